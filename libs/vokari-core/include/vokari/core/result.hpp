@@ -1,0 +1,127 @@
+#pragma once
+// Failures are returned values: Result<T, E> holds either a value or an error.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+
+namespace vokari {
+
+// An upper-case kind with an area prefix ("RTC_JOIN"), an optional integer code and a short
+// English message. Mapped to user texts near the UI.
+struct Error {
+    std::string kind;
+    std::optional<std::int64_t> code;
+    std::string message;
+
+    Error() = default;
+    Error(std::string kind_, std::string message_ = {}) : kind(std::move(kind_)), message(std::move(message_)) {}
+    Error(std::string kind_, std::int64_t code_, std::string message_)
+        : kind(std::move(kind_)), code(code_), message(std::move(message_)) {}
+
+    // "KIND (code N): message", leaving out the parts that are absent.
+    std::string to_string() const;
+    bool operator==(const Error&) const = default;
+};
+
+template <class E>
+struct Unexpected {
+    E error;
+};
+
+template <class E>
+Unexpected<std::decay_t<E>> Err(E&& e) {
+    return Unexpected<std::decay_t<E>>{std::forward<E>(e)};
+}
+inline Unexpected<Error> Err(std::string kind, std::string message) {
+    return Unexpected<Error>{Error(std::move(kind), std::move(message))};
+}
+inline Unexpected<Error> Err(std::string kind, std::int64_t code, std::string message) {
+    return Unexpected<Error>{Error(std::move(kind), code, std::move(message))};
+}
+
+template <class T, class E = Error>
+class [[nodiscard]] Result {
+public:
+    using value_type = T;
+    using error_type = E;
+
+    Result()
+        requires std::is_default_constructible_v<T>
+        : v_(std::in_place_index<0>) {}
+    template <class U = T>
+        requires std::is_constructible_v<T, U&&> &&
+                 (!std::is_same_v<std::decay_t<U>, Result>) &&
+                 (!std::is_same_v<std::decay_t<U>, Unexpected<E>>)
+    Result(U&& value) : v_(std::in_place_index<0>, std::forward<U>(value)) {}
+    template <class G>
+        requires std::is_constructible_v<E, G&&>
+    Result(Unexpected<G> err) : v_(std::in_place_index<1>, std::move(err.error)) {}
+
+    bool has_value() const noexcept { return v_.index() == 0; }
+    explicit operator bool() const noexcept { return has_value(); }
+
+    T& value() & { return std::get<0>(v_); }
+    const T& value() const& { return std::get<0>(v_); }
+    T&& value() && { return std::get<0>(std::move(v_)); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+    T&& operator*() && { return std::move(*this).value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+
+    E& error() & { return std::get<1>(v_); }
+    const E& error() const& { return std::get<1>(v_); }
+    E&& error() && { return std::get<1>(std::move(v_)); }
+
+    template <class U>
+    T value_or(U&& fallback) const& {
+        return has_value() ? value() : static_cast<T>(std::forward<U>(fallback));
+    }
+
+private:
+    std::variant<T, E> v_;
+};
+
+// Result<void, E>: success carries nothing.
+template <class E>
+class [[nodiscard]] Result<void, E> {
+public:
+    using value_type = void;
+    using error_type = E;
+
+    Result() = default;
+    template <class G>
+        requires std::is_constructible_v<E, G&&>
+    Result(Unexpected<G> err) : err_(std::move(err.error)) {}
+
+    bool has_value() const noexcept { return !err_.has_value(); }
+    explicit operator bool() const noexcept { return has_value(); }
+    void value() const {}
+    E& error() & { return *err_; }
+    const E& error() const& { return *err_; }
+    E&& error() && { return std::move(*err_); }
+
+private:
+    std::optional<E> err_;
+};
+
+using Status = Result<void, Error>;
+
+// Propagate an error to the caller: VOKARI_TRY(auto x, expr);
+#define VOKARI_CONCAT_INNER(a, b) a##b
+#define VOKARI_CONCAT(a, b) VOKARI_CONCAT_INNER(a, b)
+#define VOKARI_TRY_IMPL(tmp, decl, expr)          \
+    auto tmp = (expr);                            \
+    if (!tmp) return ::vokari::Err(std::move(tmp).error()); \
+    decl = std::move(tmp).value()
+#define VOKARI_TRY(decl, expr) VOKARI_TRY_IMPL(VOKARI_CONCAT(vokari_try_, __LINE__), decl, expr)
+#define VOKARI_TRY_STATUS(expr)                                            \
+    do {                                                                   \
+        auto vokari_status_ = (expr);                                      \
+        if (!vokari_status_) return ::vokari::Err(std::move(vokari_status_).error()); \
+    } while (0)
+
+}  // namespace vokari
