@@ -1,0 +1,57 @@
+#pragma once
+// Durable file writes: the OS primitives behind every "write a temporary file, then replace" save.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vokari/core/result.hpp"
+
+namespace vokari::platform {
+
+// An operating-system error code; renders as "<message> (os error N)".
+struct OsError {
+    int code = 0;
+    std::string text() const;
+    bool operator==(const OsError&) const = default;
+};
+
+enum class CreateMode {
+    TruncateOrCreate,  // open an existing file and cut it to zero, else create it
+    CreateNew,         // fail with the OS's "file exists" error when the name is taken
+};
+
+// An open file being written; closing happens in the destructor.
+class WriteFile {
+public:
+    static Result<WriteFile, OsError> open(const std::filesystem::path& path, CreateMode mode);
+    WriteFile(WriteFile&&) noexcept;
+    WriteFile& operator=(WriteFile&&) noexcept;
+    WriteFile(const WriteFile&) = delete;
+    WriteFile& operator=(const WriteFile&) = delete;
+    ~WriteFile();
+
+    Result<void, OsError> write_all(std::string_view bytes);
+    Result<void, OsError> flush();  // to the disk, not only the OS cache
+    void close();
+
+private:
+    WriteFile() = default;
+    std::intptr_t handle_ = -1;
+};
+
+// Renames `from` over `to`, replacing an existing file, then flushes the folder so that the
+// rename itself survives a crash.
+Result<void, OsError> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Creates the folder and every missing ancestor; an existing folder is no error.
+Result<void, OsError> create_directories(const std::filesystem::path& dir);
+
+// The value of an environment variable, or nothing when it is not set (an empty value is a value).
+std::optional<std::string> env_var(const char* name);
+
+// Process id of this process.
+unsigned long process_id();
+
+}  // namespace vokari::platform

@@ -1,0 +1,10 @@
+#pragma once
+#include <string_view>
+
+namespace vokari::platform {
+
+// Names the calling thread. Linux keeps 15 bytes: the name is cut there (on a UTF-8 boundary);
+// log lines keep the full name.
+void set_current_thread_name(std::string_view name);
+
+}  // namespace vokari::platform
