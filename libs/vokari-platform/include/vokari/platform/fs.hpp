@@ -51,7 +51,23 @@ Result<void, OsError> create_directories(const std::filesystem::path& dir);
 // The value of an environment variable, or nothing when it is not set (an empty value is a value).
 std::optional<std::string> env_var(const char* name);
 
+// The same as a path in the system's own encoding, so that no character is lost on the way.
+std::optional<std::filesystem::path> env_path(const char* name);
+
 // Process id of this process.
 unsigned long process_id();
+
+// What the file system says about a path (following links).
+struct FileInfo {
+    bool is_directory = false;
+    std::uint64_t size = 0;
+};
+Result<FileInfo, OsError> file_info(const std::filesystem::path& path);
+
+// The whole contents of a file.
+Result<std::string, OsError> read_file(const std::filesystem::path& path);
+
+// True for the codes that mean "no such file or folder" (and nothing else).
+bool is_not_found(const OsError& error);
 
 }  // namespace vokari::platform

@@ -1,0 +1,103 @@
+#include "vokari/core/app_paths.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "vokari/platform/fs.hpp"
+#include "vokari/platform/os_error.hpp"
+
+namespace vokari::app_paths {
+
+namespace fs = std::filesystem;
+namespace platform = vokari::platform;
+
+IoError IoError::os(int code) { return IoError{code, {}, Kind::Os}; }
+IoError IoError::other(std::string message) { return IoError{std::nullopt, std::move(message), Kind::Other}; }
+IoError IoError::invalid_data(std::string message) {
+    return IoError{std::nullopt, std::move(message), Kind::InvalidData};
+}
+
+std::string IoError::to_string() const { return os_code ? platform::os_error_text(*os_code) : message; }
+
+bool IoError::is_not_found() const { return os_code && platform::is_not_found(platform::OsError{*os_code}); }
+
+namespace {
+
+Unexpected<IoError> os_err(const platform::OsError& e) { return Err(IoError::os(e.code)); }
+
+std::optional<fs::path> data_base() {
+    if (auto appdata = platform::env_path("APPDATA")) return *appdata;
+    if (auto profile = platform::env_path("USERPROFILE")) return *profile / "AppData/Roaming";
+#ifndef _WIN32
+    // Linux has neither variable by default; follow the base-directory rules, which ignore
+    // empty and relative values.
+    if (auto xdg = platform::env_path("XDG_CONFIG_HOME"); xdg && xdg->is_absolute()) return *xdg;
+    if (auto home = platform::env_path("HOME")) return *home / ".config";
+#endif
+    return std::nullopt;
+}
+
+// Steps 4 to 9 of a replacement: the rename runs while the temporary is still open, which the
+// delete sharing of the open permits on Windows.
+Result<void, IoError> write_and_rename(const fs::path& target, const fs::path& temp, ExistingTemp existing,
+                                       std::string_view bytes) {
+    auto mode = existing == ExistingTemp::Reuse ? platform::CreateMode::TruncateOrCreate
+                                                : platform::CreateMode::CreateNew;
+    auto file = platform::WriteFile::open(temp, mode);
+    if (!file) return os_err(file.error());
+    if (auto r = file->write_all(bytes); !r) return os_err(r.error());
+    if (auto r = file->flush(); !r) return os_err(r.error());
+    auto renamed = platform::rename_replace(temp, target);
+    file->close();
+    if (!renamed) return os_err(renamed.error());
+    return {};
+}
+
+Result<void, IoError> create_parent(const fs::path& target) {
+    auto parent = target.parent_path();
+    if (parent.empty()) return {};
+    if (auto r = platform::create_directories(parent); !r) return os_err(r.error());
+    return {};
+}
+
+}  // namespace
+
+fs::path data_dir() {
+    auto base = data_base();
+    if (!base) {
+        std::fputs("APPDATA or USERPROFILE is required for Vokari settings\n", stderr);
+        std::fflush(stderr);
+        std::exit(1);
+    }
+    return *base / "Vokari";
+}
+
+fs::path downloads_dir() {
+    if (auto profile = platform::env_path("USERPROFILE")) return *profile / "Downloads";
+    if (auto home = platform::env_path("HOME")) return *home / "Downloads";
+    return data_dir() / "Downloads";
+}
+
+fs::path temp_path_for(const fs::path& target, std::string_view middle) {
+    fs::path temp = target;
+    temp.replace_extension(fs::path(std::string(middle) + ".tmp"));
+    return temp;
+}
+
+Result<void, IoError> replace_file(const fs::path& target, const std::function<Result<std::string, IoError>()>& middle,
+                                   ExistingTemp existing,
+                                   const std::function<Result<std::string, IoError>()>& produce) {
+    VOKARI_TRY_STATUS(create_parent(target));
+    VOKARI_TRY(std::string mid, middle());
+    fs::path temp = temp_path_for(target, mid);
+    VOKARI_TRY(std::string bytes, produce());
+    return write_and_rename(target, temp, existing, bytes);
+}
+
+Result<void, IoError> replace_file_via(const fs::path& target, const fs::path& temp, ExistingTemp existing,
+                                       std::string_view bytes) {
+    VOKARI_TRY_STATUS(create_parent(target));
+    return write_and_rename(target, temp, existing, bytes);
+}
+
+}  // namespace vokari::app_paths

@@ -1,0 +1,34 @@
+#pragma once
+// Protection of secrets at rest for the current user: DPAPI on Windows; on Linux an
+// AES-256-GCM stand-in keyed by a per-user key file outside the data folder.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "vokari/core/result.hpp"
+#include "vokari/platform/fs.hpp"
+
+namespace vokari::platform {
+
+// Protects `plain` for the current user; the result is an opaque blob. Inputs must be shorter
+// than 4 GiB (callers check; larger inputs fail).
+Result<std::string, OsError> dpapi_protect(std::string_view plain);
+
+// Gives back what `dpapi_protect` protected. A blob of another user, a damaged blob or
+// anything else that does not verify is an error, never empty data.
+Result<std::string, OsError> dpapi_unprotect(std::string_view blob);
+
+#ifndef _WIN32
+// Where the current user's key lives: $XDG_DATA_HOME/Vokari/user.key, else
+// $HOME/.local/share/Vokari/user.key.
+Result<std::filesystem::path, OsError> dpapi_user_key_path();
+
+// The same operations with an explicit key file (created 0600 on first use). A second key file
+// stands for a second user.
+Result<std::string, OsError> dpapi_protect_with_key_file(const std::filesystem::path& key_file,
+                                                         std::string_view plain);
+Result<std::string, OsError> dpapi_unprotect_with_key_file(const std::filesystem::path& key_file,
+                                                           std::string_view blob);
+#endif
+
+}  // namespace vokari::platform

@@ -1,0 +1,163 @@
+#include "vokari/platform/fs.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "vokari/platform/os_error.hpp"
+
+namespace vokari::platform {
+
+namespace {
+
+Unexpected<OsError> last_error() { return Err(OsError{errno}); }
+
+std::filesystem::path parent_or_current(const std::filesystem::path& p) {
+    auto parent = p.parent_path();
+    return parent.empty() ? std::filesystem::path(".") : parent;
+}
+
+}  // namespace
+
+std::string OsError::text() const { return os_error_text(code); }
+
+Result<WriteFile, OsError> WriteFile::open(const std::filesystem::path& path, CreateMode mode) {
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    flags |= mode == CreateMode::CreateNew ? O_EXCL : O_TRUNC;
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return last_error();
+    WriteFile file;
+    file.handle_ = fd;
+    return file;
+}
+
+WriteFile::WriteFile(WriteFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+
+WriteFile& WriteFile::operator=(WriteFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+WriteFile::~WriteFile() { close(); }
+
+Result<void, OsError> WriteFile::write_all(std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(static_cast<int>(handle_), p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        if (n == 0) return Err(OsError{EIO});
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return {};
+}
+
+Result<void, OsError> WriteFile::flush() {
+    if (::fsync(static_cast<int>(handle_)) != 0) return last_error();
+    return {};
+}
+
+void WriteFile::close() {
+    if (handle_ >= 0) {
+        ::close(static_cast<int>(handle_));
+        handle_ = -1;
+    }
+}
+
+Result<void, OsError> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
+    int dir = ::open(parent_or_current(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return last_error();
+    int rc = ::fsync(dir);
+    int err = errno;
+    ::close(dir);
+    // Some file systems cannot flush a folder; the rename has happened all the same.
+    if (rc != 0 && err != EINVAL) return Err(OsError{err});
+    return {};
+}
+
+Result<void, OsError> create_directories(const std::filesystem::path& dir) {
+    if (dir.empty()) return {};
+    if (::mkdir(dir.c_str(), 0777) == 0) return {};
+    int err = errno;
+    if (err == EEXIST) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+        return Err(OsError{EEXIST});
+    }
+    if (err != ENOENT) return Err(OsError{err});
+    auto parent = dir.parent_path();
+    if (parent.empty() || parent == dir) return Err(OsError{err});
+    if (auto r = platform::create_directories(parent); !r) return r;
+    if (::mkdir(dir.c_str(), 0777) == 0) return {};
+    err = errno;
+    if (err == EEXIST) {
+        struct stat st {};
+        if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
+    }
+    return Err(OsError{err});
+}
+
+std::optional<std::string> env_var(const char* name) {
+    const char* v = std::getenv(name);
+    if (v == nullptr) return std::nullopt;
+    return std::string(v);
+}
+
+std::optional<std::filesystem::path> env_path(const char* name) {
+    auto v = env_var(name);
+    if (!v) return std::nullopt;
+    return std::filesystem::path(*v);
+}
+
+unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }
+
+Result<FileInfo, OsError> file_info(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return last_error();
+    FileInfo info;
+    info.is_directory = S_ISDIR(st.st_mode);
+    info.size = static_cast<std::uint64_t>(st.st_size);
+    return info;
+}
+
+Result<std::string, OsError> read_file(const std::filesystem::path& path) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return last_error();
+    std::string out;
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            return Err(OsError{err});
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return out;
+}
+
+bool is_not_found(const OsError& error) { return error.code == ENOENT; }
+
+}  // namespace vokari::platform

@@ -1,0 +1,175 @@
+#include "vokari/platform/fs.hpp"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "vokari/platform/os_error.hpp"
+
+namespace vokari::platform {
+
+namespace {
+
+Unexpected<OsError> last_error() { return Err(OsError{static_cast<int>(GetLastError())}); }
+
+HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+
+std::string to_utf8(const wchar_t* wide, std::size_t len) {
+    if (len == 0) return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(len), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring to_wide(const char* utf8) {
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+    if (n <= 1) return {};
+    std::wstring out(static_cast<std::size_t>(n - 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out.data(), n);
+    return out;
+}
+
+std::optional<std::wstring> env_wide(const char* name) {
+    std::wstring wname = to_wide(name);
+    SetLastError(ERROR_SUCCESS);
+    DWORD n = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
+    if (n == 0) {
+        // An empty value is set but has length 0; only "not found" means unset.
+        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+        return std::wstring();
+    }
+    std::vector<wchar_t> buf(n);
+    DWORD got = GetEnvironmentVariableW(wname.c_str(), buf.data(), n);
+    if (got == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+    return std::wstring(buf.data(), got < n ? got : n - 1);
+}
+
+}  // namespace
+
+std::string OsError::text() const { return os_error_text(code); }
+
+Result<WriteFile, OsError> WriteFile::open(const std::filesystem::path& path, CreateMode mode) {
+    DWORD disposition = mode == CreateMode::CreateNew ? CREATE_NEW : CREATE_ALWAYS;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return last_error();
+    WriteFile file;
+    file.handle_ = reinterpret_cast<std::intptr_t>(h);
+    return file;
+}
+
+WriteFile::WriteFile(WriteFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+
+WriteFile& WriteFile::operator=(WriteFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = other.handle_;
+        other.handle_ = -1;
+    }
+    return *this;
+}
+
+WriteFile::~WriteFile() { close(); }
+
+Result<void, OsError> WriteFile::write_all(std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
+        DWORD written = 0;
+        if (!::WriteFile(as_handle(handle_), p, chunk, &written, nullptr)) return last_error();
+        if (written == 0) return Err(OsError{ERROR_WRITE_FAULT});
+        p += written;
+        left -= written;
+    }
+    return {};
+}
+
+Result<void, OsError> WriteFile::flush() {
+    if (!FlushFileBuffers(as_handle(handle_))) return last_error();
+    return {};
+}
+
+void WriteFile::close() {
+    if (handle_ != -1) {
+        CloseHandle(as_handle(handle_));
+        handle_ = -1;
+    }
+}
+
+Result<void, OsError> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return last_error();
+    return {};
+}
+
+Result<void, OsError> create_directories(const std::filesystem::path& dir) {
+    if (dir.empty()) return {};
+    auto is_dir = [&] {
+        DWORD attr = GetFileAttributesW(dir.c_str());
+        return attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    };
+    if (CreateDirectoryW(dir.c_str(), nullptr)) return {};
+    DWORD err = GetLastError();
+    if (err == ERROR_ALREADY_EXISTS) {
+        if (is_dir()) return {};
+        return Err(OsError{static_cast<int>(err)});
+    }
+    if (err != ERROR_PATH_NOT_FOUND) return Err(OsError{static_cast<int>(err)});
+    auto parent = dir.parent_path();
+    if (parent.empty() || parent == dir) return Err(OsError{static_cast<int>(err)});
+    if (auto r = platform::create_directories(parent); !r) return r;
+    if (CreateDirectoryW(dir.c_str(), nullptr)) return {};
+    err = GetLastError();
+    if (err == ERROR_ALREADY_EXISTS && is_dir()) return {};
+    return Err(OsError{static_cast<int>(err)});
+}
+
+std::optional<std::string> env_var(const char* name) {
+    auto wide = env_wide(name);
+    if (!wide) return std::nullopt;
+    return to_utf8(wide->data(), wide->size());
+}
+
+std::optional<std::filesystem::path> env_path(const char* name) {
+    auto wide = env_wide(name);
+    if (!wide) return std::nullopt;
+    return std::filesystem::path(*wide);
+}
+
+unsigned long process_id() { return static_cast<unsigned long>(GetCurrentProcessId()); }
+
+Result<FileInfo, OsError> file_info(const std::filesystem::path& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return last_error();
+    FileInfo info;
+    info.is_directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return info;
+}
+
+Result<std::string, OsError> read_file(const std::filesystem::path& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return last_error();
+    std::string out;
+    char buf[16384];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
+            DWORD err = GetLastError();
+            CloseHandle(h);
+            return Err(OsError{static_cast<int>(err)});
+        }
+        if (got == 0) break;
+        out.append(buf, got);
+    }
+    CloseHandle(h);
+    return out;
+}
+
+bool is_not_found(const OsError& error) {
+    return error.code == ERROR_FILE_NOT_FOUND || error.code == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace vokari::platform
