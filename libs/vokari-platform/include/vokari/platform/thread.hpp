@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace vokari::platform {
@@ -6,5 +8,12 @@ namespace vokari::platform {
 // Names the calling thread. Linux keeps 15 bytes: the name is cut there (on a UTF-8 boundary);
 // log lines keep the full name.
 void set_current_thread_name(std::string_view name);
+
+// The calling thread's name as the system holds it (empty when unnamed or unknown).
+std::string current_thread_name();
+
+// The longest prefix of `name` of at most `max_bytes` bytes that does not split a UTF-8
+// character.
+std::string_view utf8_prefix(std::string_view name, std::size_t max_bytes);
 
 }  // namespace vokari::platform
