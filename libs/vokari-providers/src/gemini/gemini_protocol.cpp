@@ -1,0 +1,89 @@
+#include "vokari/providers/gemini/gemini_protocol.hpp"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "../provider_json.hpp"
+#include "vokari/api/languages.hpp"
+#include "vokari/providers/base64.hpp"
+#include "vokari/providers/provider_hosts.hpp"
+
+namespace vokari::providers::gemini {
+
+using detail::Json;
+
+namespace {
+
+std::string percent_encode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~';
+        if (unreserved) {
+            out += ch;
+        } else {
+            out += fmt::format("%{:02X}", c);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool is_target_language(std::string_view code) {
+    if (code == "cmn-CN") return false;
+    auto list = api::service_target_languages(api::ProviderKind::Gemini);
+    return std::find(list.begin(), list.end(), code) != list.end();
+}
+
+std::string endpoint_url(const std::optional<std::string>& endpoint_override, std::string_view api_key) {
+    if (endpoint_override) return *endpoint_override;
+    return fmt::format("wss://{}{}?key={}", hosts::kGemini, kPath, percent_encode(api_key));
+}
+
+std::string setup_message(std::string_view target_language) {
+    Json setup = {
+        {"generationConfig",
+         {{"responseModalities", Json::array({"AUDIO"})},
+          {"translationConfig", {{"echoTargetLanguage", false}, {"targetLanguageCode", target_language}}}}},
+        {"inputAudioTranscription", Json::object()},
+        {"model", kModel},
+        {"outputAudioTranscription", Json::object()},
+    };
+    return detail::dump_compact(Json{{"setup", std::move(setup)}});
+}
+
+std::string audio_message(std::span<const std::uint8_t> pcm) {
+    Json audio = {{"data", base64::encode(pcm)}, {"mimeType", "audio/pcm;rate=16000"}};
+    return detail::dump_compact(Json{{"realtimeInput", {{"audio", std::move(audio)}}}});
+}
+
+SetupStep read_setup_message(std::string_view text) {
+    if (auto message = detail::parse_json(text); message && message->is_object() && message->contains("setupComplete")) {
+        return SetupStep::Complete;
+    }
+    if (text.find("error") != std::string_view::npos) return SetupStep::Error;
+    return SetupStep::Ignore;
+}
+
+ServerMessage read_server_message(std::string_view text) {
+    // Looked for in the raw text first: the notice wins over anything else in the message.
+    if (text.find("\"goAway\"") != std::string_view::npos) return ServerMessage::Status{"goAway"};
+    auto message = detail::parse_json(text);
+    if (!message) return ServerMessage::Ignore{};
+    const std::string* input = detail::find_string(*message, {"serverContent", "inputTranscription", "text"});
+    if (input && !input->empty()) return ServerMessage::Transcript{*input, false, TranscriptStage::Final};
+    const std::string* output = detail::find_string(*message, {"serverContent", "outputTranscription", "text"});
+    if (output && !output->empty()) return ServerMessage::Transcript{*output, true, TranscriptStage::Final};
+    const std::string* data =
+        detail::find_string(*message, {"serverContent", "modelTurn", "parts", "0", "inlineData", "data"});
+    if (data) {
+        if (auto pcm = base64::decode(*data)) return ServerMessage::Audio{std::move(*pcm)};
+    }
+    return ServerMessage::Ignore{};
+}
+
+}  // namespace vokari::providers::gemini

@@ -1,0 +1,25 @@
+#pragma once
+// Small readers for the services' JSON events. Service messages are read leniently (a
+// repeated member keeps its last value), as the services write them.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace vokari::providers::detail {
+
+using Json = nlohmann::json;
+
+// The parsed value, or nothing when the text is not JSON or nests deeper than 128.
+std::optional<Json> parse_json(std::string_view text);
+
+// The value at a path of member names and array indexes ("0"), or nullptr.
+const Json* find_path(const Json& root, std::initializer_list<std::string_view> path);
+// The string at that path, or nullptr.
+const std::string* find_string(const Json& root, std::initializer_list<std::string_view> path);
+
+// Compact JSON, members of every object in byte order of their names; invalid UTF-8 replaced.
+std::string dump_compact(const Json& value);
+
+}  // namespace vokari::providers::detail

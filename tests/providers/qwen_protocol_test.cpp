@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "vokari/providers/qwen/qwen_protocol.hpp"
+
+using namespace vokari::providers;
+using namespace vokari::providers::qwen;
+
+TEST(QwenWorkspace, NormalizeTable) {
+    struct Case { std::string in; std::optional<std::string> out; };
+    const Case cases[] = {
+        {"ws-1", "ws-1"},
+        {"  ws1 \t\n", "ws1"},
+        {"\u3000ws1\u00a0", "ws1"},
+        {"https://ws1.cn-beijing.maas.aliyuncs.com", "ws1"},
+        {"wss://ws1.cn-beijing.maas.aliyuncs.com/api-ws/v1/realtime?model=x", "ws1"},
+        {"ws1.cn-beijing.maas.aliyuncs.com", "ws1"},
+        {"https://WS1.CN-Beijing.maas.aliyuncs.com", "ws1"},  // the address parser lowers the host
+        {"https://ws1.cn-beijing.maas.aliyuncs.com:443/", "ws1"},
+        {"https://ws1.cn-beijing.maas.aliyuncs.com:8443", std::nullopt},
+        {"http://ws1.cn-beijing.maas.aliyuncs.com", std::nullopt},
+        {"https://user@ws1.cn-beijing.maas.aliyuncs.com", std::nullopt},
+        {"https://:pw@ws1.cn-beijing.maas.aliyuncs.com", std::nullopt},
+        {"https://ws1.ap-southeast-1.maas.aliyuncs.com", std::nullopt},  // international addresses are not read
+        {"https://.cn-beijing.maas.aliyuncs.com", std::nullopt},
+        {"https://cn-beijing.maas.aliyuncs.com", std::nullopt},
+        {"https://a.b.cn-beijing.maas.aliyuncs.com", std::nullopt},
+        {"WS1", std::nullopt},
+        {"ws-", std::nullopt},
+        {"-ws", std::nullopt},
+        {std::string(63, 'a'), std::string(63, 'a')},
+        {std::string(64, 'a'), std::nullopt},
+        {"", std::nullopt},
+        {"has space", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(normalize_workspace_id(c.in), c.out) << c.in;
+}
+
+TEST(QwenLanguages, ListsAndVoices) {
+    EXPECT_TRUE(is_target_language("zh"));
+    EXPECT_TRUE(is_target_language("fil"));
+    EXPECT_TRUE(is_target_language("fa"));
+    EXPECT_FALSE(is_target_language("yue"));
+    EXPECT_TRUE(is_input_language("yue"));
+    EXPECT_TRUE(is_input_language("uk"));
+    EXPECT_FALSE(is_input_language("EN"));
+    EXPECT_FALSE(is_input_language("xx"));
+    for (const char* v : {"Tina", "Cindy", "Ethan", "Serena", "Harvey", "Raymond"}) EXPECT_TRUE(is_builtin_voice(v));
+    for (const char* v : {"tina", "default", "", "Tina "}) EXPECT_FALSE(is_builtin_voice(v));
+}
+
+TEST(QwenAddress, SessionUrlTable) {
+    const std::string q = "/api-ws/v1/realtime?model=qwen3.8-livetranslate-flash-realtime";
+    struct Case {
+        std::optional<std::string> override_url, workspace;
+        Region region;
+        std::string want;  // a URL, or "!" followed by the error text
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, Region::Beijing, "wss://dashscope.aliyuncs.com" + q},
+        {std::nullopt, std::string(), Region::International, "wss://dashscope-intl.aliyuncs.com" + q},
+        {std::nullopt, "ws1", Region::Beijing, "wss://ws1.cn-beijing.maas.aliyuncs.com" + q},
+        {std::nullopt, "ws1", Region::International, "wss://ws1.ap-southeast-1.maas.aliyuncs.com" + q},
+        {std::nullopt, std::string(64, 'a'), Region::Beijing, "!invalid qwen workspace id"},
+        {std::nullopt, "ws-", Region::Beijing, "!invalid qwen workspace id"},
+        {std::nullopt, "ws1", Region::NotSelected, "!qwen region is not selected"},
+        {"ws://127.0.0.1:1/x", "BAD_", Region::NotSelected, "ws://127.0.0.1:1/x"},
+    };
+    for (const auto& c : cases) {
+        auto r = session_url(c.override_url, c.workspace, c.region);
+        if (c.want.starts_with("!")) {
+            ASSERT_FALSE(r) << c.want;
+            EXPECT_EQ(r.error(), ProviderError::message(c.want.substr(1)));
+        } else {
+            ASSERT_TRUE(r) << c.want;
+            EXPECT_EQ(*r, c.want);
+        }
+    }
+}
+
+TEST(QwenMessages, ExactTexts) {
+    EXPECT_EQ(session_update("en", "Tina"),
+              R"({"session":{"audio":{"input":{"turn_detection":{"type":"server_vad"}},"output":{"voice":"Tina"}},)"
+              R"("output_modalities":["text","audio"],"translation":{"language":"en"}},"type":"session.update"})");
+    EXPECT_EQ(session_update("ja", "vc-abc123"),
+              R"({"session":{"audio":{"output":{"voice":"vc-abc123"}},"output_modalities":["text","audio"],)"
+              R"("translation":{"language":"ja"}},"type":"session.update"})");
+    EXPECT_EQ(voice_clone_options("fr"),
+              R"({"session":{"audio":{"output":{"voice":"default"}},"enable_voice_clone":true,)"
+              R"("output_modalities":["text","audio"],"translation":{"language":"fr"},)"
+              R"("voice_clone_options":{"frequency":"always"}},"type":"session.update"})");
+    std::vector<std::uint8_t> pcm{1, 2, 3, 4};
+    EXPECT_EQ(audio_message_text(pcm), R"({"audio":"AQIDBA==","type":"input_audio_buffer.append"})");
+    EXPECT_EQ(session_finish_message(), R"({"type":"session.finish"})");
+}
+
+TEST(QwenSetup, PhasesTable) {
+    struct Case { SetupPhase phase; std::string text; SetupStep step; };
+    const Case cases[] = {
+        {SetupPhase::AwaitCreated, R"({"type":"session.created"})", SetupStep::SendConfiguration},
+        {SetupPhase::AwaitCreated, R"({"type":"session.updated"})", SetupStep::Ignore},
+        {SetupPhase::AwaitCreated, R"({"type":"error","error":{}})", SetupStep::Error},
+        {SetupPhase::AwaitCreated, "not json error", SetupStep::Ignore},
+        {SetupPhase::AwaitUpdated, R"({"type":"session.updated"})", SetupStep::Updated},
+        {SetupPhase::AwaitUpdated, R"({"type":"session.created"})", SetupStep::Ignore},
+        {SetupPhase::AwaitUpdated, R"({"type":"error"})", SetupStep::Error},
+        {SetupPhase::AwaitUpdated, R"({"type":7})", SetupStep::Ignore},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_setup_event(c.phase, c.text), c.step) << c.text;
+}
+
+TEST(QwenSetup, ConfigLineAndVoiceConfirmation) {
+    EXPECT_EQ(config_line(3, R"({"type":"session.updated","session":{"audio":{"input":{"turn_detection":{"type":"server_vad","silence_duration_ms":500}}}}})", true),
+              "VOKARI_QWEN_CONFIG session=3 turn_detection=server_vad silence_duration_ms=Some(500) builtin_voice=true");
+    EXPECT_EQ(config_line(4, R"({"session":{"audio":{"input":{"turn_detection":{"type":"semantic","silence_duration_ms":-1}}}}})", false),
+              "VOKARI_QWEN_CONFIG session=4 turn_detection=unspecified silence_duration_ms=None builtin_voice=false");
+    EXPECT_EQ(config_line(5, R"({"session":{"audio":{"input":{"turn_detection":{"type":"speaker_detection","silence_duration_ms":1.5}}}}})", false),
+              "VOKARI_QWEN_CONFIG session=5 turn_detection=speaker_detection silence_duration_ms=None builtin_voice=false");
+    EXPECT_FALSE(config_line(6, "nope", true));
+
+    EXPECT_TRUE(confirm_voice(R"({"session":{"audio":{"output":{"voice":"default"}}}})", "default"));
+    EXPECT_EQ(confirm_voice("nope", "default").error().to_string(), "invalid qwen voice confirmation");
+    EXPECT_EQ(confirm_voice(R"({"session":{"audio":{"output":{"voice":"Tina"}}}})", "default").error().to_string(),
+              "qwen selected voice mode was not confirmed by server");
+}
+
+TEST(QwenReader, EventsTable) {
+    using SM = ServerMessage;
+    struct Case { std::string text; SM want; };
+    const Case cases[] = {
+        {R"({"type":"response.audio.delta","delta":"AQI="})", SM::Audio{{1, 2}}},
+        {R"({"type":"response.audio.delta","delta":"AQI"})", SM::Audio{}},
+        {R"({"type":"response.audio.delta"})", SM::Audio{}},
+        {R"({"type":"response.audio.delta","delta":5})", SM::Audio{}},
+        {R"({"type":"response.text.delta","delta":"Hel"})", SM::Transcript{"Hel", true, TranscriptStage::Delta}},
+        {R"({"type":"response.audio_transcript.delta","delta":"lo"})", SM::Transcript{"lo", true, TranscriptStage::Delta}},
+        {R"({"type":"response.audio_transcript.delta","delta":""})", SM::Ignore{}},
+        {R"({"type":"response.audio_transcript.done","transcript":"Hello"})", SM::Transcript{"Hello", true, TranscriptStage::Final}},
+        {R"({"type":"response.audio_transcript.done"})", SM::Transcript{"", true, TranscriptStage::Final}},
+        {R"({"type":"conversation.item.input_audio_transcription.delta","delta":"你"})", SM::Transcript{"你", false, TranscriptStage::Delta}},
+        {R"({"type":"conversation.item.input_audio_transcription.delta","delta":""})", SM::Ignore{}},
+        {R"({"type":"conversation.item.input_audio_transcription.completed"})", SM::Transcript{"", false, TranscriptStage::Final}},
+        {R"({"type":"session.finished"})", SM::Finished{}},
+        {R"({"type":"error","error":{"message":"x"}})", SM::Error{R"({"type":"error","error":{"message":"x"}})"}},
+        {R"({"type":"input_audio_buffer.speech_started"})", SM::Ignore{}},
+        {"not json", SM::Ignore{}},
+        {R"({"type":"response.done","response":{"id":"r1","usage":{"total_tokens":5}}})",
+         SM::Usage{TokenUsage{5, {}, {}, {}, {}, {}, {}, {}}, "r1", false}},
+        {R"({"type":"response.done","response":{"usage":{"total_tokens":5}}})", SM::Status{"usage_unavailable"}},
+        {R"({"type":"response.done","response":{"id":"","usage":{"total_tokens":5}}})", SM::Status{"usage_unavailable"}},
+        {R"({"type":"response.done","response":{"id":"r2","usage":{"input_tokens":5}}})", SM::Status{"usage_unavailable"}},
+        {R"({"type":"response.done","response":{"id":"r3"}})", SM::Status{"usage_unavailable"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(read_server_event(c.text), c.want) << c.text;
+}
+
+TEST(QwenReader, UsageCountersTable) {
+    auto u = read_usage(R"({"type":"response.done","response":{"id":"r9","usage":{
+        "total_tokens":30,"input_tokens":10,"output_tokens":-1,
+        "input_tokens_details":{"audio_tokens":7,"text_tokens":3,"image_tokens":"x"},
+        "output_tokens_details":{"audio_tokens":15.5,"text_tokens":4}}}})");
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->response_id, "r9");
+    EXPECT_FALSE(u->snapshot);
+    EXPECT_EQ(u->usage.total_tokens, 30.0);
+    EXPECT_EQ(u->usage.input_tokens, 10.0);
+    EXPECT_FALSE(u->usage.output_tokens);  // negative
+    EXPECT_EQ(u->usage.input_audio_tokens, 7.0);
+    EXPECT_EQ(u->usage.input_text_tokens, 3.0);
+    EXPECT_FALSE(u->usage.input_image_tokens);
+    EXPECT_EQ(u->usage.output_audio_tokens, 15.5);
+    EXPECT_EQ(u->usage.output_text_tokens, 4.0);
+}

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vokari/providers/base64.hpp"
+#include "vokari/providers/provider_error.hpp"
+#include "vokari/providers/redact.hpp"
+
+using namespace vokari::providers;
+
+TEST(RedactSecrets, MarkersTable) {
+    struct Case { std::string in, out; };
+    const Case cases[] = {
+        {"nothing to hide, key: value", "nothing to hide, key: value"},
+        {"Authorization: Bearer sk-1\r\nHost: x", "Authorization: Bearer <redacted>\r\nHost: x"},
+        {"authorization: Bearer tok", "authorization: Bearer <redacted>"},
+        {"X-Api-Key: abc def", "X-Api-Key: <redacted> def"},
+        {"x-api-key: abc\tdef", "x-api-key: <redacted>\tdef"},
+        {"wss://h/p?key=AIza-1&alt=json", "wss://h/p?key=<redacted>&alt=json"},
+        {R"({"error":"bad url ?key=abc"})", R"({"error":"bad url ?key=<redacted>"})"},
+        {"AUTHORIZATION: BEARER xyz", "AUTHORIZATION: BEARER xyz"},
+        {"X-API-KEY: key=abc", "X-API-KEY: key=<redacted>"},
+        {"trailing key=", "trailing key=<redacted>"},
+        {"X-Api-Key: abckey=def ghi", "X-Api-Key: <redacted> ghi"},
+        {"monkey=banana split", "monkey=<redacted> split"},
+        {"key=a,b;c} d", "key=<redacted> d"},
+        {"key=a&key=b'key=c", "key=<redacted>&key=<redacted>'key=<redacted>"},
+        {"key=abc\u3000rest key=x\u00a0y", "key=<redacted>\u3000rest key=<redacted>\u00a0y"},
+        {"key=abc\u2028z key=q\u205fz key=r\u0085z", "key=<redacted>\u2028z key=<redacted>\u205fz key=<redacted>\u0085z"},
+        {"key=caf\u00e9 ok", "key=<redacted> ok"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(translate::redact_secrets(c.in), c.out) << c.in;
+}
+
+TEST(RedactSecrets, ManyValuesStayLinear) {
+    std::string text;
+    for (int i = 0; i < 20000; ++i) text += "key=v&";
+    std::string out = translate::redact_secrets(text);
+    EXPECT_EQ(out.size(), text.size() + 20000 * 9);
+}
+
+TEST(RedactServiceText, OwnSecretWhateverItsLength) {
+    struct Case { std::string text, secret, out; };
+    const Case cases[] = {
+        {"bad SECRET, SECRET and xSECRETx", "SECRET", "bad <redacted>, <redacted> and x<redacted>x"},
+        {"short k9 key", "k9", "short <redacted> key"},
+        {"no secret key=abc", "", "no secret key=<redacted>"},
+        {"sk-SECRET then key=sk-SECRET", "sk-SECRET", "<redacted> then key=<redacted>"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(translate::redact_service_text(c.text, c.secret), c.out) << c.text;
+}
+
+TEST(ProviderErrorText, KindsTable) {
+    EXPECT_EQ(ProviderError::sample_rate_mismatch(48000, 16000).to_string(), "sample rate 48000 != 16000");
+    EXPECT_EQ(ProviderError::missing_api_key(ProviderKind::Doubao).to_string(), "missing api key for DoubaoAst");
+    EXPECT_EQ(ProviderError::missing_api_key(ProviderKind::Gemini).to_string(), "missing api key for GeminiLiveTranslate");
+    EXPECT_EQ(ProviderError::missing_api_key(ProviderKind::OpenAI).to_string(), "missing api key for OpenAiTranslate");
+    EXPECT_EQ(ProviderError::missing_api_key(ProviderKind::Qwen).to_string(), "missing api key for QwenLiveTranslate");
+    EXPECT_EQ(ProviderError::text_error("a").to_string(), "a");
+    EXPECT_EQ(ProviderError::message("b").to_string(), "b");
+    EXPECT_EQ(ProviderError::timeout("c").to_string(), "c");
+    EXPECT_EQ(ProviderError::network("c").kind, ProviderError::Kind::Timeout);
+    EXPECT_EQ(ProviderError::protocol("c").kind, ProviderError::Kind::Message);
+}
+
+TEST(Base64, EncodeTable) {
+    struct Case { std::string bytes, text; };
+    const Case cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+                          {"\xff\xfe\xfd", "//79"}, {std::string("\0\0", 2), "AAA="}};
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> b(c.bytes.begin(), c.bytes.end());
+        EXPECT_EQ(base64::encode(b), c.text);
+        EXPECT_EQ(base64::decode(c.text), b) << c.text;
+    }
+    // 3,200 bytes of PCM take 4,268 characters.
+    EXPECT_EQ(base64::encode(std::vector<std::uint8_t>(3200, 1)).size(), 4268u);
+}
+
+TEST(Base64, DecodeRefusesNonCanonicalTable) {
+    const char* refused[] = {
+        "Zg",        // padding missing
+        "Zg=",       // short padding
+        "Zh==",      // unused bits set
+        "Zm9=",      // unused bits set with one pad
+        "Zm8",       // length not a multiple of 4
+        "Zm 9v",     // white space
+        "Zm9v\n",    // line break
+        "Z===",      // too much padding
+        "Zg==Zg==",  // padding inside
+        "Zm=v",      // padding in the middle of a group
+        "Zm9-",      // URL-safe alphabet
+        "====",
+    };
+    for (const char* t : refused) EXPECT_FALSE(base64::decode(t)) << t;
+}
