@@ -1,0 +1,23 @@
+#pragma once
+// The archive's failures. `Error::message` holds the text shown to the user and written after
+// the archive's log prefixes: the system's own message for file-system failures.
+#include <string_view>
+#include <system_error>
+
+#include "vokari/core/app_paths.hpp"
+#include "vokari/core/result.hpp"
+
+namespace vokari::archive {
+
+inline constexpr std::string_view kNotFoundKind = "ARCHIVE_NOT_FOUND";
+inline constexpr std::string_view kPermissionDeniedKind = "ARCHIVE_PERMISSION_DENIED";
+inline constexpr std::string_view kIoKind = "ARCHIVE_IO";
+
+inline constexpr std::string_view kSessionNotFoundText = "会话不存在";
+inline constexpr std::string_view kDeleteOpenSessionText = "不能删除进行中的会话";
+
+Error session_not_found();
+Error io_error(const std::error_code& ec);
+Error io_error(const app_paths::IoError& e);
+
+}  // namespace vokari::archive

@@ -1,0 +1,92 @@
+#pragma once
+// The session history of the running program and the "sessions" folder kept in step with it.
+// Every operation but `load` runs with the history's lock held (see shared_history.hpp).
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vokari/archive/errors.hpp"
+#include "vokari/archive/records.hpp"
+#include "vokari/archive/rows.hpp"
+#include "vokari/core/result.hpp"
+
+namespace vokari::archive {
+
+using MonoTime = std::chrono::steady_clock::time_point;
+
+// The clocks the history reads; tests replace them to step over the 2 s caption throttle.
+struct ArchiveClock {
+    std::function<Timestamp()> utc_now = &Timestamp::now;
+    std::function<MonoTime()> mono_now = &std::chrono::steady_clock::now;
+};
+
+// One live caption as the engine and the venue controller hold it.
+struct CaptionRow {
+    std::string original;
+    std::string translation;
+    bool mine = false;
+};
+
+// Caption updates are written at most this often while a session runs.
+inline constexpr std::chrono::seconds kCaptionSaveInterval{2};
+
+struct ArchiveHistory {
+    std::filesystem::path folder;
+    std::vector<Session> sessions;  // newest first
+    std::optional<std::string> open_session_id;
+    MonoTime last_saved{};
+    std::optional<MonoTime> open_since;
+    ArchiveClock clock;
+
+    // Creates the folder and reads every "<id>.json" in it; unreadable files are skipped with
+    // "VOKARI_ARCHIVE skipped unreadable session <path>" on standard error.
+    static Result<ArchiveHistory, Error> load(const std::filesystem::path& folder, ArchiveClock clock = {});
+
+    // Stamps the open session's end, saves it and forgets it; success when none is open.
+    Status close_open_session();
+    // Makes the open session's captions equal to the rows; writes at most every 2 s.
+    Status sync_captions(const std::vector<CaptionRow>& rows);
+    // Replaces the bill with the same id in that session, or adds it, then saves. An unknown
+    // session (or no archive context at all) is no error.
+    Status put_bill(std::optional<std::string_view> session_id, ArchivedBill bill, bool personal);
+
+    // The archive list's rows for a search text, newest first (see rows.hpp).
+    std::vector<SessionListRow> list_rows(std::string_view query, bool english) const;
+    std::vector<SessionListRow> list_rows(std::string_view query, bool english, const Timestamp& now) const;
+
+    Session* find(std::string_view id);
+    const Session* find(std::string_view id) const;
+    // The open session, when one is open and still listed.
+    const Session* open_session() const;
+};
+
+// Closes the open session, then opens a new one and saves it. `listen_codes` is (listen
+// source, listen target) for a meeting with one language pair per route.
+Status begin_session(ArchiveHistory& history, std::string_view provider, std::string_view direction,
+                     std::string_view mode, std::string_view source_code, std::string_view target_code,
+                     const std::optional<std::pair<std::string, std::string>>& listen_codes);
+Status begin_meeting_session(ArchiveHistory& history, std::string_view provider, std::string_view direction,
+                             std::string_view source_code, std::string_view target_code);
+// The speak route's source and target, then the listen route's.
+Status begin_meeting_session_both(ArchiveHistory& history, std::string_view provider, std::string_view direction,
+                                  std::string_view speak_source, std::string_view speak_target,
+                                  std::string_view listen_source, std::string_view listen_target);
+// The direction label is "<source> → <target>".
+Status begin_venue_session(ArchiveHistory& history, std::string_view provider, std::string_view source_code,
+                           std::string_view target_code);
+
+// Deletes a closed session's file and list entry. A file that has already vanished does not
+// keep the entry alive.
+Status delete_session(ArchiveHistory& history, std::string_view id);
+
+// Writes the session at `index` through "<id>.json.tmp".
+Status save_session(ArchiveHistory& history, std::size_t index);
+
+// "20250301T081502.123Z-" and 32 lower-case hex digits of a random version-4 UUID.
+std::string make_session_id(const Timestamp& started_at);
+
+}  // namespace vokari::archive

@@ -1,0 +1,111 @@
+#pragma once
+// The records of one archived session: the content of one archive file and, under the same
+// names, the entries of the in-memory history.
+#include <chrono>
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vokari/core/result.hpp"
+
+namespace vokari::archive {
+
+// A UTC point in time with nanosecond resolution, kept within the years 0000 to 9999 (what
+// the archive's four-digit year can hold). Plain seconds + nanoseconds rather than a chrono
+// time point, whose nanosecond range ends in 2262.
+struct Timestamp {
+    std::int64_t unix_seconds = 0;
+    std::uint32_t nanos = 0;  // 0 .. 999'999'999
+
+    static constexpr std::int64_t kMinSeconds = -62167219200;  // 0000-01-01T00:00:00Z
+    static constexpr std::int64_t kMaxSeconds = 253402300799;  // 9999-12-31T23:59:59Z
+
+    static Timestamp from_system(std::chrono::system_clock::time_point t);
+    static Timestamp now();
+    // Nothing when the sum leaves the representable years.
+    std::optional<Timestamp> plus_millis(std::uint64_t ms) const;
+
+    auto operator<=>(const Timestamp&) const = default;
+};
+
+// RFC 3339 in UTC with "Z", the fraction only when non-zero, in 3, 6 or 9 digits.
+std::string format_rfc3339(const Timestamp& t);
+// An RFC 3339 date and time with any offset (also "t" or a space between date and time,
+// and "z"), converted to UTC. Nothing for anything else.
+std::optional<Timestamp> parse_rfc3339(std::string_view text);
+
+// Provider token counters; an absent counter was not reported, which differs from zero.
+struct TokenUsage {
+    std::optional<double> total_tokens;
+    std::optional<double> input_tokens;
+    std::optional<double> output_tokens;
+    std::optional<double> input_audio_tokens;
+    std::optional<double> input_text_tokens;
+    std::optional<double> input_image_tokens;
+    std::optional<double> output_audio_tokens;
+    std::optional<double> output_text_tokens;
+
+    // Adds every counter that `other` holds into this one (an absent counter counts as 0).
+    void accumulate(const TokenUsage& other);
+    // The effective total: total_tokens, else input + output, else the sum of the detailed
+    // counters present; nothing when none of these applies.
+    std::optional<double> total() const;
+
+    bool operator==(const TokenUsage&) const = default;
+};
+
+struct Caption {
+    bool mine = false;
+    std::string original;
+    std::string translation;
+    std::uint64_t elapsed_ms = 0;
+
+    bool operator==(const Caption&) const = default;
+};
+
+// The usage record of one provider connection (the engine fills all but `personal_api`).
+struct ArchivedBill {
+    std::string id;
+    std::string direction;  // "speak" or "listen"
+    std::string model;
+    std::uint64_t started_at_ms = 0;
+    std::uint64_t ended_at_ms = 0;
+    std::uint64_t connected_ms = 0;
+    std::optional<TokenUsage> tokens;
+    bool finalized = false;
+    std::optional<std::string> error;
+    bool personal_api = false;
+
+    bool operator==(const ArchivedBill&) const = default;
+};
+
+struct Session {
+    std::string mode;  // "meeting" or "venue"
+    std::string source_code;
+    std::string target_code;
+    std::string listen_source_code;
+    std::string listen_target_code;
+    std::string id;
+    Timestamp started_at;
+    std::optional<Timestamp> ended_at;
+    std::string provider;
+    std::string direction;
+    std::vector<Caption> captions;
+    std::vector<ArchivedBill> bills;
+
+    // The complete bytes of the session's archive file.
+    std::string to_json() const;
+    // Decodes one archive file; any fault anywhere makes the whole file unreadable.
+    static Result<Session, Error> from_json(std::string_view bytes);
+
+    bool operator==(const Session&) const = default;
+};
+
+// True when every byte of the id is an ASCII letter, digit, "-" or ".", and it is not empty:
+// the only ids from which archive paths are made.
+bool is_safe_session_id(std::string_view id);
+
+}  // namespace vokari::archive

@@ -1,0 +1,250 @@
+#include "vokari/archive/history.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "civil.hpp"
+#include "paths.hpp"
+#include "vokari/core/log.hpp"
+
+namespace vokari::archive {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kSkipLine = "VOKARI_ARCHIVE skipped unreadable session ";
+
+std::optional<std::string> read_whole(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+// One directory entry: the session it holds, nothing for an entry skipped in silence, or a
+// skip line for an unreadable one.
+enum class EntryOutcome { Accepted, Ignored, Unreadable };
+
+EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& out) {
+    std::error_code ec;
+    const fs::file_status st = entry.symlink_status(ec);
+    if (ec) return EntryOutcome::Unreadable;
+    if (!fs::is_regular_file(st)) return EntryOutcome::Ignored;
+    const fs::path& path = entry.path();
+    if (detail::path_utf8(path.extension()) != ".json") return EntryOutcome::Ignored;
+    const std::string name = detail::path_utf8(path.filename());
+    const std::string_view stem = std::string_view(name).substr(0, name.size() - 5);
+
+    const auto bytes = read_whole(path);
+    if (!bytes) return EntryOutcome::Unreadable;
+    auto session = Session::from_json(*bytes);
+    if (!session || !is_safe_session_id(session->id) || session->id != stem) return EntryOutcome::Unreadable;
+    out.push_back(std::move(*session));
+    return EntryOutcome::Accepted;
+}
+
+std::optional<std::size_t> index_of(const std::vector<Session>& sessions, std::string_view id) {
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        if (sessions[i].id == id) return i;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, ArchiveClock clock) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return Err(io_error(ec));
+    fs::directory_iterator it(folder, ec);
+    if (ec) return Err(io_error(ec));
+
+    std::vector<Session> sessions;
+    for (const fs::directory_iterator end; it != end;) {
+        if (read_entry(*it, sessions) == EntryOutcome::Unreadable) {
+            log::err(fmt::format("{}{}", kSkipLine, detail::path_utf8(it->path())));
+        }
+        it.increment(ec);
+        if (ec) {
+            // The listing broke off: keep what was read rather than lose the archive for the run.
+            log::err(fmt::format("{}{}", kSkipLine, detail::path_utf8(folder)));
+            break;
+        }
+    }
+    std::stable_sort(sessions.begin(), sessions.end(),
+                     [](const Session& a, const Session& b) { return a.started_at > b.started_at; });
+
+    ArchiveHistory h;
+    h.folder = folder;
+    h.sessions = std::move(sessions);
+    h.last_saved = clock.mono_now();
+    h.clock = std::move(clock);
+    return h;
+}
+
+Session* ArchiveHistory::find(std::string_view id) {
+    const auto i = index_of(sessions, id);
+    return i ? &sessions[*i] : nullptr;
+}
+
+const Session* ArchiveHistory::find(std::string_view id) const {
+    const auto i = index_of(sessions, id);
+    return i ? &sessions[*i] : nullptr;
+}
+
+const Session* ArchiveHistory::open_session() const { return open_session_id ? find(*open_session_id) : nullptr; }
+
+Status ArchiveHistory::close_open_session() {
+    if (!open_session_id) return {};
+    if (const auto i = index_of(sessions, *open_session_id)) {
+        sessions[*i].ended_at = clock.utc_now();
+        VOKARI_TRY_STATUS(save_session(*this, *i));
+    }
+    open_session_id.reset();
+    open_since.reset();
+    return {};
+}
+
+Status ArchiveHistory::sync_captions(const std::vector<CaptionRow>& rows) {
+    if (!open_session_id) return {};
+    const auto i = index_of(sessions, *open_session_id);
+    if (!i) return {};
+    const MonoTime now = clock.mono_now();
+    std::uint64_t now_ms = 0;
+    if (open_since && now > *open_since) {
+        now_ms = static_cast<std::uint64_t>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - *open_since).count());
+    }
+    std::vector<Caption>& captions = sessions[*i].captions;
+    for (std::size_t j = 0; j < rows.size(); ++j) {
+        if (j < captions.size()) {
+            captions[j].mine = rows[j].mine;
+            captions[j].original = rows[j].original;
+            captions[j].translation = rows[j].translation;
+        } else {
+            captions.push_back(Caption{rows[j].mine, rows[j].original, rows[j].translation, now_ms});
+        }
+    }
+    if (captions.size() > rows.size()) captions.resize(rows.size());
+
+    if (now - last_saved < kCaptionSaveInterval) return {};
+    VOKARI_TRY_STATUS(save_session(*this, *i));
+    last_saved = clock.mono_now();
+    return {};
+}
+
+Status ArchiveHistory::put_bill(std::optional<std::string_view> session_id, ArchivedBill bill, bool personal) {
+    const auto i = session_id ? index_of(sessions, *session_id) : std::nullopt;
+    if (!i) return {};
+    bill.personal_api = personal;
+    std::vector<ArchivedBill>& bills = sessions[*i].bills;
+    const auto same = std::find_if(bills.begin(), bills.end(), [&](const ArchivedBill& b) { return b.id == bill.id; });
+    if (same != bills.end()) {
+        *same = std::move(bill);
+    } else {
+        bills.push_back(std::move(bill));
+    }
+    return save_session(*this, *i);
+}
+
+std::vector<SessionListRow> ArchiveHistory::list_rows(std::string_view query, bool english) const {
+    return list_rows(query, english, clock.utc_now());
+}
+
+std::vector<SessionListRow> ArchiveHistory::list_rows(std::string_view query, bool english,
+                                                      const Timestamp& now) const {
+    return session_list_rows(sessions, query, english, now);
+}
+
+std::string make_session_id(const Timestamp& started_at) {
+    const civil::DateTime dt = civil::utc_date_time(started_at.unix_seconds);
+    std::random_device rd;
+    std::array<unsigned char, 16> uuid{};
+    for (std::size_t k = 0; k < uuid.size(); k += 4) {
+        const unsigned int r = rd();
+        for (std::size_t b = 0; b < 4; ++b) uuid[k + b] = static_cast<unsigned char>(r >> (8 * b));
+    }
+    uuid[6] = static_cast<unsigned char>((uuid[6] & 0x0F) | 0x40);  // version 4
+    uuid[8] = static_cast<unsigned char>((uuid[8] & 0x3F) | 0x80);  // RFC 4122 variant
+    std::string id = fmt::format("{:04}{:02}{:02}T{:02}{:02}{:02}.{:03}Z-", dt.date.year, dt.date.month, dt.date.day,
+                                 dt.hour, dt.minute, dt.second, started_at.nanos / 1'000'000);
+    for (unsigned char b : uuid) id += fmt::format("{:02x}", b);
+    return id;
+}
+
+Status begin_session(ArchiveHistory& history, std::string_view provider, std::string_view direction,
+                     std::string_view mode, std::string_view source_code, std::string_view target_code,
+                     const std::optional<std::pair<std::string, std::string>>& listen_codes) {
+    VOKARI_TRY_STATUS(history.close_open_session());
+    Session s;
+    s.mode = mode;
+    s.source_code = source_code;
+    s.target_code = target_code;
+    if (listen_codes) {
+        s.listen_source_code = listen_codes->first;
+        s.listen_target_code = listen_codes->second;
+    }
+    s.started_at = history.clock.utc_now();
+    s.id = make_session_id(s.started_at);
+    s.provider = provider;
+    s.direction = direction;
+    history.open_session_id = s.id;
+    history.sessions.insert(history.sessions.begin(), std::move(s));
+    const MonoTime now = history.clock.mono_now();
+    history.open_since = now;
+    history.last_saved = now;
+    return save_session(history, 0);
+}
+
+Status begin_meeting_session(ArchiveHistory& history, std::string_view provider, std::string_view direction,
+                             std::string_view source_code, std::string_view target_code) {
+    return begin_session(history, provider, direction, "meeting", source_code, target_code, std::nullopt);
+}
+
+Status begin_meeting_session_both(ArchiveHistory& history, std::string_view provider, std::string_view direction,
+                                  std::string_view speak_source, std::string_view speak_target,
+                                  std::string_view listen_source, std::string_view listen_target) {
+    return begin_session(history, provider, direction, "meeting", speak_source, speak_target,
+                         std::pair<std::string, std::string>(listen_source, listen_target));
+}
+
+Status begin_venue_session(ArchiveHistory& history, std::string_view provider, std::string_view source_code,
+                           std::string_view target_code) {
+    const std::string direction = fmt::format("{} → {}", source_code, target_code);
+    return begin_session(history, provider, direction, "venue", source_code, target_code, std::nullopt);
+}
+
+Status delete_session(ArchiveHistory& history, std::string_view id) {
+    if (history.open_session_id && *history.open_session_id == id) {
+        return Err(Error(std::string(kPermissionDeniedKind), std::string(kDeleteOpenSessionText)));
+    }
+    const auto i = index_of(history.sessions, id);
+    // The path is made from the listed session's own id, never from the caller's text.
+    if (!i || !is_safe_session_id(history.sessions[*i].id)) return Err(session_not_found());
+    std::error_code ec;
+    // A file that is already gone counts as deleted; the entry must not become undeletable.
+    fs::remove(history.folder / (history.sessions[*i].id + ".json"), ec);
+    if (ec) return Err(io_error(ec));
+    history.sessions.erase(history.sessions.begin() + static_cast<std::ptrdiff_t>(*i));
+    return {};
+}
+
+Status save_session(ArchiveHistory& history, std::size_t index) {
+    if (index >= history.sessions.size()) return Err(session_not_found());
+    const Session& s = history.sessions[index];
+    if (!is_safe_session_id(s.id)) return Err(session_not_found());
+    const fs::path target = history.folder / (s.id + ".json");
+    const fs::path temp = history.folder / (s.id + ".json.tmp");
+    auto written = app_paths::replace_file_via(target, temp, app_paths::ExistingTemp::Reuse, s.to_json());
+    if (!written) return Err(io_error(written.error()));
+    return {};
+}
+
+}  // namespace vokari::archive

@@ -1,0 +1,137 @@
+#include <fmt/format.h>
+
+#include <limits>
+
+#include "civil.hpp"
+#include "text.hpp"
+#include "vokari/archive/rows.hpp"
+
+namespace vokari::archive {
+
+namespace {
+
+std::string_view pick(bool english, std::string_view zh, std::string_view en) { return english ? en : zh; }
+
+// Month names of the C locale, whatever locale the program runs in.
+constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::int64_t day_number(const civil::Date& d) { return civil::days_from_civil(d.year, d.month, d.day); }
+
+bool contains(std::string_view haystack, std::string_view needle) {
+    return haystack.find(needle) != std::string_view::npos;
+}
+
+// `query` is already trimmed and lower-cased.
+bool listed(const Session& s, std::string_view query, bool english) {
+    if (s.captions.empty() && s.bills.empty()) return false;
+    if (query.empty()) return true;
+    if (contains(text::to_lower(session_title(s, english)), query)) return true;
+    for (const Caption& c : s.captions) {
+        if (contains(text::to_lower(c.original), query) || contains(text::to_lower(c.translation), query)) return true;
+    }
+    return false;
+}
+
+// Whole minutes from start to end, cut toward zero; anything under 2 shows as 1.
+std::int64_t shown_minutes(const Timestamp& start, const Timestamp& end) {
+    if (end <= start) return 1;
+    std::int64_t secs = end.unix_seconds - start.unix_seconds;
+    if (end.nanos < start.nanos) --secs;
+    const std::int64_t minutes = secs / 60;
+    return minutes < 2 ? 1 : minutes;
+}
+
+std::string service_label(const std::string& provider, bool english) {
+    if (english && provider == "千问 Live") return "Qwen Live";
+    if (english && provider == "豆包同声传译") return "Doubao Interpreter";
+    return provider;
+}
+
+}  // namespace
+
+std::string session_title(const Session& session, bool english) {
+    std::string title;
+    for (const Caption& c : session.captions) {
+        const std::string_view trimmed = text::trim(c.original);
+        if (!trimmed.empty()) {
+            title = text::first_scalars(trimmed, kTitleLength);
+            break;
+        }
+    }
+    if (title.empty()) title = pick(english, "未命名会话", "Untitled session");
+    if (session.mode == "venue") {
+        return fmt::format("{} · {}", pick(english, "会场口译", "Venue interpretation"), title);
+    }
+    return title;
+}
+
+std::string relative_day_label(const Session& session, bool english, const Timestamp& now) {
+    const civil::Date day = civil::local_date_time(session.started_at.unix_seconds).date;
+    const std::int64_t today = day_number(civil::local_date_time(now.unix_seconds).date);
+    const std::int64_t n = day_number(day);
+    if (n == today) return std::string(pick(english, "今天", "Today"));
+    if (n == today - 1) return std::string(pick(english, "昨天", "Yesterday"));
+    if (english) return fmt::format("{} {:02}", kMonths[day.month - 1], day.day);
+    return fmt::format("{}月{}日", day.month, day.day);
+}
+
+std::string session_list_label(const Session& session, bool english, bool with_day_and_direction,
+                               const Timestamp& now) {
+    const Timestamp end = session.ended_at.value_or(now);
+    const civil::DateTime start = civil::local_date_time(session.started_at.unix_seconds);
+    std::string line = fmt::format("{:02}:{:02} · {} {} · {}", start.hour, start.minute,
+                                   shown_minutes(session.started_at, end), pick(english, "分钟", "min"),
+                                   service_label(session.provider, english));
+    if (!with_day_and_direction) return line;
+    return fmt::format("{} {} · {}", relative_day_label(session, english, now), line,
+                       text::replace_all(session.direction, "⇄", "↔"));
+}
+
+std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,
+                                              bool english, const Timestamp& now) {
+    const std::string needle = text::to_lower(text::trim(query));
+    std::vector<SessionListRow> rows;
+    for (const Session& s : sessions) {
+        if (!listed(s, needle, english)) continue;
+        SessionListRow row;
+        row.day_label = relative_day_label(s, english, now);
+        row.id = s.id;
+        row.summary = session_list_label(s, english, false, now);
+        row.title = session_title(s, english);
+        row.first_of_day = rows.empty() || rows.back().day_label != row.day_label;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<ArchiveCaptionRow> caption_rows(const Session& session) {
+    const bool meeting = session.mode == "meeting";
+    const bool venue = session.mode == "venue";
+    std::vector<ArchiveCaptionRow> rows;
+    rows.reserve(session.captions.size());
+    for (const Caption& c : session.captions) {
+        ArchiveCaptionRow row;
+        row.original = c.original;
+        row.translation = c.translation;
+        row.mine = c.mine;
+        row.venue = venue;
+        if (meeting && !c.mine) {
+            row.from_language = session.listen_source_code.empty() ? session.target_code : session.listen_source_code;
+            row.to_language = session.listen_target_code.empty() ? session.source_code : session.listen_target_code;
+        } else {
+            row.from_language = session.source_code;
+            row.to_language = session.target_code;
+        }
+        // An elapsed time past the signed range counts as 0; a sum past the calendar shows the start.
+        const std::uint64_t elapsed =
+            c.elapsed_ms > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? 0 : c.elapsed_ms;
+        const Timestamp at = session.started_at.plus_millis(elapsed).value_or(session.started_at);
+        const civil::DateTime local = civil::local_date_time(at.unix_seconds);
+        row.time_text = fmt::format("{:02}:{:02}:{:02}", local.hour, local.minute, local.second);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+}  // namespace vokari::archive
