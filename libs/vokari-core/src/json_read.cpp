@@ -11,7 +11,12 @@ namespace {
 
 JsonError data_error(std::string message) { return JsonError{JsonErrorKind::Data, std::move(message), 0, 0}; }
 
-std::string tick(std::string_view name) { return "`" + short_text(name) + "`"; }
+std::string tick(std::string_view name) {
+    std::string out = "`";
+    out += short_text(name);
+    out += '`';
+    return out;
+}
 
 // "`a`", "`a` or `b`", "one of `a`, `b`, `c`".
 std::string one_of(std::span<const std::string_view> names) {

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Cross-compiles the platform layer, the toolkit and their tests for Windows with mingw-w64 and
+# runs the test programs under wine, in a private wine prefix inside the build folder.
+# Usage: scripts/test-windows.sh [build-dir]   (default build/windows)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath -m "${1:-${VOKARI_WINDOWS_BUILD_DIR:-$root/build/windows}}")
+jobs=${VOKARI_WINDOWS_JOBS:-3}
+wine=${VOKARI_WINE:-/usr/lib/wine/wine64}
+wineserver=$(dirname "$wine")/wineserver
+
+cmake -S "$root/tests/windows/cross" -B "$build" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j "$jobs"
+
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+export WINEARCH=win64
+# No Mono or Gecko installers: the tests are console programs.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+trap 'WINEPREFIX="$WINEPREFIX" "$wineserver" -k 2>/dev/null || true' EXIT
+
+mapfile -t programs < <(find "$build/tests" -name '*_tests.exe' | sort)
+if [ "${#programs[@]}" -eq 0 ]; then
+  echo "no test programs were built" >&2
+  exit 1
+fi
+failed=()
+for exe in "${programs[@]}"; do
+  echo "=== $(basename "$exe") under wine"
+  if ! (cd "$(dirname "$exe")" && "$wine" "$exe" --gtest_color=no); then
+    failed+=("$(basename "$exe")")
+  fi
+done
+if [ "${#failed[@]}" -ne 0 ]; then
+  echo "failed under wine: ${failed[*]}" >&2
+  exit 1
+fi
+echo "all Windows test programs passed"
