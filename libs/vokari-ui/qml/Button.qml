@@ -1,0 +1,184 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The one push button. `kind` picks the look: "primary", "secondary", "danger", "dark", "link",
+// "ghost" or "danger-ghost"; anything else looks like "ghost". Content is a centred label, an
+// icon row (`icon`), a built-in drawing (`glyph` "sun" or "moon", `show_swap`), and optionally a
+// down chevron. Activated by a click, Space, Return or the accessibility press action.
+// Keyboard focus comes by Tab only, so the focus ring marks keyboard focus only.
+Item {
+    id: root
+
+    property string kind: "ghost"
+    property string text: ""
+    property string icon: ""
+    // Read by assistive technology instead of `text` when not empty.
+    property string accessible_label: ""
+    property string glyph: ""
+    property bool show_swap: false
+    property bool show_chevron: false
+    property real font_size: 13
+    property int font_weight: 500
+
+    signal clicked()
+
+    readonly property bool focused: activeFocus
+    readonly property bool hovered: pointer.containsMouse
+    readonly property bool pressed: pointer.pressed
+    readonly property bool label_visible: !show_swap && glyph === "" && icon === ""
+
+    readonly property color fill: {
+        switch (kind) {
+        case "primary":
+            return pressed ? Theme.accent_pressed : hovered ? Theme.accent_hover : Theme.accent
+        case "secondary":
+            return hovered || pressed ? Theme.surface_alt : Theme.input_background
+        case "danger":
+            return hovered || pressed ? Theme.danger_hover : Theme.danger
+        case "dark":
+            return hovered || pressed ? Theme.text_secondary : Theme.text
+        case "link":
+            return hovered || pressed ? Theme.accent_tint : "transparent"
+        default:
+            return pressed ? Theme.pressed_overlay : hovered ? Theme.hover_overlay : "transparent"
+        }
+    }
+    readonly property color content_color: {
+        switch (kind) {
+        case "primary":
+            return Theme.on_accent
+        case "danger":
+        case "dark":
+            return Theme.window_background
+        case "link":
+            return Theme.accent
+        case "danger-ghost":
+            return Theme.danger
+        default:
+            return Theme.text
+        }
+    }
+
+    function activate() {
+        if (enabled)
+            clicked()
+    }
+
+    implicitWidth: height >= 36 ? 80 : 64
+    implicitHeight: 30
+    Layout.minimumWidth: implicitWidth
+    Layout.fillWidth: true
+    opacity: enabled ? 1 : 0.45
+    activeFocusOnTab: true
+
+    Accessible.role: Accessible.Button
+    Accessible.name: accessible_label !== "" ? accessible_label : text
+    Accessible.focusable: true
+    Accessible.onPressAction: activate()
+
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            root.activate()
+        } else {
+            event.accepted = false
+        }
+    }
+
+    BoxShadow {
+        objectName: "shadow"
+        anchors.fill: body
+        anchors.margins: -extent
+        color: root.kind === "primary" ? Theme.shadow : "transparent"
+        radius: Theme.radius_small
+        blur: 8
+        offset_y: 2
+    }
+
+    Rectangle {
+        id: body
+        objectName: "body"
+        anchors.fill: parent
+        radius: 8
+        color: root.fill
+        border.width: root.kind === "secondary" ? 1 : 0
+        border.color: Theme.border
+
+        Rectangle {
+            objectName: "focus_ring"
+            x: -3
+            y: -3
+            width: parent.width + 6
+            height: parent.height + 6
+            radius: 12
+            color: "transparent"
+            border.width: 3
+            border.color: Theme.accent_outline
+            visible: root.focused
+        }
+
+        Text {
+            objectName: "label"
+            visible: root.label_visible
+            x: 0
+            width: parent.width - (root.show_chevron ? 28 : 0)
+            height: parent.height
+            text: root.text
+            textFormat: Text.PlainText
+            font.pixelSize: root.font_size
+            font.weight: root.font_weight
+            color: root.content_color
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        Loader {
+            objectName: "icon_row"
+            active: root.icon !== ""
+            anchors.fill: parent
+            sourceComponent: IconLabel {
+                icon: root.icon
+                text: root.text
+                color: root.content_color
+            }
+        }
+
+        ChevronDownIcon {
+            objectName: "chevron"
+            visible: root.show_chevron
+            x: parent.width - 23
+            y: (parent.height - 6) / 2
+        }
+
+        VectorPath {
+            objectName: "swap"
+            visible: root.show_swap
+            x: (parent.width - 16) / 2
+            y: (parent.height - 16) / 2
+            width: 16
+            height: 16
+            path: IconPaths.swap
+            stroke_color: Theme.text
+        }
+
+        VectorPath {
+            objectName: "glyph"
+            visible: root.glyph === "sun" || root.glyph === "moon"
+            x: (parent.width - 18) / 2
+            y: (parent.height - 18) / 2
+            width: 18
+            height: 18
+            path: root.glyph === "sun" ? IconPaths.sun : root.glyph === "moon" ? IconPaths.moon : ""
+            stroke_color: Theme.text
+        }
+
+        MouseArea {
+            id: pointer
+            anchors.fill: parent
+            hoverEnabled: true
+            enabled: root.enabled
+            onClicked: root.activate()
+        }
+    }
+}

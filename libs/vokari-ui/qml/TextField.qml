@@ -1,0 +1,206 @@
+import QtQuick
+import Vokari.Ui
+
+// The one text-entry component: a box whose border turns blue with focus and red with an error,
+// the text input with a placeholder, and three optional children: a search icon, a clear button
+// and an error line under the box (the field grows by 20 px for it).
+// `text` is in-out: the host binds it and updates its own state in `edited`; typing never
+// removes the host's binding.
+Item {
+    id: root
+
+    property string text: ""
+    property string placeholder: ""
+    property string accessible_label: ""
+    property string error_text: ""
+    property bool read_only: false
+    property bool password: false
+    property bool multi_line: false
+    property bool show_search_icon: false
+    property bool show_clear_button: false
+    // Tab fires tab_pressed instead of moving the focus.
+    property bool intercept_tab: false
+
+    readonly property bool has_focus: editor.activeFocus
+    readonly property bool has_error: error_text !== ""
+    readonly property real box_height: height - (has_error ? 20 : 0)
+
+    // Return in single-line mode, with the current text.
+    signal accepted(string text)
+    // After each change of the text made by the user, the clear button or assistive technology.
+    signal edited(string text)
+    signal tab_pressed(bool shift)
+
+    // Gives the keyboard focus to the input.
+    function focus_input() {
+        editor.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    function take_edit(value) {
+        if (value === root.text)
+            return
+        InOut.write(root, "text", value)
+        root.edited(value)
+    }
+
+    function clear_from_button() {
+        take_edit("")
+        focus_input()
+    }
+
+    height: (multi_line ? 96 : 38) + (has_error ? 20 : 0)
+    implicitWidth: 160
+    implicitHeight: height
+
+    Rectangle {
+        objectName: "focus_ring"
+        x: -3
+        y: -3
+        width: root.width + 6
+        height: root.box_height + 6
+        radius: 12
+        color: "transparent"
+        border.width: 3
+        border.color: Theme.accent_outline
+        visible: root.has_focus
+    }
+
+    Rectangle {
+        id: box
+        objectName: "box"
+        width: root.width
+        height: root.box_height
+        radius: 8
+        color: Theme.input_background
+        border.width: 1
+        border.color: root.has_error ? Theme.danger : root.has_focus ? Theme.accent : Theme.border
+
+        readonly property real area_x: root.show_search_icon ? 34 : 12
+        readonly property real area_y: root.multi_line ? 8 : 0
+        readonly property real area_width: root.width - area_x - (root.show_clear_button ? 40 : 12)
+        readonly property real area_height: height - (root.multi_line ? 16 : 0)
+
+        Text {
+            objectName: "placeholder"
+            x: box.area_x
+            y: box.area_y
+            width: box.area_width
+            height: box.area_height
+            visible: root.text === "" && editor.text === ""
+            text: root.placeholder
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            color: Theme.text_muted
+            verticalAlignment: root.multi_line ? Text.AlignTop : Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+
+        Loader {
+            id: editor_slot
+            x: box.area_x
+            y: box.area_y
+            width: box.area_width
+            height: box.area_height
+            sourceComponent: root.multi_line ? multi_line_editor : single_line_editor
+        }
+
+        IconView {
+            objectName: "search_icon"
+            visible: root.show_search_icon
+            x: 12
+            y: (box.height - 16) / 2
+            width: 16
+            height: 16
+            icon: "search"
+            color: Theme.text_muted
+        }
+
+        Button {
+            objectName: "clear_button"
+            visible: root.show_clear_button && root.text !== ""
+            enabled: visible
+            x: root.width - 34
+            y: 4
+            width: 30
+            height: 30
+            kind: "ghost"
+            icon: "close"
+            accessible_label: UiText.pick("清除搜索", "Clear search")
+            onClicked: root.clear_from_button()
+        }
+    }
+
+    Text {
+        objectName: "error_line"
+        visible: root.has_error
+        x: (root.width - width) / 2
+        y: root.box_height + 5
+        width: implicitWidth
+        height: 15
+        text: root.error_text
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: Theme.danger
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    // The editor that is shown, whichever kind.
+    readonly property Item editor: editor_slot.item ?? placeholder_editor
+    Item { id: placeholder_editor; visible: false }
+
+    function handle_key(event) {
+        if (root.intercept_tab && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
+            event.accepted = true
+            root.tab_pressed(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) !== 0)
+            return
+        }
+        event.accepted = false
+    }
+
+    Component {
+        id: single_line_editor
+        TextInput {
+            objectName: "input"
+            text: root.text
+            readOnly: root.read_only
+            echoMode: root.password ? TextInput.Password : TextInput.Normal
+            font.pixelSize: 14
+            color: Theme.text
+            selectByMouse: true
+            clip: true
+            verticalAlignment: TextInput.AlignVCenter
+            activeFocusOnTab: true
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.accessible_label
+            Accessible.passwordEdit: root.password
+            Accessible.readOnly: root.read_only
+            Keys.onPressed: (event) => root.handle_key(event)
+            // The host's binding brings the same text as `root.text`; anything else came from
+            // typing or from assistive technology.
+            onTextChanged: if (text !== root.text) root.take_edit(text)
+            onAccepted: root.accepted(text)
+        }
+    }
+
+    Component {
+        id: multi_line_editor
+        TextEdit {
+            objectName: "input"
+            text: root.text
+            readOnly: root.read_only
+            font.pixelSize: 14
+            color: Theme.text
+            wrapMode: TextEdit.WordWrap
+            selectByMouse: true
+            clip: true
+            activeFocusOnTab: true
+            textFormat: TextEdit.PlainText
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.accessible_label
+            Accessible.multiLine: true
+            Accessible.readOnly: root.read_only
+            Keys.onPressed: (event) => root.handle_key(event)
+            onTextChanged: if (text !== root.text) root.take_edit(text)
+        }
+    }
+}

@@ -1,0 +1,169 @@
+pragma Singleton
+import QtQuick
+
+// The actions that several screens share, written once: each works on the main window `win`
+// (its root properties and callbacks) and does nothing when a guard fails. The main window
+// wraps them as its own functions (`function toggle_translation() { WindowFunctions.toggle_translation(root) }`).
+QtObject {
+    readonly property int int_max: 2147483647
+
+    // The window compares ints with numbers within 1e-6.
+    function same(a, b) {
+        return Math.abs(a - b) < 1e-6
+    }
+
+    function venue_mode(win) {
+        return same(win.session_mode, 2)
+    }
+
+    // The primary start/stop action of a translation.
+    function toggle_translation(win) {
+        if (win.audio_preparing) {
+            cancel_audio_preparation(win)
+            win.stop_translation()
+            return
+        }
+        if (win.start_pending || win.hifi_guide_open)
+            return
+        win.service_picker_open = false
+        win.region_picker_open = false
+        win.language_picker_open = false
+        win.device_picker_open = false
+        win.list_overlay_open = false
+        if (venue_mode(win)) {
+            if (win.venue_live) {
+                win.stop_venue()
+                return
+            }
+            if (!win.signed_in)
+                return
+            if (win.start_allowed)
+                win.start_venue()
+            else
+                request_start(win)
+            return
+        }
+        if (win.session_active) {
+            win.session_active = false
+            win.session_error_text = ""
+            win.stop_translation()
+            return
+        }
+        if (!win.start_allowed) {
+            request_start(win)
+            return
+        }
+        win.session_active = true
+        // This Chinese text in either interface language: the status line goes through the
+        // run-time text bridge.
+        win.session_status_text = "正在连接"
+        win.session_error_text = ""
+        win.start_clicked()
+    }
+
+    // The answer to a start that may not proceed yet: sign-in, or the API key dialog.
+    function request_start(win) {
+        if (!win.signed_in) {
+            win.login_method = 0
+            win.ready_to_start = true
+            win.load_sign_in_options()
+            return
+        }
+        win.service_notice_for_venue = venue_mode(win)
+        win.key_dialog_workspace_text = win.workspace_id_text
+        win.low_balance = true
+    }
+
+    function open_hifi_guide(win, entry_mode) {
+        if (!win.windows_platform)
+            return
+        win.hifi_guide_entry = entry_mode
+        win.hifi_guide_step = win.hifi_cable_absent ? 0 : 1
+        win.device_picker_open = false
+        win.list_overlay_open = false
+        win.hifi_guide_open = true
+    }
+
+    // Abandons a running audio preparation: its result will carry an old sequence number.
+    function cancel_audio_preparation(win) {
+        if (!win.audio_preparing && !win.audio_retry_pending)
+            return
+        if (win.audio_prepare_seq < int_max)
+            win.audio_prepare_seq = win.audio_prepare_seq + 1
+        win.audio_preparing = false
+        win.audio_retry_pending = false
+        if (!win.audio_setup_running)
+            win.start_pending = false
+    }
+
+    function select_translation_service(win, index) {
+        if (!(index >= 0 && index <= 3))
+            return
+        const rows = win.service_selectable_rows
+        if (!rows || index >= rows.length || !rows[index])
+            return
+        if (win.session_active || win.venue_live || !win.signed_in)
+            return
+        if (win.service_picker_for_venue) {
+            win.save_venue_settings(2, index)
+        } else {
+            win.service_provider = index
+            win.set_service_provider(index)
+        }
+        win.service_picker_open = false
+    }
+
+    // Keeps the selected row of the language list (rows of 40 px) in view, 14 px clear of the
+    // bottom edge.
+    function scroll_row_into_view(win) {
+        const top = win.language_picker_selected_row * 40
+        const y = win.language_list_scroll_y
+        const h = win.language_list_viewport_height
+        if (top < -y)
+            win.language_list_scroll_y = -top
+        else if (top + 40 > (h - 14) - y)
+            win.language_list_scroll_y = Math.min(h - 14 - top - 40, 0)
+    }
+
+    // The same for the catalogue list, whose rows have their own offsets, 55 px rows in 520 px.
+    function scroll_row_into_view_measured(win) {
+        if (!win.language_rows_measured)
+            return
+        const offsets = win.language_row_offsets
+        const row = win.language_picker_selected_row
+        const top = offsets && row >= 0 && row < offsets.length ? offsets[row] : 0
+        const y = win.language_list_scroll_y
+        if (top < -y)
+            win.language_list_scroll_y = -top
+        else if (top + 55 > 520 - y)
+            win.language_list_scroll_y = Math.min(520 - top - 55, 0)
+    }
+
+    // Opens the audio device picker for a role (1 to 6), or closes it when that role is already
+    // open; asks the application to refresh the device lists and gives the picker the keyboard.
+    function open_device_picker(win, input, role) {
+        if (venue_mode(win) && win.venue_live)
+            return
+        if (role > 4 && (win.session_active || win.venue_live || win.start_pending))
+            return
+        win.device_picker_venue = venue_mode(win)
+        if (win.device_picker_open && win.device_picker_has_role && same(win.device_picker_role, role)) {
+            win.device_picker_open = false
+            return
+        }
+        win.device_picker_input = input
+        win.device_picker_output_list = role < 5 && !input
+        win.device_picker_has_role = true
+        win.device_picker_role = role
+        if (win.device_picker_venue)
+            win.refresh_venue_devices()
+        else
+            win.refresh_audio_devices()
+        win.device_picker_open = true
+        win.device_picker_cursor_row = win.device_picker_selected_row
+        win.device_picker_offset = 0
+        // The picker's key scope, where the window has one.
+        if (win.device_picker_keys)
+            win.device_picker_keys.forceActiveFocus(Qt.OtherFocusReason)
+    }
+}
