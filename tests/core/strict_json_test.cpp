@@ -188,6 +188,17 @@ TEST(StrictJsonRead, TypedValues) {
     }
 }
 
+TEST(StrictJsonRead, Arrays) {
+    auto ok = read_array(parse_strict("[1,2,3]").value(), read<std::uint8_t>);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(*ok, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(read_array(parse_strict("[]").value(), read<std::uint8_t>)->size(), 0u);
+    EXPECT_EQ(read_array(parse_strict("[1,300,-1]").value(), read<std::uint8_t>).error().message,
+              "invalid value: integer `300`, expected u8");
+    EXPECT_EQ(read_array(parse_strict("{}").value(), read<std::uint8_t>).error().message,
+              "invalid type: map, expected a sequence");
+}
+
 TEST(StrictJsonRead, LongStringsAreCutInErrors) {
     const std::string text(1000, 'x');
     const std::string message = read<std::uint64_t>(Json(text)).error().message;

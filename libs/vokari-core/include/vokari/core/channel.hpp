@@ -11,6 +11,7 @@
 #include <optional>
 #include <utility>
 
+#include "vokari/core/deadline_wait.hpp"
 #include "vokari/core/result.hpp"
 
 namespace vokari {
@@ -122,11 +123,7 @@ public:
     Result<T, RecvError> recv_until(const std::chrono::time_point<Clock, Duration>& deadline) {
         std::unique_lock<std::mutex> lock(shared_->mutex);
         auto ready = [&] { return !shared_->queue.empty() || closed(); };
-        if (deadline == std::chrono::time_point<Clock, Duration>::max()) {
-            shared_->ready.wait(lock, ready);
-        } else if (!shared_->ready.wait_until(lock, deadline, ready)) {
-            return Err(RecvError::Timeout);
-        }
+        if (!wait_until_deadline(shared_->ready, lock, deadline, ready)) return Err(RecvError::Timeout);
         if (!shared_->queue.empty()) return pop();
         return Err(RecvError::Closed);
     }

@@ -11,6 +11,8 @@
 #include <optional>
 #include <utility>
 
+#include "vokari/core/deadline_wait.hpp"
+
 namespace vokari {
 
 template <class T>
@@ -54,7 +56,7 @@ public:
         template <class Clock, class Duration, class Pred>
         bool wait_until(std::condition_variable& cv, const std::chrono::time_point<Clock, Duration>& deadline,
                         Pred pred) {
-            return cv.wait_until(lock_, deadline, [&] { return pred(owner_->value_); });
+            return wait_until_deadline(cv, lock_, deadline, [&] { return pred(owner_->value_); });
         }
 
     private:

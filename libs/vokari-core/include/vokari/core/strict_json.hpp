@@ -102,6 +102,21 @@ template <> JsonResult<std::int64_t> read<std::int64_t>(const Json&);
 template <> JsonResult<double> read<double>(const Json&);
 template <> JsonResult<Json> read<Json>(const Json&);
 
+// A JSON array whose every element `reader` accepts (`reader`: const Json& -> JsonResult<T>);
+// the first failing element fails the whole array.
+template <class F, class T = typename std::invoke_result_t<F&, const Json&>::value_type>
+JsonResult<std::vector<T>> read_array(const Json& value, F&& reader) {
+    if (!value.is_array()) return Err(invalid_type(value, "a sequence"));
+    std::vector<T> out;
+    out.reserve(value.size());
+    for (const Json& element : value) {
+        JsonResult<T> item = reader(element);
+        if (!item) return Err(std::move(item).error());
+        out.push_back(std::move(item).value());
+    }
+    return out;
+}
+
 // A unit-variant enumeration: a string naming one of `variants` exactly (case included), or an
 // object whose only member is that name with null as its value. Returns the variant's index.
 // `expected` names the enumeration in invalid-type errors ("enum Direction").

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <utility>
 
+#include "vokari/core/deadline_wait.hpp"
+
 namespace vokari {
 
 enum class WatchWait {
@@ -61,11 +63,7 @@ public:
     WatchWait wait_changed_until(const std::chrono::time_point<Clock, Duration>& deadline) {
         std::unique_lock<std::mutex> lock(shared_->mutex);
         auto ready = [&] { return shared_->version != seen_ || shared_->closed; };
-        if (deadline == std::chrono::time_point<Clock, Duration>::max()) {
-            shared_->changed.wait(lock, ready);
-        } else if (!shared_->changed.wait_until(lock, deadline, ready)) {
-            return WatchWait::Timeout;
-        }
+        if (!wait_until_deadline(shared_->changed, lock, deadline, ready)) return WatchWait::Timeout;
         if (shared_->version != seen_) {
             seen_ = shared_->version;
             return WatchWait::Changed;
