@@ -1,0 +1,47 @@
+#include "vokari/audio/forwarders.hpp"
+
+#include <memory>
+
+#include "log_line.hpp"
+
+namespace vokari::audio {
+namespace {
+
+// Queued, or dropped silently when the receiver is gone, or counted as a drop when full.
+void offer(Sender<CaptureBlock>& sender, CaptureBlock& block, std::uint64_t& dropped, const char* tag) {
+    if (sender.try_send(block) != TrySend::Full) return;
+    ++dropped;
+    if (log::power_of_two(dropped)) detail::log_line(std::string(tag) + " capture_queue_dropped_chunks=" + std::to_string(dropped));
+}
+
+}  // namespace
+
+void MicForwarder::forward(CaptureBlock block) {
+    if (session_) block = gate::rebind(std::move(block), session_, generation_);
+    if (!gate::is_open(block)) return;
+    offer(sender_, block, dropped_, "VOKARI_MIC");
+}
+
+void VenueForwarder::forward(CaptureBlock block) {
+    if (!gate::is_open(block)) return;
+    offer(sender_, block, dropped_, "VOKARI_VENUE");
+}
+
+namespace capture {
+
+void pump_venue_capture(CaptureChunker& chunker, const CaptureChunk& chunk, const RunningFlag& running,
+                        VenueForwarder& forwarder) {
+    chunker.push(chunk, running, [&forwarder](CaptureBlock block) { forwarder.forward(std::move(block)); });
+}
+
+}  // namespace capture
+
+Result<AudioStream, std::string> start_venue_capture(const AudioController& controller, DeviceSelection selection,
+                                                     Sender<CaptureBlock> sender) {
+    auto forwarder = std::make_shared<VenueForwarder>(std::move(sender));
+    return controller.request(std::move(selection), kDirectionInput,
+                              [forwarder](CaptureBlock block) { forwarder->forward(std::move(block)); }, nullptr,
+                              nullptr);
+}
+
+}  // namespace vokari::audio

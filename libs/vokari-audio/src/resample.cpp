@@ -1,0 +1,275 @@
+#include "vokari/audio/resample.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <numeric>
+
+namespace vokari::audio::resample {
+namespace {
+
+constexpr std::size_t kTaps = 64;
+constexpr std::size_t kOversample = 128;
+// Input frames kept in front of each block: the filter reaches 63 frames back from the newest
+// frame it reads.
+constexpr std::size_t kHistory = kTaps;
+constexpr double kCutoff = 0.9;
+// Rate pairs with at most this many distinct phases get one interpolated filter per phase;
+// others interpolate between two oversampled phases for every output frame.
+constexpr std::uint64_t kMaxExactPhases = 1024;
+
+typedef float Lanes __attribute__((vector_size(16)));
+
+inline Lanes load(const float* p) {
+    Lanes v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The one hot loop: 64 products, four independent vector accumulators.
+inline float dot64(const float* x, const float* h) {
+    Lanes a0{}, a1{}, a2{}, a3{};
+    for (std::size_t i = 0; i < kTaps; i += 16) {
+        a0 += load(x + i) * load(h + i);
+        a1 += load(x + i + 4) * load(h + i + 4);
+        a2 += load(x + i + 8) * load(h + i + 8);
+        a3 += load(x + i + 12) * load(h + i + 12);
+    }
+    const Lanes s = (a0 + a1) + (a2 + a3);
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+double sinc(double x) {
+    if (x == 0.0) return 1.0;
+    const double px = std::numbers::pi * x;
+    return std::sin(px) / px;
+}
+
+// The oversampled filter: point m (0..8192) lies (m - 4096) / 128 input frames from the centre.
+std::vector<double> oversampled_table(double cutoff) {
+    constexpr std::size_t n = kTaps * kOversample;
+    std::vector<double> t(n + 1);
+    constexpr double a0 = 0.35875, a1 = 0.48829, a2 = 0.14128, a3 = 0.01168;
+    for (std::size_t m = 0; m <= n; ++m) {
+        const double phase = 2.0 * std::numbers::pi * static_cast<double>(m) / static_cast<double>(n);
+        double w = a0 - a1 * std::cos(phase) + a2 * std::cos(2.0 * phase) - a3 * std::cos(3.0 * phase);
+        w *= w;
+        const double d = (static_cast<double>(m) - static_cast<double>(n / 2)) / static_cast<double>(kOversample);
+        t[m] = w * cutoff * sinc(cutoff * d);
+    }
+    // Unity gain at DC, averaged over the phases.
+    double sum = 0.0;
+    for (std::size_t m = 0; m < n; ++m) sum += t[m];
+    sum /= static_cast<double>(kOversample);
+    for (double& v : t) v /= sum;
+    return t;
+}
+
+}  // namespace
+
+struct Resampler::State {
+    std::uint32_t input_rate = 0;
+    std::uint32_t output_rate = 0;
+    std::uint32_t channels = 0;
+    // The ratio in lowest terms: one output frame advances the read position by in_step / out_step
+    // input frames.
+    std::uint64_t in_step = 0;
+    std::uint64_t out_step = 0;
+    std::uint64_t step_whole = 0;
+    std::uint64_t step_rem = 0;
+    std::size_t block = 0;
+    // Read position of the next output frame: whole input frames from the start of the current
+    // block, plus pos_num / out_step.
+    std::uint64_t pos_int = 0;
+    std::uint64_t pos_num = 0;
+    // Phase p (0..128) of the oversampled filter for tap j at [p * 64 + j].
+    std::vector<float> phases;
+    // One filter per distinct output phase when there are few of them.
+    std::vector<float> exact;
+    // Per channel: kHistory frames of history followed by the current block.
+    std::vector<float> buffer;
+
+    std::size_t stride() const { return kHistory + block; }
+};
+
+Resampler::Resampler(std::unique_ptr<State> state) : state_(std::move(state)) {}
+Resampler::Resampler(Resampler&&) noexcept = default;
+Resampler& Resampler::operator=(Resampler&&) noexcept = default;
+Resampler::~Resampler() = default;
+
+Result<Resampler, std::string> Resampler::create(std::uint32_t input_rate, std::uint32_t output_rate,
+                                                 std::uint32_t channels) {
+    if (input_rate == 0 || output_rate == 0 || channels == 0) {
+        return Err(std::string("invalid resampler rates ") + std::to_string(input_rate) + " Hz -> " +
+                   std::to_string(output_rate) + " Hz with " + std::to_string(channels) + " channels");
+    }
+    auto s = std::make_unique<State>();
+    s->input_rate = input_rate;
+    s->output_rate = output_rate;
+    s->channels = channels;
+    const std::uint64_t g = std::gcd<std::uint64_t, std::uint64_t>(input_rate, output_rate);
+    s->in_step = input_rate / g;
+    s->out_step = output_rate / g;
+    s->step_whole = s->in_step / s->out_step;
+    s->step_rem = s->in_step % s->out_step;
+    s->block = std::max<std::size_t>(1, input_rate / 100);
+
+    const double ratio = static_cast<double>(output_rate) / static_cast<double>(input_rate);
+    const std::vector<double> table = oversampled_table(ratio >= 1.0 ? kCutoff : kCutoff * ratio);
+    auto tap = [&](std::size_t j, std::size_t p) { return table[kOversample * (j + 1) - p]; };
+
+    s->phases.resize((kOversample + 1) * kTaps);
+    for (std::size_t p = 0; p <= kOversample; ++p) {
+        for (std::size_t j = 0; j < kTaps; ++j) s->phases[p * kTaps + j] = static_cast<float>(tap(j, p));
+    }
+    if (s->out_step <= kMaxExactPhases) {
+        s->exact.resize(s->out_step * kTaps);
+        for (std::uint64_t k = 0; k < s->out_step; ++k) {
+            const double x = static_cast<double>(k) * static_cast<double>(kOversample) / static_cast<double>(s->out_step);
+            const auto p = static_cast<std::size_t>(x);
+            const double a = x - static_cast<double>(p);
+            for (std::size_t j = 0; j < kTaps; ++j) {
+                s->exact[k * kTaps + j] = static_cast<float>((1.0 - a) * tap(j, p) + a * tap(j, p + 1));
+            }
+        }
+    }
+    s->buffer.assign(static_cast<std::size_t>(channels) * s->stride(), 0.0f);
+    return Resampler(std::move(s));
+}
+
+std::uint32_t Resampler::input_rate() const { return state_->input_rate; }
+std::uint32_t Resampler::output_rate() const { return state_->output_rate; }
+std::uint32_t Resampler::channels() const { return state_->channels; }
+std::size_t Resampler::block_frames() const { return state_->block; }
+
+Result<std::vector<float>, std::string> Resampler::process(std::span<const float> block) {
+    std::vector<float> out;
+    auto r = process_into(block, out);
+    if (!r) return Err(std::move(r).error());
+    return out;
+}
+
+Result<std::size_t, std::string> Resampler::process_into(std::span<const float> block, std::vector<float>& out) {
+    State& s = *state_;
+    const std::size_t ch = s.channels;
+    if (block.size() != s.block * ch) {
+        return Err("expected " + std::to_string(s.block) + " frames x " + std::to_string(ch) + " channels, got " +
+                   std::to_string(block.size()) + " samples");
+    }
+    const std::size_t stride = s.stride();
+    float* buf = s.buffer.data();
+    if (ch == 1) {
+        std::memcpy(buf + kHistory, block.data(), s.block * sizeof(float));
+    } else {
+        for (std::size_t c = 0; c < ch; ++c) {
+            float* dst = buf + c * stride + kHistory;
+            for (std::size_t i = 0; i < s.block; ++i) dst[i] = block[i * ch + c];
+        }
+    }
+
+    // Output frames whose read position falls inside this block, counted in 1/out_step frames.
+    const std::uint64_t end = static_cast<std::uint64_t>(s.block) * s.out_step;
+    const std::uint64_t pos = s.pos_int * s.out_step + s.pos_num;
+    const std::uint64_t frames = pos < end ? (end - pos + s.in_step - 1) / s.in_step : 0;
+    const std::size_t first = out.size();
+    out.resize(first + frames * ch);
+    float* dst = out.data() + first;
+
+    const bool exact = !s.exact.empty();
+    const double phase_scale = static_cast<double>(kOversample) / static_cast<double>(s.out_step);
+    for (std::uint64_t f = 0; f < frames; ++f) {
+        // The newest frame read is the one at pos_int; the filter's centre lies 32 frames back.
+        const float* x = buf + s.pos_int + 1;
+        if (exact) {
+            const float* h = s.exact.data() + s.pos_num * kTaps;
+            for (std::size_t c = 0; c < ch; ++c) *dst++ = dot64(x + c * stride, h);
+        } else {
+            const double at = static_cast<double>(s.pos_num) * phase_scale;
+            const auto p = static_cast<std::size_t>(at);
+            const float a = static_cast<float>(at - static_cast<double>(p));
+            const float* h0 = s.phases.data() + p * kTaps;
+            const float* h1 = h0 + kTaps;
+            for (std::size_t c = 0; c < ch; ++c) {
+                const float y0 = dot64(x + c * stride, h0);
+                const float y1 = dot64(x + c * stride, h1);
+                *dst++ = y0 + a * (y1 - y0);
+            }
+        }
+        s.pos_int += s.step_whole;
+        s.pos_num += s.step_rem;
+        if (s.pos_num >= s.out_step) {
+            s.pos_num -= s.out_step;
+            ++s.pos_int;
+        }
+    }
+    s.pos_int -= s.block;
+    for (std::size_t c = 0; c < ch; ++c) {
+        float* b = buf + c * stride;
+        std::memmove(b, b + s.block, kHistory * sizeof(float));
+    }
+    return static_cast<std::size_t>(frames);
+}
+
+void resample_stream(std::vector<float>& out, std::optional<Resampler>& slot, std::vector<float>& pending,
+                     std::span<const float> block, std::uint32_t input_rate, std::uint32_t output_rate) {
+    if (input_rate == 0) input_rate = 1;
+    if (output_rate == 0) output_rate = 1;
+    if (input_rate == output_rate) {
+        slot.reset();
+        pending.clear();
+        out.insert(out.end(), block.begin(), block.end());
+        return;
+    }
+    if (!slot || slot->input_rate() != input_rate || slot->output_rate() != output_rate || slot->channels() != 1) {
+        slot.reset();
+        pending.clear();
+        auto made = Resampler::create(input_rate, output_rate, 1);
+        if (!made) return;
+        slot.emplace(std::move(made).value());
+    }
+    pending.insert(pending.end(), block.begin(), block.end());
+    const std::size_t n = slot->block_frames();
+    std::size_t offset = 0;
+    while (pending.size() - offset >= n) {
+        const std::size_t before = out.size();
+        if (!slot->process_into(std::span<const float>(pending.data() + offset, n), out)) out.resize(before);
+        offset += n;
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+std::vector<float> downmix_to_mono(std::span<const float> samples, std::uint32_t channels) {
+    if (channels <= 1) return std::vector<float>(samples.begin(), samples.end());
+    const std::size_t c = channels;
+    std::vector<float> out((samples.size() + c - 1) / c);
+    const float scale = static_cast<float>(c);
+    for (std::size_t f = 0; f < out.size(); ++f) {
+        const std::size_t begin = f * c;
+        const std::size_t end = std::min(begin + c, samples.size());
+        float sum = 0.0f;
+        for (std::size_t i = begin; i < end; ++i) sum += samples[i];
+        out[f] = sum / scale;
+    }
+    return out;
+}
+
+void f32_to_i16_into(std::span<const float> samples, std::vector<std::int16_t>& out) {
+    const std::size_t first = out.size();
+    out.resize(first + samples.size());
+    std::int16_t* dst = out.data() + first;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const float v = samples[i];
+        // NaN fails both comparisons and lands on 0.
+        const float c = v > 1.0f ? 1.0f : (v < -1.0f ? -1.0f : (v == v ? v : 0.0f));
+        dst[i] = static_cast<std::int16_t>(c * 32767.0f);
+    }
+}
+
+std::vector<std::int16_t> f32_to_i16(std::span<const float> samples) {
+    std::vector<std::int16_t> out;
+    f32_to_i16_into(samples, out);
+    return out;
+}
+
+}  // namespace vokari::audio::resample

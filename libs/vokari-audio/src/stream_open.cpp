@@ -1,0 +1,308 @@
+// The open request, run on the controller thread, and the real-time callbacks of the streams it
+// creates.
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+#include "controller_internal.hpp"
+#include "log_line.hpp"
+#include "vokari/audio/monitor.hpp"
+#include "vokari/audio/playback.hpp"
+#include "vokari/core/quote.hpp"
+
+namespace vokari::audio::detail {
+namespace {
+
+struct OutputSide {
+    std::shared_ptr<PlaybackQueue> queue;
+    MonitorMixer mixer;
+};
+
+// libcubeb's user data for the data and state callbacks of one stream; only they touch it.
+struct CallbackState {
+    std::shared_ptr<StreamStatus> status;
+    std::uint64_t channels = 1;
+    bool diagnostics = false;
+    std::optional<OutputSide> output;
+    std::optional<CaptureWriter> input;
+    RunningFlag running;
+};
+
+struct DeviceChangedState {
+    std::shared_ptr<StreamStatus> status;
+    RunningFlag running;
+};
+
+void raise_max(std::atomic<std::uint64_t>& slot, std::uint64_t value) {
+    std::uint64_t current = slot.load(std::memory_order_relaxed);
+    while (value > current && !slot.compare_exchange_weak(current, value, std::memory_order_relaxed)) {
+    }
+}
+
+long data_callback(cubeb_stream*, void* user, const void* input, void* output, long nframes) {
+    auto* cb = static_cast<CallbackState*>(user);
+    StreamStatus& status = *cb->status;
+    const auto started = cb->diagnostics ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
+    const std::uint64_t frames = nframes > 0 ? static_cast<std::uint64_t>(nframes) : 0;
+    const std::uint64_t samples = frames * cb->channels;
+    const bool ended = is_terminal_state(status.state.load(std::memory_order_acquire));
+    if (cb->output) {
+        auto* out = static_cast<float*>(output);
+        std::uint64_t taken = 0;
+        if (!ended) {
+            taken = cb->output->queue->render_into(out, samples, cb->channels);
+            if (cb->output->mixer.mode() != MonitorMixer::Mode::None) cb->output->mixer.mix_into(out, frames, cb->channels);
+        } else {
+            std::fill(out, out + samples, 0.0f);
+        }
+        status.requested_frames.fetch_add(frames, std::memory_order_relaxed);
+        status.played_frames.fetch_add(taken, std::memory_order_relaxed);
+    } else {
+        if (!ended && input != nullptr && cb->input) cb->input->write_block(static_cast<const float*>(input), samples);
+        status.requested_frames.fetch_add(frames, std::memory_order_relaxed);
+    }
+    status.callback_count.fetch_add(1, std::memory_order_relaxed);
+    if (cb->diagnostics) {
+        const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+        raise_max(status.max_callback_us, static_cast<std::uint64_t>(spent.count()));
+    }
+    return nframes;
+}
+
+void state_callback(cubeb_stream*, void* user, cubeb_state state) {
+    auto* cb = static_cast<CallbackState*>(user);
+    std::uint8_t next = 0;
+    switch (state) {
+        case CUBEB_STATE_STARTED:
+            next = 1;
+            break;
+        case CUBEB_STATE_STOPPED:
+            next = 2;
+            break;
+        case CUBEB_STATE_DRAINED:
+            next = 4;
+            break;
+        case CUBEB_STATE_ERROR:
+            next = 3;
+            break;
+        default:
+            return;
+    }
+    std::atomic<std::uint8_t>& word = cb->status->state;
+    std::uint8_t current = word.load(std::memory_order_acquire);
+    // The first terminal state stays.
+    while (current <= 1 && !word.compare_exchange_weak(current, next, std::memory_order_acq_rel)) {
+    }
+    if (is_terminal_state(word.load(std::memory_order_acquire)) && cb->running) {
+        cb->running->store(false, std::memory_order_release);
+    }
+}
+
+void device_changed_callback(void* user) {
+    auto* cb = static_cast<DeviceChangedState*>(user);
+    cb->status->state.store(5, std::memory_order_release);
+    if (cb->running) cb->running->store(false, std::memory_order_release);
+}
+
+bool supported_channel_count(std::uint64_t n) { return (n >= 1 && n <= 16) || n == 24 || n == 32 || n == 64; }
+
+cubeb_channel_layout layout_for(std::uint16_t n) {
+    if (n == 1) return CUBEB_LAYOUT_MONO;
+    if (n == 2) return CUBEB_LAYOUT_STEREO;
+    return CUBEB_LAYOUT_UNDEFINED;
+}
+
+class CollectionGuard {
+public:
+    CollectionGuard(ControllerState& state, cubeb_device_collection& collection)
+        : state_(state), collection_(collection) {}
+    ~CollectionGuard() { release(); }
+    void release() {
+        if (released_) return;
+        released_ = true;
+        state_.api.device_collection_destroy(state_.context, &collection_);
+    }
+
+private:
+    ControllerState& state_;
+    cubeb_device_collection& collection_;
+    bool released_ = false;
+};
+
+Result<std::unique_ptr<ControlledStream>, std::string> create_stream(ControllerState& state, const AudioDevice& device,
+                                                                     cubeb_devid devid, std::uint32_t rate,
+                                                                     std::shared_ptr<StreamStatus> status,
+                                                                     std::optional<CaptureWorker> worker,
+                                                                     std::shared_ptr<PlaybackQueue> queue,
+                                                                     std::shared_ptr<SpeakMonitor> monitor) {
+    const std::uint16_t n = device.channels;
+    cubeb_stream_params params{};
+    params.format = CUBEB_SAMPLE_FLOAT32LE;
+    params.rate = rate;
+    params.channels = n;
+    params.layout = layout_for(n);
+    params.prefs = CUBEB_STREAM_PREF_DISABLE_DEVICE_SWITCHING;
+    std::uint32_t minimum = 0;
+    if (state.api.get_min_latency(state.context, &params, &minimum) != CUBEB_OK) minimum = rate / 50;
+    const std::uint32_t latency = std::clamp<std::uint32_t>(std::max(rate / 100, minimum), 1, 96000);
+
+    auto cb = std::make_shared<CallbackState>();
+    cb->status = status;
+    cb->channels = n;
+    cb->diagnostics = diagnostics_requested();
+    if (device.direction == kDirectionOutput) {
+        if (!queue) return Err(std::string("output queue missing"));
+        cb->output.emplace(OutputSide{queue, monitor ? MonitorMixer(monitor, rate) : MonitorMixer()});
+    } else {
+        if (!worker) return Err(std::string("capture writer missing"));
+        cb->input.emplace(worker->take_writer());
+        cb->running = worker->running();
+    }
+    std::shared_ptr<DeviceChangedState> changed;
+    if (state.backend == "audiounit-rust") changed = std::make_shared<DeviceChangedState>(DeviceChangedState{status, cb->running});
+
+    const bool output = device.direction == kDirectionOutput;
+    cubeb_stream* handle = nullptr;
+    const int r = state.api.stream_init(state.context, &handle, "Vokari audio", output ? nullptr : devid,
+                                        output ? nullptr : &params, output ? devid : nullptr, output ? &params : nullptr,
+                                        latency, data_callback, state_callback, cb.get());
+    if (r != CUBEB_OK) {
+        return Err("cubeb stream " + device.name + " at " + std::to_string(rate) + " Hz / " + std::to_string(n) +
+                   " channels: " + cubeb_error_name(r));
+    }
+    auto stream = std::make_unique<ControlledStream>();
+    stream->api = &state.api;
+    stream->device_id = device.id;
+    stream->device_name = device.name;
+    stream->rate = rate;
+    stream->channels = n;
+    stream->direction = device.direction;
+    stream->is_default = device.is_default;
+    stream->status = std::move(status);
+    stream->capture_worker = std::move(worker);
+    stream->queue = std::move(queue);
+    stream->monitor = std::move(monitor);
+
+    stream->stream = handle;
+    stream->callback_state = std::move(cb);
+    if (changed) {
+        state.api.register_device_changed_callback(handle, device_changed_callback);
+        stream->device_changed_state = std::move(changed);
+    }
+    return stream;
+}
+
+}  // namespace
+
+Result<AudioDevice, std::string> convert_device(const cubeb_device_info& info, std::uint8_t direction);
+
+Result<OpenReply, std::string> open_stream(ControllerState& state, OpenRequest request) {
+    cubeb_device_collection collection{};
+    const int r = state.api.enumerate_devices(
+        state.context, request.direction == kDirectionInput ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT,
+        &collection);
+    if (r != CUBEB_OK) return Err(std::string("cubeb enumerate: ") + cubeb_error_name(r));
+    CollectionGuard collection_guard(state, collection);
+
+    std::vector<std::pair<AudioDevice, cubeb_devid>> candidates;
+    for (std::size_t i = 0; i < collection.count; ++i) {
+        const cubeb_device_info& info = collection.device[i];
+        if (info.state != CUBEB_DEVICE_STATE_ENABLED) continue;
+        auto device = convert_device(info, request.direction);
+        if (!device) return Err(std::move(device).error());
+        candidates.emplace_back(std::move(device).value(), info.devid);
+    }
+    const std::pair<AudioDevice, cubeb_devid>* chosen = nullptr;
+    std::size_t matches = 0;
+    for (const auto& candidate : candidates) {
+        if (!request.selection.matches(candidate.first)) continue;
+        if (matches++ == 0) chosen = &candidate;
+    }
+    if (matches == 0) return Err("selected device unavailable: " + request.selection.describe());
+    if (matches > 1) {
+        return Err("ambiguous device selection: " + request.selection.describe() + "; choose a stable device id");
+    }
+    if (chosen->second == nullptr) return Err(std::string("explicit device resolved to default-device sentinel"));
+
+    AudioDevice device = chosen->first;
+    std::uint32_t rate = device.rate;
+    if (rate == 0) {
+        std::uint32_t preferred = 0;
+        if (const int pr = state.api.get_preferred_sample_rate(state.context, &preferred); pr != CUBEB_OK) {
+            return Err(std::string("device client rate unavailable: ") + cubeb_error_name(pr));
+        }
+        rate = preferred;
+    }
+    if (rate < 8000 || rate > 768000) return Err("unsupported device rate " + std::to_string(rate));
+    device.rate = rate;
+
+    auto status = std::make_shared<StreamStatus>();
+    std::optional<CaptureWorker> worker;
+    if (request.sink) {
+        auto spawned = cubeb_backend::spawn_capture_thread(device.channels, rate, 32, nullptr, std::move(request.sink));
+        if (!spawned) return Err(std::move(spawned).error());
+        worker.emplace(std::move(spawned).value());
+    }
+    const std::uint16_t n = device.channels;
+    if (!supported_channel_count(n)) {
+        return Err("unsupported client channel count " + std::to_string(n) + "; refusing to reinterpret audio");
+    }
+    std::shared_ptr<CaptureStats> capture_stats = worker ? worker->stats() : nullptr;
+    auto created = create_stream(state, device, chosen->second, rate, status, std::move(worker), request.queue,
+                                 request.monitor);
+    collection_guard.release();
+    if (!created) return Err(std::move(created).error());
+    std::unique_ptr<ControlledStream> stream = std::move(created).value();
+
+    if (request.queue) request.queue->set_output_format(rate, n);
+    if (request.monitor) request.monitor->set_output_format(rate, n);
+    if (auto started = stream->start(); !started) return Err(std::move(started).error());
+
+    if (request.monitor) request.monitor->set_running(true);
+    if (state.last_id == std::numeric_limits<std::uint64_t>::max()) return Err(std::string("audio stream id exhausted"));
+    const std::uint64_t id = ++state.last_id;
+    const char* backend = state.api.get_backend_id(state.context);
+    log_line(std::string("VOKARI_AUDIO_OPEN backend=") + (backend ? backend : "") + " id=" + device.id +
+             " rate=" + std::to_string(rate) + " channels=" + std::to_string(n) + " float32=true");
+    state.streams.emplace(id, std::move(stream));
+    return OpenReply{std::move(device), std::move(status), id, rate, n, std::move(capture_stats)};
+}
+
+ControlledStream::~ControlledStream() {
+    if (monitor) monitor->set_running(false);
+    if (capture_worker && capture_worker->running()) capture_worker->running()->store(false, std::memory_order_release);
+    if (stream) {
+        cubeb_stream* handle = stream;
+        stream = nullptr;
+        (void)api->stream_stop(handle);
+        api->stream_destroy(handle);
+        callback_state.reset();
+        device_changed_state.reset();
+    }
+    if (capture_worker) capture_worker->stop();
+}
+
+Result<void, std::string> ControlledStream::start() {
+    if (!stream) return Err(std::string("stream closed"));
+    if (const int r = api->stream_start(stream); r != CUBEB_OK) return Err(std::string("cubeb start: ") + cubeb_error_name(r));
+    return {};
+}
+
+Result<std::uint32_t, std::string> ControlledStream::output_latency() {
+    if (!stream) return Err(std::string("stream closed"));
+    std::uint32_t frames = 0;
+    if (api->stream_get_latency(stream, &frames) != CUBEB_OK) return Err(std::string("output latency unavailable"));
+    return frames;
+}
+
+void ControlledStream::report() const {
+    std::uint64_t queued_ms = 0;
+    if (queue) queued_ms = queue->pending_samples() * 1000 / std::max<std::uint32_t>(rate, 1);
+    log_line("VOKARI_CUBEB device=" + device_name + " rate=" + std::to_string(rate) +
+             " channels=" + std::to_string(channels) + " state=" + stream_state_text(status->state.load()) +
+             " requested_frames=" + std::to_string(status->requested_frames.load()) +
+             " played_frames=" + std::to_string(status->played_frames.load()) + " queued_ms=" +
+             std::to_string(queued_ms) + " max_callback_us=" + std::to_string(status->max_callback_us.load()));
+}
+
+}  // namespace vokari::audio::detail

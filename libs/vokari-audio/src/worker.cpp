@@ -1,0 +1,79 @@
+#include "vokari/audio/worker.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+
+#include "log_line.hpp"
+
+namespace vokari::audio::worker {
+
+Sender<TranslatedAudio> spawn_audio_worker(const boost::asio::any_io_executor& executor,
+                                           Sender<PlaybackCommand> writer, GenerationCell counter,
+                                           std::uint64_t generation, std::optional<SpeakMonitorFeed> feed) {
+    auto [sender, receiver] = make_channel<TranslatedAudio>(executor, kChannelCapacity);
+    boost::asio::co_spawn(executor,
+                          audio_worker(std::move(receiver), std::move(counter), generation, std::move(feed),
+                                       std::move(writer)),
+                          boost::asio::detached);
+    return sender;
+}
+
+boost::asio::awaitable<void> audio_worker(Receiver<TranslatedAudio> input, GenerationCell counter,
+                                          std::uint64_t generation, std::optional<SpeakMonitorFeed> feed,
+                                          Sender<PlaybackCommand> writer) {
+    while (auto block = co_await input.recv()) {
+        if (!holds(counter, generation)) continue;
+        if (feed) feed->send_samples(generation, block->rate, block->samples);
+        if (!co_await writer.send(PlaybackCommand::make_samples(std::move(block->samples), generation, block->rate))) {
+            co_return;
+        }
+    }
+    if (!holds(counter, generation)) co_return;
+    if (feed) feed->send_end(generation);
+    co_await writer.send(PlaybackCommand::make_end(generation));
+}
+
+boost::asio::awaitable<void> drain_into_queue(ClockSlot slot, std::shared_ptr<PlaybackQueue> queue,
+                                              GenerationCell counter) {
+    if (!holds(counter, slot.generation)) co_return;
+    const std::optional<OutputFormat> format = queue->output_format();
+    if (!format || *format != slot.format) co_return;
+    auto tail = slot.clock.drain();
+    if (!tail) {
+        detail::log_line("VOKARI_PLAYBACK resampler drain failed: " + tail.error());
+        co_return;
+    }
+    if (tail->empty()) co_return;
+    co_await queue->push_all(*tail, counter, slot.generation, slot.format.generation);
+}
+
+boost::asio::awaitable<void> playback_writer(Receiver<PlaybackCommand> commands, std::shared_ptr<PlaybackQueue> queue,
+                                             GenerationCell counter) {
+    std::optional<ClockSlot> slot;
+    while (auto command = co_await commands.recv()) {
+        const std::uint64_t g = command->generation;
+        if (command->kind == PlaybackCommand::Kind::End) {
+            if (!slot || slot->generation != g) continue;
+            ClockSlot taken = std::move(*slot);
+            slot.reset();
+            co_await drain_into_queue(std::move(taken), queue, counter);
+            continue;
+        }
+        if (!holds(counter, g)) continue;
+        const std::optional<OutputFormat> format = queue->output_format();
+        if (!format) continue;
+        if (!slot || slot->format != *format || slot->generation != g) {
+            slot.emplace(ClockSlot{AudioClock(format->rate), *format, g});
+        }
+        const std::vector<float> block = slot->clock.process(command->samples, command->rate);
+        if (!holds(counter, g)) continue;
+        co_await queue->push_all(block, counter, g, format->generation);
+    }
+    if (slot) {
+        ClockSlot taken = std::move(*slot);
+        slot.reset();
+        co_await drain_into_queue(std::move(taken), queue, counter);
+    }
+}
+
+}  // namespace vokari::audio::worker
