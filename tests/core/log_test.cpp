@@ -6,6 +6,7 @@
 
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/core/utf8.hpp"
 #include "vokari/platform/thread.hpp"
 
 namespace vokari {
@@ -98,7 +99,7 @@ TEST(ThreadName, CutOnACharacterBoundary) {
         {"ab😀😀😀😀", 15, "ab😀😀😀"},            // 4-byte characters
         {"😀", 3, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::utf8_prefix(c.name, c.max), c.prefix) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(utf8_prefix(c.name, c.max), c.prefix) << c.name;
 
     std::thread t([] {
         platform::set_current_thread_name("a音频采集线程工作");

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <array>
 
+#include "vokari/core/utf8.hpp"
+
 namespace vokari::json {
 
 std::string short_text(std::string_view text, std::size_t limit) {
     if (text.size() <= limit) return std::string(text);
-    std::size_t cut = limit;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(text.substr(0, cut)) + "…";
+    std::string out(utf8_prefix(text, limit));
+    out += "…";
+    return out;
 }
 
 std::pair<std::size_t, std::size_t> line_column(std::string_view text, std::size_t at) {

@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 
+#include "vokari/core/utf8.hpp"
+
 namespace vokari::platform {
 
 namespace {

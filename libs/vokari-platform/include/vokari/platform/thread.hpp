@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,9 +10,5 @@ void set_current_thread_name(std::string_view name);
 
 // The calling thread's name as the system holds it (empty when unnamed or unknown).
 std::string current_thread_name();
-
-// The longest prefix of `name` of at most `max_bytes` bytes that does not split a UTF-8
-// character.
-std::string_view utf8_prefix(std::string_view name, std::size_t max_bytes);
 
 }  // namespace vokari::platform
