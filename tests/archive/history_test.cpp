@@ -294,7 +294,10 @@ TEST_F(HistoryTest, BillsGoToTheNamedSessionOnly) {
 
     ArchivedBill bill;
     bill.id = "c";
+    const fs::path stale_temp = folder() / (older + ".json.tmp");
+    write_file(stale_temp, "left by a failed save");
     ASSERT_TRUE(h.put_bill(older, bill, false));  // a closed session still takes its late bill
+    EXPECT_FALSE(fs::exists(stale_temp));          // overwritten, then renamed into place
     EXPECT_EQ(h.find(older)->bills.size(), 1u);
     EXPECT_EQ(Session::from_json(file_of(older))->bills.size(), 1u);
 

@@ -19,6 +19,16 @@ def ranges(points):
     return out
 
 
+def add_to_runs(runs, c, delta):
+    if runs:
+        start, count, stride, d = runs[-1]
+        last = start + (count - 1) * stride
+        if d == delta and ((count == 1 and c - last in (1, 2)) or (count > 1 and c - last == stride)):
+            runs[-1] = (start, count + 1, c - last if count == 1 else stride, d)
+            return
+    runs.append((c, 1, 1, delta))
+
+
 def main(path):
     runs, cased, ignorable = [], [], []
     for c in range(0x110000):
@@ -27,14 +37,7 @@ def main(path):
         ch = chr(c)
         low = ch.lower()
         if low != ch and len(low) == 1:
-            delta = ord(low) - c
-            if runs:
-                start, count, stride, d = runs[-1]
-                last = start + (count - 1) * stride
-                if d == delta and ((count == 1 and c - last in (1, 2)) or (count > 1 and c - last == stride)):
-                    runs[-1] = (start, count + 1, c - last if count == 1 else stride, d)
-                    continue
-            runs.append((c, 1, 1, delta))
+            add_to_runs(runs, c, ord(low) - c)
         # Probing Python's own final-sigma rule tells the two properties apart.
         if is_final(ch + "\u03a3"):
             cased.append(c)

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "vokari/api/records.hpp"
 #include "vokari/core/result.hpp"
 
 namespace vokari::archive {
@@ -37,25 +38,8 @@ std::string format_rfc3339(const Timestamp& t);
 // and "z"), converted to UTC. Nothing for anything else.
 std::optional<Timestamp> parse_rfc3339(std::string_view text);
 
-// Provider token counters; an absent counter was not reported, which differs from zero.
-struct TokenUsage {
-    std::optional<double> total_tokens;
-    std::optional<double> input_tokens;
-    std::optional<double> output_tokens;
-    std::optional<double> input_audio_tokens;
-    std::optional<double> input_text_tokens;
-    std::optional<double> input_image_tokens;
-    std::optional<double> output_audio_tokens;
-    std::optional<double> output_text_tokens;
-
-    // Adds every counter that `other` holds into this one (an absent counter counts as 0).
-    void accumulate(const TokenUsage& other);
-    // The effective total: total_tokens, else input + output, else the sum of the detailed
-    // counters present; nothing when none of these applies.
-    std::optional<double> total() const;
-
-    bool operator==(const TokenUsage&) const = default;
-};
+// Provider token counters, shared with the control wire types (accumulate and total live there).
+using TokenUsage = api::TokenUsage;
 
 struct Caption {
     bool mine = false;
