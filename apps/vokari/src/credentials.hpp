@@ -1,0 +1,91 @@
+#pragma once
+// The user's own provider keys: one record, kept in credentials.dpapi in the data folder as a
+// small TOML document protected for the current user.
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vokari/core/app_paths.hpp"
+#include "vokari/core/result.hpp"
+
+namespace vokari {
+
+struct Credentials {
+    std::optional<std::string> doubao;
+    std::optional<std::string> gemini;
+    std::optional<std::string> openai;
+    std::optional<std::string> qwen;
+    bool operator==(const Credentials&) const = default;
+
+    // The field of a provider by its index (doubao 0, gemini 1, openai 2, qwen 3); nullptr otherwise.
+    std::optional<std::string>* field(int provider);
+    const std::optional<std::string>* field(int provider) const;
+
+    // The plaintext document: the present keys in the order doubao, gemini, openai, qwen.
+    Result<std::string, std::string> serialize() const;
+    // Unknown keys are skipped; a known key that is not a string fails. Messages never quote
+    // the text, which holds the keys.
+    static Result<Credentials, std::string> deserialize(std::string_view text);
+};
+
+namespace credentials {
+
+using app_paths::IoError;
+
+// "credentials.dpapi" in the data folder.
+std::filesystem::path credentials_path();
+
+// No file gives the empty record. Any other failure (a file that cannot be inspected or read,
+// does not unprotect, is not UTF-8 or not the expected TOML) is an error, and the file is left
+// as it is.
+Result<Credentials, IoError> load_credentials();
+
+// Replaces the file through "credentials.<pid>.<ns>.tmp", refusing a leftover of that name.
+Result<void, IoError> save_credentials(const Credentials& record);
+
+// Protection for the current user; inputs of 4 GiB or more are refused before the system is asked.
+Result<std::string, IoError> dpapi_protect(std::string_view plain);
+Result<std::string, IoError> dpapi_unprotect(std::string_view blob);
+
+}  // namespace credentials
+
+// The record the program keeps for the whole run, with the rule that a store which could not be
+// read is never written: otherwise the first key change would replace the user's other keys.
+class CredentialStore {
+    using IoError = app_paths::IoError;
+
+
+public:
+    enum class Outcome {
+        Saved,    // in effect and written to the file
+        RunOnly,  // in effect for this run; the save failed (see `error`)
+        Refused,  // the store could not be read at start-up; nothing changed
+    };
+    struct Change {
+        Outcome outcome;
+        std::optional<IoError> error;
+    };
+
+    // Loads the file; a failure leaves the record empty and the store unreadable.
+    static CredentialStore load();
+    explicit CredentialStore(Result<Credentials, IoError> loaded);
+
+    bool unreadable() const { return load_error_.has_value(); }
+    const std::optional<IoError>& load_error() const { return load_error_; }
+    Credentials snapshot() const;
+
+    // Sets (or with nothing, removes) one provider's key and saves the whole record, holding the
+    // record's lock across the save so that saves never overlap. An index outside 0 to 3 is refused.
+    Change set_key(int provider, std::optional<std::string> key);
+
+    CredentialStore(CredentialStore&& other) noexcept;
+
+private:
+    mutable std::mutex mutex_;
+    Credentials record_;
+    std::optional<IoError> load_error_;
+};
+
+}  // namespace vokari

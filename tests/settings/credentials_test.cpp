@@ -1,0 +1,207 @@
+#include "credentials.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "test_env.hpp"
+#include "vokari/platform/dpapi.hpp"
+
+namespace fs = std::filesystem;
+using namespace vokari;
+using vokari::testing::EnvGuard;
+using vokari::testing::slurp;
+using vokari::testing::spit;
+using vokari::testing::TempDir;
+
+namespace {
+
+constexpr const char* kKey = "sk-live-0123456789abcdefSECRET";
+
+class CredentialsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.set("APPDATA", (tmp.path() / "appdata").string());
+        env.set("XDG_DATA_HOME", (tmp.path() / "share").string());
+        dir = tmp.path() / "appdata" / "Vokari";
+        file = dir / "credentials.dpapi";
+    }
+    // A file as another user would have written it, protected with their key.
+    void write_as_other_user(const std::string& plain) {
+        auto blob = platform::dpapi_protect_with_key_file(tmp.path() / "other" / "user.key", plain);
+        ASSERT_TRUE(blob);
+        fs::create_directories(dir);
+        spit(file, *blob);
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+        return out;
+    }
+
+    TempDir tmp;
+    EnvGuard env;
+    fs::path dir, file;
+};
+
+}  // namespace
+
+TEST(CredentialsRecord, PlaintextHoldsThePresentKeysInProviderOrder) {
+    Credentials c;
+    EXPECT_EQ(*c.serialize(), "");
+    c.qwen = "q";
+    c.doubao = "d \"quoted\"";
+    c.openai = "";
+    auto text = c.serialize();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "doubao = \"d \\\"quoted\\\"\"\nopenai = \"\"\nqwen = \"q\"\n");
+    EXPECT_EQ(*Credentials::deserialize(*text), c);
+
+    auto with_unknown = Credentials::deserialize("qwen = \"q\"\nunknown = { a = 1 }\nopenai = \"o\"");
+    ASSERT_TRUE(with_unknown);
+    EXPECT_EQ(with_unknown->openai, std::optional<std::string>("o"));
+    EXPECT_EQ(with_unknown->qwen, std::optional<std::string>("q"));
+    EXPECT_FALSE(with_unknown->doubao);
+
+    ASSERT_EQ(c.field(4), nullptr);
+    EXPECT_EQ(c.field(3), &c.qwen);
+    EXPECT_EQ(c.field(0), &c.doubao);
+}
+
+TEST(CredentialsRecord, ErrorsNeverQuoteTheText) {
+    for (const char* text : {"gemini = 12345", "gemini = \"sk-SECRET", "sk-SECRET", "gemini = [\"sk-SECRET\"]"}) {
+        auto r = Credentials::deserialize(text);
+        ASSERT_FALSE(r) << text;
+        EXPECT_EQ(r.error().find("SECRET"), std::string::npos) << r.error();
+        EXPECT_NE(r.error().find("line 1"), std::string::npos) << r.error();
+    }
+}
+
+TEST_F(CredentialsFile, NoFileMeansNoKeysAndCreatesNothing) {
+    auto c = credentials::load_credentials();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(*c, Credentials{});
+    EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST_F(CredentialsFile, RoundTripNeverWritesAKeyInClear) {
+    Credentials c;
+    c.qwen = kKey;
+    ASSERT_TRUE(credentials::save_credentials(c));
+    std::string bytes = slurp(file);
+    EXPECT_EQ(bytes.find("SECRET"), std::string::npos);
+    EXPECT_EQ(bytes.find("qwen"), std::string::npos);
+    auto back = credentials::load_credentials();
+    ASSERT_TRUE(back) << back.error().to_string();
+    EXPECT_EQ(*back, c);
+    EXPECT_FALSE(back->doubao || back->gemini || back->openai);
+    EXPECT_EQ(names(), std::vector<std::string>{"credentials.dpapi"});
+
+    // Quick successive saves use distinct temporary names; the later record wins.
+    Credentials later = c;
+    later.gemini = "g";
+    ASSERT_TRUE(credentials::save_credentials(Credentials{}));
+    ASSERT_TRUE(credentials::save_credentials(later));
+    EXPECT_EQ(*credentials::load_credentials(), later);
+    EXPECT_EQ(names(), std::vector<std::string>{"credentials.dpapi"});
+}
+
+TEST_F(CredentialsFile, UnknownKeyIsDroppedAtTheNextSave) {
+    fs::create_directories(dir);
+    spit(file, *platform::dpapi_protect("openai = \"o\"\nazure = \"z\"\n"));
+    auto c = credentials::load_credentials();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->openai, std::optional<std::string>("o"));
+    ASSERT_TRUE(credentials::save_credentials(*c));
+    EXPECT_EQ(*platform::dpapi_unprotect(slurp(file)), "openai = \"o\"\n");
+}
+
+TEST_F(CredentialsFile, UnreadableFilesAreErrorsAndStayByteIdentical) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        bool invalid_data;
+    };
+    const Case cases[] = {
+        {"another user's key", [&] { write_as_other_user("qwen = \"theirs\""); }, false},
+        {"tampered blob",
+         [&] {
+             Credentials c;
+             c.doubao = kKey;
+             ASSERT_TRUE(credentials::save_credentials(c));
+             std::string b = slurp(file);
+             b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x40);
+             spit(file, b);
+         },
+         false},
+        {"not a blob at all", [&] { fs::create_directories(dir); spit(file, "qwen = \"plain\""); }, false},
+        {"key that is not a string", [&] { fs::create_directories(dir); spit(file, *platform::dpapi_protect("gemini = 5")); }, true},
+        {"not TOML", [&] { fs::create_directories(dir); spit(file, *platform::dpapi_protect("gemini = \"")); }, true},
+        {"not UTF-8", [&] { fs::create_directories(dir); spit(file, *platform::dpapi_protect("qwen = \"\xc3\x28\"")); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        c.prepare();
+        const std::string before = slurp(file);
+        auto loaded = credentials::load_credentials();
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.error().kind == app_paths::IoError::Kind::InvalidData, c.invalid_data)
+            << loaded.error().to_string();
+        EXPECT_EQ(loaded.error().to_string().find("SECRET"), std::string::npos);
+
+        // Start-up keeps such a store read-only: a key change is refused and nothing is written.
+        CredentialStore store(std::move(loaded));
+        EXPECT_TRUE(store.unreadable());
+        auto change = store.set_key(1, std::string("new-gemini-key"));
+        EXPECT_EQ(change.outcome, CredentialStore::Outcome::Refused);
+        EXPECT_EQ(slurp(file), before);
+        EXPECT_EQ(names(), std::vector<std::string>{"credentials.dpapi"});
+    }
+}
+
+TEST_F(CredentialsFile, OnlyAMissingFileCountsAsNoKeys) {
+    // A path that cannot be inspected (its "folder" is a file) is not the first run.
+    fs::create_directories(tmp.path() / "appdata");
+    spit(dir, "a file where the data folder should be");
+    auto loaded = credentials::load_credentials();
+    ASSERT_FALSE(loaded);
+    EXPECT_TRUE(loaded.error().os_code.has_value());
+    EXPECT_FALSE(loaded.error().is_not_found());
+
+    fs::remove(dir);
+    fs::create_directories(file);  // unreadable: a folder
+    loaded = credentials::load_credentials();
+    ASSERT_FALSE(loaded);
+    EXPECT_TRUE(loaded.error().os_code.has_value());
+}
+
+TEST_F(CredentialsFile, StoreSavesOrKeepsTheKeyForTheRun) {
+    CredentialStore store = CredentialStore::load();
+    ASSERT_FALSE(store.unreadable());
+    auto saved = store.set_key(3, std::string(kKey));
+    EXPECT_EQ(saved.outcome, CredentialStore::Outcome::Saved);
+    EXPECT_EQ(credentials::load_credentials()->qwen, std::optional<std::string>(kKey));
+    EXPECT_EQ(store.set_key(7, std::string("x")).outcome, CredentialStore::Outcome::Refused);
+
+    // A save that cannot be written leaves the key in effect for this run only.
+    const std::string before = slurp(file);
+    fs::rename(file, dir / "kept");
+    fs::create_directories(file);
+    auto run_only = store.set_key(0, std::string("doubao-key"));
+    EXPECT_EQ(run_only.outcome, CredentialStore::Outcome::RunOnly);
+    ASSERT_TRUE(run_only.error.has_value());
+    EXPECT_EQ(store.snapshot().doubao, std::optional<std::string>("doubao-key"));
+    EXPECT_EQ(slurp(dir / "kept"), before);
+}
+
+TEST(CredentialsDpapi, HugeInputsAreRefusedBeforeTheSystemIsAsked) {
+    // Never read: the length check comes first.
+    static const char byte = 0;
+    std::string_view huge(&byte, 0x100000000ull);
+    for (auto* op : {&credentials::dpapi_protect, &credentials::dpapi_unprotect}) {
+        auto r = (*op)(huge);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().to_string(), "out of range integral type conversion attempted");
+    }
+}

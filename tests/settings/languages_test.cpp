@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include "audio_routes.hpp"
+#include "languages.hpp"
+#include "qwen_workspace.hpp"
+#include "venue_settings.hpp"
+
+using namespace vokari;
+using api::LanguageDirection;
+using api::ProviderKind;
+
+namespace {
+
+std::vector<std::string> strings(languages::Codes codes) { return {codes.begin(), codes.end()}; }
+
+LanguageDirection parse(std::string_view text) { return *LanguageDirection::parse(text); }
+
+}  // namespace
+
+TEST(LanguageLists, ServiceListsAndTheirInvariants) {
+    EXPECT_EQ(strings(languages::doubao_languages()), (std::vector<std::string>{"zh", "en"}));
+    EXPECT_EQ(strings(languages::openai_languages()),
+              (std::vector<std::string>{"en", "zh", "es", "pt", "fr", "ja", "ru", "de", "ko", "hi", "id", "vi", "it"}));
+    EXPECT_EQ(languages::gemini_languages().size(), 79u);
+    EXPECT_EQ(languages::gemini_languages().front(), "en");
+    EXPECT_EQ(languages::gemini_languages().back(), "zu");
+    auto out = languages::qwen_output_languages();
+    auto in = languages::qwen_input_languages();
+    ASSERT_EQ(out.size(), 29u);
+    ASSERT_EQ(in.size(), 60u);
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), in.begin()));
+    EXPECT_EQ(in[29], "yue");
+    EXPECT_EQ(in[59], "uk");
+    for (auto list : {languages::doubao_languages(), languages::gemini_languages(), languages::openai_languages(), in})
+        for (auto code : list) EXPECT_NE(api::find_speech_language(code), nullptr) << code;
+}
+
+TEST(LanguagePicker, DoubaoRowsForZhEn) {
+    auto rows = languages::language_picker_rows(ProviderKind::Doubao, false, "zh", "en");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (languages::LanguagePickerRow{"中文", "zh", "Chinese", "中文", 0, 0}));
+    EXPECT_EQ(rows[1], (languages::LanguagePickerRow{"英语", "en", "English", "English", 1, 1}));
+    EXPECT_EQ(languages::source_candidates(rows), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(languages::target_candidates(rows), (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(languages::language_row_offsets(rows, false), (std::vector<float>{34, 74}));
+    EXPECT_EQ(languages::language_row_offsets(rows, true), (std::vector<float>{34, 89}));
+}
+
+TEST(LanguagePicker, RowsOutsideTheListAndTheGapAfterTwoRows) {
+    auto rows = languages::language_picker_rows(ProviderKind::OpenAI, false, "ja", "xx");
+    ASSERT_EQ(rows.size(), 13u);
+    auto offsets = languages::language_row_offsets(rows, false);
+    EXPECT_EQ(offsets[0], 34);
+    EXPECT_EQ(offsets[1], 89);
+    EXPECT_EQ(offsets[2], 165);
+    // Nothing pairs with an unknown target, but the source's own row stays choosable as target.
+    EXPECT_TRUE(languages::source_candidates(rows).empty());
+    EXPECT_EQ(languages::target_candidates(rows).size(), 13u);
+    EXPECT_EQ(languages::index_of(languages::openai_languages(), "xx"), -1);
+}
+
+TEST(LanguagePicker, QwenRoutes) {
+    EXPECT_EQ(languages::qwen_route_codes(parse("en->ja")), (std::array<std::string, 4>{"en", "ja", "ja", "en"}));
+    EXPECT_EQ(languages::qwen_route_indexes(parse("en->ja")), (std::array<std::int32_t, 4>{1, 13, 13, 1}));
+    EXPECT_EQ(languages::qwen_route_indexes(parse("zh->en|yue->zh"))[2], 29);
+    EXPECT_EQ(languages::qwen_route_indexes(parse("zh->yue|en->zh"))[1], -1);
+    auto names = languages::qwen_language_names(languages::qwen_output_languages());
+    ASSERT_EQ(names.size(), 29u);
+    EXPECT_EQ(names[0], "中文");
+    EXPECT_EQ(names[1], "English");
+}
+
+TEST(QwenMeetingLanguagesRecord, FromDirection) {
+    const std::pair<const char*, QwenMeetingLanguages> cases[] = {
+        {"zh-en", {"zh", "en", "en", "zh"}},
+        {"en-zh", {"en", "zh", "zh", "en"}},
+        {"ja->ko", {"ja", "ko", "ko", "ja"}},
+        {"zh->en|ja->zh", {"zh", "en", "ja", "zh"}},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(QwenMeetingLanguages::from_direction(parse(text)), expected) << text;
+}
+
+TEST(VenueLanguages, TargetListsAndRepair) {
+    struct Case {
+        const char* name;
+        std::string provider, source, target;
+        std::vector<std::string> extra_targets;
+        std::string want_source, want_target;
+        std::vector<std::string> want_extra;
+    };
+    const Case cases[] = {
+        {"doubao same language", "doubao", "zh", "zh", {}, "zh", "en", {}},
+        {"doubao auto source", "doubao", "auto", "ja", {}, "zh", "en", {}},
+        {"doubao english source", "doubao", "en", "en", {"ja", "zh"}, "en", "zh", {"zh", "zh"}},
+        {"gemini long forms", "gemini", "auto", "zh", {"pt", "ja"}, "auto", "zh-Hans", {"zh-Hans", "ja"}},
+        {"gemini portuguese", "gemini", "auto", "pt", {}, "auto", "pt-BR", {}},
+        {"openai long form is not its own", "openai", "auto", "pt-BR", {}, "auto", "en", {}},
+        {"qwen input-only target", "qwen", "yue", "yue", {"ko"}, "yue", "en", {"ko"}},
+        {"unknown service is doubao", "deepl", "en", "fr", {}, "en", "zh", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VenueSettings v;
+        v.provider = c.provider;
+        v.source_language = c.source;
+        v.target_language = c.target;
+        for (const auto& t : c.extra_targets) v.additional_outputs.push_back({"out", t});
+        venue_settings::valid_venue_target(v);
+        EXPECT_EQ(v.source_language, c.want_source);
+        EXPECT_EQ(v.target_language, c.want_target);
+        ASSERT_EQ(v.additional_outputs.size(), c.want_extra.size());
+        for (std::size_t i = 0; i < c.want_extra.size(); ++i) EXPECT_EQ(v.additional_outputs[i].target_language, c.want_extra[i]);
+    }
+
+    VenueSettings v;
+    v.provider = "qwen";
+    EXPECT_EQ(venue_settings::provider_language_table(v).size(), 29u);
+    v.provider = "doubao";
+    v.source_language = "en";
+    EXPECT_EQ(venue_settings::provider_language_table(v), std::vector<std::string>{"zh"});
+    v.source_language = "ja";
+    EXPECT_TRUE(venue_settings::provider_language_table(v).empty());
+}
+
+TEST(VenueLanguages, Labels) {
+    EXPECT_EQ(venue_settings::language_label("auto", false), "自动识别");
+    EXPECT_EQ(venue_settings::language_label("auto", true), "Auto detect");
+    EXPECT_EQ(venue_settings::language_label("zh", true), "中文");
+    EXPECT_EQ(venue_settings::language_label("pt-BR", false), "português (Brasil)");
+    EXPECT_EQ(venue_settings::language_label("xx", true), "xx");
+}
+
+TEST(QwenWorkspace, NormalisesIdsAndBeijingAddresses) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"llm-abc", "llm-abc"},
+        {"  llm-abc \t", "llm-abc"},
+        {"https://llm-abc.cn-beijing.maas.aliyuncs.com", "llm-abc"},
+        {"wss://llm-abc.cn-beijing.maas.aliyuncs.com:443/api-ws/v1/realtime?x=1", "llm-abc"},
+        {"LLM-ABC.CN-BEIJING.MAAS.ALIYUNCS.COM", "llm-abc"},
+        {"llm-abc.cn-beijing.maas.aliyuncs.com/path", "llm-abc"},
+        {"https://llm-abc.cn-beijing.maas.aliyuncs.com:8443", std::nullopt},
+        {"http://llm-abc.cn-beijing.maas.aliyuncs.com", std::nullopt},
+        {"https://user:pw@llm-abc.cn-beijing.maas.aliyuncs.com", std::nullopt},
+        {"https://llm-abc.ap-southeast-1.maas.aliyuncs.com", std::nullopt},
+        {"https://cn-beijing.maas.aliyuncs.com", std::nullopt},
+        {"https://a.b.cn-beijing.maas.aliyuncs.com", std::nullopt},
+        {"Upper", std::nullopt},
+        {"-abc", std::nullopt},
+        {"abc-", std::nullopt},
+        {"", std::nullopt},
+        {"https://", std::nullopt},
+    };
+    for (const auto& [text, want] : cases) EXPECT_EQ(qwen_workspace::normalize_workspace_id(text), want) << text;
+    EXPECT_EQ(qwen_workspace::normalize_workspace_id(std::string(63, 'a')), std::string(63, 'a'));
+    EXPECT_EQ(qwen_workspace::normalize_workspace_id(std::string(64, 'a')), std::nullopt);
+}

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include "settings.hpp"
+#include "test_env.hpp"
+#include "vokari/platform/fs.hpp"
+
+namespace fs = std::filesystem;
+using namespace vokari;
+using vokari::testing::EnvGuard;
+using vokari::testing::slurp;
+using vokari::testing::spit;
+using vokari::testing::TempDir;
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        env.set("APPDATA", tmp.path().string());
+        dir = tmp.path() / "Vokari";
+        file = dir / "settings.toml";
+    }
+    void write_file(const std::string& text) {
+        fs::create_directories(dir);
+        spit(file, text);
+    }
+    std::string temp_name() const { return "settings." + std::to_string(platform::process_id()) + ".tmp"; }
+
+    TempDir tmp;
+    EnvGuard env;
+    fs::path dir, file;
+};
+
+struct Migration {
+    const char* name;
+    const char* text;
+    std::function<void(const Settings&)> check;
+};
+
+}  // namespace
+
+TEST(SettingsMigration, CorrectionsForOlderFiles) {
+    const Migration cases[] = {
+        {"empty file: the flags of finished set-up", "",
+         [](const Settings& s) {
+             EXPECT_TRUE(s.onboarding_complete);
+             EXPECT_TRUE(s.configuration_coach_complete);
+             EXPECT_FALSE(s.listen_source_user_selected);
+             EXPECT_TRUE(s.qwen_realtime_clone);
+             Settings expected;
+             expected.onboarding_complete = expected.configuration_coach_complete = true;
+             EXPECT_EQ(s, expected);
+         }},
+        {"volumes clamped", "speaker_volume = 250\nspeak_monitor_volume = 200",
+         [](const Settings& s) {
+             EXPECT_EQ(s.speaker_volume, 100u);
+             EXPECT_EQ(s.speak_monitor_volume, 100u);
+         }},
+        {"a stored listen source was the user's choice", "listen_source = \"meeting-bus\"",
+         [](const Settings& s) { EXPECT_TRUE(s.listen_source_user_selected); }},
+        {"the stored choice flag wins", "listen_source = \"meeting-bus\"\nlisten_source_user_selected = false",
+         [](const Settings& s) { EXPECT_FALSE(s.listen_source_user_selected); }},
+        {"unfinished onboarding leaves the guide unfinished", "onboarding_complete = false",
+         [](const Settings& s) {
+             EXPECT_FALSE(s.onboarding_complete);
+             EXPECT_FALSE(s.configuration_coach_complete);
+         }},
+        {"a stored guide flag wins", "configuration_coach_complete = false",
+         [](const Settings& s) {
+             EXPECT_TRUE(s.onboarding_complete);
+             EXPECT_FALSE(s.configuration_coach_complete);
+         }},
+        {"a chosen system voice predates the clone mode", "qwen_voice = \"Tina\"",
+         [](const Settings& s) { EXPECT_FALSE(s.qwen_realtime_clone); }},
+        {"a chosen saved voice predates the clone mode", "selected_qwen_clone = \"v\"",
+         [](const Settings& s) { EXPECT_FALSE(s.qwen_realtime_clone); }},
+        {"a stored clone flag wins", "qwen_voice = \"Tina\"\nqwen_realtime_clone = true",
+         [](const Settings& s) { EXPECT_TRUE(s.qwen_realtime_clone); }},
+        {"the venue clone flag is never corrected", "[venue]\nqwen_voice = \"Cindy\"",
+         [](const Settings& s) {
+             EXPECT_TRUE(s.venue.qwen_realtime_clone);
+             EXPECT_TRUE(s.qwen_realtime_clone);
+         }},
+        {"workspace address becomes its id", "qwen_workspace_id = \" https://llm-ab12.cn-beijing.maas.aliyuncs.com/x \"",
+         [](const Settings& s) { EXPECT_EQ(s.qwen_workspace_id, "llm-ab12"); }},
+        {"unreadable workspace text stays", "qwen_workspace_id = \"Not An Id\"",
+         [](const Settings& s) { EXPECT_EQ(s.qwen_workspace_id, "Not An Id"); }},
+        {"only top-level keys count", "[venue]\nlisten_source = \"x\"\nonboarding_complete = false",
+         [](const Settings& s) {
+             EXPECT_FALSE(s.listen_source_user_selected);
+             EXPECT_TRUE(s.onboarding_complete);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto s = settings::from_text(c.text);
+        ASSERT_TRUE(s) << s.error();
+        c.check(*s);
+    }
+}
+
+TEST_F(SettingsFile, MissingFileGivesDefaultsAndWritesNothing) {
+    ::testing::internal::CaptureStderr();
+    Settings s = settings::load_settings();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(s, Settings{});
+    EXPECT_FALSE(s.onboarding_complete);
+    EXPECT_FALSE(fs::exists(dir));
+}
+
+TEST_F(SettingsFile, OlderFileLoadsSavesAndReloadsCorrected) {
+    write_file(R"(listen_source = "meeting-bus"
+speaker_volume = 250
+speak_monitor_volume = 200
+qwen_voice = "Cindy"
+favourite_colour = "blue"
+
+[[voice_creations]]
+attempt_id = "a1"
+started_at_ms = 1700000000000
+name = "My voice"
+outcome = "Pending"
+
+[voice_creations.target.Qwen]
+preferred_name = "mine"
+scope = { region = "intl", workspace_id = "" }
+)");
+    Settings s = settings::load_settings();
+    EXPECT_EQ(s.listen_source, "meeting-bus");
+    EXPECT_TRUE(s.listen_source_user_selected);
+    EXPECT_EQ(s.speaker_volume, 100u);
+    EXPECT_EQ(s.speak_monitor_volume, 100u);
+    EXPECT_FALSE(s.qwen_realtime_clone);
+    EXPECT_TRUE(s.onboarding_complete);
+    ASSERT_EQ(s.voice_creations.size(), 1u);
+    EXPECT_TRUE(std::holds_alternative<CreationOutcome::Unknown>(s.voice_creations[0].outcome.value));
+
+    ASSERT_TRUE(settings::save_settings(s));
+    std::string saved = slurp(file);
+    EXPECT_EQ(saved.find("favourite_colour"), std::string::npos);
+    EXPECT_NE(saved.find("outcome = \"Unknown\""), std::string::npos);
+    EXPECT_NE(saved.find("account_changed = false"), std::string::npos);
+    EXPECT_NE(saved.find("listen_source_user_selected = true"), std::string::npos);
+    EXPECT_NE(saved.find("speaker_volume = 100\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / temp_name()));
+
+    EXPECT_EQ(settings::load_settings(), s);
+}
+
+TEST_F(SettingsFile, SaveCreatesTheFolderAndReusesALeftoverTemporary) {
+    Settings s;
+    s.dark_mode = true;
+    ASSERT_TRUE(settings::save_settings(s));
+    EXPECT_EQ(settings::load_settings(), s);
+
+    spit(dir / temp_name(), std::string(10000, '#'));
+    s.ui_language = "zh";
+    ASSERT_TRUE(settings::save_settings(s));
+    EXPECT_EQ(settings::load_settings(), s);
+    EXPECT_FALSE(fs::exists(dir / temp_name()));
+}
+
+TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
+    Settings s;
+    s.dark_mode = true;
+    ASSERT_TRUE(settings::save_settings(s));
+    std::string before = slurp(file);
+    // A folder under the temporary name: the save cannot even start its write.
+    fs::create_directory(dir / temp_name());
+    auto r = settings::save_settings(Settings{});
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().to_string().find("(os error"), std::string::npos);
+    EXPECT_EQ(slurp(file), before);
+
+    // A writer failure is reported with its message and touches nothing.
+    fs::remove(dir / temp_name());
+    Settings huge;
+    huge.doubao_clones = {{"d", {{DoubaoVoiceSlot::Prepaid{"S"}}, "S", DoubaoVoiceState::Ready, 0, 1ull << 63}, true}};
+    r = settings::save_settings(huge);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().to_string(), "out-of-range value for u64 type");
+    EXPECT_EQ(slurp(file), before);
+    EXPECT_FALSE(fs::exists(dir / temp_name()));
+}
+
+TEST_F(SettingsFile, UnusableFileIsKeptAsideBeforeDefaultsAreUsed) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"invalid TOML", "[[qwen_clones]]\nname = \"my voice\"\nvoice = { oops"},
+        {"wrong type", "dark_mode = 1\n"},
+        {"invalid UTF-8", "ui_language = \"\xff\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        write_file(c.bytes);
+        ::testing::internal::CaptureStderr();
+        Settings s = settings::load_settings();
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(s, Settings{});
+        EXPECT_EQ(slurp(dir / "settings.toml.bad"), c.bytes);
+        EXPECT_EQ(err.rfind("VOKARI_SETTINGS load failed: ", 0), 0u) << err;
+        EXPECT_NE(err.find("settings.toml.bad"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+        EXPECT_EQ(err.find("my voice"), std::string::npos);
+
+        // The next start finds the same broken file: no second copy.
+        ::testing::internal::CaptureStderr();
+        (void)settings::load_settings();
+        (void)::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(fs::exists(dir / "settings.toml.bad.2"));
+
+        // The save that follows replaces the file; the copy stays.
+        ASSERT_TRUE(settings::save_settings(s));
+        EXPECT_EQ(slurp(dir / "settings.toml.bad"), c.bytes);
+    }
+}
+
+TEST_F(SettingsFile, AnOlderKeptCopyIsNotOverwritten) {
+    write_file("x = ");
+    fs::create_directories(dir);
+    spit(dir / "settings.toml.bad", "earlier incident");
+    ::testing::internal::CaptureStderr();
+    (void)settings::load_settings();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(slurp(dir / "settings.toml.bad"), "earlier incident");
+    EXPECT_EQ(slurp(dir / "settings.toml.bad.2"), "x = ");
+    EXPECT_NE(err.find("settings.toml.bad.2"), std::string::npos);
+}
+
+TEST_F(SettingsFile, FileThatCannotBeReadIsReportedNotTakenForMissing) {
+    fs::create_directories(file);  // a folder where the file should be
+    ::testing::internal::CaptureStderr();
+    Settings s = settings::load_settings();
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s, Settings{});
+    EXPECT_EQ(err.rfind("VOKARI_SETTINGS load failed: ", 0), 0u);
+    EXPECT_NE(err.find("keeping a copy failed"), std::string::npos) << err;
+}

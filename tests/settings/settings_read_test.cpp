@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "settings.hpp"
+
+using namespace vokari;
+
+namespace {
+
+// The reading of the record alone, before the load's corrections.
+Result<Settings, std::string> read(std::string_view text) {
+    auto doc = toml_io::parse(text);
+    if (!doc) return Err(doc.error());
+    return Settings::deserialize(*doc);
+}
+
+struct Accepted {
+    const char* name;
+    const char* text;
+    std::function<void(Settings& expected)> change;  // applied to the defaults
+};
+
+const char* kQwenVoice = R"(
+[[qwen_clones]]
+name = "Mine"
+[qwen_clones.voice]
+voice_id = "v1"
+target_model = "m"
+scope = { region = "beijing", workspace_id = "w" }
+)";
+
+const char* kDoubaoVoice = R"(
+[[doubao_clones]]
+name = "D"
+usage_approved = false
+[doubao_clones.voice]
+slot = { Postpaid = { custom_speaker_id = "c" } }
+speaker_id = "S_1"
+state = "Active"
+model_type = 4294967295
+)";
+
+std::string receipt(const std::string& extra, const std::string& outcome = "outcome = \"Unknown\"") {
+    return "[[voice_creations]]\nattempt_id = \"a\"\nstarted_at_ms = 0\nname = \"n\"\n" + outcome + "\n" + extra +
+           "\n[voice_creations.target.Doubao.slot.Prepaid]\nspeaker_id = \"S\"\n";
+}
+
+}  // namespace
+
+TEST(SettingsRead, AcceptedFiles) {
+    const std::string receipt_plain = receipt("");
+    const std::string receipt_extra = receipt("volume = 3\naccount_changed = true");
+    const std::string receipt_ready = receipt(
+        "", "outcome = { QwenReady = { voice = { voice_id = \"v\", target_model = \"m\", scope = { region = \"intl\", "
+            "workspace_id = \"\" } } } }");
+    const std::string forty_outputs = [] {
+        std::string t = "[venue]\n";
+        for (int i = 0; i < 40; ++i) t += "[[venue.additional_outputs]]\noutput = \"o" + std::to_string(i) + "\"\ntarget_language = \"ja\"\n";
+        return t;
+    }();
+    const Accepted cases[] = {
+        {"only dark mode", "dark_mode = true", [](Settings& s) { s.dark_mode = true; }},
+        {"unknown keys anywhere", "zzz = 1\n[unknown]\nx = [1, 'a']\n[windows_audio]\nfifth = 5\n[venue]\nextra = {}\n",
+         [](Settings&) {}},
+        {"volume above the later clamp", "speaker_volume = 250", [](Settings& s) { s.speaker_volume = 250; }},
+        {"largest volumes", "speaker_volume = 4294967295\nspeak_monitor_volume = 255",
+         [](Settings& s) {
+             s.speaker_volume = 4294967295u;
+             s.speak_monitor_volume = 255;
+         }},
+        {"singapore node", "translation_node = \"singapore\"",
+         [](Settings& s) { s.translation_node = NodePreference::Singapore; }},
+        {"provider is not checked", "provider = \"nonsense\"", [](Settings& s) { s.provider = "nonsense"; }},
+        {"venue with only a provider", "[venue]\nprovider = \"qwen\"", [](Settings& s) { s.venue.provider = "qwen"; }},
+        {"inline venue keeps its clone default", "venue = { qwen_voice = \"Cindy\", selected_qwen_clone = \"v\" }",
+         [](Settings& s) {
+             s.venue.qwen_voice = "Cindy";
+             s.venue.selected_qwen_clone = "v";
+         }},
+        {"multi output with no outputs", "[venue]\nmulti_output = true\nadditional_outputs = []",
+         [](Settings& s) { s.venue.multi_output = true; }},
+        {"venue digit as text", "[venue]\ninput = \"5\"", [](Settings& s) { s.venue.input = "5"; }},
+        {"output with a third key", "[[venue.additional_outputs]]\noutput = \"default\"\ntarget_language = \"ja\"\nvolume = 3",
+         [](Settings& s) { s.venue.additional_outputs = {{"default", "ja"}}; }},
+        {"inline outputs", "[venue]\nadditional_outputs = [{ output = \"a\", target_language = \"b\" }]",
+         [](Settings& s) { s.venue.additional_outputs = {{"a", "b"}}; }},
+        {"forty outputs", forty_outputs.c_str(),
+         [](Settings& s) {
+             for (int i = 0; i < 40; ++i) s.venue.additional_outputs.push_back({"o" + std::to_string(i), "ja"});
+         }},
+        {"one capture id", "[windows_audio]\nlisten_capture_id = \"{x}\"",
+         [](Settings& s) { s.windows_audio.listen_capture_id = "{x}"; }},
+        {"qwen languages fill from their own defaults", "direction = \"en-zh\"\n[qwen_meeting_languages]\nlisten_output = \"ja\"",
+         [](Settings& s) {
+             s.direction = "en-zh";
+             s.qwen_meeting_languages = QwenMeetingLanguages{"zh", "en", "en", "ja"};
+         }},
+        {"saved qwen voice without created_at", kQwenVoice,
+         [](Settings& s) { s.qwen_clones = {{"Mine", {"v1", "m", {QwenRegion::Beijing, "w"}, std::nullopt}}}; }},
+        {"saved doubao voice without created_at_ms", kDoubaoVoice,
+         [](Settings& s) {
+             s.doubao_clones = {{"D", {{DoubaoVoiceSlot::Postpaid{"c"}}, "S_1", DoubaoVoiceState::Active, 4294967295u, std::nullopt}, false}};
+         }},
+        {"receipt without account_changed", receipt_plain.c_str(),
+         [](Settings& s) {
+             s.voice_creations = {{"a", 0, "n", {CreationTarget::Doubao{{DoubaoVoiceSlot::Prepaid{"S"}}}}, {CreationOutcome::Unknown{}}, false}};
+         }},
+        {"receipt with an extra key", receipt_extra.c_str(),
+         [](Settings& s) {
+             s.voice_creations = {{"a", 0, "n", {CreationTarget::Doubao{{DoubaoVoiceSlot::Prepaid{"S"}}}}, {CreationOutcome::Unknown{}}, true}};
+         }},
+        {"outcome table naming QwenReady", receipt_ready.c_str(),
+         [](Settings& s) {
+             s.voice_creations = {{"a", 0, "n", {CreationTarget::Doubao{{DoubaoVoiceSlot::Prepaid{"S"}}}},
+                                   {CreationOutcome::QwenReady{{"v", "m", {QwenRegion::Intl, ""}, std::nullopt}}}, false}};
+         }},
+        {"selection without voices", "selected_qwen_clone = \"gone\"", [](Settings& s) { s.selected_qwen_clone = "gone"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto got = read(c.text);
+        ASSERT_TRUE(got) << got.error();
+        Settings expected;
+        c.change(expected);
+        EXPECT_EQ(*got, expected);
+    }
+}
+
+TEST(SettingsRead, RefusedFiles) {
+    const std::string doubao_without_approval = [] {
+        std::string t = kDoubaoVoice;
+        return t.replace(t.find("usage_approved = false\n"), 23, "");
+    }();
+    const std::pair<const char*, std::string> cases[] = {
+        {"text for a boolean", "dark_mode = \"true\""},
+        {"number given as text", "speaker_volume = \"100\""},
+        {"fractional volume", "speaker_volume = 50.0"},
+        {"negative volume", "speaker_volume = -1"},
+        {"speaker volume above u32", "speaker_volume = 4294967296"},
+        {"monitor volume above u8", "speak_monitor_volume = 300"},
+        {"integer beyond TOML", "speaker_volume = 9223372036854775808"},
+        {"unknown node", "translation_node = \"tokyo\""},
+        {"node in upper case", "translation_node = \"Auto\""},
+        {"key given twice", "dark_mode = true\ndark_mode = false"},
+        {"table given twice", "[venue]\n[venue]"},
+        {"venue as a string", "venue = \"x\""},
+        {"venue text as a number", "[venue]\ninput = 5"},
+        {"venue boolean as text", "[venue]\nmulti_output = \"yes\""},
+        {"outputs as a table", "[venue.additional_outputs]\noutput = \"a\""},
+        {"output element as a string", "[venue]\nadditional_outputs = [\"a\"]"},
+        {"output without a language", "[[venue.additional_outputs]]\noutput = \"default\""},
+        {"route id as a number", "[windows_audio]\nspeak_render_id = 1"},
+        {"qwen language as a number", "[qwen_meeting_languages]\nspeak_input = 1"},
+        {"voices as a table", "[qwen_clones]\nname = \"x\""},
+        {"doubao voice without usage_approved", doubao_without_approval},
+        {"outcome with fields as a string", receipt("", "outcome = \"QwenReady\"")},
+        {"outcome in lower case", receipt("", "outcome = \"unknown\"")},
+        {"outcome as an empty table", receipt("", "outcome = {}")},
+        {"outcome table with two names", receipt("", "outcome = { Pending = {}, Unknown = {} }")},
+        {"unknown state", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("Active"), 6, "Done")},
+        {"region with a capital", std::string(kQwenVoice).replace(std::string(kQwenVoice).find("beijing"), 7, "Beijing")},
+        {"model type negative", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("4294967295"), 10, "-1")},
+        {"model type above u32", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("4294967295"), 10, "4294967296")},
+        {"slot naming no variant", std::string(kDoubaoVoice).replace(std::string(kDoubaoVoice).find("Postpaid"), 8, "Free")},
+        {"receipt without a target", "[[voice_creations]]\nattempt_id = \"a\"\nstarted_at_ms = 0\nname = \"n\"\noutcome = \"Unknown\""},
+        {"not TOML", "dark_mode = "},
+    };
+    for (const auto& [name, text] : cases) {
+        auto got = read(text);
+        EXPECT_FALSE(got) << name;
+        if (!got) {
+            EXPECT_FALSE(got.error().empty()) << name;
+        }
+    }
+}
+
+TEST(SettingsRead, ErrorsNameTheFieldAndPlaceButQuoteNothing) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"dark_mode = \"SECRETVALUE\"", "invalid type for `dark_mode` at line 1, column 13: expected a boolean"},
+        {"translation_node = \"SECRETVALUE\"",
+         "unknown variant for `translation_node` at line 1, column 20: expected one of `auto`, `shanghai`, `singapore`"},
+        {"\n\n[[venue.additional_outputs]]\noutput = \"SECRETVALUE\"",
+         "missing field `target_language` in `venue.additional_outputs[0]`"},
+        {"speak_monitor_volume = 256", "invalid value for `speak_monitor_volume` at line 1, column 24: expected an integer from 0 to 255"},
+    };
+    for (const auto& [text, message] : cases) {
+        auto got = read(text);
+        ASSERT_FALSE(got);
+        EXPECT_EQ(got.error(), message);
+    }
+    // The TOML library's own description echoes the text; ours keeps only the place.
+    for (const char* text : {"a = SECRETVALUE", "x = 1\n\"SECRETVALUE\" = [1,,2]", "[SECRETVALUE\n", "k = 'SECRETVALUE"}) {
+        auto got = toml_io::parse(text);
+        ASSERT_FALSE(got) << text;
+        EXPECT_EQ(got.error().find("SECRETVALUE"), std::string::npos) << got.error();
+        EXPECT_EQ(got.error().rfind("TOML parse error at line ", 0), 0u) << got.error();
+    }
+}
