@@ -37,7 +37,7 @@ Item {
         stroke_width: root.stroke
         stroke_color: root.color
 
-        RotationAnimator on rotation {
+        NumberAnimation on rotation {
             objectName: "spin"
             from: 0
             to: 360

@@ -131,6 +131,8 @@ Item {
             color: root.content_color
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Loader {

@@ -47,5 +47,7 @@ Item {
         font.weight: 500
         color: root.color
         verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

@@ -86,6 +86,8 @@ Item {
         color: Theme.text
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     MouseArea {

@@ -100,6 +100,8 @@ Item {
         color: root.enabled && !root.muted ? Theme.text : Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Text {
@@ -116,6 +118,8 @@ Item {
         color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     VectorPath {

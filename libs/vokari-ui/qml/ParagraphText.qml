@@ -49,6 +49,8 @@ Item {
         clip: root.overflow === Text.ElideNone
         lineHeightMode: Text.FixedHeight
         lineHeight: root.line_height
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     Text {

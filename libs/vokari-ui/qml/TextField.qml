@@ -93,6 +93,8 @@ Item {
             color: Theme.text_muted
             verticalAlignment: root.multi_line ? Text.AlignTop : Text.AlignVCenter
             elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         Loader {
@@ -142,6 +144,8 @@ Item {
         font.pixelSize: 12
         color: Theme.danger
         verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 
     // The editor that is shown, whichever kind.
@@ -172,7 +176,6 @@ Item {
             activeFocusOnTab: true
             Accessible.role: Accessible.EditableText
             Accessible.name: root.accessible_label
-            Accessible.passwordEdit: root.password
             Accessible.readOnly: root.read_only
             Keys.onPressed: (event) => root.handle_key(event)
             // The host's binding brings the same text as `root.text`; anything else came from

@@ -1,0 +1,361 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+Item {
+    id: scene
+    width: 100
+    height: 100
+
+    // The root properties and callbacks of the main window that the shared functions use.
+    Component {
+        id: window_component
+        Item {
+            id: win
+            property var calls: []
+
+            property int session_mode: 0
+            property bool signed_in: true
+            property bool session_active: false
+            property bool venue_live: false
+            property bool audio_preparing: false
+            property bool audio_retry_pending: false
+            property int audio_prepare_seq: 7
+            property bool audio_setup_running: false
+            property bool start_pending: false
+            property bool start_allowed: true
+            property bool hifi_guide_open: false
+            property int hifi_guide_entry: -1
+            property int hifi_guide_step: -1
+            property bool hifi_cable_absent: false
+            property bool windows_platform: true
+            property string session_status_text: ""
+            property string session_error_text: "old error"
+            property int login_method: 3
+            property bool ready_to_start: false
+            property bool low_balance: false
+            property bool service_notice_for_venue: false
+            property string key_dialog_workspace_text: ""
+            property string workspace_id_text: "ws-1"
+            property int service_provider: 1
+            property var service_selectable_rows: [true, false, false, true]
+            property bool service_picker_for_venue: false
+            property bool service_picker_open: true
+            property bool language_picker_open: true
+            property bool region_picker_open: true
+            property bool device_picker_open: false
+            property bool list_overlay_open: true
+            property int language_picker_selected_row: 0
+            property real language_list_scroll_y: 0
+            property real language_list_viewport_height: 300
+            property bool language_rows_measured: true
+            property var language_row_offsets: [0, 55, 110, 150, 205, 260, 315, 370, 425, 480, 535]
+
+            property int device_picker_role: 0
+            property bool device_picker_input: true
+            property bool device_picker_output_list: false
+            property bool device_picker_has_role: false
+            property bool device_picker_venue: false
+            property int device_picker_cursor_row: 0
+            property int device_picker_selected_row: 4
+            property real device_picker_offset: 33
+            property Item device_picker_keys: keys
+
+            signal start_clicked()
+            signal stop_translation()
+            signal start_venue()
+            signal stop_venue()
+            signal load_sign_in_options()
+            signal set_service_provider(int index)
+            signal save_venue_settings(int kind, int value)
+            signal refresh_audio_devices()
+            signal refresh_venue_devices()
+
+            function note(name) { calls = calls.concat([name]) }
+            onStart_clicked: note("start_clicked")
+            onStop_translation: note("stop_translation")
+            onStart_venue: note("start_venue")
+            onStop_venue: note("stop_venue")
+            onLoad_sign_in_options: note("load_sign_in_options")
+            onSet_service_provider: (index) => note("set_service_provider " + index)
+            onSave_venue_settings: (kind, value) => note("save_venue_settings " + kind + " " + value)
+            onRefresh_audio_devices: note("refresh_audio_devices")
+            onRefresh_venue_devices: note("refresh_venue_devices")
+
+            Item { id: keys }
+        }
+    }
+
+    TestCase {
+        name: "WindowFunctions"
+        when: windowShown
+
+        function make(props) {
+            const w = createTemporaryObject(window_component, scene, props || {})
+            verify(w)
+            return w
+        }
+
+        function overlays(w) {
+            return [w.service_picker_open, w.region_picker_open, w.language_picker_open, w.device_picker_open, w.list_overlay_open]
+        }
+
+        function test_toggle_cancels_a_preparation_data() {
+            return [
+                { tag: "meeting", mode: 0, setup: false, pending_after: false },
+                { tag: "venue", mode: 2, setup: false, pending_after: false },
+                { tag: "Hi-Fi setup running", mode: 0, setup: true, pending_after: true },
+            ]
+        }
+
+        function test_toggle_cancels_a_preparation(row) {
+            const w = make({ session_mode: row.mode, audio_preparing: true, start_pending: true, audio_setup_running: row.setup })
+            WindowFunctions.toggle_translation(w)
+            compare(w.audio_prepare_seq, 8)
+            compare(w.audio_preparing, false)
+            compare(w.start_pending, row.pending_after)
+            compare(w.calls, ["stop_translation"])
+            // The overlays stay as they were.
+            compare(overlays(w), [true, true, true, false, true])
+        }
+
+        function test_toggle_refused_while_busy_data() {
+            return [
+                { tag: "start pending", props: { start_pending: true } },
+                { tag: "Hi-Fi guide open", props: { hifi_guide_open: true } },
+            ]
+        }
+
+        function test_toggle_refused_while_busy(row) {
+            const w = make(row.props)
+            WindowFunctions.toggle_translation(w)
+            compare(w.calls, [])
+            compare(overlays(w), [true, true, true, false, true])
+            compare(w.session_active, false)
+        }
+
+        function test_toggle_starts_and_stops_a_meeting() {
+            const w = make({ device_picker_open: true })
+            WindowFunctions.toggle_translation(w)
+            compare(overlays(w), [false, false, false, false, false])
+            compare(w.session_active, true)
+            compare(w.session_status_text, "正在连接")
+            compare(w.session_error_text, "")
+            compare(w.calls, ["start_clicked"])
+            w.session_error_text = "失败"
+            WindowFunctions.toggle_translation(w)
+            compare(w.session_active, false)
+            compare(w.session_error_text, "")
+            compare(w.calls, ["start_clicked", "stop_translation"])
+        }
+
+        function test_toggle_in_a_meeting_that_may_not_start_data() {
+            return [
+                { tag: "signed in", signed_in: true, calls: [], dialog: true },
+                { tag: "signed out", signed_in: false, calls: ["load_sign_in_options"], dialog: false },
+            ]
+        }
+
+        function test_toggle_in_a_meeting_that_may_not_start(row) {
+            const w = make({ start_allowed: false, signed_in: row.signed_in })
+            WindowFunctions.toggle_translation(w)
+            compare(w.session_active, false)
+            compare(w.calls, row.calls)
+            compare(w.low_balance, row.dialog)
+            compare(w.ready_to_start, !row.dialog)
+        }
+
+        function test_toggle_in_venue_mode_data() {
+            return [
+                { tag: "venue running", props: { venue_live: true }, calls: ["stop_venue"], dialog: false },
+                { tag: "signed out", props: { signed_in: false }, calls: [], dialog: false },
+                { tag: "allowed", props: {}, calls: ["start_venue"], dialog: false },
+                { tag: "not allowed", props: { start_allowed: false }, calls: [], dialog: true },
+            ]
+        }
+
+        function test_toggle_in_venue_mode(row) {
+            const w = make(Object.assign({ session_mode: 2 }, row.props))
+            WindowFunctions.toggle_translation(w)
+            compare(overlays(w), [false, false, false, false, false])
+            compare(w.calls, row.calls)
+            compare(w.low_balance, row.dialog)
+            compare(w.session_active, false)
+            if (row.dialog)
+                compare(w.service_notice_for_venue, true)
+        }
+
+        function test_request_start() {
+            const out = make({ signed_in: false })
+            WindowFunctions.request_start(out)
+            compare([out.login_method, out.ready_to_start, out.low_balance], [0, true, false])
+            compare(out.calls, ["load_sign_in_options"])
+
+            const signed = make({ session_mode: 0 })
+            WindowFunctions.request_start(signed)
+            compare([signed.low_balance, signed.service_notice_for_venue, signed.key_dialog_workspace_text], [true, false, "ws-1"])
+            compare([signed.ready_to_start, signed.login_method], [false, 3])
+            compare(signed.calls, [])
+        }
+
+        function test_open_hifi_guide_data() {
+            return [
+                { tag: "cable absent", props: { hifi_cable_absent: true }, open: true, step: 0 },
+                { tag: "cable present", props: {}, open: true, step: 1 },
+                { tag: "not Windows", props: { windows_platform: false }, open: false, step: -1 },
+            ]
+        }
+
+        function test_open_hifi_guide(row) {
+            const w = make(Object.assign({ device_picker_open: true }, row.props))
+            WindowFunctions.open_hifi_guide(w, 3)
+            compare(w.hifi_guide_open, row.open)
+            compare(w.hifi_guide_step, row.step)
+            compare(w.hifi_guide_entry, row.open ? 3 : -1)
+            compare([w.device_picker_open, w.list_overlay_open], row.open ? [false, false] : [true, true])
+        }
+
+        function test_cancel_audio_preparation_data() {
+            return [
+                { tag: "idle", props: {}, seq: 7, pending: true },
+                { tag: "preparing", props: { audio_preparing: true }, seq: 8, pending: false },
+                { tag: "retry pending", props: { audio_retry_pending: true }, seq: 8, pending: false },
+                { tag: "saturates", props: { audio_preparing: true, audio_prepare_seq: 2147483647 }, seq: 2147483647, pending: false },
+                { tag: "Hi-Fi setup running", props: { audio_preparing: true, audio_setup_running: true }, seq: 8, pending: true },
+            ]
+        }
+
+        function test_cancel_audio_preparation(row) {
+            const w = make(Object.assign({ start_pending: true }, row.props))
+            WindowFunctions.cancel_audio_preparation(w)
+            compare(w.audio_prepare_seq, row.seq)
+            compare([w.audio_preparing, w.audio_retry_pending], [false, false])
+            compare(w.start_pending, row.pending)
+        }
+
+        function test_select_translation_service_data() {
+            return [
+                { tag: "0", index: 0, props: {}, provider: 0, calls: ["set_service_provider 0"], closed: true },
+                { tag: "3", index: 3, props: {}, provider: 3, calls: ["set_service_provider 3"], closed: true },
+                { tag: "not selectable", index: 1, props: {}, provider: 1, calls: [], closed: false },
+                { tag: "out of range", index: 4, props: { service_selectable_rows: [true, true, true, true, true] }, provider: 1, calls: [], closed: false },
+                { tag: "negative", index: -1, props: {}, provider: 1, calls: [], closed: false },
+                { tag: "missing row", index: 3, props: { service_selectable_rows: [true] }, provider: 1, calls: [], closed: false },
+                { tag: "session running", index: 0, props: { session_active: true }, provider: 1, calls: [], closed: false },
+                { tag: "venue running", index: 0, props: { venue_live: true }, provider: 1, calls: [], closed: false },
+                { tag: "signed out", index: 0, props: { signed_in: false }, provider: 1, calls: [], closed: false },
+                { tag: "for the venue", index: 3, props: { service_picker_for_venue: true }, provider: 1, calls: ["save_venue_settings 2 3"], closed: true },
+            ]
+        }
+
+        function test_select_translation_service(row) {
+            const w = make(row.props)
+            WindowFunctions.select_translation_service(w, row.index)
+            compare(w.service_provider, row.provider)
+            compare(w.calls, row.calls)
+            compare(w.service_picker_open, !row.closed)
+        }
+
+        function test_scroll_row_into_view_data() {
+            return [
+                { tag: "row 0 while scrolled", row: 0, y: -200, h: 300, after: 0 },
+                { tag: "visible row", row: 3, y: 0, h: 300, after: 0 },
+                { tag: "above the view", row: 2, y: -200, h: 300, after: -80 },
+                // Bottom edge: 300 - 14 - 280 - 40 = -34.
+                { tag: "below the view", row: 7, y: 0, h: 300, after: -34 },
+                { tag: "viewport shorter than a row", row: 0, y: 0, h: 10, after: -44 },
+            ]
+        }
+
+        function test_scroll_row_into_view(row) {
+            const w = make({ language_picker_selected_row: row.row, language_list_scroll_y: row.y, language_list_viewport_height: row.h })
+            WindowFunctions.scroll_row_into_view(w)
+            compare(w.language_list_scroll_y, row.after)
+        }
+
+        function test_scroll_row_into_view_measured_data() {
+            return [
+                { tag: "not measured", props: { language_rows_measured: false }, row: 10, y: 0, after: 0 },
+                { tag: "above", props: {}, row: 1, y: -200, after: -55 },
+                // 520 - 535 - 55 = -70.
+                { tag: "below", props: {}, row: 10, y: 0, after: -70 },
+                { tag: "visible", props: {}, row: 3, y: 0, after: 0 },
+                { tag: "missing row counts as 0", props: {}, row: 20, y: -100, after: 0 },
+                { tag: "empty model", props: { language_row_offsets: [] }, row: 2, y: -100, after: 0 },
+            ]
+        }
+
+        function test_scroll_row_into_view_measured(row) {
+            const w = make(Object.assign({ language_picker_selected_row: row.row, language_list_scroll_y: row.y }, row.props))
+            WindowFunctions.scroll_row_into_view_measured(w)
+            compare(w.language_list_scroll_y, row.after)
+        }
+
+        function test_open_device_picker_refusals_data() {
+            return [
+                { tag: "venue running, role 1", props: { session_mode: 2, venue_live: true }, role: 1 },
+                { tag: "venue running, role 6", props: { session_mode: 2, venue_live: true }, role: 6 },
+                { tag: "meeting running, role 5", props: { session_active: true }, role: 5 },
+                { tag: "meeting running, role 6", props: { session_active: true }, role: 6 },
+                { tag: "start pending, role 5", props: { start_pending: true }, role: 5 },
+                { tag: "venue running in personal mode, role 6", props: { venue_live: true }, role: 6 },
+            ]
+        }
+
+        function test_open_device_picker_refusals(row) {
+            const w = make(row.props)
+            WindowFunctions.open_device_picker(w, false, row.role)
+            compare(w.device_picker_open, false)
+            compare(w.calls, [])
+            compare(w.device_picker_offset, 33)
+        }
+
+        function test_open_device_picker_opens_data() {
+            return [
+                { tag: "role 1", input: true, role: 1, output_list: false, running: false },
+                { tag: "role 2", input: false, role: 2, output_list: true, running: false },
+                { tag: "role 4 during a meeting", input: false, role: 4, output_list: true, running: true },
+                { tag: "role 3 during a meeting", input: true, role: 3, output_list: false, running: true },
+                { tag: "role 5", input: false, role: 5, output_list: false, running: false },
+                { tag: "role 6", input: false, role: 6, output_list: false, running: false },
+            ]
+        }
+
+        function test_open_device_picker_opens(row) {
+            const w = make({ session_active: row.running })
+            WindowFunctions.open_device_picker(w, row.input, row.role)
+            compare(w.device_picker_open, true)
+            compare([w.device_picker_role, w.device_picker_input, w.device_picker_output_list, w.device_picker_has_role],
+                    [row.role, row.input, row.output_list, true])
+            compare(w.device_picker_venue, false)
+            compare(w.calls, ["refresh_audio_devices"])
+            compare(w.device_picker_cursor_row, 4)
+            compare(w.device_picker_offset, 0)
+            verify(w.device_picker_keys.activeFocus)
+        }
+
+        function test_open_device_picker_second_click_closes() {
+            const w = make({})
+            WindowFunctions.open_device_picker(w, false, 2)
+            WindowFunctions.open_device_picker(w, false, 2)
+            compare(w.device_picker_open, false)
+            compare(w.calls, ["refresh_audio_devices"])
+            // Another role while open switches without closing, and refreshes again.
+            WindowFunctions.open_device_picker(w, false, 2)
+            w.device_picker_selected_row = 1
+            WindowFunctions.open_device_picker(w, false, 4)
+            compare([w.device_picker_open, w.device_picker_role], [true, 4])
+            compare(w.device_picker_cursor_row, 1)
+            compare(w.calls, ["refresh_audio_devices", "refresh_audio_devices", "refresh_audio_devices"])
+        }
+
+        function test_open_device_picker_in_venue_mode() {
+            const w = make({ session_mode: 2 })
+            WindowFunctions.open_device_picker(w, false, 5)
+            compare([w.device_picker_open, w.device_picker_venue, w.device_picker_output_list], [true, true, false])
+            WindowFunctions.open_device_picker(w, false, 2)
+            compare(w.device_picker_output_list, true)
+            compare(w.calls, ["refresh_venue_devices", "refresh_venue_devices"])
+        }
+    }
+}
