@@ -1,0 +1,110 @@
+#pragma once
+// What a provider session hands the engine, and what an adapter's parser makes of one message.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vokari::providers {
+
+// Immutable 16-bit little-endian PCM shared between the engine and the session tasks without copies.
+using PcmBuffer = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+inline PcmBuffer make_pcm(std::vector<std::uint8_t> bytes) {
+    return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+}
+
+// A service's token counters; an absent counter was not reported (which differs from zero).
+struct TokenUsage {
+    std::optional<double> total_tokens;
+    std::optional<double> input_tokens;
+    std::optional<double> output_tokens;
+    std::optional<double> input_audio_tokens;
+    std::optional<double> input_text_tokens;
+    std::optional<double> input_image_tokens;
+    std::optional<double> output_audio_tokens;
+    std::optional<double> output_text_tokens;
+    bool operator==(const TokenUsage&) const = default;
+};
+
+enum class TranscriptStage : std::uint8_t { Delta = 0, Partial = 1, Final = 2 };
+
+struct ProviderEvent {
+    struct Usage {
+        TokenUsage usage;
+        std::string response_id;
+        bool snapshot = false;
+        bool operator==(const Usage&) const = default;
+    };
+    struct Audio {
+        PcmBuffer pcm;
+        std::uint32_t sample_rate = 0;
+        std::uint16_t channels = 1;
+        bool operator==(const Audio&) const = default;
+    };
+    struct Transcript {
+        std::string text;
+        bool is_output = false;
+        TranscriptStage stage = TranscriptStage::Delta;
+        bool operator==(const Transcript&) const = default;
+    };
+    // "goAway" or "usage_unavailable".
+    struct Status {
+        std::string text;
+        bool operator==(const Status&) const = default;
+    };
+    struct Error {
+        std::string text;
+        bool operator==(const Error&) const = default;
+    };
+    struct Closed {
+        bool operator==(const Closed&) const = default;
+    };
+
+    using Value = std::variant<Usage, Audio, Transcript, Status, Error, Closed>;
+    Value value;
+
+    ProviderEvent() : value(Closed{}) {}
+    template <class V>
+        requires std::is_constructible_v<Value, V&&>
+    ProviderEvent(V&& v) : value(std::forward<V>(v)) {}
+
+    template <class V>
+    bool is() const { return std::holds_alternative<V>(value); }
+    template <class V>
+    const V* get_if() const { return std::get_if<V>(&value); }
+    bool operator==(const ProviderEvent&) const = default;
+};
+
+// One service message as an adapter's parser classifies it.
+struct ServerMessage {
+    using Usage = ProviderEvent::Usage;
+    struct Ignore {
+        bool operator==(const Ignore&) const = default;
+    };
+    // Already decoded from the message's Base64; always 24 kHz mono for the JSON services.
+    struct Audio {
+        std::vector<std::uint8_t> pcm;
+        bool operator==(const Audio&) const = default;
+    };
+    using Transcript = ProviderEvent::Transcript;
+    using Status = ProviderEvent::Status;
+    struct Finished {
+        bool operator==(const Finished&) const = default;
+    };
+    using Error = ProviderEvent::Error;
+
+    using Value = std::variant<Usage, Ignore, Audio, Transcript, Status, Finished, Error>;
+    Value value;
+
+    ServerMessage() : value(Ignore{}) {}
+    template <class V>
+        requires std::is_constructible_v<Value, V&&>
+    ServerMessage(V&& v) : value(std::forward<V>(v)) {}
+    bool operator==(const ServerMessage&) const = default;
+};
+
+}  // namespace vokari::providers

@@ -1,0 +1,71 @@
+#pragma once
+// What the client and the product's service relay say to each other beyond the service's own
+// messages: request headers, upgrade response headers, refusal and close texts.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vokari/api/version.hpp"
+#include "vokari/providers/provider_error.hpp"
+#include "vokari/providers/websocket.hpp"
+
+namespace vokari::providers {
+
+// Ordered request headers: (name as written, value).
+using HeaderList = api::HeaderList;
+
+// The relay context of one direction's session.
+struct ManagedRoute {
+    std::string url;
+    std::string access_token;
+    std::optional<std::string> session_run;
+    std::string mode;  // "meeting" or "venue"
+    std::uint8_t direction = 0;  // 0 speak, 1 listen
+    bool operator==(const ManagedRoute&) const = default;
+};
+
+// Called once when a managed relay announces a usage session.
+using CreationObserver = std::function<void()>;
+
+// Response headers in the order received, names as received.
+using ResponseHeaders = std::vector<std::pair<std::string, std::string>>;
+
+// How a websocket upgrade failed: the client's description, and for an HTTP refusal (a status
+// other than 101) the status and the body received with it.
+struct UpgradeFailure {
+    std::string description;
+    struct Refusal {
+        unsigned status = 0;
+        std::string body;
+    };
+    std::optional<Refusal> refusal;
+};
+
+namespace runtime {
+
+// "Authorization", "X-Vokari-Direction", "X-Vokari-Mode", the client version headers and, when
+// present, "X-Vokari-Session-Run".
+HeaderList provider_auth_headers(const ManagedRoute& route);
+
+// Notifies the observer when the connection is managed and the usage session id is valid.
+void usage_session_header(bool managed, const ResponseHeaders& response, const CreationObserver& observer);
+
+// The billing group and the two flags of the upgrade response, with the websocket.
+UpgradedWebsocket managed_route_headers(WebSocket websocket, const ResponseHeaders& response);
+
+// The error for a failed upgrade: the relay's coded refusals become user texts.
+ProviderError managed_http_error_message(const UpgradeFailure& failure, bool managed);
+
+// The user text for a websocket that the service or the relay closed.
+std::string managed_close_message(const std::optional<CloseFrame>& frame);
+
+// The first value of a response header (names compared without case), when all its bytes are
+// visible ASCII or tab.
+std::optional<std::string_view> response_header_text(const ResponseHeaders& response, std::string_view name);
+
+}  // namespace runtime
+}  // namespace vokari::providers

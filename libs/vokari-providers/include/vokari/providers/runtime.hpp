@@ -1,0 +1,177 @@
+#pragma once
+// The provider connection runtime: opening websockets, the set-up helpers of the adapters and
+// the writer and reader tasks of a running session.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "vokari/providers/events.hpp"
+#include "vokari/providers/provider_error.hpp"
+#include "vokari/providers/relay.hpp"
+#include "vokari/providers/session.hpp"
+#include "vokari/providers/websocket.hpp"
+
+namespace vokari::providers::runtime {
+
+// --- connecting ---------------------------------------------------------------------------------
+
+// Process-wide TLS library set-up, once; safe from any thread, any number of times.
+void ensure_tls_provider();
+
+// One provider connection attempt, bounded to 60 s ("provider connection timed out"), with one
+// "VOKARI_CONNECT" line per stage. No settings: the defaults; no TLS configuration: the system store.
+boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_with_stage_timing(
+    std::string url, HeaderList headers, std::optional<WebsocketSettings> settings = std::nullopt,
+    std::optional<TlsConfig> tls = std::nullopt, CreationObserver observer = {});
+
+// The RTC websockets: message and frame size limited to `size_limit`, trusting the built-in roots.
+boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string url, HeaderList headers,
+                                                                            std::size_t size_limit);
+// 128 KiB when `large_frames`, else 8 KiB.
+boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> open_control_websocket(std::string url, HeaderList headers,
+                                                                                 bool large_frames);
+
+// The roots the RTC websockets trust (the account clients' built-in list). Until set, the system store.
+void set_builtin_roots(TlsConfig roots);
+
+// --- set-up helpers -----------------------------------------------------------------------------
+
+enum class SendOutcome : std::uint8_t { Sent, Failed, DeadlinePassed };
+struct SendResult {
+    SendOutcome outcome = SendOutcome::Sent;
+    std::string error;  // the websocket client's error, when Failed
+};
+
+// Sends one message, giving up once `deadline` has passed while the send still waits.
+boost::asio::awaitable<SendResult> send_ws_message(WebSocket& ws, std::string message,
+                                                   std::chrono::steady_clock::duration deadline, bool binary = false);
+
+// The next text message (binary read as UTF-8 with U+FFFD for invalid sequences). A close gives
+// its close text, the end of the stream "socket closed".
+boost::asio::awaitable<ProviderResult<std::string>> read_text_message(WebSocket& ws);
+
+// The string member "type" of a JSON object, else nothing.
+std::optional<std::string> json_message_type(std::string_view text);
+
+// A request identifier from a service answer: 1 to 80 of [A-Za-z0-9._-], never containing the key.
+std::optional<std::string> read_request_id(const nlohmann::json* value, std::string_view api_key);
+
+// Bytes as UTF-8, every invalid sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// --- provider keys ------------------------------------------------------------------------------
+
+struct EnvironmentKeys {
+    std::optional<std::string> doubao;
+    std::optional<std::string> gemini;
+    std::optional<std::string> openai;
+    std::optional<std::string> qwen;
+    std::optional<std::string> qwen_workspace_id;
+    bool operator==(const EnvironmentKeys&) const = default;
+};
+
+// Reads the key variables once. `normalize_workspace_id` turns a workspace id or address into
+// the bare id (the Qwen adapter's rule); a value it cannot read is kept as it is.
+EnvironmentKeys provider_keys_from_env(
+    const std::function<std::optional<std::string>(std::string_view)>& normalize_workspace_id = {});
+
+// --- session tasks ------------------------------------------------------------------------------
+
+// Cuts PCM into chunks of equal size; the rest waits for the next push.
+class PcmChunker {
+public:
+    explicit PcmChunker(std::size_t chunk_size) : chunk_size_(chunk_size == 0 ? 1 : chunk_size) {}
+    std::vector<std::vector<std::uint8_t>> push(std::span<const std::uint8_t> bytes);
+    std::vector<std::uint8_t> silence() const { return std::vector<std::uint8_t>(chunk_size_, 0); }
+    std::size_t pending() const { return pending_.size(); }
+    std::size_t chunk_size() const { return chunk_size_; }
+
+private:
+    std::vector<std::uint8_t> pending_;
+    std::size_t chunk_size_;
+};
+
+struct Pacing {
+    std::size_t chunk_size = 3200;
+    std::chrono::milliseconds interval{100};
+};
+// 9600 bytes every 200 ms when the close message holds "session.close", else 3200 every 100 ms.
+Pacing pacing_for(std::string_view close_message);
+
+using AudioMessageBuilder = std::function<std::string(std::span<const std::uint8_t>)>;
+using MessageParser = std::function<ServerMessage(std::string_view)>;
+
+// What the reader needs beyond the websocket. Every service's reader takes the user's own key out
+// of error texts; `redact` then blanks other secrets; `observe` sees every parsed message.
+struct ReaderContext {
+    std::string credential;
+    std::function<std::string(std::string)> redact;
+    std::function<void(std::string_view, const ServerMessage&)> observe;
+};
+
+// Starts the writer and the reader of a JSON service's session on the websocket's strand and
+// returns the PCM sender for ProviderSession::attach_writer. `closed` is the new connection's
+// flag (ProviderSession::new_connection_flag()).
+PcmSender spawn_session_tasks(WebSocket websocket, EventSender events, ClosedFlag closed, std::string close_message,
+                              AudioMessageBuilder audio_message, MessageParser parser, ReaderContext reader = {});
+
+// Writes one item within 2 s of the first attempt, looking at the closed flag every 20 ms:
+// "provider write timed out", "provider session closed" or "provider write failed".
+boost::asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string message, const ClosedFlag& closed,
+                                                          bool binary = false);
+// The same rules for an outgoing queue (the Doubao socket writer drains it).
+boost::asio::awaitable<ProviderStatus> send_with_deadline(Sender<std::string>& queue, std::string item,
+                                                          const ClosedFlag& closed);
+// Sends one message, giving up after 0.5 s; the outcome is not reported.
+boost::asio::awaitable<void> write_with_timeout(WebSocket& ws, std::string message, bool binary = false);
+
+// The next websocket item, or nothing once the reader is to stop: 2 s after it first saw the
+// flag set (`drain_deadline` is fixed then and never moved).
+boost::asio::awaitable<std::optional<WsItem>> reader_select(
+    WebSocket& ws, const ClosedFlag& closed, std::optional<std::chrono::steady_clock::time_point>& drain_deadline);
+
+// Waits without limit for room; false when the engine has dropped its receiver.
+boost::asio::awaitable<bool> send_event(EventSender& events, ProviderEvent event);
+
+struct WriterInputs {
+    WebSocket websocket;
+    PcmReceiver pcm;
+    ClosedFlag closed;
+    EventSender events;
+    std::string close_message;
+    AudioMessageBuilder audio_message;
+    Pacing pacing;
+};
+boost::asio::awaitable<void> write_task(WriterInputs in);
+
+struct ReaderInputs {
+    WebSocket websocket;
+    ClosedFlag closed;
+    EventSender events;
+    MessageParser parser;
+    ReaderContext context;
+    std::uint32_t audio_sample_rate = 24000;
+};
+boost::asio::awaitable<void> read_task(ReaderInputs in);
+
+#ifdef VOKARI_TEST_SEAMS
+namespace testing {
+// Shortens the 60 s bounds of a connection attempt and of a proxy tunnel.
+void set_connect_bounds(std::chrono::steady_clock::duration attempt, std::chrono::steady_clock::duration tunnel);
+void reset_connect_bounds();
+// Adds a trust anchor to every TLS configuration built from now on.
+void add_trust_anchor_pem(std::string pem);
+void clear_trust_anchors();
+}  // namespace testing
+#endif
+
+}  // namespace vokari::providers::runtime

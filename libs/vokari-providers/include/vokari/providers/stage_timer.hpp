@@ -1,0 +1,47 @@
+#pragma once
+// One "VOKARI_CONNECT" line per connection stage on standard error.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vokari::providers {
+
+// Takes the next connection number (the first is 1); provider sessions and RTC websockets share it.
+std::uint64_t next_connection_number();
+
+// "VOKARI_CONNECT connection=N stage=S elapsed_us=E outcome=O" (no line feed).
+std::string format_connect_line(std::uint64_t connection, std::string_view stage, std::chrono::nanoseconds elapsed,
+                                std::string_view outcome);
+
+// Times one stage. Its end is its destruction (or report()): the line is printed exactly once,
+// with "incomplete" unless the owner set another outcome, also when the attempt is abandoned.
+class StageTimer {
+public:
+    static StageTimer start(const char* stage, std::uint64_t connection = 0);
+    StageTimer(StageTimer&& o) noexcept;
+    StageTimer& operator=(StageTimer&&) = delete;
+    StageTimer(const StageTimer&) = delete;
+    ~StageTimer();
+
+    void set_outcome(const char* outcome) { outcome_ = outcome; }
+    void report();
+
+private:
+    StageTimer(const char* stage, std::uint64_t connection);
+    const char* stage_;
+    const char* outcome_ = "incomplete";
+    std::uint64_t connection_;
+    std::chrono::steady_clock::time_point started_;
+    bool done_ = false;
+};
+
+#ifdef VOKARI_TEST_SEAMS
+namespace testing {
+// Every connect line is also handed to this observer (empty to remove it).
+void set_connect_line_observer(std::function<void(std::string_view)> observer);
+}  // namespace testing
+#endif
+
+}  // namespace vokari::providers

@@ -1,0 +1,141 @@
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "vokari/providers/runtime.hpp"
+
+namespace vokari::providers::runtime {
+
+std::optional<std::string> json_message_type(std::string_view text) {
+    auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!value.is_object()) return std::nullopt;
+    auto it = value.find("type");
+    if (it == value.end() || !it->is_string()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+std::optional<std::string> read_request_id(const nlohmann::json* value, std::string_view api_key) {
+    if (!value) return std::nullopt;
+    std::string text;
+    if (value->is_string())
+        text = value->get<std::string>();
+    else if (value->is_number())
+        text = value->dump();
+    else
+        return std::nullopt;
+    if (text.empty() || text.size() > 80) return std::nullopt;
+    // An empty key is contained in every text, so it refuses every identifier.
+    if (text.find(api_key) != std::string::npos) return std::nullopt;
+    bool ok = std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
+    });
+    if (!ok) return std::nullopt;
+    return text;
+}
+
+std::string utf8_lossy(std::string_view bytes) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(bytes.size());
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    while (i < n) {
+        unsigned char b = at(i);
+        if (b < 0x80) {
+            out.push_back(static_cast<char>(b));
+            ++i;
+            continue;
+        }
+        std::size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        // Take the longest valid prefix of the sequence; an incomplete one becomes one U+FFFD.
+        std::size_t k = 1;
+        while (k < len && i + k < n) {
+            unsigned char c = at(i + k);
+            unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
+            if (c < l || c > h) break;
+            ++k;
+        }
+        if (k == len) {
+            out.append(bytes.substr(i, len));
+        } else {
+            out += kReplacement;
+        }
+        i += k;
+    }
+    return out;
+}
+
+std::vector<std::vector<std::uint8_t>> PcmChunker::push(std::span<const std::uint8_t> bytes) {
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+    std::vector<std::vector<std::uint8_t>> chunks;
+    std::size_t off = 0;
+    while (pending_.size() - off >= chunk_size_) {
+        chunks.emplace_back(pending_.begin() + static_cast<std::ptrdiff_t>(off),
+                            pending_.begin() + static_cast<std::ptrdiff_t>(off + chunk_size_));
+        off += chunk_size_;
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(off));
+    return chunks;
+}
+
+Pacing pacing_for(std::string_view close_message) {
+    if (close_message.find("session.close") != std::string_view::npos) return Pacing{9600, std::chrono::milliseconds(200)};
+    return Pacing{3200, std::chrono::milliseconds(100)};
+}
+
+namespace {
+
+bool valid_utf8(std::string_view s) { return utf8_lossy(s) == s; }
+
+// Set, valid Unicode and not empty; taken as it stands, spaces included.
+std::optional<std::string> usable_env(const char* name) {
+    const char* v = std::getenv(name);
+    if (!v || !*v) return std::nullopt;
+    std::string value(v);
+    if (!valid_utf8(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<std::string> first_usable(const char* first, const char* second) {
+    if (auto v = usable_env(first)) return v;
+    if (second) return usable_env(second);
+    return std::nullopt;
+}
+
+}  // namespace
+
+EnvironmentKeys provider_keys_from_env(
+    const std::function<std::optional<std::string>(std::string_view)>& normalize_workspace_id) {
+    EnvironmentKeys keys;
+    keys.doubao = first_usable("VOKARI_DOUBAO_API_KEY", "DOUBAO_TRANSLATE_API_KEY");
+    keys.gemini = first_usable("VOKARI_GEMINI_API_KEY", "GEMINI_TRANSLATE_API_KEY");
+    keys.openai = first_usable("VOKARI_OPENAI_API_KEY", nullptr);
+    keys.qwen = first_usable("VOKARI_DASHSCOPE_API_KEY", "QIANWEN_TRANSLATE_API_KEY");
+    if (auto ws = usable_env("VOKARI_QWEN_WORKSPACE_ID")) {
+        std::optional<std::string> id;
+        if (normalize_workspace_id) id = normalize_workspace_id(*ws);
+        keys.qwen_workspace_id = id ? std::move(id) : std::move(ws);
+    }
+    return keys;
+}
+
+}  // namespace vokari::providers::runtime

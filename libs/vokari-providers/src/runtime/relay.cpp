@@ -1,0 +1,152 @@
+#include "vokari/providers/relay.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace vokari::providers::runtime {
+
+namespace {
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool is_text_byte(unsigned char c) { return c == '\t' || (c >= 0x20 && c <= 0x7E); }
+
+bool is_hex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+
+// 8-4-4-4-12 hexadecimal digits, either case.
+bool is_hyphenated_uuid(std::string_view s) {
+    if (s.size() != 36) return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? s[i] != '-' : !is_hex(s[i])) return false;
+    }
+    return true;
+}
+
+bool exactly_one(const ResponseHeaders& response, std::string_view name) {
+    auto v = response_header_text(response, name);
+    return v && *v == "1";
+}
+
+struct CodeText {
+    std::string_view code;
+    std::string_view text;
+};
+
+constexpr std::array kRefusals{
+    CodeText{"UNAUTHORIZED", "登录已失效，请重新登录"},
+    CodeText{"SESSION_REVOKED", "登录已失效，请重新登录"},
+    CodeText{"NODE_CAPACITY", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
+    CodeText{"NODE_DRAINING", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
+    CodeText{"NODE_NOT_READY", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
+    CodeText{"NODE_NOT_ENABLED", "此账号尚未开放上海节点，请选择自动或新加坡"},
+    CodeText{"MOBILE_NOT_ENABLED", "此账号暂未开放面对面翻译"},
+    CodeText{"INSUFFICIENT_BALANCE", "余额不足，请充值后重试"},
+    CodeText{"MOBILE_PRICE_CHANGED", "手机翻译报价已变更，请重新选择模型"},
+    CodeText{"MOBILE_PRICE_NOT_CONFIGURED", "手机翻译报价已变更，请重新选择模型"},
+    CodeText{"SESSION_RUN_CONFLICT", "上一场翻译仍在结算，请稍后重新开始"},
+    CodeText{"SESSION_NODE_CONFLICT", "上一场翻译仍在结算，请稍后重新开始"},
+    CodeText{"MOBILE_UPDATE_REQUIRED", "请更新手机应用后重试"},
+};
+
+constexpr std::array kCloseReasons{
+    CodeText{"UNAUTHORIZED", "登录或使用授权已失效，请重新登录后重试"},
+    CodeText{"SESSION_REVOKED", "登录或使用授权已失效，请重新登录后重试"},
+    CodeText{"NODE_OWNER_FENCED", "翻译节点已停止服务，请重新开始翻译"},
+    CodeText{"NODE_LEASE_EXPIRED", "翻译节点已停止服务，请重新开始翻译"},
+    CodeText{"USAGE_OWNER_MISMATCH", "翻译节点已停止服务，请重新开始翻译"},
+    CodeText{"DATABASE_TRANSIENT", "计费服务暂不可用，翻译连接已中断，请稍后重试"},
+    CodeText{"BILLING_UNAVAILABLE", "计费服务暂不可用，翻译连接已中断，请稍后重试"},
+    CodeText{"INSUFFICIENT_BALANCE", "余额不足，翻译已停止，请充值后重试"},
+    CodeText{"USAGE_JOURNAL_FAILED", "计费服务异常，翻译已停止，请稍后重试"},
+    CodeText{"RECONCILIATION_FAILED", "计费服务异常，翻译已停止，请稍后重试"},
+};
+
+template <std::size_t N>
+std::optional<std::string_view> lookup(const std::array<CodeText, N>& table, std::string_view code) {
+    for (const auto& e : table)
+        if (e.code == code) return e.text;
+    return std::nullopt;
+}
+
+constexpr std::size_t kMaxRefusalBody = 8192;
+constexpr int kMaxJsonDepth = 128;
+
+}  // namespace
+
+HeaderList provider_auth_headers(const ManagedRoute& route) {
+    HeaderList headers;
+    headers.emplace_back("Authorization", "Bearer " + route.access_token);
+    headers.emplace_back("X-Vokari-Direction", route.direction == 0 ? "speak" : "listen");
+    headers.emplace_back("X-Vokari-Mode", route.mode);
+    for (auto& h : api::client_version_headers()) headers.push_back(std::move(h));
+    if (route.session_run) headers.emplace_back("X-Vokari-Session-Run", *route.session_run);
+    return headers;
+}
+
+std::optional<std::string_view> response_header_text(const ResponseHeaders& response, std::string_view name) {
+    for (const auto& [n, v] : response) {
+        if (!iequals(n, name)) continue;
+        if (!std::all_of(v.begin(), v.end(), [](char c) { return is_text_byte(static_cast<unsigned char>(c)); }))
+            return std::nullopt;
+        return std::string_view(v);
+    }
+    return std::nullopt;
+}
+
+void usage_session_header(bool managed, const ResponseHeaders& response, const CreationObserver& observer) {
+    auto id = response_header_text(response, "x-vokari-usage-session-id");
+    if (!id || id->empty() || id->size() > 128) return;
+    bool valid = std::all_of(id->begin(), id->end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+    if (valid && managed && observer) observer();
+}
+
+UpgradedWebsocket managed_route_headers(WebSocket websocket, const ResponseHeaders& response) {
+    UpgradedWebsocket out;
+    out.websocket = std::move(websocket);
+    if (auto g = response_header_text(response, "x-vokari-billing-group-id");
+        g && g->size() == 40 && g->substr(0, 4) == "grp_" && is_hyphenated_uuid(g->substr(4)))
+        out.billing_group_id = std::string(*g);
+    out.continuous_control = exactly_one(response, "x-vokari-continuous-control");
+    out.meeting_recovery = exactly_one(response, "x-vokari-meeting-recovery");
+    return out;
+}
+
+ProviderError managed_http_error_message(const UpgradeFailure& failure, bool managed) {
+    if (!managed || !failure.refusal) return ProviderError::network(failure.description);
+    const auto& refusal = *failure.refusal;
+    if (!refusal.body.empty() && refusal.body.size() <= kMaxRefusalBody) {
+        bool too_deep = false;
+        auto cb = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kMaxJsonDepth) too_deep = true;
+            return !too_deep;
+        };
+        auto body = nlohmann::json::parse(refusal.body, cb, /*allow_exceptions=*/false);
+        if (!too_deep && body.is_object()) {
+            auto it = body.find("code");
+            if (it != body.end() && it->is_string()) {
+                if (auto text = lookup(kRefusals, it->get_ref<const std::string&>()))
+                    return ProviderError::protocol(std::string(*text));
+            }
+        }
+    }
+    return ProviderError::network(fmt::format("翻译节点拒绝连接（HTTP {}）", refusal.status));
+}
+
+std::string managed_close_message(const std::optional<CloseFrame>& frame) {
+    if (!frame) return "翻译服务连接已中断";
+    if (auto text = lookup(kCloseReasons, frame->reason)) return std::string(*text);
+    return fmt::format("翻译服务连接已关闭（代码 {}）", frame->code);
+}
+
+}  // namespace vokari::providers::runtime

@@ -1,0 +1,255 @@
+// The writer and reader tasks of a running session and the set-up helpers of the adapters.
+#include <cstdio>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "vokari/providers/runtime.hpp"
+
+namespace vokari::providers::runtime {
+
+namespace asio = boost::asio;
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kWriteDeadline = 2s;
+constexpr auto kFlagPoll = 20ms;
+constexpr auto kCloseMessageLimit = 500ms;
+constexpr auto kDrain = 2s;
+constexpr auto kWriterEventLimit = 200ms;
+
+Clock::duration remaining(Clock::time_point until) {
+    auto now = Clock::now();
+    return until > now ? until - now : Clock::duration::zero();
+}
+
+asio::awaitable<void> sleep_for(Clock::duration d) {
+    asio::steady_timer timer(co_await asio::this_coro::executor, d);
+    (void)co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+}
+
+std::string replace_all(std::string text, std::string_view needle, std::string_view with) {
+    if (needle.empty()) return text;
+    std::size_t pos = 0;
+    while ((pos = text.find(needle, pos)) != std::string::npos) {
+        text.replace(pos, needle.size(), with);
+        pos += with.size();
+    }
+    return text;
+}
+
+// A task body never lets an exception escape.
+template <class F>
+asio::awaitable<void> guarded(const char* name, F body) {
+    try {
+        co_await body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "provider %s task failed: %s\n", name, e.what());
+    }
+}
+
+}  // namespace
+
+asio::awaitable<SendResult> send_ws_message(WebSocket& ws, std::string message, Clock::duration deadline, bool binary) {
+    const auto until = Clock::now() + deadline;
+    auto r = co_await ws.write_for(std::move(message), binary, remaining(until));
+    while (!r) {
+        if (Clock::now() >= until) co_return SendResult{SendOutcome::DeadlinePassed, {}};
+        r = co_await ws.wait_write(remaining(until));
+    }
+    if (*r) co_return SendResult{SendOutcome::Failed, r->message()};
+    co_return SendResult{SendOutcome::Sent, {}};
+}
+
+asio::awaitable<ProviderResult<std::string>> read_text_message(WebSocket& ws) {
+    for (;;) {
+        WsItem item = co_await ws.read();
+        switch (item.kind) {
+            case WsItem::Kind::Text: co_return std::move(item.data);
+            case WsItem::Kind::Binary: co_return utf8_lossy(item.data);
+            case WsItem::Kind::Close: co_return Err(ProviderError::network(managed_close_message(item.close)));
+            case WsItem::Kind::End: co_return Err(ProviderError::network("socket closed"));
+            case WsItem::Kind::Error: co_return Err(ProviderError::network(item.error));
+        }
+    }
+}
+
+asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string message, const ClosedFlag& closed,
+                                                   bool binary) {
+    const auto deadline = Clock::now() + kWriteDeadline;
+    bool started = false;
+    for (;;) {
+        if (closed.is_set()) co_return Err(ProviderError::network("provider session closed"));
+        auto slice = std::min<Clock::duration>(kFlagPoll, remaining(deadline));
+        std::optional<boost::system::error_code> r;
+        if (!started) {
+            r = co_await ws.write_for(std::move(message), binary, slice);
+            started = true;
+        } else {
+            r = co_await ws.wait_write(slice);
+        }
+        // The deadline is looked at before the write, so a write that ends just then counts as late.
+        if (Clock::now() >= deadline) co_return Err(ProviderError::network("provider write timed out"));
+        if (r) {
+            if (*r) co_return Err(ProviderError::network("provider write failed"));
+            co_return ProviderStatus{};
+        }
+    }
+}
+
+asio::awaitable<ProviderStatus> send_with_deadline(Sender<std::string>& queue, std::string item, const ClosedFlag& closed) {
+    const auto deadline = Clock::now() + kWriteDeadline;
+    for (;;) {
+        if (closed.is_set()) co_return Err(ProviderError::network("provider session closed"));
+        if (Clock::now() >= deadline) co_return Err(ProviderError::network("provider write timed out"));
+        switch (queue.try_send(item)) {
+            case TrySend::Sent: co_return ProviderStatus{};
+            case TrySend::Closed: co_return Err(ProviderError::network("provider write failed"));
+            case TrySend::Full: break;
+        }
+        co_await sleep_for(std::min<Clock::duration>(kFlagPoll, remaining(deadline)));
+    }
+}
+
+asio::awaitable<void> write_with_timeout(WebSocket& ws, std::string message, bool binary) {
+    (void)co_await ws.write_for(std::move(message), binary, kCloseMessageLimit);
+}
+
+asio::awaitable<std::optional<WsItem>> reader_select(WebSocket& ws, const ClosedFlag& closed,
+                                                     std::optional<Clock::time_point>& drain_deadline) {
+    for (;;) {
+        if (closed.is_set()) {
+            if (!drain_deadline) drain_deadline = Clock::now() + kDrain;
+            if (Clock::now() >= *drain_deadline) co_return std::nullopt;
+        }
+        // One read stays in flight across these 20 ms looks; it is never cancelled.
+        if (auto item = co_await ws.read_for(kFlagPoll)) co_return item;
+    }
+}
+
+asio::awaitable<bool> send_event(EventSender& events, ProviderEvent event) { co_return co_await events.send(std::move(event)); }
+
+asio::awaitable<void> write_task(WriterInputs in) {
+    PcmChunker chunker(in.pacing.chunk_size);
+    bool audio_seen = false;
+    bool input_ended = false;
+    std::optional<ProviderError> failure;
+
+    auto send_chunk = [&](std::span<const std::uint8_t> chunk) -> asio::awaitable<bool> {
+        auto status = co_await send_with_deadline(in.websocket, in.audio_message(chunk), in.closed);
+        if (!status) failure = std::move(status).error();
+        co_return status.has_value();
+    };
+
+    for (;;) {
+        if (in.closed.is_set()) break;
+        std::optional<PcmBuffer> buffer;
+        if (!input_ended) {
+            auto [kind, item] = co_await in.pcm.receive_for(in.pacing.interval);
+            if (kind == Received::Item) buffer = std::move(item);
+            if (kind == Received::Ended) {
+                // No sender is left: only the flush timer counts from now on.
+                input_ended = true;
+                continue;
+            }
+        } else {
+            co_await sleep_for(in.pacing.interval);
+        }
+        if (buffer) {
+            audio_seen = true;
+            if (*buffer) {
+                for (auto& chunk : chunker.push(**buffer))
+                    if (!co_await send_chunk(chunk)) break;
+            }
+            if (failure) break;
+            continue;
+        }
+        if (in.closed.is_set()) break;
+        if (audio_seen) {
+            audio_seen = false;
+            continue;
+        }
+        if (!co_await send_chunk(chunker.silence())) break;
+    }
+
+    if (failure) {
+        // Whoever closed the session first has already acted.
+        if (in.closed.set()) co_return;
+        (void)co_await in.events.send_for(ProviderEvent::Error{failure->to_string()}, kWriterEventLimit);
+        co_return;
+    }
+    if (!in.close_message.empty()) co_await write_with_timeout(in.websocket, std::move(in.close_message));
+}
+
+asio::awaitable<void> read_task(ReaderInputs in) {
+    std::optional<Clock::time_point> drain;
+    auto clean = [&](std::string text) {
+        // The user's own key never reaches a log line or the window, whatever the service.
+        text = replace_all(std::move(text), in.context.credential, "<redacted>");
+        if (in.context.redact) text = in.context.redact(std::move(text));
+        return text;
+    };
+    for (;;) {
+        auto item = co_await reader_select(in.websocket, in.closed, drain);
+        if (!item || item->kind == WsItem::Kind::End) co_return;
+        std::string text;
+        switch (item->kind) {
+            case WsItem::Kind::Error:
+                (void)co_await send_event(in.events, ProviderEvent::Error{"socket read failed"});
+                co_return;
+            case WsItem::Kind::Close:
+                if (in.closed.is_set()) co_return;
+                (void)co_await send_event(in.events, ProviderEvent::Error{managed_close_message(item->close)});
+                co_return;
+            case WsItem::Kind::Text: text = std::move(item->data); break;
+            case WsItem::Kind::Binary: text = utf8_lossy(item->data); break;
+            case WsItem::Kind::End: co_return;
+        }
+        ServerMessage message = in.parser ? in.parser(text) : ServerMessage{};
+        if (in.context.observe) in.context.observe(text, message);
+        bool end = false;
+        std::optional<ProviderEvent> event;
+        std::visit(
+            [&](auto& m) {
+                using M = std::decay_t<decltype(m)>;
+                if constexpr (std::is_same_v<M, ServerMessage::Ignore>) {
+                } else if constexpr (std::is_same_v<M, ServerMessage::Audio>) {
+                    event = ProviderEvent::Audio{std::make_shared<const std::vector<std::uint8_t>>(std::move(m.pcm)),
+                                                 in.audio_sample_rate, 1};
+                } else if constexpr (std::is_same_v<M, ServerMessage::Finished>) {
+                    event = ProviderEvent::Closed{};
+                    end = true;
+                } else if constexpr (std::is_same_v<M, ServerMessage::Error>) {
+                    event = ProviderEvent::Error{clean(std::move(m.text))};
+                    end = true;
+                } else {
+                    event = ProviderEvent(std::move(m));
+                }
+            },
+            message.value);
+        // An event the engine no longer takes is dropped; the reader carries on.
+        if (event) (void)co_await send_event(in.events, std::move(*event));
+        if (end) co_return;
+    }
+}
+
+PcmSender spawn_session_tasks(WebSocket websocket, EventSender events, ClosedFlag closed, std::string close_message,
+                              AudioMessageBuilder audio_message, MessageParser parser, ReaderContext reader) {
+    auto [pcm_tx, pcm_rx] = make_pcm_channel(closed);
+    Pacing pacing = pacing_for(close_message);
+    auto [writer_ws, reader_ws] = std::move(websocket).split();
+    auto ex = writer_ws.executor();
+    WriterInputs w{std::move(writer_ws), std::move(pcm_rx), closed, events, std::move(close_message),
+                   std::move(audio_message), pacing};
+    ReaderInputs r{std::move(reader_ws), closed, std::move(events), std::move(parser), std::move(reader), 24000};
+    asio::co_spawn(ex, guarded("writer", [w = std::move(w)]() mutable { return write_task(std::move(w)); }), asio::detached);
+    asio::co_spawn(ex, guarded("reader", [r = std::move(r)]() mutable { return read_task(std::move(r)); }), asio::detached);
+    return std::move(pcm_tx);
+}
+
+}  // namespace vokari::providers::runtime

@@ -1,0 +1,64 @@
+#include "vokari/providers/stage_timer.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include <fmt/format.h>
+
+namespace vokari::providers {
+
+namespace {
+std::atomic<std::uint64_t> g_next_connection{1};
+std::mutex g_stderr_lock;
+#ifdef VOKARI_TEST_SEAMS
+std::function<void(std::string_view)> g_observer;
+#endif
+}  // namespace
+
+std::uint64_t next_connection_number() { return g_next_connection.fetch_add(1); }
+
+std::string format_connect_line(std::uint64_t connection, std::string_view stage, std::chrono::nanoseconds elapsed,
+                                std::string_view outcome) {
+    auto ns = elapsed.count() < 0 ? 0 : static_cast<unsigned __int128>(elapsed.count());
+    unsigned __int128 secs = ns / 1'000'000'000u;
+    unsigned __int128 sub = ns % 1'000'000'000u;
+    auto us = static_cast<std::uint64_t>(secs * 1'000'000u + sub / 1'000u);
+    return fmt::format("VOKARI_CONNECT connection={} stage={} elapsed_us={} outcome={}", connection, stage, us, outcome);
+}
+
+StageTimer::StageTimer(const char* stage, std::uint64_t connection)
+    : stage_(stage), connection_(connection), started_(std::chrono::steady_clock::now()) {}
+
+StageTimer StageTimer::start(const char* stage, std::uint64_t connection) { return StageTimer(stage, connection); }
+
+StageTimer::StageTimer(StageTimer&& o) noexcept
+    : stage_(o.stage_), outcome_(o.outcome_), connection_(o.connection_), started_(o.started_), done_(o.done_) {
+    o.done_ = true;
+}
+
+StageTimer::~StageTimer() { report(); }
+
+void StageTimer::report() {
+    if (done_) return;
+    done_ = true;
+    auto line = format_connect_line(connection_, stage_, std::chrono::steady_clock::now() - started_, outcome_);
+    std::lock_guard lock(g_stderr_lock);
+    // A missing console drops the line; the attempt goes on.
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+#ifdef VOKARI_TEST_SEAMS
+    if (g_observer) g_observer(line);
+#endif
+}
+
+#ifdef VOKARI_TEST_SEAMS
+namespace testing {
+void set_connect_line_observer(std::function<void(std::string_view)> observer) {
+    std::lock_guard lock(g_stderr_lock);
+    g_observer = std::move(observer);
+}
+}  // namespace testing
+#endif
+
+}  // namespace vokari::providers

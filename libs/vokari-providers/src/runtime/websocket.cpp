@@ -1,0 +1,384 @@
+// The Beast side of the runtime: the websocket wrapper, TLS and the upgrade step.
+#include <variant>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/bind_executor.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <fmt/format.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include "tls_context.hpp"
+#include "upgrade.hpp"
+#include "vokari/providers/stage_timer.hpp"
+
+namespace vokari::providers {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = boost::beast::websocket;
+namespace http = boost::beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+using PlainWs = websocket::stream<tcp::socket>;
+using TlsWs = websocket::stream<asio::ssl::stream<tcp::socket>>;
+
+struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
+    Impl(asio::any_io_executor strand_, std::unique_ptr<PlainWs> plain_, std::unique_ptr<TlsWs> tls_,
+         std::shared_ptr<TlsConfig::Context> ctx_)
+        : strand(std::move(strand_)),
+          plain(std::move(plain_)),
+          tls(std::move(tls_)),
+          tls_ctx(std::move(ctx_)),
+          write_notify(strand),
+          read_notify(strand) {}
+
+    template <class F>
+    decltype(auto) with_ws(F&& f) {
+        if (tls) return f(*tls);
+        return f(*plain);
+    }
+
+    void begin_write(std::string message, bool binary) {
+        writing = true;
+        write_result.reset();
+        write_buf = std::move(message);
+        with_ws([&](auto& ws) {
+            ws.text(!binary);
+            ws.async_write(asio::buffer(write_buf),
+                           asio::bind_executor(strand, [self = shared_from_this()](error_code ec, std::size_t) {
+                               self->writing = false;
+                               self->write_result = ec;
+                               self->write_notify.cancel();
+                           }));
+        });
+    }
+
+    void begin_read() {
+        reading = true;
+        with_ws([&](auto& ws) {
+            ws.async_read(read_buf, asio::bind_executor(strand, [self = shared_from_this()](error_code ec, std::size_t) {
+                              self->reading = false;
+                              self->read_result = self->make_item(ec);
+                              self->read_notify.cancel();
+                          }));
+        });
+    }
+
+    WsItem make_item(error_code ec) {
+        WsItem item;
+        if (!ec) {
+            item.kind = with_ws([](auto& ws) { return ws.got_text(); }) ? WsItem::Kind::Text : WsItem::Kind::Binary;
+            item.data = beast::buffers_to_string(read_buf.data());
+            read_buf.consume(read_buf.size());
+        } else if (ec == websocket::error::closed) {
+            item.kind = WsItem::Kind::Close;
+            auto reason = with_ws([](auto& ws) { return ws.reason(); });
+            if (reason.code != websocket::close_code::none)
+                item.close = CloseFrame{static_cast<std::uint16_t>(reason.code), std::string(reason.reason.c_str())};
+        } else if (ec == asio::error::eof || ec == asio::ssl::error::stream_truncated || ec == http::error::end_of_stream) {
+            item.kind = WsItem::Kind::End;
+        } else {
+            item.kind = WsItem::Kind::Error;
+            item.error = ec.message();
+        }
+        return item;
+    }
+
+    void shutdown_now() {
+        error_code ec;
+        with_ws([&](auto& ws) { beast::get_lowest_layer(ws).close(ec); });
+        write_notify.cancel();
+        read_notify.cancel();
+    }
+
+    asio::any_io_executor strand;
+    std::unique_ptr<PlainWs> plain;
+    std::unique_ptr<TlsWs> tls;
+    std::shared_ptr<TlsConfig::Context> tls_ctx;  // outlives the TLS stream
+    bool writing = false;
+    std::optional<error_code> write_result;
+    std::string write_buf;
+    asio::steady_timer write_notify;
+    bool reading = false;
+    std::optional<WsItem> read_result;
+    beast::flat_buffer read_buf;
+    asio::steady_timer read_notify;
+};
+
+// Shuts the socket once the last handle is gone; operations in flight hold only the Impl.
+struct WebSocket::Conn {
+    explicit Conn(std::shared_ptr<Impl> i) : impl(std::move(i)) {}
+    ~Conn() {
+        asio::post(impl->strand, [impl = impl] { impl->shutdown_now(); });
+    }
+    std::shared_ptr<Impl> impl;
+};
+
+WebSocket::WebSocket(std::shared_ptr<Impl> impl) : conn_(std::make_shared<Conn>(std::move(impl))) {}
+WebSocket::~WebSocket() = default;
+
+std::pair<WebSocket, WebSocket> WebSocket::split() && {
+    WebSocket reader;
+    reader.conn_ = conn_;
+    return {std::move(*this), std::move(reader)};
+}
+
+asio::any_io_executor WebSocket::executor() const { return conn_->impl->strand; }
+
+namespace {
+
+// Waits on a notify timer until the operation's result is there or `limit` passes.
+asio::awaitable<void> wait_notify(asio::steady_timer& timer, std::chrono::steady_clock::duration limit) {
+    timer.expires_after(limit);
+    (void)co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+}
+
+}  // namespace
+
+asio::awaitable<std::optional<error_code>> WebSocket::write_for(std::string message, bool binary,
+                                                                std::chrono::steady_clock::duration limit) {
+    auto impl = conn_->impl;
+    co_return co_await asio::co_spawn(
+        impl->strand,
+        [impl, message = std::move(message), binary, limit]() mutable -> asio::awaitable<std::optional<error_code>> {
+            if (impl->writing) co_return error_code(asio::error::in_progress);
+            impl->begin_write(std::move(message), binary);
+            if (!impl->write_result) co_await wait_notify(impl->write_notify, limit);
+            auto r = impl->write_result;
+            impl->write_result.reset();
+            co_return r;
+        },
+        asio::use_awaitable);
+}
+
+asio::awaitable<std::optional<error_code>> WebSocket::wait_write(std::chrono::steady_clock::duration limit) {
+    auto impl = conn_->impl;
+    co_return co_await asio::co_spawn(
+        impl->strand,
+        [impl, limit]() -> asio::awaitable<std::optional<error_code>> {
+            if (!impl->writing && !impl->write_result) co_return error_code{};
+            if (!impl->write_result) co_await wait_notify(impl->write_notify, limit);
+            auto r = impl->write_result;
+            impl->write_result.reset();
+            co_return r;
+        },
+        asio::use_awaitable);
+}
+
+asio::awaitable<error_code> WebSocket::write(std::string message, bool binary) {
+    auto r = co_await write_for(std::move(message), binary, std::chrono::hours(24 * 365));
+    while (!r) r = co_await wait_write(std::chrono::hours(24 * 365));
+    co_return *r;
+}
+
+asio::awaitable<std::optional<WsItem>> WebSocket::read_for(std::chrono::steady_clock::duration limit) {
+    auto impl = conn_->impl;
+    co_return co_await asio::co_spawn(
+        impl->strand,
+        [impl, limit]() -> asio::awaitable<std::optional<WsItem>> {
+            if (!impl->read_result) {
+                if (!impl->reading) impl->begin_read();
+                if (!impl->read_result) co_await wait_notify(impl->read_notify, limit);
+            }
+            auto r = std::move(impl->read_result);
+            impl->read_result.reset();
+            co_return r;
+        },
+        asio::use_awaitable);
+}
+
+asio::awaitable<WsItem> WebSocket::read() {
+    for (;;) {
+        if (auto item = co_await read_for(std::chrono::hours(24 * 365))) co_return std::move(*item);
+    }
+}
+
+asio::awaitable<error_code> WebSocket::close_without_frame() {
+    auto impl = conn_->impl;
+    co_return co_await asio::co_spawn(
+        impl->strand,
+        [impl]() -> asio::awaitable<error_code> {
+            auto [ec] = co_await impl->with_ws([](auto& ws) {
+                return ws.async_close(websocket::close_reason{}, asio::as_tuple(asio::use_awaitable));
+            });
+            co_return ec;
+        },
+        asio::use_awaitable);
+}
+
+void WebSocket::shutdown() {
+    if (!conn_) return;
+    asio::post(conn_->impl->strand, [impl = conn_->impl] { impl->shutdown_now(); });
+}
+
+namespace ws_proxy {
+
+asio::awaitable<bool> abandoned() {
+    auto cs = co_await asio::this_coro::cancellation_state;
+    co_return cs.cancelled() != asio::cancellation_type::none;
+}
+
+namespace {
+
+std::string_view strip_brackets(std::string_view host) {
+    while (!host.empty() && host.front() == '[') host.remove_prefix(1);
+    while (!host.empty() && host.back() == ']') host.remove_suffix(1);
+    return host;
+}
+
+// SNI for DNS names and the certificate check against the name or the IP address.
+bool set_server_name(SSL* ssl, std::string_view host) {
+    std::string name(host);
+    error_code ec;
+    auto ip = asio::ip::make_address(name, ec);
+    if (!ec) {
+        return X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), ip.to_string().c_str()) == 1;
+    }
+    if (name.empty()) return false;
+    for (char c : name) {
+        bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_';
+        if (!ok) return false;
+    }
+    if (SSL_set_tlsext_host_name(ssl, name.c_str()) != 1) return false;
+    return SSL_set1_host(ssl, name.c_str()) == 1;
+}
+
+template <class Ws>
+void apply_settings(Ws& ws, const WebsocketSettings& s, const HeaderList& headers) {
+    ws.read_message_max(s.max_message_size);
+    ws.auto_fragment(false);
+    ws.write_buffer_bytes(std::max<std::size_t>(8, std::min<std::size_t>(s.write_buffer_size, 1u << 20)));
+    ws.set_option(websocket::stream_base::timeout{
+        websocket::stream_base::none(), websocket::stream_base::none(), false});
+    ws.set_option(websocket::stream_base::decorator([headers](websocket::request_type& req) {
+        req.erase(http::field::user_agent);
+        for (const auto& [name, value] : headers) req.set(name, value);
+    }));
+}
+
+ResponseHeaders response_headers(const websocket::response_type& res) {
+    ResponseHeaders out;
+    for (const auto& f : res) out.emplace_back(std::string(f.name_string()), std::string(f.value()));
+    return out;
+}
+
+UpgradeFailure upgrade_failure(error_code ec, const websocket::response_type& res, std::string_view prefix = {}) {
+    UpgradeFailure f;
+    if (ec == websocket::error::upgrade_declined && res.result_int() != 101) {
+        f.description = fmt::format("HTTP error: {} {}", res.result_int(), std::string(res.reason()));
+        f.refusal = UpgradeFailure::Refusal{res.result_int(), res.body()};
+    } else {
+        f.description = fmt::format("{}{}", prefix, ec.message());
+    }
+    return f;
+}
+
+// The handshake on an established stream; the stage timer is the caller's.
+template <class Ws>
+asio::awaitable<std::pair<error_code, websocket::response_type>> handshake(Ws& ws, const WsUrl& url) {
+    websocket::response_type res;
+    auto [ec] = co_await ws.async_handshake(res, url.host_header, url.target, asio::as_tuple(asio::use_awaitable));
+    co_return std::pair{ec, std::move(res)};
+}
+
+ProviderResult<UpgradedWebsocket> finish(std::shared_ptr<WebSocket::Impl> impl, const websocket::response_type& res,
+                                         bool managed, const CreationObserver& observer) {
+    auto headers = response_headers(res);
+    runtime::usage_session_header(managed, headers, observer);
+    return runtime::managed_route_headers(WebSocket(std::move(impl)), headers);
+}
+
+}  // namespace
+
+asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::socket stream, std::optional<TlsConfig> tls,
+                                                                          WsUrl url, HeaderList headers,
+                                                                          std::optional<WebsocketSettings> settings,
+                                                                          bool managed, CreationObserver observer,
+                                                                          std::uint64_t connection) {
+    const WebsocketSettings ws_settings = settings.value_or(WebsocketSettings{});
+    auto strand = stream.get_executor();
+
+    if (url.scheme == "ws") {
+        auto ws = std::make_unique<PlainWs>(std::move(stream));
+        apply_settings(*ws, ws_settings, headers);
+        auto stage = StageTimer::start("websocket_upgrade", connection);
+        auto [ec, res] = co_await handshake(*ws, url);
+        if (ec) {
+            if (!co_await abandoned()) stage.set_outcome("failed");
+            co_return Err(runtime::managed_http_error_message(upgrade_failure(ec, res), managed));
+        }
+        stage.set_outcome("ok");
+        auto impl = std::make_shared<WebSocket::Impl>(strand, std::move(ws), nullptr, nullptr);
+        auto out = finish(std::move(impl), res, managed, observer);
+        stage.report();
+        co_return out;
+    }
+
+    const bool staged = tls.has_value();
+    std::string host(strip_brackets(url.host));
+    if (staged && url.host.empty()) co_return Err(ProviderError::protocol("WebSocket host missing"));
+
+    auto ctx = staged ? tls->context() : std::shared_ptr<TlsConfig::Context>{};
+    std::optional<StageTimer> combined;
+    if (!staged) {
+        combined.emplace(StageTimer::start("tls_websocket_combined", connection));
+        // The store is read afresh for every attempt.
+        ctx = TlsConfig::system_roots().context();
+    }
+    auto ws = std::make_unique<TlsWs>(std::move(stream), ctx->ssl);
+    if (!set_server_name(ws->next_layer().native_handle(), host)) {
+        if (staged) co_return Err(ProviderError::protocol("invalid TLS hostname"));
+        combined->set_outcome("failed");
+        co_return Err(ProviderError::network("invalid TLS hostname"));
+    }
+    apply_settings(*ws, ws_settings, headers);
+
+    {
+        std::optional<StageTimer> tls_stage;
+        if (staged) tls_stage.emplace(StageTimer::start("tls", connection));
+        auto [ec] = co_await ws->next_layer().async_handshake(asio::ssl::stream_base::client,
+                                                              asio::as_tuple(asio::use_awaitable));
+        if (ec) {
+            bool gone = co_await abandoned();
+            if (staged) {
+                if (!gone) tls_stage->set_outcome("failed");
+                co_return Err(ProviderError::network("TLS handshake failed"));
+            }
+            if (!gone) combined->set_outcome("failed");
+            UpgradeFailure f;
+            f.description = "TLS error: " + ec.message();
+            co_return Err(runtime::managed_http_error_message(f, managed));
+        }
+        if (tls_stage) tls_stage->set_outcome("ok");
+    }
+
+    std::optional<StageTimer> upgrade_stage;
+    if (staged) upgrade_stage.emplace(StageTimer::start("websocket_upgrade", connection));
+    StageTimer& stage = staged ? *upgrade_stage : *combined;
+    auto [ec, res] = co_await handshake(*ws, url);
+    if (ec) {
+        if (!co_await abandoned()) stage.set_outcome("failed");
+        co_return Err(runtime::managed_http_error_message(upgrade_failure(ec, res), managed));
+    }
+    stage.set_outcome("ok");
+    auto impl = std::make_shared<WebSocket::Impl>(strand, nullptr, std::move(ws), std::move(ctx));
+    auto out = finish(std::move(impl), res, managed, observer);
+    stage.report();
+    co_return out;
+}
+
+}  // namespace ws_proxy
+}  // namespace vokari::providers
