@@ -35,13 +35,15 @@ TEST(AppPaths, FoldersFollowTheEnvironment) {
         {"empty appdata is used as given", "", "/u1", std::nullopt, std::nullopt, "Vokari", "/u1/Downloads"},
         {"userprofile keeps the forward slash", std::nullopt, "/u1", "/xdg", "/home/u1", "/u1/AppData/Roaming/Vokari",
          "/u1/Downloads"},
+        {"downloads fall back to the data folder", "/x", std::nullopt, std::nullopt, std::nullopt, "/x/Vokari",
+         "/x/Vokari/Downloads"},
+#ifndef _WIN32
         {"xdg config home", std::nullopt, std::nullopt, "/xdg", "/home/u1", "/xdg/Vokari", "/home/u1/Downloads"},
         {"relative xdg is ignored", std::nullopt, std::nullopt, "rel", "/home/u1", "/home/u1/.config/Vokari",
          "/home/u1/Downloads"},
         {"home only", std::nullopt, std::nullopt, std::nullopt, "/home/u1", "/home/u1/.config/Vokari",
          "/home/u1/Downloads"},
-        {"downloads fall back to the data folder", "/x", std::nullopt, std::nullopt, std::nullopt, "/x/Vokari",
-         "/x/Vokari/Downloads"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,6 +57,7 @@ TEST(AppPaths, FoldersFollowTheEnvironment) {
     }
 }
 
+#ifndef _WIN32
 TEST(AppPathsDeathTest, NoBaseEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EnvGuard env;
@@ -62,6 +65,7 @@ TEST(AppPathsDeathTest, NoBaseEndsTheProgram) {
     EXPECT_EXIT(app_paths::data_dir(), ::testing::ExitedWithCode(1),
                 "APPDATA or USERPROFILE is required for Vokari settings");
 }
+#endif
 
 TEST(AppPaths, TemporaryNameReplacesTheExtension) {
     const std::pair<const char*, const char*> cases[] = {
@@ -76,12 +80,12 @@ TEST(AppPaths, TemporaryNameReplacesTheExtension) {
 }
 
 TEST(AppPaths, ErrorsRenderAsTheirOrigin) {
-    auto os = app_paths::IoError::os(ENOENT);
-    EXPECT_EQ(os.to_string(), platform::os_error_text(ENOENT));
-    EXPECT_NE(os.to_string().find("(os error 2)"), std::string::npos);
+    auto os = app_paths::IoError::os(2);  // ENOENT and ERROR_FILE_NOT_FOUND alike
+    EXPECT_EQ(os.to_string(), platform::os_error_text(2));
+    EXPECT_NE(os.to_string().find(" (os error 2)"), std::string::npos);
     EXPECT_TRUE(os.is_not_found());
-    EXPECT_FALSE(app_paths::IoError::os(EACCES).is_not_found());
+    EXPECT_FALSE(app_paths::IoError::os(vokari::testing::kFileExists).is_not_found());
     EXPECT_EQ(app_paths::IoError::other("producer failed").to_string(), "producer failed");
     EXPECT_FALSE(app_paths::IoError::other("x").is_not_found());
-    EXPECT_EQ((platform::OsError{EEXIST}.text()), platform::os_error_text(EEXIST));
+    EXPECT_EQ((platform::OsError{5}.text()), platform::os_error_text(5));
 }

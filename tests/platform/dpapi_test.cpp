@@ -1,7 +1,9 @@
 #include "vokari/platform/dpapi.hpp"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cerrno>
 #include <thread>
@@ -17,6 +19,7 @@ using vokari::testing::TempDir;
 
 namespace {
 
+// Linux keeps the user's key under XDG_DATA_HOME (else HOME); point both at a private folder.
 class Dpapi : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,14 +30,18 @@ protected:
     EnvGuard env;
 };
 
+std::string flipped(std::string bytes, std::size_t at) {
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+    return bytes;
+}
+
 }  // namespace
 
-TEST_F(Dpapi, RoundTripCreatesAPrivateUserKey) {
+TEST_F(Dpapi, RoundTrip) {
     const std::string inputs[] = {"", "k", std::string("bin\0ary\xff", 8), std::string(70000, 'x')};
     for (const auto& plain : inputs) {
         auto blob = platform::dpapi_protect(plain);
         ASSERT_TRUE(blob) << blob.error().text();
-        EXPECT_EQ(blob->size(), 4 + 12 + plain.size() + 16);
         if (plain.size() > 4) {
             EXPECT_EQ(blob->find(plain), std::string::npos);
         }
@@ -42,12 +49,6 @@ TEST_F(Dpapi, RoundTripCreatesAPrivateUserKey) {
         ASSERT_TRUE(back) << back.error().text();
         EXPECT_EQ(*back, plain);
     }
-    auto key = tmp.path() / "share" / "Vokari" / "user.key";
-    struct stat st {};
-    ASSERT_EQ(::stat(key.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(st.st_size, 32);
-    EXPECT_EQ(*platform::dpapi_user_key_path(), key);
 }
 
 TEST_F(Dpapi, SamePlaintextGivesDifferentBlobs) {
@@ -55,6 +56,29 @@ TEST_F(Dpapi, SamePlaintextGivesDifferentBlobs) {
     auto b = platform::dpapi_protect("secret");
     ASSERT_TRUE(a && b);
     EXPECT_NE(*a, *b);
+}
+
+TEST_F(Dpapi, DamagedBlobIsAnErrorNotEmptyData) {
+    auto blob = platform::dpapi_protect("the key material");
+    ASSERT_TRUE(blob);
+    for (const std::string& bad : {flipped(*blob, blob->size() - 1), std::string()}) {
+        auto r = platform::dpapi_unprotect(bad);
+        EXPECT_FALSE(r);
+    }
+}
+
+#ifndef _WIN32
+
+TEST_F(Dpapi, FirstUseCreatesAPrivateUserKey) {
+    auto blob = platform::dpapi_protect("abc");
+    ASSERT_TRUE(blob);
+    EXPECT_EQ(blob->size(), 4 + 12 + 3 + 16u);
+    auto key = tmp.path() / "share" / "Vokari" / "user.key";
+    struct stat st {};
+    ASSERT_EQ(::stat(key.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_size, 32);
+    EXPECT_EQ(*platform::dpapi_user_key_path(), key);
 }
 
 TEST_F(Dpapi, KeyPathFallsBackToHome) {
@@ -69,18 +93,14 @@ TEST_F(Dpapi, KeyPathFallsBackToHome) {
     EXPECT_FALSE(platform::dpapi_user_key_path());
 }
 
-TEST_F(Dpapi, DamagedBlobsAreRefused) {
+TEST_F(Dpapi, EveryDamagedPartIsRefused) {
     auto blob = platform::dpapi_protect("the key material");
     ASSERT_TRUE(blob);
     struct Case {
         const char* name;
         std::string bytes;
     };
-    auto flip = [&](std::size_t at) {
-        std::string b = *blob;
-        b[at] = static_cast<char>(b[at] ^ 0x01);
-        return b;
-    };
+    auto flip = [&](std::size_t at) { return flipped(*blob, at); };
     const Case cases[] = {
         {"magic", flip(0)},
         {"nonce", flip(5)},
@@ -145,3 +165,4 @@ TEST_F(Dpapi, ConcurrentFirstUseAgreesOnOneKey) {
     for (auto& e : fs::directory_iterator(key_file.parent_path())) left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"user.key"});
 }
+#endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "test_env.hpp"
@@ -107,7 +108,7 @@ TEST(ReplaceFile, LeftoverTemporaryIsReusedOrRefused) {
 
     auto refused = replace(target, "new", ExistingTemp::Fail);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error().os_code, std::optional<int>(EEXIST));
+    EXPECT_EQ(refused.error().os_code, std::optional<int>(vokari::testing::kFileExists));
     EXPECT_EQ(slurp(target), "old target");
     EXPECT_EQ(slurp(temp), "a much longer leftover from a crashed save");
 
@@ -162,7 +163,9 @@ TEST(PlatformFs, ReadAndInspectFiles) {
     EXPECT_TRUE(platform::is_not_found(missing.error()));
     auto under_file = platform::read_file(file / "child");
     ASSERT_FALSE(under_file);
+#ifndef _WIN32
     EXPECT_FALSE(platform::is_not_found(under_file.error()));  // ENOTDIR is not "missing"
+#endif
     auto folder = platform::read_file(tmp.path());
     ASSERT_FALSE(folder);
     EXPECT_FALSE(platform::is_not_found(folder.error()));
@@ -179,7 +182,7 @@ TEST(PlatformFs, CreateNewRefusesAnExistingName) {
     }
     auto again = platform::WriteFile::open(file, platform::CreateMode::CreateNew);
     ASSERT_FALSE(again);
-    EXPECT_EQ(again.error().code, EEXIST);
+    EXPECT_EQ(again.error().code, vokari::testing::kFileExists);
     EXPECT_EQ(slurp(file), "one");
 }
 

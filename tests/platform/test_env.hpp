@@ -1,12 +1,19 @@
 #pragma once
-// Test helpers: a private temporary folder and environment variables restored on exit.
+// Test helpers: a private temporary folder and environment variables restored on exit. They
+// build for both platforms (the platform tests also run under wine).
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <stdlib.h>
+#endif
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace vokari::testing {
@@ -14,8 +21,11 @@ namespace vokari::testing {
 class TempDir {
 public:
     TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "vokari-test-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
+        std::random_device rd;
+        for (;;) {
+            path_ = std::filesystem::temp_directory_path() / ("vokari-test-" + std::to_string(rd()) + std::to_string(rd()));
+            if (std::filesystem::create_directory(path_)) break;
+        }
     }
     ~TempDir() {
         std::error_code ec;
@@ -36,25 +46,45 @@ public:
     EnvGuard(const EnvGuard&) = delete;
     EnvGuard& operator=(const EnvGuard&) = delete;
     ~EnvGuard() {
-        for (auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
+        for (auto& [name, value] : saved_) put(name, value);
     }
     void set(const std::string& name, const std::string& value) {
         remember(name);
-        ::setenv(name.c_str(), value.c_str(), 1);
+        put(name, value);
     }
     void unset(const std::string& name) {
         remember(name);
-        ::unsetenv(name.c_str());
+        put(name, std::nullopt);
     }
 
 private:
-    void remember(const std::string& name) {
-        if (saved_.count(name)) return;
+    static std::optional<std::string> get(const std::string& name) {
+#ifdef _WIN32
+        SetLastError(ERROR_SUCCESS);
+        DWORD n = GetEnvironmentVariableA(name.c_str(), nullptr, 0);
+        if (n == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            return std::string();
+        }
+        std::string value(n, '\0');
+        n = GetEnvironmentVariableA(name.c_str(), value.data(), n);
+        value.resize(n);
+        return value;
+#else
         const char* v = ::getenv(name.c_str());
-        saved_[name] = v ? std::optional<std::string>(v) : std::nullopt;
+        return v ? std::optional<std::string>(v) : std::nullopt;
+#endif
+    }
+    static void put(const std::string& name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+        SetEnvironmentVariableA(name.c_str(), value ? value->c_str() : nullptr);
+#else
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+#endif
+    }
+    void remember(const std::string& name) {
+        if (!saved_.count(name)) saved_[name] = get(name);
     }
     std::map<std::string, std::optional<std::string>> saved_;
 };
@@ -68,5 +98,12 @@ inline void spit(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
+
+// The system's code for "a file of that name exists" when creating a new one.
+#ifdef _WIN32
+constexpr int kFileExists = ERROR_FILE_EXISTS;
+#else
+constexpr int kFileExists = EEXIST;
+#endif
 
 }  // namespace vokari::testing

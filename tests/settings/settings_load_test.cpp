@@ -2,6 +2,7 @@
 
 #include "settings.hpp"
 #include "test_env.hpp"
+#include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
 
 namespace fs = std::filesystem;
@@ -100,9 +101,9 @@ TEST(SettingsMigration, CorrectionsForOlderFiles) {
 }
 
 TEST_F(SettingsFile, MissingFileGivesDefaultsAndWritesNothing) {
-    ::testing::internal::CaptureStderr();
+    log::Capture capture;
     Settings s = settings::load_settings();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(capture.lines().empty());
     EXPECT_EQ(s, Settings{});
     EXPECT_FALSE(s.onboarding_complete);
     EXPECT_FALSE(fs::exists(dir));
@@ -197,20 +198,24 @@ TEST_F(SettingsFile, UnusableFileIsKeptAsideBeforeDefaultsAreUsed) {
         SCOPED_TRACE(c.name);
         fs::remove_all(dir);
         write_file(c.bytes);
-        ::testing::internal::CaptureStderr();
-        Settings s = settings::load_settings();
-        std::string err = ::testing::internal::GetCapturedStderr();
+        Settings s;
+        {
+            log::Capture capture;
+            s = settings::load_settings();
+            auto lines = capture.texts(log::Stream::Err);
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].rfind("VOKARI_SETTINGS load failed: ", 0), 0u) << lines[0];
+            EXPECT_NE(lines[0].find("settings.toml.bad"), std::string::npos) << lines[0];
+            EXPECT_EQ(lines[0].find("my voice"), std::string::npos);
+        }
         EXPECT_EQ(s, Settings{});
         EXPECT_EQ(slurp(dir / "settings.toml.bad"), c.bytes);
-        EXPECT_EQ(err.rfind("VOKARI_SETTINGS load failed: ", 0), 0u) << err;
-        EXPECT_NE(err.find("settings.toml.bad"), std::string::npos) << err;
-        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
-        EXPECT_EQ(err.find("my voice"), std::string::npos);
 
         // The next start finds the same broken file: no second copy.
-        ::testing::internal::CaptureStderr();
-        (void)settings::load_settings();
-        (void)::testing::internal::GetCapturedStderr();
+        {
+            log::Capture capture;
+            (void)settings::load_settings();
+        }
         EXPECT_FALSE(fs::exists(dir / "settings.toml.bad.2"));
 
         // The save that follows replaces the file; the copy stays.
@@ -223,9 +228,9 @@ TEST_F(SettingsFile, AnOlderKeptCopyIsNotOverwritten) {
     write_file("x = ");
     fs::create_directories(dir);
     spit(dir / "settings.toml.bad", "earlier incident");
-    ::testing::internal::CaptureStderr();
+    log::Capture capture;
     (void)settings::load_settings();
-    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string err = capture.texts(log::Stream::Err).at(0);
     EXPECT_EQ(slurp(dir / "settings.toml.bad"), "earlier incident");
     EXPECT_EQ(slurp(dir / "settings.toml.bad.2"), "x = ");
     EXPECT_NE(err.find("settings.toml.bad.2"), std::string::npos);
@@ -233,9 +238,9 @@ TEST_F(SettingsFile, AnOlderKeptCopyIsNotOverwritten) {
 
 TEST_F(SettingsFile, FileThatCannotBeReadIsReportedNotTakenForMissing) {
     fs::create_directories(file);  // a folder where the file should be
-    ::testing::internal::CaptureStderr();
+    log::Capture capture;
     Settings s = settings::load_settings();
-    std::string err = ::testing::internal::GetCapturedStderr();
+    std::string err = capture.texts(log::Stream::Err).at(0);
     EXPECT_EQ(s, Settings{});
     EXPECT_EQ(err.rfind("VOKARI_SETTINGS load failed: ", 0), 0u);
     EXPECT_NE(err.find("keeping a copy failed"), std::string::npos) << err;

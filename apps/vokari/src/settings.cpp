@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <cstdio>
 
 #include "qwen_workspace.hpp"
+#include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
 
 namespace vokari {
@@ -65,8 +65,7 @@ void log_load_failure(const std::filesystem::path& file, const std::string& erro
                            copy->string())
              : fmt::format("VOKARI_SETTINGS load failed: {}; keeping a copy failed: {}; using defaults", error,
                            copy.error().to_string());
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
+    log::err(line);
 }
 
 }  // namespace
