@@ -58,10 +58,12 @@ TrySend Sender<T>::try_send(T& value) const {
     return channel.is_open() ? TrySend::Full : TrySend::Closed;
 }
 
+namespace {
+
+// The coroutines take their state as parameters, which live in the coroutine frame: a handle
+// released before the coroutine first runs cannot leave it dangling.
 template <class T>
-boost::asio::awaitable<bool> Sender<T>::send(T value) const {
-    // The copy keeps this sender counted while the send waits.
-    const std::shared_ptr<detail::SenderGuard<T>> guard = guard_;
+boost::asio::awaitable<bool> send_through(std::shared_ptr<detail::SenderGuard<T>> guard, T value) {
     if (!guard) co_return false;
     auto [ec] = co_await guard->core->channel.async_send(
         boost::system::error_code{}, typename detail::ChannelCore<T>::Message(std::in_place, std::move(value)),
@@ -70,14 +72,8 @@ boost::asio::awaitable<bool> Sender<T>::send(T value) const {
 }
 
 template <class T>
-bool Sender<T>::is_closed() const {
-    return !guard_ || !guard_->core->channel.is_open();
-}
-
-template <class T>
-boost::asio::awaitable<std::optional<T>> Receiver<T>::recv() {
+boost::asio::awaitable<std::optional<T>> receive_from(std::shared_ptr<detail::ChannelCore<T>> core) {
     using Message = typename detail::ChannelCore<T>::Message;
-    const std::shared_ptr<detail::ChannelCore<T>> core = core_;
     if (!core) co_return std::nullopt;
     for (;;) {
         Message got;
@@ -100,6 +96,24 @@ boost::asio::awaitable<std::optional<T>> Receiver<T>::recv() {
         if (ec) co_return std::nullopt;
         if (message) co_return std::move(message);
     }
+}
+
+}  // namespace
+
+template <class T>
+boost::asio::awaitable<bool> Sender<T>::send(T value) const {
+    // The guard copy keeps this sender counted while the send waits.
+    return send_through<T>(guard_, std::move(value));
+}
+
+template <class T>
+bool Sender<T>::is_closed() const {
+    return !guard_ || !guard_->core->channel.is_open();
+}
+
+template <class T>
+boost::asio::awaitable<std::optional<T>> Receiver<T>::recv() {
+    return receive_from<T>(core_);
 }
 
 template <class T>

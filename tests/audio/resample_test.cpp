@@ -1,0 +1,191 @@
+#include "vokari/audio/resample.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <numeric>
+
+namespace vokari::audio::resample {
+namespace {
+
+std::vector<float> sine(std::size_t frames, double freq, double rate, double amplitude, std::uint32_t channels = 1) {
+    std::vector<float> out(frames * channels);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const auto v = static_cast<float>(amplitude * std::sin(2.0 * std::numbers::pi * freq * i / rate));
+        for (std::uint32_t c = 0; c < channels; ++c) out[i * channels + c] = c == 0 ? v : -v;
+    }
+    return out;
+}
+
+// Runs a whole signal through a resampler block by block.
+std::vector<float> run(Resampler& r, const std::vector<float>& in) {
+    std::vector<float> out;
+    const std::size_t block = r.block_frames() * r.channels();
+    for (std::size_t at = 0; at + block <= in.size(); at += block) {
+        auto got = r.process_into(std::span<const float>(in.data() + at, block), out);
+        EXPECT_TRUE(got.has_value());
+    }
+    return out;
+}
+
+double rms(std::span<const float> x, std::size_t stride = 1, std::size_t offset = 0) {
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t i = offset; i < x.size(); i += stride, ++n) sum += double(x[i]) * x[i];
+    return n ? std::sqrt(sum / n) : 0.0;
+}
+
+TEST(Resampler, RefusesZeroArgumentsAndWrongBlockSizes) {
+    EXPECT_FALSE(Resampler::create(0, 48000, 1).has_value());
+    EXPECT_FALSE(Resampler::create(48000, 0, 1).has_value());
+    EXPECT_FALSE(Resampler::create(48000, 16000, 0).has_value());
+
+    auto r = Resampler::create(48000, 16000, 2);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->block_frames(), 480u);
+    std::vector<float> wrong(959);
+    auto got = r->process(wrong);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error(), "expected 480 frames x 2 channels, got 959 samples");
+}
+
+TEST(Resampler, BlockIsTenMillisecondsAndAtLeastOneFrame) {
+    struct Case {
+        std::uint32_t rate;
+        std::size_t frames;
+    };
+    for (const Case c : {Case{48000, 480}, Case{44100, 441}, Case{24000, 240}, Case{8000, 80}, Case{99, 1}, Case{1, 1}}) {
+        auto r = Resampler::create(c.rate, 48000, 1);
+        ASSERT_TRUE(r.has_value());
+        EXPECT_EQ(r->block_frames(), c.frames) << c.rate;
+    }
+}
+
+// The output count of a stream follows its input count exactly: after n blocks the total is
+// ceil(n * block * out / in), whatever the ratio.
+TEST(Resampler, OutputCountFollowsInputExactly) {
+    const std::pair<std::uint32_t, std::uint32_t> rates[] = {
+        {24000, 48000}, {48000, 16000}, {44100, 48000}, {48000, 44100}, {7919, 48000}, {768000, 8000}, {8000, 768000}};
+    for (auto [in, out] : rates) {
+        auto r = Resampler::create(in, out, 1);
+        ASSERT_TRUE(r.has_value());
+        std::vector<float> block(r->block_frames(), 0.25f);
+        std::uint64_t total = 0;
+        for (std::uint64_t n = 1; n <= 37; ++n) {
+            auto got = r->process(block);
+            ASSERT_TRUE(got.has_value());
+            total += got->size();
+            const std::uint64_t frames = n * r->block_frames();
+            EXPECT_EQ(total, (frames * out + in - 1) / in) << in << " -> " << out << " after " << n;
+        }
+    }
+}
+
+TEST(Resampler, ConstantInputSettlesAtUnityGain) {
+    for (auto [in, out] : {std::pair{24000u, 48000u}, {48000u, 16000u}, {44100u, 48000u}, {7919u, 48000u}}) {
+        auto r = Resampler::create(in, out, 1);
+        ASSERT_TRUE(r.has_value());
+        const std::vector<float> dc(in / 2, 0.5f);
+        const std::vector<float> y = run(*r, dc);
+        ASSERT_GT(y.size(), 200u);
+        for (std::size_t i = y.size() - 100; i < y.size(); ++i) EXPECT_NEAR(y[i], 0.5f, 0.5f * 0.002f) << in;
+    }
+}
+
+// A tone well inside the pass band keeps its level and frequency; stereo channels stay apart.
+TEST(Resampler, PassBandToneKeepsLevelAndChannels) {
+    struct Case {
+        std::uint32_t in, out, channels;
+        double freq;
+    };
+    for (const Case c : {Case{24000, 48000, 2, 1000.0}, Case{48000, 16000, 1, 1000.0}, Case{44100, 48000, 2, 3000.0},
+                         Case{7919, 48000, 1, 440.0}}) {
+        auto r = Resampler::create(c.in, c.out, c.channels);
+        ASSERT_TRUE(r.has_value());
+        const std::vector<float> x = sine(c.in, c.freq, c.in, 0.5, c.channels);
+        const std::vector<float> y = run(*r, x);
+        // Skip the filter's start-up; compare the steady part.
+        const std::size_t skip = 200 * c.channels;
+        const std::span<const float> steady(y.data() + skip, y.size() - skip);
+        EXPECT_NEAR(rms(steady, c.channels, 0), 0.5 / std::sqrt(2.0), 0.005) << c.in << " -> " << c.out;
+        if (c.channels == 2) {
+            for (std::size_t i = skip; i < y.size(); i += 2) ASSERT_NEAR(y[i], -y[i + 1], 1e-6f);
+        }
+        // Zero crossings give the frequency back.
+        std::size_t crossings = 0;
+        for (std::size_t i = c.channels; i < steady.size(); i += c.channels) {
+            if ((steady[i - c.channels] < 0) != (steady[i] < 0)) ++crossings;
+        }
+        const double seconds = double(steady.size() / c.channels) / c.out;
+        EXPECT_NEAR(crossings / (2.0 * seconds), c.freq, c.freq * 0.01);
+    }
+}
+
+// The cut-off sits at 0.9 of the lower Nyquist frequency (7.2 kHz for 48 kHz -> 16 kHz, half
+// level there); well above it a tone is gone instead of aliasing into the output.
+TEST(Resampler, CutOffFollowsTheLowerNyquistFrequency) {
+    struct Case {
+        double freq, low, high;
+    };
+    for (const Case c : {Case{7200.0, 0.45, 0.55}, Case{12000.0, 0.0, 1e-4}, Case{20000.0, 0.0, 1e-4}}) {
+        auto r = Resampler::create(48000, 16000, 1);
+        ASSERT_TRUE(r.has_value());
+        const std::vector<float> y = run(*r, sine(48000, c.freq, 48000, 0.5));
+        const double gain = rms(std::span<const float>(y).subspan(200)) / (0.5 / std::sqrt(2.0));
+        EXPECT_GE(gain, c.low) << c.freq;
+        EXPECT_LE(gain, c.high) << c.freq;
+    }
+}
+
+TEST(ResampleStream, EqualRatesPassThroughAndDropTheResampler) {
+    std::optional<Resampler> slot;
+    std::vector<float> pending;
+    std::vector<float> out;
+    resample_stream(out, slot, pending, std::vector<float>(300, 0.1f), 24000, 48000);
+    EXPECT_TRUE(slot.has_value());
+    EXPECT_EQ(pending.size(), 60u);  // 300 - one block of 240
+
+    const std::vector<float> block = {0.5f, -0.25f, 1.0f};
+    out.clear();
+    resample_stream(out, slot, pending, block, 16000, 16000);
+    EXPECT_EQ(out, block);
+    EXPECT_FALSE(slot.has_value());
+    EXPECT_TRUE(pending.empty());
+
+    // Rates of 0 count as 1 Hz.
+    out.clear();
+    resample_stream(out, slot, pending, block, 0, 1);
+    EXPECT_EQ(out, block);
+}
+
+TEST(ResampleStream, KeepsTheRemainderAndRebuildsOnANewPair) {
+    std::optional<Resampler> slot;
+    std::vector<float> pending;
+    std::vector<float> out;
+    resample_stream(out, slot, pending, std::vector<float>(100, 0.1f), 16000, 48000);  // block of 160
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(pending.size(), 100u);
+    resample_stream(out, slot, pending, std::vector<float>(100, 0.1f), 16000, 48000);
+    EXPECT_EQ(pending.size(), 40u);
+    EXPECT_EQ(out.size(), 480u);
+    resample_stream(out, slot, pending, std::vector<float>(10, 0.1f), 24000, 48000);
+    EXPECT_EQ(slot->input_rate(), 24000u);
+    EXPECT_EQ(pending.size(), 10u);  // the old remainder was dropped with the old pair
+}
+
+TEST(Downmix, AveragesFramesIncludingAPartialLastFrame) {
+    EXPECT_EQ(downmix_to_mono(std::vector<float>{1, 3, 5, 7, 9}, 2), (std::vector<float>{2, 6, 4.5f}));
+    EXPECT_EQ(downmix_to_mono(std::vector<float>{1, 2, 3}, 1), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(downmix_to_mono(std::vector<float>{1, 2, 3}, 0), (std::vector<float>{1, 2, 3}));
+    EXPECT_EQ(downmix_to_mono(std::vector<float>{3, 3, 3, 6, 6, 6}, 3), (std::vector<float>{3, 6}));
+}
+
+TEST(F32ToI16, ClampsScalesAndTruncates) {
+    const std::vector<float> in = {1.5f, -1.5f, 1.0f, -1.0f, 0.99999f, -0.99999f, 0.0f, NAN, 0.5f, -0.00001f};
+    const std::vector<std::int16_t> want = {32767, -32767, 32767, -32767, 32766, -32766, 0, 0, 16383, 0};
+    EXPECT_EQ(f32_to_i16(in), want);
+}
+
+}  // namespace
+}  // namespace vokari::audio::resample

@@ -1,0 +1,163 @@
+#include "vokari/audio/worker.hpp"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include "vokari/core/log.hpp"
+
+namespace vokari::audio {
+namespace {
+
+std::vector<std::int16_t> speech(std::size_t n) { return std::vector<std::int16_t>(n, 3000); }
+
+struct Road {
+    boost::asio::io_context io;
+    GenerationCell counter = make_generation_cell(1);
+    std::shared_ptr<PlaybackQueue> queue = PlaybackQueue::create(480000, 0, 0);
+    std::optional<Sender<PlaybackCommand>> writer;
+
+    Road() {
+        queue->set_output_format(48000, 2);
+        auto [tx, rx] = make_channel<PlaybackCommand>(io.get_executor(), worker::kChannelCapacity);
+        writer.emplace(std::move(tx));
+        boost::asio::co_spawn(io, worker::playback_writer(std::move(rx), queue, counter), boost::asio::detached);
+    }
+    void send(PlaybackCommand c) {
+        boost::asio::co_spawn(io, writer->send(std::move(c)), boost::asio::detached);
+    }
+    // Runs what is ready without waiting for more commands.
+    void settle() {
+        while (io.poll() > 0) {
+        }
+    }
+    // Lets every task run until the writer's channel is closed and drained.
+    void finish() {
+        writer.reset();
+        io.run();
+    }
+};
+
+TEST(AsyncChannel, EndsOnlyAfterTheLastQueuedMessage) {
+    boost::asio::io_context io;
+    auto [tx, rx] = make_channel<TranslatedAudio>(io.get_executor(), 4);
+    for (std::uint32_t i = 1; i <= 4; ++i) {
+        TranslatedAudio a{i, {}};
+        ASSERT_EQ(tx.try_send(a), TrySend::Queued);
+    }
+    TranslatedAudio extra{9, {1, 2}};
+    EXPECT_EQ(tx.try_send(extra), TrySend::Full);
+    EXPECT_EQ(extra.samples.size(), 2u);  // a refused message is handed back
+    {
+        auto last = std::move(tx);
+    }
+    auto got = boost::asio::co_spawn(
+        io,
+        [rx = std::move(rx)]() mutable -> boost::asio::awaitable<std::vector<std::uint32_t>> {
+            std::vector<std::uint32_t> rates;
+            while (auto m = co_await rx.recv()) rates.push_back(m->rate);
+            co_return rates;
+        },
+        boost::asio::use_future);
+    io.run();
+    EXPECT_EQ(got.get(), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+
+    auto [tx2, rx2] = make_channel<TranslatedAudio>(io.get_executor(), 1);
+    {
+        auto gone = std::move(rx2);
+    }
+    TranslatedAudio a{1, {}};
+    EXPECT_EQ(tx2.try_send(a), TrySend::Closed);
+}
+
+// Blocks at 24 kHz become exactly the stream's duration at the output rate once End flushes.
+TEST(PlaybackWriter, ResamplesPushesAndFlushesTheExactDuration) {
+    Road road;
+    road.send(PlaybackCommand::make_samples(speech(1001), 1, 24000));
+    road.send(PlaybackCommand::make_samples(speech(3333), 1, 24000));
+    road.send(PlaybackCommand::make_end(1));
+    road.finish();
+    EXPECT_EQ(road.queue->pending_samples(), (1001u + 3333u) * 2);
+}
+
+TEST(PlaybackWriter, DropsStaleAudioAndEndsOfOtherGenerations) {
+    Road road;
+    road.send(PlaybackCommand::make_samples(speech(2400), 0, 24000));  // old generation
+    road.send(PlaybackCommand::make_samples(speech(2401), 1, 24000));
+    road.send(PlaybackCommand::make_end(0));  // not the clock's generation: ignored
+    road.settle();
+    const std::uint64_t before_end = road.queue->pending_samples();
+    EXPECT_LT(before_end, 4802u);
+    EXPECT_GT(before_end, 4000u);
+    // The queue was cleared: the flush finds a new format generation and pushes nothing.
+    road.queue->clear();
+    road.send(PlaybackCommand::make_end(1));
+    road.finish();
+    EXPECT_EQ(road.queue->pending_samples(), 0u);
+}
+
+TEST(PlaybackWriter, DropsBlocksWhileNoOutputIsAttachedAndStartsAFreshClockAfter) {
+    Road road;
+    road.queue->detach_output();
+    road.send(PlaybackCommand::make_samples(speech(240), 1, 24000));
+    road.settle();
+    EXPECT_EQ(road.queue->pending_samples(), 0u);
+    road.queue->set_output_format(16000, 1);
+    road.send(PlaybackCommand::make_samples(speech(2400), 1, 24000));
+    road.send(PlaybackCommand::make_end(1));
+    road.finish();
+    EXPECT_EQ(road.queue->pending_samples(), 1600u);
+}
+
+TEST(AudioWorker, RelaysTheCurrentGenerationAndEndsTheStream) {
+    Road road;
+    auto monitor = SpeakMonitor::create(road.counter, true, 100);
+    monitor->set_output_format(48000, 1);
+    monitor->set_running(true);
+    auto [feed, feed_rx] = SpeakMonitor::feed_channel(monitor, road.io.get_executor());
+    boost::asio::co_spawn(road.io, monitor::monitor_writer(std::move(feed_rx), monitor), boost::asio::detached);
+
+    auto input = worker::spawn_audio_worker(road.io.get_executor(), *road.writer, road.counter, 1, std::move(feed));
+    auto send = [&](std::vector<std::int16_t> samples) {
+        TranslatedAudio a{24000, std::move(samples)};
+        ASSERT_EQ(input.try_send(a), TrySend::Queued);
+    };
+    send(speech(1000));
+    send(speech(1234));
+    {
+        auto last = std::move(input);
+    }
+    road.finish();
+    EXPECT_EQ(road.queue->pending_samples(), 2234u * 2);  // 48 kHz; the ring is mono whatever the output
+    EXPECT_EQ(monitor->queue()->pending_samples(), 2234u * 2);
+}
+
+TEST(AudioWorker, AStaleWorkerSendsNoEnd) {
+    Road road;
+    auto input = worker::spawn_audio_worker(road.io.get_executor(), *road.writer, road.counter, 1, std::nullopt);
+    TranslatedAudio a{24000, speech(1001)};
+    ASSERT_EQ(input.try_send(a), TrySend::Queued);
+    road.settle();
+    const std::uint64_t without_tail = road.queue->pending_samples();
+    road.counter->store(2);
+    {
+        auto last = std::move(input);
+    }
+    road.settle();
+    EXPECT_EQ(road.queue->pending_samples(), without_tail);
+    road.finish();  // the writer's own final flush is stale as well
+    EXPECT_EQ(road.queue->pending_samples(), without_tail);
+}
+
+TEST(PlaybackWriter, FinalFlushHappensWhenTheChannelCloses) {
+    Road road;
+    road.send(PlaybackCommand::make_samples(speech(1001), 1, 24000));
+    road.finish();
+    EXPECT_EQ(road.queue->pending_samples(), 1001u * 2);
+}
+
+}  // namespace
+}  // namespace vokari::audio
