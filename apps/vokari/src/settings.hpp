@@ -2,6 +2,7 @@
 // The user's settings: the root record of settings.toml, its reading and writing, and the load
 // (with the corrections for files of older versions) and save of the file in the data folder.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "toml_io.hpp"
 #include "venue_settings.hpp"
 #include "vokari/core/app_paths.hpp"
+#include "vokari/core/poison_mutex.hpp"
 
 namespace vokari {
 
@@ -61,6 +63,11 @@ struct Settings {
     // Reads a parsed document; keys the file lacks keep their defaults, any wrong value fails.
     static Result<Settings, std::string> deserialize(const toml::table& root);
 };
+
+// The one record the program shares: lock it, change it (or a copy), save while still holding
+// the lock, then unlock; so saves, which reuse one temporary name, never overlap.
+using SharedSettings = std::shared_ptr<PoisonMutex<Settings>>;
+inline SharedSettings make_shared_settings(Settings s) { return std::make_shared<PoisonMutex<Settings>>(std::move(s)); }
 
 namespace settings {
 

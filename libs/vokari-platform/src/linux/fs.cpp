@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "vokari/platform/os_error.hpp"
 
 namespace vokari::platform {
 
@@ -22,8 +21,6 @@ std::filesystem::path parent_or_current(const std::filesystem::path& p) {
 
 }  // namespace
 
-std::string OsError::text() const { return os_error_text(code); }
-
 Result<WriteFile, OsError> WriteFile::open(const std::filesystem::path& path, CreateMode mode) {
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
     flags |= mode == CreateMode::CreateNew ? O_EXCL : O_TRUNC;
@@ -36,19 +33,6 @@ Result<WriteFile, OsError> WriteFile::open(const std::filesystem::path& path, Cr
     file.handle_ = fd;
     return file;
 }
-
-WriteFile::WriteFile(WriteFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
-
-WriteFile& WriteFile::operator=(WriteFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-WriteFile::~WriteFile() { close(); }
 
 Result<void, OsError> WriteFile::write_all(std::string_view bytes) {
     const char* p = bytes.data();

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "vokari/platform/os_error.hpp"
 
 namespace vokari::platform {
 
@@ -47,8 +46,6 @@ std::optional<std::wstring> env_wide(const char* name) {
 
 }  // namespace
 
-std::string OsError::text() const { return os_error_text(code); }
-
 Result<WriteFile, OsError> WriteFile::open(const std::filesystem::path& path, CreateMode mode) {
     DWORD disposition = mode == CreateMode::CreateNew ? CREATE_NEW : CREATE_ALWAYS;
     HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -58,19 +55,6 @@ Result<WriteFile, OsError> WriteFile::open(const std::filesystem::path& path, Cr
     file.handle_ = reinterpret_cast<std::intptr_t>(h);
     return file;
 }
-
-WriteFile::WriteFile(WriteFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
-
-WriteFile& WriteFile::operator=(WriteFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-WriteFile::~WriteFile() { close(); }
 
 Result<void, OsError> WriteFile::write_all(std::string_view bytes) {
     const char* p = bytes.data();
