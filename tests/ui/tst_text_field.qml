@@ -176,6 +176,16 @@ Item {
             compare(edited.count, 1)
         }
 
+        // Assistive technology sets the input's value directly: that counts as an edit.
+        function test_value_set_by_assistive_technology() {
+            const f = make(bound_field)
+            input_of(f).text = "spoken"
+            compare(f.text, "spoken")
+            compare(host.value, "spoken")
+            compare(edited.count, 1)
+            compare(edited.signalArguments[0][0], "spoken")
+        }
+
         function test_clear_button() {
             host.value = ""
             const f = make(bound_field, { show_clear_button: true })

@@ -13,7 +13,8 @@ VectorPath {
     // names drawn filled instead of stroked
     property var filled_names: []
 
-    readonly property bool known: Object.prototype.hasOwnProperty.call(drawings, icon)
+    // Only the set's own names: inherited members such as "toString" are not strings.
+    readonly property bool known: typeof drawings[icon] === "string"
     readonly property bool filled: known && filled_names.indexOf(icon) >= 0
 
     width: 18

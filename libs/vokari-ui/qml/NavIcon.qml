@@ -29,14 +29,7 @@ Item {
     Accessible.focusable: true
     Accessible.onPressAction: activate()
 
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            event.accepted = true
-            root.activate()
-        } else {
-            event.accepted = false
-        }
-    }
+    Keys.onPressed: (event) => Activation.handle(event, root.activate)
 
     Rectangle {
         objectName: "background"

@@ -21,7 +21,8 @@ Item {
     // Tab fires tab_pressed instead of moving the focus.
     property bool intercept_tab: false
 
-    readonly property bool has_focus: editor.activeFocus
+    // The editor's Loader is a focus scope: it has active focus exactly while the editor has.
+    readonly property bool has_focus: editor_slot.activeFocus
     readonly property bool has_error: error_text !== ""
     readonly property real box_height: height - (has_error ? 20 : 0)
 
@@ -33,7 +34,7 @@ Item {
 
     // Gives the keyboard focus to the input.
     function focus_input() {
-        editor.forceActiveFocus(Qt.OtherFocusReason)
+        editor_slot.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     function take_edit(value) {
@@ -86,7 +87,7 @@ Item {
             y: box.area_y
             width: box.area_width
             height: box.area_height
-            visible: root.text === "" && editor.text === ""
+            visible: root.text === ""
             text: root.placeholder
             textFormat: Text.PlainText
             font.pixelSize: 14
@@ -148,10 +149,6 @@ Item {
         Accessible.name: text
     }
 
-    // The editor that is shown, whichever kind.
-    readonly property Item editor: editor_slot.item ?? placeholder_editor
-    Item { id: placeholder_editor; visible: false }
-
     function handle_key(event) {
         if (root.intercept_tab && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
             event.accepted = true
@@ -165,6 +162,7 @@ Item {
         id: single_line_editor
         TextInput {
             objectName: "input"
+            focus: true
             text: root.text
             readOnly: root.read_only
             echoMode: root.password ? TextInput.Password : TextInput.Normal
@@ -189,6 +187,7 @@ Item {
         id: multi_line_editor
         TextEdit {
             objectName: "input"
+            focus: true
             text: root.text
             readOnly: root.read_only
             font.pixelSize: 14

@@ -21,14 +21,7 @@ Item {
     Accessible.onPressAction: activated()
     Accessible.onToggleAction: activated()
 
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            event.accepted = true
-            root.activated()
-        } else {
-            event.accepted = false
-        }
-    }
+    Keys.onPressed: (event) => Activation.handle(event, root.activated)
 
     Rectangle {
         objectName: "pill"

@@ -253,11 +253,13 @@ Rectangle {
         Column {
             spacing: 16
             Row {
-                spacing: 20
-                BusyIndicator {}
-                Text { color: Theme.text; font.pixelSize: 13; text: root.t("正在查询音色…", "Querying voices…") }
-                BusyIndicator { compact: true }
-                Text { color: Theme.text; font.pixelSize: 12; text: root.t("正在处理参考音频…", "Processing the reference audio…") }
+                spacing: 8
+                height: 18
+                BusyIndicator { anchors.verticalCenter: parent.verticalCenter }
+                Text { anchors.verticalCenter: parent.verticalCenter; color: Theme.text; font.pixelSize: 13; text: root.t("正在查询音色…", "Querying voices…") }
+                Item { width: 24; height: 1 }
+                BusyIndicator { anchors.verticalCenter: parent.verticalCenter; compact: true }
+                Text { anchors.verticalCenter: parent.verticalCenter; color: Theme.text; font.pixelSize: 12; text: root.t("正在处理参考音频…", "Processing the reference audio…") }
             }
             Repeater {
                 model: [false, true]
