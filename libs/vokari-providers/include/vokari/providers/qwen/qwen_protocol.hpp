@@ -9,6 +9,7 @@
 
 #include "vokari/providers/events.hpp"
 #include "vokari/providers/provider_error.hpp"
+#include "vokari/providers/provider_voices.hpp"
 
 namespace vokari::providers::qwen {
 
@@ -16,8 +17,7 @@ inline constexpr std::string_view kModel = "qwen3.8-livetranslate-flash-realtime
 inline constexpr std::string_view kDefaultVoice = "Tina";
 inline constexpr std::string_view kCloneVoice = "default";
 
-// One byte in the settings: 0 international, 1 Beijing, 2 not selected.
-enum class Region : std::uint8_t { International = 0, Beijing = 1, NotSelected = 2 };
+using Region = QwenRegion;
 
 // 1 to 63 of a-z, 0-9 and "-", not starting or ending with "-".
 bool is_dns_label(std::string_view text);

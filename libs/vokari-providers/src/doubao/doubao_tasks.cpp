@@ -1,0 +1,199 @@
+// GCC 12 reports a false maybe-uninitialized inside Boost's channel when it inlines a receive.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include "doubao_tasks.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <fmt/format.h>
+
+#include "vokari/core/log.hpp"
+#include "vokari/platform/fs.hpp"
+#include "vokari/providers/doubao/doubao_protocol.hpp"
+#include "vokari/providers/runtime.hpp"
+
+namespace vokari::providers::doubao {
+
+namespace asio = boost::asio;
+namespace wire = vokari::doubao_wire;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kTick = 80ms;
+constexpr auto kFinishHandOver = 500ms;
+constexpr auto kWriteErrorDelivery = 200ms;
+
+std::string as_frame(const wire::Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+std::string audio_frame(std::span<const std::uint8_t> pcm) { return as_frame(wire::encode_audio_event(pcm)); }
+
+template <class F>
+asio::awaitable<void> guarded(const char* name, F body) {
+    try {
+        co_await body();
+    } catch (const std::exception& e) {
+        log::err(fmt::format("doubao {} task failed: {}", name, e.what()));
+    }
+}
+
+}  // namespace
+
+asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag closed) {
+    runtime::PcmChunker chunker(kFrameBytes);
+    bool audio_since_tick = false;
+    bool input_ended = false;
+    for (;;) {
+        if (closed.is_set()) {
+            (void)co_await frames.send_for(as_frame(wire::encode_finish_session()), kFinishHandOver);
+            co_return;
+        }
+        std::optional<PcmBuffer> packet;
+        if (input_ended) {
+            asio::steady_timer timer(co_await asio::this_coro::executor, kTick);
+            (void)co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+        } else {
+            auto [kind, item] = co_await pcm.receive_for(kTick);
+            if (kind == Received::Ended) {
+                // Only the timer counts from now on.
+                input_ended = true;
+                continue;
+            }
+            if (kind == Received::Item) packet = std::move(item);
+        }
+        if (packet) {
+            audio_since_tick = true;
+            if (!*packet) continue;
+            for (auto& frame : chunker.push(**packet)) {
+                if (!co_await runtime::send_with_deadline(frames, audio_frame(frame), closed)) co_return;
+            }
+            continue;
+        }
+        if (audio_since_tick) {
+            audio_since_tick = false;
+            continue;
+        }
+        if (!co_await runtime::send_with_deadline(frames, audio_frame(chunker.silence()), closed)) co_return;
+    }
+}
+
+asio::awaitable<void> socket_write_task(FrameReceiver frames, WebSocket ws, ClosedFlag closed, EventSender events) {
+    for (;;) {
+        auto frame = co_await frames.receive();
+        if (!frame) co_return;
+        if (closed.is_set()) {
+            co_await runtime::write_with_timeout(ws, as_frame(wire::encode_finish_session()), true);
+            co_return;
+        }
+        auto written = co_await runtime::send_with_deadline(ws, std::move(*frame), closed, true);
+        if (written) continue;
+        if (closed.set()) co_return;
+        (void)co_await events.send_for(ProviderEvent::Error{written.error().to_string()}, kWriteErrorDelivery);
+        co_return;
+    }
+}
+
+asio::awaitable<void> read_task(WebSocket ws, EventSender events, ClosedFlag closed, std::string secret) {
+    std::optional<std::chrono::steady_clock::time_point> drain;
+    std::uint64_t odd_chunks = 0;
+    wire::AudioByteCarry carry;
+    auto send = [&](ProviderEvent e) { return runtime::send_event(events, std::move(e)); };
+    for (;;) {
+        auto item = co_await runtime::reader_select(ws, closed, drain);
+        if (!item || item->kind == WsItem::Kind::End) co_return;
+        if (item->kind == WsItem::Kind::Error) {
+            (void)co_await send(ProviderEvent::Error{"doubao read failed"});
+            co_return;
+        }
+        if (item->kind == WsItem::Kind::Close) {
+            (void)co_await send(ProviderEvent::Error{runtime::managed_close_message(item->close)});
+            co_return;
+        }
+        if (item->kind != WsItem::Kind::Binary) continue;
+        wire::ByteView message = wire::view_of(item->data);
+        auto code = wire::find_event_code(message);
+        if (!code) continue;
+        switch (*code) {
+            case wire::kUsageReport:
+                if (auto counters = wire::parse_translation_response(message)) {
+                    TokenUsage u;
+                    u.input_tokens = counters->input_tokens;
+                    u.output_tokens = counters->output_tokens;
+                    u.total_tokens = counters->total_tokens;
+                    u.input_text_tokens = counters->input_text_tokens;
+                    u.input_audio_tokens = counters->input_audio_tokens;
+                    u.input_image_tokens = counters->input_image_tokens;
+                    u.output_text_tokens = counters->output_text_tokens;
+                    u.output_audio_tokens = counters->output_audio_tokens;
+                    (void)co_await send(ProviderEvent::Usage{u, "", false});
+                } else {
+                    (void)co_await send(ProviderEvent::Status{"usage_unavailable"});
+                }
+                break;
+            case wire::kSessionFinished:
+                if (platform::env_var("VOKARI_AUDIO_DIAGNOSTICS")) {
+                    log::err(fmt::format("VOKARI_DOUBAO_TTS odd_chunks={} trailing_byte={}", odd_chunks,
+                                         carry.pending ? "true" : "false"));
+                }
+                (void)co_await send(ProviderEvent::Closed{});
+                co_return;
+            case wire::kSessionFailed:
+                (void)co_await send(ProviderEvent::Error{session_failed_text(message, secret)});
+                co_return;
+            case wire::kSourceSubtitle:
+            case wire::kSourceSubtitleEnd:
+            case wire::kTranslationSubtitle:
+            case wire::kTranslationSubtitleEnd:
+                if (auto sub = wire::read_subtitle_event(message)) {
+                    auto stage = static_cast<TranscriptStage>(static_cast<std::uint8_t>(sub->stage));
+                    (void)co_await send(
+                        ProviderEvent::Transcript{std::move(sub->text), sub->side == wire::Side::Translation, stage});
+                }
+                break;
+            case wire::kSpeechAudio: {
+                wire::Bytes chunk = wire::audio_bytes(message);
+                if (chunk.size() % 2 == 1) ++odd_chunks;
+                wire::Bytes out = wire::carry_odd_byte(carry, chunk);
+                if (!out.empty()) (void)co_await send(ProviderEvent::Audio{make_pcm(std::move(out)), 16000, 1});
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+PcmSender spawn_send_task(const asio::any_io_executor& executor, FrameSender frames, ClosedFlag closed) {
+    auto [tx, rx] = make_pcm_channel(closed);
+    asio::co_spawn(executor,
+                   guarded("audio writer", [rx = std::move(rx), frames = std::move(frames), closed]() mutable {
+                       return write_task(std::move(rx), std::move(frames), std::move(closed));
+                   }),
+                   asio::detached);
+    return std::move(tx);
+}
+
+PcmSender spawn_session(WebSocket ws, EventSender events, ClosedFlag closed, std::string secret) {
+    auto [frames_tx, frames_rx] = make_channel<std::string>(kFrameQueueCapacity);
+    auto [writer_ws, reader_ws] = std::move(ws).split();
+    auto ex = writer_ws.executor();
+    PcmSender pcm = spawn_send_task(ex, std::move(frames_tx), closed);
+    asio::co_spawn(ex,
+                   guarded("socket writer",
+                           [rx = std::move(frames_rx), w = std::move(writer_ws), closed, events]() mutable {
+                               return socket_write_task(std::move(rx), std::move(w), std::move(closed), std::move(events));
+                           }),
+                   asio::detached);
+    asio::co_spawn(ex,
+                   guarded("reader",
+                           [r = std::move(reader_ws), events = std::move(events), closed, secret = std::move(secret)]() mutable {
+                               return read_task(std::move(r), std::move(events), std::move(closed), std::move(secret));
+                           }),
+                   asio::detached);
+    return pcm;
+}
+
+}  // namespace vokari::providers::doubao
