@@ -6,4 +6,13 @@ if [ "${VOKARI_SKIP_DEPS:-0}" != 1 ]; then bash scripts/install-deps.sh; fi
 build=${VOKARI_BUILD_DIR:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOKARI_BUILD_TESTS=OFF -DVOKARI_BUILD_BENCH=OFF -DVOKARI_TEST_SEAMS=OFF
 cmake --build "$build" -j "$(nproc)"
-exec "$build/apps/vokari/vokari" "$@"
+# Without a sound server (a bare machine or a container), start a private one with the
+# virtual cable devices, so the program has devices to work with.
+if ! pactl info >/dev/null 2>&1; then
+  export VOKARI_AUDIO_DIR=${VOKARI_AUDIO_DIR:-/tmp/vokari-run-audio}
+  trap 'bash scripts/stop-test-audio.sh' EXIT
+  bash scripts/start-test-audio.sh
+  # shellcheck disable=SC1091
+  source "$VOKARI_AUDIO_DIR/env"
+fi
+"$build/apps/vokari/vokari" "$@"
