@@ -63,24 +63,15 @@ TEST(ServiceLanguages, PairSupport) {
         bool expected;
     };
     const Case cases[] = {
-        {ProviderKind::Doubao, "zh", "en", true},
-        {ProviderKind::Doubao, "en", "zh", true},
-        {ProviderKind::Doubao, "zh", "ja", false},
-        {ProviderKind::Doubao, "zh", "zh", false},
-        {ProviderKind::Gemini, "zh", "zh-Hans", false},
-        {ProviderKind::Gemini, "pt", "pt-BR", false},
-        {ProviderKind::Gemini, "zh", "pt", true},
-        {ProviderKind::Gemini, "zh-Hant", "en", true},
-        {ProviderKind::Gemini, "yue", "en", false},
-        {ProviderKind::Gemini, "ZH", "en", false},
-        {ProviderKind::OpenAI, "zh", "it", true},
-        {ProviderKind::OpenAI, "zh", "th", false},
-        {ProviderKind::Qwen, "zh", "th", true},
-        {ProviderKind::Qwen, "th", "zh", true},
-        {ProviderKind::Qwen, "yue", "en", true},
-        {ProviderKind::Qwen, "en", "yue", false},
-        {ProviderKind::Qwen, "fa", "en", true},
-        {ProviderKind::Qwen, "en", "el", false},
+        {ProviderKind::Doubao, "zh", "en", true},       {ProviderKind::Doubao, "en", "zh", true},
+        {ProviderKind::Doubao, "zh", "ja", false},      {ProviderKind::Doubao, "zh", "zh", false},
+        {ProviderKind::Gemini, "zh", "zh-Hans", false}, {ProviderKind::Gemini, "pt", "pt-BR", false},
+        {ProviderKind::Gemini, "zh", "pt", true},       {ProviderKind::Gemini, "zh-Hant", "en", true},
+        {ProviderKind::Gemini, "yue", "en", false},     {ProviderKind::Gemini, "ZH", "en", false},
+        {ProviderKind::OpenAI, "zh", "it", true},       {ProviderKind::OpenAI, "zh", "th", false},
+        {ProviderKind::Qwen, "zh", "th", true},         {ProviderKind::Qwen, "th", "zh", true},
+        {ProviderKind::Qwen, "yue", "en", true},        {ProviderKind::Qwen, "en", "yue", false},
+        {ProviderKind::Qwen, "fa", "en", true},         {ProviderKind::Qwen, "en", "el", false},
         {ProviderKind::Qwen, "uk", "fa", true},
     };
     for (const Case& c : cases) {

@@ -82,8 +82,10 @@ TEST(OutputControlRead, Variants) {
     ASSERT_TRUE(end);
     EXPECT_EQ(std::get<OutputControl::GenerationEnd>(end->value), (OutputControl::GenerationEnd{"d1", 5}));
     // The tag's position does not matter.
-    auto first = OutputControl::from_json(parse(R"({"type":"sender_end","delivery_id":"d","final_end_sample":1,"transport_epoch":2})"));
-    auto last = OutputControl::from_json(parse(R"({"delivery_id":"d","final_end_sample":1,"transport_epoch":2,"type":"sender_end"})"));
+    auto first = OutputControl::from_json(
+        parse(R"({"type":"sender_end","delivery_id":"d","final_end_sample":1,"transport_epoch":2})"));
+    auto last = OutputControl::from_json(
+        parse(R"({"delivery_id":"d","final_end_sample":1,"transport_epoch":2,"type":"sender_end"})"));
     ASSERT_TRUE(first && last);
     EXPECT_EQ(*first, *last);
 }
@@ -126,8 +128,10 @@ TEST(DirectionStatusRead, Values) {
 }
 
 TEST(OutputControlWrite, RoundTrips) {
-    testing::expect_round_trip(OutputControl{OutputControl::Caption{*OutputCaption::from_json(testing::caption_json())}});
-    testing::expect_round_trip(OutputControl{OutputControl::Begin{*OutputDelivery::from_json(testing::delivery_json())}});
+    testing::expect_round_trip(
+        OutputControl{OutputControl::Caption{*OutputCaption::from_json(testing::caption_json())}});
+    testing::expect_round_trip(
+        OutputControl{OutputControl::Begin{*OutputDelivery::from_json(testing::delivery_json())}});
     testing::expect_round_trip(OutputControl{OutputControl::GenerationEnd{"d", 0}});
     testing::expect_round_trip(OutputControl{OutputControl::SenderEnd{"d", 9, 2}});
     testing::expect_round_trip(DirectionStatus{DirectionStatus::Retrying{255, 0}});

@@ -62,7 +62,8 @@ TEST(OutputEventPageValidate, Table) {
         {"snapshot advancing nothing", page(3, 3, {}, false, true), true},
         {"snapshot with an event", page(3, 9, one, false, true), false},
         {"snapshot with more", page(3, 9, {}, true, true), false},
-        {"snapshot with an oversized caption", page(3, 9, {caption_event(std::string(16385, 'a'))}, false, true), false},
+        {"snapshot with an oversized caption", page(3, 9, {caption_event(std::string(16385, 'a'))}, false, true),
+         false},
         {"no advance, empty, final", page(4, 4, {}), true},
         {"no advance with an event", page(4, 4, one), false},
         {"no advance with more", page(4, 4, {}, true), false},
@@ -144,17 +145,20 @@ TEST(InputSubmissionBatchValidate, Table) {
         {"an earlier entry of the same stream overlaps",
          batch(0, 1, {entry("a", 0, 100, 0, 100), entry("b", 0, 10, 100, 110), entry("a", 99, 109, 110, 120)}), false},
         {"a range built reversed in code",
-         batch(0, 1, {InputSubmissionEntry{InputSource{Direction::Speak, "a", 1}, SubmittedInputRange{1, 1, {9, 1}, {9, 1}}}}),
+         batch(
+             0, 1,
+             {InputSubmissionEntry{InputSource{Direction::Speak, "a", 1}, SubmittedInputRange{1, 1, {9, 1}, {9, 1}}}}),
          false},
     };
     for (const Case& c : cases) EXPECT_EQ(valid(c.batch), c.expected) << c.what;
 }
 
 Json batch_json() {
-    return parse(R"({"scope":)" + *to_text(testing::scope_json()) +
-                 R"(,"after_sequence":0,"through":0,"snapshot_required":false,"entries":[)"
-                 R"({"source":{"direction":"speak","stream_id":"m","input_epoch":1},)"
-                 R"("range":{"turn":1,"output_epoch":1,"source":{"begin":0,"end":10},"provider":{"begin":5,"end":15}}}]})");
+    return parse(
+        R"({"scope":)" + *to_text(testing::scope_json()) +
+        R"(,"after_sequence":0,"through":0,"snapshot_required":false,"entries":[)"
+        R"({"source":{"direction":"speak","stream_id":"m","input_epoch":1},)"
+        R"("range":{"turn":1,"output_epoch":1,"source":{"begin":0,"end":10},"provider":{"begin":5,"end":15}}}]})");
 }
 
 TEST(InputSubmissionBatchRead, Members) {

@@ -105,9 +105,10 @@ TEST(RunIdentityRead, Table) {
     // A member given twice is refused by the strict parse, at any depth.
     EXPECT_THAT(testing::deserialize_error<RunIdentity>(R"({"run_id":"a","run_id":"b","generation":1})"),
                 HasSubstr("duplicate field `run_id`"));
-    EXPECT_THAT(testing::deserialize_error<Identity>(
-                    R"({"run":{"run_id":"a","generation":1,"generation":2},"runtime_instance_id":"r","client_instance_id":"c"})"),
-                HasSubstr("duplicate field `generation`"));
+    EXPECT_THAT(
+        testing::deserialize_error<Identity>(
+            R"({"run":{"run_id":"a","generation":1,"generation":2},"runtime_instance_id":"r","client_instance_id":"c"})"),
+        HasSubstr("duplicate field `generation`"));
 }
 
 TEST(RecordRead, UnknownMembersAreRefusedAtEveryDepth) {
@@ -276,7 +277,7 @@ TEST(TokenUsageTotal, Table) {
     details.output_audio_tokens = 2;
     details.output_text_tokens = 0.25;
     const Case cases[] = {
-        {full, 10}, {in_out, 7}, {in_detail, 2}, {out_only, std::nullopt}, {TokenUsage{}, std::nullopt},
+        {full, 10},      {in_out, 7},     {in_detail, 2}, {out_only, std::nullopt}, {TokenUsage{}, std::nullopt},
         {zero_total, 0}, {details, 3.75},
     };
     for (const Case& c : cases) EXPECT_EQ(c.usage.total(), c.total);
@@ -305,8 +306,9 @@ TEST(TokenUsageAccumulate, AddsPresentCounters) {
     mine.accumulate(TokenUsage{});
     EXPECT_EQ(mine, before);
     TokenUsage all;
-    for (auto* c : {&all.total_tokens, &all.input_tokens, &all.output_tokens, &all.input_audio_tokens,
-                    &all.input_text_tokens, &all.input_image_tokens, &all.output_audio_tokens, &all.output_text_tokens}) {
+    for (auto* c :
+         {&all.total_tokens, &all.input_tokens, &all.output_tokens, &all.input_audio_tokens, &all.input_text_tokens,
+          &all.input_image_tokens, &all.output_audio_tokens, &all.output_text_tokens}) {
         *c = 1;
     }
     TokenUsage sum;

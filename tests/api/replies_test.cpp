@@ -13,7 +13,8 @@ using ::testing::HasSubstr;
 const std::string kIdentity = *to_text(testing::identity_json());
 const std::string kLease = R"({"control_epoch":4,"phase":"active","connected":true,"remaining_ms":5000})";
 
-std::string query(const std::string& lease_member, const std::string& flags = R"("stop_recorded":false,"stop_applied":false,"usage_finalized":false)") {
+std::string query(const std::string& lease_member,
+                  const std::string& flags = R"("stop_recorded":false,"stop_applied":false,"usage_finalized":false)") {
     return R"({"identity":)" + kIdentity + lease_member + "," + flags + "}";
 }
 
@@ -72,7 +73,8 @@ TEST(QueryStatusRead, Table) {
         {query("", R"("stop_recorded":false,"usage_finalized":false)"), "missing field `stop_applied`"},
         {query(R"(,"local_control":{"control_epoch":4,"phase":"Active","connected":true,"remaining_ms":5})"),
          "unknown variant `Active`"},
-        {query(R"(,"local_control":{"control_epoch":4,"phase":{"active":null},"connected":true,"remaining_ms":5})"), ""},
+        {query(R"(,"local_control":{"control_epoch":4,"phase":{"active":null},"connected":true,"remaining_ms":5})"),
+         ""},
         {query(R"(,"local_control":{"control_epoch":4,"phase":"active","connected":true,"remaining_ms":-1})"),
          "invalid value"},
         {query(R"(,"local_control":{"control_epoch":4,"phase":"active","connected":true,"remaining_ms":0})"), ""},

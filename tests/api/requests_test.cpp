@@ -61,13 +61,15 @@ TEST(CreateRequestWrite, MembersInOrder) {
     r.options.reset();
     r.directions.clear();
     r.output_audio = true;
-    EXPECT_NE(text_of(r).find(R"("price_version":"3","venue_session_id":"venue-1","directions":[]})"), std::string::npos);
+    EXPECT_NE(text_of(r).find(R"("price_version":"3","venue_session_id":"venue-1","directions":[]})"),
+              std::string::npos);
     expect_reads_back(r);
 }
 
 TEST(CreateRequestWrite, VoiceChoicesAndEscapes) {
     EXPECT_EQ(*to_text(VoiceChoice{VoiceChoice::Input{}}.to_json()), R"({"mode":"input"})");
-    EXPECT_EQ(*to_text(VoiceChoice{VoiceChoice::Builtin{"a\"b\\c"}}.to_json()), R"({"mode":"builtin","name":"a\"b\\c"})");
+    EXPECT_EQ(*to_text(VoiceChoice{VoiceChoice::Builtin{"a\"b\\c"}}.to_json()),
+              R"({"mode":"builtin","name":"a\"b\\c"})");
     EXPECT_EQ(*to_text(ProviderOptions{ProviderOptions::Qwen{VoiceChoice{VoiceChoice::Input{}}}}.to_json()),
               R"({"provider":"qwen","voice":{"mode":"input"}})");
     EXPECT_EQ(*to_text(DirectionRequest{Direction::Speak, "z\"h", "en"}.to_json()),
@@ -80,7 +82,8 @@ TEST(CreateRequestWrite, VoiceChoicesAndEscapes) {
 }
 
 TEST(QueryAndStopWrite, MembersInOrder) {
-    EXPECT_EQ(text_of(CreationQuery{1, "c-1", "i-1"}), R"({"protocol_version":1,"create_id":"c-1","client_instance_id":"i-1"})");
+    EXPECT_EQ(text_of(CreationQuery{1, "c-1", "i-1"}),
+              R"({"protocol_version":1,"create_id":"c-1","client_instance_id":"i-1"})");
     EXPECT_EQ(text_of(RunQuery{1, kIdentity}), R"({"protocol_version":1,"identity":)" + kIdentityText + "}");
     EXPECT_EQ(text_of(ControlStateQuery{1, kIdentity}), text_of(RunQuery{1, kIdentity}));
     EXPECT_EQ(text_of(StopRequest{1, kIdentity, "stop-1"}),
@@ -105,7 +108,8 @@ TEST(ControlSyncRequestWrite, OptionalCursors) {
 
 TEST(ControlOperationRequestWrite, TagFirst) {
     Scope scope{kIdentity, 3};
-    const std::string head = R"({"protocol_version":1,"scope":{"identity":)" + kIdentityText + R"(,"control_epoch":3},)";
+    const std::string head =
+        R"({"protocol_version":1,"scope":{"identity":)" + kIdentityText + R"(,"control_epoch":3},)";
     ControlOperationRequest renew{1, scope, ControlOperation{ControlOperation::Renew{9, true, true}}};
     EXPECT_EQ(text_of(renew),
               head + R"("operation":{"type":"renew","challenge_seq":9,"intent":true,"foreground":true}})");
@@ -138,11 +142,13 @@ TEST(ClientMessageWrite, Variants) {
     ended.receiver_end = true;
     const Case cases[] = {
         {{ClientMessage::Heartbeat{1}}, R"({"type":"heartbeat","nonce":1})"},
-        {{ClientMessage::Ready{{Direction::Speak, Direction::Listen}}}, R"({"type":"ready","directions":["speak","listen"]})"},
+        {{ClientMessage::Ready{{Direction::Speak, Direction::Listen}}},
+         R"({"type":"ready","directions":["speak","listen"]})"},
         {{ClientMessage::Ready{{}}}, R"({"type":"ready","directions":[]})"},
         {{ClientMessage::MobileReady{{Direction::Listen}, true}},
          R"({"type":"mobile_ready","directions":["listen"],"audible":true})"},
-        {{ClientMessage::BeginTurn{Direction::Speak, 3, 100}}, R"({"type":"begin_turn","direction":"speak","turn":3,"begin":100})"},
+        {{ClientMessage::BeginTurn{Direction::Speak, 3, 100}},
+         R"({"type":"begin_turn","direction":"speak","turn":3,"begin":100})"},
         {{ClientMessage::FinishTurn{Direction::Listen, 3, 200}},
          R"({"type":"finish_turn","direction":"listen","turn":3,"end":200})"},
         {{ClientMessage::Progress{progress}},

@@ -45,7 +45,9 @@ TEST(ServerFrameDecode, Table) {
         {R"({"type":"error","code":"A"})"
          "  \n\r\t",
          ""},
-        {"  \n" R"({"type":"error","code":"A"})", ""},
+        {"  \n"
+         R"({"type":"error","code":"A"})",
+         ""},
         {R"({"code":"A","type":"error"})", ""},
         {R"({"type":"error","type":"error","code":"A"})", "duplicate field `type`"},
         {R"(["error","A"])", "expected internally tagged enum ServerFrame"},
@@ -117,10 +119,8 @@ TEST(ServerFrameError, ChannelErrorKindByExactCode) {
         const char* kind;
     };
     const Case cases[] = {
-        {"CONTROL_EPOCH_MISMATCH", "CONTROL_EPOCH_MISMATCH"},
-        {"CONTROL_EPOCH_MISMATCH ", "CONTROL_REMOTE_ENDED"},
-        {"control_epoch_mismatch", "CONTROL_REMOTE_ENDED"},
-        {"", "CONTROL_REMOTE_ENDED"},
+        {"CONTROL_EPOCH_MISMATCH", "CONTROL_EPOCH_MISMATCH"}, {"CONTROL_EPOCH_MISMATCH ", "CONTROL_REMOTE_ENDED"},
+        {"control_epoch_mismatch", "CONTROL_REMOTE_ENDED"},   {"", "CONTROL_REMOTE_ENDED"},
         {"SOMETHING_ELSE", "CONTROL_REMOTE_ENDED"},
     };
     for (const Case& c : cases) EXPECT_EQ(ServerFrame::Error{c.code}.channel_error_kind(), c.kind) << c.code;

@@ -118,8 +118,8 @@ TEST(OfficialDownloadUrl, Table) {
         {"", false},
         {"https://" + host + "/\x01", false},
         {"https://" + host + "/\t", false},
-        {"https://" + host + "/\xc2\x85", false},   // U+0085, a C1 control
-        {"https://" + host + "/\xff", false},       // not UTF-8
+        {"https://" + host + "/\xc2\x85", false},     // U+0085, a C1 control
+        {"https://" + host + "/\xff", false},         // not UTF-8
         {"https://" + host + "/\xe4\xb8\xad", true},  // non-ASCII path
     };
     for (const Case& c : cases) EXPECT_EQ(is_official_download_url(c.url), c.expected) << c.url;
@@ -160,8 +160,8 @@ TEST(RegionOrigins, OnlyExactRegionIds) {
 }
 
 Notice valid_notice() {
-    return Notice{"rel-0.1.9", Release{"0.1.9", 2026110101}, "Vokari 0.1.9", "Fixes.\nMore fixes.",
-                  official_url(), false};
+    return Notice{"rel-0.1.9", Release{"0.1.9", 2026110101}, "Vokari 0.1.9", "Fixes.\nMore fixes.", official_url(),
+                  false};
 }
 
 TEST(ValidRelease, Table) {

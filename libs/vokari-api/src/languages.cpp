@@ -110,13 +110,13 @@ constexpr auto kGemini = make_gemini_codes();
 
 constexpr std::array<std::string_view, 2> kDoubao{"zh", "en"};
 constexpr std::array<std::string_view, 13> kOpenAI{"en", "zh", "es", "pt", "fr", "ja", "ru",
-                                                    "de", "ko", "hi", "id", "vi", "it"};
+                                                   "de", "ko", "hi", "id", "vi", "it"};
 // The first 29 Qwen source codes are also its target codes.
 constexpr std::array<std::string_view, 60> kQwenSources{
-    "zh", "en", "ar", "de", "fr", "es", "pt", "id", "it", "ko", "ru", "th", "vi", "ja", "tr",
-    "hi", "ms", "nl", "ur", "nb", "sv", "da", "he", "fi", "pl", "is", "cs", "fil", "fa", "yue",
-    "el", "af", "ast", "be", "bg", "bn", "bs", "ca", "ceb", "et", "gl", "gu", "hr", "hu", "jv",
-    "kk", "kn", "ky", "lv", "mk", "ml", "mr", "pa", "ro", "sk", "sl", "sw", "tg", "az", "uk"};
+    "zh", "en", "ar",  "de", "fr", "es", "pt", "id", "it",  "ko", "ru", "th", "vi",  "ja", "tr",
+    "hi", "ms", "nl",  "ur", "nb", "sv", "da", "he", "fi",  "pl", "is", "cs", "fil", "fa", "yue",
+    "el", "af", "ast", "be", "bg", "bn", "bs", "ca", "ceb", "et", "gl", "gu", "hr",  "hu", "jv",
+    "kk", "kn", "ky",  "lv", "mk", "ml", "mr", "pa", "ro",  "sk", "sl", "sw", "tg",  "az", "uk"};
 constexpr std::size_t kQwenTargetCount = 29;
 
 bool contains(std::span<const std::string_view> list, std::string_view code) {
@@ -184,8 +184,8 @@ bool supports_both_directions(ProviderKind kind, bool, std::string_view a, std::
 }
 
 bool language_uses_word_spacing(std::string_view code) {
-    static constexpr std::array<std::string_view, 11> kUnspaced{
-        "zh", "ja", "th", "lo", "km", "my", "yue", "sh-CN", "yue-CN", "zh-Hans", "zh-Hant"};
+    static constexpr std::array<std::string_view, 11> kUnspaced{"zh",  "ja",    "th",     "lo",      "km",     "my",
+                                                                "yue", "sh-CN", "yue-CN", "zh-Hans", "zh-Hant"};
     return !contains(kUnspaced, code);
 }
 

@@ -21,8 +21,8 @@ JsonResult<OutputControl> wrap_control(JsonResult<V> variant) {
 
 JsonResult<OutputControl> OutputControl::from_json(const Json& value) {
     using json::ObjectReader;
-    VOKARI_TRY(std::size_t index, detail::read_variant_tag(value, "type", kControlTags,
-                                                           "internally tagged enum OutputControl", true));
+    VOKARI_TRY(std::size_t index,
+               detail::read_variant_tag(value, "type", kControlTags, "internally tagged enum OutputControl", true));
     switch (index) {
         case 0:
             return wrap_control(detail::read_struct_variant<Caption>(
@@ -67,8 +67,8 @@ Json OutputControl::to_json() const {
 }
 
 JsonResult<DirectionStatus> DirectionStatus::from_json(const Json& value) {
-    VOKARI_TRY(std::size_t index, detail::read_variant_tag(value, "state", kStatusStates,
-                                                           "internally tagged enum DirectionStatus", true));
+    VOKARI_TRY(std::size_t index,
+               detail::read_variant_tag(value, "state", kStatusStates, "internally tagged enum DirectionStatus", true));
     switch (index) {
         case 0: {
             VOKARI_TRY(Retrying retrying,

@@ -16,13 +16,13 @@ bool same_stream(const InputSource& a, const InputSource& b) {
 }  // namespace
 
 JsonResult<SubmittedInputRange> SubmittedInputRange::from_json(const Json& value) {
-    return detail::read_record<SubmittedInputRange>(
-        value, "struct SubmittedInputRange", [](ObjectReader& r, SubmittedInputRange& out) {
-            out.turn = r.required("turn", read_nonzero_u64);
-            out.output_epoch = r.required("output_epoch", read_nonzero_u64);
-            out.source = r.required("source", read_sample_range);
-            out.provider = r.required("provider", read_sample_range);
-        });
+    return detail::read_record<SubmittedInputRange>(value, "struct SubmittedInputRange",
+                                                    [](ObjectReader& r, SubmittedInputRange& out) {
+                                                        out.turn = r.required("turn", read_nonzero_u64);
+                                                        out.output_epoch = r.required("output_epoch", read_nonzero_u64);
+                                                        out.source = r.required("source", read_sample_range);
+                                                        out.provider = r.required("provider", read_sample_range);
+                                                    });
 }
 
 Json SubmittedInputRange::to_json() const {
@@ -82,7 +82,8 @@ JsonResult<OutputEventPage> OutputEventPage::from_json(const Json& value) {
             out.through = r.required<std::uint64_t>("through");
             out.snapshot_required = r.required<bool>("snapshot_required");
             out.more = r.required<bool>("more");
-            out.events = r.required("events", [](const Json& v) { return detail::read_array(v, OutputEvent::from_json); });
+            out.events =
+                r.required("events", [](const Json& v) { return json::read_array(v, OutputEvent::from_json); });
         });
 }
 
@@ -157,7 +158,7 @@ JsonResult<InputSubmissionBatch> InputSubmissionBatch::from_json(const Json& val
             out.through = r.required<std::uint64_t>("through");
             out.snapshot_required = r.required<bool>("snapshot_required");
             out.entries = r.required(
-                "entries", [](const Json& v) { return detail::read_array(v, InputSubmissionEntry::from_json); });
+                "entries", [](const Json& v) { return json::read_array(v, InputSubmissionEntry::from_json); });
         });
 }
 

@@ -49,7 +49,7 @@ JsonResult<ControlPhase> read_control_phase(const Json& value) {
 }
 
 JsonResult<std::vector<Direction>> read_directions(const Json& value) {
-    return detail::read_array(value, read_direction);
+    return json::read_array(value, read_direction);
 }
 
 Json directions_to_json(const std::vector<Direction>& directions) {
@@ -82,7 +82,8 @@ JsonResult<std::uint64_t> read_nonzero_u64(const Json& value) {
 }
 
 JsonResult<std::uint32_t> validate_pcm_rate(std::uint32_t rate_hz) {
-    if (rate_hz < kMinPcmRate || rate_hz > kMaxPcmRate) return Err(json::custom_error(std::string(kUnsupportedPcmRate)));
+    if (rate_hz < kMinPcmRate || rate_hz > kMaxPcmRate)
+        return Err(json::custom_error(std::string(kUnsupportedPcmRate)));
     return rate_hz;
 }
 

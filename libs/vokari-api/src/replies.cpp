@@ -47,11 +47,12 @@ Json QueryStatus::to_json() const {
 }
 
 JsonResult<CreationStatus> CreationStatus::from_json(const Json& value) {
-    return detail::read_record<CreationStatus>(value, "struct CreationStatus", [](ObjectReader& r, CreationStatus& out) {
-        out.protocol_version = r.required<std::uint16_t>("protocol_version");
-        out.create_id = r.required("create_id", read_opaque_id);
-        out.run = r.optional("run", QueryStatus::from_json);
-    });
+    return detail::read_record<CreationStatus>(value, "struct CreationStatus",
+                                               [](ObjectReader& r, CreationStatus& out) {
+                                                   out.protocol_version = r.required<std::uint16_t>("protocol_version");
+                                                   out.create_id = r.required("create_id", read_opaque_id);
+                                                   out.run = r.optional("run", QueryStatus::from_json);
+                                               });
 }
 
 JsonResult<CreationStatus> CreationStatus::deserialize(std::string_view text) {
@@ -88,7 +89,9 @@ Json Channel::to_json() const {
     return out;
 }
 
-JsonResult<std::vector<Channel>> read_channels(const Json& value) { return detail::read_array(value, Channel::from_json); }
+JsonResult<std::vector<Channel>> read_channels(const Json& value) {
+    return json::read_array(value, Channel::from_json);
+}
 
 Json channels_to_json(const std::vector<Channel>& channels) {
     return detail::array_to_json(channels, [](const Channel& c) { return c.to_json(); });

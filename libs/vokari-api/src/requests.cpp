@@ -36,11 +36,11 @@ Json tagged(std::string_view tag, std::string_view name) {
 }
 
 JsonResult<std::vector<DirectionRequest>> read_direction_requests(const Json& value) {
-    return detail::read_array(value, DirectionRequest::from_json);
+    return json::read_array(value, DirectionRequest::from_json);
 }
 
 JsonResult<std::vector<RangeWire>> read_ranges(const Json& value) {
-    return detail::read_array(value, RangeWire::from_json);
+    return json::read_array(value, RangeWire::from_json);
 }
 
 Json ranges_to_json(const std::vector<RangeWire>& ranges) {
@@ -52,10 +52,9 @@ Json ranges_to_json(const std::vector<RangeWire>& ranges) {
 JsonResult<VoiceChoice> VoiceChoice::from_json(const Json& value) {
     VOKARI_TRY(std::size_t index, object_tag(value, "mode", kVoiceModes, "internally tagged enum VoiceChoice"));
     if (index == 0) return VoiceChoice{Input{}};
-    return read_variant<VoiceChoice, Builtin>(value, "mode", "struct variant VoiceChoice::Builtin",
-                                              [](ObjectReader& r, Builtin& out) {
-                                                  out.name = r.required<std::string>("name");
-                                              });
+    return read_variant<VoiceChoice, Builtin>(
+        value, "mode", "struct variant VoiceChoice::Builtin",
+        [](ObjectReader& r, Builtin& out) { out.name = r.required<std::string>("name"); });
 }
 
 Json VoiceChoice::to_json() const {
@@ -67,10 +66,9 @@ Json VoiceChoice::to_json() const {
 JsonResult<ProviderOptions> ProviderOptions::from_json(const Json& value) {
     VOKARI_TRY(std::size_t index, object_tag(value, "provider", kProviders, "internally tagged enum ProviderOptions"));
     if (index == 0) {
-        return read_variant<ProviderOptions, Qwen>(value, "provider", "struct variant ProviderOptions::Qwen",
-                                                   [](ObjectReader& r, Qwen& out) {
-                                                       out.voice = r.required("voice", VoiceChoice::from_json);
-                                                   });
+        return read_variant<ProviderOptions, Qwen>(
+            value, "provider", "struct variant ProviderOptions::Qwen",
+            [](ObjectReader& r, Qwen& out) { out.voice = r.required("voice", VoiceChoice::from_json); });
     }
     return read_variant<ProviderOptions, Doubao>(value, "provider", "struct variant ProviderOptions::Doubao",
                                                  [](ObjectReader& r, Doubao& out) {
@@ -224,10 +222,9 @@ JsonResult<ControlOperation> ControlOperation::from_json(const Json& value) {
                                                          out.foreground = r.required<bool>("foreground");
                                                      });
     }
-    return read_variant<ControlOperation, Stop>(value, "type", "struct variant ControlOperation::Stop",
-                                                [](ObjectReader& r, Stop& out) {
-                                                    out.stop_id = r.required<std::string>("stop_id");
-                                                });
+    return read_variant<ControlOperation, Stop>(
+        value, "type", "struct variant ControlOperation::Stop",
+        [](ObjectReader& r, Stop& out) { out.stop_id = r.required<std::string>("stop_id"); });
 }
 
 Json ControlOperation::to_json() const {
@@ -306,16 +303,15 @@ JsonResult<ClientMessage> ClientMessage::from_json(const Json& value) {
     VOKARI_TRY(std::size_t index, object_tag(value, "type", kClientMessages, "internally tagged enum ClientMessage"));
     switch (index) {
         case 0:
-            return read_variant<ClientMessage, Heartbeat>(value, "type", "struct variant ClientMessage::Heartbeat",
-                                                          [](ObjectReader& r, Heartbeat& out) {
-                                                              out.nonce = r.required<std::uint64_t>("nonce");
-                                                          });
+            return read_variant<ClientMessage, Heartbeat>(
+                value, "type", "struct variant ClientMessage::Heartbeat",
+                [](ObjectReader& r, Heartbeat& out) { out.nonce = r.required<std::uint64_t>("nonce"); });
         case 1:
-            return read_variant<ClientMessage, MobileReady>(value, "type", "struct variant ClientMessage::MobileReady",
-                                                            [](ObjectReader& r, MobileReady& out) {
-                                                                out.directions = r.required("directions", read_directions);
-                                                                out.audible = r.required<bool>("audible");
-                                                            });
+            return read_variant<ClientMessage, MobileReady>(
+                value, "type", "struct variant ClientMessage::MobileReady", [](ObjectReader& r, MobileReady& out) {
+                    out.directions = r.required("directions", read_directions);
+                    out.audible = r.required<bool>("audible");
+                });
         case 2:
             return read_variant<ClientMessage, BeginTurn>(value, "type", "struct variant ClientMessage::BeginTurn",
                                                           [](ObjectReader& r, BeginTurn& out) {
@@ -331,16 +327,14 @@ JsonResult<ClientMessage> ClientMessage::from_json(const Json& value) {
                                                                out.end = r.required<std::uint64_t>("end");
                                                            });
         case 4:
-            return read_variant<ClientMessage, Ready>(value, "type", "struct variant ClientMessage::Ready",
-                                                      [](ObjectReader& r, Ready& out) {
-                                                          out.directions = r.required("directions", read_directions);
-                                                      });
+            return read_variant<ClientMessage, Ready>(
+                value, "type", "struct variant ClientMessage::Ready",
+                [](ObjectReader& r, Ready& out) { out.directions = r.required("directions", read_directions); });
         default:
-            return read_variant<ClientMessage, Progress>(value, "type", "struct variant ClientMessage::Progress",
-                                                         [](ObjectReader& r, Progress& out) {
-                                                             out.progress =
-                                                                 r.required("progress", DeliveryProgress::from_json);
-                                                         });
+            return read_variant<ClientMessage, Progress>(
+                value, "type", "struct variant ClientMessage::Progress", [](ObjectReader& r, Progress& out) {
+                    out.progress = r.required("progress", DeliveryProgress::from_json);
+                });
     }
 }
 

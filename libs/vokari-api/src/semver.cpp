@@ -6,9 +6,7 @@ namespace vokari::api::detail {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ident_char(char c) {
-    return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-}
+bool is_ident_char(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
 bool all_digits(std::string_view s) { return std::all_of(s.begin(), s.end(), is_digit); }
 
 bool is_numeric_part(std::string_view s) { return !s.empty() && all_digits(s) && (s.size() == 1 || s[0] != '0'); }
@@ -65,15 +63,15 @@ std::optional<SemVer> parse_semver(std::string_view text) {
 }
 
 std::strong_ordering semver_precedence(const SemVer& a, const SemVer& b) {
-    for (auto order : {compare_numbers(a.major, b.major), compare_numbers(a.minor, b.minor),
-                       compare_numbers(a.patch, b.patch)}) {
+    for (auto order :
+         {compare_numbers(a.major, b.major), compare_numbers(a.minor, b.minor), compare_numbers(a.patch, b.patch)}) {
         if (order != 0) return order;
     }
     if (a.prerelease.empty() || b.prerelease.empty()) {
         // A release outranks its pre-releases.
         return b.prerelease.size() == a.prerelease.size() ? std::strong_ordering::equal
-               : a.prerelease.empty()                    ? std::strong_ordering::greater
-                                                         : std::strong_ordering::less;
+               : a.prerelease.empty()                     ? std::strong_ordering::greater
+                                                          : std::strong_ordering::less;
     }
     std::size_t n = std::min(a.prerelease.size(), b.prerelease.size());
     for (std::size_t i = 0; i < n; ++i) {

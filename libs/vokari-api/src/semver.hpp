@@ -8,7 +8,7 @@
 namespace vokari::api::detail {
 
 struct SemVer {
-    std::string_view major, minor, patch;    // digits, no leading zero
+    std::string_view major, minor, patch;      // digits, no leading zero
     std::vector<std::string_view> prerelease;  // empty when there is none
 };
 

@@ -52,12 +52,13 @@ JsonResult<ServerFrame> ServerFrame::from_json(const Json& value) {
                     out.batch = r.required("batch", InputSubmissionBatch::from_json);
                 });
         case 2:
-            return read_frame_variant<Bound>(value, "struct variant ServerFrame::Bound", [](ObjectReader& r, Bound& out) {
-                out.protocol_version = r.required<std::uint16_t>("protocol_version");
-                out.scope = r.required("scope", Scope::from_json);
-                out.phase = r.required("phase", read_control_phase);
-                out.remaining_ms = r.required<std::uint64_t>("remaining_ms");
-            });
+            return read_frame_variant<Bound>(value, "struct variant ServerFrame::Bound",
+                                             [](ObjectReader& r, Bound& out) {
+                                                 out.protocol_version = r.required<std::uint16_t>("protocol_version");
+                                                 out.scope = r.required("scope", Scope::from_json);
+                                                 out.phase = r.required("phase", read_control_phase);
+                                                 out.remaining_ms = r.required<std::uint64_t>("remaining_ms");
+                                             });
         case 3:
             return read_frame_variant<Challenge>(value, "struct variant ServerFrame::Challenge",
                                                  [](ObjectReader& r, Challenge& out) {
@@ -72,14 +73,13 @@ JsonResult<ServerFrame> ServerFrame::from_json(const Json& value) {
                                                    out.remaining_ms = r.required<std::uint64_t>("remaining_ms");
                                                });
         case 5:
-            return read_frame_variant<Stopped>(value, "struct variant ServerFrame::Stopped",
-                                               [](ObjectReader& r, Stopped& out) {
-                                                   out.status = r.required("status", StopStatus::from_json);
-                                               });
+            return read_frame_variant<Stopped>(
+                value, "struct variant ServerFrame::Stopped",
+                [](ObjectReader& r, Stopped& out) { out.status = r.required("status", StopStatus::from_json); });
         default:
-            return read_frame_variant<Error>(value, "struct variant ServerFrame::Error", [](ObjectReader& r, Error& out) {
-                out.code = r.required<std::string>("code");
-            });
+            return read_frame_variant<Error>(
+                value, "struct variant ServerFrame::Error",
+                [](ObjectReader& r, Error& out) { out.code = r.required<std::string>("code"); });
     }
 }
 

@@ -12,8 +12,8 @@ namespace {
 using json::ObjectReader;
 
 constexpr std::array<std::string_view, 13> kMessageTags{
-    "output_buffer", "direction_status", "heartbeat",   "output_page", "turn_ready", "turn_finished", "preparing",
-    "active",        "renew_token",      "control",     "span",        "stopped",    "error"};
+    "output_buffer", "direction_status", "heartbeat", "output_page", "turn_ready", "turn_finished", "preparing",
+    "active",        "renew_token",      "control",   "span",        "stopped",    "error"};
 constexpr std::string_view kExpected = "internally tagged enum Server";
 constexpr std::size_t kMaxErrorCodeChars = 64;
 
@@ -54,15 +54,13 @@ JsonResult<Server> Server::from_json(const Json& value) {
                     out.status = r.required("status", ::vokari::api::DirectionStatus::from_json);
                 });
         case 2:
-            return read_message_variant<Heartbeat>(value, "struct variant Server::Heartbeat",
-                                                   [](ObjectReader& r, Heartbeat& out) {
-                                                       out.nonce = r.required<std::uint64_t>("nonce");
-                                                   });
+            return read_message_variant<Heartbeat>(
+                value, "struct variant Server::Heartbeat",
+                [](ObjectReader& r, Heartbeat& out) { out.nonce = r.required<std::uint64_t>("nonce"); });
         case 3:
-            return read_message_variant<OutputPage>(value, "struct variant Server::OutputPage",
-                                                    [](ObjectReader& r, OutputPage& out) {
-                                                        out.page = r.required("page", OutputEventPage::from_json);
-                                                    });
+            return read_message_variant<OutputPage>(
+                value, "struct variant Server::OutputPage",
+                [](ObjectReader& r, OutputPage& out) { out.page = r.required("page", OutputEventPage::from_json); });
         case 4:
             return read_message_variant<TurnReady>(value, "struct variant Server::TurnReady",
                                                    [](ObjectReader& r, TurnReady& out) {
@@ -81,12 +79,12 @@ JsonResult<Server> Server::from_json(const Json& value) {
         case 6: return Server{Preparing{}};
         case 7: return Server{Active{}};
         case 8:
-            return read_message_variant<RenewToken>(value, "struct variant Server::RenewToken",
-                                                    [](ObjectReader& r, RenewToken& out) {
-                                                        out.direction = r.required("direction", read_direction);
-                                                        out.token = r.required<std::string>("token");
-                                                        out.expires_at_unix = r.required<std::uint32_t>("expires_at_unix");
-                                                    });
+            return read_message_variant<RenewToken>(
+                value, "struct variant Server::RenewToken", [](ObjectReader& r, RenewToken& out) {
+                    out.direction = r.required("direction", read_direction);
+                    out.token = r.required<std::string>("token");
+                    out.expires_at_unix = r.required<std::uint32_t>("expires_at_unix");
+                });
         case 9:
             return read_message_variant<Control>(value, "struct variant Server::Control",
                                                  [](ObjectReader& r, Control& out) {

@@ -19,8 +19,8 @@ JsonResult<std::size_t> read_variant_tag(const Json& value, std::string_view tag
     }
     if (tag_value == nullptr) return Err(json::missing_field(tag));
     if (tag_value->is_string()) return json::find_variant(tag_value->get_ref<const std::string&>(), variants);
-    bool non_negative = tag_value->is_number_unsigned() ||
-                        (tag_value->is_number_integer() && tag_value->get<std::int64_t>() >= 0);
+    bool non_negative =
+        tag_value->is_number_unsigned() || (tag_value->is_number_integer() && tag_value->get<std::int64_t>() >= 0);
     if (integer_tags && non_negative) {
         std::uint64_t index = tag_value->get<std::uint64_t>();
         if (index >= variants.size()) {

@@ -46,9 +46,7 @@ bool is_valid_message(std::string_view message) {
 
 Release client_version() { return Release{std::string(kClientVersion), kClientBuild}; }
 
-std::string client_version_text() {
-    return std::string(kClientVersion) + " (" + std::to_string(kClientBuild) + ")";
-}
+std::string client_version_text() { return std::string(kClientVersion) + " (" + std::to_string(kClientBuild) + ")"; }
 
 HeaderList client_version_headers() {
     HeaderList headers;

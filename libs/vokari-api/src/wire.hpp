@@ -10,20 +10,6 @@
 
 namespace vokari::api::detail {
 
-// Reads a JSON array whose every element `reader` accepts; one failing element fails all.
-template <class F, class T = typename std::invoke_result_t<F&, const Json&>::value_type>
-JsonResult<std::vector<T>> read_array(const Json& value, F reader) {
-    if (!value.is_array()) return Err(json::invalid_type(value, "a sequence"));
-    std::vector<T> out;
-    out.reserve(value.size());
-    for (const Json& element : value) {
-        JsonResult<T> item = reader(element);
-        if (!item) return Err(std::move(item).error());
-        out.push_back(std::move(item).value());
-    }
-    return out;
-}
-
 template <class T, class F>
 Json array_to_json(const std::vector<T>& items, F write) {
     Json out = Json::array();

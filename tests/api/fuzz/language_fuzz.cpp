@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Release release{std::string(text), size};
     VersionOrder self = compare_versions(release, release);
-    if (self != VersionOrder::Equal && self != VersionOrder::NotComparable) fuzz::fail("a release is not equal to itself", text);
+    if (self != VersionOrder::Equal && self != VersionOrder::NotComparable)
+        fuzz::fail("a release is not equal to itself", text);
     (void)compare_versions(release, client_version());
     (void)is_official_download_url(text);
     Notice notice{std::string(text), release, std::string(text), std::string(text), std::string(text), false};

@@ -7,7 +7,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto frame = ServerFrame::deserialize(fuzz::as_text(data, size));
     if (!frame) return 0;
     if (const auto* events = std::get_if<ServerFrame::OutputEvents>(&frame->value)) (void)events->page.validate();
-    if (const auto* receipts = std::get_if<ServerFrame::InputSubmissions>(&frame->value)) (void)receipts->batch.validate();
+    if (const auto* receipts = std::get_if<ServerFrame::InputSubmissions>(&frame->value))
+        (void)receipts->batch.validate();
     fuzz::check_round_trip(*frame, ServerFrame::from_json);
     return 0;
 }

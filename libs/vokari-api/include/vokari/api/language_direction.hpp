@@ -40,7 +40,8 @@ public:
     bool operator==(const LanguageDirection&) const = default;
 
 private:
-    LanguageDirection(Kind kind, LanguageRoute first, LanguageRoute second) : kind_(kind), first_(first), second_(second) {}
+    LanguageDirection(Kind kind, LanguageRoute first, LanguageRoute second)
+        : kind_(kind), first_(first), second_(second) {}
 
     Kind kind_ = Kind::ZhEn;
     // Pair: first holds source and target. Split: first the speak route, second the listen route.
