@@ -53,6 +53,9 @@ void run_controller(RequestReceiver& requests, Reply<Startup>::Sender startup, b
 
     set_running_state(&state);
     auto reported_at = std::chrono::steady_clock::now();
+    auto checked_at = reported_at;
+    // Only the pulse back end lets a stream outlive its device.
+    const bool watch_devices = state.backend == "pulse";
     for (;;) {
         auto got = requests.recv_for(std::chrono::milliseconds(250));
         if (got) {
@@ -61,6 +64,11 @@ void run_controller(RequestReceiver& requests, Reply<Startup>::Sender startup, b
             op->run(state);
         } else if (got.error() == RecvError::Closed) {
             break;
+        }
+        if (watch_devices && !state.streams.empty() &&
+            std::chrono::steady_clock::now() - checked_at >= std::chrono::milliseconds(250)) {
+            end_streams_of_vanished_devices(state);
+            checked_at = std::chrono::steady_clock::now();
         }
         if (diagnostics && std::chrono::steady_clock::now() - reported_at >= std::chrono::seconds(1)) {
             for (const auto& [id, stream] : state.streams) stream->report();

@@ -162,6 +162,11 @@ struct OpenReply {
 
 Result<OpenReply, std::string> open_stream(ControllerState& state, OpenRequest request);
 
+// Ends, as the device-changed callback would, every registered stream whose device is no longer
+// enumerated. PulseAudio moves the streams of a vanished device to the default device, which
+// libcubeb's pulse back end neither prevents nor reports; the product's streams never move.
+void end_streams_of_vanished_devices(ControllerState& state);
+
 // The registry's record of one open stream; destroying it releases the stream in order.
 class ControlledStream {
 public:

@@ -268,6 +268,35 @@ Result<OpenReply, std::string> open_stream(ControllerState& state, OpenRequest r
     return OpenReply{std::move(device), std::move(status), id, rate, n, std::move(capture_stats)};
 }
 
+void end_streams_of_vanished_devices(ControllerState& state) {
+    for (const std::uint8_t direction : {kDirectionInput, kDirectionOutput}) {
+        bool any = false;
+        for (const auto& [id, stream] : state.streams) any = any || stream->direction == direction;
+        if (!any) continue;
+        cubeb_device_collection collection{};
+        if (state.api.enumerate_devices(state.context,
+                                        direction == kDirectionInput ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT,
+                                        &collection) != CUBEB_OK) {
+            continue;
+        }
+        std::vector<std::string> present;
+        for (std::size_t i = 0; i < collection.count; ++i) {
+            const cubeb_device_info& info = collection.device[i];
+            if (info.state != CUBEB_DEVICE_STATE_ENABLED) continue;
+            if (auto device = convert_device(info, direction)) present.push_back(std::move(device->id));
+        }
+        state.api.device_collection_destroy(state.context, &collection);
+        for (const auto& [id, stream] : state.streams) {
+            if (stream->direction != direction) continue;
+            if (std::find(present.begin(), present.end(), stream->device_id) != present.end()) continue;
+            if (stream->status->state.exchange(5, std::memory_order_acq_rel) != 5 && stream->capture_worker &&
+                stream->capture_worker->running()) {
+                stream->capture_worker->running()->store(false, std::memory_order_release);
+            }
+        }
+    }
+}
+
 ControlledStream::~ControlledStream() {
     if (monitor) monitor->set_running(false);
     if (capture_worker && capture_worker->running()) capture_worker->running()->store(false, std::memory_order_release);

@@ -1,0 +1,218 @@
+// The audio engine against the test sound server: real streams on null sinks, measured on their
+// monitors.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+
+#include <boost/asio/io_context.hpp>
+
+#include "daemon_support.hpp"
+#include "vokari/audio/forwarders.hpp"
+#include "vokari/audio/playback.hpp"
+
+namespace vokari::audio::test {
+namespace {
+
+std::vector<float> tone(std::size_t n, double freq, double amplitude) {
+    std::vector<float> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<float>(amplitude * std::sin(2 * std::numbers::pi * freq * i / 48000));
+    return v;
+}
+
+// The first and one past the last sample louder than `threshold`.
+std::pair<std::size_t, std::size_t> loud_span(const std::vector<float>& x, float threshold) {
+    std::size_t first = x.size(), last = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (std::fabs(x[i]) > threshold) {
+            first = std::min(first, i);
+            last = i + 1;
+        }
+    }
+    return {first, last};
+}
+
+// Samples louder than `threshold`, their energy and the peak. A loaded machine may stall the
+// device callbacks, and the server then plays silence or skips what came late; the peak and the
+// energy per loud sample do not depend on that, the count of loud samples only a little.
+struct Loudness {
+    std::size_t loud = 0;
+    double energy = 0;
+    float peak = 0;
+    double power() const { return loud ? energy / double(loud) : 0.0; }
+};
+Loudness loudness(const std::vector<float>& x, std::size_t begin, std::size_t end, float threshold) {
+    Loudness l;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (std::fabs(x[i]) <= threshold) continue;
+        ++l.loud;
+        l.energy += double(x[i]) * x[i];
+        l.peak = std::max(l.peak, std::fabs(x[i]));
+    }
+    return l;
+}
+
+std::size_t threads_named(const std::string& name) {
+    std::size_t count = 0;
+    DIR* dir = opendir("/proc/self/task");
+    while (dirent* e = readdir(dir)) {
+        if (e->d_name[0] == '.') continue;
+        std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
+        std::string text;
+        std::getline(comm, text);
+        if (text == name) ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
+class Daemon : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_SOUND_SERVER();
+        ASSERT_TRUE(admin.connected());
+        auto c = AudioController::start();
+        ASSERT_TRUE(c.has_value()) << c.error();
+        controller.emplace(std::move(c).value());
+    }
+    PulseAdmin admin;
+    std::optional<AudioController> controller;
+};
+
+TEST_F(Daemon, ControllersAreIndependentAndListTheServersDevices) {
+    log::Capture lines;
+    auto second = AudioController::start();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->backend(), "pulse");
+    EXPECT_EQ(threads_named("vokari-audio-co"), 2u);
+    EXPECT_EQ(lines_starting(lines, "VOKARI_AUDIO backend="), std::vector<std::string>{"VOKARI_AUDIO backend=pulse binding=0.38.0"});
+
+    auto outputs = controller->list_devices(1);
+    ASSERT_TRUE(outputs.has_value()) << outputs.error();
+    auto find = [](const std::vector<AudioDevice>& list, const std::string& id) -> const AudioDevice* {
+        for (const auto& d : list) {
+            if (d.id == id) return &d;
+        }
+        return nullptr;
+    };
+    const AudioDevice* cable = find(*outputs, "vb_cable_input");
+    ASSERT_NE(cable, nullptr);
+    EXPECT_EQ(cable->name, "CABLE Input (VB-Audio Virtual Cable)");
+    EXPECT_EQ(cable->rate, 48000u);
+    EXPECT_EQ(cable->channels, 2);
+    EXPECT_EQ(cable->direction, 1);
+    ASSERT_NE(find(*outputs, "headset_a"), nullptr);
+    EXPECT_TRUE(find(*outputs, "headset_a")->is_default);
+
+    auto inputs = second->list_devices(0);
+    ASSERT_TRUE(inputs.has_value());
+    ASSERT_NE(find(*inputs, "vb_cable_output"), nullptr);
+    EXPECT_EQ(find(*inputs, "vb_cable_output")->direction, 0);
+    EXPECT_EQ(controller->request_output(DeviceSelection::id("no_such_sink"), PlaybackQueue::create(10, 0, 0)).error(),
+              "selected device unavailable: Id(\"no_such_sink\")");
+}
+
+// A tone through a playback queue arrives on the sink's monitor at the queue's linear volume,
+// sample for sample; a burst shorter than the start target waits out the target first.
+TEST_F(Daemon, PlaybackReachesTheSinkAtLevelAndLength) {
+    TestSink sink(admin, "play", 48000);
+    ASSERT_TRUE(sink.loaded());
+    log::Capture lines;
+    Recording recording;
+    auto capture = controller->request(DeviceSelection::id(sink.monitor()), 0, recording.sink(), nullptr, nullptr);
+    ASSERT_TRUE(capture.has_value()) << capture.error();
+    ASSERT_TRUE(wait_until([&] { return recording.blocks() > 0; }));
+
+    auto queue = PlaybackQueue::create(480000, 200, 200);
+    queue->set_volume_percent(50);
+    auto output = controller->request_output(DeviceSelection::id(sink.name()), queue);
+    ASSERT_TRUE(output.has_value()) << output.error();
+    EXPECT_EQ(output->rate(), 48000u);
+    EXPECT_EQ(lines_starting(lines, "VOKARI_AUDIO_OPEN").back(),
+              "VOKARI_AUDIO_OPEN backend=pulse id=" + sink.name() + " rate=48000 channels=2 float32=true");
+    ASSERT_TRUE(AudioController::output_latency(*output).has_value());
+
+    // A burst of 50 ms against a start target of 200 ms (9600 frames).
+    const std::size_t before_burst = recording.frames();
+    const std::uint64_t asked_before = output->status()->requested_frames.load();
+    queue->push(tone(2400, 1000, 0.8));
+    std::uint64_t asked_at_start = 0;
+    ASSERT_TRUE(wait_until([&] {
+        asked_at_start = output->status()->requested_frames.load();
+        return queue->consumed_total() > 0;
+    }));
+    EXPECT_GE(asked_at_start - asked_before, 9600u);
+
+    // Measured on the monitor: wait until the burst and 100 ms of the silence after it are in.
+    auto recorded_after = [&](std::size_t from) {
+        const std::vector<float> all = recording.samples();
+        return std::vector<float>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
+    };
+    std::pair<std::size_t, std::size_t> burst{0, 0};
+    ASSERT_TRUE(wait_until([&] {
+        const auto got = recorded_after(before_burst);
+        burst = loud_span(got, 0.01f);
+        return burst.first < burst.second && got.size() >= burst.second + 4800;
+    }));
+    EXPECT_EQ(output->status()->played_frames.load(), 2400u);
+    EXPECT_NEAR(loudness(recorded_after(before_burst), burst.first, burst.second, 0.01f).peak, 0.4f, 0.004f);
+
+    // Then half a second of tone, above the re-buffer target: it plays at once.
+    const std::size_t mark = recording.frames();
+    queue->push(tone(24000, 1000, 0.8));
+    std::pair<std::size_t, std::size_t> span{0, 0};
+    std::vector<float> after;
+    ASSERT_TRUE(wait_until([&] {
+        after = recorded_after(mark);
+        span = loud_span(after, 0.01f);
+        return span.first < span.second && after.size() >= span.second + 4800;
+    }));
+    // Volume 50 % is linear: 0.8 is heard as 0.4.
+    EXPECT_EQ(output->status()->played_frames.load(), 26400u);
+    const std::vector<float> sent = tone(24000, 1000, 0.4);
+    const Loudness want = loudness(sent, 0, sent.size(), 0.01f);
+    const Loudness heard = loudness(after, span.first, span.second, 0.01f);
+    EXPECT_NEAR(heard.peak, 0.4f, 0.004f);
+    EXPECT_NEAR(heard.power(), want.power(), want.power() * 0.02);
+    EXPECT_LE(heard.loud, want.loud + 8);
+    EXPECT_GE(heard.loud, want.loud * 9 / 10);
+    output->release();
+    EXPECT_EQ(AudioController::output_latency(*output).error(), "native output latency unavailable");
+}
+
+// Blocks from a monitor pass the gate into a small channel that nobody drains: the drops are
+// logged at 1, 2, 4 and 8. A new microphone generation then closes the gate silently.
+TEST_F(Daemon, CaptureForwarderLogsDropsAtPowersOfTwo) {
+    TestSink sink(admin, "mic", 48000);
+    ASSERT_TRUE(sink.loaded());
+    boost::asio::io_context io;
+    auto [sender, receiver] = make_channel<CaptureBlock>(io.get_executor(), 1);
+    auto microphone = make_generation_cell(3);
+    log::Capture lines;
+    auto forwarder = std::make_shared<MicForwarder>(sender, microphone, 3);
+    auto stream = controller->request(
+        DeviceSelection::id(sink.monitor()), 0, [forwarder](CaptureBlock b) { forwarder->forward(std::move(b)); },
+        nullptr, nullptr);
+    ASSERT_TRUE(stream.has_value()) << stream.error();
+    ASSERT_TRUE(stream->capture_stats());
+    ASSERT_TRUE(wait_until([&] { return forwarder->dropped() >= 9; }));
+    const auto drops = lines_starting(lines, "VOKARI_MIC capture_queue_dropped_chunks=");
+    ASSERT_GE(drops.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(drops.begin(), drops.begin() + 4),
+              (std::vector<std::string>{"VOKARI_MIC capture_queue_dropped_chunks=1",
+                                        "VOKARI_MIC capture_queue_dropped_chunks=2",
+                                        "VOKARI_MIC capture_queue_dropped_chunks=4",
+                                        "VOKARI_MIC capture_queue_dropped_chunks=8"}));
+    microphone->store(4);
+    const std::uint64_t frozen = forwarder->dropped();
+    const std::uint64_t accepted = stream->capture_stats()->accepted_frames.load();
+    ASSERT_TRUE(wait_until([&] { return stream->capture_stats()->accepted_frames.load() > accepted + 9600; }));
+    EXPECT_LE(forwarder->dropped(), frozen + 1);  // at most one block was already past the gate
+    EXPECT_EQ(stream->capture_stats()->dropped_frames.load(), 0u);
+}
+
+}  // namespace
+}  // namespace vokari::audio::test
