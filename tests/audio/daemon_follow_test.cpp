@@ -16,18 +16,7 @@ std::vector<std::string> follower_lines(const log::Capture& lines) {
     return lines_starting(lines, "VOKARI_VIRTUAL_MIC ");
 }
 
-class Follower : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SKIP_WITHOUT_SOUND_SERVER();
-        ASSERT_TRUE(admin.connected());
-        auto c = AudioController::start();
-        ASSERT_TRUE(c.has_value()) << c.error();
-        controller.emplace(std::move(c).value());
-    }
-    PulseAdmin admin;
-    std::optional<AudioController> controller;
-};
+using Follower = SoundServerTest;
 
 // Ready on the cable; the endpoint killed under it; back at once; then gone and back at another
 // rate, with the queue detached in between.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +61,20 @@ private:
     mutable std::mutex mutex_;
     std::vector<float> samples_;
     std::atomic<std::size_t> blocks_{0};
+};
+
+// A fresh controller of its own for each test against the sound server.
+class SoundServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_SOUND_SERVER();
+        ASSERT_TRUE(admin.connected());
+        auto c = AudioController::start();
+        ASSERT_TRUE(c.has_value()) << c.error();
+        controller.emplace(std::move(c).value());
+    }
+    PulseAdmin admin;
+    std::optional<AudioController> controller;
 };
 
 inline std::vector<std::string> lines_starting(const log::Capture& capture, const std::string& prefix) {

@@ -2,15 +2,13 @@
 // monitors.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
 #include <boost/asio/io_context.hpp>
 
 #include "daemon_support.hpp"
+#include "thread_names.hpp"
 #include "vokari/audio/forwarders.hpp"
 #include "vokari/audio/playback.hpp"
 
@@ -55,32 +53,8 @@ Loudness loudness(const std::vector<float>& x, std::size_t begin, std::size_t en
     return l;
 }
 
-std::size_t threads_named(const std::string& name) {
-    std::size_t count = 0;
-    DIR* dir = opendir("/proc/self/task");
-    while (dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
-        std::string text;
-        std::getline(comm, text);
-        if (text == name) ++count;
-    }
-    closedir(dir);
-    return count;
-}
 
-class Daemon : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SKIP_WITHOUT_SOUND_SERVER();
-        ASSERT_TRUE(admin.connected());
-        auto c = AudioController::start();
-        ASSERT_TRUE(c.has_value()) << c.error();
-        controller.emplace(std::move(c).value());
-    }
-    PulseAdmin admin;
-    std::optional<AudioController> controller;
-};
+using Daemon = SoundServerTest;
 
 TEST_F(Daemon, ControllersAreIndependentAndListTheServersDevices) {
     log::Capture lines;

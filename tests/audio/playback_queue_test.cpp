@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <atomic>
-#include <fstream>
 #include <thread>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_future.hpp>
+
+#include "thread_names.hpp"
 
 namespace vokari::audio {
 namespace {
@@ -88,6 +87,7 @@ TEST(PlaybackQueue, FormatsAndTargets) {
 TEST(PlaybackQueue, PushesTakeWhatFits) {
     auto q = PlaybackQueue::create(300, 0, 0);
     q->set_output_format(48000, 1);
+    EXPECT_EQ(q->push(std::span<const float>()), 0u);  // nothing offered, nothing copied
     EXPECT_EQ(q->push(ramp(200)), 0u);
     EXPECT_EQ(q->push(ramp(300)), 200u);
     EXPECT_EQ(q->push(ramp(5)), 5u);
@@ -263,19 +263,6 @@ TEST(PlaybackQueue, PushOverlappingAResetTakesNothing) {
     EXPECT_EQ(q->generation() % 2, 0u);
 }
 
-std::size_t threads_named(const std::string& name) {
-    std::size_t count = 0;
-    DIR* dir = opendir("/proc/self/task");
-    while (dirent* e = readdir(dir)) {
-        if (e->d_name[0] == '.') continue;
-        std::ifstream comm(std::string("/proc/self/task/") + e->d_name + "/comm");
-        std::string text;
-        std::getline(comm, text);
-        if (text == name) ++count;
-    }
-    closedir(dir);
-    return count;
-}
 
 TEST(PlaybackQueue, ResetsShareOneRetireThread) {
     auto a = PlaybackQueue::create(1000, 0, 0);
@@ -293,7 +280,7 @@ TEST(PlaybackQueue, ResetsShareOneRetireThread) {
         b->clear();
     }
     ta.join();
-    EXPECT_EQ(threads_named("vokari-audio-re"), 1u);
+    EXPECT_EQ(test::threads_named("vokari-audio-re"), 1u);
     EXPECT_EQ(a->pending_samples(), 0u);
 }
 

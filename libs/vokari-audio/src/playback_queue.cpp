@@ -132,25 +132,20 @@ void PlaybackQueue::set_output_format(std::uint32_t rate, std::uint16_t channels
     old.retire();
 }
 
-void PlaybackQueue::detach_output() {
-    Retired old;
-    {
-        auto producer = lock_or_die(locked_->producer, kProducerLock);
-        generation_.fetch_add(1, std::memory_order_acq_rel);
-        old = reset_ring(*producer);
-        rate_.store(0, std::memory_order_release);
-        channels_.store(0, std::memory_order_release);
-        generation_.fetch_add(1, std::memory_order_acq_rel);
-    }
-    old.retire();
-}
+void PlaybackQueue::detach_output() { reset_queue(true); }
 
-void PlaybackQueue::clear() {
+void PlaybackQueue::clear() { reset_queue(false); }
+
+void PlaybackQueue::reset_queue(bool detach) {
     Retired old;
     {
         auto producer = lock_or_die(locked_->producer, kProducerLock);
         generation_.fetch_add(1, std::memory_order_acq_rel);
         old = reset_ring(*producer);
+        if (detach) {
+            rate_.store(0, std::memory_order_release);
+            channels_.store(0, std::memory_order_release);
+        }
         generation_.fetch_add(1, std::memory_order_acq_rel);
     }
     old.retire();
@@ -169,6 +164,7 @@ std::uint64_t PlaybackQueue::write_step(ProducerSide& producer, std::span<const 
     p.cached_read = r.read.load(std::memory_order_acquire);
     const std::uint64_t free = capacity_ - r.readable(p.write, p.cached_read);
     const std::uint64_t count = std::min<std::uint64_t>(samples.size(), free);
+    if (count == 0) return 0;
     const std::uint64_t pos = r.slot(p.write);
     const std::uint64_t first = std::min(count, capacity_ - pos);
     std::memcpy(r.data.get() + pos, samples.data(), first * sizeof(float));

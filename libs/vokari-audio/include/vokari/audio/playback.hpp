@@ -100,6 +100,9 @@ private:
     struct Retired;
     struct ProducerSide;
     Retired reset_ring(ProducerSide& producer);
+    // Clears the ring under the producer lock, advancing the generation by 2; `detach` also
+    // forgets the output.
+    void reset_queue(bool detach);
     std::uint64_t write_step(ProducerSide& producer, std::span<const float> samples);
     void recompute_targets();
     bool generation_is(std::uint64_t g) const { return generation() == g; }
