@@ -256,7 +256,10 @@ TEST_F(FakeController, ShutdownClosesStreamsBeforeTheContext) {
 }
 
 TEST_F(FakeController, DiagnosticsOnWithAnEmptyValueReportEveryStream) {
-    ::setenv("VOKARI_AUDIO_DIAGNOSTICS", "", 1);
+    struct Diagnostics {
+        Diagnostics() { ::setenv("VOKARI_AUDIO_DIAGNOSTICS", "", 1); }
+        ~Diagnostics() { ::unsetenv("VOKARI_AUDIO_DIAGNOSTICS"); }
+    } diagnostics;
     log::Capture lines;
     fake().devices = {{"dev", "Device", 2, 48000}};
     AudioController controller = start();
@@ -268,7 +271,6 @@ TEST_F(FakeController, DiagnosticsOnWithAnEmptyValueReportEveryStream) {
               "queued_ms=0 max_callback_us=0");
     EXPECT_EQ(lines_starting(lines, "VOKARI_AUDIO_OPEN").front(),
               "VOKARI_AUDIO_OPEN backend=fake id=dev rate=48000 channels=2 float32=true");
-    ::unsetenv("VOKARI_AUDIO_DIAGNOSTICS");
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "log_line.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/audio/playback.hpp"
-#include "vokari/core/quote.hpp"
 
 namespace vokari::audio::detail {
 namespace {
@@ -193,8 +192,6 @@ Result<std::unique_ptr<ControlledStream>, std::string> create_stream(ControllerS
 }
 
 }  // namespace
-
-Result<AudioDevice, std::string> convert_device(const cubeb_device_info& info, std::uint8_t direction);
 
 Result<OpenReply, std::string> open_stream(ControllerState& state, OpenRequest request) {
     cubeb_device_collection collection{};
