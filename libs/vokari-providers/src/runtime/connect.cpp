@@ -17,6 +17,7 @@
 #include <boost/asio/write.hpp>
 #include <fmt/format.h>
 
+#include "text.hpp"
 #include "upgrade.hpp"
 #include "vokari/platform/os_error.hpp"
 #include "vokari/providers/runtime.hpp"
@@ -31,6 +32,9 @@ using boost::system::error_code;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+using text::iequals;
+using text::strip_brackets;
 
 constexpr std::string_view kEarlyEof = "early eof";
 constexpr std::size_t kMaxProxyReplyHead = 16384;
@@ -48,17 +52,7 @@ Clock::duration tunnel_bound() {
     return g_tunnel_bound;
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
-std::string_view strip_brackets(std::string_view host) {
-    while (!host.empty() && host.front() == '[') host.remove_prefix(1);
-    while (!host.empty() && host.back() == ']') host.remove_suffix(1);
-    return host;
-}
 
 // The system's text for an I/O error, with " (os error N)" for the operating system's codes.
 std::string io_error_text(const error_code& ec) {
@@ -82,18 +76,19 @@ bool is_loopback_host(std::string_view host) {
 
 // Runs `make()` against a deadline. A result that is there when the deadline is looked at still
 // counts; otherwise the operation is dropped (its running stage prints "incomplete").
-template <class T, class Make>
-asio::awaitable<std::optional<ProviderResult<T>>> run_bounded(Make make, Clock::duration bound) {
-    using R = ProviderResult<T>;
+template <class T>
+asio::awaitable<std::optional<ProviderResult<T>>> as_optional(asio::awaitable<ProviderResult<T>> op) {
+    co_return std::optional<ProviderResult<T>>(co_await std::move(op));
+}
+
+template <class T>
+asio::awaitable<std::optional<ProviderResult<T>>> run_bounded(asio::awaitable<ProviderResult<T>> op, Clock::duration bound) {
     auto ex = co_await asio::this_coro::executor;
     asio::steady_timer timer(ex, bound);
-    auto wrapped = [make = std::move(make)]() mutable -> asio::awaitable<std::optional<R>> {
-        co_return std::optional<R>(co_await make());
-    };
+    auto group = asio::experimental::make_parallel_group(asio::co_spawn(ex, as_optional(std::move(op)), asio::deferred),
+                                                        timer.async_wait(asio::deferred));
     auto [order, ep, result, timer_ec] =
-        co_await asio::experimental::make_parallel_group(asio::co_spawn(ex, std::move(wrapped), asio::deferred),
-                                                         timer.async_wait(asio::deferred))
-            .async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
+        co_await std::move(group).async_wait(asio::experimental::wait_for_one(), asio::use_awaitable);
     (void)order;
     const bool deadline_passed = !timer_ec;
     if (ep) {
@@ -217,7 +212,7 @@ ProviderResult<ProxyTarget> proxy_target(const WsUrl& url) {
     return t;
 }
 
-asio::awaitable<ProviderResult<tcp::socket>> connect_via_http_proxy(const ProxyAddress& proxy, std::string authority,
+asio::awaitable<ProviderResult<tcp::socket>> connect_via_http_proxy(ProxyAddress proxy, std::string authority,
                                                                     std::uint64_t connection) {
     if (proxy.host.empty()) co_return Err(ProviderError::network("HTTP proxy has no host"));
     std::string host(strip_brackets(proxy.host));
@@ -228,7 +223,8 @@ asio::awaitable<ProviderResult<tcp::socket>> connect_via_http_proxy(const ProxyA
         auto stage = StageTimer::start("proxy_tcp", connection);
         auto ec = co_await resolve_and_connect(socket, host, port);
         if (ec) {
-            if (!co_await abandoned()) stage.set_outcome("failed");
+            bool gone = co_await abandoned();
+            if (!gone) stage.set_outcome("failed");
             co_return Err(ProviderError::network("HTTP proxy connection failed: " + connect_error_text(ec)));
         }
         stage.set_outcome("ok");
@@ -328,11 +324,8 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
 
     std::optional<tcp::socket> socket;
     if (proxy) {
-        auto tunnel = co_await run_bounded<tcp::socket>(
-            [proxy = *proxy, authority = target->authority, connection]() {
-                return connect_via_http_proxy(proxy, authority, connection);
-            },
-            tunnel_bound());
+        auto tunnel_op = connect_via_http_proxy(*proxy, target->authority, connection);
+        auto tunnel = co_await run_bounded(std::move(tunnel_op), tunnel_bound());
         if (!tunnel) co_return Err(ProviderError::network("WebSocket proxy connection timed out"));
         if (!*tunnel) co_return Err(std::move(*tunnel).error());
         socket.emplace(std::move(**tunnel));
@@ -343,13 +336,15 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
         auto stage = StageTimer::start("dns_tcp", connection);
         auto ec = co_await resolve_and_connect(*socket, host, port);
         if (ec) {
-            if (!co_await abandoned()) stage.set_outcome("failed");
+            bool gone = co_await abandoned();
+            if (!gone) stage.set_outcome("failed");
             co_return Err(ProviderError::network(connect_error_text(ec)));
         }
         stage.set_outcome("ok");
     }
-    co_return co_await tls_websocket_upgrade(std::move(*socket), std::move(tls), std::move(url), std::move(headers),
-                                             std::move(settings), managed, std::move(observer), connection);
+    auto upgraded = co_await tls_websocket_upgrade(std::move(*socket), std::move(tls), std::move(url), std::move(headers),
+                                                   std::move(settings), managed, std::move(observer), connection);
+    co_return upgraded;
 }
 
 }  // namespace ws_proxy
@@ -361,12 +356,9 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_with_stage_timing(std
                                                                              std::optional<TlsConfig> tls,
                                                                              CreationObserver observer) {
     const std::uint64_t connection = next_connection_number();
-    auto result = co_await run_bounded<UpgradedWebsocket>(
-        [&]() {
-            return ws_proxy::connect_websocket(std::move(url), std::move(headers), std::move(settings), std::move(tls),
+    auto attempt = ws_proxy::connect_websocket(std::move(url), std::move(headers), std::move(settings), std::move(tls),
                                                std::move(observer), connection);
-        },
-        attempt_bound());
+    auto result = co_await run_bounded(std::move(attempt), attempt_bound());
     if (!result) co_return Err(ProviderError::network("provider connection timed out"));
     co_return std::move(*result);
 }
@@ -377,14 +369,16 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
     WebsocketSettings settings;
     settings.max_message_size = size_limit;
     settings.max_frame_size = size_limit;
-    auto roots = builtin_roots();
-    co_return co_await connect_with_stage_timing(std::move(url), std::move(headers), settings,
-                                                 roots ? std::move(roots) : TlsConfig::system_roots());
+    std::optional<TlsConfig> roots = builtin_roots();
+    if (!roots) roots = TlsConfig::system_roots();
+    auto result = co_await connect_with_stage_timing(std::move(url), std::move(headers), settings, std::move(roots));
+    co_return result;
 }
 
 asio::awaitable<ProviderResult<UpgradedWebsocket>> open_control_websocket(std::string url, HeaderList headers,
                                                                           bool large_frames) {
-    co_return co_await connect_websocket(std::move(url), std::move(headers), large_frames ? 128u << 10 : 8u << 10);
+    auto result = co_await connect_websocket(std::move(url), std::move(headers), large_frames ? 128u << 10 : 8u << 10);
+    co_return result;
 }
 
 #ifdef VOKARI_TEST_SEAMS

@@ -1,5 +1,7 @@
 #include "vokari/providers/proxy_settings.hpp"
 
+#include "text.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -12,6 +14,8 @@
 namespace vokari::providers {
 
 namespace {
+
+using text::strip_brackets;
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -60,11 +64,6 @@ std::optional<std::vector<std::uint8_t>> parse_ip(std::string_view text) {
     return std::vector<std::uint8_t>(b.begin(), b.end());
 }
 
-std::string_view strip_brackets(std::string_view host) {
-    while (!host.empty() && host.front() == '[') host.remove_prefix(1);
-    while (!host.empty() && host.back() == ']') host.remove_suffix(1);
-    return host;
-}
 
 std::optional<std::string> env_value(const char* upper, const char* lower_name) {
     for (const char* name : {upper, lower_name}) {

@@ -1,4 +1,5 @@
 #include "vokari/providers/relay.hpp"
+#include "text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -11,11 +12,8 @@ namespace vokari::providers::runtime {
 
 namespace {
 
-bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using text::iequals;
+
 
 bool is_text_byte(unsigned char c) { return c == '\t' || (c >= 0x20 && c <= 0x7E); }
 

@@ -128,11 +128,15 @@ asio::awaitable<std::optional<WsItem>> reader_select(WebSocket& ws, const Closed
             if (Clock::now() >= *drain_deadline) co_return std::nullopt;
         }
         // One read stays in flight across these 20 ms looks; it is never cancelled.
-        if (auto item = co_await ws.read_for(kFlagPoll)) co_return item;
+        auto item = co_await ws.read_for(kFlagPoll);
+        if (item) co_return item;
     }
 }
 
-asio::awaitable<bool> send_event(EventSender& events, ProviderEvent event) { co_return co_await events.send(std::move(event)); }
+asio::awaitable<bool> send_event(EventSender& events, ProviderEvent event) {
+    bool delivered = co_await events.send(std::move(event));
+    co_return delivered;
+}
 
 asio::awaitable<void> write_task(WriterInputs in) {
     PcmChunker chunker(in.pacing.chunk_size);
@@ -141,7 +145,8 @@ asio::awaitable<void> write_task(WriterInputs in) {
     std::optional<ProviderError> failure;
 
     auto send_chunk = [&](std::span<const std::uint8_t> chunk) -> asio::awaitable<bool> {
-        auto status = co_await send_with_deadline(in.websocket, in.audio_message(chunk), in.closed);
+        std::string message = in.audio_message(chunk);
+        auto status = co_await send_with_deadline(in.websocket, std::move(message), in.closed);
         if (!status) failure = std::move(status).error();
         co_return status.has_value();
     };
@@ -163,8 +168,10 @@ asio::awaitable<void> write_task(WriterInputs in) {
         if (buffer) {
             audio_seen = true;
             if (*buffer) {
-                for (auto& chunk : chunker.push(**buffer))
-                    if (!co_await send_chunk(chunk)) break;
+                for (auto& chunk : chunker.push(**buffer)) {
+                    bool sent = co_await send_chunk(chunk);
+                    if (!sent) break;
+                }
             }
             if (failure) break;
             continue;
@@ -174,16 +181,23 @@ asio::awaitable<void> write_task(WriterInputs in) {
             audio_seen = false;
             continue;
         }
-        if (!co_await send_chunk(chunker.silence())) break;
+        auto silence = chunker.silence();
+        bool sent = co_await send_chunk(silence);
+        if (!sent) break;
     }
 
     if (failure) {
         // Whoever closed the session first has already acted.
         if (in.closed.set()) co_return;
-        (void)co_await in.events.send_for(ProviderEvent::Error{failure->to_string()}, kWriterEventLimit);
+        ProviderEvent event(ProviderEvent::Error{failure->to_string()});
+        bool delivered = co_await in.events.send_for(std::move(event), kWriterEventLimit);
+        (void)delivered;
         co_return;
     }
-    if (!in.close_message.empty()) co_await write_with_timeout(in.websocket, std::move(in.close_message));
+    if (!in.close_message.empty()) {
+        std::string close_message = std::move(in.close_message);
+        co_await write_with_timeout(in.websocket, std::move(close_message));
+    }
 }
 
 asio::awaitable<void> read_task(ReaderInputs in) {
@@ -199,13 +213,19 @@ asio::awaitable<void> read_task(ReaderInputs in) {
         if (!item || item->kind == WsItem::Kind::End) co_return;
         std::string text;
         switch (item->kind) {
-            case WsItem::Kind::Error:
-                (void)co_await send_event(in.events, ProviderEvent::Error{"socket read failed"});
+            case WsItem::Kind::Error: {
+                ProviderEvent event(ProviderEvent::Error{"socket read failed"});
+                bool delivered = co_await send_event(in.events, std::move(event));
+                (void)delivered;
                 co_return;
-            case WsItem::Kind::Close:
+            }
+            case WsItem::Kind::Close: {
                 if (in.closed.is_set()) co_return;
-                (void)co_await send_event(in.events, ProviderEvent::Error{managed_close_message(item->close)});
+                ProviderEvent event(ProviderEvent::Error{managed_close_message(item->close)});
+                bool delivered = co_await send_event(in.events, std::move(event));
+                (void)delivered;
                 co_return;
+            }
             case WsItem::Kind::Text: text = std::move(item->data); break;
             case WsItem::Kind::Binary: text = utf8_lossy(item->data); break;
             case WsItem::Kind::End: co_return;
@@ -233,7 +253,10 @@ asio::awaitable<void> read_task(ReaderInputs in) {
             },
             message.value);
         // An event the engine no longer takes is dropped; the reader carries on.
-        if (event) (void)co_await send_event(in.events, std::move(*event));
+        if (event) {
+            bool delivered = co_await send_event(in.events, std::move(*event));
+            (void)delivered;
+        }
         if (end) co_return;
     }
 }

@@ -19,6 +19,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include "text.hpp"
 #include "tls_context.hpp"
 #include "upgrade.hpp"
 #include "vokari/providers/stage_timer.hpp"
@@ -140,6 +141,8 @@ asio::any_io_executor WebSocket::executor() const { return conn_->impl->strand; 
 
 namespace {
 
+using text::strip_brackets;
+
 // Waits on a notify timer until the operation's result is there or `limit` passes.
 asio::awaitable<void> wait_notify(asio::steady_timer& timer, std::chrono::steady_clock::duration limit) {
     timer.expires_after(limit);
@@ -148,75 +151,92 @@ asio::awaitable<void> wait_notify(asio::steady_timer& timer, std::chrono::steady
 
 }  // namespace
 
+// The operations below run on the connection's strand as coroutines of their own; their state
+// is passed as parameters (not lambda captures), which the coroutine frame owns.
+namespace {
+
+asio::awaitable<std::optional<error_code>> write_on_strand(std::shared_ptr<WebSocket::Impl> impl, std::string message,
+                                                           bool binary, std::chrono::steady_clock::duration limit) {
+    if (impl->writing) co_return error_code(asio::error::in_progress);
+    impl->begin_write(std::move(message), binary);
+    if (!impl->write_result) co_await wait_notify(impl->write_notify, limit);
+    auto r = impl->write_result;
+    impl->write_result.reset();
+    co_return r;
+}
+
+asio::awaitable<std::optional<error_code>> wait_write_on_strand(std::shared_ptr<WebSocket::Impl> impl,
+                                                                std::chrono::steady_clock::duration limit) {
+    if (!impl->writing && !impl->write_result) co_return error_code{};
+    if (!impl->write_result) co_await wait_notify(impl->write_notify, limit);
+    auto r = impl->write_result;
+    impl->write_result.reset();
+    co_return r;
+}
+
+asio::awaitable<std::optional<WsItem>> read_on_strand(std::shared_ptr<WebSocket::Impl> impl,
+                                                      std::chrono::steady_clock::duration limit) {
+    if (!impl->read_result) {
+        if (!impl->reading) impl->begin_read();
+        if (!impl->read_result) co_await wait_notify(impl->read_notify, limit);
+    }
+    auto r = std::move(impl->read_result);
+    impl->read_result.reset();
+    co_return r;
+}
+
+asio::awaitable<error_code> close_on_strand(std::shared_ptr<WebSocket::Impl> impl) {
+    auto [ec] = co_await impl->with_ws(
+        [](auto& ws) { return ws.async_close(websocket::close_reason{}, asio::as_tuple(asio::use_awaitable)); });
+    co_return ec;
+}
+
+}  // namespace
+
 asio::awaitable<std::optional<error_code>> WebSocket::write_for(std::string message, bool binary,
                                                                 std::chrono::steady_clock::duration limit) {
     auto impl = conn_->impl;
-    co_return co_await asio::co_spawn(
-        impl->strand,
-        [impl, message = std::move(message), binary, limit]() mutable -> asio::awaitable<std::optional<error_code>> {
-            if (impl->writing) co_return error_code(asio::error::in_progress);
-            impl->begin_write(std::move(message), binary);
-            if (!impl->write_result) co_await wait_notify(impl->write_notify, limit);
-            auto r = impl->write_result;
-            impl->write_result.reset();
-            co_return r;
-        },
-        asio::use_awaitable);
+    auto strand = impl->strand;
+    auto op = write_on_strand(std::move(impl), std::move(message), binary, limit);
+    auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
+    co_return r;
 }
 
 asio::awaitable<std::optional<error_code>> WebSocket::wait_write(std::chrono::steady_clock::duration limit) {
     auto impl = conn_->impl;
-    co_return co_await asio::co_spawn(
-        impl->strand,
-        [impl, limit]() -> asio::awaitable<std::optional<error_code>> {
-            if (!impl->writing && !impl->write_result) co_return error_code{};
-            if (!impl->write_result) co_await wait_notify(impl->write_notify, limit);
-            auto r = impl->write_result;
-            impl->write_result.reset();
-            co_return r;
-        },
-        asio::use_awaitable);
+    auto strand = impl->strand;
+    auto op = wait_write_on_strand(std::move(impl), limit);
+    auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
+    co_return r;
 }
 
 asio::awaitable<error_code> WebSocket::write(std::string message, bool binary) {
-    auto r = co_await write_for(std::move(message), binary, std::chrono::hours(24 * 365));
+    std::optional<error_code> r = co_await write_for(std::move(message), binary, std::chrono::hours(24 * 365));
     while (!r) r = co_await wait_write(std::chrono::hours(24 * 365));
     co_return *r;
 }
 
 asio::awaitable<std::optional<WsItem>> WebSocket::read_for(std::chrono::steady_clock::duration limit) {
     auto impl = conn_->impl;
-    co_return co_await asio::co_spawn(
-        impl->strand,
-        [impl, limit]() -> asio::awaitable<std::optional<WsItem>> {
-            if (!impl->read_result) {
-                if (!impl->reading) impl->begin_read();
-                if (!impl->read_result) co_await wait_notify(impl->read_notify, limit);
-            }
-            auto r = std::move(impl->read_result);
-            impl->read_result.reset();
-            co_return r;
-        },
-        asio::use_awaitable);
+    auto strand = impl->strand;
+    auto op = read_on_strand(std::move(impl), limit);
+    auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
+    co_return r;
 }
 
 asio::awaitable<WsItem> WebSocket::read() {
     for (;;) {
-        if (auto item = co_await read_for(std::chrono::hours(24 * 365))) co_return std::move(*item);
+        auto item = co_await read_for(std::chrono::hours(24 * 365));
+        if (item) co_return std::move(*item);
     }
 }
 
 asio::awaitable<error_code> WebSocket::close_without_frame() {
     auto impl = conn_->impl;
-    co_return co_await asio::co_spawn(
-        impl->strand,
-        [impl]() -> asio::awaitable<error_code> {
-            auto [ec] = co_await impl->with_ws([](auto& ws) {
-                return ws.async_close(websocket::close_reason{}, asio::as_tuple(asio::use_awaitable));
-            });
-            co_return ec;
-        },
-        asio::use_awaitable);
+    auto strand = impl->strand;
+    auto op = close_on_strand(std::move(impl));
+    auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
+    co_return r;
 }
 
 void WebSocket::shutdown() {
@@ -233,11 +253,6 @@ asio::awaitable<bool> abandoned() {
 
 namespace {
 
-std::string_view strip_brackets(std::string_view host) {
-    while (!host.empty() && host.front() == '[') host.remove_prefix(1);
-    while (!host.empty() && host.back() == ']') host.remove_suffix(1);
-    return host;
-}
 
 // SNI for DNS names and the certificate check against the name or the IP address.
 bool set_server_name(SSL* ssl, std::string_view host) {
@@ -317,7 +332,8 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
         auto stage = StageTimer::start("websocket_upgrade", connection);
         auto [ec, res] = co_await handshake(*ws, url);
         if (ec) {
-            if (!co_await abandoned()) stage.set_outcome("failed");
+            bool gone = co_await abandoned();
+            if (!gone) stage.set_outcome("failed");
             co_return Err(runtime::managed_http_error_message(upgrade_failure(ec, res), managed));
         }
         stage.set_outcome("ok");
@@ -370,7 +386,8 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
     StageTimer& stage = staged ? *upgrade_stage : *combined;
     auto [ec, res] = co_await handshake(*ws, url);
     if (ec) {
-        if (!co_await abandoned()) stage.set_outcome("failed");
+        bool gone = co_await abandoned();
+        if (!gone) stage.set_outcome("failed");
         co_return Err(runtime::managed_http_error_message(upgrade_failure(ec, res), managed));
     }
     stage.set_outcome("ok");

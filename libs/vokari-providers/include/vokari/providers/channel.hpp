@@ -91,7 +91,9 @@ public:
     // Waits without limit for room; false when the receiver is gone (the item is dropped).
     boost::asio::awaitable<bool> send(T item) {
         if (receiver_gone()) co_return false;
-        auto [ec] = co_await core_->chan.async_send(boost::system::error_code{}, detail::item_slot(std::move(item)),
+        // Named locals, not temporaries, cross the suspension: GCC 12 mishandles temporaries there.
+        auto slot = detail::item_slot(std::move(item));
+        auto [ec] = co_await core_->chan.async_send(boost::system::error_code{}, std::move(slot),
                                                     boost::asio::as_tuple(boost::asio::use_awaitable));
         co_return !ec;
     }
@@ -100,12 +102,14 @@ public:
     boost::asio::awaitable<bool> send_for(T item, std::chrono::steady_clock::duration limit) {
         if (receiver_gone()) co_return false;
         if (core_->chan.try_send(boost::system::error_code{}, detail::item_slot(item))) co_return true;
-        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, limit);
+        auto ex = co_await boost::asio::this_coro::executor;
+        boost::asio::steady_timer timer(ex, limit);
+        auto slot = detail::item_slot(std::move(item));
+        auto group = boost::asio::experimental::make_parallel_group(
+            core_->chan.async_send(boost::system::error_code{}, std::move(slot), boost::asio::deferred),
+            timer.async_wait(boost::asio::deferred));
         auto [order, send_ec, timer_ec] =
-            co_await boost::asio::experimental::make_parallel_group(
-                core_->chan.async_send(boost::system::error_code{}, detail::item_slot(std::move(item)), boost::asio::deferred),
-                timer.async_wait(boost::asio::deferred))
-                .async_wait(boost::asio::experimental::wait_for_one(), boost::asio::use_awaitable);
+            co_await std::move(group).async_wait(boost::asio::experimental::wait_for_one(), boost::asio::use_awaitable);
         (void)order;
         (void)timer_ec;
         co_return !send_ec;
@@ -173,11 +177,12 @@ public:
         if (!core_) co_return R{Received::Ended, std::nullopt};
         if (auto item = try_receive()) co_return R{Received::Item, std::move(item)};
         if (core_->ended) co_return R{Received::Ended, std::nullopt};
-        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, limit);
+        auto ex = co_await boost::asio::this_coro::executor;
+        boost::asio::steady_timer timer(ex, limit);
+        auto group = boost::asio::experimental::make_parallel_group(core_->chan.async_receive(boost::asio::deferred),
+                                                                    timer.async_wait(boost::asio::deferred));
         auto [order, recv_ec, value, timer_ec] =
-            co_await boost::asio::experimental::make_parallel_group(core_->chan.async_receive(boost::asio::deferred),
-                                                                    timer.async_wait(boost::asio::deferred))
-                .async_wait(boost::asio::experimental::wait_for_one(), boost::asio::use_awaitable);
+            co_await std::move(group).async_wait(boost::asio::experimental::wait_for_one(), boost::asio::use_awaitable);
         (void)order;
         (void)timer_ec;
         if (!recv_ec) {

@@ -40,7 +40,7 @@ ProviderResult<ProxyTarget> proxy_target(const WsUrl& url);
 // One tunnel attempt through an http proxy: stages "proxy_tcp" and "proxy_connect". The socket
 // comes back with nothing read past the reply head.
 boost::asio::awaitable<ProviderResult<boost::asio::ip::tcp::socket>> connect_via_http_proxy(
-    const ProxyAddress& proxy, std::string authority, std::uint64_t connection);
+    ProxyAddress proxy, std::string authority, std::uint64_t connection);
 
 // One connection attempt without the overall bound: request checks, route, TCP, TLS, upgrade.
 boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string url, HeaderList headers,

@@ -1,0 +1,377 @@
+#include "vokari/peers/ws_server.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <deque>
+#include <thread>
+
+#include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+
+namespace vokari::peers {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+namespace {
+
+struct SessionBase {
+    virtual ~SessionBase() = default;
+    virtual void write(std::string data, bool binary) = 0;
+    virtual void close(std::uint16_t code, std::string reason) = 0;
+    virtual void drop() = 0;
+    virtual void pause(bool paused) = 0;
+};
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+struct WsConnection::State {
+    asio::any_io_executor ex;
+    std::shared_ptr<std::atomic<bool>> server_alive;
+    mutable std::mutex mu;
+    mutable std::condition_variable cv;
+    UpgradeRequest request;
+    bool upgraded = false;
+    std::vector<ReceivedFrame> frames;
+    bool ended = false;
+    std::optional<std::pair<std::uint16_t, std::string>> close_rx;
+    std::weak_ptr<SessionBase> session;  // touched on the server thread only
+
+    template <class F>
+    void run(F f) {
+        if (!server_alive->load()) return;
+        asio::post(ex, [this_session = session, f = std::move(f)]() mutable {
+            if (auto s = this_session.lock()) f(*s);
+        });
+    }
+    void set_ended() {
+        std::lock_guard lock(mu);
+        ended = true;
+        cv.notify_all();
+    }
+};
+
+std::optional<std::string> UpgradeRequest::header(std::string_view name) const {
+    for (const auto& [n, v] : headers)
+        if (iequals(n, name)) return v;
+    return std::nullopt;
+}
+
+UpgradeRequest WsConnection::request() const {
+    std::lock_guard lock(state_->mu);
+    return state_->request;
+}
+bool WsConnection::upgraded() const {
+    std::lock_guard lock(state_->mu);
+    return state_->upgraded;
+}
+void WsConnection::send_text(std::string text) {
+    state_->run([text = std::move(text)](SessionBase& s) mutable { s.write(std::move(text), false); });
+}
+void WsConnection::send_binary(std::string bytes) {
+    state_->run([bytes = std::move(bytes)](SessionBase& s) mutable { s.write(std::move(bytes), true); });
+}
+void WsConnection::close(std::uint16_t code, std::string reason) {
+    state_->run([code, reason = std::move(reason)](SessionBase& s) mutable { s.close(code, std::move(reason)); });
+}
+void WsConnection::drop() {
+    state_->run([](SessionBase& s) { s.drop(); });
+}
+void WsConnection::stop_reading() {
+    state_->run([](SessionBase& s) { s.pause(true); });
+}
+void WsConnection::resume_reading() {
+    state_->run([](SessionBase& s) { s.pause(false); });
+}
+std::vector<ReceivedFrame> WsConnection::frames() const {
+    std::lock_guard lock(state_->mu);
+    return state_->frames;
+}
+std::vector<std::string> WsConnection::texts() const {
+    std::vector<std::string> out;
+    for (auto& f : frames())
+        if (f.text) out.push_back(f.data);
+    return out;
+}
+bool WsConnection::wait_frames(std::size_t n, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(state_->mu);
+    return state_->cv.wait_for(lock, limit, [&] { return state_->frames.size() >= n; });
+}
+bool WsConnection::wait_ended(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(state_->mu);
+    return state_->cv.wait_for(lock, limit, [&] { return state_->ended; });
+}
+bool WsConnection::ended() const {
+    std::lock_guard lock(state_->mu);
+    return state_->ended;
+}
+std::optional<std::pair<std::uint16_t, std::string>> WsConnection::close_received() const {
+    std::lock_guard lock(state_->mu);
+    return state_->close_rx;
+}
+
+struct WsServer::Impl {
+    explicit Impl(Options o) : opt(std::move(o)), ssl(asio::ssl::context::tls_server), acceptor(io) {}
+
+    Options opt;
+    asio::ssl::context ssl;  // outlives the io_context and the streams it destroys
+    asio::io_context io;
+    tcp::acceptor acceptor;
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>>(true);
+
+    std::mutex mu;
+    std::condition_variable cv;
+    std::deque<std::shared_ptr<WsConnection>> pending;
+    std::size_t count = 0;
+    std::optional<std::tuple<unsigned, std::string, std::string>> refusal;
+    Headers extra_headers;
+    std::function<void(WsConnection&)> open_hook;
+    std::function<void(WsConnection&, const ReceivedFrame&)> message_hook;
+
+    asio::awaitable<void> accept_loop();
+    template <class Ws>
+    asio::awaitable<void> serve(std::shared_ptr<Ws> ws, std::shared_ptr<WsConnection::State> state);
+};
+
+namespace {
+
+template <class Ws>
+struct Session : SessionBase, std::enable_shared_from_this<Session<Ws>> {
+    explicit Session(std::shared_ptr<Ws> w) : ws(std::move(w)), resume(ws->get_executor()) {}
+    std::shared_ptr<Ws> ws;
+    std::deque<std::pair<std::string, bool>> out;
+    bool writing = false;
+    bool paused = false;
+    asio::steady_timer resume;
+
+    void write(std::string data, bool binary) override {
+        out.emplace_back(std::move(data), binary);
+        if (!writing) pump();
+    }
+    void pump() {
+        if (out.empty()) {
+            writing = false;
+            return;
+        }
+        writing = true;
+        ws->text(!out.front().second);
+        ws->async_write(asio::buffer(out.front().first), [self = this->shared_from_this()](error_code ec, std::size_t) {
+            self->out.pop_front();
+            if (ec) {
+                self->writing = false;
+                self->out.clear();
+                return;
+            }
+            self->pump();
+        });
+    }
+    void close(std::uint16_t code, std::string reason) override {
+        websocket::close_reason cr;
+        if (code != 0) cr = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
+        ws->async_close(cr, [self = this->shared_from_this()](error_code) {});
+    }
+    void drop() override {
+        error_code ec;
+        beast::get_lowest_layer(*ws).close(ec);
+    }
+    void pause(bool p) override {
+        paused = p;
+        if (!p) resume.cancel();
+    }
+};
+
+template <class Stream>
+asio::awaitable<void> write_refusal(Stream& stream, unsigned status, const std::string& body, const std::string& type) {
+    http::response<http::string_body> res{static_cast<http::status>(status), 11};
+    res.set(http::field::content_type, type);
+    res.set(http::field::connection, "close");
+    res.body() = body;
+    res.prepare_payload();
+    (void)co_await http::async_write(stream, res, asio::as_tuple(asio::use_awaitable));
+}
+
+}  // namespace
+
+template <class Ws>
+asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_ptr<WsConnection::State> state) {
+    auto conn = std::make_shared<WsConnection>(state);
+    struct EndGuard {
+        std::shared_ptr<WsConnection::State> s;
+        ~EndGuard() { s->set_ended(); }
+    } guard{state};
+
+    if constexpr (!std::is_same_v<Ws, websocket::stream<tcp::socket>>) {
+        auto [ec] = co_await ws->next_layer().async_handshake(asio::ssl::stream_base::server, asio::as_tuple(asio::use_awaitable));
+        if (ec) co_return;
+    }
+    beast::flat_buffer buffer;
+    http::request<http::string_body> req;
+    auto [rec, n] = co_await http::async_read(ws->next_layer(), buffer, req, asio::as_tuple(asio::use_awaitable));
+    if (rec) co_return;
+    {
+        std::lock_guard lock(state->mu);
+        state->request.target = std::string(req.target());
+        for (const auto& f : req) state->request.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+    }
+    std::optional<std::tuple<unsigned, std::string, std::string>> refusal;
+    Headers extra;
+    {
+        std::lock_guard lock(mu);
+        refusal = this->refusal;
+        extra = extra_headers;
+        pending.push_back(conn);
+        ++count;
+        cv.notify_all();
+    }
+    if (refusal) {
+        co_await write_refusal(ws->next_layer(), std::get<0>(*refusal), std::get<1>(*refusal), std::get<2>(*refusal));
+        error_code ec;
+        beast::get_lowest_layer(*ws).close(ec);
+        co_return;
+    }
+    ws->set_option(websocket::stream_base::decorator([extra](websocket::response_type& res) {
+        for (const auto& [k, v] : extra) res.insert(k, v);
+    }));
+    auto [aec] = co_await ws->async_accept(req, asio::as_tuple(asio::use_awaitable));
+    if (aec) co_return;
+    auto session = std::make_shared<Session<Ws>>(ws);
+    {
+        std::lock_guard lock(state->mu);
+        state->upgraded = true;
+        state->session = session;
+    }
+    std::function<void(WsConnection&)> on_open;
+    std::function<void(WsConnection&, const ReceivedFrame&)> on_msg;
+    {
+        std::lock_guard lock(mu);
+        on_open = open_hook;
+        on_msg = message_hook;
+    }
+    if (on_open) on_open(*conn);
+    for (;;) {
+        while (session->paused) {
+            session->resume.expires_after(std::chrono::hours(1));
+            (void)co_await session->resume.async_wait(asio::as_tuple(asio::use_awaitable));
+        }
+        beast::flat_buffer frame;
+        auto [ec, bytes] = co_await ws->async_read(frame, asio::as_tuple(asio::use_awaitable));
+        if (ec) {
+            if (ec == websocket::error::closed) {
+                std::lock_guard lock(state->mu);
+                state->close_rx = std::pair<std::uint16_t, std::string>(static_cast<std::uint16_t>(ws->reason().code),
+                                                                       std::string(ws->reason().reason.c_str()));
+            }
+            co_return;
+        }
+        ReceivedFrame rf{ws->got_text(), beast::buffers_to_string(frame.data()), std::chrono::steady_clock::now()};
+        {
+            std::lock_guard lock(state->mu);
+            state->frames.push_back(rf);
+            state->cv.notify_all();
+        }
+        if (on_msg) on_msg(*conn, rf);
+    }
+}
+
+asio::awaitable<void> WsServer::Impl::accept_loop() {
+    for (;;) {
+        auto [ec, socket] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
+        if (ec) co_return;
+        auto state = std::make_shared<WsConnection::State>();
+        state->ex = io.get_executor();
+        state->server_alive = alive;
+        if (opt.tls) {
+            using Ws = websocket::stream<asio::ssl::stream<tcp::socket>>;
+            auto ws = std::make_shared<Ws>(std::move(socket), ssl);
+            asio::co_spawn(io, serve(ws, state), asio::detached);
+        } else {
+            using Ws = websocket::stream<tcp::socket>;
+            auto ws = std::make_shared<Ws>(std::move(socket));
+            asio::co_spawn(io, serve(ws, state), asio::detached);
+        }
+    }
+}
+
+WsServer::WsServer() : WsServer(Options{}) {}
+
+WsServer::WsServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
+    if (impl_->opt.tls) {
+        auto key = TestCa::shared().issue(impl_->opt.cert_hosts);
+        impl_->ssl.use_certificate_chain(asio::buffer(key.cert_pem));
+        impl_->ssl.use_private_key(asio::buffer(key.key_pem), asio::ssl::context::pem);
+    }
+    tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
+    impl_->acceptor.open(ep.protocol());
+    impl_->acceptor.set_option(asio::socket_base::reuse_address(true));
+    if (impl_->opt.receive_buffer > 0)
+        impl_->acceptor.set_option(asio::socket_base::receive_buffer_size(impl_->opt.receive_buffer));
+    impl_->acceptor.bind(ep);
+    impl_->acceptor.listen();
+    asio::co_spawn(impl_->io, impl_->accept_loop(), asio::detached);
+    impl_->thread = std::thread([this] { impl_->io.run(); });
+}
+
+WsServer::~WsServer() {
+    impl_->alive->store(false);
+    impl_->io.stop();
+    impl_->thread.join();
+}
+
+std::uint16_t WsServer::port() const { return impl_->acceptor.local_endpoint().port(); }
+
+std::string WsServer::url(std::string_view path, std::string_view host) const {
+    return std::string(impl_->opt.tls ? "wss://" : "ws://") + std::string(host) + ":" + std::to_string(port()) +
+           std::string(path);
+}
+
+void WsServer::refuse_upgrades(unsigned status, std::string body, std::string content_type) {
+    std::lock_guard lock(impl_->mu);
+    impl_->refusal = std::make_tuple(status, std::move(body), std::move(content_type));
+}
+
+void WsServer::accept_upgrades(Headers extra_response_headers) {
+    std::lock_guard lock(impl_->mu);
+    impl_->refusal.reset();
+    impl_->extra_headers = std::move(extra_response_headers);
+}
+
+void WsServer::on_open(std::function<void(WsConnection&)> hook) {
+    std::lock_guard lock(impl_->mu);
+    impl_->open_hook = std::move(hook);
+}
+
+void WsServer::on_message(std::function<void(WsConnection&, const ReceivedFrame&)> hook) {
+    std::lock_guard lock(impl_->mu);
+    impl_->message_hook = std::move(hook);
+}
+
+std::shared_ptr<WsConnection> WsServer::wait_connection(std::chrono::milliseconds limit) {
+    std::unique_lock lock(impl_->mu);
+    if (!impl_->cv.wait_for(lock, limit, [&] { return !impl_->pending.empty(); })) return nullptr;
+    auto c = impl_->pending.front();
+    impl_->pending.pop_front();
+    return c;
+}
+
+std::size_t WsServer::connection_count() const {
+    std::lock_guard lock(impl_->mu);
+    return impl_->count;
+}
+
+}  // namespace vokari::peers

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include "net_fixture.hpp"
+#include "vokari/peers/connect_proxy.hpp"
+#include "vokari/peers/ws_server.hpp"
+
+namespace vokari::providers {
+namespace {
+
+using namespace std::chrono_literals;
+using peers::ConnectProxy;
+using peers::kTestHost;
+using peers::WsServer;
+using Lines = std::vector<std::string>;
+
+class Connect : public test::NetTest {
+protected:
+    ProviderResult<UpgradedWebsocket> connect(std::string url, HeaderList headers = {},
+                                              std::optional<TlsConfig> tls = std::nullopt, CreationObserver observer = {}) {
+        return run(runtime::connect_with_stage_timing(std::move(url), std::move(headers), std::nullopt, std::move(tls),
+                                                      std::move(observer)));
+    }
+    std::string error_of(const ProviderResult<UpgradedWebsocket>& r) {
+        return r ? std::string("connected") : r.error().to_string();
+    }
+    // A proxy for wss targets; the relay is addressed by a name only the proxy can resolve.
+    void use_proxy(ConnectProxy& proxy, std::string userinfo = {}) {
+        proxy.map_host(std::string(kTestHost));
+        env.set("HTTPS_PROXY", "http://" + userinfo + "127.0.0.1:" + std::to_string(proxy.port()));
+    }
+    std::string relay_url(const WsServer& server) { return server.url("/v1/proxy/qwen/realtime", kTestHost); }
+};
+
+TEST_F(Connect, DirectWssUsesTheCombinedStage) {
+    WsServer server;
+    auto r = connect(server.url("/rt?model=m1"), {{"X-Test", "1"}});
+    ASSERT_TRUE(r) << error_of(r);
+    EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp ok", "tls_websocket_combined ok"}));
+    auto conn = server.wait_connection();
+    ASSERT_TRUE(conn);
+    auto req = conn->request();
+    EXPECT_EQ(req.target, "/rt?model=m1");
+    EXPECT_EQ(req.header("Host"), "127.0.0.1:" + std::to_string(server.port()));
+    EXPECT_EQ(req.header("X-Test"), "1");
+    EXPECT_EQ(req.header("User-Agent"), std::nullopt);
+    EXPECT_FALSE(r->billing_group_id);
+    EXPECT_FALSE(r->continuous_control);
+
+    conn->send_text("hello");
+    auto text = run(runtime::read_text_message(r->websocket));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "hello");
+}
+
+TEST_F(Connect, PlainWsAndStagedTlsPaths) {
+    WsServer::Options plain_options;
+    plain_options.tls = false;
+    WsServer plain(plain_options);
+    auto r = connect(plain.url("/x", "localhost"), {}, TlsConfig::system_roots());
+    ASSERT_TRUE(r) << error_of(r);
+    EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp ok", "websocket_upgrade ok"}));
+
+    WsServer tls;
+    auto roots = TlsConfig::from_pem_roots(peers::TestCa::shared().cert_pem());
+    ASSERT_TRUE(roots);
+    r = connect(tls.url("/x", "localhost"), {}, roots);
+    ASSERT_TRUE(r) << error_of(r);
+    EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp ok", "tls ok", "websocket_upgrade ok"}));
+
+    // A configuration that does not trust the server's CA.
+    runtime::testing::clear_trust_anchors();
+    peers::TestCa other;
+    r = connect(tls.url("/x", "localhost"), {}, TlsConfig::from_pem_roots(other.cert_pem()));
+    EXPECT_EQ(error_of(r), "TLS handshake failed");
+    EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp ok", "tls failed"}));
+}
+
+TEST_F(Connect, CertificateForAnotherHostIsRefused) {
+    WsServer::Options other_host;
+    other_host.cert_hosts = {"other.example"};
+    WsServer server(other_host);
+    auto r = connect(server.url("/"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, ProviderError::Kind::Timeout);
+    EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp ok", "tls_websocket_combined failed"}));
+
+    auto staged = connect(server.url("/", "localhost"), {}, TlsConfig::system_roots());
+    EXPECT_EQ(error_of(staged), "TLS handshake failed");
+    EXPECT_EQ(server.connection_count(), 0u);
+}
+
+TEST_F(Connect, RelayRefusalBecomesTheUserText) {
+    WsServer server;
+    server.refuse_upgrades(402, R"({"code":"INSUFFICIENT_BALANCE"})");
+    ManagedRoute route{server.url("/v1/proxy/qwen/realtime"), "tok", std::nullopt, "meeting", 0};
+    auto r = connect(route.url, runtime::provider_auth_headers(route));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), ProviderError::protocol("余额不足，请充值后重试"));
+    EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp ok", "tls_websocket_combined failed"}));
+
+    r = connect(route.url, {{"Authorization", "Bearer tok"}});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), ProviderError::network("HTTP error: 402 Payment Required"));
+}
+
+TEST_F(Connect, ProxyRefusalShowsTheExactConnectRequest) {
+    WsServer server;
+    ConnectProxy proxy;
+    use_proxy(proxy, "user:pw@");
+    proxy.reply_with("HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic\r\n\r\n");
+    auto r = connect(relay_url(server), {{"X-Vokari-Mode", "meeting"}});
+    EXPECT_EQ(error_of(r), "HTTP proxy refused CONNECT (status 407)");
+    EXPECT_EQ(r.error().kind, ProviderError::Kind::Timeout);
+    auto authority = std::string(kTestHost) + ":" + std::to_string(server.port());
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_EQ(proxy.requests()[0], "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority +
+                                       "\r\nProxy-Authorization: Basic dXNlcjpwdw==\r\n\r\n");
+    EXPECT_EQ(stages(last_connection()), (Lines{"proxy_tcp ok", "proxy_connect incomplete"}));
+    std::lock_guard lock(lines_mu);
+    for (const auto& l : lines) EXPECT_EQ(l.find("pw"), std::string::npos) << l;
+}
+
+TEST_F(Connect, RelayThroughTheTunnel) {
+    WsServer server;
+    ConnectProxy proxy;
+    use_proxy(proxy);
+    const std::string group = "grp_123e4567-e89b-12d3-a456-426614174000";
+    server.accept_upgrades({{"x-vokari-billing-group-id", group},
+                            {"x-vokari-continuous-control", "1"},
+                            {"x-vokari-usage-session-id", "us_1"}});
+    ManagedRoute route{relay_url(server), "tok", std::string("run-9"), "meeting", 1};
+    int created = 0;
+    auto r = connect(route.url, runtime::provider_auth_headers(route), std::nullopt, [&] { ++created; });
+    ASSERT_TRUE(r) << error_of(r);
+    EXPECT_EQ(stages(last_connection()), (Lines{"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined ok"}));
+    EXPECT_EQ(r->billing_group_id, group);
+    EXPECT_TRUE(r->continuous_control);
+    EXPECT_FALSE(r->meeting_recovery);
+    EXPECT_EQ(created, 1);
+
+    auto conn = server.wait_connection();
+    ASSERT_TRUE(conn);
+    std::vector<std::pair<std::string, std::string>> relay_headers;
+    for (const auto& h : conn->request().headers)
+        if (h.first.find("okari") != std::string::npos || h.first == "Authorization") relay_headers.push_back(h);
+    EXPECT_EQ(relay_headers, runtime::provider_auth_headers(route));
+
+    // The same relay refusing, still through the tunnel.
+    server.refuse_upgrades(409, R"({"code":"SESSION_RUN_CONFLICT"})");
+    r = connect(route.url, runtime::provider_auth_headers(route));
+    EXPECT_EQ(error_of(r), "上一场翻译仍在结算，请稍后重新开始");
+}
+
+TEST_F(Connect, ProxyReplyHeadRules) {
+    WsServer server;
+    ConnectProxy proxy;
+    use_proxy(proxy);
+    std::string long_head = "HTTP/1.1 200 OK\r\nX: " + std::string(16384 - 17 - 3 - 4, 'a') + "\r\n\r\n";
+    ASSERT_EQ(long_head.size(), 16384u);
+    struct Case {
+        std::string reply;
+        std::string error;  // empty: the tunnel was accepted (TLS then fails: the fake closes)
+    };
+    std::vector<Case> cases{
+        {"HTTP/1.0 204 No Content\r\n\r\n", ""},
+        {long_head, ""},
+        {"HTTP/2 200 OK\r\n\r\n", "HTTP proxy refused CONNECT (status 200)"},
+        {"HTTP/1.2 200 OK\r\n\r\n", "HTTP proxy refused CONNECT (status 200)"},
+        {"HTTP/1.1 200\r\n\r\n", "HTTP proxy refused CONNECT (status 0)"},
+        {"HTTP/1.1  200 OK\r\n\r\n", "HTTP proxy refused CONNECT (status 0)"},
+        {"HTTP/1.1 +200 OK\r\n\r\n", ""},
+        {"HTTP/1.1 200 OK\r\n", "HTTP proxy CONNECT response failed: early eof"},
+        {"HTTP/1.1 200 OK\r\nX: " + std::string(20000, 'a'), "HTTP proxy response headers too large"},
+    };
+    for (const auto& c : cases) {
+        proxy.reply_with(c.reply);
+        auto r = connect(relay_url(server));
+        ASSERT_FALSE(r);
+        auto s = stages(last_connection());
+        if (c.error.empty()) {
+            EXPECT_EQ(s, (Lines{"proxy_tcp ok", "proxy_connect ok", "tls_websocket_combined failed"})) << c.reply.substr(0, 30);
+        } else {
+            EXPECT_EQ(r.error().to_string(), c.error) << c.reply.substr(0, 30);
+            EXPECT_EQ(s, (Lines{"proxy_tcp ok", "proxy_connect incomplete"})) << c.reply.substr(0, 30);
+        }
+    }
+}
+
+TEST_F(Connect, RouteChecksBeforeAnyStage) {
+    struct Case {
+        std::string url;
+        HeaderList headers;
+        std::string https_proxy;
+        std::string error;
+    };
+    std::vector<Case> cases{
+        {"wss://api.example.com/x", {}, "socks5://127.0.0.1:1080",
+         "WebSocket requires an HTTP CONNECT proxy; configure the VPN HTTP/HTTPS proxy"},
+        {"http://127.0.0.1:1/x", {}, "", "unsupported WebSocket scheme"},
+        {"wss://127.0.0.1:1/x", {{"X-A", "a\nb"}}, "", "failed to parse header value"},
+        {"wss://127.0.0.1:1/x", {{"Bad Name", "v"}}, "", "invalid HTTP header name"},
+        {"wss:///x", {}, "", "URL error: URL contains empty host name"},
+        {"ws://api.example.com/x", {{"authorization", "Bearer t"}}, "",
+         "refusing to send credentials over an unencrypted WebSocket"},
+    };
+    for (const auto& c : cases) {
+        if (c.https_proxy.empty())
+            env.unset("HTTPS_PROXY");
+        else
+            env.set("HTTPS_PROXY", c.https_proxy);
+        auto before = line_count();
+        auto r = connect(c.url, c.headers);
+        EXPECT_EQ(error_of(r), c.error) << c.url;
+        EXPECT_EQ(line_count(), before) << c.url;
+    }
+}
+
+TEST_F(Connect, LoopbackNeverProxiedAndDirectFailures) {
+    WsServer server;
+    env.set("HTTPS_PROXY", "http://127.0.0.1:1");
+    env.set("HTTP_PROXY", "http://127.0.0.1:1");
+    auto r = connect(server.url("/", "localhost"));
+    ASSERT_TRUE(r) << error_of(r);
+    EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp ok", "tls_websocket_combined ok"}));
+
+    env.unset("HTTPS_PROXY");
+    r = connect("wss://127.0.0.1:1/x");
+    EXPECT_EQ(error_of(r), "Connection refused (os error 111)");
+    EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp failed"}));
+
+    r = connect("wss://no-such-host.invalid/x");
+    EXPECT_EQ(error_of(r), "could not resolve to any address");
+}
+
+TEST_F(Connect, SilentProxyHitsTheTunnelOrTheAttemptBound) {
+    WsServer server;
+    ConnectProxy proxy;
+    use_proxy(proxy);
+    proxy.never_reply();
+    runtime::testing::set_connect_bounds(60s, 200ms);
+    auto r = connect(relay_url(server));
+    EXPECT_EQ(error_of(r), "WebSocket proxy connection timed out");
+    EXPECT_EQ(stages(last_connection()), (Lines{"proxy_tcp ok", "proxy_connect incomplete"}));
+
+    runtime::testing::set_connect_bounds(200ms, 60s);
+    r = connect(relay_url(server));
+    EXPECT_EQ(error_of(r), "provider connection timed out");
+    EXPECT_EQ(stages(last_connection()), (Lines{"proxy_tcp ok", "proxy_connect incomplete"}));
+}
+
+TEST_F(Connect, SetupReadsAndWrites) {
+    WsServer server;
+    auto r = connect(server.url("/"));
+    ASSERT_TRUE(r) << error_of(r);
+    auto conn = server.wait_connection();
+    auto& ws = r->websocket;
+
+    auto sent = run(runtime::send_ws_message(ws, R"({"type":"session.update"})", 2s));
+    EXPECT_EQ(sent.outcome, runtime::SendOutcome::Sent);
+    ASSERT_TRUE(conn->wait_frames(1));
+    EXPECT_EQ(conn->texts()[0], R"({"type":"session.update"})");
+
+    conn->send_binary("hi\xFF");
+    auto text = run(runtime::read_text_message(ws));
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "hi\xEF\xBF\xBD");
+
+    conn->close(1008);
+    text = run(runtime::read_text_message(ws));
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error(), ProviderError::network("翻译服务连接已关闭（代码 1008）"));
+
+    auto r2 = connect(server.url("/"));
+    ASSERT_TRUE(r2);
+    auto conn2 = server.wait_connection();
+    conn2->drop();
+    text = run(runtime::read_text_message(r2->websocket));
+    EXPECT_EQ(text.error(), ProviderError::network("socket closed"));
+}
+
+}  // namespace
+}  // namespace vokari::providers
