@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
 
 #include "net_fixture.hpp"
 #include "vokari/peers/connect_proxy.hpp"
@@ -276,6 +279,33 @@ TEST_F(Connect, SetupReadsAndWrites) {
     conn2->drop();
     text = run(runtime::read_text_message(r2->websocket));
     EXPECT_EQ(text.error(), ProviderError::network("socket closed"));
+}
+
+}  // namespace
+}  // namespace vokari::providers
+
+namespace vokari::providers {
+namespace {
+
+// The shared server also answers plain HTTP, for the fakes of HTTP services built on it.
+TEST(FakePeers, ServerAnswersPlainHttp) {
+    peers::WsServer::Options options;
+    options.tls = false;
+    peers::WsServer server(options);
+    server.on_http([](const peers::HttpExchange& ex) {
+        return peers::HttpReply{ex.target == "/v1/ping" ? 200u : 404u, {{"Content-Type", "text/plain"}}, ex.method + " ok"};
+    });
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket s(io);
+    s.connect({boost::asio::ip::make_address("127.0.0.1"), server.port()});
+    std::string req = "GET /v1/ping HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    boost::asio::write(s, boost::asio::buffer(req));
+    std::string reply;
+    boost::system::error_code ec;
+    boost::asio::read(s, boost::asio::dynamic_buffer(reply), ec);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << reply;
+    EXPECT_NE(reply.find("\r\n\r\nGET ok"), std::string::npos) << reply;
+    EXPECT_EQ(server.connection_count(), 0u);
 }
 
 }  // namespace

@@ -143,6 +143,7 @@ struct WsServer::Impl {
     Headers extra_headers;
     std::function<void(WsConnection&)> open_hook;
     std::function<void(WsConnection&, const ReceivedFrame&)> message_hook;
+    std::function<HttpReply(const HttpExchange&)> http_hook;
 
     asio::awaitable<void> accept_loop();
     template <class Ws>
@@ -228,6 +229,32 @@ asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_
         std::lock_guard lock(state->mu);
         state->request.target = std::string(req.target());
         for (const auto& f : req) state->request.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+    }
+    if (!websocket::is_upgrade(req)) {
+        std::function<HttpReply(const HttpExchange&)> hook;
+        {
+            std::lock_guard lock(mu);
+            hook = http_hook;
+        }
+        // Plain HTTP: answer every request on the connection until the client closes it.
+        for (;;) {
+            HttpExchange ex{std::string(req.method_string()), std::string(req.target()), {}, req.body()};
+            for (const auto& f : req) ex.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+            HttpReply reply = hook ? hook(ex) : HttpReply{404, {}, {}};
+            http::response<http::string_body> res{static_cast<http::status>(reply.status), req.version()};
+            for (const auto& [k, v] : reply.headers) res.insert(k, v);
+            res.body() = std::move(reply.body);
+            res.keep_alive(req.keep_alive());
+            res.prepare_payload();
+            auto [wec, wn] = co_await http::async_write(ws->next_layer(), res, asio::as_tuple(asio::use_awaitable));
+            if (wec || !req.keep_alive()) break;
+            req = {};
+            auto [nec, nn] = co_await http::async_read(ws->next_layer(), buffer, req, asio::as_tuple(asio::use_awaitable));
+            if (nec) break;
+        }
+        error_code ec;
+        beast::get_lowest_layer(*ws).close(ec);
+        co_return;
     }
     std::optional<std::tuple<unsigned, std::string, std::string>> refusal;
     Headers extra;
@@ -349,6 +376,11 @@ void WsServer::accept_upgrades(Headers extra_response_headers) {
     std::lock_guard lock(impl_->mu);
     impl_->refusal.reset();
     impl_->extra_headers = std::move(extra_response_headers);
+}
+
+void WsServer::on_http(std::function<HttpReply(const HttpExchange&)> hook) {
+    std::lock_guard lock(impl_->mu);
+    impl_->http_hook = std::move(hook);
 }
 
 void WsServer::on_open(std::function<void(WsConnection&)> hook) {

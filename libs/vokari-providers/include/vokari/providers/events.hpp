@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+#include "vokari/api/records.hpp"
+
 namespace vokari::providers {
 
 // Immutable 16-bit little-endian PCM shared between the engine and the session tasks without copies.
@@ -17,18 +19,8 @@ inline PcmBuffer make_pcm(std::vector<std::uint8_t> bytes) {
     return std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
 }
 
-// A service's token counters; an absent counter was not reported (which differs from zero).
-struct TokenUsage {
-    std::optional<double> total_tokens;
-    std::optional<double> input_tokens;
-    std::optional<double> output_tokens;
-    std::optional<double> input_audio_tokens;
-    std::optional<double> input_text_tokens;
-    std::optional<double> input_image_tokens;
-    std::optional<double> output_audio_tokens;
-    std::optional<double> output_text_tokens;
-    bool operator==(const TokenUsage&) const = default;
-};
+// A service's token counters, as the control wire records carry them.
+using TokenUsage = api::TokenUsage;
 
 enum class TranscriptStage : std::uint8_t { Delta = 0, Partial = 1, Final = 2 };
 

@@ -34,6 +34,19 @@ struct UpgradeRequest {
 
 class WsServer;
 
+// A plain HTTP request that is not a websocket upgrade, and the answer a hook gives to it.
+struct HttpExchange {
+    std::string method;
+    std::string target;
+    Headers headers;
+    std::string body;
+};
+struct HttpReply {
+    unsigned status = 200;
+    Headers headers;  // Content-Length is added
+    std::string body;
+};
+
 // One accepted connection. Every method is safe from any thread.
 class WsConnection : public std::enable_shared_from_this<WsConnection> {
 public:
@@ -90,6 +103,10 @@ public:
     void refuse_upgrades(unsigned status, std::string body, std::string content_type = "application/json");
     // Upgrades from now on succeed, with these extra response headers.
     void accept_upgrades(Headers extra_response_headers = {});
+
+    // Answers plain HTTP requests (not upgrades) on the same port, keeping the connection alive;
+    // without a hook they get 404. Runs on the server's thread.
+    void on_http(std::function<HttpReply(const HttpExchange&)> hook);
 
     // Hooks, run on the server's thread: after a successful upgrade, and for every data frame.
     void on_open(std::function<void(WsConnection&)> hook);
