@@ -43,13 +43,16 @@ asio::awaitable<void> guarded(const char* name, F body) {
 
 }  // namespace
 
+// Every value handed to an awaited call is built in a named local first: GCC 12 mishandles
+// non-trivial temporaries inside a co_await expression.
 asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag closed) {
     runtime::PcmChunker chunker(kFrameBytes);
     bool audio_since_tick = false;
     bool input_ended = false;
     for (;;) {
         if (closed.is_set()) {
-            (void)co_await frames.send_for(as_frame(wire::encode_finish_session()), kFinishHandOver);
+            std::string finish = as_frame(wire::encode_finish_session());
+            (void)co_await frames.send_for(std::move(finish), kFinishHandOver);
             co_return;
         }
         std::optional<PcmBuffer> packet;
@@ -65,11 +68,15 @@ asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag
             }
             if (kind == Received::Item) packet = std::move(item);
         }
+        // A close that came during the wait is seen before anything else is handed on, so that
+        // the service still gets its FinishSession (and sends the final usage).
+        if (closed.is_set()) continue;
         if (packet) {
             audio_since_tick = true;
             if (!*packet) continue;
-            for (auto& frame : chunker.push(**packet)) {
-                if (!co_await runtime::send_with_deadline(frames, audio_frame(frame), closed)) co_return;
+            for (auto& chunk : chunker.push(**packet)) {
+                std::string frame = audio_frame(chunk);
+                if (!co_await runtime::send_with_deadline(frames, std::move(frame), closed)) co_return;
             }
             continue;
         }
@@ -77,7 +84,8 @@ asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag
             audio_since_tick = false;
             continue;
         }
-        if (!co_await runtime::send_with_deadline(frames, audio_frame(chunker.silence()), closed)) co_return;
+        std::string silence = audio_frame(chunker.silence());
+        if (!co_await runtime::send_with_deadline(frames, std::move(silence), closed)) co_return;
     }
 }
 
@@ -86,83 +94,95 @@ asio::awaitable<void> socket_write_task(FrameReceiver frames, WebSocket ws, Clos
         auto frame = co_await frames.receive();
         if (!frame) co_return;
         if (closed.is_set()) {
-            co_await runtime::write_with_timeout(ws, as_frame(wire::encode_finish_session()), true);
+            std::string finish = as_frame(wire::encode_finish_session());
+            co_await runtime::write_with_timeout(ws, std::move(finish), true);
             co_return;
         }
         auto written = co_await runtime::send_with_deadline(ws, std::move(*frame), closed, true);
         if (written) continue;
         if (closed.set()) co_return;
-        (void)co_await events.send_for(ProviderEvent::Error{written.error().to_string()}, kWriteErrorDelivery);
+        ProviderEvent error = ProviderEvent::Error{written.error().to_string()};
+        (void)co_await events.send_for(std::move(error), kWriteErrorDelivery);
         co_return;
     }
 }
+
+namespace {
+
+// What one service message gives the engine, and whether the reader ends after it.
+struct Outcome {
+    std::optional<ProviderEvent> event;
+    bool end = false;
+};
+
+Outcome read_message(wire::ByteView message, std::uint64_t& odd_chunks, wire::AudioByteCarry& carry,
+                     const std::string& secret) {
+    auto code = wire::find_event_code(message);
+    if (!code) return {};
+    switch (*code) {
+        case wire::kUsageReport: {
+            auto counters = wire::parse_translation_response(message);
+            if (!counters) return {ProviderEvent::Status{"usage_unavailable"}};
+            TokenUsage u;
+            u.input_tokens = counters->input_tokens;
+            u.output_tokens = counters->output_tokens;
+            u.total_tokens = counters->total_tokens;
+            u.input_text_tokens = counters->input_text_tokens;
+            u.input_audio_tokens = counters->input_audio_tokens;
+            u.input_image_tokens = counters->input_image_tokens;
+            u.output_text_tokens = counters->output_text_tokens;
+            u.output_audio_tokens = counters->output_audio_tokens;
+            return {ProviderEvent::Usage{u, "", false}};
+        }
+        case wire::kSessionFinished:
+            if (platform::env_var("VOKARI_AUDIO_DIAGNOSTICS")) {
+                log::err(fmt::format("VOKARI_DOUBAO_TTS odd_chunks={} trailing_byte={}", odd_chunks,
+                                     carry.pending ? "true" : "false"));
+            }
+            return {ProviderEvent::Closed{}, true};
+        case wire::kSessionFailed: return {ProviderEvent::Error{session_failed_text(message, secret)}, true};
+        case wire::kSourceSubtitle:
+        case wire::kSourceSubtitleEnd:
+        case wire::kTranslationSubtitle:
+        case wire::kTranslationSubtitleEnd: {
+            auto sub = wire::read_subtitle_event(message);
+            if (!sub) return {};
+            auto stage = static_cast<TranscriptStage>(static_cast<std::uint8_t>(sub->stage));
+            return {ProviderEvent::Transcript{std::move(sub->text), sub->side == wire::Side::Translation, stage}};
+        }
+        case wire::kSpeechAudio: {
+            wire::Bytes chunk = wire::audio_bytes(message);
+            if (chunk.size() % 2 == 1) ++odd_chunks;
+            wire::Bytes out = wire::carry_odd_byte(carry, chunk);
+            if (out.empty()) return {};
+            return {ProviderEvent::Audio{make_pcm(std::move(out)), 16000, 1}};
+        }
+        default: return {};
+    }
+}
+
+}  // namespace
 
 asio::awaitable<void> read_task(WebSocket ws, EventSender events, ClosedFlag closed, std::string secret) {
     std::optional<std::chrono::steady_clock::time_point> drain;
     std::uint64_t odd_chunks = 0;
     wire::AudioByteCarry carry;
-    auto send = [&](ProviderEvent e) { return runtime::send_event(events, std::move(e)); };
     for (;;) {
         auto item = co_await runtime::reader_select(ws, closed, drain);
         if (!item || item->kind == WsItem::Kind::End) co_return;
-        if (item->kind == WsItem::Kind::Error) {
-            (void)co_await send(ProviderEvent::Error{"doubao read failed"});
-            co_return;
-        }
-        if (item->kind == WsItem::Kind::Close) {
-            (void)co_await send(ProviderEvent::Error{runtime::managed_close_message(item->close)});
-            co_return;
-        }
-        if (item->kind != WsItem::Kind::Binary) continue;
-        wire::ByteView message = wire::view_of(item->data);
-        auto code = wire::find_event_code(message);
-        if (!code) continue;
-        switch (*code) {
-            case wire::kUsageReport:
-                if (auto counters = wire::parse_translation_response(message)) {
-                    TokenUsage u;
-                    u.input_tokens = counters->input_tokens;
-                    u.output_tokens = counters->output_tokens;
-                    u.total_tokens = counters->total_tokens;
-                    u.input_text_tokens = counters->input_text_tokens;
-                    u.input_audio_tokens = counters->input_audio_tokens;
-                    u.input_image_tokens = counters->input_image_tokens;
-                    u.output_text_tokens = counters->output_text_tokens;
-                    u.output_audio_tokens = counters->output_audio_tokens;
-                    (void)co_await send(ProviderEvent::Usage{u, "", false});
-                } else {
-                    (void)co_await send(ProviderEvent::Status{"usage_unavailable"});
-                }
+        Outcome outcome;
+        switch (item->kind) {
+            case WsItem::Kind::Error: outcome = {ProviderEvent::Error{"doubao read failed"}, true}; break;
+            case WsItem::Kind::Close:
+                outcome = {ProviderEvent::Error{runtime::managed_close_message(item->close)}, true};
                 break;
-            case wire::kSessionFinished:
-                if (platform::env_var("VOKARI_AUDIO_DIAGNOSTICS")) {
-                    log::err(fmt::format("VOKARI_DOUBAO_TTS odd_chunks={} trailing_byte={}", odd_chunks,
-                                         carry.pending ? "true" : "false"));
-                }
-                (void)co_await send(ProviderEvent::Closed{});
-                co_return;
-            case wire::kSessionFailed:
-                (void)co_await send(ProviderEvent::Error{session_failed_text(message, secret)});
-                co_return;
-            case wire::kSourceSubtitle:
-            case wire::kSourceSubtitleEnd:
-            case wire::kTranslationSubtitle:
-            case wire::kTranslationSubtitleEnd:
-                if (auto sub = wire::read_subtitle_event(message)) {
-                    auto stage = static_cast<TranscriptStage>(static_cast<std::uint8_t>(sub->stage));
-                    (void)co_await send(
-                        ProviderEvent::Transcript{std::move(sub->text), sub->side == wire::Side::Translation, stage});
-                }
+            case WsItem::Kind::Binary:
+                outcome = read_message(wire::view_of(item->data), odd_chunks, carry, secret);
                 break;
-            case wire::kSpeechAudio: {
-                wire::Bytes chunk = wire::audio_bytes(message);
-                if (chunk.size() % 2 == 1) ++odd_chunks;
-                wire::Bytes out = wire::carry_odd_byte(carry, chunk);
-                if (!out.empty()) (void)co_await send(ProviderEvent::Audio{make_pcm(std::move(out)), 16000, 1});
-                break;
-            }
             default: break;
         }
+        if (outcome.event) (void)co_await runtime::send_event(events, std::move(*outcome.event));
+        if (outcome.end) co_return;
     }
 }
 

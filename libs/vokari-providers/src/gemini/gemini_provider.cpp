@@ -29,8 +29,8 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> GeminiProvider::start
     if (!connected) co_return Err(std::move(connected).error());
     WebSocket ws = std::move(connected->websocket);
 
-    auto sent = co_await detail::write_setup_message(ws, gemini::setup_message(request.target_language),
-                                                     setup_write_timeout());
+    std::string setup = gemini::setup_message(request.target_language);
+    auto sent = co_await detail::write_setup_message(ws, std::move(setup), setup_write_timeout());
     if (!sent) co_return Err(std::move(sent).error());
     for (;;) {
         auto item = co_await detail::read_before(ws, deadline);

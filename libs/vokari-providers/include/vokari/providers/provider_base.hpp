@@ -3,6 +3,7 @@
 // start that talk to the connection runtime.
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>

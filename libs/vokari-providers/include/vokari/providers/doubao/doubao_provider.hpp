@@ -27,6 +27,9 @@ private:
     std::optional<DoubaoClonedVoice> saved_voice_;
 };
 
+// The name the voice code uses for the same adapter.
+using DoubaoAstProvider = DoubaoProvider;
+
 namespace doubao {
 // The outgoing frame queue between the audio writer and the socket writer (8 encoded messages).
 using FrameSender = Sender<std::string>;

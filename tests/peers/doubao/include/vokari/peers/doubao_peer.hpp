@@ -1,0 +1,53 @@
+#pragma once
+// A fake Doubao AST 2.0 service on 127.0.0.1 over TLS from the test CA, speaking protobuf in
+// binary frames. It answers StartSession, records every frame, and once enough audio has arrived
+// sends the scripted subtitles, a tone as translated speech (in chunks of odd length) and a usage
+// report; FinishSession gets a last usage report and SessionFinished. It fails on cue.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vokari/peers/fake_service.hpp"
+
+namespace vokari::peers {
+
+class DoubaoPeer : public FakeService {
+public:
+    struct Caption {
+        std::string source;
+        std::string translation;
+    };
+    struct Failure {
+        std::uint64_t code = 0;
+        std::string message;
+    };
+    struct Script {
+        bool silent = false;                 // never answers StartSession
+        std::optional<Failure> fail_start;   // SessionFailed in place of SessionStarted
+        std::optional<std::uint16_t> close_on_start;  // a close frame in place of SessionStarted
+        bool drop_on_start = false;                   // the connection ends in place of SessionStarted
+        std::size_t audio_before_captions = 3;
+        std::vector<Caption> captions{{"你好", "Hello"}};
+        int tone_ms = 100;             // translated speech per caption, 16 kHz
+        float tokens_per_report = 10;  // each usage report's total_tokens; 0: no usage reports
+        std::optional<Failure> fail_after_captions;
+        std::optional<std::uint16_t> close_after_captions;
+        bool finish_answers = true;
+    };
+
+    DoubaoPeer();
+    explicit DoubaoPeer(Script script);
+    ~DoubaoPeer();
+
+    // The event code (field 2) of a frame, as the fake read it; 0 when it has none.
+    static std::uint64_t event_of(const std::string& frame);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vokari::peers

@@ -1,0 +1,69 @@
+#include "vokari/peers/gemini_peer.hpp"
+
+
+#include <nlohmann/json.hpp>
+
+#include "vokari/peers/peer_media.hpp"
+
+namespace vokari::peers {
+namespace {
+
+using Json = nlohmann::json;
+
+}  // namespace
+
+struct GeminiPeer::Impl {
+    struct Connection {
+        bool set_up = false;
+        std::size_t audio_frames = 0;
+        bool captions_sent = false;
+    };
+    Script script;
+    ConnectionStates<Connection> conns;
+
+    void send(WsConnection& c, const Json& j) { c.send_text(j.dump()); }
+
+    void on_message(WsConnection& c, const ReceivedFrame& frame) {
+        Json j = Json::parse(frame.data, nullptr, false);
+        if (!j.is_object()) return;
+        std::lock_guard guard(conns.lock);
+        Connection& state = conns.of(c);
+        if (j.contains("setup") && !state.set_up) {
+            state.set_up = true;
+            if (script.silent) return;
+            if (script.setup_error) {
+                c.send_text(*script.setup_error);
+                return;
+            }
+            send(c, {{"setupComplete", Json::object()}});
+            return;
+        }
+        if (!j.contains("realtimeInput")) return;
+        if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
+        state.captions_sent = true;
+        for (const auto& caption : script.captions) {
+            send(c, {{"serverContent", {{"inputTranscription", {{"text", caption.source}}}}}});
+            send(c, {{"serverContent", {{"outputTranscription", {{"text", caption.translation}}}}}});
+            Json part = {{"inlineData", {{"mimeType", "audio/pcm;rate=24000"}, {"data", base64(tone(script.tone_ms, 24000, 660.0))}}}};
+            send(c, {{"serverContent", {{"modelTurn", {{"parts", Json::array({part})}}}}}});
+            send(c, {{"serverContent", {{"turnComplete", true}}}});
+        }
+        if (script.go_away_after_captions) send(c, {{"goAway", {{"timeLeft", "10s"}}}});
+        if (script.close_after_captions) c.close(*script.close_after_captions, "peer closing");
+    }
+};
+
+GeminiPeer::GeminiPeer(Script script) : FakeService("/ws/google.ai.generativelanguage.v1beta.GenerativeService.BidiGenerateContent"), impl_(std::make_unique<Impl>()) {
+    impl_->script = std::move(script);
+    Impl* impl = impl_.get();
+    server().on_message([impl](WsConnection& c, const ReceivedFrame& f) { impl->on_message(c, f); });
+}
+
+GeminiPeer::GeminiPeer() : GeminiPeer(Script{}) {}
+
+GeminiPeer::~GeminiPeer() { stop(); }
+
+
+
+
+}  // namespace vokari::peers

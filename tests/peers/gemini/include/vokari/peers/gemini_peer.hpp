@@ -1,0 +1,41 @@
+#pragma once
+// A fake Gemini live translate service on 127.0.0.1 over TLS from the test CA. It answers the
+// setup message, records every frame, and once enough audio has arrived sends the scripted
+// transcriptions and a tone as translated speech. It fails on cue.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vokari/peers/fake_service.hpp"
+
+namespace vokari::peers {
+
+class GeminiPeer : public FakeService {
+public:
+    struct Caption {
+        std::string source;
+        std::string translation;
+    };
+    struct Script {
+        bool silent = false;                     // never answers the setup message
+        std::optional<std::string> setup_error;  // sent in place of "setupComplete"
+        std::size_t audio_before_captions = 3;
+        std::vector<Caption> captions{{"hola", "hello"}};
+        int tone_ms = 100;  // translated speech per caption, 24 kHz
+        bool go_away_after_captions = false;
+        std::optional<std::uint16_t> close_after_captions;
+    };
+
+    GeminiPeer();
+    explicit GeminiPeer(Script script);
+    ~GeminiPeer();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vokari::peers

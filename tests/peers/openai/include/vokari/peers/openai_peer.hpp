@@ -1,0 +1,43 @@
+#pragma once
+// A fake OpenAI realtime translation service on 127.0.0.1 over TLS from the test CA. It runs the
+// session handshake, records every frame, and once enough audio has arrived sends the scripted
+// transcript deltas and a tone as translated speech. It fails on cue.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vokari/peers/fake_service.hpp"
+
+namespace vokari::peers {
+
+class OpenAiPeer : public FakeService {
+public:
+    struct Caption {
+        std::string source;
+        std::string translation;
+    };
+    struct Script {
+        bool silent = false;                      // never sends "session.created"
+        bool early_updated = false;               // a stray "session.updated" before "session.created"
+        std::optional<std::string> setup_error;   // sent in place of "session.updated"
+        std::size_t audio_before_captions = 2;
+        std::vector<Caption> captions{{"hello", "hola"}};
+        int tone_ms = 200;  // translated speech per caption, 24 kHz
+        std::optional<std::string> error_after_captions;
+        std::optional<std::uint16_t> close_after_captions;
+        bool close_answers = true;  // "session.close" gets "session.closed"
+    };
+
+    OpenAiPeer();
+    explicit OpenAiPeer(Script script);
+    ~OpenAiPeer();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vokari::peers

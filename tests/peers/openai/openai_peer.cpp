@@ -1,0 +1,69 @@
+#include "vokari/peers/openai_peer.hpp"
+
+
+#include <nlohmann/json.hpp>
+
+#include "vokari/peers/peer_media.hpp"
+
+namespace vokari::peers {
+namespace {
+
+using Json = nlohmann::json;
+
+}  // namespace
+
+struct OpenAiPeer::Impl {
+    struct Connection {
+        std::size_t audio_frames = 0;
+        bool captions_sent = false;
+    };
+    Script script;
+    ConnectionStates<Connection> conns;
+
+    void send(WsConnection& c, const Json& j) { c.send_text(j.dump()); }
+
+    void on_message(WsConnection& c, const ReceivedFrame& frame) {
+        Json j = Json::parse(frame.data, nullptr, false);
+        std::string type = j.is_object() && j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
+        std::lock_guard guard(conns.lock);
+        if (type == "session.update") {
+            if (script.setup_error) {
+                c.send_text(*script.setup_error);
+                return;
+            }
+            send(c, {{"type", "session.updated"}, {"session", j.value("session", Json::object())}});
+        } else if (type == "session.input_audio_buffer.append") {
+            Connection& state = conns.of(c);
+            if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
+            state.captions_sent = true;
+            for (const auto& caption : script.captions) {
+                send(c, {{"type", "session.input_transcript.delta"}, {"delta", caption.source}});
+                send(c, {{"type", "session.output_transcript.delta"}, {"delta", caption.translation}});
+                send(c, {{"type", "session.output_audio.delta"}, {"delta", base64(tone(script.tone_ms, 24000, 550.0))}});
+            }
+            if (script.error_after_captions) c.send_text(*script.error_after_captions);
+            if (script.close_after_captions) c.close(*script.close_after_captions, "peer closing");
+        } else if (type == "session.close" && script.close_answers) {
+            send(c, {{"type", "session.closed"}});
+        }
+    }
+};
+
+OpenAiPeer::OpenAiPeer(Script script) : FakeService("/v1/realtime/translations?model=gpt-realtime-translate"), impl_(std::make_unique<Impl>()) {
+    impl_->script = std::move(script);
+    Impl* impl = impl_.get();
+    server().on_open([impl](WsConnection& c) {
+        if (impl->script.early_updated) c.send_text(R"({"type":"session.updated"})");
+        if (!impl->script.silent) c.send_text(R"({"type":"session.created","session":{"id":"sess_1"}})");
+    });
+    server().on_message([impl](WsConnection& c, const ReceivedFrame& f) { impl->on_message(c, f); });
+}
+
+OpenAiPeer::OpenAiPeer() : OpenAiPeer(Script{}) {}
+
+OpenAiPeer::~OpenAiPeer() { stop(); }
+
+
+
+
+}  // namespace vokari::peers

@@ -1,0 +1,47 @@
+#pragma once
+// A fake Qwen live translate service on 127.0.0.1 over TLS from the test CA. It answers the
+// set-up, records every frame, and once enough audio has arrived sends the scripted captions,
+// a tone as translated speech and a usage report per response. It fails on cue.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vokari/peers/fake_service.hpp"
+
+namespace vokari::peers {
+
+class QwenPeer : public FakeService {
+public:
+    struct Caption {
+        std::string source;       // sent as input transcription delta, then completed
+        std::string translation;  // sent as transcript delta, then done
+    };
+    struct Script {
+        // Set-up
+        bool silent = false;                      // never sends "session.created"
+        std::optional<std::string> setup_error;   // sent in place of "session.updated"
+        std::optional<std::string> echoed_voice;  // the voice "session.updated" reports; none: the one asked for
+        std::optional<std::uint64_t> silence_duration_ms = 500;
+        // Running: one response per caption, sent once this many audio appends have arrived.
+        std::size_t audio_before_captions = 3;
+        std::vector<Caption> captions{{"你好", "Hello"}};
+        int tone_ms = 100;                    // translated speech per response, 24 kHz
+        double tokens_per_response = 10;      // usage of each response; 0: a "response.done" without usage
+        std::optional<std::string> error_after_captions;  // an "error" event
+        std::optional<std::uint16_t> close_after_captions;  // a close frame with this code
+        bool finish_answers = true;           // "session.finish" gets a last response and "session.finished"
+    };
+
+    QwenPeer();
+    explicit QwenPeer(Script script);
+    ~QwenPeer();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace vokari::peers

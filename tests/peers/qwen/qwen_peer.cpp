@@ -1,0 +1,95 @@
+#include "vokari/peers/qwen_peer.hpp"
+
+#include <atomic>
+
+#include <nlohmann/json.hpp>
+
+#include "vokari/peers/peer_media.hpp"
+
+namespace vokari::peers {
+namespace {
+
+using Json = nlohmann::json;
+
+}  // namespace
+
+struct QwenPeer::Impl {
+    struct Connection {
+        std::size_t audio_frames = 0;
+        bool captions_sent = false;
+    };
+    Script script;
+    ConnectionStates<Connection> conns;
+    int responses = 0;
+
+    void send(WsConnection& c, const Json& j) { c.send_text(j.dump()); }
+
+    void respond(WsConnection& c, const Caption* caption) {
+        std::string id = "resp_" + std::to_string(++responses);
+        if (caption) {
+            send(c, {{"type", "conversation.item.input_audio_transcription.delta"}, {"delta", caption->source}});
+            send(c, {{"type", "conversation.item.input_audio_transcription.completed"}, {"transcript", caption->source}});
+            send(c, {{"type", "response.audio_transcript.delta"}, {"response_id", id}, {"delta", caption->translation}});
+            send(c, {{"type", "response.audio.delta"}, {"response_id", id}, {"delta", base64(tone(script.tone_ms, 24000))}});
+            send(c, {{"type", "response.audio_transcript.done"}, {"response_id", id}, {"transcript", caption->translation}});
+        }
+        Json response = {{"id", id}, {"status", "completed"}};
+        if (script.tokens_per_response > 0) {
+            double t = script.tokens_per_response;
+            response["usage"] = {{"total_tokens", t},
+                                 {"input_tokens", t / 2},
+                                 {"output_tokens", t / 2},
+                                 {"input_tokens_details", {{"audio_tokens", t / 2}, {"text_tokens", 0}}},
+                                 {"output_tokens_details", {{"audio_tokens", t / 4}, {"text_tokens", t / 4}}}};
+        }
+        send(c, {{"type", "response.done"}, {"response", response}});
+    }
+
+    void on_message(WsConnection& c, const ReceivedFrame& frame) {
+        Json j = Json::parse(frame.data, nullptr, false);
+        std::string type = j.is_object() && j.contains("type") && j["type"].is_string() ? j["type"].get<std::string>() : "";
+        std::lock_guard guard(conns.lock);
+        if (type == "session.update") {
+            if (script.setup_error) {
+                c.send_text(*script.setup_error);
+                return;
+            }
+            Json session = j.value("session", Json::object());
+            if (script.echoed_voice) session["audio"]["output"]["voice"] = *script.echoed_voice;
+            if (session.contains("audio") && session["audio"].contains("input") && script.silence_duration_ms) {
+                session["audio"]["input"]["turn_detection"]["silence_duration_ms"] = *script.silence_duration_ms;
+            }
+            send(c, {{"type", "session.updated"}, {"event_id", "ev_2"}, {"session", session}});
+        } else if (type == "input_audio_buffer.append") {
+            Connection& state = conns.of(c);
+            if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
+            state.captions_sent = true;
+            send(c, {{"type", "input_audio_buffer.speech_started"}});
+            send(c, {{"type", "input_audio_buffer.speech_stopped"}});
+            for (const auto& caption : script.captions) respond(c, &caption);
+            if (script.error_after_captions) c.send_text(*script.error_after_captions);
+            if (script.close_after_captions) c.close(*script.close_after_captions, "peer closing");
+        } else if (type == "session.finish" && script.finish_answers) {
+            respond(c, nullptr);
+            send(c, {{"type", "session.finished"}});
+        }
+    }
+};
+
+QwenPeer::QwenPeer(Script script) : FakeService("/api-ws/v1/realtime?model=qwen3.8-livetranslate-flash-realtime"), impl_(std::make_unique<Impl>()) {
+    impl_->script = std::move(script);
+    Impl* impl = impl_.get();
+    server().on_open([impl](WsConnection& c) {
+        if (!impl->script.silent) c.send_text(R"({"type":"session.created","event_id":"ev_1","session":{"id":"sess_1"}})");
+    });
+    server().on_message([impl](WsConnection& c, const ReceivedFrame& f) { impl->on_message(c, f); });
+}
+
+QwenPeer::QwenPeer() : QwenPeer(Script{}) {}
+
+QwenPeer::~QwenPeer() { stop(); }
+
+
+
+
+}  // namespace vokari::peers
