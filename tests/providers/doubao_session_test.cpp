@@ -2,7 +2,10 @@
 // audio and usage out, the one FinishSession, and the set-up failures.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "session_fixture.hpp"
+#include "vokari/core/log.hpp"
 #include "vokari/peers/doubao_peer.hpp"
 #include "vokari/provider_wire/doubao_wire.hpp"
 #include "vokari/providers/doubao/doubao_provider.hpp"
@@ -113,9 +116,15 @@ TEST_F(DoubaoSession, FullSession) {
     EXPECT_FALSE(usage[0].snapshot);
 
     // Closing: exactly one FinishSession, the final bill and the end of the session.
+    vokari::log::Capture capture;
+    ::setenv("VOKARI_AUDIO_DIAGNOSTICS", "1", 1);
     p->close();
     EXPECT_EQ(p->try_send_audio(packet(3200, 16000)).error(), ProviderError::protocol("provider session already closed"));
     ASSERT_TRUE(log.wait_for_kind<ProviderEvent::Closed>());
+    ::unsetenv("VOKARI_AUDIO_DIAGNOSTICS");
+    // The tone came in chunks of 1,067, 1,067 and 1,066 bytes.
+    EXPECT_EQ(capture.texts(vokari::log::Stream::Err),
+              (std::vector<std::string>{"VOKARI_DOUBAO_TTS odd_chunks=2 trailing_byte=false"}));
     log.release_sender();
     ASSERT_TRUE(log.wait_ended());
     ASSERT_TRUE(conn->wait_ended());
