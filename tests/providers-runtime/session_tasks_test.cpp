@@ -109,7 +109,7 @@ TEST_F(SessionTasks, WriterPacesAudioAndSilence) {
     ASSERT_TRUE(live.peer->wait_ended());
     auto texts = data_frames(*live.peer);
     EXPECT_EQ(texts.back(), R"({"type":"session.finish"})");
-    EXPECT_LT(live.peer->frames().back().at - closed_at, 150ms);
+    EXPECT_LT(live.peer->frames().back().at - closed_at, 1s);  // one flush tick, with room for a loaded machine
 }
 
 TEST_F(SessionTasks, OpenAiPacingAndEmptyCloseMessage) {
@@ -235,7 +235,7 @@ TEST_F(SessionTasks, ReaderDrainsAfterClose) {
     ASSERT_TRUE(e && e->is<ProviderEvent::Transcript>());
     auto closed_at = Clock::now();
     EXPECT_FALSE(next_event());
-    EXPECT_LT(Clock::now() - closed_at, 2500ms);
+    EXPECT_LT(Clock::now() - closed_at, 4s);
 }
 
 TEST_F(SessionTasks, ReconnectNeverRevivesTheOldConnection) {

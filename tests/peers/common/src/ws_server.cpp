@@ -50,14 +50,24 @@ struct WsConnection::State {
     std::vector<ReceivedFrame> frames;
     bool ended = false;
     std::optional<std::pair<std::uint16_t, std::string>> close_rx;
-    std::weak_ptr<SessionBase> session;  // touched on the server thread only
+    // Touched on the server thread only.
+    std::weak_ptr<SessionBase> session;
+    bool finished = false;
+    std::vector<std::function<void(SessionBase&)>> queued;  // asked for before the upgrade ended
 
-    template <class F>
-    void run(F f) {
-        if (!server_alive->load()) return;
-        asio::post(ex, [this_session = session, f = std::move(f)]() mutable {
-            if (auto s = this_session.lock()) f(*s);
+    // Runs `f` on the server thread once the websocket is open; asked for earlier, it waits.
+    static void run(const std::shared_ptr<State>& st, std::function<void(SessionBase&)> f) {
+        if (!st->server_alive->load()) return;
+        asio::post(st->ex, [st, f = std::move(f)]() mutable {
+            if (auto s = st->session.lock())
+                f(*s);
+            else if (!st->finished)
+                st->queued.push_back(std::move(f));
         });
+    }
+    void open(SessionBase& s) {
+        auto q = std::move(queued);
+        for (auto& f : q) f(s);
     }
     void set_ended() {
         std::lock_guard lock(mu);
@@ -81,22 +91,22 @@ bool WsConnection::upgraded() const {
     return state_->upgraded;
 }
 void WsConnection::send_text(std::string text) {
-    state_->run([text = std::move(text)](SessionBase& s) mutable { s.write(std::move(text), false); });
+    State::run(state_, [text = std::move(text)](SessionBase& s) mutable { s.write(std::move(text), false); });
 }
 void WsConnection::send_binary(std::string bytes) {
-    state_->run([bytes = std::move(bytes)](SessionBase& s) mutable { s.write(std::move(bytes), true); });
+    State::run(state_, [bytes = std::move(bytes)](SessionBase& s) mutable { s.write(std::move(bytes), true); });
 }
 void WsConnection::close(std::uint16_t code, std::string reason) {
-    state_->run([code, reason = std::move(reason)](SessionBase& s) mutable { s.close(code, std::move(reason)); });
+    State::run(state_, [code, reason = std::move(reason)](SessionBase& s) mutable { s.close(code, std::move(reason)); });
 }
 void WsConnection::drop() {
-    state_->run([](SessionBase& s) { s.drop(); });
+    State::run(state_, [](SessionBase& s) { s.drop(); });
 }
 void WsConnection::stop_reading() {
-    state_->run([](SessionBase& s) { s.pause(true); });
+    State::run(state_, [](SessionBase& s) { s.pause(true); });
 }
 void WsConnection::resume_reading() {
-    state_->run([](SessionBase& s) { s.pause(false); });
+    State::run(state_, [](SessionBase& s) { s.pause(false); });
 }
 std::vector<ReceivedFrame> WsConnection::frames() const {
     std::lock_guard lock(state_->mu);
@@ -214,7 +224,11 @@ asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_
     auto conn = std::make_shared<WsConnection>(state);
     struct EndGuard {
         std::shared_ptr<WsConnection::State> s;
-        ~EndGuard() { s->set_ended(); }
+        ~EndGuard() {
+            s->finished = true;
+            s->queued.clear();
+            s->set_ended();
+        }
     } guard{state};
 
     if constexpr (!std::is_same_v<Ws, websocket::stream<tcp::socket>>) {
@@ -290,6 +304,7 @@ asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_
         on_open = open_hook;
         on_msg = message_hook;
     }
+    state->open(*session);
     if (on_open) on_open(*conn);
     for (;;) {
         while (session->paused) {

@@ -1,54 +1,132 @@
 #pragma once
 // Bounded channel between the engine and the session tasks: many senders, one receiver.
-// Unlike a plain asio channel, items already queued still reach the receiver after the last
-// sender is gone, and senders learn at once when the receiver has been dropped.
+// Items already queued still reach the receiver after the last sender is gone, and senders
+// learn at once when the receiver has been dropped.
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/deferred.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
-#include <boost/asio/experimental/parallel_group.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/system_executor.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 namespace vokari::providers {
 
+enum class TrySend { Sent, Full, Closed };
+enum class Received { Item, Timeout, Ended };
+
 namespace detail {
 
-// One queued item, or the end marker that the last sender leaves.
-template <class T>
-struct Slot {
-    T value{};
-    bool end = true;
+// A waiting task's wake-up: a one-slot signal on the task's own executor, set by wakers and by
+// the time-out. The task waits on nothing else, so no wait is ever cancelled and nothing is left
+// pending on the channel itself.
+struct Waiter : std::enable_shared_from_this<Waiter> {
+    explicit Waiter(const boost::asio::any_io_executor& ex) : signal(ex, 1), timer(ex) {}
+    // On the waiter's own executor only.
+    void wake() { (void)signal.try_send(boost::system::error_code{}); }
+    // From any thread: the signal is touched on the waiter's executor, never while that
+    // runtime is being torn down (a posted handler is then dropped unrun).
+    void wake_from_anywhere() {
+        boost::asio::post(timer.get_executor(), [w = shared_from_this()] { w->wake(); });
+    }
+    boost::asio::experimental::concurrent_channel<void(boost::system::error_code)> signal;
+    boost::asio::steady_timer timer;
 };
 
-template <class T>
-Slot<T> item_slot(T v) {
-    return Slot<T>{std::move(v), false};
+class WaiterList {
+public:
+    void add(const std::shared_ptr<Waiter>& w) {
+        std::lock_guard lock(mu_);
+        // Waits that timed out leave expired entries behind; an idle channel must not collect them.
+        std::erase_if(list_, [](const std::weak_ptr<Waiter>& e) { return e.expired(); });
+        list_.push_back(w);
+    }
+    void wake_all() {
+        std::vector<std::weak_ptr<Waiter>> list;
+        {
+            std::lock_guard lock(mu_);
+            list.swap(list_);
+        }
+        for (auto& weak : list)
+            if (auto w = weak.lock()) w->wake_from_anywhere();
+    }
+
+private:
+    std::mutex mu_;
+    std::vector<std::weak_ptr<Waiter>> list_;
+};
+
+// Waits are cut into slices, so a task re-checks at least this often.
+inline constexpr auto kWaitSlice = std::chrono::milliseconds(50);
+
+// Registers the running task as a waiter. Register first, then re-check, then wait: a wake-up
+// between the check and the wait stays in the signal's slot.
+inline boost::asio::awaitable<std::shared_ptr<Waiter>> register_waiter(WaiterList& list) {
+    auto w = std::make_shared<Waiter>(co_await boost::asio::this_coro::executor);
+    list.add(w);
+    co_return w;
+}
+
+// Waits until woken, `until`, or one slice, whichever comes first. The caller re-checks.
+inline boost::asio::awaitable<void> wait_once(const std::shared_ptr<Waiter>& w, std::chrono::steady_clock::time_point until) {
+    auto now = std::chrono::steady_clock::now();
+    w->timer.expires_at(std::min(until, now + kWaitSlice));
+    w->timer.async_wait([w](boost::system::error_code) { w->wake(); });
+    (void)co_await w->signal.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable));
 }
 
 template <class T>
 struct ChannelCore {
-    using Chan = boost::asio::experimental::concurrent_channel<void(boost::system::error_code, Slot<T>)>;
-    explicit ChannelCore(std::size_t capacity) : chan(boost::asio::system_executor(), capacity) {}
-    Chan chan;
+    explicit ChannelCore(std::size_t cap) : capacity(cap) {}
+    std::mutex mu;
+    std::deque<T> queue;
+    const std::size_t capacity;
     std::atomic<std::size_t> senders{0};
     std::atomic<bool> ended{false};
     std::atomic<bool> receiver_gone{false};
+    WaiterList receivers;  // wait for an item or the end
+    WaiterList senders_waiting;  // wait for room or the receiver's end
+
+    // Queued, or why not; the item is moved from only when it was queued.
+    TrySend push(T& item) {
+        {
+            std::lock_guard lock(mu);
+            if (receiver_gone) return TrySend::Closed;
+            if (queue.size() >= capacity) return TrySend::Full;
+            queue.push_back(std::move(item));
+        }
+        receivers.wake_all();
+        return TrySend::Sent;
+    }
+    std::optional<T> pop() {
+        std::optional<T> out;
+        {
+            std::lock_guard lock(mu);
+            if (queue.empty()) return out;
+            out = std::move(queue.front());
+            queue.pop_front();
+        }
+        senders_waiting.wake_all();
+        return out;
+    }
+    bool empty() {
+        std::lock_guard lock(mu);
+        return queue.empty();
+    }
 };
 
 }  // namespace detail
-
-enum class TrySend { Sent, Full, Closed };
-enum class Received { Item, Timeout, Ended };
 
 template <class T>
 class Receiver;
@@ -73,8 +151,7 @@ public:
         if (!core_) return;
         if (--core_->senders == 0) {
             core_->ended = true;
-            // Wakes a receiver waiting on an empty queue; a full queue is drained first anyway.
-            (void)core_->chan.try_send(boost::system::error_code{}, detail::Slot<T>{});
+            core_->receivers.wake_all();
         }
         core_.reset();
     }
@@ -83,39 +160,44 @@ public:
 
     // Never waits. The item is released when it cannot be queued.
     TrySend try_send(T item) {
-        if (receiver_gone()) return TrySend::Closed;
-        if (core_->chan.try_send(boost::system::error_code{}, detail::item_slot(std::move(item)))) return TrySend::Sent;
-        return receiver_gone() || !core_->chan.is_open() ? TrySend::Closed : TrySend::Full;
+        if (!core_) return TrySend::Closed;
+        return core_->push(item);
     }
 
     // Waits without limit for room; false when the receiver is gone (the item is dropped).
     boost::asio::awaitable<bool> send(T item) {
-        if (receiver_gone()) co_return false;
-        // Named locals, not temporaries, cross the suspension: GCC 12 mishandles temporaries there.
-        auto slot = detail::item_slot(std::move(item));
-        auto [ec] = co_await core_->chan.async_send(boost::system::error_code{}, std::move(slot),
-                                                    boost::asio::as_tuple(boost::asio::use_awaitable));
-        co_return !ec;
+        bool sent = co_await send_until(std::move(item), std::chrono::steady_clock::time_point::max());
+        co_return sent;
     }
 
     // Waits at most `limit` for room; false when the item was dropped.
     boost::asio::awaitable<bool> send_for(T item, std::chrono::steady_clock::duration limit) {
-        if (receiver_gone()) co_return false;
-        if (core_->chan.try_send(boost::system::error_code{}, detail::item_slot(item))) co_return true;
-        auto ex = co_await boost::asio::this_coro::executor;
-        boost::asio::steady_timer timer(ex, limit);
-        auto slot = detail::item_slot(std::move(item));
-        auto group = boost::asio::experimental::make_parallel_group(
-            core_->chan.async_send(boost::system::error_code{}, std::move(slot), boost::asio::deferred),
-            timer.async_wait(boost::asio::deferred));
-        auto [order, send_ec, timer_ec] =
-            co_await std::move(group).async_wait(boost::asio::experimental::wait_for_one(), boost::asio::use_awaitable);
-        (void)order;
-        (void)timer_ec;
-        co_return !send_ec;
+        bool sent = co_await send_until(std::move(item), std::chrono::steady_clock::now() + limit);
+        co_return sent;
     }
 
 private:
+    // Sent, dropped, or nothing yet.
+    std::optional<bool> attempt(T& item, std::chrono::steady_clock::time_point until) {
+        if (!core_) return false;
+        switch (core_->push(item)) {
+            case TrySend::Sent: return true;
+            case TrySend::Closed: return false;
+            case TrySend::Full: break;
+        }
+        if (std::chrono::steady_clock::now() >= until) return false;
+        return std::nullopt;
+    }
+
+    boost::asio::awaitable<bool> send_until(T item, std::chrono::steady_clock::time_point until) {
+        for (;;) {
+            if (auto done = attempt(item, until)) co_return *done;
+            auto w = co_await detail::register_waiter(core_->senders_waiting);
+            if (auto done = attempt(item, until)) co_return *done;
+            co_await detail::wait_once(w, until);
+        }
+    }
+
     std::shared_ptr<detail::ChannelCore<T>> core_;
 };
 
@@ -139,62 +221,55 @@ public:
     // Drops the receiving end: queued items are discarded and every sender fails from now on.
     void reset() {
         if (!core_) return;
-        core_->receiver_gone = true;
-        core_->chan.close();
-        core_->chan.cancel();
+        {
+            std::lock_guard lock(core_->mu);
+            core_->receiver_gone = true;
+            core_->queue.clear();
+        }
+        core_->senders_waiting.wake_all();
         core_.reset();
     }
     explicit operator bool() const { return core_ != nullptr; }
 
     // The next item without waiting, if one is queued.
     std::optional<T> try_receive() {
-        std::optional<T> out;
-        if (!core_) return out;
-        core_->chan.try_receive([&](boost::system::error_code ec, detail::Slot<T> v) {
-            if (!ec && !v.end) out = std::move(v.value);
-        });
-        return out;
+        if (!core_) return std::nullopt;
+        return core_->pop();
     }
 
     // The next item; nothing once every sender is gone and the queue is empty.
     boost::asio::awaitable<std::optional<T>> receive() {
-        if (!core_) co_return std::nullopt;
-        for (;;) {
-            if (auto item = try_receive()) co_return item;
-            if (core_->ended) {
-                // A sentinel may still sit in front of nothing: the queue is empty for good.
-                co_return std::nullopt;
-            }
-            auto [ec, v] = co_await core_->chan.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable));
-            if (ec || v.end) co_return std::nullopt;  // closed, or the end marker: nothing follows it
-            co_return std::move(v.value);
-        }
+        auto r = co_await receive_until(std::chrono::steady_clock::time_point::max());
+        co_return std::move(r.second);
     }
 
-    // Waits at most `limit` for the next item. An item that arrives as the time runs out is kept.
+    // Waits at most `limit` for the next item.
     boost::asio::awaitable<std::pair<Received, std::optional<T>>> receive_for(std::chrono::steady_clock::duration limit) {
-        using R = std::pair<Received, std::optional<T>>;
-        if (!core_) co_return R{Received::Ended, std::nullopt};
-        if (auto item = try_receive()) co_return R{Received::Item, std::move(item)};
-        if (core_->ended) co_return R{Received::Ended, std::nullopt};
-        auto ex = co_await boost::asio::this_coro::executor;
-        boost::asio::steady_timer timer(ex, limit);
-        auto group = boost::asio::experimental::make_parallel_group(core_->chan.async_receive(boost::asio::deferred),
-                                                                    timer.async_wait(boost::asio::deferred));
-        auto [order, recv_ec, value, timer_ec] =
-            co_await std::move(group).async_wait(boost::asio::experimental::wait_for_one(), boost::asio::use_awaitable);
-        (void)order;
-        (void)timer_ec;
-        if (!recv_ec) {
-            if (!value.end) co_return R{Received::Item, std::move(value.value)};
-            co_return R{Received::Ended, std::nullopt};
-        }
-        if (core_->ended && !has_items()) co_return R{Received::Ended, std::nullopt};
-        co_return R{Received::Timeout, std::nullopt};
+        auto r = co_await receive_until(std::chrono::steady_clock::now() + limit);
+        co_return r;
     }
 
 private:
-    bool has_items() const { return core_ && core_->chan.ready(); }
+    boost::asio::awaitable<std::pair<Received, std::optional<T>>> receive_until(std::chrono::steady_clock::time_point until) {
+        for (;;) {
+            if (auto r = attempt(until)) co_return std::move(*r);
+            auto w = co_await detail::register_waiter(core_->receivers);
+            if (auto r = attempt(until)) co_return std::move(*r);
+            co_await detail::wait_once(w, until);
+        }
+    }
+
+    // An item, the end, the time up, or nothing yet.
+    std::optional<std::pair<Received, std::optional<T>>> attempt(std::chrono::steady_clock::time_point until) {
+        using R = std::pair<Received, std::optional<T>>;
+        if (!core_) return R{Received::Ended, std::nullopt};
+        if (auto item = try_receive()) return R{Received::Item, std::move(item)};
+        // Every sender is gone: what they queued came first, so the queue is empty for good.
+        if (core_->ended && core_->empty()) return R{Received::Ended, std::nullopt};
+        if (std::chrono::steady_clock::now() >= until) return R{Received::Timeout, std::nullopt};
+        return std::nullopt;
+    }
+
     std::shared_ptr<detail::ChannelCore<T>> core_;
 };
 
