@@ -79,10 +79,13 @@ TEST_F(GeminiSession, SetupFailuresTable) {
     error.setup_error = R"({"error":{"code":400,"message":"API key not valid: key=)" + kKey + R"("}})";
     GeminiPeer::Script silent;
     silent.silent = true;
+    GeminiPeer::Script slow;
+    slow.setup_delay = 1800ms;  // past the (shortened) set-up deadline
     struct Case { const char* name; GeminiPeer::Script script; ProviderError want; };
     const Case cases[] = {
         {"error", error, ProviderError::message(R"({"error":{"code":400,"message":"API key not valid: key=<redacted>"}})")},
         {"silent", silent, ProviderError::timeout("gemini session setup timed out")},
+        {"slow", slow, ProviderError::timeout("gemini session setup timed out")},
     };
     for (const auto& c : cases) {
         GeminiPeer peer(c.script);
@@ -91,6 +94,16 @@ TEST_F(GeminiSession, SetupFailuresTable) {
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error(), c.want) << c.name;
     }
+}
+
+TEST_F(GeminiSession, SlowSetupWithinTheDeadlineSucceeds) {
+    GeminiPeer::Script slow;
+    slow.setup_delay = 300ms;
+    GeminiPeer peer(slow);
+    auto p = provider(peer);
+    auto r = rt.run(p->start({"en", std::nullopt, false}, log.sender()));
+    ASSERT_TRUE(r) << r.error().to_string();
+    p->close();
 }
 
 TEST_F(GeminiSession, ServiceCloseWhileRunningIsAnError) {

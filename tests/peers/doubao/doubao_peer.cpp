@@ -74,6 +74,7 @@ struct DoubaoPeer::Impl {
         std::size_t audio_frames = 0;
         bool captions_sent = false;
     };
+    DoubaoPeer* owner = nullptr;
     Script script;
     ConnectionStates<Connection> conns;
 
@@ -111,7 +112,7 @@ struct DoubaoPeer::Impl {
                     c.send_binary(failed(*script.fail_start));
                     return;
                 }
-                c.send_binary(Pb().bytes(1, Pb().num(3, 20000000).b).num(2, 150).b);
+                owner->send_after(c, Pb().bytes(1, Pb().num(3, 20000000).b).num(2, 150).b, true, script.setup_delay);
                 return;
             case 200: {
                 Connection& state = conns.of(c);
@@ -133,6 +134,7 @@ struct DoubaoPeer::Impl {
 };
 
 DoubaoPeer::DoubaoPeer(Script script) : FakeService("/api/v4/ast/v2/translate"), impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
     impl_->script = std::move(script);
     Impl* impl = impl_.get();
     server().on_message([impl](WsConnection& c, const ReceivedFrame& f) { impl->on_message(c, f); });

@@ -18,6 +18,7 @@ struct GeminiPeer::Impl {
         std::size_t audio_frames = 0;
         bool captions_sent = false;
     };
+    GeminiPeer* owner = nullptr;
     Script script;
     ConnectionStates<Connection> conns;
 
@@ -35,7 +36,7 @@ struct GeminiPeer::Impl {
                 c.send_text(*script.setup_error);
                 return;
             }
-            send(c, {{"setupComplete", Json::object()}});
+            owner->send_after(c, Json{{"setupComplete", Json::object()}}.dump(), false, script.setup_delay);
             return;
         }
         if (!j.contains("realtimeInput")) return;
@@ -54,6 +55,7 @@ struct GeminiPeer::Impl {
 };
 
 GeminiPeer::GeminiPeer(Script script) : FakeService("/ws/google.ai.generativelanguage.v1beta.GenerativeService.BidiGenerateContent"), impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
     impl_->script = std::move(script);
     Impl* impl = impl_.get();
     server().on_message([impl](WsConnection& c, const ReceivedFrame& f) { impl->on_message(c, f); });

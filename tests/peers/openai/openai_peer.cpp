@@ -17,6 +17,7 @@ struct OpenAiPeer::Impl {
         std::size_t audio_frames = 0;
         bool captions_sent = false;
     };
+    OpenAiPeer* owner = nullptr;
     Script script;
     ConnectionStates<Connection> conns;
 
@@ -31,7 +32,8 @@ struct OpenAiPeer::Impl {
                 c.send_text(*script.setup_error);
                 return;
             }
-            send(c, {{"type", "session.updated"}, {"session", j.value("session", Json::object())}});
+            owner->send_after(c, Json{{"type", "session.updated"}, {"session", j.value("session", Json::object())}}.dump(),
+                              false, script.setup_delay);
         } else if (type == "session.input_audio_buffer.append") {
             Connection& state = conns.of(c);
             if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
@@ -50,6 +52,7 @@ struct OpenAiPeer::Impl {
 };
 
 OpenAiPeer::OpenAiPeer(Script script) : FakeService("/v1/realtime/translations?model=gpt-realtime-translate"), impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
     impl_->script = std::move(script);
     Impl* impl = impl_.get();
     server().on_open([impl](WsConnection& c) {

@@ -18,6 +18,7 @@ struct QwenPeer::Impl {
         std::size_t audio_frames = 0;
         bool captions_sent = false;
     };
+    QwenPeer* owner = nullptr;
     Script script;
     ConnectionStates<Connection> conns;
     int responses = 0;
@@ -59,7 +60,8 @@ struct QwenPeer::Impl {
             if (session.contains("audio") && session["audio"].contains("input") && script.silence_duration_ms) {
                 session["audio"]["input"]["turn_detection"]["silence_duration_ms"] = *script.silence_duration_ms;
             }
-            send(c, {{"type", "session.updated"}, {"event_id", "ev_2"}, {"session", session}});
+            owner->send_after(c, Json{{"type", "session.updated"}, {"event_id", "ev_2"}, {"session", session}}.dump(), false,
+                              script.setup_delay);
         } else if (type == "input_audio_buffer.append") {
             Connection& state = conns.of(c);
             if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
@@ -77,6 +79,7 @@ struct QwenPeer::Impl {
 };
 
 QwenPeer::QwenPeer(Script script) : FakeService("/api-ws/v1/realtime?model=qwen3.8-livetranslate-flash-realtime"), impl_(std::make_unique<Impl>()) {
+    impl_->owner = this;
     impl_->script = std::move(script);
     Impl* impl = impl_.get();
     server().on_open([impl](WsConnection& c) {

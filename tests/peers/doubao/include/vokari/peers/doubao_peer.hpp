@@ -25,6 +25,7 @@ public:
     };
     struct Script {
         bool silent = false;                 // never answers StartSession
+        std::chrono::milliseconds setup_delay{0};  // SessionStarted comes this late
         std::optional<Failure> fail_start;   // SessionFailed in place of SessionStarted
         std::optional<std::uint16_t> close_on_start;  // a close frame in place of SessionStarted
         bool drop_on_start = false;                   // the connection ends in place of SessionStarted

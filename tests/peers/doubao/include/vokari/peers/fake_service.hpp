@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "vokari/peers/ws_server.hpp"
 
@@ -22,12 +24,36 @@ public:
 protected:
     explicit FakeService(std::string path) : path_(std::move(path)), server_(std::make_unique<WsServer>()) {}
     ~FakeService() = default;
-    // Derived services call this first in their destructor: no hook runs once it returns.
-    void stop() { server_.reset(); }
+    // Derived services call this first in their destructor: no hook or delayed reply runs once
+    // it returns.
+    void stop() {
+        std::vector<std::thread> pending;
+        {
+            std::lock_guard guard(later_lock_);
+            pending.swap(later_);
+        }
+        for (auto& t : pending) t.join();
+        server_.reset();
+    }
+    // Sends one message, after `delay` when it is not zero: a slow service, answering from a
+    // thread of its own so that the server's other connections go on.
+    void send_after(WsConnection& c, std::string message, bool binary, std::chrono::milliseconds delay) {
+        if (delay.count() == 0) {
+            binary ? c.send_binary(std::move(message)) : c.send_text(std::move(message));
+            return;
+        }
+        std::lock_guard guard(later_lock_);
+        later_.emplace_back([conn = c.shared_from_this(), message = std::move(message), binary, delay]() mutable {
+            std::this_thread::sleep_for(delay);
+            binary ? conn->send_binary(std::move(message)) : conn->send_text(std::move(message));
+        });
+    }
 
 private:
     std::string path_;
     std::unique_ptr<WsServer> server_;
+    std::mutex later_lock_;
+    std::vector<std::thread> later_;
 };
 
 // The script's state of each connection, under one lock for the server's hooks.

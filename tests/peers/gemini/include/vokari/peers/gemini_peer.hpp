@@ -20,6 +20,7 @@ public:
     };
     struct Script {
         bool silent = false;                     // never answers the setup message
+        std::chrono::milliseconds setup_delay{0};  // "setupComplete" comes this late
         std::optional<std::string> setup_error;  // sent in place of "setupComplete"
         std::size_t audio_before_captions = 3;
         std::vector<Caption> captions{{"hola", "hello"}};

@@ -20,6 +20,7 @@ public:
     };
     struct Script {
         bool silent = false;                      // never sends "session.created"
+        std::chrono::milliseconds setup_delay{0};  // "session.updated" comes this late
         bool early_updated = false;               // a stray "session.updated" before "session.created"
         std::optional<std::string> setup_error;   // sent in place of "session.updated"
         std::size_t audio_before_captions = 2;

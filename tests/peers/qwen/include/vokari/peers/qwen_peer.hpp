@@ -21,6 +21,7 @@ public:
     struct Script {
         // Set-up
         bool silent = false;                      // never sends "session.created"
+        std::chrono::milliseconds setup_delay{0};  // "session.updated" comes this late
         std::optional<std::string> setup_error;   // sent in place of "session.updated"
         std::optional<std::string> echoed_voice;  // the voice "session.updated" reports; none: the one asked for
         std::optional<std::uint64_t> silence_duration_ms = 500;
