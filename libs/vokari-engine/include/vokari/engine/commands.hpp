@@ -1,0 +1,77 @@
+#pragma once
+// The commands that start and stop meeting directions, and the session command state through
+// which the window sends them: per-direction generation counters, the command epoch, the
+// current start admission, archive context and requested directions.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "vokari/api/language_direction.hpp"
+#include "vokari/audio/generation.hpp"
+#include "vokari/audio/monitor.hpp"
+#include "vokari/audio/playback.hpp"
+#include "vokari/engine/async.hpp"
+#include "vokari/engine/services.hpp"
+
+namespace vokari::engine {
+
+struct StartRequest {
+    api::LanguageDirection setting;
+    std::uint8_t direction = 0;
+    ProviderKind kind = ProviderKind::Doubao;
+};
+
+struct DirectionCommand {
+    std::uint8_t direction = 0;
+    std::optional<StartRequest> start;  // none: a stop
+    std::optional<std::string> archive_context;
+    Clock::time_point instant{};
+    std::uint64_t generation = 0;
+    std::shared_ptr<StartAdmission> admission;
+    std::array<std::uint8_t, 2> requested_directions{1, 1};
+};
+
+// The window's side of the engine commands.
+class SessionCommands {
+public:
+    SessionCommands(std::array<audio::GenerationCell, 2> counters,
+                    std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues,
+                    std::shared_ptr<audio::SpeakMonitor> monitor);
+
+    // The engine loop's ends; taken once.
+    Receiver<DirectionCommand> take_commands();
+    WatchReceiver<std::uint64_t> epoch() const { return epoch_.subscribe(); }
+    const std::array<audio::GenerationCell, 2>& counters() const { return counters_; }
+
+    void set_archive_context(std::optional<std::string> id);
+    void set_admission(std::shared_ptr<StartAdmission> admission);
+    void set_directions(std::array<std::uint8_t, 2> directions);
+
+    // Takes the next generation from the one the caller saw; nothing when another start took it
+    // first or the engine cannot take the command.
+    std::optional<std::uint64_t> start(StartRequest request, std::uint64_t seen_generation);
+    // Advances the direction's generation and sends a stop.
+    std::uint64_t stop(std::uint8_t direction);
+
+private:
+    DirectionCommand command(std::uint8_t direction, std::uint64_t generation);
+    bool send(std::uint8_t direction, DirectionCommand command);
+
+    std::array<audio::GenerationCell, 2> counters_;
+    std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues_;
+    std::shared_ptr<audio::SpeakMonitor> monitor_;
+    WatchSender<std::uint64_t> epoch_{0};
+    Sender<DirectionCommand> sender_;
+    std::optional<Receiver<DirectionCommand>> receiver_;
+    std::mutex directions_mutex_;  // "meeting directions"
+    std::array<std::uint8_t, 2> directions_{1, 1};
+    std::mutex admission_mutex_;  // "meeting start admission"
+    std::shared_ptr<StartAdmission> admission_;
+    std::mutex archive_mutex_;  // "meeting archive context"
+    std::optional<std::string> archive_context_;
+};
+
+}  // namespace vokari::engine

@@ -1,0 +1,55 @@
+#pragma once
+// What a direction's session task drives as its provider: the direction's account-bound
+// transport. When the transport has started the direction, the link records it, logs the ready
+// phase and tells the engine loop that the direction is live.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "vokari/engine/meeting_transport.hpp"
+
+namespace vokari::engine {
+
+struct LiveEvent {
+    std::uint64_t generation = 0;
+    std::uint8_t direction = 0;
+};
+
+// A transport's report on its direction: kind 0 retrying, 1 recovered, 2 unavailable.
+struct StatusReport {
+    std::uint64_t generation = 0;
+    std::uint8_t kind = 0;
+    std::uint8_t attempt = 0;
+    std::uint8_t total = 0;
+};
+using StatusWatch = std::shared_ptr<WatchSender<std::optional<StatusReport>>>;
+
+class DirectionLink final : public providers::TranslationProvider {
+public:
+    struct Parts {
+        TransportPtr transport;
+        Sender<LiveEvent> live;
+        StatusWatch status;
+        std::shared_ptr<ClientEvents> client_events;
+        std::uint64_t generation = 0;
+        std::uint8_t direction = 0;
+        Clock::time_point started{};  // the user's start, for the ready line
+        std::shared_ptr<StartAdmission> admission;  // held for the session
+    };
+    explicit DirectionLink(Parts parts) : parts_(std::move(parts)) {}
+    ~DirectionLink() override;
+
+    Task<ProviderResult<SessionAudioFormat>> start(ProviderStartRequest request, EventSender events) override;
+    Task<ProviderResult<SessionAudioFormat>> reconnect(ProviderStartRequest request, EventSender events) override;
+    providers::ProviderStatus try_send_audio(PcmPacket packet) override;
+    Task<providers::ProviderStatus> send_audio(PcmPacket packet) override;
+    void close() override;
+
+    void publish_status(std::uint8_t kind, std::uint8_t attempt, std::uint8_t total);
+
+private:
+    void announce_ready();
+    Parts parts_;
+};
+
+}  // namespace vokari::engine

@@ -1,0 +1,61 @@
+#pragma once
+// One meeting direction as a task of the engine loop: it runs one drive session and then tells
+// the loop how the direction ended, by a notice, a client event and its own result.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vokari/api/language_direction.hpp"
+#include "vokari/engine/drive.hpp"
+#include "vokari/engine/services.hpp"
+
+namespace vokari::engine {
+
+struct DirectionNotice {
+    std::string text;  // begins with "我说：" or "我听："
+    std::uint64_t generation = 0;
+    std::uint8_t direction = kSpeak;
+    bool connection_failure = false;
+};
+
+inline constexpr std::size_t kNoticeChannelCapacity = 8;
+
+// The connection to the provider or the transport broke: a timeout, or one of the broken-link
+// texts (among them a send refused because the session had already closed itself).
+bool is_connection_failure(const ProviderError& error);
+
+// The session's language codes; Gemini wants "zh-Hans" and "pt-BR" for the two-letter targets.
+providers::ProviderStartRequest direction_language_codes(ProviderKind kind, std::uint8_t direction,
+                                                         const api::LanguageDirection& setting);
+
+// The canonical code of a session error, when it has one ("MISSING_API_KEY", ...).
+std::optional<std::string> session_error_code(const ProviderError& error);
+// Records the error's code as a client event.
+void report_session_error(ClientEvents* events, const ProviderError& error, std::uint8_t direction);
+// The user's text of a notice: the direction prefix stripped, the ended marker explained.
+std::string session_error_message(std::string_view notice_text);
+
+struct DirectionTaskInputs {
+    api::LanguageDirection setting;
+    std::uint8_t direction = kSpeak;
+    ProviderKind kind = ProviderKind::Doubao;
+    InputConverter converter;
+    StopSignal stop;
+    Receiver<CaptureInput> capture;
+    std::unique_ptr<providers::TranslationProvider> provider;
+    std::string bill_id;
+    UsageSink usage_sink;
+    std::optional<Sender<CaptionEvent>> caption_relay;
+    std::optional<audio::Sender<audio::TranslatedAudio>> playback;
+    Sender<DirectionNotice> notices;
+    std::shared_ptr<ClientEvents> client_events;
+    std::uint64_t generation = 0;
+    drive::DriveTimings timings;
+};
+
+Task<drive::DriveResult> speak_direction_task(DirectionTaskInputs inputs);
+Task<drive::DriveResult> listen_direction_task(DirectionTaskInputs inputs);
+
+}  // namespace vokari::engine

@@ -1,0 +1,269 @@
+#pragma once
+// What the engine needs of the application around it, behind small interfaces: the signed-in
+// account with its admissions, node choice and managed routes; the client events of a start; the
+// window, which receives the engine's updates; and the settings a start reads. Each comes with a
+// plain implementation that serves a headless run and the tests.
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vokari/api/language_direction.hpp"
+#include "vokari/archive/shared_history.hpp"
+#include "vokari/audio/generation.hpp"
+#include "vokari/audio/monitor.hpp"
+#include "vokari/audio/playback.hpp"
+#include "vokari/core/result.hpp"
+#include "vokari/engine/async.hpp"
+#include "vokari/engine/chat.hpp"
+#include "vokari/providers/provider.hpp"
+
+namespace vokari::engine {
+
+class MeetingTransport;
+
+struct AccountIdentity {
+    std::string user_id;
+    std::uint64_t session_generation = 0;
+    bool operator==(const AccountIdentity&) const = default;
+};
+
+// The client events of one start attempt.
+class ClientEvents {
+public:
+    virtual ~ClientEvents() = default;
+    // Once per kind and direction.
+    virtual void record(std::string_view kind, std::string_view phase, std::string_view reason,
+                        std::optional<std::string_view> code, std::uint8_t direction) = 0;
+    virtual void set_route(std::optional<std::string> target_node, std::string route, bool flag) = 0;
+    // The moment the user started.
+    virtual Clock::time_point start_instant() const = 0;
+};
+
+// Keeps what it is told, for a headless run and the tests.
+class RecordingClientEvents final : public ClientEvents {
+public:
+    struct Event {
+        std::string kind;
+        std::string phase;
+        std::string reason;
+        std::optional<std::string> code;
+        std::uint8_t direction = 0;
+        bool operator==(const Event&) const = default;
+    };
+    explicit RecordingClientEvents(Clock::time_point start = Clock::now()) : start_(start) {}
+
+    void record(std::string_view kind, std::string_view phase, std::string_view reason,
+                std::optional<std::string_view> code, std::uint8_t direction) override;
+    void set_route(std::optional<std::string> target_node, std::string route, bool flag) override;
+    Clock::time_point start_instant() const override { return start_; }
+
+    std::vector<Event> events() const;
+    std::optional<std::string> route() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<Event> events_;
+    std::optional<std::string> route_;
+    Clock::time_point start_;
+};
+
+// One start, shared by its holders; each holder releases its part of the active count once.
+struct StartAdmission {
+    std::shared_ptr<ClientEvents> client_events;
+    std::string id;
+    Clock::time_point started{};
+    std::atomic<std::int64_t> active{1};
+};
+
+// A managed start's node: where the relay or the RTC meeting runs.
+struct NodeChoice {
+    std::string node_id;
+    std::string origin;  // the node's base address
+    bool rtc = false;    // the meeting runs over RTC
+};
+
+// The signed-in account and what hangs on it (account client, admissions, node choice).
+class AccountServices {
+public:
+    virtual ~AccountServices() = default;
+
+    // The identity, or "请先登录 Vokari" / "账户状态不可用".
+    virtual Result<AccountIdentity, std::string> signed_in_identity() = 0;
+    virtual std::optional<std::string> valid_access_token() = 0;
+    // Nothing, or "账户状态不可用" / "账号已切换，绑定已停止".
+    virtual std::optional<std::string> ensure_identity_current(const AccountIdentity& identity) = 0;
+    // The relay address "/v1/proxy/<route>/realtime" on the chosen node.
+    virtual Result<std::string, std::string> provider_proxy_url(std::string_view route) = 0;
+    // "翻译模式无效" for an unknown mode.
+    virtual Result<std::shared_ptr<StartAdmission>, std::string> new_start_admission(std::string_view scope,
+                                                                                    std::string_view mode) = 0;
+    virtual Result<std::shared_ptr<StartAdmission>, std::string> acquire_start_admission(
+        ProviderKind kind, std::string_view scope, std::string_view node_preference) = 0;
+    // The profile and admission decision of a bound start: nothing when admitted, else the text.
+    virtual Task<std::optional<std::string>> admit_start(AccountIdentity identity, bool personal, ProviderKind kind,
+                                                         bool key_present) = 0;
+    virtual Task<Result<NodeChoice, std::string>> select_node(ProviderKind kind, std::string scope,
+                                                              std::string node_preference) = 0;
+    // The managed relay transport (or the RTC meeting) for the chosen node.
+    struct ManagedRequest {
+        NodeChoice node;
+        ProviderKind kind = ProviderKind::Doubao;
+        providers::ProviderKeys keys;
+        providers::ProviderSessionConfig config;
+        std::uint8_t direction = 0;
+        std::string node_preference;
+    };
+    virtual Task<Result<std::unique_ptr<MeetingTransport>, std::string>> create_managed_transport(ManagedRequest request) = 0;
+    // The account check of a running meeting direction; it may set `stop` and post its failure.
+    virtual void spawn_meeting_account_check(const Executor& executor, bool personal, audio::GenerationCell counter,
+                                             std::uint64_t generation, StopSignal stop) = 0;
+};
+
+// A local account that is always signed in and admits every start; its relay is `relay_origin`.
+class LocalAccount : public AccountServices {
+public:
+    explicit LocalAccount(std::string relay_origin = {}, std::string access_token = "local-token");
+
+    Result<AccountIdentity, std::string> signed_in_identity() override;
+    std::optional<std::string> valid_access_token() override;
+    std::optional<std::string> ensure_identity_current(const AccountIdentity& identity) override;
+    Result<std::string, std::string> provider_proxy_url(std::string_view route) override;
+    Result<std::shared_ptr<StartAdmission>, std::string> new_start_admission(std::string_view scope,
+                                                                            std::string_view mode) override;
+    Result<std::shared_ptr<StartAdmission>, std::string> acquire_start_admission(ProviderKind kind,
+                                                                                std::string_view scope,
+                                                                                std::string_view node_preference) override;
+    Task<std::optional<std::string>> admit_start(AccountIdentity identity, bool personal, ProviderKind kind,
+                                                 bool key_present) override;
+    Task<Result<NodeChoice, std::string>> select_node(ProviderKind kind, std::string scope,
+                                                      std::string node_preference) override;
+    Task<Result<std::unique_ptr<MeetingTransport>, std::string>> create_managed_transport(ManagedRequest request) override;
+    void spawn_meeting_account_check(const Executor& executor, bool personal, audio::GenerationCell counter,
+                                     std::uint64_t generation, StopSignal stop) override;
+
+    // Test controls: sign out, or switch to another session of the account.
+    void sign_out();
+    void switch_session();
+    void refuse_starts(std::optional<std::string> text);
+
+private:
+    mutable std::mutex mutex_;
+    std::string relay_origin_;
+    std::string access_token_;
+    std::optional<AccountIdentity> identity_;
+    std::optional<std::string> refusal_;
+    std::uint64_t next_admission_ = 1;
+};
+
+// ---- the window -----------------------------------------------------------------------------
+
+// A direction's status as the loop keeps it: kind 0 retrying, 1 recovered, 2 unavailable, 255 none.
+struct DirectionStatusRecord {
+    Clock::time_point since{};
+    std::uint64_t generation = 0;
+    std::uint8_t live = 0;
+    std::uint8_t kind = 255;
+    std::uint8_t attempt = 0;
+    std::uint8_t total = 0;
+    bool operator==(const DirectionStatusRecord&) const = default;
+};
+
+// A direction's generation counter with the value an update was made under; the window drops
+// the update when the counter has moved on.
+struct GenerationStamp {
+    audio::GenerationCell counter;
+    std::uint64_t value = 0;
+    bool current() const { return audio::holds(counter, value); }
+};
+
+struct RefreshUpdate {
+    std::array<DirectionStatusRecord, 2> records;
+    std::array<GenerationStamp, 2> stamps;
+};
+struct CaptionsUpdate {
+    std::vector<chat::ChatRow> rows;
+    std::string preview;  // at most five characters of the first row with text
+    std::uint8_t direction = 0;
+    GenerationStamp stamp;
+};
+struct MicLevelUpdate {
+    std::string text;
+    float level = 0.0f;
+    GenerationStamp stamp;
+};
+struct FailureUpdate {
+    std::string text;
+    std::array<GenerationStamp, 2> stamps;
+    std::uint8_t direction = 0;  // the failed direction (partial failures)
+    bool rtc_unavailable = false;
+};
+
+// Receives the engine's updates; each call stands for one closure posted to the UI thread, which
+// drops itself when a generation it carries is no longer current.
+class EngineUi {
+public:
+    virtual ~EngineUi() = default;
+    virtual void refresh(RefreshUpdate update) = 0;
+    virtual void usage_saved(archive::SharedHistory history) = 0;
+    virtual void direction_live(std::uint8_t direction, GenerationStamp stamp) = 0;
+    virtual void captions(CaptionsUpdate update) = 0;
+    virtual void microphone_level(MicLevelUpdate update) = 0;
+    // Shows "部分翻译不可用，另一方向继续运行" and stops the failed direction on the window.
+    virtual void partial_failure(FailureUpdate update) = 0;
+    virtual void total_failure(FailureUpdate update, archive::SharedHistory history) = 0;
+    // Shows "访问校验失败" with the text while the generation is current.
+    virtual void access_check_failure(std::uint8_t direction, GenerationStamp stamp, std::string text) = 0;
+};
+
+// ---- settings -------------------------------------------------------------------------------
+
+// What a start reads from the settings.
+class EngineSettings {
+public:
+    virtual ~EngineSettings() = default;
+    // The session's provider configuration, or the text to show.
+    virtual Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
+        ProviderKind kind, const providers::ProviderKeys& keys) = 0;
+    // "auto", "shanghai" or "singapore".
+    virtual std::string translation_node() = 0;
+};
+
+// Fixed settings: default voices, automatic node, and optional endpoint overrides per provider.
+class FixedSettings final : public EngineSettings {
+public:
+    Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
+        ProviderKind kind, const providers::ProviderKeys& keys) override;
+    std::string translation_node() override { return node; }
+
+    std::array<std::optional<std::string>, 4> endpoint_overrides;
+    std::string node = "auto";
+};
+
+// A value shared with the UI handlers, each read and write under its own lock.
+template <class T>
+class Shared {
+public:
+    explicit Shared(T value = T{}) : value_(std::move(value)) {}
+    T get() const {
+        std::lock_guard lock(mutex_);
+        return value_;
+    }
+    void set(T value) {
+        std::lock_guard lock(mutex_);
+        value_ = std::move(value);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    T value_;
+};
+
+}  // namespace vokari::engine

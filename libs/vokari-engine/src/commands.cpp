@@ -1,0 +1,79 @@
+#include "vokari/engine/commands.hpp"
+
+namespace vokari::engine {
+
+SessionCommands::SessionCommands(std::array<audio::GenerationCell, 2> counters,
+                                 std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues,
+                                 std::shared_ptr<audio::SpeakMonitor> monitor)
+    : counters_(std::move(counters)), queues_(std::move(queues)), monitor_(std::move(monitor)) {
+    auto [tx, rx] = make_channel<DirectionCommand>(0);
+    sender_ = std::move(tx);
+    receiver_ = std::move(rx);
+}
+
+Receiver<DirectionCommand> SessionCommands::take_commands() {
+    Receiver<DirectionCommand> rx = std::move(*receiver_);
+    receiver_.reset();
+    return rx;
+}
+
+void SessionCommands::set_archive_context(std::optional<std::string> id) {
+    std::lock_guard lock(archive_mutex_);
+    archive_context_ = std::move(id);
+}
+
+void SessionCommands::set_admission(std::shared_ptr<StartAdmission> admission) {
+    std::lock_guard lock(admission_mutex_);
+    admission_ = std::move(admission);
+}
+
+void SessionCommands::set_directions(std::array<std::uint8_t, 2> directions) {
+    std::lock_guard lock(directions_mutex_);
+    directions_ = directions;
+}
+
+DirectionCommand SessionCommands::command(std::uint8_t direction, std::uint64_t generation) {
+    DirectionCommand c;
+    c.direction = direction;
+    c.generation = generation;
+    c.instant = Clock::now();
+    {
+        std::lock_guard lock(archive_mutex_);
+        c.archive_context = archive_context_;
+    }
+    {
+        std::lock_guard lock(admission_mutex_);
+        c.admission = admission_;
+    }
+    {
+        std::lock_guard lock(directions_mutex_);
+        c.requested_directions = directions_;
+    }
+    return c;
+}
+
+bool SessionCommands::send(std::uint8_t direction, DirectionCommand command) {
+    if (auto& queue = queues_[direction]) queue->clear();
+    if (direction == 0 && monitor_) monitor_->queue()->clear();
+    epoch_.modify([](std::uint64_t& e) { ++e; });
+    return sender_.try_send(command) == TrySend::Sent;
+}
+
+std::optional<std::uint64_t> SessionCommands::start(StartRequest request, std::uint64_t seen_generation) {
+    const std::uint8_t d = request.direction == 1 ? 1 : 0;
+    std::uint64_t expected = seen_generation;
+    if (!counters_[d]->compare_exchange_strong(expected, seen_generation + 1)) return std::nullopt;
+    DirectionCommand c = command(d, seen_generation + 1);
+    c.start = std::move(request);
+    if (!send(d, std::move(c))) return std::nullopt;
+    return seen_generation + 1;
+}
+
+std::uint64_t SessionCommands::stop(std::uint8_t direction) {
+    const std::uint8_t d = direction == 1 ? 1 : 0;
+    const std::uint64_t g = counters_[d]->fetch_add(1) + 1;
+    (void)send(d, command(d, g));
+    return g;
+}
+
+}  // namespace vokari::engine

@@ -1,0 +1,75 @@
+#include "vokari/engine/companions.hpp"
+
+#include <cmath>
+#include <ctime>
+
+#include <fmt/format.h>
+
+#include "vokari/api/languages.hpp"
+#include "vokari/core/log.hpp"
+
+namespace vokari::engine {
+
+std::string local_time_text() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%H:%M:%S", &local);
+    return text;
+}
+
+CaptionLanguages caption_languages(std::uint8_t direction, const api::LanguageDirection& setting) {
+    const api::LanguageRoute route = direction == kListen ? setting.listen() : setting.speak();
+    CaptionLanguages out;
+    out.source = std::string(route.source);
+    out.target = std::string(route.target);
+    out.source_is_english = route.source == "en";
+    out.source_uses_spacing = api::language_uses_word_spacing(route.source);
+    out.target_uses_spacing = api::language_uses_word_spacing(route.target);
+    return out;
+}
+
+void append_chat_caption(chat::ChatTranscript& transcript, std::uint8_t direction,
+                         const api::LanguageDirection& setting, const CaptionEvent& caption,
+                         const std::string& time_text) {
+    const CaptionLanguages facts = caption_languages(direction, setting);
+    transcript.push_caption(direction, facts.source_is_english, facts.source_uses_spacing, facts.target_uses_spacing,
+                            caption, time_text);
+}
+
+void archive_usage(const archive::SharedHistory& history, PendingUsageMap& pending, UsageRecord record) {
+    auto entry = pending.find(record.id);
+    if (entry == pending.end()) return;
+    const PendingUsage settled = std::move(entry->second);
+    pending.erase(entry);
+    if (!history) return;
+    auto guard = archive::lock_history(*history);
+    std::optional<std::string_view> context;
+    if (settled.archive_context) context = *settled.archive_context;
+    if (auto saved = guard->put_bill(context, std::move(record), settled.personal); !saved) {
+        log::err("VOKARI_ARCHIVE usage save failed: " + saved.error().message);
+    }
+}
+
+std::optional<std::string> mic_level_text(MicLevelState& state, std::span<const float> samples, Clock::time_point now) {
+    for (float s : samples) state.sum_squares += static_cast<double>(s) * static_cast<double>(s);
+    state.count += samples.size();
+    if (now - state.window_start < kMicLevelWindow) return std::nullopt;
+    const double mean = state.sum_squares / static_cast<double>(state.count == 0 ? 1 : state.count);
+    const double rms = std::sqrt(mean);
+    float level = 0.0f;
+    if (mean > 0.0 && std::isfinite(rms)) {
+        level = static_cast<float>(std::clamp((20.0 * std::log10(rms) + 60.0) / 60.0, 0.0, 1.0));
+    }
+    state.level = level;
+    state.sum_squares = 0.0;
+    state.count = 0;
+    state.window_start = now;
+    if (!(rms >= 0.0001)) return std::string("等待麦克风输入");
+    double db = std::round(20.0 * std::log10(rms));
+    if (db == 0.0) db = 0.0;  // no "-0"
+    return fmt::format("麦克风输入 {:.0f} dBFS", db);
+}
+
+}  // namespace vokari::engine

@@ -1,0 +1,141 @@
+#include "vokari/engine/convert.hpp"
+
+#include <array>
+
+namespace vokari::engine {
+namespace {
+
+constexpr std::array<ProviderDefaults, 4> kDefaults{{
+    {16000, 2560, std::chrono::milliseconds(80), "DoubaoAst", "doubao", "Doubao AST 2.0"},
+    {16000, 3200, std::chrono::milliseconds(100), "GeminiLiveTranslate", "gemini", "gemini-3.5-live-translate-preview"},
+    {24000, 9600, std::chrono::milliseconds(200), "OpenAiTranslate", "openai", "gpt-realtime-translate"},
+    {16000, 3200, std::chrono::milliseconds(100), "QwenLiveTranslate", "qwen", "qwen3.8-livetranslate-flash-realtime"},
+}};
+
+ProviderError invalid_format() { return ProviderError::message("invalid session input format"); }
+
+}  // namespace
+
+const ProviderDefaults& provider_defaults(ProviderKind kind) {
+    const auto index = static_cast<std::size_t>(kind);
+    return kDefaults[index < kDefaults.size() ? index : 0];
+}
+
+bool token_is_valid(const audio::CaptureGate& token) {
+    audio::CaptureBlock probe;
+    probe.gate = token;
+    return audio::gate::is_open(probe);
+}
+
+bool same_token(const std::optional<audio::CaptureGate>& a, const std::optional<audio::CaptureGate>& b) {
+    if (!a || !b) return !a && !b;
+    return a->running == b->running && a->session == b->session && a->generation == b->generation &&
+           a->ticket == b->ticket;
+}
+
+InputConverter InputConverter::preset(ProviderKind kind, std::uint8_t direction, std::uint32_t rate,
+                                      std::uint64_t packet_bytes) {
+    InputConverter c;
+    c.provider_kind = kind;
+    c.direction = direction;
+    c.target_rate = rate;
+    c.packet_bytes = packet_bytes;
+    c.packetizer = Packetizer(packet_bytes);
+    return c;
+}
+
+InputConverter InputConverter::for_provider(ProviderKind kind, std::uint8_t direction) {
+    const auto& d = provider_defaults(kind);
+    return preset(kind, direction, d.input_rate, d.packet_bytes);
+}
+
+ProviderStatus InputConverter::configure(const SessionAudioFormat& format) {
+    const auto d = std::chrono::duration_cast<std::chrono::nanoseconds>(format.packet_duration);
+    const std::uint64_t r = format.input_sample_rate;
+    if (r < 8000 || r > 48000) return Err(invalid_format());
+    if (d.count() <= 0 || d > std::chrono::seconds(1)) return Err(invalid_format());
+    // Both factors are small enough that the product fits in 64 bits (1e9 x 48000).
+    const unsigned __int128 product = static_cast<unsigned __int128>(d.count()) * r;
+    if (product % 1'000'000'000u != 0) return Err(invalid_format());
+    const std::uint64_t samples = static_cast<std::uint64_t>(product / 1'000'000'000u);
+    target_rate = static_cast<std::uint32_t>(r);
+    packet_duration = d;
+    packet_bytes = 2 * samples;
+    keep_alive = format.keep_alive;
+    reset();
+    return {};
+}
+
+void InputConverter::reset() {
+    resampler.reset();
+    pending.clear();
+    packetizer = Packetizer(packet_bytes);
+    sent_since_tick = false;
+}
+
+std::vector<PcmBuffer> InputConverter::convert_block(const CaptureInput& block) {
+    const bool has_token = block.gated;
+    if (has_token && !token_is_valid(block.audio.gate)) return {};
+    std::optional<audio::CaptureGate> token;
+    if (has_token) token = block.audio.gate;
+    if (!same_token(token, bound_token)) reset();
+    bound_token = std::move(token);
+    auto packets = drive::convert_input(*this, block.direction, block.audio.samples, block.audio.channels, block.audio.rate);
+    if (bound_token && !token_is_valid(*bound_token)) {
+        reset();
+        return {};
+    }
+    return packets;
+}
+
+std::optional<PcmBuffer> InputConverter::tick() {
+    if (bound_token && !token_is_valid(*bound_token)) {
+        reset();
+        bound_token.reset();
+    }
+    if (closed || packet_bytes == 0 || !keep_alive) return std::nullopt;
+    if (sent_since_tick) {
+        sent_since_tick = false;
+        return std::nullopt;
+    }
+    return providers::make_pcm(std::vector<std::uint8_t>(packet_bytes, 0));
+}
+
+namespace drive {
+
+std::vector<PcmBuffer> convert_input(InputConverter& c, std::uint8_t direction, std::span<const float> samples,
+                                     std::uint16_t channels, std::uint32_t rate) {
+    if (c.closed) return {};
+    std::span<const float> mono = samples;
+    if (channels >= 2) {
+        c.mono_scratch = audio::resample::downmix_to_mono(samples, channels);
+        mono = c.mono_scratch;
+    }
+    if (direction != c.direction) return {};
+    c.sent_since_tick = true;
+    c.resampled_scratch.clear();
+    audio::resample::resample_stream(c.resampled_scratch, c.resampler, c.pending, mono, rate, c.target_rate);
+    c.i16_scratch.clear();
+    audio::resample::f32_to_i16_into(c.resampled_scratch, c.i16_scratch);
+    c.bytes_scratch.resize(c.i16_scratch.size() * 2);
+    for (std::size_t i = 0; i < c.i16_scratch.size(); ++i) {
+        const auto v = static_cast<std::uint16_t>(c.i16_scratch[i]);
+        c.bytes_scratch[2 * i] = static_cast<std::uint8_t>(v & 0xff);
+        c.bytes_scratch[2 * i + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    std::vector<PcmBuffer> out;
+    for (auto& packet : c.packetizer.push(c.bytes_scratch)) out.push_back(providers::make_pcm(std::move(packet)));
+    return out;
+}
+
+std::vector<std::int16_t> i16_from_le_bytes(std::span<const std::uint8_t> bytes) {
+    std::vector<std::int16_t> out(bytes.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(bytes[2 * i]) |
+                                           static_cast<std::uint16_t>(bytes[2 * i + 1]) << 8);
+    }
+    return out;
+}
+
+}  // namespace drive
+}  // namespace vokari::engine

@@ -1,0 +1,46 @@
+#include "vokari/engine/direction_link.hpp"
+
+#include "vokari/core/log.hpp"
+
+namespace vokari::engine {
+
+DirectionLink::~DirectionLink() {
+    if (parts_.transport) parts_.transport->stop_now();
+}
+
+void DirectionLink::announce_ready() {
+    const std::uint8_t d = parts_.direction;
+    if (parts_.client_events) parts_.client_events->record("direction_ready", "ready", "started", std::nullopt, d);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - parts_.started).count();
+    const auto mark =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    log::err("VOKARI_START phase=ready direction=" + std::string(d == 1 ? "listen" : "speak") +
+             " elapsed_ms=" + std::to_string(elapsed) + " mark_ms=" + std::to_string(mark));
+    (void)parts_.live.try_send(LiveEvent{parts_.generation, d});
+}
+
+Task<ProviderResult<SessionAudioFormat>> DirectionLink::start(ProviderStartRequest request, EventSender events) {
+    auto started = co_await parts_.transport->start_direction(std::move(request), std::move(events));
+    if (started) announce_ready();
+    co_return started;
+}
+
+Task<ProviderResult<SessionAudioFormat>> DirectionLink::reconnect(ProviderStartRequest request, EventSender events) {
+    return parts_.transport->stop_direction(std::move(request), std::move(events));
+}
+
+providers::ProviderStatus DirectionLink::try_send_audio(PcmPacket packet) {
+    return parts_.transport->try_send(std::move(packet));
+}
+
+Task<providers::ProviderStatus> DirectionLink::send_audio(PcmPacket packet) {
+    return parts_.transport->send(std::move(packet));
+}
+
+void DirectionLink::close() { parts_.transport->stop_now(); }
+
+void DirectionLink::publish_status(std::uint8_t kind, std::uint8_t attempt, std::uint8_t total) {
+    if (parts_.status) parts_.status->send(StatusReport{parts_.generation, kind, attempt, total});
+}
+
+}  // namespace vokari::engine

@@ -1,0 +1,137 @@
+#include "vokari/engine/direction_task.hpp"
+
+#include <array>
+
+#include "vokari/providers/redact.hpp"
+
+namespace vokari::engine {
+namespace {
+
+constexpr std::string_view kSpeakPrefix = "我说：";
+constexpr std::string_view kListenPrefix = "我听：";
+constexpr std::string_view kDirectionEnded = "TRANSLATION_DIRECTION_ENDED";
+
+constexpr std::array<std::string_view, 10> kBrokenLinkTexts{
+    "socket read failed",
+    "doubao read failed",
+    "RTC_SPEAK_UNAVAILABLE",
+    "RTC_LISTEN_UNAVAILABLE",
+    "provider write failed",
+    "provider write timed out",
+    "provider audio writer closed",
+    "provider audio input backlog exceeded",
+    "翻译服务连接已中断",
+    // The writer closes the session when a write fails; a send that finds it closed first sees
+    // only this, and it is the same broken link.
+    "provider session already closed",
+};
+
+constexpr std::array<std::string_view, 6> kKnownCodes{
+    "MISSING_API_KEY",        "PROVIDER_WRITE_TIMEOUT", "PROVIDER_CONNECTION_TIMEOUT", "PROVIDER_SETUP_WRITE_TIMEOUT",
+    "WEBSOCKET_PROXY_TIMEOUT", "TRANSLATION_DIRECTION_ENDED",
+};
+
+std::string long_target(std::string_view code) {
+    if (code == "zh") return "zh-Hans";
+    if (code == "pt") return "pt-BR";
+    return std::string(code);
+}
+
+Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view prefix) {
+    StopSignal own_stop = in.stop;
+    auto [placeholder_tx, placeholder_rx] = providers::make_event_channel(1);
+    drive::DriveInputs drive_in;
+    drive_in.converter = std::move(in.converter);
+    drive_in.capture = std::move(in.capture);
+    drive_in.placeholder_events = std::move(placeholder_rx);
+    drive_in.stop = std::move(in.stop);
+    drive_in.request = direction_language_codes(in.kind, in.direction, in.setting);
+    drive_in.provider = std::move(in.provider);
+    drive_in.playback = std::move(in.playback);
+    drive_in.caption_target = std::move(in.caption_relay);
+    drive_in.timings = in.timings;
+    auto result = co_await drive::drive_session(std::move(drive_in), std::move(in.bill_id), std::move(in.usage_sink));
+    placeholder_tx.reset();
+
+    if (!result) {
+        const ProviderError& error = result.error();
+        if (!own_stop.borrow() && in.client_events) report_session_error(in.client_events.get(), error, in.direction);
+        DirectionNotice notice{std::string(prefix) + providers::translate::redact_secrets(error.to_string()),
+                               in.generation, in.direction, is_connection_failure(error)};
+        (void)co_await in.notices.send(std::move(notice));
+        co_return result;
+    }
+    if (result->closed) co_return result;
+    if (in.client_events) in.client_events->record("unexpected_disconnect", "runtime", "peer_closed", std::nullopt, in.direction);
+    DirectionNotice notice{std::string(prefix) + std::string(kDirectionEnded), in.generation, in.direction, true};
+    (void)co_await in.notices.send(std::move(notice));
+    co_return result;
+}
+
+}  // namespace
+
+bool is_connection_failure(const ProviderError& error) {
+    if (error.kind == ProviderError::Kind::Timeout) return true;
+    if (error.kind != ProviderError::Kind::Message) return false;
+    for (auto text : kBrokenLinkTexts) {
+        if (error.text == text) return true;
+    }
+    return false;
+}
+
+providers::ProviderStartRequest direction_language_codes(ProviderKind kind, std::uint8_t direction,
+                                                         const api::LanguageDirection& setting) {
+    const api::LanguageRoute route = direction == kListen ? setting.listen() : setting.speak();
+    providers::ProviderStartRequest request;
+    request.source_language = std::string(route.source);
+    request.target_language = kind == ProviderKind::Gemini ? long_target(route.target) : std::string(route.target);
+    request.mixed_zh_en = false;
+    return request;
+}
+
+std::optional<std::string> session_error_code(const ProviderError& error) {
+    using K = ProviderError::Kind;
+    if (error.kind == K::MissingApiKey) return "MISSING_API_KEY";
+    const std::string text = error.to_string();
+    if (error.kind == K::Timeout) {
+        if (text == "provider write timed out") return "PROVIDER_WRITE_TIMEOUT";
+        if (text == "provider connection timed out") return "PROVIDER_CONNECTION_TIMEOUT";
+        if (text == "provider setup write timed out") return "PROVIDER_SETUP_WRITE_TIMEOUT";
+        if (text == "WebSocket proxy connection timed out") return "WEBSOCKET_PROXY_TIMEOUT";
+        return std::nullopt;
+    }
+    for (auto code : kKnownCodes) {
+        if (text == code) return std::string(code);
+    }
+    if (text == "provider write timed out") return "PROVIDER_WRITE_TIMEOUT";
+    return std::nullopt;
+}
+
+void report_session_error(ClientEvents* events, const ProviderError& error, std::uint8_t direction) {
+    if (!events) return;
+    const auto code = session_error_code(error);
+    std::optional<std::string_view> code_view;
+    if (code) code_view = *code;
+    events->record("session_error", "runtime", "provider_error", code_view, direction);
+}
+
+std::string session_error_message(std::string_view text) {
+    for (auto prefix : {kSpeakPrefix, kListenPrefix}) {
+        if (text.starts_with(prefix)) {
+            text.remove_prefix(prefix.size());
+            break;
+        }
+    }
+    if (text == kDirectionEnded) return "本方向翻译服务已结束，可停止后重新开始";
+    return std::string(text);
+}
+
+Task<drive::DriveResult> speak_direction_task(DirectionTaskInputs inputs) {
+    return direction_task(std::move(inputs), kSpeakPrefix);
+}
+
+Task<drive::DriveResult> listen_direction_task(DirectionTaskInputs inputs) {
+    return direction_task(std::move(inputs), kListenPrefix);
+}
+
+}  // namespace vokari::engine

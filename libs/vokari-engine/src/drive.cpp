@@ -1,0 +1,396 @@
+#include "vokari/engine/drive.hpp"
+
+#include <algorithm>
+#include <array>
+#include <random>
+
+#include "vokari/providers/session.hpp"
+
+namespace vokari::engine::drive {
+namespace {
+
+using providers::ProviderEvent;
+using namespace boost::asio::experimental::awaitable_operators;
+
+// The events of the current provider start, moved into an engine channel so that the loop can
+// wait on them together with its other sources.
+struct EventFeed {
+    Receiver<ProviderEvent> rx;
+    ScopedTask<Unit> pump;
+};
+
+struct ProviderSource {
+    providers::EventReceiver rx;
+    Task<std::optional<ProviderEvent>> receive() { return rx.receive(); }
+};
+
+EventFeed feed_events(const Executor& executor, providers::EventReceiver source, const WakerPtr& waker) {
+    auto [tx, rx] = make_channel<ProviderEvent>(1);
+    rx.set_waker(waker);
+    EventFeed feed;
+    feed.pump = spawn_pump(executor, ProviderSource{std::move(source)}, std::move(tx));
+    feed.rx = std::move(rx);
+    return feed;
+}
+
+// Queued capture goes unsent after a (re)start: at most 256 blocks, without waiting.
+void discard_queued_capture(Receiver<CaptureInput>& capture) {
+    for (std::size_t i = 0; i < kMaxDrainedBlocks; ++i) {
+        if (!capture.try_receive()) return;
+    }
+}
+
+// How a step of the loop ended.
+struct Step {
+    enum Kind : std::uint8_t { Go, Leave, Fail } kind = Go;
+    ProviderError error;
+    static Step go() { return {}; }
+    static Step leave() { return {Leave, {}}; }
+    static Step fail(ProviderError e) { return {Fail, std::move(e)}; }
+};
+
+// Releases what a session holds on every way out, the provider last (closed once more).
+struct SessionRelease {
+    DriveInputs& in;
+    std::optional<CaptionForwarder>& forwarder;
+    EventFeed& events;
+    ~SessionRelease() {
+        forwarder.reset();
+        in.playback.reset();
+        events.pump = ScopedTask<Unit>();
+        events.rx.reset();
+        if (in.provider) {
+            in.provider->close();
+            in.provider.reset();
+        }
+    }
+};
+
+// A send refused because the session closed itself hides the real cause, which the provider's
+// reader may already have queued: take that text when it is there.
+ProviderError explain_closed_session(ProviderError error, EventFeed& events, BillRecord* bill) {
+    if (error.kind != ProviderError::Kind::Message || error.text != "provider session already closed") return error;
+    while (auto queued = events.rx.try_receive()) {
+        if (bill) bill->apply_event(*queued);
+        if (const auto* e = queued->get_if<ProviderEvent::Error>()) return ProviderError::message(e->text);
+    }
+    return error;
+}
+
+}  // namespace
+
+Task<void> stop_changed(StopSignal stop) { (void)co_await stop.changed(); }
+
+EventStep event_action(InputConverter& c, const ProviderEvent& event) {
+    const bool gemini = c.provider_kind == ProviderKind::Gemini;
+    if (const auto* notice = event.get_if<ProviderEvent::Status>()) {
+        if (notice->text == "goAway") c.goaway_seen = true;
+        return {};
+    }
+    if (const auto* error = event.get_if<ProviderEvent::Error>()) {
+        if (c.closed) return {EventAction::End, {}};
+        if (gemini && !c.reconnect_used) {
+            c.reconnect_used = true;
+            c.goaway_seen = false;
+            return {EventAction::Reconnect, {}};
+        }
+        return {EventAction::Fail, error->text};
+    }
+    if (event.is<ProviderEvent::Closed>()) {
+        if (c.closed) return {EventAction::End, {}};
+        if (gemini && !c.reconnect_used && c.goaway_seen) {
+            c.reconnect_used = true;
+            c.goaway_seen = false;
+            return {EventAction::Reconnect, {}};
+        }
+        if (gemini && c.reconnect_used) return {EventAction::Fail, "gemini reconnect ended"};
+        return {EventAction::End, {}};
+    }
+    return {};
+}
+
+Task<DeliveryResult> send_packet(PcmBuffer bytes, std::uint32_t sample_rate, TranslationProvider& provider,
+                                 StopSignal& stop) {
+    if (!bytes || bytes->empty()) co_return Delivery::Delivered;
+    if (stop.borrow() || stop.has_changed()) co_return Delivery::Stopped;
+    // Named first: GCC 12 destroys an aggregate temporary argument inside co_await twice.
+    PcmPacket packet{std::move(bytes), sample_rate, 1};
+    auto sent = co_await (provider.send_audio(std::move(packet)) || stop_changed(stop));
+    if (sent.index() == 1) co_return Delivery::Stopped;
+    auto& status = std::get<0>(sent);
+    if (!status) co_return Err(std::move(status).error());
+    co_return Delivery::Delivered;
+}
+
+Task<DeliveryResult> forward_playback(std::vector<std::int16_t> samples, std::uint32_t sample_rate,
+                                      audio::Sender<audio::TranslatedAudio>& playback, StopSignal& stop) {
+    audio::TranslatedAudio block{sample_rate, std::move(samples)};
+    switch (playback.try_send(block)) {
+        case audio::TrySend::Queued: co_return Delivery::Delivered;
+        case audio::TrySend::Closed: co_return Err(ProviderError::message("playback worker closed"));
+        case audio::TrySend::Full: break;
+    }
+    auto sent = co_await (playback.send(std::move(block)) || stop_changed(stop));
+    if (sent.index() == 1) co_return Delivery::Stopped;
+    if (!std::get<0>(sent)) co_return Err(ProviderError::message("playback worker closed"));
+    co_return Delivery::Delivered;
+}
+
+Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
+    const Executor executor = co_await boost::asio::this_coro::executor;
+    auto waker = Waker::make(executor);
+    InputConverter& conv = in.converter;
+    StopSignal& stop = in.stop;
+    stop.add_waker(waker);
+    in.capture.set_waker(waker);
+
+    std::optional<CaptionForwarder> forwarder;
+    if (in.caption_target) forwarder = spawn_caption_forwarder(executor, *in.caption_target, stop);
+    EventFeed events = feed_events(executor, std::move(in.placeholder_events), waker);
+    SessionRelease release{in, forwarder, events};
+
+    auto requested_stop = [&] {
+        conv.closed = true;
+        if (in.provider) in.provider->close();
+    };
+
+    // First start.
+    if (in.provider) {
+        auto [event_tx, event_rx] = providers::make_event_channel(providers::kEventChannelCapacity);
+        if (stop.borrow()) {
+            conv.closed = true;
+            co_return std::move(conv);
+        }
+        auto first = co_await (in.provider->start(in.request, std::move(event_tx)) || stop_changed(stop));
+        if (first.index() == 1) {
+            conv.closed = true;
+            co_return std::move(conv);
+        }
+        auto& started = std::get<0>(first);
+        if (!started) co_return Err(std::move(started).error());
+        if (auto configured = conv.configure(*started); !configured) co_return Err(std::move(configured).error());
+        if (in.provider->wants_input_drain()) discard_queued_capture(in.capture);
+        events = feed_events(executor, std::move(event_rx), waker);
+    }
+    if (bill) bill->mark_connected();
+
+    const Clock::duration period =
+        conv.packet_duration ? Clock::duration(*conv.packet_duration) : provider_defaults(conv.provider_kind).packet_duration;
+    Clock::time_point next_tick = Clock::now() + period;
+    bool reconnect = false;
+    bool capture_open = true;
+    std::minstd_rand rng(std::random_device{}());
+
+    auto on_capture = [&](CaptureInput block) -> Task<Step> {
+        for (auto& packet : conv.convert_block(block)) {
+            if (stop.borrow()) co_return Step::go();
+            if (block.gated && !token_is_valid(block.audio.gate)) co_return Step::go();
+            if (!in.provider) continue;
+            auto delivered = co_await send_packet(std::move(packet), conv.target_rate, *in.provider, stop);
+            if (!delivered) co_return Step::fail(explain_closed_session(std::move(delivered).error(), events, bill));
+            if (*delivered == Delivery::Stopped) {
+                requested_stop();
+                co_return Step::leave();
+            }
+            co_await yield_once();
+        }
+        co_return Step::go();
+    };
+
+    auto on_event = [&](ProviderEvent event) -> Task<Step> {
+        if (bill) bill->apply_event(event);
+        if (const auto* audio = event.get_if<ProviderEvent::Audio>(); audio && in.playback && audio->pcm) {
+            std::vector<std::int16_t> samples = i16_from_le_bytes(*audio->pcm);
+            auto delivered = co_await forward_playback(std::move(samples), audio->sample_rate, *in.playback, stop);
+            if (!delivered) co_return Step::fail(std::move(delivered).error());
+            if (*delivered == Delivery::Stopped) {
+                requested_stop();
+                co_return Step::leave();
+            }
+        }
+        if (const auto* t = event.get_if<ProviderEvent::Transcript>(); t && forwarder) {
+            forwarder->forward(conv.direction, CaptionEvent{conv.direction, t->text, t->is_output, t->stage});
+        }
+        const EventStep step = event_action(conv, event);
+        switch (step.action) {
+            case EventAction::Continue: break;
+            case EventAction::Reconnect: reconnect = true; break;
+            case EventAction::End:
+                if (in.provider) in.provider->close();
+                co_return Step::leave();
+            case EventAction::Fail:
+                if (in.provider) in.provider->close();
+                co_return Step::fail(ProviderError::message(step.text));
+        }
+        co_return Step::go();
+    };
+
+    auto on_tick = [&]() -> Task<Step> {
+        auto silence = conv.tick();
+        if (!silence || !in.provider) co_return Step::go();
+        auto delivered = co_await send_packet(std::move(*silence), conv.target_rate, *in.provider, stop);
+        if (!delivered) co_return Step::fail(explain_closed_session(std::move(delivered).error(), events, bill));
+        if (*delivered == Delivery::Stopped) {
+            requested_stop();
+            co_return Step::leave();
+        }
+        co_return Step::go();
+    };
+
+    auto on_reconnect = [&]() -> Task<Step> {
+        reconnect = false;
+        auto [event_tx, event_rx] = providers::make_event_channel(providers::kEventChannelCapacity);
+        if (stop.borrow() || stop.has_changed()) {
+            conv.closed = true;
+            co_return Step::leave();
+        }
+        const auto deadline = Clock::now() + in.timings.reconnect;
+        auto renewed = co_await (in.provider->reconnect(in.request, std::move(event_tx)) || stop_changed(stop) ||
+                                 sleep_until(deadline));
+        if (renewed.index() == 1) {
+            conv.closed = true;
+            co_return Step::leave();
+        }
+        if (renewed.index() == 2) co_return Step::fail(ProviderError::timeout("provider reconnect timed out"));
+        auto& format = std::get<0>(renewed);
+        if (!format) co_return Step::fail(std::move(format).error());
+        if (auto configured = conv.configure(*format); !configured) co_return Step::fail(std::move(configured).error());
+        discard_queued_capture(in.capture);
+        events = feed_events(executor, std::move(event_rx), waker);
+        co_return Step::go();
+    };
+
+    enum Branch : std::uint8_t { StopBranch, CaptureBranch, EventBranch, TickBranch };
+    std::array<Branch, 4> order{StopBranch, CaptureBranch, EventBranch, TickBranch};
+    for (;;) {
+        if (stop.borrow()) {
+            requested_stop();
+            break;
+        }
+        std::shuffle(order.begin(), order.end(), rng);
+        std::optional<Step> step;
+        for (Branch branch : order) {
+            switch (branch) {
+                case StopBranch:
+                    if (stop.has_changed()) {
+                        requested_stop();
+                        step = Step::leave();
+                    }
+                    break;
+                case CaptureBranch: {
+                    if (!capture_open) break;
+                    std::optional<CaptureInput> block;
+                    const Poll p = in.capture.poll(block);
+                    if (p == Poll::Item) step = co_await on_capture(std::move(*block));
+                    if (p == Poll::Closed) capture_open = false;
+                    break;
+                }
+                case EventBranch: {
+                    std::optional<ProviderEvent> event;
+                    const Poll p = events.rx.poll(event);
+                    if (p == Poll::Item) step = co_await on_event(std::move(*event));
+                    if (p == Poll::Closed) {
+                        if (stop.borrow()) {
+                            conv.closed = true;
+                            step = Step::leave();
+                        } else {
+                            step = Step::fail(ProviderError::message("翻译服务连接已中断"));
+                        }
+                    }
+                    break;
+                }
+                case TickBranch: {
+                    const auto now = Clock::now();
+                    if (now < next_tick) break;
+                    // Ticks missed while busy are skipped, not made up.
+                    while (next_tick <= now) next_tick += period;
+                    step = co_await on_tick();
+                    break;
+                }
+            }
+            if (step) break;
+        }
+        if (!step) {
+            (void)co_await waker->wait_until(next_tick);
+            continue;
+        }
+        if (step->kind == Step::Fail) co_return Err(std::move(step->error));
+        if (step->kind == Step::Leave) break;
+        if (reconnect && in.provider) {
+            Step renewed = co_await on_reconnect();
+            if (renewed.kind == Step::Fail) co_return Err(std::move(renewed.error));
+            if (renewed.kind == Step::Leave) break;
+        }
+    }
+
+    // End phase: the final usage, then the captions.
+    if (bill) {
+        bill->mark_ended();
+        if (!bill->finalized()) {
+            const auto deadline = Clock::now() + in.timings.usage_wait;
+            for (;;) {
+                auto [polled, event] = co_await events.rx.receive_until(deadline);
+                if (polled == Poll::Closed) {
+                    bill->set_error("usage_stream_closed");
+                    break;
+                }
+                if (polled == Poll::Empty) {
+                    bill->set_error("usage_confirmation_timeout");
+                    break;
+                }
+                bill->apply_event(*event);
+                if (event->is<ProviderEvent::Error>() || event->is<ProviderEvent::Closed>()) break;
+            }
+        }
+    }
+    if (forwarder) {
+        forwarder->sender.reset();
+        if (!stop.borrow()) {
+            forwarder->task.add_waker(waker);
+            const auto deadline = Clock::now() + in.timings.caption_drain;
+            for (;;) {
+                if (stop.has_changed()) break;
+                if (Clock::now() >= deadline) break;
+                if (forwarder->task.is_finished()) break;
+                (void)co_await waker->wait_until(deadline);
+            }
+        }
+    }
+    if (stop.borrow()) conv.closed = true;
+    co_return std::move(conv);
+}
+
+Task<DriveResult> drive_session(DriveInputs inputs, std::string bill_id, UsageSink usage_sink) {
+    BillRecord bill(std::move(bill_id), std::move(usage_sink), inputs.converter.direction, inputs.converter.provider_kind);
+    // An aborted session still hands in the usage it collected.
+    struct FinishOnExit {
+        BillRecord& bill;
+        ~FinishOnExit() { bill.finish(); }
+    } finish_on_exit{bill};
+    auto result = co_await drive_loop(inputs, &bill);
+    if (!result) bill.set_error(result.error().to_string());
+    bill.finish();
+    co_return result;
+}
+
+namespace {
+// Completes when the venue's stop is true or its sender has gone.
+Task<void> wait_venue_stop(StopSignal stop) {
+    for (;;) {
+        if (stop.borrow()) co_return;
+        const bool changed = co_await stop.changed();
+        if (!changed) co_return;
+    }
+}
+}  // namespace
+
+Task<std::optional<DriveResult>> poll_venue_output(StopSignal venue_stop, DriveInputs inputs) {
+    if (venue_stop.borrow() || venue_stop.sender_gone()) co_return std::nullopt;
+    auto stop_wait = wait_venue_stop(venue_stop);
+    auto session = drive_loop(inputs, nullptr);
+    auto first = co_await (std::move(stop_wait) || std::move(session));
+    if (first.index() == 0) co_return std::nullopt;
+    co_return std::move(std::get<1>(first));
+}
+
+}  // namespace vokari::engine::drive

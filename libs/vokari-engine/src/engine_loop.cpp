@@ -1,0 +1,409 @@
+#include "vokari/engine/engine_loop.hpp"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/strand.hpp>
+
+#include "engine_state.hpp"
+#include "vokari/core/log.hpp"
+
+namespace vokari::engine {
+namespace detail {
+namespace {
+
+struct MicSource {
+    audio::Receiver<audio::CaptureBlock> rx;
+    Task<std::optional<audio::CaptureBlock>> receive() { return rx.recv(); }
+};
+
+// At most five characters (code points) of the first row with text.
+std::string preview_of(const std::vector<chat::ChatRow>& rows) {
+    for (const auto& row : rows) {
+        const std::string& text = row.original.empty() ? row.translation : row.original;
+        if (text.empty()) continue;
+        std::size_t end = 0;
+        for (int chars = 0; chars < 5 && end < text.size(); ++chars) {
+            ++end;
+            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        }
+        return text.substr(0, end);
+    }
+    return {};
+}
+
+bool ends_with(std::string_view text, std::string_view tail) { return text.ends_with(tail); }
+
+}  // namespace
+
+EngineLoop::EngineLoop(EngineInputs inputs, Executor executor)
+    : in_(std::move(inputs)), executor_(std::move(executor)), waker_(Waker::make(executor_)), rng_(std::random_device{}()) {}
+
+GenerationStamp EngineLoop::stamp(std::uint8_t d) const { return GenerationStamp{in_.counters[d], current(d)}; }
+
+Task<void> EngineLoop::run() {
+    log::out("VOKARI_ENGINE loop=running");
+    if (in_.monitor) {
+        auto [feed, feed_rx] = audio::SpeakMonitor::feed_channel(in_.monitor, executor_);
+        monitor_feed_ = std::move(feed);
+        (void)spawn(executor_, audio::monitor::monitor_writer(std::move(feed_rx), in_.monitor));
+    }
+    for (std::uint8_t d = 0; d < 2; ++d) {
+        auto [writer_tx, writer_rx] = audio::make_channel<audio::PlaybackCommand>(executor_, audio::worker::kChannelCapacity);
+        dirs_[d].playback = std::move(writer_tx);
+        if (in_.queues[d]) {
+            (void)spawn(executor_, audio::worker::playback_writer(std::move(writer_rx), in_.queues[d], in_.counters[d]));
+        }
+        StopSender initial(false);
+        dirs_[d].initial_stop = initial.subscribe();
+        dirs_[d].stop = std::move(initial);
+        dirs_[d].status = std::make_shared<WatchSender<std::optional<StatusReport>>>(std::nullopt);
+        dirs_[d].status_rx = dirs_[d].status->subscribe();
+        dirs_[d].status_rx.add_waker(waker_);
+        dirs_[d].record.since = Clock::now();
+    }
+    std::tie(notice_tx_, notice_rx_) = make_channel<DirectionNotice>(kNoticeChannelCapacity);
+    std::tie(live_tx_, live_rx_) = make_channel<LiveEvent>(0);
+    std::tie(caption_tx_, caption_rx_) = make_channel<RelayedCaption>(kLoopCaptionCapacity);
+    std::tie(usage_tx_, usage_rx_) = make_channel<UsageRecord>(0);
+    mic_forward_ = closed_sender<CaptureInput>(kMicForwardCapacity);
+    for (std::uint8_t d = 0; d < 2; ++d) dirs_[d].task = spawn_placeholder(executor_, d);
+    level_.window_start = Clock::now();
+    speak_start_ = Clock::now();
+
+    {
+        auto [mic_tx, mic_rx] = make_channel<audio::CaptureBlock>(1);
+        mic_rx_ = std::move(mic_rx);
+        mic_pump_ = spawn_pump(executor_, MicSource{std::move(in_.microphone)}, std::move(mic_tx));
+    }
+    for (auto* rx : {&notice_rx_}) rx->set_waker(waker_);
+    live_rx_.set_waker(waker_);
+    caption_rx_.set_waker(waker_);
+    usage_rx_.set_waker(waker_);
+    mic_rx_.set_waker(waker_);
+    in_.commands.set_waker(waker_);
+    if (in_.shutdown) in_.shutdown.add_waker(waker_);
+    if (in_.epoch) in_.epoch.add_waker(waker_);
+
+    Clock::time_point next_refresh = Clock::now() + in_.timings.refresh;
+    enum Branch : std::uint8_t {
+        Shutdown, SpeakStatus, ListenStatus, Refresh, Usage, Epoch, Notice, Live, Caption, Microphone, Command
+    };
+    std::array<Branch, 11> order{Shutdown, SpeakStatus, ListenStatus, Refresh, Usage, Epoch,
+                                 Notice,   Live,        Caption,      Microphone, Command};
+    for (;;) {
+        std::shuffle(order.begin(), order.end(), rng_);
+        bool acted = false;
+        bool shutting_down = false;
+        for (Branch branch : order) {
+            switch (branch) {
+                case Shutdown:
+                    if (in_.shutdown && (in_.shutdown.has_changed() || in_.shutdown.borrow())) shutting_down = true;
+                    break;
+                case SpeakStatus:
+                case ListenStatus: {
+                    const std::uint8_t d = branch == SpeakStatus ? 0 : 1;
+                    if (dirs_[d].status_rx.has_changed() && !dirs_[d].status_rx.sender_gone()) {
+                        on_status(d);
+                        acted = true;
+                    }
+                    break;
+                }
+                case Refresh: {
+                    const auto now = Clock::now();
+                    if (now < next_refresh) break;
+                    while (next_refresh <= now) next_refresh += in_.timings.refresh;
+                    on_refresh();
+                    acted = true;
+                    break;
+                }
+                case Usage:
+                    if (auto record = usage_rx_.try_receive()) {
+                        on_usage(std::move(*record));
+                        acted = true;
+                    }
+                    break;
+                case Epoch:
+                    if (in_.epoch && in_.epoch.has_changed() && !in_.epoch.sender_gone()) {
+                        (void)in_.epoch.borrow_and_update();
+                        reconcile();
+                        acted = true;
+                    }
+                    break;
+                case Notice:
+                    if (auto notice = notice_rx_.try_receive()) {
+                        on_notice(std::move(*notice));
+                        acted = true;
+                    }
+                    break;
+                case Live:
+                    if (auto event = live_rx_.try_receive()) {
+                        on_live(*event);
+                        acted = true;
+                    }
+                    break;
+                case Caption:
+                    if (auto event = caption_rx_.try_receive()) {
+                        on_caption(std::move(*event));
+                        acted = true;
+                    }
+                    break;
+                case Microphone:
+                    if (auto block = mic_rx_.try_receive()) {
+                        on_microphone(std::move(*block));
+                        acted = true;
+                    }
+                    break;
+                case Command:
+                    if (auto command = in_.commands.try_receive()) {
+                        on_command(std::move(*command));
+                        acted = true;
+                    }
+                    break;
+            }
+            if (acted || shutting_down) break;
+        }
+        if (shutting_down) break;
+        if (!acted) (void)co_await waker_->wait_until(next_refresh);
+    }
+    co_await wind_down();
+}
+
+void EngineLoop::store_status(DirectionStatusRecord& record, std::uint8_t kind, std::uint8_t attempt,
+                              std::uint8_t total) {
+    record.kind = kind;
+    record.attempt = attempt;
+    record.total = total;
+    record.since = Clock::now();
+}
+
+void EngineLoop::on_status(std::uint8_t d) {
+    const auto report = dirs_[d].status_rx.borrow_and_update();
+    if (!report || report->generation != current(d)) return;
+    auto& record = dirs_[d].record;
+    if (record.generation != report->generation) {
+        record.generation = report->generation;
+        record.live = 0;
+        store_status(record, report->kind, report->attempt, report->total);
+    } else if (record.kind != 2) {
+        store_status(record, report->kind, report->attempt, report->total);
+    }
+}
+
+void EngineLoop::on_refresh() {
+    if (!in_.ui) return;
+    in_.ui->refresh(RefreshUpdate{{dirs_[0].record, dirs_[1].record}, {stamp(0), stamp(1)}});
+}
+
+void EngineLoop::on_usage(UsageRecord record) {
+    archive_usage(in_.history, pending_, std::move(record));
+    if (in_.ui) in_.ui->usage_saved(in_.history);
+}
+
+void EngineLoop::close_speak_input() { mic_forward_ = closed_sender<CaptureInput>(1); }
+
+void EngineLoop::close_listen_input() {
+    if (in_.capture_sender) in_.capture_sender->reset_channel().close();
+}
+
+void EngineLoop::reconcile() {
+    const std::uint64_t speak = current(0);
+    if (speak != dirs_[0].seen) {
+        stop_direction(0, false);
+        close_speak_input();
+        speak_start_ = Clock::now();
+        level_.window_start = Clock::now();
+        level_.sum_squares = 0.0;
+        level_.count = 0;
+        dirs_[0].seen = speak;
+    }
+    const std::uint64_t listen = current(1);
+    if (listen != dirs_[1].seen) {
+        stop_direction(1, false);
+        close_listen_input();
+        dirs_[1].seen = listen;
+    }
+}
+
+void EngineLoop::stop_direction(std::uint8_t d, bool clear_queue) {
+    auto& dir = dirs_[d];
+    if (dir.stop && dir.stop->has_receivers()) dir.stop->send(true);
+    DirectionHandle old = std::exchange(dir.task, spawn_placeholder(executor_, d));
+    spawn_retirement(executor_, std::move(old), in_.timings.retirement);
+    if (clear_queue && in_.queues[d]) in_.queues[d]->clear();
+}
+
+void EngineLoop::on_notice(DirectionNotice notice) {
+    const std::uint8_t d = notice.direction == 1 ? 1 : 0;
+    if (notice.generation != current(d)) return;
+    const std::uint8_t other = d == 0 ? 1 : 0;
+    if (!notice.connection_failure || dirs_[other].task.is_finished()) {
+        total_failure(notice.text);
+    } else {
+        partial_failure(d, notice.text);
+    }
+}
+
+void EngineLoop::total_failure(const std::string& text) {
+    for (std::uint8_t d = 0; d < 2; ++d) in_.counters[d]->fetch_add(1);
+    for (std::uint8_t d = 0; d < 2; ++d) stop_direction(d, true);
+    close_speak_input();
+    close_listen_input();
+    if (in_.history) {
+        auto guard = archive::lock_history(*in_.history);
+        const archive::Session* open = guard->open_session();
+        if (open && open->mode != "venue") {
+            if (auto closed = guard->close_open_session(); !closed) {
+                log::err("VOKARI_ARCHIVE finish failed: " + closed.error().message);
+            }
+        }
+    }
+    if (in_.ui) in_.ui->total_failure(FailureUpdate{text, {stamp(0), stamp(1)}, 0, false}, in_.history);
+}
+
+void EngineLoop::partial_failure(std::uint8_t d, const std::string& text) {
+    in_.counters[d]->fetch_add(1);
+    stop_direction(d, true);
+    if (d == 1) {
+        close_listen_input();
+    } else {
+        close_speak_input();
+    }
+    const bool unavailable = ends_with(text, "RTC_SPEAK_UNAVAILABLE") || ends_with(text, "RTC_LISTEN_UNAVAILABLE");
+    if (unavailable) {
+        auto& record = dirs_[d].record;
+        record = DirectionStatusRecord{Clock::now(), current(d), 0, 2, 0, 0};
+    }
+    if (in_.ui) in_.ui->partial_failure(FailureUpdate{text, {stamp(0), stamp(1)}, d, unavailable});
+}
+
+void EngineLoop::on_live(LiveEvent event) {
+    const std::uint8_t d = event.direction == 1 ? 1 : 0;
+    if (event.generation != current(d)) return;
+    auto& record = dirs_[d].record;
+    if (record.generation != event.generation) {
+        record.since = Clock::now();
+        record.generation = event.generation;
+        record.kind = 255;
+    }
+    record.live = 1;
+    if (in_.ui) in_.ui->direction_live(d, GenerationStamp{in_.counters[d], event.generation});
+}
+
+void EngineLoop::on_caption(RelayedCaption event) {
+    const std::uint8_t d = event.caption.direction == 1 ? 1 : 0;
+    if (event.generation != current(d)) return;
+    if (in_.history) {
+        std::optional<std::string> open_id = archive::lock_history(*in_.history)->open_session_id;
+        if (open_id != transcript_id_) {
+            transcript_ = chat::ChatTranscript{};
+            transcript_id_ = std::move(open_id);
+        }
+    }
+    const api::LanguageDirection setting =
+        in_.language_direction ? in_.language_direction->get() : api::LanguageDirection::zh_en();
+    append_chat_caption(transcript_, d, setting, event.caption);
+    if (in_.history) {
+        const auto rows = chat::archive_rows(transcript_);
+        auto guard = archive::lock_history(*in_.history);
+        const archive::Session* open = guard->open_session();
+        if (open && open->mode != "venue") {
+            if (auto synced = guard->sync_captions(rows); !synced) {
+                log::err("VOKARI_ARCHIVE update failed: " + synced.error().message);
+            }
+        }
+    }
+    auto live = chat::live_rows(transcript_);
+    std::string preview = preview_of(live);
+    if (in_.ui) {
+        in_.ui->captions(CaptionsUpdate{std::move(live), std::move(preview), d,
+                                        GenerationStamp{in_.counters[d], event.generation}});
+    }
+}
+
+void EngineLoop::on_microphone(audio::CaptureBlock block) {
+    if (!audio::gate::is_open(block)) return;
+    auto text = mic_level_text(level_, block.samples, Clock::now());
+    if (block.captured_at >= speak_start_) {
+        CaptureInput input{std::move(block), kSpeak, true};
+        if (mic_forward_.try_send(input) == TrySend::Full) {
+            ++dropped_mic_chunks_;
+            if (log::power_of_two(dropped_mic_chunks_)) {
+                log::err("VOKARI_MIC forward_queue_dropped_chunks=" + std::to_string(dropped_mic_chunks_));
+            }
+        }
+    }
+    if (text && in_.ui) in_.ui->microphone_level(MicLevelUpdate{std::move(*text), level_.level, stamp(0)});
+}
+
+void EngineLoop::on_command(DirectionCommand command) {
+    const std::uint8_t d = command.direction == 1 ? 1 : 0;
+    if (command.generation != current(d)) return;
+    if (!command.start) {
+        if (d == 0) {
+            level_ = MicLevelState{};
+            level_.window_start = Clock::now();
+            speak_start_ = Clock::now();
+        }
+        stop_direction(d, true);
+        return;
+    }
+    dirs_[d].seen = command.generation;
+    if (d == 0) speak_start_ = command.instant;
+    stop_direction(d, false);
+    start_direction(command);
+}
+
+Task<void> EngineLoop::wind_down() {
+    const auto usage_deadline = Clock::now() + in_.timings.usage_deadline;
+    for (auto& dir : dirs_) {
+        if (dir.stop && dir.stop->has_receivers()) dir.stop->send(true);
+    }
+    const bool joined = co_await join_directions_within(dirs_[0].task, dirs_[1].task, in_.timings.wind_down);
+    if (!joined) {
+        dirs_[0].task.abort();
+        dirs_[1].task.abort();
+        co_await poll_direction_pair(dirs_[0].task, dirs_[1].task);
+    }
+    while (auto record = usage_rx_.try_receive()) archive_usage(in_.history, pending_, std::move(*record));
+    while (!pending_.empty()) {
+        auto [polled, record] = co_await usage_rx_.receive_until(usage_deadline);
+        if (polled != Poll::Item) break;
+        archive_usage(in_.history, pending_, std::move(*record));
+    }
+    close_speak_input();
+    close_listen_input();
+}
+
+}  // namespace detail
+
+Task<void> engine_loop(EngineInputs inputs) {
+    const Executor executor = co_await boost::asio::this_coro::executor;
+    detail::EngineLoop loop(std::move(inputs), executor);
+    co_await loop.run();
+}
+
+void engine_runtime_thread(EngineInputs inputs, unsigned workers) {
+    boost::asio::io_context io(static_cast<int>(std::max(1u, workers)));
+    auto strand = boost::asio::make_strand(io);
+    boost::asio::co_spawn(strand, engine_loop(std::move(inputs)), [&](std::exception_ptr failure) {
+        if (failure) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                log::err(std::string("VOKARI_ENGINE loop failed: ") + e.what());
+            } catch (...) {
+                log::err("VOKARI_ENGINE loop failed: unknown exception");
+            }
+        }
+        io.stop();
+    });
+    std::vector<std::thread> extra;
+    for (unsigned i = 1; i < std::max(1u, workers); ++i) extra.emplace_back([&] { io.run(); });
+    io.run();
+    for (auto& t : extra) t.join();
+}
+
+}  // namespace vokari::engine

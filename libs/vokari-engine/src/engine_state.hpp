@@ -1,0 +1,105 @@
+#pragma once
+// The engine loop's own state, touched only by the loop's task.
+#include <array>
+#include <optional>
+#include <random>
+#include <string>
+
+#include "vokari/audio/worker.hpp"
+#include "vokari/engine/companions.hpp"
+#include "vokari/engine/direction_link.hpp"
+#include "vokari/engine/engine_loop.hpp"
+
+namespace vokari::engine::detail {
+
+using DirectionHandle = JoinHandle<drive::DriveResult>;
+
+struct RelayedCaption {
+    std::uint64_t generation = 0;
+    CaptionEvent caption;
+};
+
+inline constexpr std::size_t kCaptionRelayCapacity = 64;
+inline constexpr std::size_t kLoopCaptionCapacity = 128;
+inline constexpr std::size_t kMicForwardCapacity = 128;
+
+// A finished task that ran no session.
+DirectionHandle spawn_placeholder(const Executor& executor, std::uint8_t direction);
+// Waits for a replaced session up to the limit, then aborts it; nobody waits for this.
+void spawn_retirement(const Executor& executor, DirectionHandle handle, Clock::duration limit);
+// One session's caption relay: stamps its generation and drops what turned stale.
+Sender<CaptionEvent> spawn_engine_worker_task(const Executor& executor, Sender<RelayedCaption> captions,
+                                              audio::GenerationCell counter, std::uint64_t generation);
+// Both results, or nothing when the limit passed first.
+Task<bool> join_directions_within(DirectionHandle speak, DirectionHandle listen, Clock::duration limit);
+Task<void> poll_direction_pair(DirectionHandle speak, DirectionHandle listen);
+
+class EngineLoop {
+public:
+    EngineLoop(EngineInputs inputs, Executor executor);
+    Task<void> run();
+
+private:
+    struct Direction {
+        DirectionHandle task;
+        std::optional<StopSender> stop;
+        StopSignal initial_stop;  // the loop's own end of the first stop signal
+        StatusWatch status;
+        WatchReceiver<std::optional<StatusReport>> status_rx;
+        DirectionStatusRecord record;
+        std::uint64_t seen = 0;
+        audio::Sender<audio::PlaybackCommand> playback;
+    };
+
+    GenerationStamp stamp(std::uint8_t d) const;
+    std::uint64_t current(std::uint8_t d) const { return in_.counters[d]->load(); }
+
+    // Branches of the main loop.
+    void on_status(std::uint8_t d);
+    void on_refresh();
+    void on_usage(UsageRecord record);
+    void reconcile();
+    void on_notice(DirectionNotice notice);
+    void on_live(LiveEvent event);
+    void on_caption(RelayedCaption event);
+    void on_microphone(audio::CaptureBlock block);
+    void on_command(DirectionCommand command);
+
+    void stop_direction(std::uint8_t d, bool clear_queue);
+    void close_speak_input();
+    void close_listen_input();
+    void store_status(DirectionStatusRecord& record, std::uint8_t kind, std::uint8_t attempt, std::uint8_t total);
+    void total_failure(const std::string& text);
+    void partial_failure(std::uint8_t d, const std::string& text);
+    Task<void> wind_down();
+
+    // The direction start.
+    void start_direction(const DirectionCommand& command);
+    void start_failed(const DirectionCommand& command, const providers::ProviderError& error, bool redact);
+
+    EngineInputs in_;
+    Executor executor_;
+    WakerPtr waker_;
+    std::array<Direction, 2> dirs_;
+    std::optional<audio::SpeakMonitorFeed> monitor_feed_;
+    Sender<DirectionNotice> notice_tx_;
+    Receiver<DirectionNotice> notice_rx_;
+    Sender<LiveEvent> live_tx_;
+    Receiver<LiveEvent> live_rx_;
+    Sender<RelayedCaption> caption_tx_;
+    Receiver<RelayedCaption> caption_rx_;
+    Sender<UsageRecord> usage_tx_;
+    Receiver<UsageRecord> usage_rx_;
+    Receiver<audio::CaptureBlock> mic_rx_;
+    ScopedTask<Unit> mic_pump_;
+    Sender<CaptureInput> mic_forward_;
+    PendingUsageMap pending_;
+    chat::ChatTranscript transcript_;
+    std::optional<std::string> transcript_id_;
+    MicLevelState level_;
+    std::uint64_t dropped_mic_chunks_ = 0;
+    Clock::time_point speak_start_;
+    std::minstd_rand rng_;
+};
+
+}  // namespace vokari::engine::detail

@@ -1,0 +1,146 @@
+#include "vokari/engine/services.hpp"
+
+#include <algorithm>
+
+#include "vokari/engine/meeting_transport.hpp"
+
+namespace vokari::engine {
+
+void RecordingClientEvents::record(std::string_view kind, std::string_view phase, std::string_view reason,
+                                   std::optional<std::string_view> code, std::uint8_t direction) {
+    std::lock_guard lock(mutex_);
+    const bool seen = std::any_of(events_.begin(), events_.end(),
+                                  [&](const Event& e) { return e.kind == kind && e.direction == direction; });
+    if (seen) return;
+    Event e{std::string(kind), std::string(phase), std::string(reason), std::nullopt, direction};
+    if (code) e.code = std::string(*code);
+    events_.push_back(std::move(e));
+}
+
+void RecordingClientEvents::set_route(std::optional<std::string>, std::string route, bool) {
+    std::lock_guard lock(mutex_);
+    route_ = std::move(route);
+}
+
+std::vector<RecordingClientEvents::Event> RecordingClientEvents::events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+}
+
+std::optional<std::string> RecordingClientEvents::route() const {
+    std::lock_guard lock(mutex_);
+    return route_;
+}
+
+LocalAccount::LocalAccount(std::string relay_origin, std::string access_token)
+    : relay_origin_(std::move(relay_origin)),
+      access_token_(std::move(access_token)),
+      identity_(AccountIdentity{"local", 1}) {}
+
+Result<AccountIdentity, std::string> LocalAccount::signed_in_identity() {
+    std::lock_guard lock(mutex_);
+    if (!identity_) return Err(std::string("请先登录 Vokari"));
+    return *identity_;
+}
+
+std::optional<std::string> LocalAccount::valid_access_token() {
+    std::lock_guard lock(mutex_);
+    if (!identity_ || access_token_.empty()) return std::nullopt;
+    return access_token_;
+}
+
+std::optional<std::string> LocalAccount::ensure_identity_current(const AccountIdentity& identity) {
+    std::lock_guard lock(mutex_);
+    if (!identity_ || !(*identity_ == identity)) return std::string("账号已切换，绑定已停止");
+    return std::nullopt;
+}
+
+Result<std::string, std::string> LocalAccount::provider_proxy_url(std::string_view route) {
+    static constexpr std::array<std::string_view, 4> kRoutes{"doubao", "gemini", "openai", "qwen"};
+    if (std::find(kRoutes.begin(), kRoutes.end(), route) == kRoutes.end()) return Err(std::string("不支持的供应商"));
+    std::string origin;
+    {
+        std::lock_guard lock(mutex_);
+        origin = relay_origin_;
+    }
+    std::string scheme;
+    std::string rest;
+    if (origin.starts_with("https://")) {
+        scheme = "wss://";
+        rest = origin.substr(8);
+    } else if (origin.starts_with("http://")) {
+        scheme = "ws://";
+        rest = origin.substr(7);
+    } else {
+        return Err(std::string("服务地址无效"));
+    }
+    while (!rest.empty() && rest.back() == '/') rest.pop_back();
+    if (rest.empty() || rest.find_first_of("/?# ") != std::string::npos) return Err(std::string("服务地址无效"));
+    return scheme + rest + "/v1/proxy/" + std::string(route) + "/realtime";
+}
+
+Result<std::shared_ptr<StartAdmission>, std::string> LocalAccount::new_start_admission(std::string_view,
+                                                                                      std::string_view mode) {
+    if (mode != "personal" && mode != "managed") return Err(std::string("翻译模式无效"));
+    auto admission = std::make_shared<StartAdmission>();
+    admission->client_events = std::make_shared<RecordingClientEvents>();
+    admission->started = Clock::now();
+    std::lock_guard lock(mutex_);
+    admission->id = "admission-" + std::to_string(next_admission_++);
+    return admission;
+}
+
+Result<std::shared_ptr<StartAdmission>, std::string> LocalAccount::acquire_start_admission(ProviderKind,
+                                                                                          std::string_view,
+                                                                                          std::string_view) {
+    return new_start_admission("meeting", "managed");
+}
+
+Task<std::optional<std::string>> LocalAccount::admit_start(AccountIdentity identity, bool, ProviderKind, bool) {
+    if (auto changed = ensure_identity_current(identity)) co_return changed;
+    std::lock_guard lock(mutex_);
+    co_return refusal_;
+}
+
+Task<Result<NodeChoice, std::string>> LocalAccount::select_node(ProviderKind, std::string, std::string) {
+    std::lock_guard lock(mutex_);
+    co_return NodeChoice{"local", relay_origin_, false};
+}
+
+Task<Result<std::unique_ptr<MeetingTransport>, std::string>> LocalAccount::create_managed_transport(
+    ManagedRequest request) {
+    if (request.node.rtc) co_return Err(std::string("RTC_STATE"));
+    // The relay address and bearer token were set by the direction start.
+    if (!request.config.managed_route) co_return Err(std::string("托管翻译配置缺失"));
+    auto provider = providers::runtime::build_provider(request.kind, request.keys, request.config);
+    if (!provider) co_return Err(provider.error().to_string());
+    co_return std::unique_ptr<MeetingTransport>(std::make_unique<ProviderTransport>(std::move(provider).value()));
+}
+
+void LocalAccount::spawn_meeting_account_check(const Executor&, bool, audio::GenerationCell, std::uint64_t,
+                                               StopSignal) {}
+
+void LocalAccount::sign_out() {
+    std::lock_guard lock(mutex_);
+    identity_.reset();
+}
+
+void LocalAccount::switch_session() {
+    std::lock_guard lock(mutex_);
+    if (identity_) ++identity_->session_generation;
+}
+
+void LocalAccount::refuse_starts(std::optional<std::string> text) {
+    std::lock_guard lock(mutex_);
+    refusal_ = std::move(text);
+}
+
+Result<providers::ProviderSessionConfig, std::string> FixedSettings::resolve_session_voice(
+    ProviderKind kind, const providers::ProviderKeys&) {
+    providers::ProviderSessionConfig config;
+    if (kind == ProviderKind::Qwen) config.qwen_region = providers::QwenRegion::Beijing;
+    config.endpoint_override = endpoint_overrides[static_cast<std::size_t>(kind) % endpoint_overrides.size()];
+    return config;
+}
+
+}  // namespace vokari::engine

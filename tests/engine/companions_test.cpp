@@ -1,0 +1,169 @@
+#include "vokari/engine/companions.hpp"
+
+#include <filesystem>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "vokari/core/log.hpp"
+
+namespace vokari::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using providers::TranscriptStage;
+
+TEST(MicLevel, OneTextPerQuarterSecondWindow) {
+    MicLevelState state;
+    const auto t0 = Clock::time_point(100s);
+    state.window_start = t0;
+    const std::vector<float> block(320, 0.01f);
+    for (int i = 1; i <= 12; ++i) {
+        EXPECT_FALSE(mic_level_text(state, block, t0 + 20ms * i)) << "block " << i;
+    }
+    const auto text = mic_level_text(state, block, t0 + 20ms * 13);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, "麦克风输入 -40 dBFS");
+    EXPECT_NEAR(state.level, 1.0 / 3.0, 1e-4);
+    EXPECT_EQ(state.window_start, t0 + 260ms);
+    EXPECT_EQ(state.count, 0u);
+}
+
+TEST(MicLevel, LevelsAndTexts) {
+    struct Case {
+        float amplitude;
+        float level;
+        const char* text;
+    };
+    for (const auto& c : {Case{0.0f, 0.0f, "等待麦克风输入"}, Case{1.0f, 1.0f, "麦克风输入 0 dBFS"},
+                          Case{0.01f, 1.0f / 3.0f, "麦克风输入 -40 dBFS"}, Case{0.00005f, 0.0f, "等待麦克风输入"}}) {
+        MicLevelState state;
+        std::vector<float> square(480);
+        for (std::size_t i = 0; i < square.size(); ++i) square[i] = (i % 2 ? -c.amplitude : c.amplitude);
+        const auto text = mic_level_text(state, square, Clock::time_point(1h));
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, c.text) << c.amplitude;
+        EXPECT_NEAR(state.level, c.level, 1e-4) << c.amplitude;
+    }
+}
+
+TEST(CaptionLanguages, FollowTheDirectionSetting) {
+    struct Case {
+        api::LanguageDirection setting;
+        std::uint8_t direction;
+        const char* source;
+        const char* target;
+        bool english;
+        bool target_spacing;
+    };
+    const Case cases[] = {
+        {api::LanguageDirection::zh_en(), kSpeak, "zh", "en", false, true},
+        {api::LanguageDirection::zh_en(), kListen, "en", "zh", true, false},
+        {api::LanguageDirection::en_zh(), kSpeak, "en", "zh", true, false},
+        {*api::LanguageDirection::from_pair("ja", "en"), kListen, "en", "ja", true, false},
+        {*api::LanguageDirection::from_split("zh", "en", "fr", "de"), kListen, "fr", "de", false, true},
+    };
+    for (const auto& c : cases) {
+        const auto facts = caption_languages(c.direction, c.setting);
+        EXPECT_EQ(facts.source, c.source);
+        EXPECT_EQ(facts.target, c.target);
+        EXPECT_EQ(facts.source_is_english, c.english);
+        EXPECT_EQ(facts.target_uses_spacing, c.target_spacing);
+    }
+}
+
+CaptionEvent caption(const char* text, bool output, TranscriptStage stage) {
+    return CaptionEvent{kSpeak, text, output, stage};
+}
+
+TEST(ChatTranscript, TurnsCollectDeltasSnapshotsAndFinals) {
+    chat::ChatTranscript transcript;
+    const auto setting = api::LanguageDirection::en_zh();
+    append_chat_caption(transcript, kSpeak, setting, caption("Hello", false, TranscriptStage::Delta), "10:00:00");
+    append_chat_caption(transcript, kSpeak, setting, caption(" wor", false, TranscriptStage::Delta), "10:00:01");
+    append_chat_caption(transcript, kSpeak, setting, caption("Hello world.", false, TranscriptStage::Final), "10:00:01");
+    append_chat_caption(transcript, kSpeak, setting, caption("你好", true, TranscriptStage::Partial), "10:00:02");
+    append_chat_caption(transcript, kListen, setting, caption("对方", false, TranscriptStage::Delta), "10:00:02");
+    append_chat_caption(transcript, kSpeak, setting, caption("你好世界。", true, TranscriptStage::Final), "10:00:02");
+    append_chat_caption(transcript, kSpeak, setting, caption("Again", false, TranscriptStage::Delta), "10:00:03");
+    const auto rows = chat::live_rows(transcript);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], (chat::ChatRow{kSpeak, "Hello world.", "你好世界。", "10:00:00"}));
+    EXPECT_EQ(rows[1], (chat::ChatRow{kListen, "对方", "", "10:00:02"}));
+    EXPECT_EQ(rows[2], (chat::ChatRow{kSpeak, "Again", "", "10:00:03"}));
+    const auto archive_rows = chat::archive_rows(transcript);
+    EXPECT_TRUE(archive_rows[0].mine);
+    EXPECT_FALSE(archive_rows[1].mine);
+}
+
+TEST(ChatTranscript, LiveRowsKeepTheLastTwoHundred) {
+    chat::ChatTranscript transcript;
+    for (int i = 0; i < 250; ++i) {
+        transcript.push_caption(kSpeak, false, true, true, caption("s", false, TranscriptStage::Final), "t");
+        transcript.push_caption(kSpeak, false, true, true, caption(std::to_string(i).c_str(), true, TranscriptStage::Final), "t");
+    }
+    EXPECT_EQ(chat::archive_rows(transcript).size(), 250u);
+    const auto live = chat::live_rows(transcript);
+    ASSERT_EQ(live.size(), 200u);
+    EXPECT_EQ(live.front().translation, "50");
+    EXPECT_EQ(live.back().translation, "249");
+}
+
+struct ArchiveFixture : ::testing::Test {
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("vokari-engine-archive-" + std::to_string(std::random_device{}()));
+    archive::SharedHistory history;
+    void SetUp() override {
+        auto loaded = archive::ArchiveHistory::load(folder);
+        ASSERT_TRUE(loaded);
+        history = archive::make_shared_history(std::move(loaded).value());
+        auto guard = archive::lock_history(*history);
+        ASSERT_TRUE(archive::begin_meeting_session(*guard, "openai", "zh-en", "zh", "en"));
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string open_id() { return *archive::lock_history(*history)->open_session_id; }
+};
+
+TEST_F(ArchiveFixture, ABillIsWrittenOnceIntoTheSessionItsStartNamed) {
+    PendingUsageMap pending{{"u1", PendingUsage{open_id(), true}}};
+    UsageRecord bill;
+    bill.id = "u1";
+    bill.direction = "speak";
+    archive_usage(history, pending, bill);
+    archive_usage(history, pending, bill);
+    EXPECT_TRUE(pending.empty());
+    auto guard = archive::lock_history(*history);
+    const auto* session = guard->open_session();
+    ASSERT_NE(session, nullptr);
+    ASSERT_EQ(session->bills.size(), 1u);
+    EXPECT_TRUE(session->bills[0].personal_api);
+}
+
+TEST_F(ArchiveFixture, WithoutAHistoryTheBillIsDroppedAndNoLongerPending) {
+    PendingUsageMap pending{{"u1", PendingUsage{open_id(), false}}};
+    UsageRecord bill;
+    bill.id = "u1";
+    archive_usage(nullptr, pending, bill);
+    EXPECT_TRUE(pending.empty());
+    EXPECT_TRUE(archive::lock_history(*history)->open_session()->bills.empty());
+}
+
+TEST_F(ArchiveFixture, APoisonedHistoryIsTakenOver) {
+    PendingUsageMap pending{{"u1", PendingUsage{open_id(), false}}};
+    try {
+        auto guard = history->lock();
+        throw std::runtime_error("worker panic");
+    } catch (const std::runtime_error&) {
+    }
+    ASSERT_TRUE(history->is_poisoned());
+    log::Capture captured;
+    UsageRecord bill;
+    bill.id = "u1";
+    archive_usage(history, pending, bill);
+    EXPECT_EQ(captured.texts(log::Stream::Err),
+              std::vector<std::string>{"VOKARI_ARCHIVE recovering shared history after a worker panic"});
+    EXPECT_EQ(archive::lock_history(*history)->open_session()->bills.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vokari::engine

@@ -1,0 +1,187 @@
+#include "vokari/engine/convert.hpp"
+
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+namespace vokari::engine {
+namespace {
+
+using namespace std::chrono_literals;
+
+CaptureInput block(std::vector<float> samples, std::uint16_t channels, std::uint32_t rate,
+                   std::uint8_t direction = kSpeak) {
+    CaptureInput in;
+    in.audio.samples = std::move(samples);
+    in.audio.channels = channels;
+    in.audio.rate = rate;
+    in.direction = direction;
+    return in;
+}
+
+struct Gate {
+    audio::RunningFlag running = std::make_shared<std::atomic<bool>>(true);
+    audio::GenerationCell session = audio::make_generation_cell(1);
+    audio::CaptureGate token(std::uint64_t generation) const {
+        audio::CaptureGate g;
+        g.running = running;
+        g.session = session;
+        g.generation = generation;
+        return g;
+    }
+};
+
+CaptureInput gated(std::vector<float> samples, const audio::CaptureGate& token) {
+    auto in = block(std::move(samples), 1, 16000);
+    in.audio.gate = token;
+    in.gated = true;
+    return in;
+}
+
+std::vector<std::int16_t> samples_of(const PcmBuffer& packet) { return drive::i16_from_le_bytes(*packet); }
+
+TEST(InputConverter, DefaultsFollowTheProvider) {
+    struct Case {
+        ProviderKind kind;
+        std::uint32_t rate;
+        std::uint64_t bytes;
+    };
+    for (const auto& c : {Case{ProviderKind::Doubao, 16000, 2560}, Case{ProviderKind::Gemini, 16000, 3200},
+                          Case{ProviderKind::OpenAI, 24000, 9600}, Case{ProviderKind::Qwen, 16000, 3200}}) {
+        const auto conv = InputConverter::for_provider(c.kind, kListen);
+        EXPECT_EQ(conv.target_rate, c.rate);
+        EXPECT_EQ(conv.packet_bytes, c.bytes);
+        EXPECT_EQ(conv.packetizer.chunk_size(), c.bytes);
+        EXPECT_TRUE(conv.keep_alive);
+        EXPECT_FALSE(conv.packet_duration);
+    }
+}
+
+TEST(InputConverter, ConfigureAcceptsOnlyWholeSamplePackets) {
+    struct Case {
+        std::chrono::milliseconds duration;
+        std::uint32_t rate;
+        std::optional<std::uint64_t> bytes;
+    };
+    const Case cases[] = {
+        {10ms, 44100, 882}, {1ms, 44100, std::nullopt},  {2000ms, 16000, std::nullopt}, {0ms, 16000, std::nullopt},
+        {80ms, 7999, std::nullopt}, {80ms, 48001, std::nullopt}, {1000ms, 48000, 96000}, {200ms, 24000, 9600},
+    };
+    for (const auto& c : cases) {
+        auto conv = InputConverter::for_provider(ProviderKind::Doubao, kSpeak);
+        auto r = conv.configure(SessionAudioFormat{c.duration, c.rate, 16000, true});
+        if (c.bytes) {
+            ASSERT_TRUE(r) << c.duration.count() << " ms at " << c.rate;
+            EXPECT_EQ(conv.packet_bytes, *c.bytes);
+            EXPECT_EQ(conv.target_rate, c.rate);
+        } else {
+            ASSERT_FALSE(r) << c.duration.count() << " ms at " << c.rate;
+            EXPECT_EQ(r.error().to_string(), "invalid session input format");
+            EXPECT_EQ(conv.packet_bytes, 2560u) << "the earlier size stays";
+        }
+    }
+}
+
+TEST(InputConverter, SixteenKilohertzMonoPassesThroughWithTruncatedScaling) {
+    auto conv = InputConverter::for_provider(ProviderKind::Doubao, kSpeak);
+    std::vector<float> samples(1280, 0.0f);
+    samples[0] = 1.5f;
+    samples[1] = -1.5f;
+    samples[2] = 0.99999f;
+    samples[3] = -1.0f;
+    samples[4] = std::nanf("");
+    samples[5] = 0.5f;
+    auto packets = conv.convert_block(block(samples, 1, 16000));
+    ASSERT_EQ(packets.size(), 1u);
+    ASSERT_EQ(packets[0]->size(), 2560u);
+    const auto out = samples_of(packets[0]);
+    EXPECT_EQ(out[0], 32767);
+    EXPECT_EQ(out[1], -32767);
+    EXPECT_EQ(out[2], 32766);
+    EXPECT_EQ(out[3], -32767);
+    EXPECT_EQ(out[4], 0);
+    EXPECT_EQ(out[5], 16383);
+}
+
+TEST(InputConverter, StereoIsAveragedAndAnOddTailDividedByTheChannelCount) {
+    auto conv = InputConverter::preset(ProviderKind::Doubao, kSpeak, 16000, 6);
+    auto packets = conv.convert_block(block({0.5f, 0.25f, -0.5f, -0.5f, 0.5f}, 2, 16000));
+    ASSERT_EQ(packets.size(), 1u);
+    const auto out = samples_of(packets[0]);
+    EXPECT_EQ(out, (std::vector<std::int16_t>{12287, -16383, 8191}));
+}
+
+TEST(InputConverter, ResamplesFortyEightKilohertzStereoIntoDoubaoPackets) {
+    auto conv = InputConverter::for_provider(ProviderKind::Doubao, kSpeak);
+    std::size_t total_bytes = 0;
+    std::size_t packets = 0;
+    // 1 s of a 440 Hz tone in 20 ms blocks, as the capture reader cuts them.
+    for (int b = 0; b < 50; ++b) {
+        std::vector<float> stereo(960 * 2);
+        for (int i = 0; i < 960; ++i) {
+            const float v = 0.5f * std::sin(2.0f * std::numbers::pi_v<float> * 440.0f * float(b * 960 + i) / 48000.0f);
+            stereo[2 * i] = v;
+            stereo[2 * i + 1] = v;
+        }
+        for (const auto& p : conv.convert_block(block(std::move(stereo), 2, 48000))) {
+            EXPECT_EQ(p->size(), 2560u);
+            total_bytes += p->size();
+            ++packets;
+        }
+    }
+    // Exactly a third of the input frames come out: 12 whole 80 ms packets and 640 samples waiting.
+    EXPECT_EQ(packets, 12u);
+    EXPECT_EQ(total_bytes + conv.packetizer.pending(), 2u * 16000u);
+}
+
+TEST(InputConverter, TicksSendSilenceOnlyWithoutInput) {
+    auto conv = InputConverter::for_provider(ProviderKind::Gemini, kSpeak);
+    auto silence = conv.tick();
+    ASSERT_TRUE(silence);
+    EXPECT_EQ((*silence)->size(), 3200u);
+    EXPECT_EQ(std::count((*silence)->begin(), (*silence)->end(), 0), 3200);
+    (void)conv.convert_block(block(std::vector<float>(160, 0.1f), 1, 16000));
+    EXPECT_FALSE(conv.tick());
+    EXPECT_TRUE(conv.tick());
+    // Audio of the other direction does not count as input and yields nothing.
+    EXPECT_TRUE(conv.convert_block(block(std::vector<float>(3200, 0.1f), 1, 16000, kListen)).empty());
+    EXPECT_TRUE(conv.tick());
+    conv.keep_alive = false;
+    EXPECT_FALSE(conv.tick());
+    conv.keep_alive = true;
+    conv.closed = true;
+    EXPECT_FALSE(conv.tick());
+    EXPECT_TRUE(conv.convert_block(block(std::vector<float>(3200, 0.1f), 1, 16000)).empty());
+}
+
+TEST(InputConverter, ANewGateTokenDiscardsThePartialPacketOfTheOldStream) {
+    Gate gate;
+    auto conv = InputConverter::preset(ProviderKind::Doubao, kSpeak, 16000, 8);
+    EXPECT_TRUE(conv.convert_block(gated({0.5f, 0.5f, 0.5f}, gate.token(1))).empty());
+    EXPECT_EQ(conv.packetizer.pending(), 6u);
+    gate.session->store(2);
+    // A block of the old generation is dropped whole.
+    EXPECT_TRUE(conv.convert_block(gated({0.5f, 0.5f, 0.5f}, gate.token(1))).empty());
+    auto packets = conv.convert_block(gated({0.25f, 0.25f, 0.25f, 0.25f}, gate.token(2)));
+    ASSERT_EQ(packets.size(), 1u);
+    EXPECT_EQ(samples_of(packets[0]), (std::vector<std::int16_t>(4, 8191))) << "nothing of the old stream";
+    // The capture session goes away: the bound token is dropped at the next tick.
+    (void)conv.convert_block(gated({0.25f}, gate.token(2)));
+    gate.running->store(false);
+    EXPECT_TRUE(conv.tick());
+    EXPECT_FALSE(conv.bound_token);
+    EXPECT_EQ(conv.packetizer.pending(), 0u);
+}
+
+TEST(DriveHelpers, LittleEndianBytesIgnoreATrailingOddByte) {
+    const std::vector<std::uint8_t> bytes{0x01, 0x00, 0xff, 0xff, 0x00, 0x80, 0x7f};
+    EXPECT_EQ(drive::i16_from_le_bytes(bytes), (std::vector<std::int16_t>{1, -1, -32768}));
+    Packetizer packetizer(2560);
+    const auto packets = packetizer.push(std::vector<std::uint8_t>(6000, 1));
+    EXPECT_EQ(packets.size(), 2u);
+    EXPECT_EQ(packetizer.pending(), 880u);
+}
+
+}  // namespace
+}  // namespace vokari::engine

@@ -1,0 +1,120 @@
+#include "vokari/engine/direction_task.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fakes.hpp"
+#include "support.hpp"
+
+namespace vokari::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using E = providers::ProviderEvent;
+
+struct TaskFixture : ::testing::Test {
+    test::Runtime rt;
+    std::shared_ptr<test::FakeProviderState> provider = std::make_shared<test::FakeProviderState>();
+    StopSender stop{false};
+    std::pair<Sender<DirectionNotice>, Receiver<DirectionNotice>> notices = make_channel<DirectionNotice>(8);
+    std::pair<UsageSink, Receiver<UsageRecord>> usage = make_channel<UsageRecord>(0);
+    std::shared_ptr<RecordingClientEvents> events = std::make_shared<RecordingClientEvents>();
+    std::pair<Sender<CaptureInput>, Receiver<CaptureInput>> capture = make_channel<CaptureInput>(8);
+
+    JoinHandle<drive::DriveResult> start(std::uint8_t direction) {
+        DirectionTaskInputs in;
+        in.direction = direction;
+        in.kind = ProviderKind::Qwen;
+        in.converter = InputConverter::for_provider(in.kind, direction);
+        in.stop = stop.subscribe();
+        in.capture = std::move(capture.second);
+        in.provider = std::make_unique<test::FakeProvider>(provider);
+        in.bill_id = "b";
+        in.usage_sink = usage.first;
+        in.notices = notices.first;
+        in.client_events = events;
+        in.generation = 9;
+        in.timings = drive::DriveTimings{100ms, 100ms, 100ms};
+        return spawn(rt.strand, direction == kSpeak ? speak_direction_task(std::move(in)) : listen_direction_task(std::move(in)));
+    }
+};
+
+TEST_F(TaskFixture, ARequestedStopReportsNothing) {
+    auto task = start(kSpeak);
+    ASSERT_TRUE(rt.run_until([&] { return provider->sender().has_value(); }));
+    stop.send(true);
+    auto joined = rt.run(task.join());
+    ASSERT_TRUE(joined.value && *joined.value);
+    EXPECT_EQ(notices.second.size(), 0u);
+    EXPECT_TRUE(events->events().empty());
+}
+
+TEST_F(TaskFixture, AProviderThatEndsTheDirectionIsAnUnexpectedDisconnect) {
+    auto task = start(kSpeak);
+    ASSERT_TRUE(rt.run_until([&] { return provider->sender().has_value(); }));
+    ASSERT_EQ(provider->sender()->try_send(E::Closed{}), providers::TrySend::Sent);
+    (void)rt.run(task.join());
+    auto notice = notices.second.try_receive();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->text, "我说：TRANSLATION_DIRECTION_ENDED");
+    EXPECT_TRUE(notice->connection_failure);
+    EXPECT_EQ(notice->generation, 9u);
+    EXPECT_EQ(session_error_message(notice->text), "本方向翻译服务已结束，可停止后重新开始");
+    ASSERT_EQ(events->events().size(), 1u);
+    EXPECT_EQ(events->events()[0], (RecordingClientEvents::Event{"unexpected_disconnect", "runtime", "peer_closed", std::nullopt, kSpeak}));
+}
+
+TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
+    struct Case {
+        ProviderError error;
+        const char* text;
+        bool connection_failure;
+        std::optional<std::string> code;
+    };
+    const Case cases[] = {
+        {ProviderError::timeout("provider write timed out"), "我听：provider write timed out", true, "PROVIDER_WRITE_TIMEOUT"},
+        {ProviderError::missing_api_key(ProviderKind::Qwen), "我听：missing api key for QwenLiveTranslate", false,
+         "MISSING_API_KEY"},
+        {ProviderError::message("refused Authorization: Bearer tok-1 x"), "我听：refused Authorization: Bearer <redacted> x",
+         false, std::nullopt},
+        {ProviderError::sample_rate_mismatch(24000, 16000), "我听：sample rate 24000 != 16000", false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        provider = std::make_shared<test::FakeProviderState>();
+        provider->start_result = Err(c.error);
+        events = std::make_shared<RecordingClientEvents>();
+        capture = make_channel<CaptureInput>(8);
+        (void)rt.run(start(kListen).join());
+        auto notice = notices.second.try_receive();
+        ASSERT_TRUE(notice) << c.text;
+        EXPECT_EQ(notice->text, c.text);
+        EXPECT_EQ(notice->connection_failure, c.connection_failure) << c.text;
+        EXPECT_EQ(notice->direction, kListen);
+        ASSERT_EQ(events->events().size(), 1u);
+        EXPECT_EQ(events->events()[0].code, c.code) << c.text;
+    }
+}
+
+TEST(ConnectionFailure, BrokenLinksOnly) {
+    for (const char* text : {"socket read failed", "provider write failed", "provider session already closed",
+                             "翻译服务连接已中断", "RTC_LISTEN_UNAVAILABLE"}) {
+        EXPECT_TRUE(is_connection_failure(ProviderError::message(text))) << text;
+    }
+    EXPECT_TRUE(is_connection_failure(ProviderError::timeout("anything")));
+    EXPECT_FALSE(is_connection_failure(ProviderError::message("bad voice")));
+    EXPECT_FALSE(is_connection_failure(ProviderError::text_error("socket read failed")));
+}
+
+TEST(LanguageCodes, GeminiGetsTheLongTargets) {
+    const auto pair = *api::LanguageDirection::from_pair("en", "pt");
+    EXPECT_EQ(direction_language_codes(ProviderKind::Gemini, kSpeak, pair).target_language, "pt-BR");
+    EXPECT_EQ(direction_language_codes(ProviderKind::Gemini, kListen, pair).target_language, "en");
+    EXPECT_EQ(direction_language_codes(ProviderKind::Gemini, kListen, api::LanguageDirection::zh_en()).target_language,
+              "zh-Hans");
+    const auto qwen = direction_language_codes(ProviderKind::Qwen, kListen, api::LanguageDirection::zh_en());
+    EXPECT_EQ(qwen.target_language, "zh");
+    EXPECT_EQ(qwen.source_language, "en");
+    EXPECT_FALSE(qwen.mixed_zh_en);
+}
+
+}  // namespace
+}  // namespace vokari::engine

@@ -1,0 +1,260 @@
+#include "vokari/engine/drive.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fakes.hpp"
+#include "support.hpp"
+#include "vokari/engine/direction_task.hpp"
+
+namespace vokari::engine::drive {
+namespace {
+
+using namespace std::chrono_literals;
+using E = providers::ProviderEvent;
+
+struct DriveFixture : ::testing::Test {
+    test::Runtime rt;
+    std::shared_ptr<test::FakeProviderState> provider = std::make_shared<test::FakeProviderState>();
+    StopSender stop{false};
+    std::pair<Sender<CaptureInput>, Receiver<CaptureInput>> capture = make_channel<CaptureInput>(128);
+    std::pair<UsageSink, Receiver<UsageRecord>> usage = make_channel<UsageRecord>(0);
+    std::pair<providers::EventSender, providers::EventReceiver> placeholder = providers::make_event_channel(1);
+    std::optional<JoinHandle<DriveResult>> task;
+    DriveTimings timings{300ms, 300ms, 300ms};
+
+    DriveInputs inputs(ProviderKind kind = ProviderKind::Doubao) {
+        DriveInputs in;
+        in.converter = InputConverter::for_provider(kind, kSpeak);
+        in.capture = std::move(capture.second);
+        in.placeholder_events = std::move(placeholder.second);
+        in.stop = stop.subscribe();
+        in.request.target_language = "en";
+        in.provider = std::make_unique<test::FakeProvider>(provider);
+        in.timings = timings;
+        return in;
+    }
+    void start(DriveInputs in) { task = spawn(rt.strand, drive_session(std::move(in), "bill", usage.first)); }
+    void start(ProviderKind kind = ProviderKind::Doubao) { start(inputs(kind)); }
+    bool started() { return rt.run_until([&] { return provider->sender().has_value(); }); }
+    void send(E event) {
+        auto sender = provider->sender();
+        ASSERT_TRUE(sender);
+        ASSERT_EQ(sender->try_send(std::move(event)), providers::TrySend::Sent);
+    }
+    DriveResult finish() {
+        auto joined = rt.run(task->join());
+        EXPECT_EQ(joined.outcome, JoinOutcome::Finished);
+        return std::move(*joined.value);
+    }
+    UsageRecord bill() {
+        auto b = usage.second.try_receive();
+        EXPECT_TRUE(b);
+        return b ? *b : UsageRecord{};
+    }
+    std::size_t closes() {
+        std::lock_guard lock(provider->mutex);
+        return provider->closes;
+    }
+};
+
+TEST_F(DriveFixture, AStopBeforeTheStartNeverStartsTheProvider) {
+    stop.send(true);
+    start();
+    auto r = finish();
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->closed);
+    EXPECT_EQ(provider->starts, 0);
+    EXPECT_GE(closes(), 1u) << "closed once more when released";
+    EXPECT_EQ(bill().error, "session_interrupted");
+}
+
+TEST_F(DriveFixture, AStopWhileConnectingAbandonsTheStart) {
+    provider->start_result.reset();
+    start();
+    ASSERT_TRUE(rt.run_until([&] { return provider->starts == 1; }));
+    const auto stopped_at = Clock::now();
+    stop.send(true);
+    auto r = finish();
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->closed);
+    EXPECT_LT(Clock::now() - stopped_at, 250ms) << "no usage wait";
+    EXPECT_EQ(bill().connected_ms, 0u);
+}
+
+TEST_F(DriveFixture, CapturedAudioBecomesPacketsAndSilenceKeepsTheInputAlive) {
+    start();
+    ASSERT_TRUE(started());
+    CaptureInput block;
+    block.audio.samples.assign(1280 * 3, 0.25f);
+    block.audio.channels = 1;
+    block.audio.rate = 16000;
+    ASSERT_EQ(capture.first.try_send(block), TrySend::Sent);
+    ASSERT_TRUE(rt.run_until([&] { return provider->packet_count() >= 3; }));
+    // The capture side goes away: ticks keep sending silence.
+    capture.first.reset();
+    ASSERT_TRUE(rt.run_until([&] { return provider->packet_count() >= 5; }));
+    {
+        std::lock_guard lock(provider->mutex);
+        EXPECT_EQ(provider->packets[0].sample_rate, 16000u);
+        EXPECT_EQ(provider->packets[0].data->size(), 2560u);
+        EXPECT_EQ(drive::i16_from_le_bytes(*provider->packets[0].data)[0], 8191);
+        EXPECT_EQ(drive::i16_from_le_bytes(*provider->packets.back().data)[0], 0);
+    }
+    stop.send(true);
+    EXPECT_TRUE(finish()->closed);
+}
+
+TEST_F(DriveFixture, EventsReachTheirSinksAndAFinishedProviderEndsTheSession) {
+    auto in = inputs(ProviderKind::OpenAI);
+    auto [playback_tx, playback_rx] = audio::make_channel<audio::TranslatedAudio>(rt.strand, 64);
+    auto [caption_tx, caption_rx] = make_channel<CaptionEvent>(64);
+    in.playback = playback_tx;
+    in.caption_target = caption_tx;
+    start(std::move(in));
+    ASSERT_TRUE(started());
+    send(E::Audio{providers::make_pcm({0x01, 0x00, 0xff, 0x7f, 0x09}), 24000, 1});
+    send(E::Transcript{"hello", true, providers::TranscriptStage::Final});
+    send(E::Status{"goAway"});
+    send(E::Usage{test::total_usage(42), "u", true});
+    send(E::Closed{});
+    auto r = finish();
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->closed) << "the provider ended it";
+    auto played = rt.run(playback_rx.recv());
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->rate, 24000u);
+    EXPECT_EQ(played->samples, (std::vector<std::int16_t>{1, 32767}));
+    auto caption = caption_rx.try_receive();
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text, "hello");
+    EXPECT_TRUE(caption->is_output);
+    const auto b = bill();
+    EXPECT_TRUE(b.finalized);
+    EXPECT_FALSE(b.error);
+    EXPECT_EQ(b.tokens->total_tokens, 42.0);
+}
+
+TEST_F(DriveFixture, TheEventChannelClosingIsAnErrorOnlyWithoutAStop) {
+    start();
+    ASSERT_TRUE(started());
+    {
+        std::lock_guard lock(provider->mutex);
+        provider->events.reset();
+    }
+    auto r = finish();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().to_string(), "翻译服务连接已中断");
+    EXPECT_TRUE(is_connection_failure(r.error()));
+    EXPECT_EQ(bill().error, "翻译服务连接已中断");
+}
+
+TEST_F(DriveFixture, UsageIsAwaitedAfterAStopUntilItsDeadline) {
+    start();
+    ASSERT_TRUE(started());
+    auto kept = *provider->sender();  // the reader keeps delivering after the close
+    stop.send(true);
+    ASSERT_TRUE(rt.run_until([&] { return closes() >= 1; }));
+    ASSERT_EQ(kept.try_send(E::Usage{test::total_usage(7), "a", true}), providers::TrySend::Sent);
+    auto r = finish();
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->closed);
+    const auto b = bill();
+    EXPECT_EQ(b.tokens->total_tokens, 7.0);
+    EXPECT_EQ(b.error, "usage_confirmation_timeout");
+}
+
+TEST_F(DriveFixture, UsageWaitEndsWhenTheStreamCloses) {
+    start();
+    ASSERT_TRUE(started());
+    stop.send(true);
+    ASSERT_TRUE(finish());
+    EXPECT_EQ(bill().error, "usage_stream_closed");
+}
+
+TEST(DriveEventAction, GeminiRenewsOnceOtherProvidersNever) {
+    struct Case {
+        const char* name;
+        ProviderKind kind;
+        std::vector<E> events;
+        std::vector<EventAction> actions;
+    };
+    const E error{E::Error{"boom"}};
+    const E finished{E::Closed{}};
+    const E goaway{E::Status{"goAway"}};
+    const Case cases[] = {
+        {"gemini error then error", ProviderKind::Gemini, {error, error}, {EventAction::Reconnect, EventAction::Fail}},
+        {"gemini goAway then finished", ProviderKind::Gemini, {goaway, finished},
+         {EventAction::Continue, EventAction::Reconnect}},
+        {"gemini finished without goAway", ProviderKind::Gemini, {finished}, {EventAction::End}},
+        {"gemini finished after its renewal", ProviderKind::Gemini, {error, finished},
+         {EventAction::Reconnect, EventAction::Fail}},
+        {"qwen goAway changes nothing", ProviderKind::Qwen, {goaway, finished}, {EventAction::Continue, EventAction::End}},
+        {"openai error", ProviderKind::OpenAI, {error}, {EventAction::Fail}},
+    };
+    for (const auto& c : cases) {
+        auto conv = InputConverter::for_provider(c.kind, kSpeak);
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            EXPECT_EQ(event_action(conv, c.events[i]).action, c.actions[i]) << c.name << " #" << i;
+        }
+    }
+    auto conv = InputConverter::for_provider(ProviderKind::Gemini, kSpeak);
+    conv.reconnect_used = true;
+    EXPECT_EQ(event_action(conv, finished).text, "gemini reconnect ended");
+    conv.closed = true;
+    EXPECT_EQ(event_action(conv, error).action, EventAction::End) << "after a requested stop";
+}
+
+TEST_F(DriveFixture, GeminiReconnectsOnItsFirstErrorAndFailsOnItsSecond) {
+    start(ProviderKind::Gemini);
+    ASSERT_TRUE(started());
+    send(E::Error{"first"});
+    ASSERT_TRUE(rt.run_until([&] { return provider->reconnects == 1 && provider->sender().has_value(); }));
+    send(E::Error{"second"});
+    auto r = finish();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().to_string(), "second");
+}
+
+TEST_F(DriveFixture, AReconnectThatHangsTimesOut) {
+    provider->reconnect_result.reset();
+    start(ProviderKind::Gemini);
+    ASSERT_TRUE(started());
+    {
+        std::lock_guard lock(provider->mutex);
+        provider->start_result.reset();  // the renewed start never completes
+    }
+    send(E::Error{"first"});
+    auto r = finish();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, ProviderError::Kind::Timeout);
+    EXPECT_EQ(r.error().to_string(), "provider reconnect timed out");
+}
+
+TEST_F(DriveFixture, ARefusedSendPrefersTheQueuedCauseOfAClosedSession) {
+    start();
+    ASSERT_TRUE(started());
+    {
+        std::lock_guard lock(provider->mutex);
+        provider->send_error = ProviderError::message("provider session already closed");
+    }
+    send(E::Error{"provider write failed"});
+    auto r = finish();
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(is_connection_failure(r.error()));
+}
+
+TEST_F(DriveFixture, AVenueStopAbandonsTheOutputWhereverItStands) {
+    provider->start_result.reset();
+    StopSender venue(false);
+    auto in = inputs();
+    auto output = spawn(rt.strand, poll_venue_output(venue.subscribe(), std::move(in)));
+    ASSERT_TRUE(rt.run_until([&] { return provider->starts == 1; }));
+    venue.send(true);
+    auto joined = rt.run(output.join());
+    ASSERT_TRUE(joined.value);
+    EXPECT_FALSE(joined.value->has_value());
+    EXPECT_EQ(usage.second.size(), 0u) << "a venue output keeps no bill";
+}
+
+}  // namespace
+}  // namespace vokari::engine::drive

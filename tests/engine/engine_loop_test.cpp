@@ -1,0 +1,308 @@
+#include "vokari/engine/engine_loop.hpp"
+
+#include <filesystem>
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "fakes.hpp"
+#include "support.hpp"
+#include "vokari/core/log.hpp"
+
+namespace vokari::engine {
+namespace {
+
+using namespace std::chrono_literals;
+using E = providers::ProviderEvent;
+
+class RecordingUi final : public EngineUi {
+public:
+    void refresh(RefreshUpdate) override {}
+    void usage_saved(archive::SharedHistory) override { ++usage_saved_count; }
+    void direction_live(std::uint8_t d, GenerationStamp) override { live.push_back(d); }
+    void captions(CaptionsUpdate u) override { caption_updates.push_back(std::move(u)); }
+    void microphone_level(MicLevelUpdate u) override { levels.push_back(u.text); }
+    void partial_failure(FailureUpdate u) override { partial.push_back(std::move(u)); }
+    void total_failure(FailureUpdate u, archive::SharedHistory) override { total.push_back(std::move(u)); }
+    void access_check_failure(std::uint8_t, GenerationStamp, std::string text) override { access.push_back(text); }
+
+    int usage_saved_count = 0;
+    std::vector<std::uint8_t> live;
+    std::vector<CaptionsUpdate> caption_updates;
+    std::vector<std::string> levels;
+    std::vector<FailureUpdate> partial;
+    std::vector<FailureUpdate> total;
+    std::vector<std::string> access;
+};
+
+// The engine loop with fake providers, driven through the session commands as the window does.
+struct EngineRig : ::testing::Test {
+    test::Runtime rt;
+    std::array<audio::GenerationCell, 2> counters{audio::make_generation_cell(0), audio::make_generation_cell(0)};
+    std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues{audio::PlaybackQueue::create(48000, 100, 50),
+                                                                 audio::PlaybackQueue::create(48000, 100, 50)};
+    SessionCommands commands{counters, queues, nullptr};
+    std::optional<StopSender> shutdown{StopSender(false)};
+    std::pair<audio::Sender<audio::CaptureBlock>, audio::Receiver<audio::CaptureBlock>> mic =
+        audio::make_channel<audio::CaptureBlock>(rt.strand, 128);
+    std::shared_ptr<RecordingUi> ui = std::make_shared<RecordingUi>();
+    std::shared_ptr<CaptureSender> capture_sender = CaptureSender::create();
+    std::shared_ptr<LocalAccount> account = std::make_shared<LocalAccount>();
+    archive::SharedHistory history;
+    std::filesystem::path folder;
+    struct Built {
+        ProviderKind kind;
+        std::shared_ptr<test::FakeProviderState> state;
+    };
+    std::vector<Built> built;
+    std::function<void(test::FakeProviderState&)> prepare = [](test::FakeProviderState&) {};
+    std::optional<JoinHandle<Unit>> loop;
+    EngineTimings timings;
+    audio::RunningFlag running = std::make_shared<std::atomic<bool>>(true);
+
+    EngineRig() {
+        timings.retirement = 2s;
+        timings.wind_down = 2s;
+        timings.usage_deadline = 3s;
+        timings.drive = drive::DriveTimings{200ms, 200ms, 200ms};
+    }
+    ~EngineRig() override {
+        if (!folder.empty()) std::filesystem::remove_all(folder);
+    }
+
+    void use_history() {
+        folder = std::filesystem::temp_directory_path() / ("vokari-engine-loop-" + std::to_string(std::random_device{}()));
+        history = archive::make_shared_history(*archive::ArchiveHistory::load(folder));
+        auto guard = archive::lock_history(*history);
+        ASSERT_TRUE(archive::begin_meeting_session(*guard, "doubao", "zh-en", "zh", "en"));
+        commands.set_archive_context(guard->open_session_id);
+    }
+
+    void start_loop() {
+        EngineInputs in;
+        in.account = account;
+        in.queues = queues;
+        in.counters = counters;
+        in.shutdown = shutdown->subscribe();
+        in.epoch = commands.epoch();
+        in.microphone = std::move(mic.second);
+        in.commands = commands.take_commands();
+        in.ui = ui;
+        in.capture_sender = capture_sender;
+        in.language_direction = std::make_shared<Shared<api::LanguageDirection>>();
+        in.personal_mode = std::make_shared<Shared<bool>>(true);
+        in.keys = std::make_shared<Shared<providers::ProviderKeys>>();
+        in.settings = std::make_shared<FixedSettings>();
+        in.history = history;
+        in.timings = timings;
+        in.provider_factory = [this](ProviderKind kind, const providers::ProviderKeys&,
+                                     const providers::ProviderSessionConfig&)
+            -> providers::ProviderResult<std::unique_ptr<providers::TranslationProvider>> {
+            auto state = std::make_shared<test::FakeProviderState>();
+            prepare(*state);
+            built.push_back({kind, state});
+            return std::unique_ptr<providers::TranslationProvider>(std::make_unique<test::FakeProvider>(state));
+        };
+        loop = spawn(rt.strand, engine_loop(std::move(in)));
+    }
+    void stop_loop() {
+        shutdown.reset();
+        ASSERT_TRUE(rt.run_until([&] { return loop->is_finished(); }, 20s));
+    }
+    std::uint64_t start(std::uint8_t d, ProviderKind kind) {
+        auto g = commands.start(StartRequest{api::LanguageDirection::zh_en(), d, kind}, counters[d]->load());
+        EXPECT_TRUE(g);
+        return g.value_or(0);
+    }
+    bool started(std::size_t index) {
+        return rt.run_until([&] { return built.size() > index && built[index].state->sender().has_value(); });
+    }
+    audio::CaptureBlock mic_block(float value, Clock::time_point at) {
+        audio::CaptureBlock b;
+        b.samples.assign(1280, value);
+        b.channels = 1;
+        b.rate = 16000;
+        b.captured_at = at;
+        b.gate.running = running;
+        return b;
+    }
+    void feed_mic(audio::CaptureBlock block) {
+        ASSERT_TRUE(rt.run_until([&] { return mic.first.try_send(block) == audio::TrySend::Queued; }));
+    }
+    std::vector<std::int16_t> first_samples(test::FakeProviderState& state) {
+        std::lock_guard lock(state.mutex);
+        std::vector<std::int16_t> out;
+        for (const auto& p : state.packets) out.push_back(drive::i16_from_le_bytes(*p.data)[0]);
+        return out;
+    }
+};
+
+TEST_F(EngineRig, ForwardsOnlyMicrophoneAudioCapturedSinceTheSpeakStart) {
+    start_loop();
+    const auto before = Clock::now() - 1s;
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(started(0));
+    feed_mic(mic_block(0.5f, before));
+    feed_mic(mic_block(0.25f, Clock::now()));
+    ASSERT_TRUE(rt.run_until([&] {
+        auto s = first_samples(*built[0].state);
+        return std::find(s.begin(), s.end(), 8191) != s.end();
+    }));
+    auto s = first_samples(*built[0].state);
+    EXPECT_EQ(std::find(s.begin(), s.end(), 16383), s.end()) << "audio from before the start is never sent";
+    ASSERT_TRUE(rt.run_until([&] { return !ui->live.empty(); }));
+    EXPECT_EQ(ui->live[0], kSpeak);
+    stop_loop();
+}
+
+TEST_F(EngineRig, AStaleStartStartsNothing) {
+    commands.start(StartRequest{api::LanguageDirection::zh_en(), kSpeak, ProviderKind::Doubao}, 0);
+    counters[0]->fetch_add(1);  // the window moved on before the engine read the command
+    start_loop();
+    start(kListen, ProviderKind::Qwen);
+    ASSERT_TRUE(started(0));
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].kind, ProviderKind::Qwen);
+    stop_loop();
+}
+
+TEST_F(EngineRig, ASecondStartReplacesTheFirstSession) {
+    start_loop();
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(started(0));
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(started(1));
+    ASSERT_TRUE(rt.run_until([&] {
+        std::lock_guard lock(built[0].state->mutex);
+        return built[0].state->closes > 0;
+    }));
+    // Only the newest session gets microphone audio.
+    feed_mic(mic_block(0.25f, Clock::now()));
+    ASSERT_TRUE(rt.run_until([&] {
+        auto s = first_samples(*built[1].state);
+        return std::find(s.begin(), s.end(), 8191) != s.end();
+    }));
+    auto old = first_samples(*built[0].state);
+    EXPECT_EQ(std::find(old.begin(), old.end(), 8191), old.end());
+    stop_loop();
+}
+
+TEST_F(EngineRig, ABrokenListenConnectionLeavesSpeakRunning) {
+    start_loop();
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(started(0));
+    start(kListen, ProviderKind::Qwen);
+    ASSERT_TRUE(started(1));
+    {
+        std::lock_guard lock(built[1].state->mutex);
+        built[1].state->events.reset();  // the listen service drops the connection
+    }
+    ASSERT_TRUE(rt.run_until([&] { return !ui->partial.empty(); }));
+    EXPECT_EQ(ui->partial[0].direction, kListen);
+    EXPECT_EQ(ui->partial[0].text, "我听：翻译服务连接已中断");
+    EXPECT_EQ(counters[0]->load(), 1u);
+    EXPECT_EQ(counters[1]->load(), 2u);
+    EXPECT_TRUE(ui->total.empty());
+    {
+        std::lock_guard lock(built[0].state->mutex);
+        EXPECT_EQ(built[0].state->closes, 0) << "speak keeps running";
+    }
+    EXPECT_EQ(capture_sender->try_send(CaptureInput{}, std::nullopt, nullptr, 0), CaptureSend::Closed);
+    stop_loop();
+}
+
+TEST_F(EngineRig, AFailureThatIsNotABrokenLinkStopsBothDirections) {
+    use_history();
+    start_loop();
+    start(kListen, ProviderKind::Qwen);
+    ASSERT_TRUE(started(0));
+    prepare = [](test::FakeProviderState& s) { s.start_result = Err(ProviderError::missing_api_key(ProviderKind::Doubao)); };
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(rt.run_until([&] { return !ui->total.empty(); }));
+    EXPECT_EQ(ui->total[0].text, "我说：missing api key for DoubaoAst");
+    EXPECT_EQ(counters[0]->load(), 2u);
+    EXPECT_EQ(counters[1]->load(), 2u);
+    EXPECT_FALSE(archive::lock_history(*history)->open_session_id) << "the archive session is closed";
+    ASSERT_TRUE(rt.run_until([&] {
+        std::lock_guard lock(built[0].state->mutex);
+        return built[0].state->closes > 0;
+    }));
+    stop_loop();
+}
+
+TEST_F(EngineRig, CaptionsReachTheWindowAndTheArchiveAndUsageIsSettled) {
+    use_history();
+    start_loop();
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(started(0));
+    auto sender = *built[0].state->sender();
+    ASSERT_EQ(sender.try_send(E::Transcript{"你好", false, providers::TranscriptStage::Final}), providers::TrySend::Sent);
+    ASSERT_EQ(sender.try_send(E::Transcript{"Hello", true, providers::TranscriptStage::Final}), providers::TrySend::Sent);
+    ASSERT_EQ(sender.try_send(E::Usage{test::total_usage(11), "u", true}), providers::TrySend::Sent);
+    ASSERT_TRUE(rt.run_until([&] { return ui->caption_updates.size() >= 2; }));
+    const auto& last = ui->caption_updates.back();
+    ASSERT_EQ(last.rows.size(), 1u);
+    EXPECT_EQ(last.rows[0].original, "你好");
+    EXPECT_EQ(last.rows[0].translation, "Hello");
+    EXPECT_EQ(last.preview, "你好");
+    EXPECT_TRUE(last.stamp.current());
+    {
+        auto guard = archive::lock_history(*history);
+        ASSERT_EQ(guard->open_session()->captions.size(), 1u);
+        EXPECT_EQ(guard->open_session()->captions[0].translation, "Hello");
+    }
+    sender.reset();
+    commands.stop(kSpeak);
+    ASSERT_TRUE(rt.run_until([&] { return ui->usage_saved_count > 0; }));
+    {
+        auto guard = archive::lock_history(*history);
+        const auto& bills = guard->open_session()->bills;
+        ASSERT_EQ(bills.size(), 1u);
+        EXPECT_EQ(bills[0].tokens->total_tokens, 11.0);
+        EXPECT_TRUE(bills[0].personal_api);
+        EXPECT_EQ(bills[0].direction, "speak");
+    }
+    stop_loop();
+}
+
+TEST_F(EngineRig, ShutdownAbortsSessionsThatDoNotEndAndStillSettlesTheirUsage) {
+    use_history();
+    timings.wind_down = 300ms;
+    timings.drive.usage_wait = 60s;
+    prepare = [](test::FakeProviderState& s) { s.keep_events_on_close = true; };
+    start_loop();
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(started(0));
+    const auto began = Clock::now();
+    stop_loop();
+    EXPECT_LT(Clock::now() - began, 3s);
+    auto guard = archive::lock_history(*history);
+    ASSERT_EQ(guard->open_session()->bills.size(), 1u) << "the aborted session's bill arrived";
+    EXPECT_EQ(guard->open_session()->bills[0].error, "session_interrupted");
+}
+
+TEST_F(EngineRig, MicrophoneDropsAreCountedOnlyWhileASpeakSessionLags) {
+    log::Capture captured;
+    start_loop();
+    for (int i = 0; i < 5; ++i) feed_mic(mic_block(0.1f, Clock::now()));
+    prepare = [](test::FakeProviderState& s) { s.start_result.reset(); };  // the session never takes input
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(rt.run_until([&] { return built.size() == 1; }));
+    for (int i = 0; i < 128 + 4; ++i) feed_mic(mic_block(0.1f, Clock::now()));
+    ASSERT_TRUE(rt.run_until([&] {
+        const auto lines = captured.texts(log::Stream::Err);
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("VOKARI_MIC"); }) == 3;
+    }));
+    std::vector<std::string> mic_lines;
+    for (const auto& l : captured.texts(log::Stream::Err)) {
+        if (l.starts_with("VOKARI_MIC")) mic_lines.push_back(l);
+    }
+    EXPECT_EQ(mic_lines, (std::vector<std::string>{"VOKARI_MIC forward_queue_dropped_chunks=1",
+                                                   "VOKARI_MIC forward_queue_dropped_chunks=2",
+                                                   "VOKARI_MIC forward_queue_dropped_chunks=4"}));
+    built[0].state->release_start->store(true);
+    stop_loop();
+}
+
+}  // namespace
+}  // namespace vokari::engine

@@ -1,0 +1,175 @@
+#include "vokari/engine/meeting_transport.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fakes.hpp"
+#include "support.hpp"
+
+namespace vokari::engine {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A local account whose managed transports are fakes the test counts.
+class FakeRelayAccount final : public LocalAccount {
+public:
+    std::shared_ptr<test::FakeTransportState> state = std::make_shared<test::FakeTransportState>();
+    Task<Result<std::unique_ptr<MeetingTransport>, std::string>> create_managed_transport(ManagedRequest) override {
+        co_return std::unique_ptr<MeetingTransport>(std::make_unique<test::FakeTransport>(state));
+    }
+};
+
+ManagedMeetingTransport::Parts managed_parts(std::shared_ptr<AccountServices> account,
+                                             std::shared_ptr<StartAdmission> command_admission = nullptr) {
+    ManagedMeetingTransport::Parts parts;
+    parts.account = std::move(account);
+    parts.command_admission = std::move(command_admission);
+    parts.client_events = std::make_shared<RecordingClientEvents>();
+    return parts;
+}
+
+TEST(ManagedMeetingTransport, ForwardsOnlyOnceInstalled) {
+    test::Runtime rt;
+    auto account = std::make_shared<FakeRelayAccount>();
+    auto transport = *ManagedMeetingTransport::create_for_scope(managed_parts(account), "meeting");
+    EXPECT_EQ(transport->try_send(test::pcm(2560)).error().to_string(), "翻译尚未启动");
+    EXPECT_EQ(rt.run(transport->send(test::pcm(2560))).error().to_string(), "翻译尚未启动");
+    EXPECT_EQ(rt.run(transport->stop_direction({}, {})).error().to_string(), "翻译尚未启动");
+    EXPECT_TRUE(transport->query()) << "nothing installed answers true";
+    ASSERT_TRUE(rt.run(transport->start_direction({}, {})));
+    EXPECT_EQ(account->state->starts, 1);
+    EXPECT_TRUE(transport->try_send(test::pcm(2560)));
+    EXPECT_FALSE(transport->query()) << "forwarded to the installed transport";
+    EXPECT_EQ(rt.run(transport->start_direction({}, {})).error().to_string(), "翻译会话已关闭或启动");
+    transport->stop_now();
+    EXPECT_EQ(account->state->stop_nows, 1);
+    EXPECT_EQ(rt.run(transport->stop_direction({}, {})).error().to_string(), "翻译已停止");
+    EXPECT_EQ(rt.run(transport->start_direction({}, {})).error().to_string(), "翻译会话已关闭或启动");
+    EXPECT_EQ(ManagedMeetingTransport::create_for_scope(managed_parts(nullptr), "meeting").error(), "托管翻译配置缺失");
+}
+
+TEST(ManagedMeetingTransport, ReleasesItsAdmissionExactlyOnce) {
+    auto account = std::make_shared<FakeRelayAccount>();
+    auto command = *account->new_start_admission("meeting", "managed");
+    {
+        auto transport = *ManagedMeetingTransport::create(managed_parts(account, command));
+        auto* managed = static_cast<ManagedMeetingTransport*>(transport.get());
+        const auto& admission = managed->parts().account_admission;
+        ASSERT_TRUE(admission);
+        EXPECT_EQ(admission->active.load(), 1);
+        transport->stop_now();
+        transport->stop_now();
+        EXPECT_EQ(admission->active.load(), 0);
+        auto keep = admission;
+        transport.reset();
+        EXPECT_EQ(keep->active.load(), 0) << "destruction after stop_now releases nothing more";
+    }
+    EXPECT_EQ(command->active.load(), 1);
+}
+
+TEST(ManagedMeetingTransport, WithoutTheCommandsAdmissionTheAcquiredOneIsReleased) {
+    class CountingAccount final : public LocalAccount {
+    public:
+        std::shared_ptr<StartAdmission> last;
+        Result<std::shared_ptr<StartAdmission>, std::string> acquire_start_admission(ProviderKind k, std::string_view s,
+                                                                                    std::string_view n) override {
+            auto a = LocalAccount::acquire_start_admission(k, s, n);
+            if (a) last = *a;
+            return a;
+        }
+    };
+    auto account = std::make_shared<CountingAccount>();
+    auto created = ManagedMeetingTransport::create(managed_parts(account));
+    ASSERT_FALSE(created);
+    EXPECT_EQ(created.error(), "RTC_START_ADMISSION_MISSING");
+    ASSERT_TRUE(account->last);
+    EXPECT_EQ(account->last->active.load(), 0);
+}
+
+struct BoundFixture : ::testing::Test {
+    test::Runtime rt;
+    std::shared_ptr<LocalAccount> account = std::make_shared<LocalAccount>();
+    std::shared_ptr<test::FakeProviderState> provider = std::make_shared<test::FakeProviderState>();
+
+    TransportPtr bound(Clock::time_point user_start = Clock::now()) {
+        AccountBoundTransport::Parts parts;
+        parts.account = account;
+        parts.identity = *account->signed_in_identity();
+        parts.inner = std::make_unique<ProviderTransport>(std::make_unique<test::FakeProvider>(provider));
+        parts.personal = true;
+        parts.client_events = std::make_shared<RecordingClientEvents>(user_start);
+        return std::make_unique<AccountBoundTransport>(std::move(parts));
+    }
+};
+
+TEST_F(BoundFixture, StartsTheInnerTransportOnceAdmitted) {
+    auto transport = bound();
+    auto r = rt.run(transport->start_direction({}, {}));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->input_sample_rate, 16000u);
+    EXPECT_EQ(provider->starts, 1);
+    account->refuse_starts("余额不足");
+    auto refused = bound();
+    EXPECT_EQ(rt.run(refused->start_direction({}, {})).error().to_string(), "余额不足");
+}
+
+TEST_F(BoundFixture, AStartLongAfterTheUsersStartTimesOutWithoutTouchingTheInner) {
+    auto transport = bound(Clock::now() - 61s);
+    auto r = rt.run(transport->start_direction({}, {}));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind, ProviderError::Kind::Timeout);
+    EXPECT_EQ(r.error().to_string(), "provider connection timed out");
+    EXPECT_EQ(provider->starts, 0);
+}
+
+TEST_F(BoundFixture, AnAccountSwitchEndsAWaitingStart) {
+    provider->start_result.reset();  // the inner start waits
+    auto transport = bound();
+    auto starting = spawn(rt.strand, transport->start_direction({}, {}));
+    ASSERT_TRUE(rt.run_until([&] { return provider->starts == 1; }));
+    account->switch_session();
+    const auto switched = Clock::now();
+    auto joined = rt.run(starting.join());
+    EXPECT_LT(Clock::now() - switched, 2s);
+    ASSERT_TRUE(joined.value);
+    EXPECT_EQ(joined.value->error().to_string(), "账号已切换，绑定已停止");
+    EXPECT_EQ(rt.run(transport->stop_direction({}, {})).error().to_string(), "账号已切换，绑定已停止");
+}
+
+TEST_F(BoundFixture, StopNowEndsLaterStopsButNotTheStartCheck) {
+    auto transport = bound();
+    transport->stop_now();
+    EXPECT_EQ(provider->closes, 1);
+    EXPECT_EQ(rt.run(transport->stop_direction({}, {})).error().to_string(), "翻译已停止");
+    EXPECT_EQ(rt.run(transport->start_direction({}, {})).error().to_string(), "翻译已停止");
+}
+
+TEST(LocalAccount, RelayAddressesOnTheNode) {
+    struct Case {
+        const char* origin;
+        const char* route;
+        std::optional<std::string> url;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"https://node.example:8443", "qwen", "wss://node.example:8443/v1/proxy/qwen/realtime", ""},
+        {"http://127.0.0.1:9000/", "doubao", "ws://127.0.0.1:9000/v1/proxy/doubao/realtime", ""},
+        {"https://node.example", "azure", std::nullopt, "不支持的供应商"},
+        {"ftp://node.example", "gemini", std::nullopt, "服务地址无效"},
+        {"https://", "openai", std::nullopt, "服务地址无效"},
+    };
+    for (const auto& c : cases) {
+        LocalAccount account(c.origin);
+        auto url = account.provider_proxy_url(c.route);
+        if (c.url) {
+            ASSERT_TRUE(url) << c.origin;
+            EXPECT_EQ(*url, *c.url);
+        } else {
+            ASSERT_FALSE(url) << c.origin;
+            EXPECT_EQ(url.error(), c.error);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vokari::engine
