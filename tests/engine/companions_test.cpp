@@ -96,6 +96,18 @@ TEST(ChatTranscript, TurnsCollectDeltasSnapshotsAndFinals) {
     EXPECT_FALSE(archive_rows[1].mine);
 }
 
+TEST(ChatTranscript, NewSourceSpeechAfterATranslationStartsATurnEvenWithoutFinals) {
+    chat::ChatTranscript transcript;
+    for (const char* text : {"one", "uno", "two", "dos"}) {
+        const bool output = text[0] == 'u' || text[0] == 'd';
+        transcript.push_caption(kListen, true, true, true, caption(text, output, TranscriptStage::Delta), "t");
+    }
+    const auto rows = chat::live_rows(transcript);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].original + "/" + rows[0].translation, "one/uno");
+    EXPECT_EQ(rows[1].original + "/" + rows[1].translation, "two/dos");
+}
+
 TEST(ChatTranscript, LiveRowsKeepTheLastTwoHundred) {
     chat::ChatTranscript transcript;
     for (int i = 0; i < 250; ++i) {

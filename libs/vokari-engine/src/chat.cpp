@@ -42,13 +42,15 @@ void ChatTranscript::push_caption(std::uint8_t direction, bool /*source_is_engli
                                   bool target_uses_spacing, const CaptionEvent& caption, const std::string& time_text) {
     const std::size_t d = direction == kListen ? 1 : 0;
     auto& current = current_[d];
-    // A turn whose translation is final ends when anything but a late final of its source comes.
+    // A turn ends once its translation is final and anything but a late final of its source
+    // comes, or once it has translated text and new source speech begins.
     bool new_turn = !current;
     if (current) {
         const Turn& turn = turns_[*current];
         const bool late_source_final =
             !caption.is_output && caption.stage == providers::TranscriptStage::Final && !turn.source.final;
-        new_turn = turn.translation.final && !late_source_final;
+        const bool translated = !turn.translation.committed.empty() || !turn.translation.speaking.empty();
+        new_turn = !late_source_final && (turn.translation.final || (!caption.is_output && translated));
     }
     if (new_turn) {
         Turn turn;

@@ -1,7 +1,8 @@
 #pragma once
 // The caption transcript of the current archive session: one row per turn and direction. Each
 // side of a turn keeps its committed text (final pieces) and the piece still being spoken
-// (deltas or a snapshot); a turn ends once its translation is final and new speech begins.
+// (deltas or a snapshot); a turn ends once its translation is final, or once new source speech
+// follows its translation.
 #include <array>
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,210 @@
+// Runs the headless harness against each fake translation service over TLS, with speech from
+// espeak-ng played into the test microphone and the meeting bus, and checks what came out:
+// captions of both directions in order, the translated speech on its own output and nowhere
+// else, the archive file with its captions and bills, and a stop within the deadlines.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "vokari/archive/records.hpp"
+#include "vokari/audio/reference.hpp"
+#include "vokari/peers/doubao_peer.hpp"
+#include "vokari/peers/gemini_peer.hpp"
+#include "vokari/peers/openai_peer.hpp"
+#include "vokari/peers/qwen_peer.hpp"
+#include "vokari/peers/test_ca.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// Runs a program to its end, or kills it after `limit`; its exit code, or -1.
+int run_program(const std::vector<std::string>& args, std::chrono::seconds limit, bool search_path = false) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = search_path ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
+                                    : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (spawned != 0) return -1;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (std::chrono::steady_clock::now() >= until) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::int16_t> read_wav(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto clip = vokari::audio::reference::decode_reference_wav(std::move(bytes));
+    if (!clip) return {};
+    std::vector<std::int16_t> out(clip->frames);
+    const auto* data = clip->bytes.data() + clip->data_offset;
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+    return out;
+}
+
+// The strongest 100 ms window's share of energy at `hz` (the fake's translated speech).
+double tone_share(const std::vector<std::int16_t>& samples, double hz, double rate = 48000) {
+    const std::size_t window = static_cast<std::size_t>(rate / 10);
+    double best = 0;
+    for (std::size_t start = 0; start + window <= samples.size(); start += window / 2) {
+        const double w = 2 * M_PI * hz / rate;
+        double s_prev = 0, s_prev2 = 0, energy = 0;
+        for (std::size_t i = 0; i < window; ++i) {
+            const double x = samples[start + i] / 32768.0;
+            energy += x * x;
+            const double s = x + 2 * std::cos(w) * s_prev - s_prev2;
+            s_prev2 = s_prev;
+            s_prev = s;
+        }
+        if (energy < 1e-4) continue;
+        const double power = s_prev2 * s_prev2 + s_prev * s_prev - 2 * std::cos(w) * s_prev * s_prev2;
+        best = std::max(best, power / (energy * window / 2));
+    }
+    return best;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no test audio server";
+        dir = fs::temp_directory_path() / ("vokari-e2e-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir);
+        std::ofstream(dir / "ca.pem") << vokari::peers::TestCa::shared().cert_pem();
+        speech = dir / "speech.wav";
+        meeting = dir / "meeting.wav";
+        ASSERT_EQ(run_program({"espeak-ng", "-w", speech.string(), "你好，今天的会议现在开始。"}, 30s, true), 0);
+        ASSERT_EQ(run_program({"espeak-ng", "-v", "en", "-w", meeting.string(), "Good morning, can you hear me?"}, 30s, true), 0);
+    }
+    void TearDown() override {
+        // VOKARI_E2E_KEEP keeps the outputs for a look at a failure.
+        if (!dir.empty() && !std::getenv("VOKARI_E2E_KEEP")) fs::remove_all(dir);
+    }
+
+    // Runs the harness; the parsed summary.
+    nlohmann::json run(const std::string& service, const std::string& url, const std::string& directions) {
+        const fs::path out = dir / ("out-" + service + "-" + directions);
+        const int code = run_program({VOKARI_E2E_HARNESS, "--service", service, "--endpoint", url, "--key", "test-key",
+                                      "--ca", (dir / "ca.pem").string(), "--out", out.string(), "--directions",
+                                      directions, "--speech", speech.string(), "--meeting", meeting.string(),
+                                      "--min-seconds", "1", "--max-seconds", "20"},
+                                     50s);
+        EXPECT_EQ(code, 0) << service;
+        std::ifstream in(out / "summary.json");
+        if (!in) return {};
+        auto summary = nlohmann::json::parse(in, nullptr, false);
+        summary["out"] = out.string();
+        return summary;
+    }
+
+    // What every service must leave behind after a two-direction session.
+    void check_session(const nlohmann::json& s, const std::string& model, double hz) {
+        ASSERT_TRUE(s.is_object());
+        EXPECT_TRUE(s["translated"].get<bool>());
+        EXPECT_TRUE(s["billed"].get<bool>());
+        EXPECT_LT(s["stop_ms"].get<long>(), 12000) << "both directions end within the provider deadline";
+        EXPECT_TRUE(s["loop_done"].get<bool>());
+        EXPECT_TRUE(s["captions"]["failures"].empty()) << s["captions"]["failures"].dump();
+        for (const char* direction : {"speak", "listen"}) {
+            std::vector<std::pair<std::string, std::string>> rows;
+            for (const auto& r : s["captions"]["rows"]) {
+                if (r["direction"] == direction) rows.emplace_back(r["original"], r["translation"]);
+            }
+            ASSERT_EQ(rows.size(), 2u) << direction << ": " << s["captions"].dump();
+            EXPECT_EQ(rows[0], (std::pair<std::string, std::string>{"one", "uno"})) << direction;
+            EXPECT_EQ(rows[1], (std::pair<std::string, std::string>{"two", "dos"})) << direction;
+        }
+        const auto& rec = s["recordings"];
+        EXPECT_GT(tone_share(read_wav(rec["vb_cable_input.monitor"].get<std::string>()), hz), 0.5)
+            << "the speak translation plays into the virtual microphone";
+        EXPECT_GT(tone_share(read_wav(rec["headset_a.monitor"].get<std::string>()), hz), 0.5)
+            << "the listen translation plays into the headset";
+        EXPECT_LT(tone_share(read_wav(rec["headset_b.monitor"].get<std::string>()), hz), 0.1) << "and nowhere else";
+
+        std::ifstream file(fs::path(s["out"].get<std::string>()) / "sessions" / (s["session_id"].get<std::string>() + ".json"));
+        ASSERT_TRUE(file) << "the archive file";
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        auto session = vokari::archive::Session::from_json(bytes.str());
+        ASSERT_TRUE(session);
+        EXPECT_EQ(session->captions.size(), 4u);
+        ASSERT_EQ(session->bills.size(), 2u);
+        for (const auto& bill : session->bills) {
+            EXPECT_EQ(bill.model, model);
+            EXPECT_TRUE(bill.personal_api);
+            EXPECT_TRUE(bill.finalized || bill.error) << bill.direction;
+        }
+        EXPECT_TRUE(session->ended_at);
+    }
+
+    fs::path dir;
+    fs::path speech;
+    fs::path meeting;
+};
+
+template <class Script>
+Script two_captions() {
+    Script script;
+    script.captions = {{"one", "uno"}, {"two", "dos"}};
+    return script;
+}
+
+TEST_F(EndToEnd, Doubao) {
+    vokari::peers::DoubaoPeer peer(two_captions<vokari::peers::DoubaoPeer::Script>());
+    // The fakes speak a tone of their own pitch.
+    check_session(run("doubao", peer.url(), "speak,listen"), "Doubao AST 2.0", 440);
+}
+
+TEST_F(EndToEnd, Qwen) {
+    vokari::peers::QwenPeer peer(two_captions<vokari::peers::QwenPeer::Script>());
+    check_session(run("qwen", peer.url(), "speak,listen"), "qwen3.8-livetranslate-flash-realtime", 440);
+}
+
+TEST_F(EndToEnd, Gemini) {
+    vokari::peers::GeminiPeer peer(two_captions<vokari::peers::GeminiPeer::Script>());
+    check_session(run("gemini", peer.url(), "speak,listen"), "gemini-3.5-live-translate-preview", 660);
+}
+
+TEST_F(EndToEnd, OpenAi) {
+    vokari::peers::OpenAiPeer peer(two_captions<vokari::peers::OpenAiPeer::Script>());
+    check_session(run("openai", peer.url(), "speak,listen"), "gpt-realtime-translate", 550);
+}
+
+TEST_F(EndToEnd, SpeakAloneLeavesTheHeadsetSilent) {
+    vokari::peers::OpenAiPeer peer(two_captions<vokari::peers::OpenAiPeer::Script>());
+    const auto s = run("openai", peer.url(), "speak");
+    ASSERT_TRUE(s.is_object());
+    EXPECT_TRUE(s["translated"].get<bool>());
+    const auto& rec = s["recordings"];
+    EXPECT_GT(tone_share(read_wav(rec["vb_cable_input.monitor"].get<std::string>()), 550), 0.5);
+    EXPECT_LT(tone_share(read_wav(rec["headset_a.monitor"].get<std::string>()), 550), 0.1);
+}
+
+}  // namespace
