@@ -14,12 +14,16 @@ TEST(QwenWorkspace, NormalizeTable) {
         {"https://ws1.cn-beijing.maas.aliyuncs.com", "ws1"},
         {"wss://ws1.cn-beijing.maas.aliyuncs.com/api-ws/v1/realtime?model=x", "ws1"},
         {"ws1.cn-beijing.maas.aliyuncs.com", "ws1"},
+        {"LLM-ABC.CN-BEIJING.MAAS.ALIYUNCS.COM", "llm-abc"},
+        {"llm-abc.cn-beijing.maas.aliyuncs.com/path", "llm-abc"},
+        {"wss://llm-abc.cn-beijing.maas.aliyuncs.com:443/api-ws/v1/realtime?x=1", "llm-abc"},
         {"https://WS1.CN-Beijing.maas.aliyuncs.com", "ws1"},  // the address parser lowers the host
         {"https://ws1.cn-beijing.maas.aliyuncs.com:443/", "ws1"},
         {"https://ws1.cn-beijing.maas.aliyuncs.com:8443", std::nullopt},
         {"http://ws1.cn-beijing.maas.aliyuncs.com", std::nullopt},
         {"https://user@ws1.cn-beijing.maas.aliyuncs.com", std::nullopt},
         {"https://:pw@ws1.cn-beijing.maas.aliyuncs.com", std::nullopt},
+        {"https://user:pw@ws1.cn-beijing.maas.aliyuncs.com", std::nullopt},
         {"https://ws1.ap-southeast-1.maas.aliyuncs.com", std::nullopt},  // international addresses are not read
         {"https://.cn-beijing.maas.aliyuncs.com", std::nullopt},
         {"https://cn-beijing.maas.aliyuncs.com", std::nullopt},
@@ -30,6 +34,7 @@ TEST(QwenWorkspace, NormalizeTable) {
         {std::string(63, 'a'), std::string(63, 'a')},
         {std::string(64, 'a'), std::nullopt},
         {"", std::nullopt},
+        {"https://", std::nullopt},
         {"has space", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(normalize_workspace_id(c.in), c.out) << c.in;
@@ -52,18 +57,18 @@ TEST(QwenAddress, SessionUrlTable) {
     const std::string q = "/api-ws/v1/realtime?model=qwen3.8-livetranslate-flash-realtime";
     struct Case {
         std::optional<std::string> override_url, workspace;
-        Region region;
+        std::optional<Region> region;
         std::string want;  // a URL, or "!" followed by the error text
     };
     const Case cases[] = {
         {std::nullopt, std::nullopt, Region::Beijing, "wss://dashscope.aliyuncs.com" + q},
-        {std::nullopt, std::string(), Region::International, "wss://dashscope-intl.aliyuncs.com" + q},
+        {std::nullopt, std::string(), Region::Intl, "wss://dashscope-intl.aliyuncs.com" + q},
         {std::nullopt, "ws1", Region::Beijing, "wss://ws1.cn-beijing.maas.aliyuncs.com" + q},
-        {std::nullopt, "ws1", Region::International, "wss://ws1.ap-southeast-1.maas.aliyuncs.com" + q},
+        {std::nullopt, "ws1", Region::Intl, "wss://ws1.ap-southeast-1.maas.aliyuncs.com" + q},
         {std::nullopt, std::string(64, 'a'), Region::Beijing, "!invalid qwen workspace id"},
         {std::nullopt, "ws-", Region::Beijing, "!invalid qwen workspace id"},
-        {std::nullopt, "ws1", Region::NotSelected, "!qwen region is not selected"},
-        {"ws://127.0.0.1:1/x", "BAD_", Region::NotSelected, "ws://127.0.0.1:1/x"},
+        {std::nullopt, "ws1", std::nullopt, "!qwen region is not selected"},
+        {"ws://127.0.0.1:1/x", "BAD_", std::nullopt, "ws://127.0.0.1:1/x"},
     };
     for (const auto& c : cases) {
         auto r = session_url(c.override_url, c.workspace, c.region);

@@ -26,7 +26,7 @@ std::string type_of(const std::string& text) {
 class QwenSession : public SessionFixture {
 protected:
     std::unique_ptr<QwenProvider> provider(const QwenPeer& peer, QwenProvider::Settings settings = {}) {
-        if (settings.region == QwenRegion::NotSelected) settings.region = QwenRegion::Beijing;
+        if (!settings.region) settings.region = QwenRegion::Beijing;
         return std::make_unique<QwenProvider>(kKey, std::nullopt, peer.url(), std::move(settings),
                                               ProviderTimings{1500ms, {}});
     }

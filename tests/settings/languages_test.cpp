@@ -2,7 +2,6 @@
 
 #include "audio_routes.hpp"
 #include "languages.hpp"
-#include "qwen_workspace.hpp"
 #include "venue_settings.hpp"
 
 using namespace vokari;
@@ -128,29 +127,4 @@ TEST(VenueLanguages, Labels) {
     EXPECT_EQ(venue_settings::language_label("zh", true), "中文");
     EXPECT_EQ(venue_settings::language_label("pt-BR", false), "português (Brasil)");
     EXPECT_EQ(venue_settings::language_label("xx", true), "xx");
-}
-
-TEST(QwenWorkspace, NormalisesIdsAndBeijingAddresses) {
-    const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"llm-abc", "llm-abc"},
-        {"  llm-abc \t", "llm-abc"},
-        {"https://llm-abc.cn-beijing.maas.aliyuncs.com", "llm-abc"},
-        {"wss://llm-abc.cn-beijing.maas.aliyuncs.com:443/api-ws/v1/realtime?x=1", "llm-abc"},
-        {"LLM-ABC.CN-BEIJING.MAAS.ALIYUNCS.COM", "llm-abc"},
-        {"llm-abc.cn-beijing.maas.aliyuncs.com/path", "llm-abc"},
-        {"https://llm-abc.cn-beijing.maas.aliyuncs.com:8443", std::nullopt},
-        {"http://llm-abc.cn-beijing.maas.aliyuncs.com", std::nullopt},
-        {"https://user:pw@llm-abc.cn-beijing.maas.aliyuncs.com", std::nullopt},
-        {"https://llm-abc.ap-southeast-1.maas.aliyuncs.com", std::nullopt},
-        {"https://cn-beijing.maas.aliyuncs.com", std::nullopt},
-        {"https://a.b.cn-beijing.maas.aliyuncs.com", std::nullopt},
-        {"Upper", std::nullopt},
-        {"-abc", std::nullopt},
-        {"abc-", std::nullopt},
-        {"", std::nullopt},
-        {"https://", std::nullopt},
-    };
-    for (const auto& [text, want] : cases) EXPECT_EQ(qwen_workspace::normalize_workspace_id(text), want) << text;
-    EXPECT_EQ(qwen_workspace::normalize_workspace_id(std::string(63, 'a')), std::string(63, 'a'));
-    EXPECT_EQ(qwen_workspace::normalize_workspace_id(std::string(64, 'a')), std::nullopt);
 }

@@ -8,25 +8,20 @@
 #include <variant>
 
 #include "toml_io.hpp"
+#include "vokari/providers/provider_voices.hpp"
 
 namespace vokari {
 
-enum class QwenRegion { Intl = 0, Beijing = 1 };
+// The voice records themselves belong to the providers, whose sessions speak with them.
+using providers::DoubaoClonedVoice;
+using providers::DoubaoVoiceSlot;
+using providers::DoubaoVoiceState;
+using providers::QwenClonedVoice;
+using providers::QwenRegion;
+using providers::QwenVoiceScope;
+
 std::string_view qwen_region_text(QwenRegion region);
-
-struct QwenVoiceScope {
-    QwenRegion region = QwenRegion::Beijing;
-    std::string workspace_id;
-    bool operator==(const QwenVoiceScope&) const = default;
-};
-
-struct QwenClonedVoice {
-    std::string voice_id;
-    std::string target_model;
-    QwenVoiceScope scope;
-    std::optional<std::string> created_at;
-    bool operator==(const QwenClonedVoice&) const = default;
-};
+std::string_view doubao_voice_state_text(DoubaoVoiceState state);
 
 struct SavedQwenVoice {
     std::string name;
@@ -35,31 +30,6 @@ struct SavedQwenVoice {
 
     toml_io::Table serialize() const;
     static Result<SavedQwenVoice, std::string> deserialize(const toml_io::RecordReader& r);
-};
-
-struct DoubaoVoiceSlot {
-    struct Prepaid {
-        std::string speaker_id;
-        bool operator==(const Prepaid&) const = default;
-    };
-    struct Postpaid {
-        std::string custom_speaker_id;
-        bool operator==(const Postpaid&) const = default;
-    };
-    std::variant<Prepaid, Postpaid> value;
-    bool operator==(const DoubaoVoiceSlot&) const = default;
-};
-
-enum class DoubaoVoiceState { NotFound = 0, Training = 1, Ready = 2, Failed = 3, Active = 4 };
-std::string_view doubao_voice_state_text(DoubaoVoiceState state);
-
-struct DoubaoClonedVoice {
-    DoubaoVoiceSlot slot;
-    std::string speaker_id;
-    DoubaoVoiceState state = DoubaoVoiceState::NotFound;
-    std::uint32_t model_type = 0;
-    std::optional<std::uint64_t> created_at_ms;
-    bool operator==(const DoubaoClonedVoice&) const = default;
 };
 
 struct SavedDoubaoVoice {

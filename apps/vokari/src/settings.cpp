@@ -4,9 +4,9 @@
 
 #include <array>
 
-#include "qwen_workspace.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
+#include "vokari/providers/qwen/qwen_protocol.hpp"
 
 namespace vokari {
 
@@ -55,7 +55,7 @@ void migrate(Settings& s, const toml::table& root) {
     if (!root.contains("configuration_coach_complete")) s.configuration_coach_complete = s.onboarding_complete;
     if (!root.contains("qwen_realtime_clone") && (root.contains("qwen_voice") || !s.selected_qwen_clone.empty()))
         s.qwen_realtime_clone = false;
-    if (auto id = qwen_workspace::normalize_workspace_id(s.qwen_workspace_id)) s.qwen_workspace_id = *id;
+    if (auto id = providers::qwen::normalize_workspace_id(s.qwen_workspace_id)) s.qwen_workspace_id = *id;
 }
 
 void log_load_failure(const std::filesystem::path& file, const std::string& error) {

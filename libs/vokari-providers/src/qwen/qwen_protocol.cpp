@@ -82,12 +82,13 @@ bool is_input_language(std::string_view code) {
 }
 
 ProviderResult<std::string> session_url(const std::optional<std::string>& endpoint_override,
-                                        const std::optional<std::string>& workspace_id, Region region) {
+                                        const std::optional<std::string>& workspace_id,
+                                        std::optional<Region> region) {
     if (endpoint_override) return *endpoint_override;
     bool scoped = workspace_id && !workspace_id->empty();
     if (scoped && !is_dns_label(*workspace_id)) return Err(ProviderError::message("invalid qwen workspace id"));
-    if (region == Region::NotSelected) return Err(ProviderError::message("qwen region is not selected"));
-    bool beijing = region == Region::Beijing;
+    if (!region) return Err(ProviderError::message("qwen region is not selected"));
+    bool beijing = *region == Region::Beijing;
     std::string host;
     if (scoped) {
         host = *workspace_id + std::string(beijing ? hosts::kQwenBeijingWorkspaceDomain : hosts::kQwenIntlWorkspaceDomain);

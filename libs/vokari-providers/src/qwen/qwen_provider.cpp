@@ -67,8 +67,8 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> QwenProvider::start(P
     } else if (realtime_clone_) {
         voice = qwen::kCloneVoice;
     } else if (saved_voice_) {
-        if (region_ == QwenRegion::NotSelected) co_return Err(ProviderError::message("qwen region is not selected"));
-        if (auto e = voice_enrollment::qwen::validate_cloned_voice(*saved_voice_, workspace_id_.value_or(""), region_)) {
+        if (!region_) co_return Err(ProviderError::message("qwen region is not selected"));
+        if (auto e = voice_enrollment::qwen::validate_cloned_voice(*saved_voice_, workspace_id_.value_or(""), *region_)) {
             co_return Err(ProviderError::message(std::move(*e)));
         }
         voice = saved_voice_->voice_id;

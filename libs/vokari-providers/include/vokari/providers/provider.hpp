@@ -42,7 +42,7 @@ struct ProviderSessionConfig {
     std::optional<std::string> endpoint_override;
     std::optional<ManagedRoute> managed_route;
     bool qwen_realtime_clone = false;
-    QwenRegion qwen_region = QwenRegion::NotSelected;
+    std::optional<QwenRegion> qwen_region;  // none: not selected
 };
 
 struct ProviderStartRequest {

@@ -1,6 +1,6 @@
 #pragma once
-// The saved cloned voices a session may speak with, and the checks a session runs on them
-// before trusting a stored record.
+// The saved cloned voices (the records the settings keep and a session may speak with), and the
+// checks a session runs on them before trusting a stored record.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,8 +12,9 @@
 
 namespace vokari::providers {
 
-// One byte in the settings: 0 international, 1 Beijing, 2 not selected.
-enum class QwenRegion : std::uint8_t { International = 0, Beijing = 1, NotSelected = 2 };
+// The region of a saved voice's scope, and of a Qwen session (where no value means that the
+// user has not chosen one).
+enum class QwenRegion : std::uint8_t { Intl = 0, Beijing = 1 };
 
 struct QwenVoiceScope {
     QwenRegion region = QwenRegion::Beijing;
@@ -21,6 +22,7 @@ struct QwenVoiceScope {
     bool operator==(const QwenVoiceScope&) const = default;
 };
 
+// A saved Qwen voice as the service created it, kept in the settings.
 struct QwenClonedVoice {
     std::string voice_id;
     std::string target_model;
@@ -42,8 +44,10 @@ struct DoubaoVoiceSlot {
     bool operator==(const DoubaoVoiceSlot&) const = default;
 };
 
+// The service's status numbers 0 to 4, in this order.
 enum class DoubaoVoiceState : std::uint8_t { NotFound = 0, Training = 1, Ready = 2, Failed = 3, Active = 4 };
 
+// A saved Doubao voice as the service last reported it, kept in the settings.
 struct DoubaoClonedVoice {
     DoubaoVoiceSlot slot;
     std::string speaker_id;

@@ -33,9 +33,11 @@ bool is_target_language(std::string_view code);
 bool is_input_language(std::string_view code);
 
 // The override unchanged, else the realtime address of the region (workspace-scoped when a
-// workspace id is given). Fails with "invalid qwen workspace id" or "qwen region is not selected".
+// workspace id is given). Fails with "invalid qwen workspace id" or "qwen region is not selected"
+// (no region).
 ProviderResult<std::string> session_url(const std::optional<std::string>& endpoint_override,
-                                        const std::optional<std::string>& workspace_id, Region region);
+                                        const std::optional<std::string>& workspace_id,
+                                        std::optional<Region> region);
 
 // The session.update text: turn detection only for a built-in voice.
 std::string session_update(std::string_view target_language, std::string_view voice);

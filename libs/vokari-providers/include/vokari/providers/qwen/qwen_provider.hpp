@@ -25,7 +25,7 @@ public:
         std::optional<std::string> voice;  // none: "Tina"
         std::optional<QwenClonedVoice> saved_voice;
         bool realtime_clone = false;
-        QwenRegion region = QwenRegion::NotSelected;
+        std::optional<QwenRegion> region;  // none: not selected
     };
     QwenProvider(std::optional<std::string> api_key, std::optional<std::string> workspace_id,
                  std::optional<std::string> endpoint_override, Settings settings, ProviderTimings timings = {});
@@ -47,7 +47,7 @@ private:
     std::string voice_;
     std::optional<QwenClonedVoice> saved_voice_;
     bool realtime_clone_;
-    QwenRegion region_;
+    std::optional<QwenRegion> region_;
     mutable std::mutex probe_lock_;
     std::shared_ptr<QwenLatencyProbe> probe_;
 };
