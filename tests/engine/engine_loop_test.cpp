@@ -211,6 +211,50 @@ TEST_F(EngineRig, ABrokenListenConnectionLeavesSpeakRunning) {
     stop_loop();
 }
 
+// A write that fails closes the provider's session; the drive's next send then only sees the
+// session closed. Whether or not the writer's own cause was queued first, it is the broken link
+// it is, and the other direction keeps running.
+struct FailedWriteCase {
+    const char* name;
+    std::optional<std::string> queued_cause;
+    std::string text;
+};
+
+struct FailedWrite : EngineRig, ::testing::WithParamInterface<FailedWriteCase> {};
+
+TEST_P(FailedWrite, LeavesTheOtherDirectionRunning) {
+    const auto& c = GetParam();
+    start_loop();
+    start(kSpeak, ProviderKind::Qwen);
+    ASSERT_TRUE(started(0));
+    const std::uint64_t listen_generation = start(kListen, ProviderKind::Qwen);
+    ASSERT_TRUE(started(1));
+    {
+        std::lock_guard lock(built[1].state->mutex);
+        built[1].state->send_error = ProviderError::message("provider session already closed");
+        if (c.queued_cause) (void)built[1].state->events->try_send(E::Error{*c.queued_cause});
+    }
+    // The listen side's next packet (its keep-alive silence) meets the closed session.
+    ASSERT_TRUE(rt.run_until([&] { return !ui->partial.empty() || !ui->total.empty(); }));
+    ASSERT_TRUE(ui->total.empty()) << ui->total[0].text;
+    EXPECT_EQ(ui->partial[0].direction, kListen);
+    EXPECT_EQ(ui->partial[0].text, c.text);
+    EXPECT_EQ(counters[1]->load(), listen_generation + 1);
+    EXPECT_EQ(counters[0]->load(), 1u);
+    {
+        std::lock_guard lock(built[0].state->mutex);
+        EXPECT_EQ(built[0].state->closes, 0) << "speak keeps running";
+    }
+    stop_loop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedWrite,
+    ::testing::Values(FailedWriteCase{"ClosedSessionAlone", std::nullopt, "我听：provider session already closed"},
+                      FailedWriteCase{"WritersCauseQueued", std::string("provider write timed out"),
+                                      "我听：provider write timed out"}),
+    [](const ::testing::TestParamInfo<FailedWriteCase>& info) { return std::string(info.param.name); });
+
 TEST_F(EngineRig, AFailureThatIsNotABrokenLinkStopsBothDirections) {
     use_history();
     start_loop();

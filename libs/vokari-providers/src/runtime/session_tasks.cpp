@@ -20,7 +20,9 @@ namespace {
 constexpr auto kWriteDeadline = 2s;
 constexpr auto kFlagPoll = 20ms;
 constexpr auto kCloseMessageLimit = 500ms;
-constexpr auto kDrain = 2s;
+// After a close the engine waits up to 5 s for the final usage; a reader that gave up sooner
+// lost a confirmation that came in time.
+constexpr auto kDrain = 6s;
 constexpr auto kWriterEventLimit = 200ms;
 
 Clock::duration remaining(Clock::time_point until) {
