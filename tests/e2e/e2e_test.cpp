@@ -2,9 +2,6 @@
 // espeak-ng played into the test microphone and the meeting bus, and checks what came out:
 // captions of both directions in order, the translated speech on its own output and nowhere
 // else, the archive file with its captions and bills, and a stop within the deadlines.
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -27,37 +24,13 @@
 #include "vokari/peers/openai_peer.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
-
-extern char** environ;
+#include "run_program.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Runs a program to its end, or kills it after `limit`; its exit code, or -1.
-int run_program(const std::vector<std::string>& args, std::chrono::seconds limit, bool search_path = false) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = search_path ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ)
-                                    : posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (spawned != 0) return -1;
-    const auto until = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid) break;
-        if (std::chrono::steady_clock::now() >= until) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using vokari::e2e::run_program;
 
 std::vector<std::int16_t> read_wav(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

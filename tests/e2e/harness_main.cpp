@@ -59,6 +59,7 @@ struct Options {
     double max_seconds = 30;
     double tail_seconds = 1.5;
     bool record = true;
+    double rss_every = 0;  // seconds; 0: resident memory is not sampled
     std::string mic = "test_mic";
     std::string mic_feed = "test_mic_feed";
     std::string speak_out = "vb_cable_input";
@@ -71,7 +72,7 @@ struct Options {
 void usage() {
     std::cerr << "usage: vokari_e2e_harness --service doubao|gemini|openai|qwen --endpoint URL --key KEY --ca FILE "
                  "--out DIR [--directions speak,listen] [--speech WAV] [--meeting WAV] [--loop] [--min-seconds N] "
-                 "[--max-seconds N] [--tail-seconds N] [--no-record] [--workspace ID] [--mic SRC] [--mic-feed SINK] [--speak-out SINK] "
+                 "[--max-seconds N] [--tail-seconds N] [--no-record] [--rss-every N] [--workspace ID] [--mic SRC] [--mic-feed SINK] [--speak-out SINK] "
                  "[--bus-in SRC] [--bus-feed SINK] [--listen-out SINK] [--record DEV,DEV...]\n";
 }
 
@@ -106,6 +107,7 @@ std::optional<Options> parse(int argc, char** argv) {
         else if (arg == "--max-seconds") o.max_seconds = std::stod(value());
         else if (arg == "--tail-seconds") o.tail_seconds = std::stod(value());
         else if (arg == "--no-record") o.record = false;
+        else if (arg == "--rss-every") o.rss_every = std::stod(value());
         else if (arg == "--mic") o.mic = value();
         else if (arg == "--mic-feed") o.mic_feed = value();
         else if (arg == "--speak-out") o.speak_out = value();
@@ -273,6 +275,55 @@ private:
     std::thread thread_;
 };
 
+// The process's resident set in KiB, from the kernel's status file; 0 when unreadable.
+std::uint64_t resident_kib() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6));
+    }
+    return 0;
+}
+
+// Samples the resident memory every `every` until stopped, for a long session's growth check.
+class RssSampler {
+public:
+    RssSampler(Clock::duration every, Clock::time_point began) : thread_([this, every, began] { run(every, began); }) {}
+    ~RssSampler() { stop(); }
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    nlohmann::json samples() {
+        std::lock_guard lock(mutex_);
+        return samples_;
+    }
+
+private:
+    void run(Clock::duration every, Clock::time_point began) {
+        auto next = began;
+        std::unique_lock lock(mutex_);
+        // One sample per period, and a last one at the stop.
+        for (bool last = false; !last;) {
+            const auto kib = resident_kib();
+            const double at = std::chrono::duration<double>(Clock::now() - began).count();
+            samples_.push_back({{"at_s", at}, {"kib", kib}});
+            std::cout << "VOKARI_E2E rss at_s=" << static_cast<long>(at) << " kib=" << kib << std::endl;
+            next += every;
+            last = changed_.wait_until(lock, next, [&] { return stop_; });
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool stop_ = false;
+    nlohmann::json samples_ = nlohmann::json::array();
+    std::thread thread_;
+};
+
 std::string bill_json_error(const archive::ArchivedBill& bill) { return bill.error.value_or(""); }
 
 int run(const Options& o) {
@@ -410,6 +461,10 @@ int run(const Options& o) {
     if (!o.meeting_wav.empty()) meeting.emplace(*controller, o.bus_feed, o.meeting_wav, o.loop_audio);
 
     const auto started = Clock::now();
+    std::optional<RssSampler> rss;
+    if (o.rss_every > 0) {
+        rss.emplace(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.rss_every)), started);
+    }
     if (o.speak) (void)commands.start(StartRequest{api::LanguageDirection::zh_en(), 0, *kind}, 0);
     if (o.listen) (void)commands.start(StartRequest{api::LanguageDirection::zh_en(), 1, *kind}, 0);
 
@@ -423,6 +478,7 @@ int run(const Options& o) {
     std::this_thread::sleep_until(std::max(min_until, Clock::now() + tail));
     const int expected_bills = (o.speak ? 1 : 0) + (o.listen ? 1 : 0);
 
+    if (rss) rss->stop();
     // Stop as the window does, and time how long both directions take to hand in their bills.
     const auto stop_began = Clock::now();
     if (o.speak) commands.stop(0);
@@ -449,6 +505,7 @@ int run(const Options& o) {
     summary["shutdown_ms"] = shutdown_ms;
     summary["loop_done"] = loop_done.load();
     summary["captions"] = ui->to_json();
+    if (rss) summary["rss_kib"] = rss->samples();
     {
         auto guard = archive::lock_history(*history);
         const auto* open = guard->open_session();
