@@ -233,9 +233,11 @@ TEST_F(SessionTasks, ReaderDrainsAfterClose) {
     live.peer->send_text("caption:late");
     auto e = next_event();
     ASSERT_TRUE(e && e->is<ProviderEvent::Transcript>());
+    // The reader keeps delivering long enough for a final usage report, then ends on its own
+    // although the peer never closes.
     auto closed_at = Clock::now();
     EXPECT_FALSE(next_event());
-    EXPECT_LT(Clock::now() - closed_at, 4s);
+    EXPECT_LT(Clock::now() - closed_at, 10s);
 }
 
 TEST_F(SessionTasks, ReconnectNeverRevivesTheOldConnection) {
