@@ -3,7 +3,10 @@
 // streams translated speech and captions to both directions all along; the harness runs as a
 // process of its own so that only the client is measured. Needs the test audio server.
 //
-//   vokari_engine_memory_run [--minutes N] [--out DIR]
+//   vokari_engine_memory_run [--minutes N] [--out DIR] [--captions yes|no]
+//
+// Captions are kept for the whole meeting, so they grow the transcript by design; without
+// them (one pair as each direction opens) the run shows the audio path alone.
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -28,28 +31,32 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
-// Translated speech in real time and a caption pair every few seconds, to each connection.
-void stream_translations(vokari::peers::QwenPeer& peer, const std::atomic<bool>& done) {
-    std::vector<std::shared_ptr<vokari::peers::WsConnection>> conns;
+void send_caption_pair(vokari::peers::WsConnection& c, const std::string& id, std::uint64_t tick) {
+    c.send_text(Json{{"type", "conversation.item.input_audio_transcription.completed"},
+                     {"transcript", "今天的会议现在开始 " + std::to_string(tick)}}
+                    .dump());
+    c.send_text(Json{{"type", "response.audio_transcript.done"}, {"response_id", id},
+                     {"transcript", "The meeting starts now " + std::to_string(tick)}}
+                    .dump());
+}
+
+// Translated speech in real time to each connection, a caption pair a second after it opens
+// (once its set-up is through) and, with `captions`, every five seconds from then on.
+void stream_translations(vokari::peers::QwenPeer& peer, const std::atomic<bool>& done, bool captions) {
+    std::vector<std::pair<std::shared_ptr<vokari::peers::WsConnection>, std::uint64_t>> conns;
     const std::string pcm = vokari::peers::base64(vokari::peers::tone(40, 24000));
     auto next = std::chrono::steady_clock::now();
     for (std::uint64_t tick = 0; !done; ++tick) {
+        const std::string id = "resp_" + std::to_string(tick / 125);
         while (conns.size() < 2) {
-            auto c = peer.wait_connection(100ms);
+            auto c = peer.wait_connection(std::chrono::milliseconds(1));
             if (!c) break;
-            conns.push_back(c);
+            conns.emplace_back(c, tick);
         }
-        for (const auto& c : conns) {
+        for (const auto& [c, opened] : conns) {
             if (c->ended()) continue;
-            const std::string id = "resp_" + std::to_string(tick / 125);
-            if (tick % 125 == 0) {
-                c->send_text(Json{{"type", "conversation.item.input_audio_transcription.completed"},
-                                  {"transcript", "今天的会议现在开始 " + std::to_string(tick)}}
-                                 .dump());
-                c->send_text(Json{{"type", "response.audio_transcript.done"}, {"response_id", id},
-                                  {"transcript", "The meeting starts now " + std::to_string(tick)}}
-                                 .dump());
-            }
+            const std::uint64_t age = tick - opened;
+            if (age == 25 || (captions && age > 25 && (age - 25) % 125 == 0)) send_caption_pair(*c, id, tick);
             c->send_text(Json{{"type", "response.audio.delta"}, {"response_id", id}, {"delta", pcm}}.dump());
         }
         next += 40ms;
@@ -61,11 +68,13 @@ void stream_translations(vokari::peers::QwenPeer& peer, const std::atomic<bool>&
 
 int main(int argc, char** argv) {
     double minutes = 10;
+    bool captions = true;
     fs::path out = fs::temp_directory_path() / ("vokari-memory-" + std::to_string(std::random_device{}()));
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--minutes") minutes = std::stod(argv[i + 1]);
         else if (arg == "--out") out = argv[i + 1];
+        else if (arg == "--captions") captions = std::string(argv[i + 1]) != "no";
     }
     fs::create_directories(out);
     std::ofstream(out / "ca.pem") << vokari::peers::TestCa::shared().cert_pem();
@@ -82,7 +91,7 @@ int main(int argc, char** argv) {
     script.captions.clear();
     vokari::peers::QwenPeer peer(script);
     std::atomic<bool> done{false};
-    std::thread streamer([&] { stream_translations(peer, done); });
+    std::thread streamer([&] { stream_translations(peer, done, captions); });
     const auto seconds = std::to_string(static_cast<long>(minutes * 60));
     const int code = run_program({VOKARI_E2E_HARNESS, "--service", "qwen", "--endpoint", peer.url(), "--key", "memory-key",
                                   "--ca", (out / "ca.pem").string(), "--out", (out / "session").string(), "--speech",

@@ -307,13 +307,14 @@ private:
         auto next = began;
         std::unique_lock lock(mutex_);
         // One sample per period, and a last one at the stop.
-        for (bool last = false; !last;) {
+        for (;;) {
             const auto kib = resident_kib();
             const double at = std::chrono::duration<double>(Clock::now() - began).count();
             samples_.push_back({{"at_s", at}, {"kib", kib}});
             std::cout << "VOKARI_E2E rss at_s=" << static_cast<long>(at) << " kib=" << kib << std::endl;
+            if (stop_) return;
             next += every;
-            last = changed_.wait_until(lock, next, [&] { return stop_; });
+            changed_.wait_until(lock, next, [&] { return stop_; });
         }
     }
 
