@@ -274,6 +274,23 @@ TEST_F(EngineRig, AFailureThatIsNotABrokenLinkStopsBothDirections) {
     stop_loop();
 }
 
+TEST_F(EngineRig, ShutdownWaitsForAReplacedSessionStillWindingDown) {
+    timings.drive.usage_wait = 1s;
+    prepare = [](test::FakeProviderState& s) { s.keep_events_on_close = true; };
+    start_loop();
+    start(kSpeak, ProviderKind::Doubao);
+    ASSERT_TRUE(started(0));
+    (void)commands.stop(kSpeak);
+    // Stopped: the session now waits for its final usage, and the program closes at once.
+    ASSERT_TRUE(rt.run_until([&] {
+        std::lock_guard lock(built[0].state->mutex);
+        return built[0].state->closes >= 1;
+    }));
+    stop_loop();
+    std::lock_guard lock(built[0].state->mutex);
+    EXPECT_GE(built[0].state->closes, 2) << "the session was released before the loop ended";
+}
+
 TEST_F(EngineRig, CaptionsReachTheWindowAndTheArchiveAndUsageIsSettled) {
     use_history();
     start_loop();

@@ -40,8 +40,8 @@ DirectionHandle spawn_placeholder(const Executor& executor, std::uint8_t directi
     return spawn(executor, placeholder_outcome(direction));
 }
 
-void spawn_retirement(const Executor& executor, DirectionHandle handle, Clock::duration limit) {
-    (void)spawn(executor, retire_direction_task(std::move(handle), limit));
+JoinHandle<Unit> spawn_retirement(const Executor& executor, DirectionHandle handle, Clock::duration limit) {
+    return spawn(executor, retire_direction_task(std::move(handle), limit));
 }
 
 Sender<CaptionEvent> spawn_engine_worker_task(const Executor& executor, Sender<RelayedCaption> captions,

@@ -231,7 +231,8 @@ void EngineLoop::stop_direction(std::uint8_t d, bool clear_queue) {
     auto& dir = dirs_[d];
     if (dir.stop && dir.stop->has_receivers()) dir.stop->send(true);
     DirectionHandle old = std::exchange(dir.task, spawn_placeholder(executor_, d));
-    spawn_retirement(executor_, std::move(old), in_.timings.retirement);
+    std::erase_if(retirements_, [](const JoinHandle<Unit>& r) { return r.is_finished(); });
+    retirements_.push_back(spawn_retirement(executor_, std::move(old), in_.timings.retirement));
     if (clear_queue && in_.queues[d]) in_.queues[d]->clear();
 }
 
@@ -366,6 +367,16 @@ Task<void> EngineLoop::wind_down() {
         dirs_[0].task.abort();
         dirs_[1].task.abort();
         co_await poll_direction_pair(dirs_[0].task, dirs_[1].task);
+    }
+    // Replaced sessions end within their own retirement limit, which began before this
+    // wind-down; a runtime torn down under a running session would destroy it mid-step.
+    {
+        auto waker = Waker::make(executor_);
+        for (auto& r : retirements_) r.add_waker(waker);
+        while (!std::all_of(retirements_.begin(), retirements_.end(), [](const auto& r) { return r.is_finished(); })) {
+            co_await waker->wait();
+        }
+        retirements_.clear();
     }
     while (auto record = usage_rx_.try_receive()) archive_usage(in_.history, pending_, std::move(*record));
     while (!pending_.empty()) {

@@ -25,8 +25,9 @@ inline constexpr std::size_t kMicForwardCapacity = 128;
 
 // A finished task that ran no session.
 DirectionHandle spawn_placeholder(const Executor& executor, std::uint8_t direction);
-// Waits for a replaced session up to the limit, then aborts it; nobody waits for this.
-void spawn_retirement(const Executor& executor, DirectionHandle handle, Clock::duration limit);
+// Waits for a replaced session up to the limit, then aborts it. Only the wind-down waits for
+// it, so that no session is left running when the runtime goes.
+JoinHandle<Unit> spawn_retirement(const Executor& executor, DirectionHandle handle, Clock::duration limit);
 // One session's caption relay: stamps its generation and drops what turned stale.
 Sender<CaptionEvent> spawn_engine_worker_task(const Executor& executor, Sender<RelayedCaption> captions,
                                               audio::GenerationCell counter, std::uint64_t generation);
@@ -94,6 +95,7 @@ private:
     ScopedTask<Unit> mic_pump_;
     Sender<CaptureInput> mic_forward_;
     PendingUsageMap pending_;
+    std::vector<JoinHandle<Unit>> retirements_;
     chat::ChatTranscript transcript_;
     std::optional<std::string> transcript_id_;
     MicLevelState level_;
