@@ -1,13 +1,16 @@
 // Runs the headless harness against each fake translation service over TLS, with speech from
 // espeak-ng played into the test microphone and the meeting bus, and checks what came out:
 // captions of both directions in order, the translated speech on its own output and nowhere
-// else, the archive file with its captions and bills, and a stop within the deadlines.
+// else, the archive file with its captions and bills, and a stop within the deadlines. The
+// managed route runs the same session through a relay address with the account's token.
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -16,6 +19,8 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include "vokari/api/version.hpp"
 
 #include "vokari/archive/records.hpp"
 #include "vokari/audio/reference.hpp"
@@ -82,14 +87,18 @@ protected:
     }
 
     // Runs the harness; the parsed summary.
-    nlohmann::json run(const std::string& service, const std::string& url, const std::string& directions) {
+    // `route`: "--endpoint URL" for the own key, or "--managed ORIGIN ..." for the relay.
+    nlohmann::json run(const std::string& service, const std::string& url, const std::string& directions,
+                       std::vector<std::string> route = {}, int expected_code = 0) {
         const fs::path out = dir / ("out-" + service + "-" + directions);
-        const int code = run_program({VOKARI_E2E_HARNESS, "--service", service, "--endpoint", url, "--key", "test-key",
+        if (route.empty()) route = {"--endpoint", url};
+        std::vector<std::string> args{VOKARI_E2E_HARNESS, "--service", service, "--key", "test-key",
                                       "--ca", (dir / "ca.pem").string(), "--out", out.string(), "--directions",
                                       directions, "--speech", speech.string(), "--meeting", meeting.string(),
-                                      "--min-seconds", "1", "--max-seconds", "20"},
-                                     50s);
-        EXPECT_EQ(code, 0) << service;
+                                      "--min-seconds", "1", "--max-seconds", "20"};
+        args.insert(args.end(), route.begin(), route.end());
+        const int code = run_program(args, 50s);
+        EXPECT_EQ(code, expected_code) << service;
         std::ifstream in(out / "summary.json");
         if (!in) return {};
         auto summary = nlohmann::json::parse(in, nullptr, false);
@@ -98,7 +107,7 @@ protected:
     }
 
     // What every service must leave behind after a two-direction session.
-    void check_session(const nlohmann::json& s, const std::string& model, double hz) {
+    void check_session(const nlohmann::json& s, const std::string& model, double hz, bool personal = true) {
         ASSERT_TRUE(s.is_object());
         EXPECT_TRUE(s["translated"].get<bool>());
         EXPECT_TRUE(s["billed"].get<bool>());
@@ -131,7 +140,7 @@ protected:
         ASSERT_EQ(session->bills.size(), 2u);
         for (const auto& bill : session->bills) {
             EXPECT_EQ(bill.model, model);
-            EXPECT_TRUE(bill.personal_api);
+            EXPECT_EQ(bill.personal_api, personal);
             EXPECT_TRUE(bill.finalized || bill.error) << bill.direction;
         }
         EXPECT_TRUE(session->ended_at);
@@ -178,6 +187,91 @@ TEST_F(EndToEnd, SpeakAloneLeavesTheHeadsetSilent) {
     const auto& rec = s["recordings"];
     EXPECT_GT(tone_share(read_wav(rec["vb_cable_input.monitor"].get<std::string>()), 550), 0.5);
     EXPECT_LT(tone_share(read_wav(rec["headset_a.monitor"].get<std::string>()), 550), 0.1);
+}
+
+}  // namespace
+
+namespace {
+
+// The relay's own headers of an upgrade, in order, names in lower case.
+std::vector<std::pair<std::string, std::string>> relay_headers(const vokari::peers::UpgradeRequest& request) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto [name, value] : request.headers) {
+        for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "authorization" || name.starts_with("x-vokari-")) out.emplace_back(name, value);
+    }
+    return out;
+}
+
+// The relay forwards the service's protocol unchanged, so the fake service stands in for it once
+// it answers only on the relay address, to the account's token, with a direction and a mode.
+std::string serve_as_relay(vokari::peers::FakeService& relay, const std::string& route, const std::string& token) {
+    using vokari::peers::HttpReply;
+    relay.server().on_upgrade([route, token](const vokari::peers::UpgradeRequest& r) -> std::optional<HttpReply> {
+        if (r.target != "/v1/proxy/" + route + "/realtime") return HttpReply{404, {}, R"({"code":"NOT_FOUND"})"};
+        if (r.header("Authorization") != "Bearer " + token) {
+            return HttpReply{401, {}, R"({"code":"UNAUTHORIZED","message":"token expired"})"};
+        }
+        const auto direction = r.header("X-Vokari-Direction");
+        const auto mode = r.header("X-Vokari-Mode");
+        if (direction != "speak" && direction != "listen") return HttpReply{400, {}, R"({"code":"BAD_REQUEST"})"};
+        if (mode != "meeting" && mode != "venue") return HttpReply{400, {}, R"({"code":"BAD_REQUEST"})"};
+        return std::nullopt;
+    });
+    return "https://127.0.0.1:" + std::to_string(relay.server().port());
+}
+
+TEST_F(EndToEnd, ManagedRouteThroughTheRelay) {
+    vokari::peers::QwenPeer relay(two_captions<vokari::peers::QwenPeer::Script>());
+    const std::string origin = serve_as_relay(relay, "qwen", "relay-token");
+    const auto s = run("qwen", "", "speak,listen", {"--managed", origin, "--access-token", "relay-token"});
+    check_session(s, "qwen3.8-livetranslate-flash-realtime", 440, false);
+
+    std::map<std::string, vokari::peers::UpgradeRequest> seen;
+    for (auto c = relay.wait_connection(1s); c; c = relay.wait_connection(1s)) {
+        const auto request = c->request();
+        seen[request.header("X-Vokari-Direction").value_or("?")] = request;
+    }
+    ASSERT_EQ(seen.size(), 2u) << "one relay connection per direction";
+    for (const std::string direction : {"speak", "listen"}) {
+        ASSERT_TRUE(seen.count(direction)) << direction;
+        const auto& request = seen[direction];
+        EXPECT_EQ(request.target, "/v1/proxy/qwen/realtime");
+        std::vector<std::pair<std::string, std::string>> expected{
+            {"authorization", "Bearer relay-token"}, {"x-vokari-direction", direction}, {"x-vokari-mode", "meeting"}};
+        for (const auto& h : vokari::api::client_version_headers()) expected.push_back(h);
+        EXPECT_EQ(relay_headers(request), expected) << direction;
+        for (const auto& [name, value] : request.headers) {
+            EXPECT_EQ(value.find("test-key"), std::string::npos) << "the own key never reaches the relay: " << name;
+        }
+    }
+}
+
+TEST_F(EndToEnd, ManagedRelayRefusalFailsTheStart) {
+    vokari::peers::QwenPeer relay(two_captions<vokari::peers::QwenPeer::Script>());
+    const std::string origin = serve_as_relay(relay, "qwen", "relay-token");
+    const auto s = run("qwen", "", "speak,listen", {"--managed", origin, "--access-token", "stale-token"}, 1);
+    ASSERT_TRUE(s.is_object());
+    EXPECT_FALSE(s["translated"].get<bool>());
+    EXPECT_TRUE(s["loop_done"].get<bool>());
+    EXPECT_TRUE(s["captions"]["rows"].empty());
+    // Both directions failed, so it is one failure of the whole session.
+    const auto& failures = s["captions"]["failures"];
+    ASSERT_EQ(failures.size(), 1u) << failures.dump();
+    const std::string failure = failures[0].get<std::string>();
+    EXPECT_TRUE(failure.starts_with("total: ")) << failure;
+    EXPECT_NE(failure.find("登录已失效，请重新登录"), std::string::npos) << failure;
+    EXPECT_EQ(failure.find("stale-token"), std::string::npos) << "the token is not shown";
+    // Nothing is left connected or retrying behind the failed starts.
+    std::size_t connections = 0;
+    for (auto c = relay.wait_connection(1s); c; c = relay.wait_connection(1s)) {
+        ++connections;
+        EXPECT_TRUE(c->wait_ended(5s));
+    }
+    EXPECT_EQ(connections, 2u);
+    const auto& rec = s["recordings"];
+    EXPECT_LT(tone_share(read_wav(rec["vb_cable_input.monitor"].get<std::string>()), 440), 0.1);
+    EXPECT_LT(tone_share(read_wav(rec["headset_a.monitor"].get<std::string>()), 440), 0.1);
 }
 
 }  // namespace

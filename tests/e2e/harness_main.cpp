@@ -2,7 +2,9 @@
 // speaks into the speak side, whose translation plays into the virtual microphone; the meeting
 // bus stand-in speaks into the listen side, whose translation plays into a headset. The monitors
 // of the outputs are recorded. Any server that speaks the service's protocol can stand in for
-// the service: its address, the key and a trusted CA file come from the command line.
+// the service: its address, the key and a trusted CA file come from the command line. With
+// --managed the session takes the managed route instead: the product's relay at that origin,
+// reached with the account's access token, in place of the service's own address and key.
 //
 // Writes to --out: summary.json (captions, bills, timings, recordings), the recordings as WAV
 // files, and the session archive under sessions/.
@@ -47,6 +49,8 @@ struct Options {
     std::string service;
     std::string endpoint;
     std::string key;
+    std::string managed_origin;  // empty: the user's own key
+    std::string access_token = "local-token";
     std::string workspace;
     std::string ca_file;
     fs::path out;
@@ -71,7 +75,7 @@ struct Options {
 
 void usage() {
     std::cerr << "usage: vokari_e2e_harness --service doubao|gemini|openai|qwen --endpoint URL --key KEY --ca FILE "
-                 "--out DIR [--directions speak,listen] [--speech WAV] [--meeting WAV] [--loop] [--min-seconds N] "
+                 "--out DIR [--managed ORIGIN [--access-token TOKEN]] [--directions speak,listen] [--speech WAV] [--meeting WAV] [--loop] [--min-seconds N] "
                  "[--max-seconds N] [--tail-seconds N] [--no-record] [--rss-every N] [--workspace ID] [--mic SRC] [--mic-feed SINK] [--speak-out SINK] "
                  "[--bus-in SRC] [--bus-feed SINK] [--listen-out SINK] [--record DEV,DEV...]\n";
 }
@@ -93,6 +97,8 @@ std::optional<Options> parse(int argc, char** argv) {
         if (arg == "--service") o.service = value();
         else if (arg == "--endpoint") o.endpoint = value();
         else if (arg == "--key") o.key = value();
+        else if (arg == "--managed") o.managed_origin = value();
+        else if (arg == "--access-token") o.access_token = value();
         else if (arg == "--workspace") o.workspace = value();
         else if (arg == "--ca") o.ca_file = value();
         else if (arg == "--out") o.out = value();
@@ -117,7 +123,7 @@ std::optional<Options> parse(int argc, char** argv) {
         else if (arg == "--record") o.record_devices = split(value());
         else return std::nullopt;
     }
-    if (o.service.empty() || o.endpoint.empty() || o.out.empty() || (!o.speak && !o.listen)) return std::nullopt;
+    if (o.service.empty() || (o.endpoint.empty() && o.managed_origin.empty()) || o.out.empty() || (!o.speak && !o.listen)) return std::nullopt;
     return o;
 }
 
@@ -159,7 +165,11 @@ public:
     }
     void microphone_level(MicLevelUpdate) override {}
     void partial_failure(FailureUpdate update) override { failure("partial", update.text); }
-    void total_failure(FailureUpdate update, archive::SharedHistory) override { failure("total", update.text); }
+    void total_failure(FailureUpdate update, archive::SharedHistory) override {
+        failure("total", update.text);
+        std::lock_guard lock(mutex_);
+        total_failure_ = true;
+    }
     void access_check_failure(std::uint8_t, GenerationStamp stamp, std::string text) override {
         if (stamp.current()) failure("access", text);
     }
@@ -177,6 +187,8 @@ public:
         return false;
     }
     int usage_saved_count() const { return usage_saved_; }
+    // Whether every started direction has failed; a total failure ends them all at once.
+    bool all_failed(std::size_t directions) const { return total_failure_ || failures_.size() >= directions; }
 
     nlohmann::json to_json() {
         std::lock_guard lock(mutex_);
@@ -206,6 +218,7 @@ private:
     std::vector<std::uint8_t> arrivals_;
     std::vector<std::string> failures_;
     int usage_saved_ = 0;
+    bool total_failure_ = false;
 };
 
 // The mono audio of one recorded device, downmixed as it arrives.
@@ -418,7 +431,7 @@ int run(const Options& o) {
     if (!bus_stream) throw std::runtime_error("cannot open the meeting bus: " + bus_stream.error());
 
     auto settings = std::make_shared<FixedSettings>();
-    settings->endpoint_overrides[static_cast<std::size_t>(*kind)] = o.endpoint;
+    if (!o.endpoint.empty()) settings->endpoint_overrides[static_cast<std::size_t>(*kind)] = o.endpoint;
     providers::ProviderKeys keys;
     switch (*kind) {
         case ProviderKind::Doubao: keys.doubao_api_key = o.key; break;
@@ -432,7 +445,9 @@ int run(const Options& o) {
 
     StopSender shutdown(false);
     EngineInputs in;
-    in.account = std::make_shared<LocalAccount>();
+    const bool managed = !o.managed_origin.empty();
+    in.account = managed ? std::make_shared<LocalAccount>(o.managed_origin, o.access_token)
+                         : std::make_shared<LocalAccount>();
     in.monitor = monitor;
     in.queues = queues;
     in.counters = counters;
@@ -443,7 +458,7 @@ int run(const Options& o) {
     in.ui = ui;
     in.capture_sender = capture_sender;
     in.language_direction = std::make_shared<Shared<api::LanguageDirection>>();
-    in.personal_mode = std::make_shared<Shared<bool>>(true);
+    in.personal_mode = std::make_shared<Shared<bool>>(!managed);
     in.keys = std::make_shared<Shared<providers::ProviderKeys>>(keys);
     in.settings = settings;
     in.history = history;
@@ -472,9 +487,12 @@ int run(const Options& o) {
     const auto min_until = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.min_seconds));
     const auto max_until = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.max_seconds));
     const auto tail = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.tail_seconds));
+    const std::size_t directions = (o.speak ? 1 : 0) + (o.listen ? 1 : 0);
+    // A session whose every direction failed has nothing more to wait for.
     const bool translated = ui->wait_until(max_until, [&] {
-        return (!o.speak || ui->has_translation(0)) && (!o.listen || ui->has_translation(1));
-    });
+        return ui->all_failed(directions) ||
+               ((!o.speak || ui->has_translation(0)) && (!o.listen || ui->has_translation(1)));
+    }) && !ui->all_failed(directions);
     // The translated speech that came with the captions plays out before the stop.
     std::this_thread::sleep_until(std::max(min_until, Clock::now() + tail));
     const int expected_bills = (o.speak ? 1 : 0) + (o.listen ? 1 : 0);
@@ -500,6 +518,7 @@ int run(const Options& o) {
 
     nlohmann::json summary;
     summary["service"] = o.service;
+    summary["managed"] = managed;
     summary["translated"] = translated;
     summary["billed"] = billed;
     summary["stop_ms"] = stop_ms;

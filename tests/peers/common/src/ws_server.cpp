@@ -154,6 +154,7 @@ struct WsServer::Impl {
     std::function<void(WsConnection&)> open_hook;
     std::function<void(WsConnection&, const ReceivedFrame&)> message_hook;
     std::function<HttpReply(const HttpExchange&)> http_hook;
+    std::function<std::optional<HttpReply>(const UpgradeRequest&)> upgrade_hook;
 
     asio::awaitable<void> accept_loop();
     template <class Ws>
@@ -272,10 +273,29 @@ asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_
     }
     std::optional<std::tuple<unsigned, std::string, std::string>> refusal;
     Headers extra;
+    std::function<std::optional<HttpReply>(const UpgradeRequest&)> check;
     {
         std::lock_guard lock(mu);
         refusal = this->refusal;
         extra = extra_headers;
+        check = upgrade_hook;
+    }
+    if (!refusal && check) {
+        UpgradeRequest request;
+        {
+            std::lock_guard lock(state->mu);
+            request = state->request;
+        }
+        if (auto reply = check(request)) {
+            std::string type = "application/json";
+            for (const auto& [k, v] : reply->headers) {
+                if (iequals(k, "Content-Type")) type = v;
+            }
+            refusal = std::make_tuple(reply->status, std::move(reply->body), std::move(type));
+        }
+    }
+    {
+        std::lock_guard lock(mu);
         pending.push_back(conn);
         ++count;
         cv.notify_all();
@@ -391,6 +411,11 @@ void WsServer::accept_upgrades(Headers extra_response_headers) {
     std::lock_guard lock(impl_->mu);
     impl_->refusal.reset();
     impl_->extra_headers = std::move(extra_response_headers);
+}
+
+void WsServer::on_upgrade(std::function<std::optional<HttpReply>(const UpgradeRequest&)> hook) {
+    std::lock_guard lock(impl_->mu);
+    impl_->upgrade_hook = std::move(hook);
 }
 
 void WsServer::on_http(std::function<HttpReply(const HttpExchange&)> hook) {

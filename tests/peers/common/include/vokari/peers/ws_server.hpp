@@ -104,6 +104,10 @@ public:
     // Upgrades from now on succeed, with these extra response headers.
     void accept_upgrades(Headers extra_response_headers = {});
 
+    // Unless upgrades are refused anyway, checks each upgrade request: a reply refuses it with its
+    // status and body, nothing lets it go on. Runs on the server's thread.
+    void on_upgrade(std::function<std::optional<HttpReply>(const UpgradeRequest&)> hook);
+
     // Answers plain HTTP requests (not upgrades) on the same port, keeping the connection alive;
     // without a hook they get 404. Runs on the server's thread.
     void on_http(std::function<HttpReply(const HttpExchange&)> hook);
