@@ -29,13 +29,17 @@ function(vokari_test name)
   cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vokari_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Tests that play into or record from the shared test devices take a lock on them, or a
-  # parallel run hears another test's sound.
-  set(_props LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
+  # The discovery flattens list-valued properties, so the labels and the lock are set by a file
+  # that CTest reads after the discovered tests. Tests that play into or record from the shared
+  # test devices take a lock on them, or a parallel run hears another test's sound.
+  set(_props "LABELS [==[${ARG_LABELS}]==]")
   if(ARG_RESOURCE_LOCK)
-    list(APPEND _props RESOURCE_LOCK ${ARG_RESOURCE_LOCK})
+    string(APPEND _props " RESOURCE_LOCK ${ARG_RESOURCE_LOCK}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${_props})
+  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+  file(WRITE ${_file} "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${_props})\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
 endfunction()
 
 # vokari_fuzz(NAME SOURCES... DEPS... [CORPUS dir] [SECONDS n]): a fuzz target defining
