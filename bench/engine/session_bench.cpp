@@ -115,7 +115,7 @@ class Session {
 public:
     explicit Session(const Service& service) : service_(service) {
         providers::runtime::ensure_tls_provider();
-        providers::runtime::testing::add_trust_anchor_pem(peers::TestCa::shared().cert_pem());
+        connect_.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
         if (service.kind == ProviderKind::Qwen) {
             peers::QwenPeer::Script script;
             script.captions.clear();
@@ -170,6 +170,7 @@ public:
         in.personal_mode = std::make_shared<Shared<bool>>(true);
         in.keys = std::make_shared<Shared<providers::ProviderKeys>>(keys);
         in.settings = settings;
+        in.connect = connect_;
         boost::asio::co_spawn(strand, engine_loop(std::move(in)), [this](std::exception_ptr) { io_.stop(); });
         engine_thread_ = std::thread([this] { io_.run(); });
         pthread_getcpuclockid(engine_thread_.native_handle(), &engine_clock_);
@@ -352,6 +353,7 @@ private:
     StopSender shutdown_{false};
     boost::asio::io_context io_;
     std::thread engine_thread_;
+    providers::ConnectSeams connect_;
     clockid_t engine_clock_{};
     std::shared_ptr<peers::WsConnection> speak_conn_;
     std::shared_ptr<peers::WsConnection> listen_conn_;

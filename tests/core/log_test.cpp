@@ -99,7 +99,7 @@ TEST(ThreadName, CutOnACharacterBoundary) {
         {"ab😀😀😀😀", 15, "ab😀😀😀"},            // 4-byte characters
         {"😀", 3, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(utf8_prefix(c.name, c.max), c.prefix) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(utf8::cut(c.name, c.max), c.prefix) << c.name;
 
     std::thread t([] {
         platform::set_current_thread_name("a音频采集线程工作");

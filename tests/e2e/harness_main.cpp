@@ -347,13 +347,14 @@ int run(const Options& o) {
         return 2;
     }
     providers::runtime::ensure_tls_provider();
+    providers::ConnectSeams connect_seams;
     if (!o.ca_file.empty()) {
         auto pem = read_file(o.ca_file);
         if (!pem) {
             std::cerr << "VOKARI_E2E cannot read CA file " << o.ca_file << std::endl;
             return 2;
         }
-        providers::runtime::testing::add_trust_anchor_pem(*pem);
+        connect_seams.extra_roots_pem.push_back(*pem);
     }
     fs::create_directories(o.out);
 
@@ -462,6 +463,7 @@ int run(const Options& o) {
     in.keys = std::make_shared<Shared<providers::ProviderKeys>>(keys);
     in.settings = settings;
     in.history = history;
+    in.connect = connect_seams;
     std::atomic<bool> loop_done{false};
     boost::asio::co_spawn(strand, engine_loop(std::move(in)), [&](std::exception_ptr failure) {
         if (failure) std::cerr << "VOKARI_E2E engine loop failed" << std::endl;

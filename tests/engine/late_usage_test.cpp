@@ -29,7 +29,6 @@ bool has_type(const peers::WsConnection& c, const std::string& type) {
 
 TEST(LateUsage, AConfirmationAfterTheReadersDrainButWithinTheWaitFeedsTheBill) {
     providers::runtime::ensure_tls_provider();
-    providers::runtime::testing::add_trust_anchor_pem(peers::TestCa::shared().cert_pem());
     peers::QwenPeer::Script script;
     script.captions.clear();
     script.finish_answers = false;  // answered below, late
@@ -44,6 +43,7 @@ TEST(LateUsage, AConfirmationAfterTheReadersDrainButWithinTheWaitFeedsTheBill) {
     keys.dashscope_api_key = "test-key";
     providers::ProviderSessionConfig config;
     config.endpoint_override = peer.url();
+    config.connect.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
     auto provider = providers::runtime::build_provider(ProviderKind::Qwen, keys, config);
     ASSERT_TRUE(provider);
 

@@ -21,7 +21,7 @@ protected:
     ProviderResult<UpgradedWebsocket> connect(std::string url, HeaderList headers = {},
                                               std::optional<TlsConfig> tls = std::nullopt, CreationObserver observer = {}) {
         return run(runtime::connect_with_stage_timing(std::move(url), std::move(headers), std::nullopt, std::move(tls),
-                                                      std::move(observer)));
+                                                      std::move(observer), seams));
     }
     std::string error_of(const ProviderResult<UpgradedWebsocket>& r) {
         return r ? std::string("connected") : r.error().to_string();
@@ -71,7 +71,6 @@ TEST_F(Connect, PlainWsAndStagedTlsPaths) {
     EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp ok", "tls ok", "websocket_upgrade ok"}));
 
     // A configuration that does not trust the server's CA.
-    runtime::testing::clear_trust_anchors();
     peers::TestCa other;
     r = connect(tls.url("/x", "localhost"), {}, TlsConfig::from_pem_roots(other.cert_pem()));
     EXPECT_EQ(error_of(r), "TLS handshake failed");
@@ -87,7 +86,7 @@ TEST_F(Connect, CertificateForAnotherHostIsRefused) {
     EXPECT_EQ(r.error().kind, ProviderError::Kind::Timeout);
     EXPECT_EQ(stages(last_connection()), (Lines{"dns_tcp ok", "tls_websocket_combined failed"}));
 
-    auto staged = connect(server.url("/", "localhost"), {}, TlsConfig::system_roots());
+    auto staged = connect(server.url("/", "localhost"), {}, TlsConfig::system_roots(seams.extra_roots_pem));
     EXPECT_EQ(error_of(staged), "TLS handshake failed");
     EXPECT_EQ(server.connection_count(), 0u);
 }
@@ -119,8 +118,7 @@ TEST_F(Connect, ProxyRefusalShowsTheExactConnectRequest) {
     EXPECT_EQ(proxy.requests()[0], "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority +
                                        "\r\nProxy-Authorization: Basic dXNlcjpwdw==\r\n\r\n");
     EXPECT_EQ(stages(last_connection()), (Lines{"proxy_tcp ok", "proxy_connect incomplete"}));
-    std::lock_guard lock(lines_mu);
-    for (const auto& l : lines) EXPECT_EQ(l.find("pw"), std::string::npos) << l;
+    for (const auto& l : connect_lines()) EXPECT_EQ(l.find("pw"), std::string::npos) << l;
 }
 
 TEST_F(Connect, RelayThroughTheTunnel) {
@@ -240,12 +238,13 @@ TEST_F(Connect, SilentProxyHitsTheTunnelOrTheAttemptBound) {
     ConnectProxy proxy;
     use_proxy(proxy);
     proxy.never_reply();
-    runtime::testing::set_connect_bounds(60s, 200ms);
+    seams.tunnel_bound = 200ms;
     auto r = connect(relay_url(server));
     EXPECT_EQ(error_of(r), "WebSocket proxy connection timed out");
     EXPECT_EQ(stages(last_connection()), (Lines{"proxy_tcp ok", "proxy_connect incomplete"}));
 
-    runtime::testing::set_connect_bounds(200ms, 60s);
+    seams.attempt_bound = 200ms;
+    seams.tunnel_bound = 60s;
     r = connect(relay_url(server));
     EXPECT_EQ(error_of(r), "provider connection timed out");
     EXPECT_EQ(stages(last_connection()), (Lines{"proxy_tcp ok", "proxy_connect incomplete"}));

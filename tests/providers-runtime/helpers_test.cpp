@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "vokari/core/log.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/providers/stage_timer.hpp"
 
@@ -22,8 +23,7 @@ TEST(StageLine, ElapsedInWholeMicroseconds) {
 }
 
 TEST(StageLine, TimerReportsOnceIncompleteUnlessSet) {
-    std::vector<std::string> lines;
-    testing::set_connect_line_observer([&](std::string_view l) { lines.emplace_back(l); });
+    log::Capture capture;
     {
         auto a = StageTimer::start("proxy_tcp", 42);
         auto b = StageTimer::start("proxy_connect");
@@ -31,7 +31,7 @@ TEST(StageLine, TimerReportsOnceIncompleteUnlessSet) {
         b.report();
         StageTimer moved(std::move(b));  // already ended: prints nothing more
     }
-    testing::set_connect_line_observer({});
+    const auto lines = capture.texts(log::Stream::Err);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("VOKARI_CONNECT connection=0 stage=proxy_connect ", 0), 0u);
     EXPECT_NE(lines[0].find("outcome=ok"), std::string::npos);

@@ -2,7 +2,6 @@
 // A two-thread engine runtime, the test CA trusted through the seam, and the connect lines.
 #include <chrono>
 #include <future>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 
+#include "vokari/core/log.hpp"
 #include "vokari/peers/test_ca.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/providers/stage_timer.hpp"
@@ -54,20 +54,13 @@ protected:
         for (const char* v : {"HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy", "ALL_PROXY", "all_proxy",
                               "NO_PROXY", "no_proxy", "REQUEST_METHOD"})
             env.unset(v);
-        runtime::testing::add_trust_anchor_pem(peers::TestCa::shared().cert_pem());
-        testing::set_connect_line_observer([this](std::string_view line) {
-            std::lock_guard lock(lines_mu);
-            lines.emplace_back(line);
-        });
+        seams.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
         for (int i = 0; i < 2; ++i) workers.emplace_back([this] { io.run(); });
     }
     void TearDown() override {
         work.reset();
         io.stop();
         for (auto& t : workers) t.join();
-        testing::set_connect_line_observer({});
-        runtime::testing::clear_trust_anchors();
-        runtime::testing::reset_connect_bounds();
     }
 
     // Runs a coroutine on the runtime and waits for its result.
@@ -80,7 +73,7 @@ protected:
 
     // The connect lines of one connection, with the elapsed time taken out.
     std::vector<std::string> stages(std::uint64_t connection) {
-        std::lock_guard lock(lines_mu);
+        const auto lines = connect_lines();
         std::vector<std::string> out;
         std::string prefix = "VOKARI_CONNECT connection=" + std::to_string(connection) + " ";
         for (const auto& l : lines) {
@@ -93,23 +86,26 @@ protected:
     }
     // The connection number of the most recent line.
     std::uint64_t last_connection() {
-        std::lock_guard lock(lines_mu);
+        const auto lines = connect_lines();
         if (lines.empty()) return 0;
         const std::string& l = lines.back();
         auto start = l.find("connection=") + 11;
         return std::stoull(l.substr(start, l.find(' ', start) - start));
     }
-    std::size_t line_count() {
-        std::lock_guard lock(lines_mu);
-        return lines.size();
+    std::size_t line_count() { return connect_lines().size(); }
+    std::vector<std::string> connect_lines() const {
+        std::vector<std::string> out;
+        for (auto& l : capture.texts(log::Stream::Err))
+            if (l.starts_with("VOKARI_CONNECT ")) out.push_back(std::move(l));
+        return out;
     }
 
     EnvGuard env;
     boost::asio::io_context io;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work{io.get_executor()};
     std::vector<std::thread> workers;
-    std::mutex lines_mu;
-    std::vector<std::string> lines;
+    log::Capture capture;
+    ConnectSeams seams;  // trusts the test CA
 };
 
 }  // namespace vokari::providers::test

@@ -103,16 +103,15 @@ TEST(RegistrySettings, EmptyOnThisSystemAndInjectable) {
         saved.emplace_back(v, old ? std::optional<std::string>(old) : std::nullopt);
         ::unsetenv(v);
     }
-    testing::set_registry_proxy_source([] { return RegistryProxySettings{1, "10.0.0.1:8080", std::nullopt}; });
-    EXPECT_EQ(read_proxy_environment().https, "10.0.0.1:8080");
+    const RegistrySource registry = [] { return RegistryProxySettings{1, "10.0.0.1:8080", std::nullopt}; };
+    EXPECT_EQ(read_proxy_environment(registry).https, "10.0.0.1:8080");
     // The environment wins, upper case before lower case.
     ::setenv("https_proxy", "lower:1", 1);
-    EXPECT_EQ(read_proxy_environment().https, "lower:1");
+    EXPECT_EQ(read_proxy_environment(registry).https, "lower:1");
     ::setenv("HTTPS_PROXY", "upper:1", 1);
-    EXPECT_EQ(read_proxy_environment().https, "upper:1");
+    EXPECT_EQ(read_proxy_environment(registry).https, "upper:1");
     ::setenv("REQUEST_METHOD", "GET", 1);
-    EXPECT_TRUE(read_proxy_environment().request_method);
-    testing::set_registry_proxy_source({});
+    EXPECT_TRUE(read_proxy_environment(registry).request_method);
     for (auto& [n, v] : saved) v ? (void)::setenv(n, v->c_str(), 1) : (void)::unsetenv(n);
 }
 

@@ -53,7 +53,7 @@ protected:
     // Connects, starts the tasks and attaches the writer, as an adapter does after its set-up.
     Live start(WsServer& server, std::string close_message, runtime::AudioMessageBuilder audio = builder(),
                runtime::ReaderContext ctx = {}) {
-        auto up = run(runtime::connect_with_stage_timing(server.url("/"), {}));
+        auto up = run(runtime::connect_with_stage_timing(server.url("/"), {}, std::nullopt, std::nullopt, {}, seams));
         if (!up) throw std::runtime_error(up.error().to_string());
         Live live{server.wait_connection(), ProviderSession::new_connection_flag()};
         auto tx = runtime::spawn_session_tasks(std::move(up->websocket), events_tx, live.flag, std::move(close_message),

@@ -28,7 +28,7 @@ std::vector<std::uint64_t> codes(const std::vector<vokari::peers::ReceivedFrame>
 class DoubaoSession : public SessionFixture {
 protected:
     std::unique_ptr<DoubaoProvider> provider(const DoubaoPeer& peer, std::optional<std::string> key = kKey) {
-        return std::make_unique<DoubaoProvider>(std::move(key), peer.url(), ProviderTimings{1500ms, {}});
+        return std::make_unique<DoubaoProvider>(std::move(key), peer.url(), ProviderTimings{1500ms, {}, trusting_test_ca()});
     }
 };
 

@@ -19,7 +19,7 @@ const std::string kKey = "gk-SECRET-4";
 class GeminiSession : public SessionFixture {
 protected:
     std::unique_ptr<GeminiProvider> provider(const GeminiPeer& peer) {
-        return std::make_unique<GeminiProvider>(kKey, peer.url(), ProviderTimings{1500ms, {}});
+        return std::make_unique<GeminiProvider>(kKey, peer.url(), ProviderTimings{1500ms, {}, trusting_test_ca()});
     }
 };
 

@@ -21,7 +21,7 @@ const std::string kKey = "sk-SECRET";
 class OpenAiSession : public SessionFixture {
 protected:
     std::unique_ptr<OpenAiProvider> provider(const OpenAiPeer& peer) {
-        return std::make_unique<OpenAiProvider>(kKey, peer.url(), ProviderTimings{1500ms, {}});
+        return std::make_unique<OpenAiProvider>(kKey, peer.url(), ProviderTimings{1500ms, {}, trusting_test_ca()});
     }
 };
 

@@ -28,7 +28,7 @@ protected:
     std::unique_ptr<QwenProvider> provider(const QwenPeer& peer, QwenProvider::Settings settings = {}) {
         if (!settings.region) settings.region = QwenRegion::Beijing;
         return std::make_unique<QwenProvider>(kKey, std::nullopt, peer.url(), std::move(settings),
-                                              ProviderTimings{1500ms, {}});
+                                              ProviderTimings{1500ms, {}, trusting_test_ca()});
     }
 };
 
@@ -172,6 +172,7 @@ TEST_F(QwenSession, ManagedRouteNeedsNoKeyAndRedactsTheToken) {
     QwenPeer peer(script);
     ProviderSessionConfig config;
     config.managed_route = ManagedRoute{peer.url(), "tok-SECRET-3", std::string("run-1"), "meeting", 1};
+    config.connect = trusting_test_ca();
     auto built = runtime::build_provider(ProviderKind::Qwen, ProviderKeys{}, config);
     ASSERT_TRUE(built);
     auto p = std::move(built).value();

@@ -8,10 +8,15 @@
 
 namespace vokari::providers::test {
 
+// Connections that trust the test CA.
+inline ConnectSeams trusting_test_ca() {
+    ConnectSeams seams;
+    seams.extra_roots_pem.push_back(vokari::peers::TestCa::shared().cert_pem());
+    return seams;
+}
+
 class SessionFixture : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { runtime::testing::add_trust_anchor_pem(vokari::peers::TestCa::shared().cert_pem()); }
-    static void TearDownTestSuite() { runtime::testing::clear_trust_anchors(); }
 
     Runtime rt;
     EventLog log{rt};

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "vokari/core/utf8.hpp"
+
 namespace vokari::toml_io {
 
 Table& Table::add(std::string key, Value value) {
@@ -27,41 +29,12 @@ Value Value::unsigned_integer(std::uint64_t v) {
 }
 
 std::optional<std::string> utf8_error(std::string_view text) {
-    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        unsigned char c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t len;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        } else {
-            return fmt::format("invalid utf-8 sequence of 1 bytes from index {}", i);
-        }
-        // Count how many bytes of the sequence are valid, as a decoder reports it.
-        std::size_t good = 1;
-        for (; good < len; ++good) {
-            if (i + good >= n) return fmt::format("incomplete utf-8 byte sequence from index {}", i);
-            unsigned char b = s[i + good];
-            unsigned char min = good == 1 ? lo : 0x80, max = good == 1 ? hi : 0xBF;
-            if (b < min || b > max) return fmt::format("invalid utf-8 sequence of {} bytes from index {}", good, i);
-        }
-        i += len;
-    }
-    return std::nullopt;
+    const auto bad = utf8::first_error(text);
+    if (!bad) return std::nullopt;
+    const auto& [at, step] = *bad;
+    // Worded as the TOML reader reports it, counting the valid bytes of the sequence.
+    if (step.status == utf8::Status::Truncated) return fmt::format("incomplete utf-8 byte sequence from index {}", at);
+    return fmt::format("invalid utf-8 sequence of {} bytes from index {}", step.size, at);
 }
 
 namespace {

@@ -2,8 +2,8 @@
 #include <optional>
 #include <string>
 
-#include "utf8.hpp"
 #include "vokari/api/version.hpp"
+#include "vokari/core/utf8.hpp"
 
 #if !defined(VOKARI_OFFICIAL_ORIGIN_CN) || !defined(VOKARI_OFFICIAL_ORIGIN_SG) || !defined(VOKARI_REGIONAL_ORIGIN_CN)
 #error "the official origins must be defined by the build"
@@ -126,9 +126,9 @@ std::optional<HttpsAuthority> parse_https_authority(std::string_view url) {
 }
 
 bool has_control_char(std::string_view text) {
-    auto scalars = detail::decode_utf8(text);
+    auto scalars = utf8::decode(text);
     if (!scalars) return true;  // not text at all
-    return std::any_of(scalars->begin(), scalars->end(), detail::is_control);
+    return std::any_of(scalars->begin(), scalars->end(), utf8::is_control);
 }
 
 }  // namespace

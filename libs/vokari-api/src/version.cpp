@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "semver.hpp"
-#include "utf8.hpp"
+#include "vokari/core/utf8.hpp"
 
 #ifndef VOKARI_CLIENT_BUILD
 #error "VOKARI_CLIENT_BUILD must be defined by the build"
@@ -27,17 +27,17 @@ bool is_notice_id_byte(char c) {
 }
 
 bool has_visible_char(const std::u32string& text) {
-    return std::any_of(text.begin(), text.end(), [](char32_t cp) { return !detail::is_white_space(cp); });
+    return std::any_of(text.begin(), text.end(), [](char32_t cp) { return !utf8::is_white_space(cp); });
 }
 
 bool is_valid_title(std::string_view title) {
-    auto text = detail::decode_utf8(title);
+    auto text = utf8::decode(title);
     if (!text || text->size() > kMaxTitleChars || !has_visible_char(*text)) return false;
-    return std::none_of(text->begin(), text->end(), detail::is_control);
+    return std::none_of(text->begin(), text->end(), utf8::is_control);
 }
 
 bool is_valid_message(std::string_view message) {
-    auto text = detail::decode_utf8(message);
+    auto text = utf8::decode(message);
     if (!text || text->size() > kMaxMessageChars || !has_visible_char(*text)) return false;
     return std::find(text->begin(), text->end(), U'\0') == text->end();
 }

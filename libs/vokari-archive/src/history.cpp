@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "civil.hpp"
 #include "paths.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/platform/fs.hpp"
 
 namespace vokari::archive {
 
@@ -19,14 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kSkipLine = "VOKARI_ARCHIVE skipped unreadable session ";
-
-std::optional<std::string> read_whole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return bytes;
-}
 
 // One directory entry: the session it holds, nothing for an entry skipped in silence, or a
 // skip line for an unreadable one.
@@ -42,7 +33,7 @@ EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& 
     const std::string name = detail::path_utf8(path.filename());
     const std::string_view stem = std::string_view(name).substr(0, name.size() - 5);
 
-    const auto bytes = read_whole(path);
+    const auto bytes = platform::read_file(path);
     if (!bytes) return EntryOutcome::Unreadable;
     auto session = Session::from_json(*bytes);
     if (!session || !is_safe_session_id(session->id) || session->id != stem) return EntryOutcome::Unreadable;

@@ -1,8 +1,8 @@
 #include "vokari/core/app_paths.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 
+#include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
 #include "vokari/platform/os_error.hpp"
 
@@ -65,8 +65,7 @@ Result<void, IoError> create_parent(const fs::path& target) {
 fs::path data_dir() {
     auto base = data_base();
     if (!base) {
-        std::fputs("APPDATA or USERPROFILE is required for Vokari settings\n", stderr);
-        std::fflush(stderr);
+        log::err("APPDATA or USERPROFILE is required for Vokari settings");
         std::exit(1);
     }
     return *base / "Vokari";

@@ -9,7 +9,7 @@ namespace vokari::json {
 
 std::string short_text(std::string_view text, std::size_t limit) {
     if (text.size() <= limit) return std::string(text);
-    std::string out(utf8_prefix(text, limit));
+    std::string out(utf8::cut(text, limit));
     out += "…";
     return out;
 }

@@ -70,6 +70,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         return;
     }
     providers::ProviderSessionConfig config = std::move(resolved).value();
+    config.connect = in_.connect;
     if (!personal) {
         config.doubao_saved_voice.reset();
         config.qwen_saved_voice.reset();

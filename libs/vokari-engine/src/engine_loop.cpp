@@ -8,7 +8,10 @@
 #include <boost/asio/strand.hpp>
 
 #include "engine_state.hpp"
+#include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/core/utf8.hpp"
+#include "vokari/platform/thread.hpp"
 
 namespace vokari::engine {
 namespace detail {
@@ -24,12 +27,7 @@ std::string preview_of(const std::vector<chat::ChatRow>& rows) {
     for (const auto& row : rows) {
         const std::string& text = row.original.empty() ? row.translation : row.original;
         if (text.empty()) continue;
-        std::size_t end = 0;
-        for (int chars = 0; chars < 5 && end < text.size(); ++chars) {
-            ++end;
-            while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-        }
-        return text.substr(0, end);
+        return std::string(utf8::first_scalars(text, 5));
     }
     return {};
 }
@@ -411,8 +409,15 @@ void engine_runtime_thread(EngineInputs inputs, unsigned workers) {
         }
         io.stop();
     });
+    // The extra workers carry the engine thread's name, as threads it started always did.
+    const std::string name = platform::current_thread_name();
     std::vector<std::thread> extra;
-    for (unsigned i = 1; i < std::max(1u, workers); ++i) extra.emplace_back([&] { io.run(); });
+    for (unsigned i = 1; i < std::max(1u, workers); ++i) {
+        extra.push_back(spawn_guarded(name, [&] { io.run(); }, [&](const std::string& text) {
+            log::err("VOKARI_ENGINE loop failed: " + text);
+            io.stop();
+        }));
+    }
     io.run();
     for (auto& t : extra) t.join();
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "vokari/core/utf8.hpp"
+
 namespace vokari::doubao_wire {
 namespace {
 
@@ -276,38 +278,7 @@ Bytes carry_odd_byte(AudioByteCarry& carry, ByteView chunk) {
     return out;
 }
 
-bool is_valid_utf8(ByteView s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        std::uint8_t c = s[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t n;
-        std::uint8_t lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            n = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            n = 2;
-            if (c == 0xE0) lo = 0xA0;
-            if (c == 0xED) hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            n = 3;
-            if (c == 0xF0) lo = 0x90;
-            if (c == 0xF4) hi = 0x8F;
-        } else {
-            return false;
-        }
-        if (s.size() - i - 1 < n) return false;
-        if (s[i + 1] < lo || s[i + 1] > hi) return false;
-        for (std::size_t k = 2; k <= n; ++k) {
-            if ((s[i + k] & 0xC0) != 0x80) return false;
-        }
-        i += n + 1;
-    }
-    return true;
-}
+bool is_valid_utf8(ByteView s) { return utf8::valid({reinterpret_cast<const char*>(s.data()), s.size()}); }
 
 Bytes encode_audio_chunk(std::optional<ByteView> audio) {
     Bytes out;

@@ -28,6 +28,13 @@ std::optional<ProviderError> ProviderBase::check_rate(const PcmPacket& packet) c
 
 void ProviderBase::close() { session()->close(); }
 
+boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> ProviderBase::connect(std::string url,
+                                                                               HeaderList headers) const {
+    auto connected = co_await runtime::connect_with_stage_timing(std::move(url), std::move(headers), std::nullopt,
+                                                                 std::nullopt, {}, connect_seams_);
+    co_return connected;
+}
+
 std::shared_ptr<ProviderSession> ProviderBase::session() const {
     std::lock_guard lock(session_lock_);
     return session_;

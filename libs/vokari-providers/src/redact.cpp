@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "provider_text.hpp"
+#include "vokari/core/utf8.hpp"
 
 namespace vokari::providers::translate {
 namespace {
@@ -13,7 +13,7 @@ constexpr std::array<std::string_view, 5> kMarkers{"Authorization: Bearer ", "au
 
 bool terminator_at(std::string_view s, std::size_t at) {
     char c = s[at];
-    return c == '"' || c == '&' || c == '\'' || detail::unicode_space_at(s, at) != 0;
+    return c == '"' || c == '&' || c == '\'' || utf8::white_space_at(s, at) != 0;
 }
 
 }  // namespace

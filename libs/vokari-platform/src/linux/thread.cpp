@@ -11,7 +11,7 @@ constexpr std::size_t kMaxNameBytes = 15;  // the kernel's 16 bytes include the 
 }
 
 void set_current_thread_name(std::string_view name) {
-    const std::string cut(utf8_prefix(name, kMaxNameBytes));
+    const std::string cut(utf8::cut(name, kMaxNameBytes));
     pthread_setname_np(pthread_self(), cut.c_str());
 }
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "wide.hpp"
+
 
 namespace vokari::platform {
 
@@ -13,24 +15,8 @@ Unexpected<OsError> last_error() { return Err(OsError{static_cast<int>(GetLastEr
 
 HANDLE as_handle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
-std::string to_utf8(const wchar_t* wide, std::size_t len) {
-    if (len == 0) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(len), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(len), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-std::wstring to_wide(const char* utf8) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
-    if (n <= 1) return {};
-    std::wstring out(static_cast<std::size_t>(n - 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8, -1, out.data(), n);
-    return out;
-}
-
 std::optional<std::wstring> env_wide(const char* name) {
-    std::wstring wname = to_wide(name);
+    std::wstring wname = detail::to_wide(name);
     SetLastError(ERROR_SUCCESS);
     DWORD n = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
     if (n == 0) {
@@ -112,7 +98,7 @@ Result<void, OsError> create_directories(const std::filesystem::path& dir) {
 std::optional<std::string> env_var(const char* name) {
     auto wide = env_wide(name);
     if (!wide) return std::nullopt;
-    return to_utf8(wide->data(), wide->size());
+    return detail::to_utf8(*wide);
 }
 
 std::optional<std::filesystem::path> env_path(const char* name) {

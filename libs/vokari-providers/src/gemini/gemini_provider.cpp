@@ -25,7 +25,7 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> GeminiProvider::start
         route = {gemini::endpoint_url(endpoint_override_, *api_key_), {}, *api_key_};
     }
     const auto deadline = detail::Clock::now() + setup_timeout();
-    auto connected = co_await runtime::connect_with_stage_timing(route.url, route.headers);
+    auto connected = co_await connect(route.url, route.headers);
     if (!connected) co_return Err(std::move(connected).error());
     WebSocket ws = std::move(connected->websocket);
 

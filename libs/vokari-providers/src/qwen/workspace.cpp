@@ -1,6 +1,6 @@
 #include <string>
 
-#include "../provider_text.hpp"
+#include "vokari/core/utf8.hpp"
 #include "vokari/providers/provider_hosts.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
 
@@ -80,7 +80,7 @@ bool is_dns_label(std::string_view text) {
 }
 
 std::optional<std::string> normalize_workspace_id(std::string_view text) {
-    std::string_view trimmed = detail::trim_unicode_space(text);
+    std::string_view trimmed = utf8::trim_white_space(text);
     if (is_dns_label(trimmed)) return std::string(trimmed);
     std::string url = trimmed.find("://") != std::string_view::npos ? std::string(trimmed)
                                                                       : "https://" + std::string(trimmed);

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <mutex>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -39,17 +38,26 @@ using text::strip_brackets;
 constexpr std::string_view kEarlyEof = "early eof";
 constexpr std::size_t kMaxProxyReplyHead = 16384;
 
-std::mutex g_bounds_lock;
-Clock::duration g_attempt_bound = std::chrono::seconds(60);
-Clock::duration g_tunnel_bound = std::chrono::seconds(60);
+constexpr Clock::duration kConnectBound = std::chrono::seconds(60);
 
-Clock::duration attempt_bound() {
-    std::lock_guard lock(g_bounds_lock);
-    return g_attempt_bound;
+// The bounds of one attempt and of its proxy tunnel.
+struct Bounds {
+    Clock::duration attempt;
+    Clock::duration tunnel;
+};
+Bounds bounds([[maybe_unused]] const ConnectSeams& seams) {
+#ifdef VOKARI_TEST_SEAMS
+    return {seams.attempt_bound, seams.tunnel_bound};
+#else
+    return {kConnectBound, kConnectBound};
+#endif
 }
-Clock::duration tunnel_bound() {
-    std::lock_guard lock(g_bounds_lock);
-    return g_tunnel_bound;
+
+ProxyEnvironment proxy_environment([[maybe_unused]] const ConnectSeams& seams) {
+#ifdef VOKARI_TEST_SEAMS
+    if (seams.registry_source) return read_proxy_environment(seams.registry_source);
+#endif
+    return read_proxy_environment();
 }
 
 
@@ -287,7 +295,8 @@ asio::awaitable<ProviderResult<tcp::socket>> connect_via_http_proxy(ProxyAddress
 asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string url_text, HeaderList headers,
                                                                      std::optional<WebsocketSettings> settings,
                                                                      std::optional<TlsConfig> tls,
-                                                                     CreationObserver observer, std::uint64_t connection) {
+                                                                     CreationObserver observer, std::uint64_t connection,
+                                                                     ConnectSeams seams) {
     runtime::ensure_tls_provider();
     bool managed = std::any_of(headers.begin(), headers.end(), [](const auto& h) { return iequals(h.first, "X-Vokari-Mode"); });
 
@@ -317,7 +326,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
         auto t = proxy_target(url);
         if (!t) co_return Err(std::move(t).error());
         target = std::move(*t);
-        proxy = ProxyMatcher(read_proxy_environment()).proxy_for(target->https, host);
+        proxy = ProxyMatcher(proxy_environment(seams)).proxy_for(target->https, host);
         if (proxy && proxy->scheme != "http")
             co_return Err(ProviderError::network("WebSocket requires an HTTP CONNECT proxy; configure the VPN HTTP/HTTPS proxy"));
     }
@@ -325,7 +334,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
     std::optional<tcp::socket> socket;
     if (proxy) {
         auto tunnel_op = connect_via_http_proxy(*proxy, target->authority, connection);
-        auto tunnel = co_await run_bounded(std::move(tunnel_op), tunnel_bound());
+        auto tunnel = co_await run_bounded(std::move(tunnel_op), bounds(seams).tunnel);
         if (!tunnel) co_return Err(ProviderError::network("WebSocket proxy connection timed out"));
         if (!*tunnel) co_return Err(std::move(*tunnel).error());
         socket.emplace(std::move(**tunnel));
@@ -343,7 +352,8 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
         stage.set_outcome("ok");
     }
     auto upgraded = co_await tls_websocket_upgrade(std::move(*socket), std::move(tls), std::move(url), std::move(headers),
-                                                   std::move(settings), managed, std::move(observer), connection);
+                                                   std::move(settings), managed, std::move(observer), connection,
+                                                   std::move(seams));
     co_return upgraded;
 }
 
@@ -354,11 +364,13 @@ namespace runtime {
 asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_with_stage_timing(std::string url, HeaderList headers,
                                                                              std::optional<WebsocketSettings> settings,
                                                                              std::optional<TlsConfig> tls,
-                                                                             CreationObserver observer) {
+                                                                             CreationObserver observer,
+                                                                             ConnectSeams seams) {
     const std::uint64_t connection = next_connection_number();
+    const Clock::duration bound = bounds(seams).attempt;
     auto attempt = ws_proxy::connect_websocket(std::move(url), std::move(headers), std::move(settings), std::move(tls),
-                                               std::move(observer), connection);
-    auto result = co_await run_bounded(std::move(attempt), attempt_bound());
+                                               std::move(observer), connection, std::move(seams));
+    auto result = co_await run_bounded(std::move(attempt), bound);
     if (!result) co_return Err(ProviderError::network("provider connection timed out"));
     co_return std::move(*result);
 }
@@ -380,17 +392,6 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> open_control_websocket(std::s
     auto result = co_await connect_websocket(std::move(url), std::move(headers), large_frames ? 128u << 10 : 8u << 10);
     co_return result;
 }
-
-#ifdef VOKARI_TEST_SEAMS
-namespace testing {
-void set_connect_bounds(Clock::duration attempt, Clock::duration tunnel) {
-    std::lock_guard lock(g_bounds_lock);
-    g_attempt_bound = attempt;
-    g_tunnel_bound = tunnel;
-}
-void reset_connect_bounds() { set_connect_bounds(std::chrono::seconds(60), std::chrono::seconds(60)); }
-}  // namespace testing
-#endif
 
 }  // namespace runtime
 }  // namespace vokari::providers

@@ -1,9 +1,10 @@
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 
 #include <nlohmann/json.hpp>
 
+#include "vokari/core/utf8.hpp"
+#include "vokari/platform/fs.hpp"
 #include "vokari/providers/runtime.hpp"
 
 namespace vokari::providers::runtime {
@@ -35,54 +36,7 @@ std::optional<std::string> read_request_id(const nlohmann::json* value, std::str
     return text;
 }
 
-std::string utf8_lossy(std::string_view bytes) {
-    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-    std::string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    while (i < n) {
-        unsigned char b = at(i);
-        if (b < 0x80) {
-            out.push_back(static_cast<char>(b));
-            ++i;
-            continue;
-        }
-        std::size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        } else {
-            out += kReplacement;
-            ++i;
-            continue;
-        }
-        // Take the longest valid prefix of the sequence; an incomplete one becomes one U+FFFD.
-        std::size_t k = 1;
-        while (k < len && i + k < n) {
-            unsigned char c = at(i + k);
-            unsigned char l = k == 1 ? lo : 0x80, h = k == 1 ? hi : 0xBF;
-            if (c < l || c > h) break;
-            ++k;
-        }
-        if (k == len) {
-            out.append(bytes.substr(i, len));
-        } else {
-            out += kReplacement;
-        }
-        i += k;
-    }
-    return out;
-}
+std::string utf8_lossy(std::string_view bytes) { return utf8::replace_invalid(bytes); }
 
 std::vector<std::vector<std::uint8_t>> PcmChunker::push(std::span<const std::uint8_t> bytes) {
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
@@ -104,14 +58,10 @@ Pacing pacing_for(std::string_view close_message) {
 
 namespace {
 
-bool valid_utf8(std::string_view s) { return utf8_lossy(s) == s; }
-
 // Set, valid Unicode and not empty; taken as it stands, spaces included.
 std::optional<std::string> usable_env(const char* name) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return std::nullopt;
-    std::string value(v);
-    if (!valid_utf8(value)) return std::nullopt;
+    auto value = platform::env_var(name);
+    if (!value || value->empty() || !utf8::valid(*value)) return std::nullopt;
     return value;
 }
 

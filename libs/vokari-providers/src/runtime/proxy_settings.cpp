@@ -6,10 +6,11 @@
 #include <array>
 #include <cctype>
 #include <cstdlib>
-#include <mutex>
 
 #include <boost/asio/ip/address.hpp>
 #include <openssl/evp.h>
+
+#include "vokari/platform/fs.hpp"
 
 namespace vokari::providers {
 
@@ -67,14 +68,10 @@ std::optional<std::vector<std::uint8_t>> parse_ip(std::string_view text) {
 
 std::optional<std::string> env_value(const char* upper, const char* lower_name) {
     for (const char* name : {upper, lower_name}) {
-        const char* v = std::getenv(name);
-        if (v && *v) return std::string(v);
+        if (auto v = platform::env_var(name); v && !v->empty()) return v;
     }
     return std::nullopt;
 }
-
-std::mutex g_source_lock;
-std::function<std::optional<RegistryProxySettings>()> g_registry_source;
 
 }  // namespace
 
@@ -168,19 +165,16 @@ ProxyEnvironment merge_proxy_settings(ProxyEnvironment env, const std::optional<
     return env;
 }
 
-ProxyEnvironment read_proxy_environment() {
+std::optional<RegistryProxySettings> read_registry_proxy_settings() { return platform::read_internet_proxy_settings(); }
+
+ProxyEnvironment read_proxy_environment(const RegistrySource& registry_source) {
     ProxyEnvironment env;
     env.http = env_value("HTTP_PROXY", "http_proxy");
     env.https = env_value("HTTPS_PROXY", "https_proxy");
     env.all = env_value("ALL_PROXY", "all_proxy");
     env.no_proxy = env_value("NO_PROXY", "no_proxy");
-    env.request_method = std::getenv("REQUEST_METHOD") != nullptr;
-    std::optional<RegistryProxySettings> registry;
-    {
-        std::lock_guard lock(g_source_lock);
-        registry = g_registry_source ? g_registry_source() : read_registry_proxy_settings();
-    }
-    return merge_proxy_settings(std::move(env), registry);
+    env.request_method = platform::env_var("REQUEST_METHOD").has_value();
+    return merge_proxy_settings(std::move(env), registry_source());
 }
 
 ProxyMatcher::ProxyMatcher(const ProxyEnvironment& env) : request_method_(env.request_method) {
@@ -270,14 +264,5 @@ std::optional<ProxyAddress> ProxyMatcher::proxy_for(bool https_target, std::stri
     if (bypassed(host)) return std::nullopt;
     return chosen;
 }
-
-#ifdef VOKARI_TEST_SEAMS
-namespace testing {
-void set_registry_proxy_source(std::function<std::optional<RegistryProxySettings>()> source) {
-    std::lock_guard lock(g_source_lock);
-    g_registry_source = std::move(source);
-}
-}  // namespace testing
-#endif
 
 }  // namespace vokari::providers

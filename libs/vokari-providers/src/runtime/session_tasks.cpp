@@ -7,6 +7,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "vokari/core/log.hpp"
 #include "vokari/providers/runtime.hpp"
 
 namespace vokari::providers::runtime {
@@ -51,7 +52,7 @@ asio::awaitable<void> guarded(const char* name, F body) {
     try {
         co_await body();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "provider %s task failed: %s\n", name, e.what());
+        log::err(std::string("provider ") + name + " task failed: " + e.what());
     }
 }
 

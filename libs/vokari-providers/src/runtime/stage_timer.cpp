@@ -1,19 +1,15 @@
 #include "vokari/providers/stage_timer.hpp"
 
 #include <atomic>
-#include <cstdio>
-#include <mutex>
 
 #include <fmt/format.h>
+
+#include "vokari/core/log.hpp"
 
 namespace vokari::providers {
 
 namespace {
 std::atomic<std::uint64_t> g_next_connection{1};
-std::mutex g_stderr_lock;
-#ifdef VOKARI_TEST_SEAMS
-std::function<void(std::string_view)> g_observer;
-#endif
 }  // namespace
 
 std::uint64_t next_connection_number() { return g_next_connection.fetch_add(1); }
@@ -43,22 +39,8 @@ void StageTimer::report() {
     if (done_) return;
     done_ = true;
     auto line = format_connect_line(connection_, stage_, std::chrono::steady_clock::now() - started_, outcome_);
-    std::lock_guard lock(g_stderr_lock);
     // A missing console drops the line; the attempt goes on.
-    std::fprintf(stderr, "%s\n", line.c_str());
-    std::fflush(stderr);
-#ifdef VOKARI_TEST_SEAMS
-    if (g_observer) g_observer(line);
-#endif
+    log::err(line);
 }
-
-#ifdef VOKARI_TEST_SEAMS
-namespace testing {
-void set_connect_line_observer(std::function<void(std::string_view)> observer) {
-    std::lock_guard lock(g_stderr_lock);
-    g_observer = std::move(observer);
-}
-}  // namespace testing
-#endif
 
 }  // namespace vokari::providers

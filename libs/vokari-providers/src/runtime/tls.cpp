@@ -15,7 +15,6 @@ namespace vokari::providers {
 namespace {
 
 std::mutex g_tls_lock;
-std::vector<std::string> g_test_anchors;
 std::optional<TlsConfig> g_builtin_roots;
 
 // Adds every certificate of a PEM bundle to the context's store; answers how many.
@@ -40,8 +39,6 @@ std::shared_ptr<TlsConfig::Context> new_context() {
     SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
     SSL_CTX_set_max_proto_version(native, TLS1_3_VERSION);
     ctx->ssl.set_verify_mode(boost::asio::ssl::verify_peer);
-    std::lock_guard lock(g_tls_lock);
-    for (const auto& pem : g_test_anchors) add_pem_roots(native, pem);
     return ctx;
 }
 
@@ -53,6 +50,14 @@ TlsConfig TlsConfig::system_roots() {
     ctx->ssl.set_default_verify_paths(ec);  // an unreadable store leaves no roots, so every peer fails
     return TlsConfig(std::move(ctx));
 }
+
+#ifdef VOKARI_TEST_SEAMS
+TlsConfig TlsConfig::system_roots(const std::vector<std::string>& extra_roots_pem) {
+    TlsConfig config = system_roots();
+    for (const auto& pem : extra_roots_pem) add_pem_roots(config.ctx_->ssl.native_handle(), pem);
+    return config;
+}
+#endif
 
 std::optional<TlsConfig> TlsConfig::from_pem_roots(std::string_view pem_bundle) {
     auto ctx = new_context();
@@ -76,19 +81,6 @@ std::optional<TlsConfig> builtin_roots() {
     std::lock_guard lock(g_tls_lock);
     return g_builtin_roots;
 }
-
-#ifdef VOKARI_TEST_SEAMS
-namespace testing {
-void add_trust_anchor_pem(std::string pem) {
-    std::lock_guard lock(g_tls_lock);
-    g_test_anchors.push_back(std::move(pem));
-}
-void clear_trust_anchors() {
-    std::lock_guard lock(g_tls_lock);
-    g_test_anchors.clear();
-}
-}  // namespace testing
-#endif
 
 }  // namespace runtime
 }  // namespace vokari::providers

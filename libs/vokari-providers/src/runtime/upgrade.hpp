@@ -6,6 +6,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "vokari/providers/connect_seams.hpp"
 #include "vokari/providers/provider_error.hpp"
 #include "vokari/providers/relay.hpp"
 #include "vokari/providers/websocket.hpp"
@@ -17,7 +18,17 @@ namespace vokari::providers::ws_proxy {
 // (wss with the system store) or "websocket_upgrade" (ws).
 boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(
     boost::asio::ip::tcp::socket stream, std::optional<TlsConfig> tls, WsUrl url, HeaderList headers,
-    std::optional<WebsocketSettings> settings, bool managed, CreationObserver observer, std::uint64_t connection);
+    std::optional<WebsocketSettings> settings, bool managed, CreationObserver observer, std::uint64_t connection,
+    ConnectSeams seams);
+
+// The system store, read afresh, with what a test build adds.
+inline TlsConfig system_roots_for([[maybe_unused]] const ConnectSeams& seams) {
+#ifdef VOKARI_TEST_SEAMS
+    return TlsConfig::system_roots(seams.extra_roots_pem);
+#else
+    return TlsConfig::system_roots();
+#endif
+}
 
 // True once the running coroutine has been asked to stop: a stage then stays "incomplete".
 boost::asio::awaitable<bool> abandoned();

@@ -322,7 +322,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
                                                                           WsUrl url, HeaderList headers,
                                                                           std::optional<WebsocketSettings> settings,
                                                                           bool managed, CreationObserver observer,
-                                                                          std::uint64_t connection) {
+                                                                          std::uint64_t connection, ConnectSeams seams) {
     const WebsocketSettings ws_settings = settings.value_or(WebsocketSettings{});
     auto strand = stream.get_executor();
 
@@ -352,7 +352,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
     if (!staged) {
         combined.emplace(StageTimer::start("tls_websocket_combined", connection));
         // The store is read afresh for every attempt.
-        ctx = TlsConfig::system_roots().context();
+        ctx = system_roots_for(seams).context();
     }
     auto ws = std::make_unique<TlsWs>(std::move(stream), ctx->ssl);
     if (!set_server_name(ws->next_layer().native_handle(), host)) {

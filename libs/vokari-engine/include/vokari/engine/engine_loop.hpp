@@ -60,6 +60,7 @@ struct EngineInputs {
     archive::SharedHistory history;  // may be empty
     bool rtc_sdk_audio = false;
     EngineTimings timings;
+    providers::ConnectSeams connect;  // handed to every provider session
     ProviderFactory provider_factory;
 };
 

@@ -8,6 +8,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
+#include "vokari/providers/connect_seams.hpp"
 #include "vokari/providers/events.hpp"
 #include "vokari/providers/provider_error.hpp"
 #include "vokari/providers/provider_voices.hpp"
@@ -43,6 +44,7 @@ struct ProviderSessionConfig {
     std::optional<ManagedRoute> managed_route;
     bool qwen_realtime_clone = false;
     std::optional<QwenRegion> qwen_region;  // none: not selected
+    ConnectSeams connect;
 };
 
 struct ProviderStartRequest {
@@ -87,6 +89,7 @@ public:
 struct ProviderTimings {
     std::optional<std::chrono::steady_clock::duration> setup;
     std::optional<std::chrono::steady_clock::duration> setup_write;
+    ConnectSeams connect;
 };
 
 namespace runtime {

@@ -22,7 +22,8 @@ public:
     ProviderBase(std::uint32_t input_rate, ProviderTimings timings, Clock::duration default_setup)
         : input_rate_(input_rate),
           setup_timeout_(timings.setup.value_or(default_setup)),
-          setup_write_timeout_(timings.setup_write.value_or(std::chrono::seconds(2))) {}
+          setup_write_timeout_(timings.setup_write.value_or(std::chrono::seconds(2))),
+          connect_seams_(std::move(timings.connect)) {}
 
     ProviderStatus try_send_audio(PcmPacket packet) override;
     void close() override;
@@ -38,11 +39,14 @@ protected:
 
     Clock::duration setup_timeout() const { return setup_timeout_; }
     Clock::duration setup_write_timeout() const { return setup_write_timeout_; }
+    // One bounded, staged connection attempt to the service.
+    boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> connect(std::string url, HeaderList headers) const;
 
 private:
     std::uint32_t input_rate_;
     Clock::duration setup_timeout_;
     Clock::duration setup_write_timeout_;
+    ConnectSeams connect_seams_;
     mutable std::mutex session_lock_;
     std::shared_ptr<ProviderSession> session_ = ProviderSession::create();
 };

@@ -8,14 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "vokari/platform/internet_settings.hpp"
+
 namespace vokari::providers {
 
 // The values of the current user's Internet settings that matter here.
-struct RegistryProxySettings {
-    std::uint32_t proxy_enable = 0;
-    std::optional<std::string> proxy_server;
-    std::optional<std::string> proxy_override;
-};
+using RegistryProxySettings = platform::InternetProxySettings;
 
 // What the matcher is built from.
 struct ProxyEnvironment {
@@ -45,9 +43,12 @@ std::string registry_bypass_list(std::string_view proxy_override);
 // The Windows Internet settings of the current user; nothing on other systems.
 std::optional<RegistryProxySettings> read_registry_proxy_settings();
 
+// Where the Internet settings are read from: read_registry_proxy_settings unless replaced.
+using RegistrySource = std::function<std::optional<RegistryProxySettings>()>;
+
 // The environment variables (upper case before lower case), with the registry filling what the
 // environment leaves empty.
-ProxyEnvironment read_proxy_environment();
+ProxyEnvironment read_proxy_environment(const RegistrySource& registry = read_registry_proxy_settings);
 ProxyEnvironment merge_proxy_settings(ProxyEnvironment env, const std::optional<RegistryProxySettings>& registry);
 
 class ProxyMatcher {
@@ -70,12 +71,5 @@ private:
     bool bypass_all_ = false;
     std::vector<Entry> bypass_;
 };
-
-#ifdef VOKARI_TEST_SEAMS
-namespace testing {
-// Replaces the registry source (empty function: back to the system's).
-void set_registry_proxy_source(std::function<std::optional<RegistryProxySettings>()> source);
-}  // namespace testing
-#endif
 
 }  // namespace vokari::providers

@@ -14,6 +14,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+#include "vokari/providers/connect_seams.hpp"
 #include "vokari/providers/events.hpp"
 #include "vokari/providers/provider_error.hpp"
 #include "vokari/providers/relay.hpp"
@@ -31,7 +32,7 @@ void ensure_tls_provider();
 // "VOKARI_CONNECT" line per stage. No settings: the defaults; no TLS configuration: the system store.
 boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_with_stage_timing(
     std::string url, HeaderList headers, std::optional<WebsocketSettings> settings = std::nullopt,
-    std::optional<TlsConfig> tls = std::nullopt, CreationObserver observer = {});
+    std::optional<TlsConfig> tls = std::nullopt, CreationObserver observer = {}, ConnectSeams seams = {});
 
 // The RTC websockets: message and frame size limited to `size_limit`, trusting the built-in roots.
 boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string url, HeaderList headers,
@@ -162,16 +163,5 @@ struct ReaderInputs {
     std::uint32_t audio_sample_rate = 24000;
 };
 boost::asio::awaitable<void> read_task(ReaderInputs in);
-
-#ifdef VOKARI_TEST_SEAMS
-namespace testing {
-// Shortens the 60 s bounds of a connection attempt and of a proxy tunnel.
-void set_connect_bounds(std::chrono::steady_clock::duration attempt, std::chrono::steady_clock::duration tunnel);
-void reset_connect_bounds();
-// Adds a trust anchor to every TLS configuration built from now on.
-void add_trust_anchor_pem(std::string pem);
-void clear_trust_anchors();
-}  // namespace testing
-#endif
 
 }  // namespace vokari::providers::runtime

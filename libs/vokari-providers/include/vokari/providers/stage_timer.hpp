@@ -1,8 +1,7 @@
 #pragma once
-// One "VOKARI_CONNECT" line per connection stage on standard error.
+// One "VOKARI_CONNECT" line per connection stage on standard error (through the log).
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,12 +35,5 @@ private:
     std::chrono::steady_clock::time_point started_;
     bool done_ = false;
 };
-
-#ifdef VOKARI_TEST_SEAMS
-namespace testing {
-// Every connect line is also handed to this observer (empty to remove it).
-void set_connect_line_observer(std::function<void(std::string_view)> observer);
-}  // namespace testing
-#endif
 
 }  // namespace vokari::providers

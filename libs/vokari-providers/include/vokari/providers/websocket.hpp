@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
@@ -53,6 +54,10 @@ class TlsConfig {
 public:
     // The system store (OpenSSL's default verify paths, honouring SSL_CERT_FILE / SSL_CERT_DIR).
     static TlsConfig system_roots();
+#ifdef VOKARI_TEST_SEAMS
+    // The system store and the given PEM certificates.
+    static TlsConfig system_roots(const std::vector<std::string>& extra_roots_pem);
+#endif
     // Exactly the certificates of a PEM bundle. Fails when the bundle holds no certificate.
     static std::optional<TlsConfig> from_pem_roots(std::string_view pem_bundle);
 

@@ -9,6 +9,7 @@
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "vokari/providers/connect_seams.hpp"
 #include "vokari/providers/provider_error.hpp"
 #include "vokari/providers/proxy_settings.hpp"
 #include "vokari/providers/relay.hpp"
@@ -47,6 +48,7 @@ boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std:
                                                                             std::optional<WebsocketSettings> settings,
                                                                             std::optional<TlsConfig> tls,
                                                                             CreationObserver observer,
-                                                                            std::uint64_t connection);
+                                                                            std::uint64_t connection,
+                                                                            ConnectSeams seams = {});
 
 }  // namespace vokari::providers::ws_proxy

@@ -1,10 +1,12 @@
+#include "vokari/platform/internet_settings.hpp"
+
 #include <windows.h>
 
 #include <string>
 
-#include "vokari/providers/proxy_settings.hpp"
+#include "wide.hpp"
 
-namespace vokari::providers {
+namespace vokari::platform {
 
 namespace {
 
@@ -16,20 +18,17 @@ std::optional<std::string> read_string(HKEY key, const wchar_t* name) {
     if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(wide.data()), &size) != ERROR_SUCCESS)
         return std::nullopt;
     wide.resize(wcsnlen(wide.c_str(), wide.size()));
-    int n = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-    return out;
+    return detail::to_utf8(wide);
 }
 
 }  // namespace
 
-std::optional<RegistryProxySettings> read_registry_proxy_settings() {
+std::optional<InternetProxySettings> read_internet_proxy_settings() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings", 0,
                       KEY_READ, &key) != ERROR_SUCCESS)
         return std::nullopt;
-    RegistryProxySettings s;
+    InternetProxySettings s;
     DWORD enable = 0, size = sizeof(enable), type = 0;
     if (RegQueryValueExW(key, L"ProxyEnable", nullptr, &type, reinterpret_cast<BYTE*>(&enable), &size) == ERROR_SUCCESS &&
         type == REG_DWORD)
@@ -42,4 +41,4 @@ std::optional<RegistryProxySettings> read_registry_proxy_settings() {
     return s;
 }
 
-}  // namespace vokari::providers
+}  // namespace vokari::platform

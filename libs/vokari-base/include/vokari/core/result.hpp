@@ -22,7 +22,15 @@ struct Error {
         : kind(std::move(kind_)), code(code_), message(std::move(message_)) {}
 
     // "KIND (code N): message", leaving out the parts that are absent.
-    std::string to_string() const;
+    std::string to_string() const {
+        std::string out = kind;
+        if (code) out += " (code " + std::to_string(*code) + ")";
+        if (!message.empty()) {
+            if (!out.empty()) out += ": ";
+            out += message;
+        }
+        return out;
+    }
     bool operator==(const Error&) const = default;
 };
 
