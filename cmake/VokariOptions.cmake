@@ -4,13 +4,17 @@ target_compile_options(vokari_options INTERFACE -Wall -Wextra)
 if(VOKARI_SANITIZE)
   target_compile_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE})
+  # A sanitized build only runs tests: -O1 is what ASan is tuned for and line tables are all its
+  # reports need, at about half the compile time of -O2 -g. After the build type's flags, so they win.
+  set(VOKARI_SANITIZE_CODEGEN "-O1;-g1" CACHE STRING "Optimization and debug-info flags of a sanitized build")
+  target_compile_options(vokari_options INTERFACE ${VOKARI_SANITIZE_CODEGEN})
 endif()
 if(VOKARI_TEST_SEAMS)
   target_compile_definitions(vokari_options INTERFACE VOKARI_TEST_SEAMS=1)
 endif()
 
-# vokari_library(NAME [DEPS ...]): one static library per folder, sources globbed from src/,
-# public headers under include/.
+# vokari_library(NAME [DEPS ...] [PRIVATE_DEPS ...]): one static library per folder, sources globbed from src/,
+# public headers under include/. DEPS are those its public headers include; the rest are PRIVATE_DEPS.
 function(vokari_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
@@ -22,13 +26,52 @@ function(vokari_library name)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC vokari_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(VOKARI_PCH_${name})
+    vokari_pch(${name} ${VOKARI_PCH_${name}})
+  endif()
 endfunction()
 
-# vokari_test(NAME SOURCES... [DEPS ...] [LABELS ...]): one GoogleTest program, its cases registered with CTest.
+# Links take most memory: a pool of one link per 2 GB available (at least one), so a build on many
+# cores with little memory does not swap.
+if(NOT VOKARI_LINK_JOBS)
+  cmake_host_system_information(RESULT _mem_mb QUERY AVAILABLE_PHYSICAL_MEMORY)
+  math(EXPR _links "${_mem_mb} / 2048")
+  if(_links LESS 1)
+    set(_links 1)
+  endif()
+  set(VOKARI_LINK_JOBS ${_links} CACHE STRING "Links run at the same time")
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS vokari_link=${VOKARI_LINK_JOBS})
+set(CMAKE_JOB_POOL_LINK vokari_link)
+
+# vokari_pch(TARGET HEADERS...): precompiles the heavy third-party headers of a target whose sources
+# mostly include them (Asio/Beast, nlohmann/json, Qt). VOKARI_PCH=OFF turns it off, e.g. to check
+# that every source includes what it uses.
+option(VOKARI_PCH "Precompile the heavy third-party headers" ON)
+function(vokari_pch target)
+  if(VOKARI_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
+# Headers behind most of the toolkit's and the providers' sources.
+set(VOKARI_PCH_JSON <nlohmann/json.hpp> <fmt/format.h> <string> <vector> <optional> <variant> <memory>)
+set(VOKARI_PCH_ASIO ${VOKARI_PCH_JSON} <boost/asio/awaitable.hpp> <boost/asio/co_spawn.hpp>
+    <boost/asio/io_context.hpp> <boost/asio/steady_timer.hpp> <boost/asio/use_awaitable.hpp>)
+# The libraries whose sources mostly include them.
+set(VOKARI_PCH_vokari_api ${VOKARI_PCH_JSON})
+set(VOKARI_PCH_vokari_archive ${VOKARI_PCH_JSON})
+set(VOKARI_PCH_vokari_audio ${VOKARI_PCH_ASIO})
+set(VOKARI_PCH_vokari_providers ${VOKARI_PCH_ASIO})
+set(VOKARI_PCH_vokari_engine ${VOKARI_PCH_ASIO})
+
+# vokari_test(NAME SOURCES... [DEPS ...] [LABELS ...] [PCH headers...]): one GoogleTest program, its
+# cases registered with CTest.
 function(vokari_test name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vokari_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  vokari_pch(${name} <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
   # The discovery flattens list-valued properties, so the labels and the lock are set by a file
   # that CTest reads after the discovered tests. Tests that play into or record from the shared
@@ -44,26 +87,46 @@ endfunction()
 
 # vokari_fuzz(NAME SOURCES... DEPS... [CORPUS dir] [SECONDS n]): a fuzz target defining
 # LLVMFuzzerTestOneInput. With clang it links libFuzzer; with g++ it links the project's small
-# mutation driver. Either way CTest runs it for a bounded time.
+# mutation driver (compiled once for all targets). Either way CTest runs it for a bounded time.
+# One program may serve several fuzz tests: vokari_fuzz_program builds it, vokari_fuzz_run adds a
+# test of it, with ENVIRONMENT telling the program which reader to feed.
 set(VOKARI_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs in the test command")
-function(vokari_fuzz name)
-  cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;DEPS" ${ARGN})
+function(vokari_fuzz_program name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/fuzz-driver/driver.cpp)
+    if(NOT TARGET vokari_fuzz_driver)
+      add_library(vokari_fuzz_driver STATIC ${PROJECT_SOURCE_DIR}/tests/fuzz-driver/driver.cpp)
+      target_link_libraries(vokari_fuzz_driver PRIVATE vokari_options)
+    endif()
+    target_link_libraries(${name} PRIVATE vokari_fuzz_driver)
   endif()
   target_link_libraries(${name} PRIVATE vokari_options ${ARG_DEPS})
+endfunction()
+
+function(vokari_fuzz_run name)
+  cmake_parse_arguments(ARG "" "PROGRAM;CORPUS;SECONDS" "ENVIRONMENT" ${ARGN})
   set(_secs ${VOKARI_FUZZ_SECONDS})
   if(ARG_SECONDS)
     set(_secs ${ARG_SECONDS})
   endif()
-  set(_corpus "")
-  if(ARG_CORPUS)
-    set(_corpus ${ARG_CORPUS})
+  set(_program ${name})
+  if(ARG_PROGRAM)
+    set(_program ${ARG_PROGRAM})
   endif()
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${_secs} -seed=1 ${_corpus})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  add_test(NAME ${name} COMMAND ${_program} -max_total_time=${_secs} -seed=1 ${ARG_CORPUS})
+  # Their cost is their bounded time: a parallel run starts the long ones early.
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300 COST ${_secs})
+  if(ARG_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+endfunction()
+
+function(vokari_fuzz name)
+  cmake_parse_arguments(ARG "" "CORPUS;SECONDS" "SOURCES;DEPS" ${ARGN})
+  vokari_fuzz_program(${name} SOURCES ${ARG_SOURCES} DEPS ${ARG_DEPS})
+  vokari_fuzz_run(${name} CORPUS ${ARG_CORPUS} SECONDS ${ARG_SECONDS})
 endfunction()

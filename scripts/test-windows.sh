@@ -9,8 +9,10 @@ jobs=${VOKARI_WINDOWS_JOBS:-3}
 wine=${VOKARI_WINE:-/usr/lib/wine/wine64}
 wineserver=$(dirname "$wine")/wineserver
 
+# -O1: the programs only run tests under wine, so compile time matters more than their speed.
 cmake -S "$root/tests/windows/cross" -B "$build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
 cmake --build "$build" -j "$jobs"
 
 export WINEPREFIX="$build/wineprefix"

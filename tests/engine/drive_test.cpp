@@ -70,6 +70,7 @@ TEST_F(DriveFixture, AStopBeforeTheStartNeverStartsTheProvider) {
 
 TEST_F(DriveFixture, AStopWhileConnectingAbandonsTheStart) {
     provider->start_result.reset();
+    timings.usage_wait = 60s;  // far past the bound below, however slow the machine
     start();
     ASSERT_TRUE(rt.run_until([&] { return provider->starts == 1; }));
     const auto stopped_at = Clock::now();
@@ -77,7 +78,7 @@ TEST_F(DriveFixture, AStopWhileConnectingAbandonsTheStart) {
     auto r = finish();
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->closed);
-    EXPECT_LT(Clock::now() - stopped_at, 250ms) << "no usage wait";
+    EXPECT_LT(Clock::now() - stopped_at, 30s) << "no usage wait";
     EXPECT_EQ(bill().connected_ms, 0u);
 }
 

@@ -336,7 +336,7 @@ TEST_F(EngineRig, ShutdownAbortsSessionsThatDoNotEndAndStillSettlesTheirUsage) {
     ASSERT_TRUE(started(0));
     const auto began = Clock::now();
     stop_loop();
-    EXPECT_LT(Clock::now() - began, 3s);
+    EXPECT_LT(Clock::now() - began, 20s) << "bounded by the wind-down, not by the usage wait";
     auto guard = archive::lock_history(*history);
     ASSERT_EQ(guard->open_session()->bills.size(), 1u) << "the aborted session's bill arrived";
     EXPECT_EQ(guard->open_session()->bills[0].error, "session_interrupted");

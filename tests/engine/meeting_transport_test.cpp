@@ -130,7 +130,7 @@ TEST_F(BoundFixture, AnAccountSwitchEndsAWaitingStart) {
     account->switch_session();
     const auto switched = Clock::now();
     auto joined = rt.run(starting.join());
-    EXPECT_LT(Clock::now() - switched, 2s);
+    EXPECT_LT(Clock::now() - switched, 15s) << "ended by the switch, not by the runtime's limit";
     ASSERT_TRUE(joined.value);
     EXPECT_EQ(joined.value->error().to_string(), "账号已切换，绑定已停止");
     EXPECT_EQ(rt.run(transport->stop_direction({}, {})).error().to_string(), "账号已切换，绑定已停止");

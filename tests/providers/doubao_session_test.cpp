@@ -27,8 +27,9 @@ std::vector<std::uint64_t> codes(const std::vector<vokari::peers::ReceivedFrame>
 
 class DoubaoSession : public SessionFixture {
 protected:
-    std::unique_ptr<DoubaoProvider> provider(const DoubaoPeer& peer, std::optional<std::string> key = kKey) {
-        return std::make_unique<DoubaoProvider>(std::move(key), peer.url(), ProviderTimings{1500ms, {}, trusting_test_ca()});
+    std::unique_ptr<DoubaoProvider> provider(const DoubaoPeer& peer, std::optional<std::string> key = kKey,
+                                             std::chrono::milliseconds setup = kPatientSetup) {
+        return std::make_unique<DoubaoProvider>(std::move(key), peer.url(), ProviderTimings{setup, {}, trusting_test_ca()});
     }
 };
 
@@ -162,6 +163,7 @@ TEST_F(DoubaoSession, SetupFailuresTable) {
         const char* name;
         DoubaoPeer::Script script;
         ProviderError want;
+        std::chrono::milliseconds setup;
     };
     DoubaoPeer::Script failed;
     failed.fail_start = DoubaoPeer::Failure{7, "bad " + kKey};
@@ -172,14 +174,15 @@ TEST_F(DoubaoSession, SetupFailuresTable) {
     DoubaoPeer::Script dropped;
     dropped.drop_on_start = true;
     const Case cases[] = {
-        {"failed", failed, ProviderError::text_error("doubao session failed (7): bad <redacted>")},
-        {"silent", silent, ProviderError::timeout("doubao session setup timed out")},
-        {"closed", closed, ProviderError::timeout(runtime::managed_close_message(CloseFrame{1008, "start refused"}))},
-        {"dropped", dropped, ProviderError::timeout("closed before SessionStarted")},
+        {"failed", failed, ProviderError::text_error("doubao session failed (7): bad <redacted>"), kPatientSetup},
+        {"silent", silent, ProviderError::timeout("doubao session setup timed out"), kShortSetup},
+        {"closed", closed, ProviderError::timeout(runtime::managed_close_message(CloseFrame{1008, "start refused"})),
+         kPatientSetup},
+        {"dropped", dropped, ProviderError::timeout("closed before SessionStarted"), kPatientSetup},
     };
     for (const auto& c : cases) {
         DoubaoPeer peer(c.script);
-        auto p = provider(peer);
+        auto p = provider(peer, kKey, c.setup);
         auto r = rt.run(p->start({"en", std::nullopt, false}, log.sender()));
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error(), c.want) << c.name;

@@ -18,8 +18,8 @@ const std::string kKey = "gk-SECRET-4";
 
 class GeminiSession : public SessionFixture {
 protected:
-    std::unique_ptr<GeminiProvider> provider(const GeminiPeer& peer) {
-        return std::make_unique<GeminiProvider>(kKey, peer.url(), ProviderTimings{1500ms, {}, trusting_test_ca()});
+    std::unique_ptr<GeminiProvider> provider(const GeminiPeer& peer, std::chrono::milliseconds setup = kPatientSetup) {
+        return std::make_unique<GeminiProvider>(kKey, peer.url(), ProviderTimings{setup, {}, trusting_test_ca()});
     }
 };
 
@@ -80,16 +80,17 @@ TEST_F(GeminiSession, SetupFailuresTable) {
     GeminiPeer::Script silent;
     silent.silent = true;
     GeminiPeer::Script slow;
-    slow.setup_delay = 1800ms;  // past the (shortened) set-up deadline
-    struct Case { const char* name; GeminiPeer::Script script; ProviderError want; };
+    slow.setup_delay = 1800ms;  // past the short set-up deadline
+    struct Case { const char* name; GeminiPeer::Script script; ProviderError want; std::chrono::milliseconds setup; };
     const Case cases[] = {
-        {"error", error, ProviderError::message(R"({"error":{"code":400,"message":"API key not valid: key=<redacted>"}})")},
-        {"silent", silent, ProviderError::timeout("gemini session setup timed out")},
-        {"slow", slow, ProviderError::timeout("gemini session setup timed out")},
+        {"error", error, ProviderError::message(R"({"error":{"code":400,"message":"API key not valid: key=<redacted>"}})"),
+         kPatientSetup},
+        {"silent", silent, ProviderError::timeout("gemini session setup timed out"), kShortSetup},
+        {"slow", slow, ProviderError::timeout("gemini session setup timed out"), kShortSetup},
     };
     for (const auto& c : cases) {
         GeminiPeer peer(c.script);
-        auto p = provider(peer);
+        auto p = provider(peer, c.setup);
         auto r = rt.run(p->start({"en", std::nullopt, false}, log.sender()));
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error(), c.want) << c.name;

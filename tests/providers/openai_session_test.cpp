@@ -20,8 +20,8 @@ const std::string kKey = "sk-SECRET";
 
 class OpenAiSession : public SessionFixture {
 protected:
-    std::unique_ptr<OpenAiProvider> provider(const OpenAiPeer& peer) {
-        return std::make_unique<OpenAiProvider>(kKey, peer.url(), ProviderTimings{1500ms, {}, trusting_test_ca()});
+    std::unique_ptr<OpenAiProvider> provider(const OpenAiPeer& peer, std::chrono::milliseconds setup = kPatientSetup) {
+        return std::make_unique<OpenAiProvider>(kKey, peer.url(), ProviderTimings{setup, {}, trusting_test_ca()});
     }
 };
 
@@ -94,14 +94,15 @@ TEST_F(OpenAiSession, SetupFailuresTable) {
     error.setup_error = R"({"type":"error","error":{"message":"Incorrect API key provided: sk-SECRET"}})";
     OpenAiPeer::Script silent;
     silent.silent = true;
-    struct Case { const char* name; OpenAiPeer::Script script; ProviderError want; };
+    struct Case { const char* name; OpenAiPeer::Script script; ProviderError want; std::chrono::milliseconds setup; };
     const Case cases[] = {
-        {"error", error, ProviderError::message(R"({"type":"error","error":{"message":"Incorrect API key provided: <redacted>"}})")},
-        {"silent", silent, ProviderError::timeout("openai session setup timed out")},
+        {"error", error, ProviderError::message(R"({"type":"error","error":{"message":"Incorrect API key provided: <redacted>"}})"),
+         kPatientSetup},
+        {"silent", silent, ProviderError::timeout("openai session setup timed out"), kShortSetup},
     };
     for (const auto& c : cases) {
         OpenAiPeer peer(c.script);
-        auto p = provider(peer);
+        auto p = provider(peer, c.setup);
         auto r = rt.run(p->start({"en", std::nullopt, false}, log.sender()));
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error(), c.want) << c.name;

@@ -25,10 +25,11 @@ std::string type_of(const std::string& text) {
 
 class QwenSession : public SessionFixture {
 protected:
-    std::unique_ptr<QwenProvider> provider(const QwenPeer& peer, QwenProvider::Settings settings = {}) {
+    std::unique_ptr<QwenProvider> provider(const QwenPeer& peer, QwenProvider::Settings settings = {},
+                                           std::chrono::milliseconds setup = kPatientSetup) {
         if (!settings.region) settings.region = QwenRegion::Beijing;
         return std::make_unique<QwenProvider>(kKey, std::nullopt, peer.url(), std::move(settings),
-                                              ProviderTimings{1500ms, {}, trusting_test_ca()});
+                                              ProviderTimings{setup, {}, trusting_test_ca()});
     }
 };
 
@@ -152,14 +153,15 @@ TEST_F(QwenSession, SetupFailuresTable) {
     error.setup_error = R"({"type":"error","error":{"message":"Invalid API-key )" + kKey + R"( key=)" + kKey + R"("}})";
     QwenPeer::Script silent;
     silent.silent = true;
-    struct Case { const char* name; QwenPeer::Script script; ProviderError want; };
+    struct Case { const char* name; QwenPeer::Script script; ProviderError want; std::chrono::milliseconds setup; };
     const Case cases[] = {
-        {"error", error, ProviderError::message(R"({"type":"error","error":{"message":"Invalid API-key <redacted> key=<redacted>"}})")},
-        {"silent", silent, ProviderError::timeout("qwen session setup timed out")},
+        {"error", error, ProviderError::message(R"({"type":"error","error":{"message":"Invalid API-key <redacted> key=<redacted>"}})"),
+         kPatientSetup},
+        {"silent", silent, ProviderError::timeout("qwen session setup timed out"), kShortSetup},
     };
     for (const auto& c : cases) {
         QwenPeer peer(c.script);
-        auto p = provider(peer);
+        auto p = provider(peer, {}, c.setup);
         auto r = rt.run(p->start({"en", std::nullopt, false}, log.sender()));
         ASSERT_FALSE(r) << c.name;
         EXPECT_EQ(r.error(), c.want) << c.name;

@@ -32,7 +32,7 @@ public:
 
     // The request heads received so far, byte for byte, in arrival order.
     std::vector<std::string> requests() const;
-    bool wait_requests(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
+    bool wait_requests(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
 
     struct Impl;
 

@@ -69,9 +69,9 @@ public:
     std::vector<ReceivedFrame> frames() const;
     std::vector<std::string> texts() const;
     // Waits until at least n frames arrived; false after `limit`.
-    bool wait_frames(std::size_t n, std::chrono::milliseconds limit = 10s) const;
+    bool wait_frames(std::size_t n, std::chrono::milliseconds limit = 30s) const;
     // Waits until the connection has ended (the client closed it or it broke).
-    bool wait_ended(std::chrono::milliseconds limit = 10s) const;
+    bool wait_ended(std::chrono::milliseconds limit = 30s) const;
     bool ended() const;
     // The close frame the client sent, when it sent one: (code, reason).
     std::optional<std::pair<std::uint16_t, std::string>> close_received() const;
@@ -117,7 +117,7 @@ public:
     void on_message(std::function<void(WsConnection&, const ReceivedFrame&)> hook);
 
     // The next connection that reached the upgrade (in accept order); nothing after `limit`.
-    std::shared_ptr<WsConnection> wait_connection(std::chrono::milliseconds limit = 10s);
+    std::shared_ptr<WsConnection> wait_connection(std::chrono::milliseconds limit = 30s);
     std::size_t connection_count() const;
 
     struct Impl;

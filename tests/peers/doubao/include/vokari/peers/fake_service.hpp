@@ -17,7 +17,7 @@ public:
     // wss://127.0.0.1:port followed by the service's path and query.
     std::string url() const { return server_->url(path_); }
     WsServer& server() { return *server_; }
-    std::shared_ptr<WsConnection> wait_connection(std::chrono::milliseconds limit = 10s) {
+    std::shared_ptr<WsConnection> wait_connection(std::chrono::milliseconds limit = 30s) {
         return server_->wait_connection(limit);
     }
 
