@@ -18,7 +18,7 @@ TEST(RelayHeaders, RequestHeadersInOrder) {
                         {"x-vokari-client-build", "2026102801"}};
     EXPECT_EQ(h, expected);
 
-    route.direction = 0;
+    route.direction = api::Direction::Speak;
     route.mode = "meeting";
     route.session_run = "run-1";
     h = runtime::provider_auth_headers(route);
