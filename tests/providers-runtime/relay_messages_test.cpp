@@ -9,7 +9,7 @@ using runtime::managed_close_message;
 using runtime::managed_http_error_message;
 
 TEST(RelayHeaders, RequestHeadersInOrder) {
-    ManagedRoute route{"wss://node/v1/proxy/qwen/realtime", "tok", std::nullopt, "venue", 1};
+    ManagedRoute route{"wss://node/v1/proxy/qwen/realtime", "tok", std::nullopt, "venue", api::Direction::Listen};
     auto h = runtime::provider_auth_headers(route);
     HeaderList expected{{"Authorization", "Bearer tok"},
                         {"X-Vokari-Direction", "listen"},
