@@ -89,12 +89,12 @@ public:
         ++bills;
         changed.notify_all();
     }
-    void direction_live(std::uint8_t, GenerationStamp) override {}
+    void direction_live(Direction, GenerationStamp) override {}
     void captions(CaptionsUpdate) override {}
     void microphone_level(MicLevelUpdate) override {}
     void partial_failure(FailureUpdate u) override { failures.fetch_add(1), (void)u; }
     void total_failure(FailureUpdate u, archive::SharedHistory) override { failures.fetch_add(1), (void)u; }
-    void access_check_failure(std::uint8_t, GenerationStamp, std::string) override { failures.fetch_add(1); }
+    void access_check_failure(Direction, GenerationStamp, std::string) override { failures.fetch_add(1); }
     std::atomic<int> failures{0};
     std::mutex mutex;
     std::condition_variable changed;

@@ -38,7 +38,7 @@ TEST(CaptureQueue, RefusesBadFormatsAndCapacities) {
         auto made = capture::capture_channel(c.channels, c.rate, c.capacity, nullptr);
         EXPECT_EQ(made.has_value(), c.ok) << c.channels << " " << c.rate << " " << c.capacity;
         if (!made) {
-            EXPECT_EQ(made.error(), "invalid capture format or capacity");
+            EXPECT_EQ(made.error().message, "invalid capture format or capacity");
         }
     }
 }

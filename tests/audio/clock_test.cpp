@@ -52,7 +52,7 @@ TEST(AudioClock, DrainOwesExactlyTheInputsDuration) {
         EXPECT_EQ(clock.input_frames(), in_frames);
         EXPECT_EQ(clock.output_frames(), out_frames);
         auto tail = clock.drain();
-        ASSERT_TRUE(tail.has_value()) << tail.error();
+        ASSERT_TRUE(tail.has_value()) << tail.error().message;
         const std::uint64_t expected = std::uint64_t(in_frames) * c.out / c.in;
         EXPECT_EQ(out_frames + tail->size(), expected) << c.in << " -> " << c.out;
         // The clock is as new afterwards.

@@ -6,11 +6,15 @@
 #include "daemon_support.hpp"
 #include "fake_cubeb.hpp"
 #include "vokari/audio/controller.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/audio/playback.hpp"
 
 namespace vokari::audio::test {
 namespace {
+
+constexpr DeviceDirection kIn = DeviceDirection::Input;
+constexpr DeviceDirection kOut = DeviceDirection::Output;
 
 class FakeController : public ::testing::Test {
 protected:
@@ -33,7 +37,7 @@ TEST_F(FakeController, OpenAnswersEachCheckInOrder) {
         const char* what;
         std::vector<FakeDevice> devices;
         DeviceSelection selection;
-        std::uint8_t direction;
+        DeviceDirection direction;
         std::string answer;
     };
     auto with = [](FakeDevice d) { return std::vector<FakeDevice>{std::move(d)}; };
@@ -42,48 +46,83 @@ TEST_F(FakeController, OpenAnswersEachCheckInOrder) {
     FakeDevice null_handle{"default", "Default"};
     null_handle.null_handle = true;
     const Case cases[] = {
-        {"no match", with({"a", "A"}), DeviceSelection::id("b"), 1, "selected device unavailable: Id(\"b\")"},
-        {"disabled device", with({"a", "A", 2, 48000, CUBEB_DEVICE_STATE_DISABLED}), DeviceSelection::name("A"), 1,
+        {"no match", with({"a", "A"}), DeviceSelection::id("b"), kOut, "selected device unavailable: Id(\"b\")"},
+        {"disabled device", with({"a", "A", 2, 48000, CUBEB_DEVICE_STATE_DISABLED}), DeviceSelection::name("A"), kOut,
          "selected device unavailable: Name(\"A\")"},
-        {"ambiguous name", {{"a", "Speakers"}, {"b", "Speakers"}}, DeviceSelection::name("Speakers"), 1,
+        {"ambiguous name", {{"a", "Speakers"}, {"b", "Speakers"}}, DeviceSelection::name("Speakers"), kOut,
          "ambiguous device selection: Name(\"Speakers\"); choose a stable device id"},
-        {"quotes escaped", with({"a", "A"}), DeviceSelection::name("say \"hi\""), 1,
+        {"quotes escaped", with({"a", "A"}), DeviceSelection::name("say \"hi\""), kOut,
          "selected device unavailable: Name(\"say \\\"hi\\\"\")"},
-        {"unusable device", {{"a", "A"}, no_id}, DeviceSelection::id("a"), 1, "device has no stable identifier"},
-        {"default sentinel", with(null_handle), DeviceSelection::id("default"), 1,
+        {"unusable device", {{"a", "A"}, no_id}, DeviceSelection::id("a"), kOut, "device has no stable identifier"},
+        {"default sentinel", with(null_handle), DeviceSelection::id("default"), kOut,
          "explicit device resolved to default-device sentinel"},
-        {"7999 Hz", with({"a", "A", 2, 7999}), DeviceSelection::id("a"), 1, "unsupported device rate 7999"},
-        {"768001 Hz", with({"a", "A", 2, 768001}), DeviceSelection::id("a"), 1, "unsupported device rate 768001"},
-        {"17 channels", with({"a", "A", 17}), DeviceSelection::id("a"), 1,
+        {"7999 Hz", with({"a", "A", 2, 7999}), DeviceSelection::id("a"), kOut, "unsupported device rate 7999"},
+        {"768001 Hz", with({"a", "A", 2, 768001}), DeviceSelection::id("a"), kOut, "unsupported device rate 768001"},
+        {"17 channels", with({"a", "A", 17}), DeviceSelection::id("a"), kOut,
          "unsupported client channel count 17; refusing to reinterpret audio"},
-        {"48 channels", with({"a", "A", 48}), DeviceSelection::id("a"), 1,
+        {"48 channels", with({"a", "A", 48}), DeviceSelection::id("a"), kOut,
          "unsupported client channel count 48; refusing to reinterpret audio"},
-        {"0 channels out", with({"a", "A", 0}), DeviceSelection::id("a"), 1,
+        {"0 channels out", with({"a", "A", 0}), DeviceSelection::id("a"), kOut,
          "unsupported client channel count 0; refusing to reinterpret audio"},
-        {"0 channels in", with({"a", "A", 0}), DeviceSelection::id("a"), 0, "invalid capture format or capacity"},
-        {"70000 channels", with({"a", "A", 70000}), DeviceSelection::id("a"), 1, "invalid channel count"},
+        {"0 channels in", with({"a", "A", 0}), DeviceSelection::id("a"), kIn, "invalid capture format or capacity"},
+        {"70000 channels", with({"a", "A", 70000}), DeviceSelection::id("a"), kOut, "invalid channel count"},
     };
     AudioController controller = start();
     for (const Case& c : cases) {
         fake().devices = c.devices;
-        auto opened = controller.request(c.selection, c.direction, c.direction == 0 ? CaptureSink([](CaptureBlock) {}) : nullptr,
-                                         c.direction == 1 ? queue() : nullptr, nullptr);
+        auto opened = controller.request(c.selection, c.direction, c.direction == kIn ? CaptureSink([](CaptureBlock) {}) : nullptr,
+                                         c.direction == kOut ? queue() : nullptr, nullptr);
         ASSERT_FALSE(opened.has_value()) << c.what;
-        EXPECT_EQ(opened.error(), c.answer) << c.what;
+        EXPECT_EQ(opened.error().message, c.answer) << c.what;
     }
 
     fake().devices = with({"a", "A"});
     fake().enumerate_result = CUBEB_ERROR_NOT_SUPPORTED;
-    EXPECT_EQ(controller.request_output(DeviceSelection::id("a"), queue()).error(), "cubeb enumerate: NotSupported");
-    EXPECT_EQ(controller.list_devices(1).error(), "cubeb enumerate: NotSupported");
+    EXPECT_EQ(controller.request_output(DeviceSelection::id("a"), queue()).error().message, "cubeb enumerate: NotSupported");
+    EXPECT_EQ(controller.list_devices(DeviceDirection::Output).error().message, "cubeb enumerate: NotSupported");
     fake().enumerate_result = CUBEB_OK;
     fake().stream_init_result = CUBEB_ERROR_DEVICE_UNAVAILABLE;
-    EXPECT_EQ(controller.request_output(DeviceSelection::id("a"), queue()).error(),
+    EXPECT_EQ(controller.request_output(DeviceSelection::id("a"), queue()).error().message,
               "cubeb stream A at 48000 Hz / 2 channels: DeviceUnavailable");
     fake().stream_init_result = CUBEB_OK;
-    EXPECT_EQ(controller.request_output(DeviceSelection::id("a"), nullptr).error(), "output queue missing");
-    EXPECT_EQ(controller.request(DeviceSelection::id("a"), 0, nullptr, nullptr, nullptr).error(),
+    EXPECT_EQ(controller.request_output(DeviceSelection::id("a"), nullptr).error().message, "output queue missing");
+    EXPECT_EQ(controller.request(DeviceSelection::id("a"), kIn, nullptr, nullptr, nullptr).error().message,
               "capture writer missing");
+}
+
+// Callers tell failures apart by kind and libcubeb code, never by the message.
+TEST_F(FakeController, FailuresCarryTheirKindAndCubebCode) {
+    struct Case {
+        const char* what;
+        std::vector<FakeDevice> devices;
+        DeviceSelection selection;
+        int enumerate_result;
+        int stream_init_result;
+        const char* kind;
+        std::optional<std::int64_t> code;
+    };
+    const Case cases[] = {
+        {"no match", {{"a", "A"}}, DeviceSelection::id("b"), CUBEB_OK, CUBEB_OK, error_kind::kDeviceUnavailable, {}},
+        {"ambiguous", {{"a", "S"}, {"b", "S"}}, DeviceSelection::name("S"), CUBEB_OK, CUBEB_OK,
+         error_kind::kDeviceAmbiguous, {}},
+        {"bad rate", {{"a", "A", 2, 7999}}, DeviceSelection::id("a"), CUBEB_OK, CUBEB_OK, error_kind::kDeviceUnusable, {}},
+        {"enumerate", {{"a", "A"}}, DeviceSelection::id("a"), CUBEB_ERROR_NOT_SUPPORTED, CUBEB_OK, error_kind::kEnumerate,
+         CUBEB_ERROR_NOT_SUPPORTED},
+        {"stream init", {{"a", "A"}}, DeviceSelection::id("a"), CUBEB_OK, CUBEB_ERROR_DEVICE_UNAVAILABLE,
+         error_kind::kStream, CUBEB_ERROR_DEVICE_UNAVAILABLE},
+    };
+    AudioController controller = start();
+    for (const Case& c : cases) {
+        fake().devices = c.devices;
+        fake().enumerate_result = c.enumerate_result;
+        fake().stream_init_result = c.stream_init_result;
+        auto opened = controller.request_output(c.selection, queue());
+        ASSERT_FALSE(opened.has_value()) << c.what;
+        EXPECT_EQ(opened.error().kind, c.kind) << c.what;
+        EXPECT_EQ(opened.error().code, c.code) << c.what;
+    }
+    fake().enumerate_result = CUBEB_OK;
+    fake().stream_init_result = CUBEB_OK;
 }
 
 TEST_F(FakeController, RatesAndChannelCountsOfTheSupportedSet) {
@@ -99,7 +138,7 @@ TEST_F(FakeController, RatesAndChannelCountsOfTheSupportedSet) {
         fake().devices = {{"dev", "Device", c.channels, c.device_rate}};
         auto q = queue();
         auto stream = controller.request_output(DeviceSelection::id("dev"), q);
-        ASSERT_TRUE(stream.has_value()) << stream.error();
+        ASSERT_TRUE(stream.has_value()) << stream.error().message;
         EXPECT_EQ(stream->rate(), c.rate);
         EXPECT_EQ(stream->device().rate, c.rate);
         EXPECT_EQ(stream->channels(), c.channels);
@@ -117,7 +156,7 @@ TEST_F(FakeController, RatesAndChannelCountsOfTheSupportedSet) {
     }
     fake().devices = {{"dev", "Device", 2, 0}};
     fake().preferred_result = CUBEB_ERROR_NOT_SUPPORTED;
-    EXPECT_EQ(controller.request_output(DeviceSelection::id("dev"), queue()).error(),
+    EXPECT_EQ(controller.request_output(DeviceSelection::id("dev"), queue()).error().message,
               "device client rate unavailable: NotSupported");
 }
 
@@ -157,7 +196,7 @@ TEST_F(FakeController, TheFirstTerminalStateStaysAndEndsTheOutput) {
 
     s.state(nullptr, s.user, CUBEB_STATE_ERROR);
     s.state(nullptr, s.user, CUBEB_STATE_STOPPED);
-    EXPECT_EQ(stream->status()->state.load(), 3);
+    EXPECT_EQ(stream->status()->state.load(), StreamState::Error);
     EXPECT_TRUE(stream->has_ended());
     std::fill(out.begin(), out.end(), -1.0f);
     EXPECT_EQ(s.data(nullptr, s.user, nullptr, out.data(), 10), 10);
@@ -173,7 +212,7 @@ TEST_F(FakeController, AnInputThatEndsStopsItsCaptureGate) {
     std::atomic<int> blocks{0};
     std::optional<CaptureBlock> first;
     std::mutex m;
-    auto stream = controller.request(DeviceSelection::id("mic"), 0,
+    auto stream = controller.request(DeviceSelection::id("mic"), kIn,
                                      [&](CaptureBlock b) {
                                          std::lock_guard lock(m);
                                          if (!first) first = std::move(b);
@@ -204,7 +243,7 @@ TEST_F(FakeController, AFailedStartLeavesTheEarMonitorResetAndStopped) {
     const std::uint64_t state = monitor->state();
     auto stream = controller.request_output(DeviceSelection::id("dev"), queue(), monitor);
     ASSERT_FALSE(stream.has_value());
-    EXPECT_EQ(stream.error(), "cubeb start: InvalidParameter");
+    EXPECT_EQ(stream.error().message, "cubeb start: InvalidParameter");
     EXPECT_FALSE(monitor->running());
     EXPECT_GT(monitor->state(), state);
 
@@ -228,10 +267,10 @@ TEST_F(FakeController, StreamIdsCountFromOneAndReleaseIsQuiet) {
 
     // A handle whose stream is no longer registered.
     AudioStream orphan(a->device(), a->status(), 99, controller, nullptr, 48000, 2, nullptr);
-    EXPECT_EQ(AudioController::output_latency(orphan).error(), "audio stream closed");
+    EXPECT_EQ(AudioController::output_latency(orphan).error().message, "audio stream closed");
     orphan.release();
     AudioStream without(a->device(), a->status(), 1, std::nullopt, nullptr, 48000, 2, nullptr);
-    EXPECT_EQ(AudioController::output_latency(without).error(), "native output latency unavailable");
+    EXPECT_EQ(AudioController::output_latency(without).error().message, "native output latency unavailable");
     a->release();
     a->release();
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "daemon_support.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/audio/reference.hpp"
 #include "vokari/audio/virtual_mic.hpp"
@@ -27,7 +28,7 @@ TEST_F(Follower, ReopensALostEndpointAndFollowsItsRate) {
     auto queue = PlaybackQueue::create(96000, 100, 100);
     auto follower = VirtualMicFollower::spawn(output_device_opener(*controller, DeviceSelection::id(cable.name())),
                                               queue, std::chrono::milliseconds(50));
-    ASSERT_TRUE(follower.has_value()) << follower.error();
+    ASSERT_TRUE(follower.has_value()) << follower.error().message;
     EXPECT_TRUE(follower->status().ready);
     EXPECT_EQ(follower->status().rate, 48000u);
     EXPECT_EQ(follower_lines(lines), std::vector<std::string>{"VOKARI_VIRTUAL_MIC ready=true rate=48000 error=None"});
@@ -73,9 +74,9 @@ TEST_F(Follower, ARepeatedFailureIsPublishedOnce) {
     auto queue = PlaybackQueue::create(96000, 100, 100);
     queue->set_output_format(48000, 2);
     auto follower = VirtualMicFollower::spawn(
-        [&](const std::shared_ptr<PlaybackQueue>&) -> Result<OpenedOutput, std::string> {
+        [&](const std::shared_ptr<PlaybackQueue>&) -> Result<OpenedOutput, Error> {
             ++attempts;
-            return Err(std::string("Windows Speak cable is not configured"));
+            return Err(error_kind::kDeviceUnavailable, "Windows Speak cable is not configured");
         },
         queue, std::chrono::milliseconds(10));
     ASSERT_TRUE(follower.has_value());
@@ -99,7 +100,7 @@ TEST_F(Follower, RecordsAReferenceTakeFromAMicrophone) {
     ASSERT_TRUE(sink.loaded());
     auto recorder = reference_io::open_reference_recorder("uid:" + sink.monitor());
     ASSERT_TRUE(recorder.has_value()) << int(recorder.error());
-    EXPECT_EQ(recorder->status().code, reference_code::kNone);
+    EXPECT_FALSE(recorder->status().code.has_value());
 
     auto queue = PlaybackQueue::create(96000, 0, 0);
     auto output = controller->request_output(DeviceSelection::id(sink.name()), queue);
@@ -107,7 +108,7 @@ TEST_F(Follower, RecordsAReferenceTakeFromAMicrophone) {
     queue->push(tone(48000, 0.5));
     ASSERT_TRUE(wait_until([&] { return recorder->status().elapsed_ms >= 1500; }));
     const ReferenceStatus status = recorder->status();
-    EXPECT_EQ(status.code, reference_code::kNone);
+    EXPECT_FALSE(status.code.has_value());
     EXPECT_FALSE(status.limit_reached);
     auto clip = recorder->finish();
     ASSERT_TRUE(clip.has_value()) << int(clip.error());
@@ -117,8 +118,8 @@ TEST_F(Follower, RecordsAReferenceTakeFromAMicrophone) {
     // about a tenth.
     EXPECT_NEAR(clip->peak, 0.5f, 0.06f);
 
-    EXPECT_EQ(reference_io::open_reference_recorder("uid:no_such_source").error(), reference_code::kMicrophoneUnusable);
-    EXPECT_EQ(reference_io::open_reference_recorder("uid:").error(), reference_code::kMicrophoneUnusable);
+    EXPECT_EQ(reference_io::open_reference_recorder("uid:no_such_source").error(), ReferenceCode::MicrophoneUnusable);
+    EXPECT_EQ(reference_io::open_reference_recorder("uid:").error(), ReferenceCode::MicrophoneUnusable);
 }
 
 TEST_F(Follower, AMicrophoneThatVanishesFailsTheTake) {
@@ -127,8 +128,8 @@ TEST_F(Follower, AMicrophoneThatVanishesFailsTheTake) {
     auto recorder = ReferenceRecorder::start(*controller, DeviceSelection::id(sink.monitor()));
     ASSERT_TRUE(recorder.has_value());
     sink.unload();
-    ASSERT_TRUE(wait_until([&] { return recorder->status().code == reference_code::kStreamFailed; }));
-    EXPECT_EQ(recorder->finish().error(), reference_code::kStreamFailed);
+    ASSERT_TRUE(wait_until([&] { return recorder->status().code == ReferenceCode::StreamFailed; }));
+    EXPECT_EQ(recorder->finish().error(), ReferenceCode::StreamFailed);
 }
 
 }  // namespace

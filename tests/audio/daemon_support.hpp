@@ -70,7 +70,7 @@ protected:
         SKIP_WITHOUT_SOUND_SERVER();
         ASSERT_TRUE(admin.connected());
         auto c = AudioController::start();
-        ASSERT_TRUE(c.has_value()) << c.error();
+        ASSERT_TRUE(c.has_value()) << c.error().message;
         controller.emplace(std::move(c).value());
     }
     PulseAdmin admin;

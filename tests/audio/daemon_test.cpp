@@ -64,8 +64,8 @@ TEST_F(Daemon, ControllersAreIndependentAndListTheServersDevices) {
     EXPECT_EQ(threads_named("vokari-audio-co"), 2u);
     EXPECT_EQ(lines_starting(lines, "VOKARI_AUDIO backend="), std::vector<std::string>{"VOKARI_AUDIO backend=pulse binding=0.38.0"});
 
-    auto outputs = controller->list_devices(1);
-    ASSERT_TRUE(outputs.has_value()) << outputs.error();
+    auto outputs = controller->list_devices(DeviceDirection::Output);
+    ASSERT_TRUE(outputs.has_value()) << outputs.error().message;
     auto find = [](const std::vector<AudioDevice>& list, const std::string& id) -> const AudioDevice* {
         for (const auto& d : list) {
             if (d.id == id) return &d;
@@ -77,15 +77,15 @@ TEST_F(Daemon, ControllersAreIndependentAndListTheServersDevices) {
     EXPECT_EQ(cable->name, "CABLE Input (VB-Audio Virtual Cable)");
     EXPECT_EQ(cable->rate, 48000u);
     EXPECT_EQ(cable->channels, 2);
-    EXPECT_EQ(cable->direction, 1);
+    EXPECT_EQ(cable->direction, DeviceDirection::Output);
     ASSERT_NE(find(*outputs, "headset_a"), nullptr);
     EXPECT_TRUE(find(*outputs, "headset_a")->is_default);
 
-    auto inputs = second->list_devices(0);
+    auto inputs = second->list_devices(DeviceDirection::Input);
     ASSERT_TRUE(inputs.has_value());
     ASSERT_NE(find(*inputs, "vb_cable_output"), nullptr);
-    EXPECT_EQ(find(*inputs, "vb_cable_output")->direction, 0);
-    EXPECT_EQ(controller->request_output(DeviceSelection::id("no_such_sink"), PlaybackQueue::create(10, 0, 0)).error(),
+    EXPECT_EQ(find(*inputs, "vb_cable_output")->direction, DeviceDirection::Input);
+    EXPECT_EQ(controller->request_output(DeviceSelection::id("no_such_sink"), PlaybackQueue::create(10, 0, 0)).error().message,
               "selected device unavailable: Id(\"no_such_sink\")");
 }
 
@@ -96,14 +96,14 @@ TEST_F(Daemon, PlaybackReachesTheSinkAtLevelAndLength) {
     ASSERT_TRUE(sink.loaded());
     log::Capture lines;
     Recording recording;
-    auto capture = controller->request(DeviceSelection::id(sink.monitor()), 0, recording.sink(), nullptr, nullptr);
-    ASSERT_TRUE(capture.has_value()) << capture.error();
+    auto capture = controller->request(DeviceSelection::id(sink.monitor()), DeviceDirection::Input, recording.sink(), nullptr, nullptr);
+    ASSERT_TRUE(capture.has_value()) << capture.error().message;
     ASSERT_TRUE(wait_until([&] { return recording.blocks() > 0; }));
 
     auto queue = PlaybackQueue::create(480000, 200, 200);
     queue->set_volume_percent(50);
     auto output = controller->request_output(DeviceSelection::id(sink.name()), queue);
-    ASSERT_TRUE(output.has_value()) << output.error();
+    ASSERT_TRUE(output.has_value()) << output.error().message;
     EXPECT_EQ(output->rate(), 48000u);
     EXPECT_EQ(lines_starting(lines, "VOKARI_AUDIO_OPEN").back(),
               "VOKARI_AUDIO_OPEN backend=pulse id=" + sink.name() + " rate=48000 channels=2 float32=true");
@@ -154,7 +154,7 @@ TEST_F(Daemon, PlaybackReachesTheSinkAtLevelAndLength) {
     EXPECT_LE(heard.loud, want.loud + 8);
     EXPECT_GE(heard.loud, want.loud * 9 / 10);
     output->release();
-    EXPECT_EQ(AudioController::output_latency(*output).error(), "native output latency unavailable");
+    EXPECT_EQ(AudioController::output_latency(*output).error().message, "native output latency unavailable");
 }
 
 // Blocks from a monitor pass the gate into a small channel that nobody drains: the drops are
@@ -168,9 +168,9 @@ TEST_F(Daemon, CaptureForwarderLogsDropsAtPowersOfTwo) {
     log::Capture lines;
     auto forwarder = std::make_shared<MicForwarder>(sender, microphone, 3);
     auto stream = controller->request(
-        DeviceSelection::id(sink.monitor()), 0, [forwarder](CaptureBlock b) { forwarder->forward(std::move(b)); },
+        DeviceSelection::id(sink.monitor()), DeviceDirection::Input, [forwarder](CaptureBlock b) { forwarder->forward(std::move(b)); },
         nullptr, nullptr);
-    ASSERT_TRUE(stream.has_value()) << stream.error();
+    ASSERT_TRUE(stream.has_value()) << stream.error().message;
     ASSERT_TRUE(stream->capture_stats());
     ASSERT_TRUE(wait_until([&] { return forwarder->dropped() >= 9; }));
     const auto drops = lines_starting(lines, "VOKARI_MIC capture_queue_dropped_chunks=");

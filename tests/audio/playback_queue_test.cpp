@@ -204,7 +204,7 @@ TEST(PlaybackQueue, RendererTakesOverTheRenderSideAtItsGeneration) {
     ASSERT_TRUE(q->attach_renderer(g, renderer).has_value());
     auto again = q->attach_renderer(g, renderer);
     ASSERT_FALSE(again.has_value());
-    EXPECT_EQ(again.error(), "playback renderer already attached");
+    EXPECT_EQ(again.error().message, "playback renderer already attached");
     EXPECT_EQ(q->buffered_ms(), std::optional<std::uint64_t>(70));
 
     q->set_volume_percent(50);
@@ -218,7 +218,7 @@ TEST(PlaybackQueue, RendererTakesOverTheRenderSideAtItsGeneration) {
     q->clear();
     auto stale = q->attach_renderer(g, renderer);
     ASSERT_FALSE(stale.has_value());
-    EXPECT_EQ(stale.error(), "stale playback renderer");
+    EXPECT_EQ(stale.error().message, "stale playback renderer");
     // After the reset the old registration is inactive and the ring plays.
     q->push(std::vector<float>{0.9f});
     EXPECT_EQ(q->render_into(out.data(), 2, 2), 1u);

@@ -10,7 +10,6 @@
 namespace vokari::audio {
 namespace {
 
-namespace code = reference_code;
 
 // A WAV file built chunk by chunk, so that each test shows the one thing it breaks.
 struct Wav {
@@ -71,16 +70,16 @@ TEST(ReferenceWav, EncodesTheFortyFourByteHeaderAndDecodesItBack) {
     EXPECT_EQ(clip->frames, 3u);
     EXPECT_EQ(clip->rate, 24000u);
 
-    EXPECT_EQ(reference::encode_reference_wav(24000, samples(4999979)).error(), code::kTooLarge);
-    EXPECT_EQ(reference::encode_reference_wav(2147483648ULL, samples(1)).error(), code::kNotUsable);
-    EXPECT_EQ(reference::encode_reference_wav(24000, samples(3, 0)).error(), code::kNoAudio);
+    EXPECT_EQ(reference::encode_reference_wav(24000, samples(4999979)).error(), ReferenceCode::TooLarge);
+    EXPECT_EQ(reference::encode_reference_wav(2147483648ULL, samples(1)).error(), ReferenceCode::NotUsable);
+    EXPECT_EQ(reference::encode_reference_wav(24000, samples(3, 0)).error(), ReferenceCode::NoAudio);
 }
 
 TEST(ReferenceWav, DecodeChecksSizesRatesAndFormats) {
     struct Case {
         const char* what;
         std::vector<std::uint8_t> file;
-        std::uint8_t code;  // 255: decodes
+        std::optional<ReferenceCode> code;  // none: decodes
     };
     auto trimmed = Wav().fmt(16000).data(samples(10)).file();
     trimmed.pop_back();
@@ -90,42 +89,42 @@ TEST(ReferenceWav, DecodeChecksSizesRatesAndFormats) {
     data_past_end[42] = 0xFF;
     data_past_end[43] = 0xFF;
     const Case cases[] = {
-        {"plain", Wav().fmt(16000).data(samples(10)).file(), code::kNone},
-        {"8 kHz", Wav().fmt(8000).data(samples(10)).file(), code::kNone},
-        {"192 kHz", Wav().fmt(192000).data(samples(10)).file(), code::kNone},
-        {"7999 Hz", Wav().fmt(7999).data(samples(10)).file(), code::kNotUsable},
-        {"192001 Hz", Wav().fmt(192001).data(samples(10)).file(), code::kNotUsable},
-        {"RIFF size off by one", Wav().fmt(16000).data(samples(10)).file(1), code::kNotUsable},
-        {"truncated", trimmed, code::kNotUsable},
-        {"data past the end", data_past_end, code::kNotUsable},
-        {"second data", Wav().fmt(16000).data(samples(10)).data(samples(2)).file(), code::kNotUsable},
-        {"second fmt", Wav().fmt(16000).fmt(16000).data(samples(10)).file(), code::kNotUsable},
-        {"no data", Wav().fmt(16000).file(), code::kNotUsable},
-        {"no fmt", Wav().data(samples(10)).file(), code::kNotUsable},
-        {"empty data", Wav().fmt(16000).data({}).file(), code::kNotUsable},
-        {"odd LIST skipped with its pad", Wav().fmt(16000).chunk("LIST", 5).data(samples(10)).file(), code::kNone},
-        {"long fmt", Wav().fmt(16000, 1, 16, 1, 18).data(samples(10)).file(), code::kNone},
-        {"short fmt", Wav().fmt(16000, 1, 16, 1, 16).file(), code::kNotUsable},
-        {"stereo", Wav().fmt(16000, 2).data(samples(10)).file(), code::kUnsupportedFormat},
-        {"8-bit", Wav().fmt(16000, 1, 8).data(samples(10)).file(), code::kUnsupportedFormat},
-        {"24-bit", Wav().fmt(16000, 1, 24).data(samples(9)).file(), code::kUnsupportedFormat},
-        {"float", Wav().fmt(16000, 1, 32, 3).data(samples(10)).file(), code::kUnsupportedFormat},
-        {"silent", Wav().fmt(16000).data(samples(10, 0)).file(), code::kNoAudio},
-        {"too short", std::vector<std::uint8_t>(43, 0), code::kNotUsable},
+        {"plain", Wav().fmt(16000).data(samples(10)).file(), std::nullopt},
+        {"8 kHz", Wav().fmt(8000).data(samples(10)).file(), std::nullopt},
+        {"192 kHz", Wav().fmt(192000).data(samples(10)).file(), std::nullopt},
+        {"7999 Hz", Wav().fmt(7999).data(samples(10)).file(), ReferenceCode::NotUsable},
+        {"192001 Hz", Wav().fmt(192001).data(samples(10)).file(), ReferenceCode::NotUsable},
+        {"RIFF size off by one", Wav().fmt(16000).data(samples(10)).file(1), ReferenceCode::NotUsable},
+        {"truncated", trimmed, ReferenceCode::NotUsable},
+        {"data past the end", data_past_end, ReferenceCode::NotUsable},
+        {"second data", Wav().fmt(16000).data(samples(10)).data(samples(2)).file(), ReferenceCode::NotUsable},
+        {"second fmt", Wav().fmt(16000).fmt(16000).data(samples(10)).file(), ReferenceCode::NotUsable},
+        {"no data", Wav().fmt(16000).file(), ReferenceCode::NotUsable},
+        {"no fmt", Wav().data(samples(10)).file(), ReferenceCode::NotUsable},
+        {"empty data", Wav().fmt(16000).data({}).file(), ReferenceCode::NotUsable},
+        {"odd LIST skipped with its pad", Wav().fmt(16000).chunk("LIST", 5).data(samples(10)).file(), std::nullopt},
+        {"long fmt", Wav().fmt(16000, 1, 16, 1, 18).data(samples(10)).file(), std::nullopt},
+        {"short fmt", Wav().fmt(16000, 1, 16, 1, 16).file(), ReferenceCode::NotUsable},
+        {"stereo", Wav().fmt(16000, 2).data(samples(10)).file(), ReferenceCode::UnsupportedFormat},
+        {"8-bit", Wav().fmt(16000, 1, 8).data(samples(10)).file(), ReferenceCode::UnsupportedFormat},
+        {"24-bit", Wav().fmt(16000, 1, 24).data(samples(9)).file(), ReferenceCode::UnsupportedFormat},
+        {"float", Wav().fmt(16000, 1, 32, 3).data(samples(10)).file(), ReferenceCode::UnsupportedFormat},
+        {"silent", Wav().fmt(16000).data(samples(10, 0)).file(), ReferenceCode::NoAudio},
+        {"too short", std::vector<std::uint8_t>(43, 0), ReferenceCode::NotUsable},
     };
     for (const Case& c : cases) {
         auto clip = reference::decode_reference_wav(c.file);
-        if (c.code == code::kNone) {
+        if (!c.code) {
             EXPECT_TRUE(clip.has_value()) << c.what << " gave " << int(clip.error());
         } else {
             ASSERT_FALSE(clip.has_value()) << c.what;
-            EXPECT_EQ(clip.error(), c.code) << c.what;
+            EXPECT_EQ(clip.error(), *c.code) << c.what;
         }
     }
     // A fmt chunk cut short inside its 16 bytes.
     auto short_fmt = Wav().fmt(16000).data(samples(10)).file();
     short_fmt[16] = 14;
-    EXPECT_EQ(reference::decode_reference_wav(short_fmt).error(), code::kNotUsable);
+    EXPECT_EQ(reference::decode_reference_wav(short_fmt).error(), ReferenceCode::NotUsable);
 }
 
 // Chunks are word-aligned, so the largest file under the limit has 9,999,998 bytes.
@@ -136,7 +135,7 @@ TEST(ReferenceWav, SizeLimitIsTenMillionBytes) {
 
     auto over = Wav().fmt(16000).data(samples((10'000'000 - 44) / 2)).file();
     ASSERT_EQ(over.size(), 10'000'000u);
-    EXPECT_EQ(reference::decode_reference_wav(over).error(), code::kTooLarge);
+    EXPECT_EQ(reference::decode_reference_wav(over).error(), ReferenceCode::TooLarge);
 }
 
 TEST(ReferenceWav, ReportsClippingPeakAndLevel) {
@@ -160,7 +159,7 @@ TEST(RecordingState, StereoAt48kRecordsTenSecondsAsAHalfRateTake) {
     const std::vector<float> block(1920, 0.25f);  // 20 ms of stereo
     for (int i = 0; i < 500; ++i) state.append(block, 2, 48000);
     EXPECT_EQ(state.recorded_frames, 480000u);
-    EXPECT_EQ(state.failure, code::kNone);
+    EXPECT_FALSE(state.failure.has_value());
     EXPECT_FLOAT_EQ(state.level, 0.25f);
     auto tail = state.clock.drain();
     ASSERT_TRUE(tail.has_value());
@@ -192,14 +191,14 @@ TEST(RecordingState, UnusableBlocksFailTheTakeForGood) {
     for (const Case& c : cases) {
         RecordingState state;
         state.append(c.samples, c.channels, c.rate);
-        EXPECT_EQ(state.failure, code::kUnusableAudio);
+        EXPECT_EQ(state.failure, ReferenceCode::UnusableAudio);
         state.append(std::vector<float>(10, 0.1f), 1, 48000);
         EXPECT_EQ(state.recorded_frames, 0u);
     }
     RecordingState changed;
     changed.append(std::vector<float>(10, 0.1f), 1, 48000);
     changed.append(std::vector<float>(10, 0.1f), 1, 44100);
-    EXPECT_EQ(changed.failure, code::kUnusableAudio);
+    EXPECT_EQ(changed.failure, ReferenceCode::UnusableAudio);
 }
 
 TEST(ReferencePlayer, ConvertsTwentyMillisecondsAtATimeAndEndsWithTheTail) {

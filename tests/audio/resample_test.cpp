@@ -47,7 +47,7 @@ TEST(Resampler, RefusesZeroArgumentsAndWrongBlockSizes) {
     std::vector<float> wrong(959);
     auto got = r->process(wrong);
     ASSERT_FALSE(got.has_value());
-    EXPECT_EQ(got.error(), "expected 480 frames x 2 channels, got 959 samples");
+    EXPECT_EQ(got.error().message, "expected 480 frames x 2 channels, got 959 samples");
 }
 
 TEST(Resampler, BlockIsTenMillisecondsAndAtLeastOneFrame) {

@@ -152,9 +152,9 @@ public:
         ++usage_saved_;
         changed_.notify_all();
     }
-    void direction_live(std::uint8_t d, GenerationStamp stamp) override {
+    void direction_live(Direction d, GenerationStamp stamp) override {
         if (!stamp.current()) return;
-        std::cout << "VOKARI_E2E live direction=" << (d == 0 ? "speak" : "listen") << std::endl;
+        std::cout << "VOKARI_E2E live direction=" << api::to_string(d) << std::endl;
     }
     void captions(CaptionsUpdate update) override {
         if (!update.stamp.current()) return;
@@ -170,7 +170,7 @@ public:
         std::lock_guard lock(mutex_);
         total_failure_ = true;
     }
-    void access_check_failure(std::uint8_t, GenerationStamp stamp, std::string text) override {
+    void access_check_failure(Direction, GenerationStamp stamp, std::string text) override {
         if (stamp.current()) failure("access", text);
     }
 
@@ -180,7 +180,7 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_until(lock, deadline, [&] { return done(); });
     }
-    bool has_translation(std::uint8_t d) const {
+    bool has_translation(Direction d) const {
         for (const auto& r : rows_) {
             if (r.direction == d && !r.translation.empty()) return true;
         }
@@ -194,13 +194,13 @@ public:
         std::lock_guard lock(mutex_);
         nlohmann::json rows = nlohmann::json::array();
         for (const auto& r : rows_) {
-            rows.push_back({{"direction", r.direction == 0 ? "speak" : "listen"},
+            rows.push_back({{"direction", std::string(api::to_string(r.direction))},
                             {"original", r.original},
                             {"translation", r.translation},
                             {"time", r.time}});
         }
         nlohmann::json arrivals = nlohmann::json::array();
-        for (auto d : arrivals_) arrivals.push_back(d == 0 ? "speak" : "listen");
+        for (auto d : arrivals_) arrivals.push_back(std::string(api::to_string(d)));
         return {{"rows", rows}, {"arrivals", arrivals}, {"failures", failures_}};
     }
 
@@ -215,7 +215,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<chat::ChatRow> rows_;
-    std::vector<std::uint8_t> arrivals_;
+    std::vector<Direction> arrivals_;
     std::vector<std::string> failures_;
     int usage_saved_ = 0;
     bool total_failure_ = false;
@@ -253,7 +253,7 @@ public:
         }
         queue_ = audio::PlaybackQueue::create(48000, 20, 20);
         auto stream = controller.request_output(audio::DeviceSelection::id(sink), queue_);
-        if (!stream) throw std::runtime_error("cannot open " + sink + ": " + stream.error());
+        if (!stream) throw std::runtime_error("cannot open " + sink + ": " + stream.error().message);
         stream_.emplace(std::move(stream).value());
         const auto format = queue_->output_format();
         audio::AudioClock clock(format ? format->rate : 48000);
@@ -360,7 +360,7 @@ int run(const Options& o) {
 
     auto controller = audio::AudioController::start();
     if (!controller) {
-        std::cerr << "VOKARI_E2E audio controller failed: " << controller.error() << std::endl;
+        std::cerr << "VOKARI_E2E audio controller failed: " << controller.error().message << std::endl;
         return 3;
     }
 
@@ -386,7 +386,7 @@ int run(const Options& o) {
     std::vector<audio::AudioStream> streams;
     auto open_output = [&](const std::string& sink, std::shared_ptr<audio::PlaybackQueue> queue) {
         auto stream = controller->request_output(audio::DeviceSelection::id(sink), std::move(queue));
-        if (!stream) throw std::runtime_error("cannot open " + sink + ": " + stream.error());
+        if (!stream) throw std::runtime_error("cannot open " + sink + ": " + stream.error().message);
         streams.push_back(std::move(stream).value());
     };
     open_output(o.speak_out, queues[0]);
@@ -398,7 +398,7 @@ int run(const Options& o) {
             auto rec = std::make_shared<Recording>();
             auto stream = controller->request(audio::DeviceSelection::id(device), audio::kDirectionInput,
                                               [rec](audio::CaptureBlock block) { rec->append(block); }, nullptr, nullptr);
-            if (!stream) throw std::runtime_error("cannot record " + device + ": " + stream.error());
+            if (!stream) throw std::runtime_error("cannot record " + device + ": " + stream.error().message);
             recorders.push_back(std::move(stream).value());
             recordings[device] = rec;
         }
@@ -420,7 +420,7 @@ int run(const Options& o) {
     auto mic_stream = controller->request(audio::DeviceSelection::id(o.mic), audio::kDirectionInput,
                                           [mic_forwarder](audio::CaptureBlock b) { mic_forwarder->forward(std::move(b)); },
                                           nullptr, nullptr);
-    if (!mic_stream) throw std::runtime_error("cannot open the microphone: " + mic_stream.error());
+    if (!mic_stream) throw std::runtime_error("cannot open the microphone: " + mic_stream.error().message);
     BusForwarderState bus;
     bus.stop = std::make_shared<std::atomic<bool>>(false);
     bus.openings = std::make_shared<std::atomic<std::uint64_t>>(1);
@@ -429,7 +429,7 @@ int run(const Options& o) {
     bus.context.expected_generation = 1;
     bus.context.sender = capture_sender;
     auto bus_stream = start_bus_capture(*controller, audio::DeviceSelection::id(o.bus_in), bus);
-    if (!bus_stream) throw std::runtime_error("cannot open the meeting bus: " + bus_stream.error());
+    if (!bus_stream) throw std::runtime_error("cannot open the meeting bus: " + bus_stream.error().message);
 
     auto settings = std::make_shared<FixedSettings>();
     if (!o.endpoint.empty()) settings->endpoint_overrides[static_cast<std::size_t>(*kind)] = o.endpoint;
@@ -483,8 +483,8 @@ int run(const Options& o) {
     if (o.rss_every > 0) {
         rss.emplace(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.rss_every)), started);
     }
-    if (o.speak) (void)commands.start(StartRequest{api::LanguageDirection::zh_en(), 0, *kind}, 0);
-    if (o.listen) (void)commands.start(StartRequest{api::LanguageDirection::zh_en(), 1, *kind}, 0);
+    if (o.speak) (void)commands.start(StartRequest{api::LanguageDirection::zh_en(), kSpeak, *kind}, 0);
+    if (o.listen) (void)commands.start(StartRequest{api::LanguageDirection::zh_en(), kListen, *kind}, 0);
 
     const auto min_until = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.min_seconds));
     const auto max_until = started + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(o.max_seconds));
@@ -493,7 +493,7 @@ int run(const Options& o) {
     // A session whose every direction failed has nothing more to wait for.
     const bool translated = ui->wait_until(max_until, [&] {
         return ui->all_failed(directions) ||
-               ((!o.speak || ui->has_translation(0)) && (!o.listen || ui->has_translation(1)));
+               ((!o.speak || ui->has_translation(kSpeak)) && (!o.listen || ui->has_translation(kListen)));
     }) && !ui->all_failed(directions);
     // The translated speech that came with the captions plays out before the stop.
     std::this_thread::sleep_until(std::max(min_until, Clock::now() + tail));

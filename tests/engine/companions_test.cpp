@@ -50,7 +50,7 @@ TEST(MicLevel, LevelsAndTexts) {
 TEST(CaptionLanguages, FollowTheDirectionSetting) {
     struct Case {
         api::LanguageDirection setting;
-        std::uint8_t direction;
+        Direction direction;
         const char* source;
         const char* target;
         bool english;

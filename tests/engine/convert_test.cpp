@@ -11,7 +11,7 @@ namespace {
 using namespace std::chrono_literals;
 
 CaptureInput block(std::vector<float> samples, std::uint16_t channels, std::uint32_t rate,
-                   std::uint8_t direction = kSpeak) {
+                   Direction direction = kSpeak) {
     CaptureInput in;
     in.audio.samples = std::move(samples);
     in.audio.channels = channels;

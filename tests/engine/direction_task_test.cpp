@@ -20,7 +20,7 @@ struct TaskFixture : ::testing::Test {
     std::shared_ptr<RecordingClientEvents> events = std::make_shared<RecordingClientEvents>();
     std::pair<Sender<CaptureInput>, Receiver<CaptureInput>> capture = make_channel<CaptureInput>(8);
 
-    JoinHandle<drive::DriveResult> start(std::uint8_t direction) {
+    JoinHandle<drive::DriveResult> start(Direction direction) {
         DirectionTaskInputs in;
         in.direction = direction;
         in.kind = ProviderKind::Qwen;

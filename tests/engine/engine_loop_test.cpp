@@ -19,15 +19,15 @@ class RecordingUi final : public EngineUi {
 public:
     void refresh(RefreshUpdate) override {}
     void usage_saved(archive::SharedHistory) override { ++usage_saved_count; }
-    void direction_live(std::uint8_t d, GenerationStamp) override { live.push_back(d); }
+    void direction_live(Direction d, GenerationStamp) override { live.push_back(d); }
     void captions(CaptionsUpdate u) override { caption_updates.push_back(std::move(u)); }
     void microphone_level(MicLevelUpdate u) override { levels.push_back(u.text); }
     void partial_failure(FailureUpdate u) override { partial.push_back(std::move(u)); }
     void total_failure(FailureUpdate u, archive::SharedHistory) override { total.push_back(std::move(u)); }
-    void access_check_failure(std::uint8_t, GenerationStamp, std::string text) override { access.push_back(text); }
+    void access_check_failure(Direction, GenerationStamp, std::string text) override { access.push_back(text); }
 
     int usage_saved_count = 0;
-    std::vector<std::uint8_t> live;
+    std::vector<Direction> live;
     std::vector<CaptionsUpdate> caption_updates;
     std::vector<std::string> levels;
     std::vector<FailureUpdate> partial;
@@ -109,8 +109,8 @@ struct EngineRig : ::testing::Test {
         shutdown.reset();
         ASSERT_TRUE(rt.run_until([&] { return loop->is_finished(); }, 20s));
     }
-    std::uint64_t start(std::uint8_t d, ProviderKind kind) {
-        auto g = commands.start(StartRequest{api::LanguageDirection::zh_en(), d, kind}, counters[d]->load());
+    std::uint64_t start(Direction d, ProviderKind kind) {
+        auto g = commands.start(StartRequest{api::LanguageDirection::zh_en(), d, kind}, counters[index(d)]->load());
         EXPECT_TRUE(g);
         return g.value_or(0);
     }

@@ -9,7 +9,7 @@ using runtime::managed_close_message;
 using runtime::managed_http_error_message;
 
 TEST(RelayHeaders, RequestHeadersInOrder) {
-    ManagedRoute route{"wss://node/v1/proxy/qwen/realtime", "tok", std::nullopt, "venue", 1};
+    ManagedRoute route{"wss://node/v1/proxy/qwen/realtime", "tok", std::nullopt, "venue", api::Direction::Listen};
     auto h = runtime::provider_auth_headers(route);
     HeaderList expected{{"Authorization", "Bearer tok"},
                         {"X-Vokari-Direction", "listen"},
@@ -18,7 +18,7 @@ TEST(RelayHeaders, RequestHeadersInOrder) {
                         {"x-vokari-client-build", "2026102801"}};
     EXPECT_EQ(h, expected);
 
-    route.direction = 0;
+    route.direction = api::Direction::Speak;
     route.mode = "meeting";
     route.session_run = "run-1";
     h = runtime::provider_auth_headers(route);

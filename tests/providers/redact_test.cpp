@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "vokari/providers/base64.hpp"
@@ -62,6 +63,30 @@ TEST(ProviderErrorText, KindsTable) {
     EXPECT_EQ(ProviderError::timeout("c").to_string(), "c");
     EXPECT_EQ(ProviderError::network("c").kind, ProviderError::Kind::Timeout);
     EXPECT_EQ(ProviderError::protocol("c").kind, ProviderError::Kind::Message);
+}
+
+TEST(SessionErrorCode, FromKindAndText) {
+    struct Case {
+        ProviderError error;
+        std::optional<std::string> code;
+    };
+    const Case cases[] = {
+        {ProviderError::missing_api_key(ProviderKind::Gemini), "MISSING_API_KEY"},
+        {ProviderError::timeout("provider write timed out"), "PROVIDER_WRITE_TIMEOUT"},
+        {ProviderError::network("provider connection timed out"), "PROVIDER_CONNECTION_TIMEOUT"},
+        {ProviderError::timeout("provider setup write timed out"), "PROVIDER_SETUP_WRITE_TIMEOUT"},
+        {ProviderError::network("WebSocket proxy connection timed out"), "WEBSOCKET_PROXY_TIMEOUT"},
+        {ProviderError::timeout("qwen session setup timed out"), std::nullopt},
+        {ProviderError::timeout("PROVIDER_WRITE_TIMEOUT"), std::nullopt},
+        {ProviderError::message("provider write timed out"), "PROVIDER_WRITE_TIMEOUT"},
+        {ProviderError::message("provider connection timed out"), std::nullopt},
+        {ProviderError::message("WEBSOCKET_PROXY_TIMEOUT"), "WEBSOCKET_PROXY_TIMEOUT"},
+        {ProviderError::message("TRANSLATION_DIRECTION_ENDED"), "TRANSLATION_DIRECTION_ENDED"},
+        {ProviderError::text_error("MISSING_API_KEY"), "MISSING_API_KEY"},
+        {ProviderError::message("provider session already closed"), std::nullopt},
+        {ProviderError::sample_rate_mismatch(48000, 16000), std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(session_error_code(c.error), c.code) << c.error.to_string();
 }
 
 TEST(Base64, EncodeTable) {

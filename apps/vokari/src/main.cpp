@@ -13,10 +13,11 @@
 
 namespace {
 
-void list_devices(const vokari::audio::AudioController& controller, std::uint8_t direction, const char* label) {
+void list_devices(const vokari::audio::AudioController& controller, vokari::audio::DeviceDirection direction,
+                  const char* label) {
     auto devices = controller.list_devices(direction);
     if (!devices) {
-        vokari::log::out(std::string(label) + ": unavailable (" + devices.error() + ")");
+        vokari::log::out(std::string(label) + ": unavailable (" + devices.error().message + ")");
         return;
     }
     vokari::log::out(std::string(label) + ": " + std::to_string(devices->size()));
@@ -56,10 +57,10 @@ int main(int argc, char** argv) {
 
     auto controller = vokari::audio::AudioController::shared();
     if (!controller) {
-        vokari::log::out("audio: unavailable (" + controller.error() + ")");
+        vokari::log::out("audio: unavailable (" + controller.error().message + ")");
         return 0;
     }
-    list_devices(*controller, 0, "input devices");
-    list_devices(*controller, 1, "output devices");
+    list_devices(*controller, vokari::audio::DeviceDirection::Input, "input devices");
+    list_devices(*controller, vokari::audio::DeviceDirection::Output, "output devices");
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "log_line.hpp"
 #include "locks.hpp"
 #include "thread_start.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/audio/capture.hpp"
 
 namespace vokari::audio {
@@ -58,10 +59,10 @@ bool CaptureReader::pop(CaptureChunk& out) {
 
 namespace capture {
 
-Result<std::pair<CaptureWriter, CaptureReader>, std::string> capture_channel(std::uint16_t channels, std::uint32_t rate,
-                                                                          std::size_t capacity, ClientLease lease) {
+Result<std::pair<CaptureWriter, CaptureReader>, Error> capture_channel(std::uint16_t channels, std::uint32_t rate,
+                                                                       std::size_t capacity, ClientLease lease) {
     if (channels == 0 || channels > 1024 || rate == 0 || capacity == 0) {
-        return Err(std::string("invalid capture format or capacity"));
+        return Err(error_kind::kFormat, "invalid capture format or capacity");
     }
     auto ring = std::make_shared<detail::ChunkRing>(capacity);
     CaptureWriter writer;
@@ -273,8 +274,8 @@ void run_capture_worker(CaptureReader reader, RunningFlag running, CaptureSink s
 
 namespace cubeb_backend {
 
-Result<CaptureWorker, std::string> spawn_capture_thread(std::uint16_t channels, std::uint32_t rate, std::size_t capacity,
-                                                        ClientLease lease, CaptureSink sink) {
+Result<CaptureWorker, Error> spawn_capture_thread(std::uint16_t channels, std::uint32_t rate, std::size_t capacity,
+                                                  ClientLease lease, CaptureSink sink) {
     auto made = capture::capture_channel(channels, rate, capacity, std::move(lease));
     if (!made) return Err(std::move(made).error());
     auto [writer, reader] = std::move(made).value();
@@ -287,7 +288,7 @@ Result<CaptureWorker, std::string> spawn_capture_thread(std::uint16_t channels, 
             capture::run_capture_worker(std::move(reader), std::move(running), std::move(sink), std::move(stats), rate,
                                         channels, diagnostics);
         });
-    if (!thread) return Err("capture worker: " + thread.error());
+    if (!thread) return Err(with_context("capture worker: ", std::move(thread).error()));
     return CaptureWorker(std::move(writer), std::move(running), std::move(stats), std::move(thread).value());
 }
 

@@ -2,6 +2,7 @@
 
 #include "controller_internal.hpp"
 #include "log_line.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/core/poison_mutex.hpp"
 #include "thread_start.hpp"
 #include "vokari/audio/monitor.hpp"
@@ -25,20 +26,20 @@ void leave_audio_apartment() {}
 
 thread_local ControllerState* t_state = nullptr;
 
-using Startup = Result<std::string, std::string>;
+using Startup = Result<std::string, Error>;
 
 void run_controller(RequestReceiver& requests, Reply<Startup>::Sender startup, bool diagnostics,
                     const CubebFunctions& functions) {
     if (const std::int32_t hr = enter_audio_apartment(); hr < 0) {
         char text[16];
         std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(hr));
-        startup.send(Err(std::string("COM MTA initialization failed: ") + text));
+        startup.send(Err(error_kind::kControllerStart, std::string("COM MTA initialization failed: ") + text));
         return;
     }
     ControllerState state;
     state.api = functions;
     if (const int r = state.api.init(&state.context, "Vokari", kBackendName); r != CUBEB_OK) {
-        startup.send(Err(std::string("cubeb context: ") + cubeb_error_name(r)));
+        startup.send(Err(error_kind::kControllerStart, r, std::string("cubeb context: ") + cubeb_error_name(r)));
         leave_audio_apartment();
         return;
     }
@@ -85,7 +86,7 @@ void run_controller(RequestReceiver& requests, Reply<Startup>::Sender startup, b
     leave_audio_apartment();
 }
 
-Result<AudioController, std::string> start_controller(const CubebFunctions& functions) {
+Result<AudioController, Error> start_controller(const CubebFunctions& functions) {
     auto [sender, receiver] = vokari::make_channel<std::unique_ptr<Operation>>();
     Reply<Startup> startup;
     const bool diagnostics = diagnostics_requested();
@@ -93,11 +94,11 @@ Result<AudioController, std::string> start_controller(const CubebFunctions& func
                                                         diagnostics, functions]() mutable {
         run_controller(receiver, std::move(tx), diagnostics, functions);
     });
-    if (!thread) return Err("audio control thread: " + thread.error());
+    if (!thread) return Err(with_context("audio control thread: ", std::move(thread).error()));
     std::optional<Startup> answer = startup.wait();
     if (!answer) {
         thread->detach();
-        return Err(std::string("audio control thread exited"));
+        return Err(error_kind::kControllerClosed, "audio control thread exited");
     }
     if (!*answer) {
         thread->join();
@@ -145,20 +146,20 @@ const char* cubeb_error_name(int code) {
 using detail::ControllerInner;
 using detail::ControllerState;
 
-Result<AudioController, std::string> AudioController::start() { return detail::start_controller(CubebFunctions{}); }
+Result<AudioController, Error> AudioController::start() { return detail::start_controller(CubebFunctions{}); }
 
 #ifdef VOKARI_TEST_SEAMS
-Result<AudioController, std::string> AudioController::start_with(const CubebFunctions& functions) {
+Result<AudioController, Error> AudioController::start_with(const CubebFunctions& functions) {
     return detail::start_controller(functions);
 }
 #endif
 
-Result<AudioController, std::string> AudioController::shared() {
+Result<AudioController, Error> AudioController::shared() {
     // Never destroyed: the controller lives until the process ends, and no static destructor
     // joins its thread.
     static auto* registry = new PoisonMutex<std::optional<AudioController>>();
     auto guard = registry->lock();
-    if (guard.poisoned()) return Err(std::string("audio controller registry poisoned"));
+    if (guard.poisoned()) return Err(error_kind::kControllerClosed, "audio controller registry poisoned");
     if (!*guard) {
         auto started = start();
         if (!started) return Err(std::move(started).error());
@@ -169,15 +170,15 @@ Result<AudioController, std::string> AudioController::shared() {
 
 const std::string& AudioController::backend() const { return inner_->backend; }
 
-Result<std::vector<AudioDevice>, std::string> AudioController::list_devices(std::uint8_t direction) const {
+Result<std::vector<AudioDevice>, Error> AudioController::list_devices(DeviceDirection direction) const {
     return inner_->call<std::vector<AudioDevice>>(
-        [direction](ControllerState& state) -> Result<std::vector<AudioDevice>, std::string> {
+        [direction](ControllerState& state) -> Result<std::vector<AudioDevice>, Error> {
             cubeb_device_collection collection{};
             const int r = state.api.enumerate_devices(
-                state.context, direction == kDirectionInput ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT,
+                state.context, direction == DeviceDirection::Input ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT,
                 &collection);
-            if (r != CUBEB_OK) return Err(std::string("cubeb enumerate: ") + detail::cubeb_error_name(r));
-            Result<std::vector<AudioDevice>, std::string> out = std::vector<AudioDevice>{};
+            if (r != CUBEB_OK) return Err(error_kind::kEnumerate, r, std::string("cubeb enumerate: ") + detail::cubeb_error_name(r));
+            Result<std::vector<AudioDevice>, Error> out = std::vector<AudioDevice>{};
             for (std::size_t i = 0; i < collection.count; ++i) {
                 const cubeb_device_info& info = collection.device[i];
                 if (info.state != CUBEB_DEVICE_STATE_ENABLED) continue;
@@ -193,9 +194,9 @@ Result<std::vector<AudioDevice>, std::string> AudioController::list_devices(std:
         });
 }
 
-Result<AudioStream, std::string> AudioController::request(DeviceSelection selection, std::uint8_t direction,
-                                                          CaptureSink sink, std::shared_ptr<PlaybackQueue> queue,
-                                                          std::shared_ptr<SpeakMonitor> monitor) const {
+Result<AudioStream, Error> AudioController::request(DeviceSelection selection, DeviceDirection direction,
+                                                    CaptureSink sink, std::shared_ptr<PlaybackQueue> queue,
+                                                    std::shared_ptr<SpeakMonitor> monitor) const {
     detail::OpenRequest open{std::move(selection), direction, std::move(sink), std::move(queue), std::move(monitor)};
     auto reply = inner_->call<detail::OpenReply>(
         [open = std::move(open)](ControllerState& state) mutable { return detail::open_stream(state, std::move(open)); });
@@ -205,19 +206,19 @@ Result<AudioStream, std::string> AudioController::request(DeviceSelection select
                        std::move(r.capture_stats));
 }
 
-Result<AudioStream, std::string> AudioController::request_output(DeviceSelection selection,
-                                                                 std::shared_ptr<PlaybackQueue> queue,
-                                                                 std::shared_ptr<SpeakMonitor> monitor) const {
-    return request(std::move(selection), kDirectionOutput, nullptr, std::move(queue), std::move(monitor));
+Result<AudioStream, Error> AudioController::request_output(DeviceSelection selection,
+                                                           std::shared_ptr<PlaybackQueue> queue,
+                                                           std::shared_ptr<SpeakMonitor> monitor) const {
+    return request(std::move(selection), DeviceDirection::Output, nullptr, std::move(queue), std::move(monitor));
 }
 
-Result<std::uint32_t, std::string> AudioController::output_latency(const AudioStream& stream) {
-    if (!stream.controller()) return Err(std::string("native output latency unavailable"));
+Result<std::uint32_t, Error> AudioController::output_latency(const AudioStream& stream) {
+    if (!stream.controller()) return Err(error_kind::kStream, "native output latency unavailable");
     const std::uint64_t id = stream.id();
     return stream.controller()->inner_->call<std::uint32_t>(
-        [id](ControllerState& state) -> Result<std::uint32_t, std::string> {
+        [id](ControllerState& state) -> Result<std::uint32_t, Error> {
             auto it = state.streams.find(id);
-            if (it == state.streams.end()) return Err(std::string("audio stream closed"));
+            if (it == state.streams.end()) return Err(error_kind::kStreamClosed, "audio stream closed");
             return it->second->output_latency();
         });
 }
@@ -274,7 +275,7 @@ void AudioStream::release() {
     } else if (controller_) {
         const std::uint64_t id = id_;
         // The outcome does not matter: a stream that is already gone is closed.
-        (void)controller_->inner()->call<bool>([id](ControllerState& state) -> Result<bool, std::string> {
+        (void)controller_->inner()->call<bool>([id](ControllerState& state) -> Result<bool, Error> {
             auto it = state.streams.find(id);
             if (it != state.streams.end()) {
                 std::unique_ptr<detail::ControlledStream> stream = std::move(it->second);
@@ -286,21 +287,22 @@ void AudioStream::release() {
     controller_.reset();
 }
 
-const char* stream_state_text(std::uint8_t state) {
+const char* stream_state_text(StreamState state) {
     switch (state) {
-        case 1:
+        case StreamState::Started:
             return "started";
-        case 2:
+        case StreamState::Stopped:
             return "stopped";
-        case 3:
+        case StreamState::Error:
             return "error";
-        case 4:
+        case StreamState::Drained:
             return "drained";
-        case 5:
+        case StreamState::DeviceChanged:
             return "device-changed";
-        default:
-            return "created";
+        case StreamState::Created:
+            break;
     }
+    return "created";
 }
 
 }  // namespace vokari::audio

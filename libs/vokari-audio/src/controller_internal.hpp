@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "vokari/audio/error.hpp"
 #include "vokari/audio/controller.hpp"
 #include "vokari/core/channel.hpp"
 #include "vokari/audio/cubeb_functions.hpp"
@@ -26,7 +27,7 @@ namespace vokari::audio::detail {
 const char* cubeb_error_name(int code);
 
 // A device description as the controller sees it, or the reason it is unusable.
-Result<AudioDevice, std::string> convert_device(const cubeb_device_info& info, std::uint8_t direction);
+Result<AudioDevice, Error> convert_device(const cubeb_device_info& info, DeviceDirection direction);
 
 struct Operation {
     virtual ~Operation() = default;
@@ -110,9 +111,9 @@ struct ControllerInner {
 
     static AudioController wrap(std::shared_ptr<ControllerInner> inner) { return AudioController(std::move(inner)); }
 
-    // Runs `fn` (ControllerState& -> Result<R, std::string>) on the controller thread and waits.
+    // Runs `fn` (ControllerState& -> Result<R, Error>) on the controller thread and waits.
     template <class R, class F>
-    Result<R, std::string> call(F fn);
+    Result<R, Error> call(F fn);
 
     RequestSender requests;
     std::string backend;
@@ -127,25 +128,25 @@ void set_running_state(ControllerState* state);
 ControllerState* running_state();
 
 template <class R, class F>
-Result<R, std::string> ControllerInner::call(F fn) {
+Result<R, Error> ControllerInner::call(F fn) {
     if (std::this_thread::get_id() == thread_id) {
         if (ControllerState* state = running_state()) return fn(*state);
-        return Err(std::string("audio controller closed"));
+        return Err(error_kind::kControllerClosed, "audio controller closed");
     }
-    Reply<Result<R, std::string>> reply;
+    Reply<Result<R, Error>> reply;
     auto op = [fn = std::move(fn), tx = reply.sender()](ControllerState& state) mutable { tx.send(fn(state)); };
     if (!requests.send(std::make_unique<OperationOf<decltype(op)>>(std::move(op)))) {
-        return Err(std::string("audio controller closed"));
+        return Err(error_kind::kControllerClosed, "audio controller closed");
     }
-    std::optional<Result<R, std::string>> answer = reply.wait();
-    if (!answer) return Err(std::string("audio controller exited during operation"));
+    std::optional<Result<R, Error>> answer = reply.wait();
+    if (!answer) return Err(error_kind::kControllerClosed, "audio controller exited during operation");
     return std::move(*answer);
 }
 
 // Opens a stream as the open request; answered on the controller thread.
 struct OpenRequest {
     DeviceSelection selection;
-    std::uint8_t direction = 0;
+    DeviceDirection direction = DeviceDirection::Input;
     CaptureSink sink;
     std::shared_ptr<PlaybackQueue> queue;
     std::shared_ptr<SpeakMonitor> monitor;
@@ -160,7 +161,7 @@ struct OpenReply {
     std::shared_ptr<CaptureStats> capture_stats;
 };
 
-Result<OpenReply, std::string> open_stream(ControllerState& state, OpenRequest request);
+Result<OpenReply, Error> open_stream(ControllerState& state, OpenRequest request);
 
 // Ends, as the device-changed callback would, every registered stream whose device is no longer
 // enumerated. PulseAudio moves the streams of a vanished device to the default device, which
@@ -175,9 +176,9 @@ public:
     ControlledStream& operator=(const ControlledStream&) = delete;
     ~ControlledStream();
 
-    Result<void, std::string> start();
+    Result<void, Error> start();
     void report() const;
-    Result<std::uint32_t, std::string> output_latency();
+    Result<std::uint32_t, Error> output_latency();
 
     const CubebFunctions* api = nullptr;
     cubeb_stream* stream = nullptr;
@@ -185,7 +186,7 @@ public:
     std::string device_name;
     std::uint32_t rate = 0;
     std::uint16_t channels = 0;
-    std::uint8_t direction = 0;
+    DeviceDirection direction = DeviceDirection::Input;
     bool is_default = false;
     std::shared_ptr<StreamStatus> status;
     std::optional<CaptureWorker> capture_worker;

@@ -1,4 +1,5 @@
 #include "controller_internal.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/core/quote.hpp"
 #include "vokari/core/utf8.hpp"
 
@@ -14,9 +15,9 @@ std::string DeviceSelection::describe() const {
 
 namespace detail {
 
-Result<AudioDevice, std::string> convert_device(const cubeb_device_info& info, std::uint8_t direction) {
-    if (info.device_id == nullptr || info.device_id[0] == '\0') return Err(std::string("device has no stable identifier"));
-    if (info.max_channels > 65535) return Err(std::string("invalid channel count"));
+Result<AudioDevice, Error> convert_device(const cubeb_device_info& info, DeviceDirection direction) {
+    if (info.device_id == nullptr || info.device_id[0] == '\0') return Err(error_kind::kDeviceUnusable, "device has no stable identifier");
+    if (info.max_channels > 65535) return Err(error_kind::kDeviceUnusable, "invalid channel count");
     AudioDevice device;
     device.id = utf8::replace_invalid(info.device_id);
     device.name = info.friendly_name ? utf8::replace_invalid(info.friendly_name) : std::string();

@@ -36,10 +36,10 @@ void pump_venue_capture(CaptureChunker& chunker, const CaptureChunk& chunk, cons
 
 }  // namespace capture
 
-Result<AudioStream, std::string> start_venue_capture(const AudioController& controller, DeviceSelection selection,
-                                                     Sender<CaptureBlock> sender) {
+Result<AudioStream, Error> start_venue_capture(const AudioController& controller, DeviceSelection selection,
+                                               Sender<CaptureBlock> sender) {
     auto forwarder = std::make_shared<VenueForwarder>(std::move(sender));
-    return controller.request(std::move(selection), kDirectionInput,
+    return controller.request(std::move(selection), DeviceDirection::Input,
                               [forwarder](CaptureBlock block) { forwarder->forward(std::move(block)); }, nullptr,
                               nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "locks.hpp"
 #include "ring.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/audio/playback.hpp"
 
 namespace vokari::audio {
@@ -286,18 +287,18 @@ std::uint64_t PlaybackQueue::pending_samples() const {
     return pushed > consumed ? std::min(capacity_, pushed - consumed) : 0;
 }
 
-Result<void, std::string> PlaybackQueue::attach_renderer(std::uint64_t generation,
-                                                         std::shared_ptr<PlaybackRenderer> renderer) {
+Result<void, Error> PlaybackQueue::attach_renderer(std::uint64_t generation,
+                                                   std::shared_ptr<PlaybackRenderer> renderer) {
     std::shared_ptr<PlaybackRenderer> replaced_renderer;
     std::shared_ptr<PlaybackRenderer> replaced_telemetry;
     {
         auto rg = locked_->renderer.lock();
-        if (rg.poisoned()) return Err(std::string("playback renderer unavailable"));
-        if ((generation & 1) != 0 || generation != this->generation()) return Err(std::string("stale playback renderer"));
-        if (rg->renderer && rg->generation == generation) return Err(std::string("playback renderer already attached"));
+        if (rg.poisoned()) return Err(error_kind::kPlayback, "playback renderer unavailable");
+        if ((generation & 1) != 0 || generation != this->generation()) return Err(error_kind::kPlayback, "stale playback renderer");
+        if (rg->renderer && rg->generation == generation) return Err(error_kind::kPlayback, "playback renderer already attached");
         {
             auto tg = locked_->telemetry.lock();
-            if (tg.poisoned()) return Err(std::string("playback telemetry unavailable"));
+            if (tg.poisoned()) return Err(error_kind::kPlayback, "playback telemetry unavailable");
             replaced_telemetry = std::move(tg->renderer);
             tg->renderer = renderer;
             tg->generation = generation;

@@ -10,22 +10,22 @@ namespace vokari::audio {
 class SharedRecordingState : public PoisonMutex<RecordingState> {};
 
 void RecordingState::append(std::span<const float> samples, std::uint16_t block_channels, std::uint32_t block_rate) {
-    if (failure != reference_code::kNone) return;
+    if (failure) return;
     const std::uint64_t r = format_known ? rate : 24000;
     if (recorded_frames >= r * 60) return;
     if (block_channels < 1 || block_channels > 32 || block_rate < 8000 || block_rate > 192000 ||
         samples.size() % block_channels != 0) {
-        failure = reference_code::kUnusableAudio;
+        failure = ReferenceCode::UnusableAudio;
         return;
     }
     for (const float v : samples) {
         if (!std::isfinite(v)) {
-            failure = reference_code::kUnusableAudio;
+            failure = ReferenceCode::UnusableAudio;
             return;
         }
     }
     if (format_known && (block_channels != channels || block_rate != rate)) {
-        failure = reference_code::kUnusableAudio;
+        failure = ReferenceCode::UnusableAudio;
         return;
     }
     if (samples.empty()) return;
@@ -43,10 +43,10 @@ void RecordingState::append(std::span<const float> samples, std::uint16_t block_
     resample::f32_to_i16_into(resampled, take);
 }
 
-Result<AudioStream, std::string> start_recording_capture(const AudioController& controller, DeviceSelection selection,
-                                                         std::shared_ptr<SharedRecordingState> state) {
+Result<AudioStream, Error> start_recording_capture(const AudioController& controller, DeviceSelection selection,
+                                                   std::shared_ptr<SharedRecordingState> state) {
     return controller.request(
-        std::move(selection), kDirectionInput,
+        std::move(selection), DeviceDirection::Input,
         [state = std::move(state)](CaptureBlock block) {
             if (!gate::is_open(block)) return;
             auto guard = state->lock();
@@ -62,11 +62,11 @@ ReferenceRecorder::ReferenceRecorder(ReferenceRecorder&&) noexcept = default;
 ReferenceRecorder& ReferenceRecorder::operator=(ReferenceRecorder&&) noexcept = default;
 ReferenceRecorder::~ReferenceRecorder() = default;
 
-Result<ReferenceRecorder, std::uint8_t> ReferenceRecorder::start(const AudioController& controller,
-                                                                 DeviceSelection selection) {
+Result<ReferenceRecorder, ReferenceCode> ReferenceRecorder::start(const AudioController& controller,
+                                                                  DeviceSelection selection) {
     auto state = std::make_shared<SharedRecordingState>();
     auto stream = start_recording_capture(controller, std::move(selection), state);
-    if (!stream) return Err(reference_code::kMicrophoneUnusable);
+    if (!stream) return Err(ReferenceCode::MicrophoneUnusable);
     return ReferenceRecorder(std::move(stream).value(), std::move(state));
 }
 
@@ -85,7 +85,7 @@ ReferenceStatus ReferenceRecorder::status() const {
         // A take whose append failed half-way is not trusted any further.
         auto guard = state_->lock();
         if (guard.poisoned()) {
-            out.code = reference_code::kStreamFailed;
+            out.code = ReferenceCode::StreamFailed;
         } else {
             const RecordingState& s = *guard;
             const std::uint64_t r = s.format_known ? s.rate : 24000;
@@ -95,43 +95,45 @@ ReferenceStatus ReferenceRecorder::status() const {
             out.code = s.failure;
         }
     }
-    if (stream_ && stream_->has_ended()) out.code = reference_code::kStreamFailed;
-    if (stream_ && lost_blocks(stream_->capture_stats())) out.code = reference_code::kLostBlocks;
+    if (stream_ && stream_->has_ended()) out.code = ReferenceCode::StreamFailed;
+    if (stream_ && lost_blocks(stream_->capture_stats())) out.code = ReferenceCode::LostBlocks;
     return out;
 }
 
-Result<ReferenceClip, std::uint8_t> ReferenceRecorder::finish() {
-    if (!stream_) return Err(reference_code::kStreamFailed);
+Result<ReferenceClip, ReferenceCode> ReferenceRecorder::finish() {
+    if (!stream_) return Err(ReferenceCode::StreamFailed);
     const std::shared_ptr<StreamStatus> status = stream_->status();
     const std::shared_ptr<CaptureStats> stats = stream_->capture_stats();
-    const std::uint8_t before = status->state.load(std::memory_order_acquire);
+    const StreamState before = status->state.load(std::memory_order_acquire);
     stream_.reset();
-    if (is_terminal_state(before)) return Err(reference_code::kStreamFailed);
-    const std::string_view after = stream_state_text(status->state.load(std::memory_order_acquire));
-    if (after == "error" || after == "drained" || after == "device-changed") return Err(reference_code::kStreamFailed);
-    if (lost_blocks(stats)) return Err(reference_code::kLostBlocks);
+    if (is_terminal_state(before)) return Err(ReferenceCode::StreamFailed);
+    const StreamState after = status->state.load(std::memory_order_acquire);
+    if (after == StreamState::Error || after == StreamState::Drained || after == StreamState::DeviceChanged) {
+        return Err(ReferenceCode::StreamFailed);
+    }
+    if (lost_blocks(stats)) return Err(ReferenceCode::LostBlocks);
     std::shared_ptr<SharedRecordingState> shared = std::move(state_);
-    if (shared.use_count() > 1 || shared->is_poisoned()) return Err(reference_code::kStreamFailed);
+    if (shared.use_count() > 1 || shared->is_poisoned()) return Err(ReferenceCode::StreamFailed);
     auto guard = shared->lock();
     RecordingState& s = *guard;
-    if (s.failure != reference_code::kNone) return Err(s.failure);
-    if (s.recorded_frames == 0) return Err(reference_code::kNoAudio);
+    if (s.failure) return Err(*s.failure);
+    if (s.recorded_frames == 0) return Err(ReferenceCode::NoAudio);
     auto tail = s.clock.drain();
-    if (!tail) return Err(reference_code::kIncomplete);
+    if (!tail) return Err(ReferenceCode::Incomplete);
     resample::f32_to_i16_into(*tail, s.take);
     const std::uint64_t r = s.format_known ? s.rate : 24000;
     const std::uint64_t expected = s.recorded_frames * 24000 / r;
-    if (s.take.size() < expected) return Err(reference_code::kIncomplete);
+    if (s.take.size() < expected) return Err(ReferenceCode::Incomplete);
     s.take.resize(expected);
     return reference::encode_reference_wav(24000, s.take);
 }
 
 namespace reference_io {
 
-Result<ReferenceRecorder, std::uint8_t> open_reference_recorder(std::string_view preference,
-                                                                const InputDeviceLister& list_input_devices) {
+Result<ReferenceRecorder, ReferenceCode> open_reference_recorder(std::string_view preference,
+                                                                 const InputDeviceLister& list_input_devices) {
     auto devices = list_input_devices();
-    if (!devices) return Err(reference_code::kMicrophoneUnusable);
+    if (!devices) return Err(ReferenceCode::MicrophoneUnusable);
     const AudioDevice* chosen = nullptr;
     if (preference.size() > 3 && preference.substr(0, 4) == "uid:") {
         const std::string_view id = preference.substr(4);
@@ -149,18 +151,18 @@ Result<ReferenceRecorder, std::uint8_t> open_reference_recorder(std::string_view
         }
         if (count > 1) chosen = nullptr;
     }
-    if (!chosen) return Err(reference_code::kMicrophoneUnusable);
+    if (!chosen) return Err(ReferenceCode::MicrophoneUnusable);
     DeviceSelection selection = DeviceSelection::id(chosen->id);
     auto controller = AudioController::shared();
-    if (!controller) return Err(reference_code::kMicrophoneUnusable);
+    if (!controller) return Err(ReferenceCode::MicrophoneUnusable);
     return ReferenceRecorder::start(*controller, std::move(selection));
 }
 
-Result<ReferenceRecorder, std::uint8_t> open_reference_recorder(std::string_view preference) {
-    return open_reference_recorder(preference, []() -> Result<std::vector<AudioDevice>, std::string> {
+Result<ReferenceRecorder, ReferenceCode> open_reference_recorder(std::string_view preference) {
+    return open_reference_recorder(preference, []() -> Result<std::vector<AudioDevice>, Error> {
         auto controller = AudioController::shared();
         if (!controller) return Err(std::move(controller).error());
-        return controller->list_devices(kDirectionInput);
+        return controller->list_devices(DeviceDirection::Input);
     });
 }
 

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <numeric>
 
+#include "vokari/audio/error.hpp"
+
 namespace vokari::audio::resample {
 namespace {
 
@@ -98,10 +100,10 @@ Resampler::Resampler(Resampler&&) noexcept = default;
 Resampler& Resampler::operator=(Resampler&&) noexcept = default;
 Resampler::~Resampler() = default;
 
-Result<Resampler, std::string> Resampler::create(std::uint32_t input_rate, std::uint32_t output_rate,
-                                                 std::uint32_t channels) {
+Result<Resampler, Error> Resampler::create(std::uint32_t input_rate, std::uint32_t output_rate,
+                                           std::uint32_t channels) {
     if (input_rate == 0 || output_rate == 0 || channels == 0) {
-        return Err(std::string("invalid resampler rates ") + std::to_string(input_rate) + " Hz -> " +
+        return Err(error_kind::kFormat, std::string("invalid resampler rates ") + std::to_string(input_rate) + " Hz -> " +
                    std::to_string(output_rate) + " Hz with " + std::to_string(channels) + " channels");
     }
     auto s = std::make_unique<State>();
@@ -143,18 +145,18 @@ std::uint32_t Resampler::output_rate() const { return state_->output_rate; }
 std::uint32_t Resampler::channels() const { return state_->channels; }
 std::size_t Resampler::block_frames() const { return state_->block; }
 
-Result<std::vector<float>, std::string> Resampler::process(std::span<const float> block) {
+Result<std::vector<float>, Error> Resampler::process(std::span<const float> block) {
     std::vector<float> out;
     auto r = process_into(block, out);
     if (!r) return Err(std::move(r).error());
     return out;
 }
 
-Result<std::size_t, std::string> Resampler::process_into(std::span<const float> block, std::vector<float>& out) {
+Result<std::size_t, Error> Resampler::process_into(std::span<const float> block, std::vector<float>& out) {
     State& s = *state_;
     const std::size_t ch = s.channels;
     if (block.size() != s.block * ch) {
-        return Err("expected " + std::to_string(s.block) + " frames x " + std::to_string(ch) + " channels, got " +
+        return Err(error_kind::kFormat, "expected " + std::to_string(s.block) + " frames x " + std::to_string(ch) + " channels, got " +
                    std::to_string(block.size()) + " samples");
     }
     const std::size_t stride = s.stride();

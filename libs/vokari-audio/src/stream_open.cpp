@@ -6,6 +6,7 @@
 
 #include "controller_internal.hpp"
 #include "log_line.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/audio/playback.hpp"
 
@@ -70,27 +71,27 @@ long data_callback(cubeb_stream*, void* user, const void* input, void* output, l
 
 void state_callback(cubeb_stream*, void* user, cubeb_state state) {
     auto* cb = static_cast<CallbackState*>(user);
-    std::uint8_t next = 0;
+    StreamState next = StreamState::Created;
     switch (state) {
         case CUBEB_STATE_STARTED:
-            next = 1;
+            next = StreamState::Started;
             break;
         case CUBEB_STATE_STOPPED:
-            next = 2;
+            next = StreamState::Stopped;
             break;
         case CUBEB_STATE_DRAINED:
-            next = 4;
+            next = StreamState::Drained;
             break;
         case CUBEB_STATE_ERROR:
-            next = 3;
+            next = StreamState::Error;
             break;
         default:
             return;
     }
-    std::atomic<std::uint8_t>& word = cb->status->state;
-    std::uint8_t current = word.load(std::memory_order_acquire);
+    std::atomic<StreamState>& word = cb->status->state;
+    StreamState current = word.load(std::memory_order_acquire);
     // The first terminal state stays.
-    while (current <= 1 && !word.compare_exchange_weak(current, next, std::memory_order_acq_rel)) {
+    while (!is_terminal_state(current) && !word.compare_exchange_weak(current, next, std::memory_order_acq_rel)) {
     }
     if (is_terminal_state(word.load(std::memory_order_acquire)) && cb->running) {
         cb->running->store(false, std::memory_order_release);
@@ -99,7 +100,7 @@ void state_callback(cubeb_stream*, void* user, cubeb_state state) {
 
 void device_changed_callback(void* user) {
     auto* cb = static_cast<DeviceChangedState*>(user);
-    cb->status->state.store(5, std::memory_order_release);
+    cb->status->state.store(StreamState::DeviceChanged, std::memory_order_release);
     if (cb->running) cb->running->store(false, std::memory_order_release);
 }
 
@@ -128,12 +129,12 @@ private:
     bool released_ = false;
 };
 
-Result<std::unique_ptr<ControlledStream>, std::string> create_stream(ControllerState& state, const AudioDevice& device,
-                                                                     cubeb_devid devid, std::uint32_t rate,
-                                                                     std::shared_ptr<StreamStatus> status,
-                                                                     std::optional<CaptureWorker> worker,
-                                                                     std::shared_ptr<PlaybackQueue> queue,
-                                                                     std::shared_ptr<SpeakMonitor> monitor) {
+Result<std::unique_ptr<ControlledStream>, Error> create_stream(ControllerState& state, const AudioDevice& device,
+                                                               cubeb_devid devid, std::uint32_t rate,
+                                                               std::shared_ptr<StreamStatus> status,
+                                                               std::optional<CaptureWorker> worker,
+                                                               std::shared_ptr<PlaybackQueue> queue,
+                                                               std::shared_ptr<SpeakMonitor> monitor) {
     const std::uint16_t n = device.channels;
     cubeb_stream_params params{};
     params.format = CUBEB_SAMPLE_FLOAT32LE;
@@ -149,24 +150,24 @@ Result<std::unique_ptr<ControlledStream>, std::string> create_stream(ControllerS
     cb->status = status;
     cb->channels = n;
     cb->diagnostics = diagnostics_requested();
-    if (device.direction == kDirectionOutput) {
-        if (!queue) return Err(std::string("output queue missing"));
+    if (device.direction == DeviceDirection::Output) {
+        if (!queue) return Err(error_kind::kStream, "output queue missing");
         cb->output.emplace(OutputSide{queue, monitor ? MonitorMixer(monitor, rate) : MonitorMixer()});
     } else {
-        if (!worker) return Err(std::string("capture writer missing"));
+        if (!worker) return Err(error_kind::kStream, "capture writer missing");
         cb->input.emplace(worker->take_writer());
         cb->running = worker->running();
     }
     std::shared_ptr<DeviceChangedState> changed;
     if (state.backend == "audiounit-rust") changed = std::make_shared<DeviceChangedState>(DeviceChangedState{status, cb->running});
 
-    const bool output = device.direction == kDirectionOutput;
+    const bool output = device.direction == DeviceDirection::Output;
     cubeb_stream* handle = nullptr;
     const int r = state.api.stream_init(state.context, &handle, "Vokari audio", output ? nullptr : devid,
                                         output ? nullptr : &params, output ? devid : nullptr, output ? &params : nullptr,
                                         latency, data_callback, state_callback, cb.get());
     if (r != CUBEB_OK) {
-        return Err("cubeb stream " + device.name + " at " + std::to_string(rate) + " Hz / " + std::to_string(n) +
+        return Err(error_kind::kStream, r, "cubeb stream " + device.name + " at " + std::to_string(rate) + " Hz / " + std::to_string(n) +
                    " channels: " + cubeb_error_name(r));
     }
     auto stream = std::make_unique<ControlledStream>();
@@ -193,12 +194,12 @@ Result<std::unique_ptr<ControlledStream>, std::string> create_stream(ControllerS
 
 }  // namespace
 
-Result<OpenReply, std::string> open_stream(ControllerState& state, OpenRequest request) {
+Result<OpenReply, Error> open_stream(ControllerState& state, OpenRequest request) {
     cubeb_device_collection collection{};
     const int r = state.api.enumerate_devices(
-        state.context, request.direction == kDirectionInput ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT,
+        state.context, request.direction == DeviceDirection::Input ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT,
         &collection);
-    if (r != CUBEB_OK) return Err(std::string("cubeb enumerate: ") + cubeb_error_name(r));
+    if (r != CUBEB_OK) return Err(error_kind::kEnumerate, r, std::string("cubeb enumerate: ") + cubeb_error_name(r));
     CollectionGuard collection_guard(state, collection);
 
     std::vector<std::pair<AudioDevice, cubeb_devid>> candidates;
@@ -215,22 +216,22 @@ Result<OpenReply, std::string> open_stream(ControllerState& state, OpenRequest r
         if (!request.selection.matches(candidate.first)) continue;
         if (matches++ == 0) chosen = &candidate;
     }
-    if (matches == 0) return Err("selected device unavailable: " + request.selection.describe());
+    if (matches == 0) return Err(error_kind::kDeviceUnavailable, "selected device unavailable: " + request.selection.describe());
     if (matches > 1) {
-        return Err("ambiguous device selection: " + request.selection.describe() + "; choose a stable device id");
+        return Err(error_kind::kDeviceAmbiguous, "ambiguous device selection: " + request.selection.describe() + "; choose a stable device id");
     }
-    if (chosen->second == nullptr) return Err(std::string("explicit device resolved to default-device sentinel"));
+    if (chosen->second == nullptr) return Err(error_kind::kDeviceUnusable, "explicit device resolved to default-device sentinel");
 
     AudioDevice device = chosen->first;
     std::uint32_t rate = device.rate;
     if (rate == 0) {
         std::uint32_t preferred = 0;
         if (const int pr = state.api.get_preferred_sample_rate(state.context, &preferred); pr != CUBEB_OK) {
-            return Err(std::string("device client rate unavailable: ") + cubeb_error_name(pr));
+            return Err(error_kind::kDeviceUnusable, pr, std::string("device client rate unavailable: ") + cubeb_error_name(pr));
         }
         rate = preferred;
     }
-    if (rate < 8000 || rate > 768000) return Err("unsupported device rate " + std::to_string(rate));
+    if (rate < 8000 || rate > 768000) return Err(error_kind::kDeviceUnusable, "unsupported device rate " + std::to_string(rate));
     device.rate = rate;
 
     auto status = std::make_shared<StreamStatus>();
@@ -242,7 +243,7 @@ Result<OpenReply, std::string> open_stream(ControllerState& state, OpenRequest r
     }
     const std::uint16_t n = device.channels;
     if (!supported_channel_count(n)) {
-        return Err("unsupported client channel count " + std::to_string(n) + "; refusing to reinterpret audio");
+        return Err(error_kind::kDeviceUnusable, "unsupported client channel count " + std::to_string(n) + "; refusing to reinterpret audio");
     }
     std::shared_ptr<CaptureStats> capture_stats = worker ? worker->stats() : nullptr;
     auto created = create_stream(state, device, chosen->second, rate, status, std::move(worker), request.queue,
@@ -256,7 +257,7 @@ Result<OpenReply, std::string> open_stream(ControllerState& state, OpenRequest r
     if (auto started = stream->start(); !started) return Err(std::move(started).error());
 
     if (request.monitor) request.monitor->set_running(true);
-    if (state.last_id == std::numeric_limits<std::uint64_t>::max()) return Err(std::string("audio stream id exhausted"));
+    if (state.last_id == std::numeric_limits<std::uint64_t>::max()) return Err(error_kind::kStream, "audio stream id exhausted");
     const std::uint64_t id = ++state.last_id;
     const char* backend = state.api.get_backend_id(state.context);
     log_line(std::string("VOKARI_AUDIO_OPEN backend=") + (backend ? backend : "") + " id=" + device.id +
@@ -266,13 +267,13 @@ Result<OpenReply, std::string> open_stream(ControllerState& state, OpenRequest r
 }
 
 void end_streams_of_vanished_devices(ControllerState& state) {
-    for (const std::uint8_t direction : {kDirectionInput, kDirectionOutput}) {
+    for (const DeviceDirection direction : {DeviceDirection::Input, DeviceDirection::Output}) {
         bool any = false;
         for (const auto& [id, stream] : state.streams) any = any || stream->direction == direction;
         if (!any) continue;
         cubeb_device_collection collection{};
         if (state.api.enumerate_devices(state.context,
-                                        direction == kDirectionInput ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT,
+                                        direction == DeviceDirection::Input ? CUBEB_DEVICE_TYPE_INPUT : CUBEB_DEVICE_TYPE_OUTPUT,
                                         &collection) != CUBEB_OK) {
             continue;
         }
@@ -286,7 +287,7 @@ void end_streams_of_vanished_devices(ControllerState& state) {
         for (const auto& [id, stream] : state.streams) {
             if (stream->direction != direction) continue;
             if (std::find(present.begin(), present.end(), stream->device_id) != present.end()) continue;
-            if (stream->status->state.exchange(5, std::memory_order_acq_rel) != 5 && stream->capture_worker &&
+            if (stream->status->state.exchange(StreamState::DeviceChanged, std::memory_order_acq_rel) != StreamState::DeviceChanged && stream->capture_worker &&
                 stream->capture_worker->running()) {
                 stream->capture_worker->running()->store(false, std::memory_order_release);
             }
@@ -308,16 +309,16 @@ ControlledStream::~ControlledStream() {
     if (capture_worker) capture_worker->stop();
 }
 
-Result<void, std::string> ControlledStream::start() {
-    if (!stream) return Err(std::string("stream closed"));
-    if (const int r = api->stream_start(stream); r != CUBEB_OK) return Err(std::string("cubeb start: ") + cubeb_error_name(r));
+Result<void, Error> ControlledStream::start() {
+    if (!stream) return Err(error_kind::kStreamClosed, "stream closed");
+    if (const int r = api->stream_start(stream); r != CUBEB_OK) return Err(error_kind::kStream, r, std::string("cubeb start: ") + cubeb_error_name(r));
     return {};
 }
 
-Result<std::uint32_t, std::string> ControlledStream::output_latency() {
-    if (!stream) return Err(std::string("stream closed"));
+Result<std::uint32_t, Error> ControlledStream::output_latency() {
+    if (!stream) return Err(error_kind::kStreamClosed, "stream closed");
     std::uint32_t frames = 0;
-    if (api->stream_get_latency(stream, &frames) != CUBEB_OK) return Err(std::string("output latency unavailable"));
+    if (api->stream_get_latency(stream, &frames) != CUBEB_OK) return Err(error_kind::kStream, "output latency unavailable");
     return frames;
 }
 

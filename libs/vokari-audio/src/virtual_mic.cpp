@@ -2,6 +2,7 @@
 
 #include "log_line.hpp"
 #include "thread_start.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/core/quote.hpp"
 
 namespace vokari::audio {
@@ -20,7 +21,7 @@ void VirtualMicStatusHolder::publish(VirtualMicStatus record, bool lost) {
 SpeakCableOpener output_device_opener(AudioController controller, DeviceSelection selection) {
     return [controller = std::move(controller),
             selection = std::move(selection)](const std::shared_ptr<PlaybackQueue>& queue)
-               -> Result<OpenedOutput, std::string> {
+               -> Result<OpenedOutput, Error> {
         auto stream = controller.request_output(selection, queue);
         if (!stream) return Err(std::move(stream).error());
         const std::uint32_t rate = stream->rate();
@@ -43,7 +44,7 @@ void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue
             auto opened = context.open_speak_cable_output(queue);
             if (!opened) {
                 context.queue->detach_output();
-                context.status->publish({std::move(opened).error(), 0, 0, 0, false}, false);
+                context.status->publish({std::move(opened).error().message, 0, 0, 0, false}, false);
             } else {
                 const std::uint32_t rate = opened->rate;
                 held.emplace(std::move(opened->stream));
@@ -62,9 +63,9 @@ void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue
 
 }  // namespace playback
 
-Result<VirtualMicFollower, std::string> VirtualMicFollower::spawn(SpeakCableOpener opener,
-                                                                  std::shared_ptr<PlaybackQueue> queue,
-                                                                  std::chrono::milliseconds interval) {
+Result<VirtualMicFollower, Error> VirtualMicFollower::spawn(SpeakCableOpener opener,
+                                                            std::shared_ptr<PlaybackQueue> queue,
+                                                            std::chrono::milliseconds interval) {
     auto latch = std::make_shared<StartupSignal::State>();
     auto status = std::make_shared<VirtualMicStatusHolder>();
     auto stop = std::make_shared<StopSignal>();
@@ -73,13 +74,13 @@ Result<VirtualMicFollower, std::string> VirtualMicFollower::spawn(SpeakCableOpen
                                        [context = std::move(context), queue = std::move(queue)]() mutable {
                                            playback::follow_virtual_mic(std::move(context), std::move(queue));
                                        });
-    if (!thread) return Err("virtual microphone monitor: " + thread.error());
+    if (!thread) return Err(with_context("virtual microphone monitor: ", std::move(thread).error()));
     std::unique_lock lock(latch->mutex);
     latch->ready.wait(lock, [&] { return latch->done; });
     if (!latch->signalled) {
         lock.unlock();
         thread->join();
-        return Err(std::string("virtual microphone monitor exited during initialization"));
+        return Err(error_kind::kThreadStart, "virtual microphone monitor exited during initialization");
     }
     return VirtualMicFollower(std::move(status), std::move(stop), std::move(thread).value());
 }

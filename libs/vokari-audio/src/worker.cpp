@@ -40,7 +40,7 @@ boost::asio::awaitable<void> drain_into_queue(ClockSlot slot, std::shared_ptr<Pl
     if (!format || *format != slot.format) co_return;
     auto tail = slot.clock.drain();
     if (!tail) {
-        detail::log_line("VOKARI_PLAYBACK resampler drain failed: " + tail.error());
+        detail::log_line("VOKARI_PLAYBACK resampler drain failed: " + tail.error().message);
         co_return;
     }
     if (tail->empty()) co_return;

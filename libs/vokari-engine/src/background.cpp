@@ -4,7 +4,7 @@
 namespace vokari::engine::detail {
 namespace {
 
-Task<drive::DriveResult> placeholder_outcome(std::uint8_t direction) {
+Task<drive::DriveResult> placeholder_outcome(Direction direction) {
     co_return InputConverter::preset(ProviderKind::Doubao, direction, 16000, 2560);
 }
 
@@ -36,7 +36,7 @@ Task<void> relay_captions(Receiver<CaptionEvent> input, Sender<RelayedCaption> c
 
 }  // namespace
 
-DirectionHandle spawn_placeholder(const Executor& executor, std::uint8_t direction) {
+DirectionHandle spawn_placeholder(const Executor& executor, Direction direction) {
     return spawn(executor, placeholder_outcome(direction));
 }
 

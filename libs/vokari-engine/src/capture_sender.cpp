@@ -69,10 +69,10 @@ void publish_capture_status(SharedCaptureStatus& shared, CaptureStatus next, std
 
 }  // namespace drive
 
-Result<audio::AudioStream, std::string> start_bus_capture(const audio::AudioController& controller,
-                                                          audio::DeviceSelection device, BusForwarderState state) {
+Result<audio::AudioStream, Error> start_bus_capture(const audio::AudioController& controller,
+                                                    audio::DeviceSelection device, BusForwarderState state) {
     auto shared = std::make_shared<BusForwarderState>(std::move(state));
-    return controller.request(std::move(device), audio::kDirectionInput,
+    return controller.request(std::move(device), audio::DeviceDirection::Input,
                               [shared](audio::CaptureBlock chunk) { drive::forward_bus_chunk(*shared, std::move(chunk)); },
                               nullptr, nullptr);
 }

@@ -38,9 +38,9 @@ std::string side_text(const ChatTranscript::Side& side, bool uses_spacing) {
     return join(side.committed, side.speaking, uses_spacing);
 }
 
-void ChatTranscript::push_caption(std::uint8_t direction, bool /*source_is_english*/, bool source_uses_spacing,
+void ChatTranscript::push_caption(Direction direction, bool /*source_is_english*/, bool source_uses_spacing,
                                   bool target_uses_spacing, const CaptionEvent& caption, const std::string& time_text) {
-    const std::size_t d = direction == kListen ? 1 : 0;
+    const std::size_t d = index(direction);
     auto& current = current_[d];
     // A turn ends once its translation is final and anything but a late final of its source
     // comes, or once it has translated text and new source speech begins.

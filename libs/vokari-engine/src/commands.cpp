@@ -27,12 +27,12 @@ void SessionCommands::set_admission(std::shared_ptr<StartAdmission> admission) {
     admission_ = std::move(admission);
 }
 
-void SessionCommands::set_directions(std::array<std::uint8_t, 2> directions) {
+void SessionCommands::set_directions(std::array<bool, 2> directions) {
     std::lock_guard lock(directions_mutex_);
     directions_ = directions;
 }
 
-DirectionCommand SessionCommands::command(std::uint8_t direction, std::uint64_t generation) {
+DirectionCommand SessionCommands::command(Direction direction, std::uint64_t generation) {
     DirectionCommand c;
     c.direction = direction;
     c.generation = generation;
@@ -52,27 +52,26 @@ DirectionCommand SessionCommands::command(std::uint8_t direction, std::uint64_t 
     return c;
 }
 
-bool SessionCommands::send(std::uint8_t direction, DirectionCommand command) {
-    if (auto& queue = queues_[direction]) queue->clear();
-    if (direction == 0 && monitor_) monitor_->queue()->clear();
+bool SessionCommands::send(Direction direction, DirectionCommand command) {
+    if (auto& queue = queues_[index(direction)]) queue->clear();
+    if (direction == kSpeak && monitor_) monitor_->queue()->clear();
     epoch_.modify([](std::uint64_t& e) { ++e; });
     return sender_.try_send(command) == TrySend::Sent;
 }
 
 std::optional<std::uint64_t> SessionCommands::start(StartRequest request, std::uint64_t seen_generation) {
-    const std::uint8_t d = request.direction == 1 ? 1 : 0;
+    const Direction d = request.direction;
     std::uint64_t expected = seen_generation;
-    if (!counters_[d]->compare_exchange_strong(expected, seen_generation + 1)) return std::nullopt;
+    if (!counters_[index(d)]->compare_exchange_strong(expected, seen_generation + 1)) return std::nullopt;
     DirectionCommand c = command(d, seen_generation + 1);
     c.start = std::move(request);
     if (!send(d, std::move(c))) return std::nullopt;
     return seen_generation + 1;
 }
 
-std::uint64_t SessionCommands::stop(std::uint8_t direction) {
-    const std::uint8_t d = direction == 1 ? 1 : 0;
-    const std::uint64_t g = counters_[d]->fetch_add(1) + 1;
-    (void)send(d, command(d, g));
+std::uint64_t SessionCommands::stop(Direction direction) {
+    const std::uint64_t g = counters_[index(direction)]->fetch_add(1) + 1;
+    (void)send(direction, command(direction, g));
     return g;
 }
 

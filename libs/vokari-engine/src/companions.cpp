@@ -19,7 +19,7 @@ std::string local_time_text() {
     return text;
 }
 
-CaptionLanguages caption_languages(std::uint8_t direction, const api::LanguageDirection& setting) {
+CaptionLanguages caption_languages(Direction direction, const api::LanguageDirection& setting) {
     const api::LanguageRoute route = direction == kListen ? setting.listen() : setting.speak();
     CaptionLanguages out;
     out.source = std::string(route.source);
@@ -30,7 +30,7 @@ CaptionLanguages caption_languages(std::uint8_t direction, const api::LanguageDi
     return out;
 }
 
-void append_chat_caption(chat::ChatTranscript& transcript, std::uint8_t direction,
+void append_chat_caption(chat::ChatTranscript& transcript, Direction direction,
                          const api::LanguageDirection& setting, const CaptionEvent& caption,
                          const std::string& time_text) {
     const CaptionLanguages facts = caption_languages(direction, setting);

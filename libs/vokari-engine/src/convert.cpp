@@ -33,7 +33,7 @@ bool same_token(const std::optional<audio::CaptureGate>& a, const std::optional<
            a->ticket == b->ticket;
 }
 
-InputConverter InputConverter::preset(ProviderKind kind, std::uint8_t direction, std::uint32_t rate,
+InputConverter InputConverter::preset(ProviderKind kind, Direction direction, std::uint32_t rate,
                                       std::uint64_t packet_bytes) {
     InputConverter c;
     c.provider_kind = kind;
@@ -44,7 +44,7 @@ InputConverter InputConverter::preset(ProviderKind kind, std::uint8_t direction,
     return c;
 }
 
-InputConverter InputConverter::for_provider(ProviderKind kind, std::uint8_t direction) {
+InputConverter InputConverter::for_provider(ProviderKind kind, Direction direction) {
     const auto& d = provider_defaults(kind);
     return preset(kind, direction, d.input_rate, d.packet_bytes);
 }
@@ -103,7 +103,7 @@ std::optional<PcmBuffer> InputConverter::tick() {
 
 namespace drive {
 
-std::vector<PcmBuffer> convert_input(InputConverter& c, std::uint8_t direction, std::span<const float> samples,
+std::vector<PcmBuffer> convert_input(InputConverter& c, Direction direction, std::span<const float> samples,
                                      std::uint16_t channels, std::uint32_t rate) {
     if (c.closed) return {};
     std::span<const float> mono = samples;

@@ -9,12 +9,12 @@ DirectionLink::~DirectionLink() {
 }
 
 void DirectionLink::announce_ready() {
-    const std::uint8_t d = parts_.direction;
+    const Direction d = parts_.direction;
     if (parts_.client_events) parts_.client_events->record("direction_ready", "ready", "started", std::nullopt, d);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - parts_.started).count();
     const auto mark =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    log::err("VOKARI_START phase=ready direction=" + std::string(d == 1 ? "listen" : "speak") +
+    log::err("VOKARI_START phase=ready direction=" + std::string(api::to_string(d)) +
              " elapsed_ms=" + std::to_string(elapsed) + " mark_ms=" + std::to_string(mark));
     (void)parts_.live.try_send(LiveEvent{parts_.generation, d});
 }
@@ -39,7 +39,7 @@ Task<providers::ProviderStatus> DirectionLink::send_audio(PcmPacket packet) {
 
 void DirectionLink::close() { parts_.transport->stop_now(); }
 
-void DirectionLink::publish_status(std::uint8_t kind, std::uint8_t attempt, std::uint8_t total) {
+void DirectionLink::publish_status(StatusKind kind, std::uint8_t attempt, std::uint8_t total) {
     if (parts_.status) parts_.status->send(StatusReport{parts_.generation, kind, attempt, total});
 }
 

@@ -42,13 +42,13 @@ bool key_present(ProviderKind kind, const providers::ProviderKeys& keys) {
 void EngineLoop::start_failed(const DirectionCommand& command, const providers::ProviderError& error, bool redact) {
     if (command.admission) report_session_error(command.admission->client_events.get(), error, command.direction);
     const std::string text = redact ? providers::translate::redact_secrets(error.to_string()) : error.to_string();
-    if (in_.ui) in_.ui->access_check_failure(command.direction, GenerationStamp{in_.counters[command.direction], command.generation}, text);
+    if (in_.ui) in_.ui->access_check_failure(command.direction, GenerationStamp{in_.counters[index(command.direction)], command.generation}, text);
 }
 
 void EngineLoop::start_direction(const DirectionCommand& command) {
-    const std::uint8_t d = command.direction == 1 ? 1 : 0;
+    const Direction d = command.direction;
     const std::uint64_t g = command.generation;
-    const audio::GenerationCell counter = in_.counters[d];
+    const audio::GenerationCell counter = in_.counters[index(d)];
     const StartRequest& start = *command.start;
     const ProviderKind kind = start.kind;
     const ProviderDefaults& defaults = provider_defaults(kind);
@@ -83,7 +83,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         config.managed_route = providers::ManagedRoute{*url, token, std::nullopt, "meeting", d};
     }
     if (!audio::holds(counter, g)) return;
-    log::out(fmt::format("VOKARI_CMD {} {} route=Live", d == 0 ? "Speak" : "Listen", defaults.log_name));
+    log::out(fmt::format("VOKARI_CMD {} {} route=Live", d == kSpeak ? "Speak" : "Listen", defaults.log_name));
 
     std::shared_ptr<StartAdmission> admission = command.admission;
     TransportPtr transport;
@@ -113,7 +113,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         parts.direction = d;
         parts.command_admission = command.admission;
         parts.monitor = in_.monitor;
-        parts.speak_generation = current(0);
+        parts.speak_generation = current(kSpeak);
         parts.client_events = command.admission ? command.admission->client_events : nullptr;
         Result<TransportPtr, std::string> managed = Err(std::string());
         if (in_.rtc_sdk_audio && (kind == ProviderKind::Doubao || kind == ProviderKind::Qwen)) {
@@ -152,7 +152,7 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
     DirectionLink::Parts link;
     link.transport = std::make_unique<AccountBoundTransport>(std::move(bound));
     link.live = live_tx_;
-    link.status = dirs_[d].status;
+    link.status = dirs_[index(d)].status;
     link.client_events = events;
     link.generation = g;
     link.direction = d;
@@ -170,14 +170,14 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
     task.converter = InputConverter::preset(kind, d, defaults.input_rate, defaults.packet_bytes);
     task.stop = std::move(stop_rx);
     std::optional<Sender<CaptureInput>> speak_forward;
-    if (d == 0) {
+    if (d == kSpeak) {
         auto [tx, rx] = make_channel<CaptureInput>(kMicForwardCapacity);
         task.capture = std::move(rx);
         speak_forward = std::move(tx);
-        task.playback = audio::worker::spawn_audio_worker(executor_, dirs_[d].playback, counter, g, monitor_feed_);
+        task.playback = audio::worker::spawn_audio_worker(executor_, dirs_[index(d)].playback, counter, g, monitor_feed_);
     } else {
         task.capture = in_.capture_sender ? in_.capture_sender->reset_channel() : Receiver<CaptureInput>();
-        task.playback = audio::worker::spawn_audio_worker(executor_, dirs_[d].playback, counter, g, std::nullopt);
+        task.playback = audio::worker::spawn_audio_worker(executor_, dirs_[index(d)].playback, counter, g, std::nullopt);
     }
     task.provider = std::make_unique<DirectionLink>(std::move(link));
     task.bill_id = bill_id;
@@ -188,8 +188,8 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
     task.generation = g;
     task.timings = in_.timings.drive;
 
-    dirs_[d].task = spawn(executor_, d == 0 ? speak_direction_task(std::move(task)) : listen_direction_task(std::move(task)));
-    dirs_[d].stop = std::move(stop);
+    dirs_[index(d)].task = spawn(executor_, d == kSpeak ? speak_direction_task(std::move(task)) : listen_direction_task(std::move(task)));
+    dirs_[index(d)].stop = std::move(stop);
     if (speak_forward) mic_forward_ = std::move(*speak_forward);
 }
 

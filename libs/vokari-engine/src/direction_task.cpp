@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::string_view kSpeakPrefix = "我说：";
 constexpr std::string_view kListenPrefix = "我听：";
-constexpr std::string_view kDirectionEnded = "TRANSLATION_DIRECTION_ENDED";
+constexpr std::string_view kDirectionEnded = providers::kDirectionEndedCode;
 
 constexpr std::array<std::string_view, 10> kBrokenLinkTexts{
     "socket read failed",
@@ -17,18 +17,13 @@ constexpr std::array<std::string_view, 10> kBrokenLinkTexts{
     "RTC_SPEAK_UNAVAILABLE",
     "RTC_LISTEN_UNAVAILABLE",
     "provider write failed",
-    "provider write timed out",
+    providers::kWriteTimedOut,
     "provider audio writer closed",
     "provider audio input backlog exceeded",
     "翻译服务连接已中断",
     // The writer closes the session when a write fails; a send that finds it closed first sees
     // only this, and it is the same broken link.
-    "provider session already closed",
-};
-
-constexpr std::array<std::string_view, 6> kKnownCodes{
-    "MISSING_API_KEY",        "PROVIDER_WRITE_TIMEOUT", "PROVIDER_CONNECTION_TIMEOUT", "PROVIDER_SETUP_WRITE_TIMEOUT",
-    "WEBSOCKET_PROXY_TIMEOUT", "TRANSLATION_DIRECTION_ENDED",
+    providers::kSessionAlreadyClosed,
 };
 
 std::string long_target(std::string_view code) {
@@ -79,7 +74,7 @@ bool is_connection_failure(const ProviderError& error) {
     return false;
 }
 
-providers::ProviderStartRequest direction_language_codes(ProviderKind kind, std::uint8_t direction,
+providers::ProviderStartRequest direction_language_codes(ProviderKind kind, Direction direction,
                                                          const api::LanguageDirection& setting) {
     const api::LanguageRoute route = direction == kListen ? setting.listen() : setting.speak();
     providers::ProviderStartRequest request;
@@ -89,25 +84,7 @@ providers::ProviderStartRequest direction_language_codes(ProviderKind kind, std:
     return request;
 }
 
-std::optional<std::string> session_error_code(const ProviderError& error) {
-    using K = ProviderError::Kind;
-    if (error.kind == K::MissingApiKey) return "MISSING_API_KEY";
-    const std::string text = error.to_string();
-    if (error.kind == K::Timeout) {
-        if (text == "provider write timed out") return "PROVIDER_WRITE_TIMEOUT";
-        if (text == "provider connection timed out") return "PROVIDER_CONNECTION_TIMEOUT";
-        if (text == "provider setup write timed out") return "PROVIDER_SETUP_WRITE_TIMEOUT";
-        if (text == "WebSocket proxy connection timed out") return "WEBSOCKET_PROXY_TIMEOUT";
-        return std::nullopt;
-    }
-    for (auto code : kKnownCodes) {
-        if (text == code) return std::string(code);
-    }
-    if (text == "provider write timed out") return "PROVIDER_WRITE_TIMEOUT";
-    return std::nullopt;
-}
-
-void report_session_error(ClientEvents* events, const ProviderError& error, std::uint8_t direction) {
+void report_session_error(ClientEvents* events, const ProviderError& error, Direction direction) {
     if (!events) return;
     const auto code = session_error_code(error);
     std::optional<std::string_view> code_view;

@@ -69,7 +69,7 @@ struct SessionRelease {
 // A send refused because the session closed itself hides the real cause, which the provider's
 // reader may already have queued: take that text when it is there.
 ProviderError explain_closed_session(ProviderError error, EventFeed& events, BillRecord* bill) {
-    if (error.kind != ProviderError::Kind::Message || error.text != "provider session already closed") return error;
+    if (error.kind != ProviderError::Kind::Message || error.text != providers::kSessionAlreadyClosed) return error;
     while (auto queued = events.rx.try_receive()) {
         if (bill) bill->apply_event(*queued);
         if (const auto* e = queued->get_if<ProviderEvent::Error>()) return ProviderError::message(e->text);

@@ -39,7 +39,7 @@ bool ends_with(std::string_view text, std::string_view tail) { return text.ends_
 EngineLoop::EngineLoop(EngineInputs inputs, Executor executor)
     : in_(std::move(inputs)), executor_(std::move(executor)), waker_(Waker::make(executor_)), rng_(std::random_device{}()) {}
 
-GenerationStamp EngineLoop::stamp(std::uint8_t d) const { return GenerationStamp{in_.counters[d], current(d)}; }
+GenerationStamp EngineLoop::stamp(Direction d) const { return GenerationStamp{in_.counters[index(d)], current(d)}; }
 
 Task<void> EngineLoop::run() {
     log::out("VOKARI_ENGINE loop=running");
@@ -48,26 +48,26 @@ Task<void> EngineLoop::run() {
         monitor_feed_ = std::move(feed);
         (void)spawn(executor_, audio::monitor::monitor_writer(std::move(feed_rx), in_.monitor));
     }
-    for (std::uint8_t d = 0; d < 2; ++d) {
+    for (const Direction d : api::kBothDirections) {
         auto [writer_tx, writer_rx] = audio::make_channel<audio::PlaybackCommand>(executor_, audio::worker::kChannelCapacity);
-        dirs_[d].playback = std::move(writer_tx);
-        if (in_.queues[d]) {
-            (void)spawn(executor_, audio::worker::playback_writer(std::move(writer_rx), in_.queues[d], in_.counters[d]));
+        dirs_[index(d)].playback = std::move(writer_tx);
+        if (in_.queues[index(d)]) {
+            (void)spawn(executor_, audio::worker::playback_writer(std::move(writer_rx), in_.queues[index(d)], in_.counters[index(d)]));
         }
         StopSender initial(false);
-        dirs_[d].initial_stop = initial.subscribe();
-        dirs_[d].stop = std::move(initial);
-        dirs_[d].status = std::make_shared<WatchSender<std::optional<StatusReport>>>(std::nullopt);
-        dirs_[d].status_rx = dirs_[d].status->subscribe();
-        dirs_[d].status_rx.add_waker(waker_);
-        dirs_[d].record.since = Clock::now();
+        dirs_[index(d)].initial_stop = initial.subscribe();
+        dirs_[index(d)].stop = std::move(initial);
+        dirs_[index(d)].status = std::make_shared<WatchSender<std::optional<StatusReport>>>(std::nullopt);
+        dirs_[index(d)].status_rx = dirs_[index(d)].status->subscribe();
+        dirs_[index(d)].status_rx.add_waker(waker_);
+        dirs_[index(d)].record.since = Clock::now();
     }
     std::tie(notice_tx_, notice_rx_) = make_channel<DirectionNotice>(kNoticeChannelCapacity);
     std::tie(live_tx_, live_rx_) = make_channel<LiveEvent>(0);
     std::tie(caption_tx_, caption_rx_) = make_channel<RelayedCaption>(kLoopCaptionCapacity);
     std::tie(usage_tx_, usage_rx_) = make_channel<UsageRecord>(0);
     mic_forward_ = closed_sender<CaptureInput>(kMicForwardCapacity);
-    for (std::uint8_t d = 0; d < 2; ++d) dirs_[d].task = spawn_placeholder(executor_, d);
+    for (const Direction d : api::kBothDirections) dirs_[index(d)].task = spawn_placeholder(executor_, d);
     level_.window_start = Clock::now();
     speak_start_ = Clock::now();
 
@@ -102,8 +102,8 @@ Task<void> EngineLoop::run() {
                     break;
                 case SpeakStatus:
                 case ListenStatus: {
-                    const std::uint8_t d = branch == SpeakStatus ? 0 : 1;
-                    if (dirs_[d].status_rx.has_changed() && !dirs_[d].status_rx.sender_gone()) {
+                    const Direction d = branch == SpeakStatus ? kSpeak : kListen;
+                    if (dirs_[index(d)].status_rx.has_changed() && !dirs_[index(d)].status_rx.sender_gone()) {
                         on_status(d);
                         acted = true;
                     }
@@ -169,7 +169,7 @@ Task<void> EngineLoop::run() {
     co_await wind_down();
 }
 
-void EngineLoop::store_status(DirectionStatusRecord& record, std::uint8_t kind, std::uint8_t attempt,
+void EngineLoop::store_status(DirectionStatusRecord& record, StatusKind kind, std::uint8_t attempt,
                               std::uint8_t total) {
     record.kind = kind;
     record.attempt = attempt;
@@ -177,22 +177,22 @@ void EngineLoop::store_status(DirectionStatusRecord& record, std::uint8_t kind, 
     record.since = Clock::now();
 }
 
-void EngineLoop::on_status(std::uint8_t d) {
-    const auto report = dirs_[d].status_rx.borrow_and_update();
+void EngineLoop::on_status(Direction d) {
+    const auto report = dirs_[index(d)].status_rx.borrow_and_update();
     if (!report || report->generation != current(d)) return;
-    auto& record = dirs_[d].record;
+    auto& record = dirs_[index(d)].record;
     if (record.generation != report->generation) {
         record.generation = report->generation;
-        record.live = 0;
+        record.live = false;
         store_status(record, report->kind, report->attempt, report->total);
-    } else if (record.kind != 2) {
+    } else if (record.kind != StatusKind::Unavailable) {
         store_status(record, report->kind, report->attempt, report->total);
     }
 }
 
 void EngineLoop::on_refresh() {
     if (!in_.ui) return;
-    in_.ui->refresh(RefreshUpdate{{dirs_[0].record, dirs_[1].record}, {stamp(0), stamp(1)}});
+    in_.ui->refresh(RefreshUpdate{{dirs_[0].record, dirs_[1].record}, {stamp(kSpeak), stamp(kListen)}});
 }
 
 void EngineLoop::on_usage(UsageRecord record) {
@@ -207,38 +207,38 @@ void EngineLoop::close_listen_input() {
 }
 
 void EngineLoop::reconcile() {
-    const std::uint64_t speak = current(0);
-    if (speak != dirs_[0].seen) {
-        stop_direction(0, false);
+    const std::uint64_t speak = current(kSpeak);
+    if (speak != dirs_[index(kSpeak)].seen) {
+        stop_direction(kSpeak, false);
         close_speak_input();
         speak_start_ = Clock::now();
         level_.window_start = Clock::now();
         level_.sum_squares = 0.0;
         level_.count = 0;
-        dirs_[0].seen = speak;
+        dirs_[index(kSpeak)].seen = speak;
     }
-    const std::uint64_t listen = current(1);
-    if (listen != dirs_[1].seen) {
-        stop_direction(1, false);
+    const std::uint64_t listen = current(kListen);
+    if (listen != dirs_[index(kListen)].seen) {
+        stop_direction(kListen, false);
         close_listen_input();
-        dirs_[1].seen = listen;
+        dirs_[index(kListen)].seen = listen;
     }
 }
 
-void EngineLoop::stop_direction(std::uint8_t d, bool clear_queue) {
-    auto& dir = dirs_[d];
+void EngineLoop::stop_direction(Direction d, bool clear_queue) {
+    auto& dir = dirs_[index(d)];
     if (dir.stop && dir.stop->has_receivers()) dir.stop->send(true);
     DirectionHandle old = std::exchange(dir.task, spawn_placeholder(executor_, d));
     std::erase_if(retirements_, [](const JoinHandle<Unit>& r) { return r.is_finished(); });
     retirements_.push_back(spawn_retirement(executor_, std::move(old), in_.timings.retirement));
-    if (clear_queue && in_.queues[d]) in_.queues[d]->clear();
+    if (clear_queue && in_.queues[index(d)]) in_.queues[index(d)]->clear();
 }
 
 void EngineLoop::on_notice(DirectionNotice notice) {
-    const std::uint8_t d = notice.direction == 1 ? 1 : 0;
+    const Direction d = notice.direction;
     if (notice.generation != current(d)) return;
-    const std::uint8_t other = d == 0 ? 1 : 0;
-    if (!notice.connection_failure || dirs_[other].task.is_finished()) {
+    const Direction other = api::opposite(d);
+    if (!notice.connection_failure || dirs_[index(other)].task.is_finished()) {
         total_failure(notice.text);
     } else {
         partial_failure(d, notice.text);
@@ -246,8 +246,8 @@ void EngineLoop::on_notice(DirectionNotice notice) {
 }
 
 void EngineLoop::total_failure(const std::string& text) {
-    for (std::uint8_t d = 0; d < 2; ++d) in_.counters[d]->fetch_add(1);
-    for (std::uint8_t d = 0; d < 2; ++d) stop_direction(d, true);
+    for (const Direction d : api::kBothDirections) in_.counters[index(d)]->fetch_add(1);
+    for (const Direction d : api::kBothDirections) stop_direction(d, true);
     close_speak_input();
     close_listen_input();
     if (in_.history) {
@@ -259,40 +259,40 @@ void EngineLoop::total_failure(const std::string& text) {
             }
         }
     }
-    if (in_.ui) in_.ui->total_failure(FailureUpdate{text, {stamp(0), stamp(1)}, 0, false}, in_.history);
+    if (in_.ui) in_.ui->total_failure(FailureUpdate{text, {stamp(kSpeak), stamp(kListen)}, kSpeak, false}, in_.history);
 }
 
-void EngineLoop::partial_failure(std::uint8_t d, const std::string& text) {
-    in_.counters[d]->fetch_add(1);
+void EngineLoop::partial_failure(Direction d, const std::string& text) {
+    in_.counters[index(d)]->fetch_add(1);
     stop_direction(d, true);
-    if (d == 1) {
+    if (d == kListen) {
         close_listen_input();
     } else {
         close_speak_input();
     }
     const bool unavailable = ends_with(text, "RTC_SPEAK_UNAVAILABLE") || ends_with(text, "RTC_LISTEN_UNAVAILABLE");
     if (unavailable) {
-        auto& record = dirs_[d].record;
-        record = DirectionStatusRecord{Clock::now(), current(d), 0, 2, 0, 0};
+        auto& record = dirs_[index(d)].record;
+        record = DirectionStatusRecord{Clock::now(), current(d), false, StatusKind::Unavailable, 0, 0};
     }
-    if (in_.ui) in_.ui->partial_failure(FailureUpdate{text, {stamp(0), stamp(1)}, d, unavailable});
+    if (in_.ui) in_.ui->partial_failure(FailureUpdate{text, {stamp(kSpeak), stamp(kListen)}, d, unavailable});
 }
 
 void EngineLoop::on_live(LiveEvent event) {
-    const std::uint8_t d = event.direction == 1 ? 1 : 0;
+    const Direction d = event.direction;
     if (event.generation != current(d)) return;
-    auto& record = dirs_[d].record;
+    auto& record = dirs_[index(d)].record;
     if (record.generation != event.generation) {
         record.since = Clock::now();
         record.generation = event.generation;
-        record.kind = 255;
+        record.kind.reset();
     }
-    record.live = 1;
-    if (in_.ui) in_.ui->direction_live(d, GenerationStamp{in_.counters[d], event.generation});
+    record.live = true;
+    if (in_.ui) in_.ui->direction_live(d, GenerationStamp{in_.counters[index(d)], event.generation});
 }
 
 void EngineLoop::on_caption(RelayedCaption event) {
-    const std::uint8_t d = event.caption.direction == 1 ? 1 : 0;
+    const Direction d = event.caption.direction;
     if (event.generation != current(d)) return;
     if (in_.history) {
         std::optional<std::string> open_id = archive::lock_history(*in_.history)->open_session_id;
@@ -318,7 +318,7 @@ void EngineLoop::on_caption(RelayedCaption event) {
     std::string preview = preview_of(live);
     if (in_.ui) {
         in_.ui->captions(CaptionsUpdate{std::move(live), std::move(preview), d,
-                                        GenerationStamp{in_.counters[d], event.generation}});
+                                        GenerationStamp{in_.counters[index(d)], event.generation}});
     }
 }
 
@@ -334,14 +334,14 @@ void EngineLoop::on_microphone(audio::CaptureBlock block) {
             }
         }
     }
-    if (text && in_.ui) in_.ui->microphone_level(MicLevelUpdate{std::move(*text), level_.level, stamp(0)});
+    if (text && in_.ui) in_.ui->microphone_level(MicLevelUpdate{std::move(*text), level_.level, stamp(kSpeak)});
 }
 
 void EngineLoop::on_command(DirectionCommand command) {
-    const std::uint8_t d = command.direction == 1 ? 1 : 0;
+    const Direction d = command.direction;
     if (command.generation != current(d)) return;
     if (!command.start) {
-        if (d == 0) {
+        if (d == kSpeak) {
             level_ = MicLevelState{};
             level_.window_start = Clock::now();
             speak_start_ = Clock::now();
@@ -349,8 +349,8 @@ void EngineLoop::on_command(DirectionCommand command) {
         stop_direction(d, true);
         return;
     }
-    dirs_[d].seen = command.generation;
-    if (d == 0) speak_start_ = command.instant;
+    dirs_[index(d)].seen = command.generation;
+    if (d == kSpeak) speak_start_ = command.instant;
     stop_direction(d, false);
     start_direction(command);
 }

@@ -24,7 +24,7 @@ inline constexpr std::size_t kLoopCaptionCapacity = 128;
 inline constexpr std::size_t kMicForwardCapacity = 128;
 
 // A finished task that ran no session.
-DirectionHandle spawn_placeholder(const Executor& executor, std::uint8_t direction);
+DirectionHandle spawn_placeholder(const Executor& executor, Direction direction);
 // Waits for a replaced session up to the limit, then aborts it. Only the wind-down waits for
 // it, so that no session is left running when the runtime goes.
 JoinHandle<Unit> spawn_retirement(const Executor& executor, DirectionHandle handle, Clock::duration limit);
@@ -41,7 +41,7 @@ public:
     Task<void> run();
 
 private:
-    struct Direction {
+    struct DirectionState {
         DirectionHandle task;
         std::optional<StopSender> stop;
         StopSignal initial_stop;  // the loop's own end of the first stop signal
@@ -52,11 +52,11 @@ private:
         audio::Sender<audio::PlaybackCommand> playback;
     };
 
-    GenerationStamp stamp(std::uint8_t d) const;
-    std::uint64_t current(std::uint8_t d) const { return in_.counters[d]->load(); }
+    GenerationStamp stamp(Direction d) const;
+    std::uint64_t current(Direction d) const { return in_.counters[index(d)]->load(); }
 
     // Branches of the main loop.
-    void on_status(std::uint8_t d);
+    void on_status(Direction d);
     void on_refresh();
     void on_usage(UsageRecord record);
     void reconcile();
@@ -66,12 +66,12 @@ private:
     void on_microphone(audio::CaptureBlock block);
     void on_command(DirectionCommand command);
 
-    void stop_direction(std::uint8_t d, bool clear_queue);
+    void stop_direction(Direction d, bool clear_queue);
     void close_speak_input();
     void close_listen_input();
-    void store_status(DirectionStatusRecord& record, std::uint8_t kind, std::uint8_t attempt, std::uint8_t total);
+    void store_status(DirectionStatusRecord& record, StatusKind kind, std::uint8_t attempt, std::uint8_t total);
     void total_failure(const std::string& text);
-    void partial_failure(std::uint8_t d, const std::string& text);
+    void partial_failure(Direction d, const std::string& text);
     Task<void> wind_down();
 
     // The direction start.
@@ -81,7 +81,7 @@ private:
     EngineInputs in_;
     Executor executor_;
     WakerPtr waker_;
-    std::array<Direction, 2> dirs_;
+    std::array<DirectionState, 2> dirs_;
     std::optional<audio::SpeakMonitorFeed> monitor_feed_;
     Sender<DirectionNotice> notice_tx_;
     Receiver<DirectionNotice> notice_rx_;

@@ -42,10 +42,10 @@ api::TokenUsage to_api_usage(const providers::TokenUsage& u) {
     return out;
 }
 
-BillRecord::BillRecord(std::string id, UsageSink usage_sink, std::uint8_t direction, ProviderKind kind)
+BillRecord::BillRecord(std::string id, UsageSink usage_sink, Direction direction, ProviderKind kind)
     : usage_sink_(std::move(usage_sink)) {
     bill_.id = std::move(id);
-    bill_.direction = direction == kListen ? "listen" : "speak";
+    bill_.direction = std::string(api::to_string(direction));
     bill_.model = std::string(provider_defaults(kind).model);
     bill_.started_at_ms = unix_ms_now();
 }
@@ -109,7 +109,7 @@ void BillRecord::finish() {
     sent_ = true;
 }
 
-void CaptionForwarder::forward(std::uint8_t direction, CaptionEvent caption) {
+void CaptionForwarder::forward(Direction direction, CaptionEvent caption) {
     caption.direction = direction;
     if (caption.text.size() <= kMaxCaptionBytes && sender && sender->try_send(caption) == TrySend::Sent) return;
     if (dropped != std::numeric_limits<std::uint64_t>::max()) {

@@ -7,7 +7,7 @@
 namespace vokari::engine {
 
 void RecordingClientEvents::record(std::string_view kind, std::string_view phase, std::string_view reason,
-                                   std::optional<std::string_view> code, std::uint8_t direction) {
+                                   std::optional<std::string_view> code, Direction direction) {
     std::lock_guard lock(mutex_);
     const bool seen = std::any_of(events_.begin(), events_.end(),
                                   [&](const Event& e) { return e.kind == kind && e.direction == direction; });

@@ -57,7 +57,7 @@ boost::asio::awaitable<ProviderStatus> write_setup_message(WebSocket& ws, std::s
     switch (sent.outcome) {
         case runtime::SendOutcome::Sent: co_return ProviderStatus{};
         case runtime::SendOutcome::DeadlinePassed:
-            co_return Err(ProviderError::timeout("provider setup write timed out"));
+            co_return Err(ProviderError::timeout(std::string(kSetupWriteTimedOut)));
         case runtime::SendOutcome::Failed: break;
     }
     co_return Err(ProviderError::timeout(sent.error));
@@ -92,7 +92,7 @@ ProviderStatus attach_session_tasks(ProviderSession& session, WebSocket websocke
     // A close() that came while the service was being set up must not be undone by the attach.
     if (session.is_closed()) {
         flag.set();
-        return Err(ProviderError::protocol("provider session already closed"));
+        return Err(ProviderError::protocol(std::string(kSessionAlreadyClosed)));
     }
     session.attach_writer(std::move(sender));
     return {};

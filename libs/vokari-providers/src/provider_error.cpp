@@ -50,6 +50,23 @@ ProviderError ProviderError::timeout(std::string text) {
     return e;
 }
 
+std::optional<std::string> session_error_code(const ProviderError& error) {
+    using K = ProviderError::Kind;
+    if (error.kind == K::MissingApiKey) return std::string(kMissingApiKeyCode);
+    const std::string text = error.to_string();
+    auto code_of_text = [&](auto matches) -> std::optional<std::string> {
+        for (const SessionErrorCode& entry : kTimeoutCodes) {
+            if (matches(entry)) return std::string(entry.code);
+        }
+        return std::nullopt;
+    };
+    if (error.kind == K::Timeout) return code_of_text([&](const SessionErrorCode& e) { return text == e.text; });
+    if (text == kMissingApiKeyCode || text == kDirectionEndedCode) return text;
+    if (auto code = code_of_text([&](const SessionErrorCode& e) { return text == e.code; })) return code;
+    if (text == kWriteTimedOut) return std::string(kTimeoutCodes[0].code);
+    return std::nullopt;
+}
+
 std::string ProviderError::to_string() const {
     switch (kind) {
         case Kind::SampleRateMismatch: return fmt::format("sample rate {} != {}", actual_rate, required_rate);

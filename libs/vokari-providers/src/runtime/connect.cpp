@@ -335,7 +335,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
     if (proxy) {
         auto tunnel_op = connect_via_http_proxy(*proxy, target->authority, connection);
         auto tunnel = co_await run_bounded(std::move(tunnel_op), bounds(seams).tunnel);
-        if (!tunnel) co_return Err(ProviderError::network("WebSocket proxy connection timed out"));
+        if (!tunnel) co_return Err(ProviderError::network(std::string(kProxyTimedOut)));
         if (!*tunnel) co_return Err(std::move(*tunnel).error());
         socket.emplace(std::move(**tunnel));
     } else {
@@ -371,7 +371,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_with_stage_timing(std
     auto attempt = ws_proxy::connect_websocket(std::move(url), std::move(headers), std::move(settings), std::move(tls),
                                                std::move(observer), connection, std::move(seams));
     auto result = co_await run_bounded(std::move(attempt), bound);
-    if (!result) co_return Err(ProviderError::network("provider connection timed out"));
+    if (!result) co_return Err(ProviderError::network(std::string(kConnectionTimedOut)));
     co_return std::move(*result);
 }
 

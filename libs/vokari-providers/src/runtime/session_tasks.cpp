@@ -97,7 +97,7 @@ asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string me
             r = co_await ws.wait_write(slice);
         }
         // The deadline is looked at before the write, so a write that ends just then counts as late.
-        if (Clock::now() >= deadline) co_return Err(ProviderError::network("provider write timed out"));
+        if (Clock::now() >= deadline) co_return Err(ProviderError::network(std::string(kWriteTimedOut)));
         if (r) {
             if (*r) co_return Err(ProviderError::network("provider write failed"));
             co_return ProviderStatus{};
@@ -109,7 +109,7 @@ asio::awaitable<ProviderStatus> send_with_deadline(Sender<std::string>& queue, s
     const auto deadline = Clock::now() + kWriteDeadline;
     for (;;) {
         if (closed.is_set()) co_return Err(ProviderError::network("provider session closed"));
-        if (Clock::now() >= deadline) co_return Err(ProviderError::network("provider write timed out"));
+        if (Clock::now() >= deadline) co_return Err(ProviderError::network(std::string(kWriteTimedOut)));
         switch (queue.try_send(item)) {
             case TrySend::Sent: co_return ProviderStatus{};
             case TrySend::Closed: co_return Err(ProviderError::network("provider write failed"));

@@ -76,8 +76,8 @@ class CaptureReader;
 
 namespace capture {
 // channels 1..1024, rate and capacity non-zero, else "invalid capture format or capacity".
-Result<std::pair<CaptureWriter, CaptureReader>, std::string> capture_channel(std::uint16_t channels, std::uint32_t rate,
-                                                                          std::size_t capacity, ClientLease lease);
+Result<std::pair<CaptureWriter, CaptureReader>, Error> capture_channel(std::uint16_t channels, std::uint32_t rate,
+                                                                       std::size_t capacity, ClientLease lease);
 }  // namespace capture
 
 // The reading end of a capture queue, owned by the worker.
@@ -109,7 +109,7 @@ public:
     std::uint64_t next_position() const { return next_position_; }
 
 private:
-    friend Result<std::pair<CaptureWriter, CaptureReader>, std::string> capture::capture_channel(
+    friend Result<std::pair<CaptureWriter, CaptureReader>, Error> capture::capture_channel(
         std::uint16_t, std::uint32_t, std::size_t, ClientLease);
     void record_gap();
 
@@ -177,8 +177,8 @@ void run_capture_worker(CaptureReader reader, RunningFlag running, CaptureSink s
 namespace cubeb_backend {
 
 // A capture queue with its "vokari-capture" worker calling `sink`.
-Result<CaptureWorker, std::string> spawn_capture_thread(std::uint16_t channels, std::uint32_t rate, std::size_t capacity,
-                                                        ClientLease lease, CaptureSink sink);
+Result<CaptureWorker, Error> spawn_capture_thread(std::uint16_t channels, std::uint32_t rate, std::size_t capacity,
+                                                  ClientLease lease, CaptureSink sink);
 
 }  // namespace cubeb_backend
 

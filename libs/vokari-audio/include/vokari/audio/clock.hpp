@@ -21,7 +21,7 @@ public:
     // new input rate starts a new stream. Never fails.
     std::vector<float> process(std::span<const std::int16_t> samples, std::uint32_t rate);
     // The tail still owed to the stream, leaving the clock as new whatever the outcome.
-    Result<std::vector<float>, std::string> drain();
+    Result<std::vector<float>, Error> drain();
 
     std::uint32_t output_rate() const { return output_rate_; }
     std::optional<std::uint32_t> input_rate() const { return input_rate_; }

@@ -19,8 +19,8 @@ class PlaybackQueue;
 class SpeakMonitor;
 struct CubebFunctions;
 
-constexpr std::uint8_t kDirectionInput = 0;
-constexpr std::uint8_t kDirectionOutput = 1;
+// Which side of the sound server an endpoint is on; unrelated to a meeting's speak and listen.
+enum class DeviceDirection : std::uint8_t { Input, Output };
 
 // One endpoint as the controller sees it; ids are libcubeb's (PulseAudio sink and source names
 // on Linux).
@@ -29,7 +29,7 @@ struct AudioDevice {
     std::string name;
     std::uint32_t rate = 0;
     std::uint16_t channels = 0;
-    std::uint8_t direction = 0;
+    DeviceDirection direction = DeviceDirection::Input;
     bool is_default = false;
     bool operator==(const AudioDevice&) const = default;
 };
@@ -51,12 +51,12 @@ enum class StreamState : std::uint8_t { Created = 0, Started = 1, Stopped = 2, E
 
 // "created", "started", "stopped", "error", "drained", "device-changed"; anything else reads
 // as "created".
-const char* stream_state_text(std::uint8_t state);
-inline bool is_terminal_state(std::uint8_t state) { return state >= 2 && state <= 5; }
+const char* stream_state_text(StreamState state);
+inline bool is_terminal_state(StreamState state) { return state >= StreamState::Stopped; }
 
 // The lock-free state and counters of one stream, shared by its callbacks and handles.
 struct StreamStatus {
-    std::atomic<std::uint8_t> state{0};
+    std::atomic<StreamState> state{StreamState::Created};
     std::atomic<std::uint64_t> requested_frames{0};
     std::atomic<std::uint64_t> played_frames{0};
     std::atomic<std::uint64_t> callback_count{0};
@@ -75,26 +75,26 @@ class AudioStream;
 class AudioController {
 public:
     // Starts a new controller thread with its own context; blocks until the context exists.
-    static Result<AudioController, std::string> start();
+    static Result<AudioController, Error> start();
     // The process-wide controller, started on first use and never torn down.
-    static Result<AudioController, std::string> shared();
+    static Result<AudioController, Error> shared();
 #ifdef VOKARI_TEST_SEAMS
     // A controller whose libcubeb calls go through `functions` (fakes for what a real sound
     // server cannot do).
-    static Result<AudioController, std::string> start_with(const CubebFunctions& functions);
+    static Result<AudioController, Error> start_with(const CubebFunctions& functions);
 #endif
 
-    // Every enabled device of the direction (0 input, 1 output), in libcubeb's order.
-    Result<std::vector<AudioDevice>, std::string> list_devices(std::uint8_t direction) const;
+    // Every enabled device of the direction, in libcubeb's order.
+    Result<std::vector<AudioDevice>, Error> list_devices(DeviceDirection direction) const;
     // Opens a stream on the controller thread: an input with `sink`, or an output playing
     // `queue` (with the ear monitor mixed in when `monitor` is given).
-    Result<AudioStream, std::string> request(DeviceSelection selection, std::uint8_t direction, CaptureSink sink,
-                                             std::shared_ptr<PlaybackQueue> queue,
-                                             std::shared_ptr<SpeakMonitor> monitor) const;
-    Result<AudioStream, std::string> request_output(DeviceSelection selection, std::shared_ptr<PlaybackQueue> queue,
-                                                    std::shared_ptr<SpeakMonitor> monitor = nullptr) const;
+    Result<AudioStream, Error> request(DeviceSelection selection, DeviceDirection direction, CaptureSink sink,
+                                       std::shared_ptr<PlaybackQueue> queue,
+                                       std::shared_ptr<SpeakMonitor> monitor) const;
+    Result<AudioStream, Error> request_output(DeviceSelection selection, std::shared_ptr<PlaybackQueue> queue,
+                                              std::shared_ptr<SpeakMonitor> monitor = nullptr) const;
     // The stream's latency in frames.
-    static Result<std::uint32_t, std::string> output_latency(const AudioStream& stream);
+    static Result<std::uint32_t, Error> output_latency(const AudioStream& stream);
 
     const std::string& backend() const;
 

@@ -47,7 +47,7 @@ void pump_venue_capture(CaptureChunker& chunker, const CaptureChunk& chunk, cons
 }  // namespace capture
 
 // Opens the venue's input device with a VenueForwarder as its sink.
-Result<AudioStream, std::string> start_venue_capture(const AudioController& controller, DeviceSelection selection,
-                                                     Sender<CaptureBlock> sender);
+Result<AudioStream, Error> start_venue_capture(const AudioController& controller, DeviceSelection selection,
+                                               Sender<CaptureBlock> sender);
 
 }  // namespace vokari::audio

@@ -87,7 +87,7 @@ public:
     std::uint64_t start_target() const { return start_target_.load(std::memory_order_relaxed); }
     std::uint64_t rebuffer_target() const { return rebuffer_target_.load(std::memory_order_relaxed); }
 
-    Result<void, std::string> attach_renderer(std::uint64_t generation, std::shared_ptr<PlaybackRenderer> renderer);
+    Result<void, Error> attach_renderer(std::uint64_t generation, std::shared_ptr<PlaybackRenderer> renderer);
     void detach_renderer(std::uint64_t generation);
     std::optional<std::uint64_t> buffered_ms();
     BufferedWithServer buffered_with_server();

@@ -20,18 +20,18 @@ namespace vokari::audio {
 
 class PlaybackQueue;
 
-namespace reference_code {
-constexpr std::uint8_t kTooLarge = 1;
-constexpr std::uint8_t kNotUsable = 2;
-constexpr std::uint8_t kUnsupportedFormat = 3;
-constexpr std::uint8_t kNoAudio = 4;
-constexpr std::uint8_t kMicrophoneUnusable = 8;
-constexpr std::uint8_t kStreamFailed = 9;
-constexpr std::uint8_t kLostBlocks = 10;
-constexpr std::uint8_t kUnusableAudio = 11;
-constexpr std::uint8_t kIncomplete = 12;
-constexpr std::uint8_t kNone = 255;
-}  // namespace reference_code
+// Why a reference take or file is refused; the values are the recorder's fixed codes.
+enum class ReferenceCode : std::uint8_t {
+    TooLarge = 1,
+    NotUsable = 2,
+    UnsupportedFormat = 3,
+    NoAudio = 4,
+    MicrophoneUnusable = 8,
+    StreamFailed = 9,
+    LostBlocks = 10,
+    UnusableAudio = 11,
+    Incomplete = 12,
+};
 
 struct ReferenceClip {
     std::vector<std::uint8_t> bytes;
@@ -50,10 +50,10 @@ constexpr std::uint64_t kMaxFileBytes = 10'000'000;
 constexpr std::uint64_t kMaxEncodedSamples = 4'999'978;
 
 // The 44-byte header and the samples, checked by the decoder like any imported file.
-Result<ReferenceClip, std::uint8_t> encode_reference_wav(std::uint64_t rate, std::span<const std::int16_t> samples);
+Result<ReferenceClip, ReferenceCode> encode_reference_wav(std::uint64_t rate, std::span<const std::int16_t> samples);
 // 16-bit mono PCM at 8000..192000 Hz, under 10,000,000 bytes; every chunk is checked against
 // the file's length before it is read.
-Result<ReferenceClip, std::uint8_t> decode_reference_wav(std::vector<std::uint8_t> bytes);
+Result<ReferenceClip, ReferenceCode> decode_reference_wav(std::vector<std::uint8_t> bytes);
 
 }  // namespace reference
 
@@ -66,7 +66,7 @@ struct RecordingState {
     std::uint16_t channels = 0;
     std::uint32_t rate = 0;
     float level = 0.0f;
-    std::uint8_t failure = reference_code::kNone;
+    std::optional<ReferenceCode> failure;
 
     // One captured block of interleaved floats.
     void append(std::span<const float> samples, std::uint16_t channels, std::uint32_t rate);
@@ -77,24 +77,24 @@ class SharedRecordingState;
 struct ReferenceStatus {
     std::uint64_t elapsed_ms = 0;
     float level = 0.0f;
-    std::uint8_t code = reference_code::kNone;
+    std::optional<ReferenceCode> code;
     bool limit_reached = false;
 };
 
 // Opens an input stream whose sink feeds `state`.
-Result<AudioStream, std::string> start_recording_capture(const AudioController& controller, DeviceSelection selection,
-                                                         std::shared_ptr<SharedRecordingState> state);
+Result<AudioStream, Error> start_recording_capture(const AudioController& controller, DeviceSelection selection,
+                                                   std::shared_ptr<SharedRecordingState> state);
 
 class ReferenceRecorder {
 public:
-    static Result<ReferenceRecorder, std::uint8_t> start(const AudioController& controller, DeviceSelection selection);
+    static Result<ReferenceRecorder, ReferenceCode> start(const AudioController& controller, DeviceSelection selection);
     ReferenceRecorder(ReferenceRecorder&&) noexcept;
     ReferenceRecorder& operator=(ReferenceRecorder&&) noexcept;
     ~ReferenceRecorder();
 
     ReferenceStatus status() const;
     // Closes the stream and gives the take as a 24 kHz clip.
-    Result<ReferenceClip, std::uint8_t> finish();
+    Result<ReferenceClip, ReferenceCode> finish();
 
 private:
     ReferenceRecorder(AudioStream stream, std::shared_ptr<SharedRecordingState> state);
@@ -104,12 +104,12 @@ private:
 
 namespace reference_io {
 
-using InputDeviceLister = std::function<Result<std::vector<AudioDevice>, std::string>()>;
+using InputDeviceLister = std::function<Result<std::vector<AudioDevice>, Error>()>;
 
 // "uid:<id>" picks the device with that id; any other text picks the one device of that name.
-Result<ReferenceRecorder, std::uint8_t> open_reference_recorder(std::string_view preference);
-Result<ReferenceRecorder, std::uint8_t> open_reference_recorder(std::string_view preference,
-                                                                const InputDeviceLister& list_input_devices);
+Result<ReferenceRecorder, ReferenceCode> open_reference_recorder(std::string_view preference);
+Result<ReferenceRecorder, ReferenceCode> open_reference_recorder(std::string_view preference,
+                                                                 const InputDeviceLister& list_input_devices);
 
 }  // namespace reference_io
 

@@ -21,17 +21,17 @@ namespace vokari::audio::resample {
 class Resampler {
 public:
     // Every argument must be non-zero.
-    static Result<Resampler, std::string> create(std::uint32_t input_rate, std::uint32_t output_rate,
-                                                 std::uint32_t channels);
+    static Result<Resampler, Error> create(std::uint32_t input_rate, std::uint32_t output_rate,
+                                           std::uint32_t channels);
 
     Resampler(Resampler&&) noexcept;
     Resampler& operator=(Resampler&&) noexcept;
     ~Resampler();
 
     // Exactly one block of interleaved samples in, the resampled interleaved samples out.
-    Result<std::vector<float>, std::string> process(std::span<const float> block);
+    Result<std::vector<float>, Error> process(std::span<const float> block);
     // The same, appending to `out`; gives the frames appended.
-    Result<std::size_t, std::string> process_into(std::span<const float> block, std::vector<float>& out);
+    Result<std::size_t, Error> process_into(std::span<const float> block, std::vector<float>& out);
 
     std::uint32_t input_rate() const;
     std::uint32_t output_rate() const;

@@ -105,7 +105,7 @@ struct OpenedOutput {
 
 // Opens the speak cable's render endpoint playing the queue. The device code provides the real
 // lookup; `output_device_opener` opens one fixed device.
-using SpeakCableOpener = std::function<Result<OpenedOutput, std::string>(const std::shared_ptr<PlaybackQueue>&)>;
+using SpeakCableOpener = std::function<Result<OpenedOutput, Error>(const std::shared_ptr<PlaybackQueue>&)>;
 
 SpeakCableOpener output_device_opener(AudioController controller, DeviceSelection selection);
 
@@ -128,8 +128,8 @@ void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue
 // Starts the follower thread and waits for its first pass; stops and joins it when released.
 class VirtualMicFollower {
 public:
-    static Result<VirtualMicFollower, std::string> spawn(SpeakCableOpener opener, std::shared_ptr<PlaybackQueue> queue,
-                                                         std::chrono::milliseconds interval = std::chrono::milliseconds(750));
+    static Result<VirtualMicFollower, Error> spawn(SpeakCableOpener opener, std::shared_ptr<PlaybackQueue> queue,
+                                                   std::chrono::milliseconds interval = std::chrono::milliseconds(750));
     VirtualMicFollower(VirtualMicFollower&&) noexcept = default;
     VirtualMicFollower& operator=(VirtualMicFollower&&) = delete;
     ~VirtualMicFollower() { stop(); }

@@ -81,7 +81,7 @@ void publish_capture_status(SharedCaptureStatus& status, CaptureStatus next, std
 }  // namespace drive
 
 // Opens the meeting-bus capture with the forwarder as its sink.
-Result<audio::AudioStream, std::string> start_bus_capture(const audio::AudioController& controller,
-                                                          audio::DeviceSelection device, BusForwarderState state);
+Result<audio::AudioStream, Error> start_bus_capture(const audio::AudioController& controller,
+                                                    audio::DeviceSelection device, BusForwarderState state);
 
 }  // namespace vokari::engine

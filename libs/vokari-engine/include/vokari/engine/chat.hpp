@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vokari/archive/history.hpp"
+#include "vokari/engine/direction.hpp"
 #include "vokari/engine/outcome.hpp"
 
 namespace vokari::engine::chat {
@@ -18,7 +19,7 @@ namespace vokari::engine::chat {
 inline constexpr std::size_t kLiveRows = 200;
 
 struct ChatRow {
-    std::uint8_t direction = kSpeak;
+    Direction direction = kSpeak;
     std::string original;
     std::string translation;
     std::string time;  // "%H:%M:%S" of the turn's first caption
@@ -27,7 +28,7 @@ struct ChatRow {
 
 class ChatTranscript {
 public:
-    void push_caption(std::uint8_t direction, bool source_is_english, bool source_uses_spacing,
+    void push_caption(Direction direction, bool source_is_english, bool source_uses_spacing,
                       bool target_uses_spacing, const CaptionEvent& caption, const std::string& time_text);
 
     std::size_t size() const { return turns_.size(); }
@@ -38,7 +39,7 @@ public:
         bool final = false;
     };
     struct Turn {
-        std::uint8_t direction = kSpeak;
+        Direction direction = kSpeak;
         Side source;
         Side translation;
         bool source_spacing = true;

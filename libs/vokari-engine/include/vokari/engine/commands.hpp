@@ -14,24 +14,25 @@
 #include "vokari/audio/monitor.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/engine/async.hpp"
+#include "vokari/engine/direction.hpp"
 #include "vokari/engine/services.hpp"
 
 namespace vokari::engine {
 
 struct StartRequest {
     api::LanguageDirection setting;
-    std::uint8_t direction = 0;
+    Direction direction = kSpeak;
     ProviderKind kind = ProviderKind::Doubao;
 };
 
 struct DirectionCommand {
-    std::uint8_t direction = 0;
+    Direction direction = kSpeak;
     std::optional<StartRequest> start;  // none: a stop
     std::optional<std::string> archive_context;
     Clock::time_point instant{};
     std::uint64_t generation = 0;
     std::shared_ptr<StartAdmission> admission;
-    std::array<std::uint8_t, 2> requested_directions{1, 1};
+    std::array<bool, 2> requested_directions{true, true};
 };
 
 // The window's side of the engine commands.
@@ -48,17 +49,17 @@ public:
 
     void set_archive_context(std::optional<std::string> id);
     void set_admission(std::shared_ptr<StartAdmission> admission);
-    void set_directions(std::array<std::uint8_t, 2> directions);
+    void set_directions(std::array<bool, 2> directions);
 
     // Takes the next generation from the one the caller saw; nothing when another start took it
     // first or the engine cannot take the command.
     std::optional<std::uint64_t> start(StartRequest request, std::uint64_t seen_generation);
     // Advances the direction's generation and sends a stop.
-    std::uint64_t stop(std::uint8_t direction);
+    std::uint64_t stop(Direction direction);
 
 private:
-    DirectionCommand command(std::uint8_t direction, std::uint64_t generation);
-    bool send(std::uint8_t direction, DirectionCommand command);
+    DirectionCommand command(Direction direction, std::uint64_t generation);
+    bool send(Direction direction, DirectionCommand command);
 
     std::array<audio::GenerationCell, 2> counters_;
     std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues_;
@@ -67,7 +68,7 @@ private:
     Sender<DirectionCommand> sender_;
     std::optional<Receiver<DirectionCommand>> receiver_;
     std::mutex directions_mutex_;  // "meeting directions"
-    std::array<std::uint8_t, 2> directions_{1, 1};
+    std::array<bool, 2> directions_{true, true};
     std::mutex admission_mutex_;  // "meeting start admission"
     std::shared_ptr<StartAdmission> admission_;
     std::mutex archive_mutex_;  // "meeting archive context"

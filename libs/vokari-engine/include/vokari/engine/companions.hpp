@@ -12,6 +12,7 @@
 #include "vokari/api/language_direction.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/engine/chat.hpp"
+#include "vokari/engine/direction.hpp"
 #include "vokari/engine/outcome.hpp"
 
 namespace vokari::engine {
@@ -26,9 +27,9 @@ struct CaptionLanguages {
     bool source_uses_spacing = true;
     bool target_uses_spacing = true;
 };
-CaptionLanguages caption_languages(std::uint8_t direction, const api::LanguageDirection& setting);
+CaptionLanguages caption_languages(Direction direction, const api::LanguageDirection& setting);
 
-void append_chat_caption(chat::ChatTranscript& transcript, std::uint8_t direction,
+void append_chat_caption(chat::ChatTranscript& transcript, Direction direction,
                          const api::LanguageDirection& setting, const CaptionEvent& caption,
                          const std::string& time_text = local_time_text());
 

@@ -11,6 +11,7 @@
 
 #include "vokari/audio/capture.hpp"
 #include "vokari/audio/resample.hpp"
+#include "vokari/engine/direction.hpp"
 #include "vokari/providers/provider.hpp"
 #include "vokari/providers/runtime.hpp"
 
@@ -23,9 +24,6 @@ using providers::ProviderKind;
 using providers::ProviderStatus;
 using providers::SessionAudioFormat;
 using Packetizer = providers::runtime::PcmChunker;
-
-constexpr std::uint8_t kSpeak = 0;
-constexpr std::uint8_t kListen = 1;
 
 // What each provider kind starts with, before its session reports its own format.
 struct ProviderDefaults {
@@ -42,7 +40,7 @@ const ProviderDefaults& provider_defaults(ProviderKind kind);
 // format, the capture instant and, when `gated`, the capture gate token it was taken under.
 struct CaptureInput {
     audio::CaptureBlock audio;
-    std::uint8_t direction = kSpeak;
+    Direction direction = kSpeak;
     bool gated = false;
 };
 
@@ -62,7 +60,7 @@ struct InputConverter {
     std::uint64_t packet_bytes = 2560;
     std::optional<audio::CaptureGate> bound_token;
     std::uint32_t target_rate = 16000;
-    std::uint8_t direction = kSpeak;
+    Direction direction = kSpeak;
     bool keep_alive = true;
     bool sent_since_tick = false;
     // Used by the drive session's event step only.
@@ -70,9 +68,9 @@ struct InputConverter {
     bool reconnect_used = false;
 
     // The provider's defaults.
-    static InputConverter for_provider(ProviderKind kind, std::uint8_t direction);
+    static InputConverter for_provider(ProviderKind kind, Direction direction);
     // A given rate and packet size (the engine's pre-set form).
-    static InputConverter preset(ProviderKind kind, std::uint8_t direction, std::uint32_t rate, std::uint64_t packet_bytes);
+    static InputConverter preset(ProviderKind kind, Direction direction, std::uint32_t rate, std::uint64_t packet_bytes);
 
     // "invalid session input format" unless 8000 <= rate <= 48000 and the duration (not zero,
     // at most 1 s) holds a whole number of samples.
@@ -92,7 +90,7 @@ struct InputConverter {
 namespace drive {
 
 // The conversion step without the token handling.
-std::vector<PcmBuffer> convert_input(InputConverter& converter, std::uint8_t direction, std::span<const float> samples,
+std::vector<PcmBuffer> convert_input(InputConverter& converter, Direction direction, std::span<const float> samples,
                                      std::uint16_t channels, std::uint32_t rate);
 
 // 16-bit little-endian samples; a trailing odd byte is ignored.

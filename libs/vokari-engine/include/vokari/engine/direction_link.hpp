@@ -6,19 +6,20 @@
 #include <memory>
 #include <optional>
 
+#include "vokari/engine/direction.hpp"
 #include "vokari/engine/meeting_transport.hpp"
 
 namespace vokari::engine {
 
 struct LiveEvent {
     std::uint64_t generation = 0;
-    std::uint8_t direction = 0;
+    Direction direction = kSpeak;
 };
 
-// A transport's report on its direction: kind 0 retrying, 1 recovered, 2 unavailable.
+// A transport's report on its direction.
 struct StatusReport {
     std::uint64_t generation = 0;
-    std::uint8_t kind = 0;
+    StatusKind kind = StatusKind::Retrying;
     std::uint8_t attempt = 0;
     std::uint8_t total = 0;
 };
@@ -32,7 +33,7 @@ public:
         StatusWatch status;
         std::shared_ptr<ClientEvents> client_events;
         std::uint64_t generation = 0;
-        std::uint8_t direction = 0;
+        Direction direction = kSpeak;
         Clock::time_point started{};  // the user's start, for the ready line
         std::shared_ptr<StartAdmission> admission;  // held for the session
     };
@@ -45,7 +46,7 @@ public:
     Task<providers::ProviderStatus> send_audio(PcmPacket packet) override;
     void close() override;
 
-    void publish_status(std::uint8_t kind, std::uint8_t attempt, std::uint8_t total);
+    void publish_status(StatusKind kind, std::uint8_t attempt, std::uint8_t total);
 
 private:
     void announce_ready();

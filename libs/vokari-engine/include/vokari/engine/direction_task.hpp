@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "vokari/api/language_direction.hpp"
+#include "vokari/engine/direction.hpp"
 #include "vokari/engine/drive.hpp"
 #include "vokari/engine/services.hpp"
 
@@ -16,7 +17,7 @@ namespace vokari::engine {
 struct DirectionNotice {
     std::string text;  // begins with "我说：" or "我听："
     std::uint64_t generation = 0;
-    std::uint8_t direction = kSpeak;
+    Direction direction = kSpeak;
     bool connection_failure = false;
 };
 
@@ -27,19 +28,19 @@ inline constexpr std::size_t kNoticeChannelCapacity = 8;
 bool is_connection_failure(const ProviderError& error);
 
 // The session's language codes; Gemini wants "zh-Hans" and "pt-BR" for the two-letter targets.
-providers::ProviderStartRequest direction_language_codes(ProviderKind kind, std::uint8_t direction,
+providers::ProviderStartRequest direction_language_codes(ProviderKind kind, Direction direction,
                                                          const api::LanguageDirection& setting);
 
 // The canonical code of a session error, when it has one ("MISSING_API_KEY", ...).
-std::optional<std::string> session_error_code(const ProviderError& error);
+using providers::session_error_code;
 // Records the error's code as a client event.
-void report_session_error(ClientEvents* events, const ProviderError& error, std::uint8_t direction);
+void report_session_error(ClientEvents* events, const ProviderError& error, Direction direction);
 // The user's text of a notice: the direction prefix stripped, the ended marker explained.
 std::string session_error_message(std::string_view notice_text);
 
 struct DirectionTaskInputs {
     api::LanguageDirection setting;
-    std::uint8_t direction = kSpeak;
+    Direction direction = kSpeak;
     ProviderKind kind = ProviderKind::Doubao;
     InputConverter converter;
     StopSignal stop;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "vokari/engine/async.hpp"
+#include "vokari/engine/direction.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/providers/provider.hpp"
 
@@ -64,7 +65,7 @@ private:
 
 // Everything a managed-service start needs besides the transport itself.
 struct ManagedPlan {
-    std::array<std::uint8_t, 2> requested_directions{1, 1};
+    std::array<bool, 2> requested_directions{true, true};
     std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues;
     ProviderStartRequest request;
 };
@@ -79,7 +80,7 @@ public:
         providers::ProviderKeys keys;
         providers::ProviderSessionConfig config;
         std::string node_preference = "auto";
-        std::uint8_t direction = kSpeak;
+        Direction direction = kSpeak;
         std::optional<ManagedPlan> plan;  // the RTC audio path only
         std::shared_ptr<StartAdmission> account_admission;
         std::shared_ptr<StartAdmission> command_admission;

@@ -23,7 +23,7 @@ inline constexpr std::size_t kMaxCaptionBytes = 16384;
 inline constexpr std::size_t kCaptionChannelCapacity = 64;
 
 struct CaptionEvent {
-    std::uint8_t direction = kSpeak;
+    Direction direction = kSpeak;
     std::string text;
     bool is_output = false;  // the translation side, else the source side
     providers::TranscriptStage stage = providers::TranscriptStage::Delta;
@@ -34,7 +34,7 @@ api::TokenUsage to_api_usage(const providers::TokenUsage& usage);
 
 class BillRecord {
 public:
-    BillRecord(std::string id, UsageSink usage_sink, std::uint8_t direction, ProviderKind kind);
+    BillRecord(std::string id, UsageSink usage_sink, Direction direction, ProviderKind kind);
 
     void mark_connected();
     // Only the first call acts.
@@ -69,7 +69,7 @@ public:
 
     // Never waits: a caption over 16,384 bytes, a full channel or no sender loses the caption,
     // counted and logged at powers of two.
-    void forward(std::uint8_t direction, CaptionEvent caption);
+    void forward(Direction direction, CaptionEvent caption);
 
     std::optional<Sender<CaptionEvent>> sender;
     JoinHandle<Unit> task;

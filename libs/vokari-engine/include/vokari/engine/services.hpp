@@ -23,6 +23,7 @@
 #include "vokari/core/result.hpp"
 #include "vokari/engine/async.hpp"
 #include "vokari/engine/chat.hpp"
+#include "vokari/engine/direction.hpp"
 #include "vokari/providers/provider.hpp"
 
 namespace vokari::engine {
@@ -41,7 +42,7 @@ public:
     virtual ~ClientEvents() = default;
     // Once per kind and direction.
     virtual void record(std::string_view kind, std::string_view phase, std::string_view reason,
-                        std::optional<std::string_view> code, std::uint8_t direction) = 0;
+                        std::optional<std::string_view> code, Direction direction) = 0;
     virtual void set_route(std::optional<std::string> target_node, std::string route, bool flag) = 0;
     // The moment the user started.
     virtual Clock::time_point start_instant() const = 0;
@@ -55,13 +56,13 @@ public:
         std::string phase;
         std::string reason;
         std::optional<std::string> code;
-        std::uint8_t direction = 0;
+        Direction direction = kSpeak;
         bool operator==(const Event&) const = default;
     };
     explicit RecordingClientEvents(Clock::time_point start = Clock::now()) : start_(start) {}
 
     void record(std::string_view kind, std::string_view phase, std::string_view reason,
-                std::optional<std::string_view> code, std::uint8_t direction) override;
+                std::optional<std::string_view> code, Direction direction) override;
     void set_route(std::optional<std::string> target_node, std::string route, bool flag) override;
     Clock::time_point start_instant() const override { return start_; }
 
@@ -118,7 +119,7 @@ public:
         ProviderKind kind = ProviderKind::Doubao;
         providers::ProviderKeys keys;
         providers::ProviderSessionConfig config;
-        std::uint8_t direction = 0;
+        Direction direction = kSpeak;
         std::string node_preference;
     };
     virtual Task<Result<std::unique_ptr<MeetingTransport>, std::string>> create_managed_transport(ManagedRequest request) = 0;
@@ -165,12 +166,15 @@ private:
 
 // ---- the window -----------------------------------------------------------------------------
 
-// A direction's status as the loop keeps it: kind 0 retrying, 1 recovered, 2 unavailable, 255 none.
+// What a transport last reported of its direction.
+enum class StatusKind : std::uint8_t { Retrying, Recovered, Unavailable };
+
+// A direction's status as the loop keeps it; no kind until a transport reports one.
 struct DirectionStatusRecord {
     Clock::time_point since{};
     std::uint64_t generation = 0;
-    std::uint8_t live = 0;
-    std::uint8_t kind = 255;
+    bool live = false;
+    std::optional<StatusKind> kind;
     std::uint8_t attempt = 0;
     std::uint8_t total = 0;
     bool operator==(const DirectionStatusRecord&) const = default;
@@ -191,7 +195,7 @@ struct RefreshUpdate {
 struct CaptionsUpdate {
     std::vector<chat::ChatRow> rows;
     std::string preview;  // at most five characters of the first row with text
-    std::uint8_t direction = 0;
+    Direction direction = kSpeak;
     GenerationStamp stamp;
 };
 struct MicLevelUpdate {
@@ -202,7 +206,7 @@ struct MicLevelUpdate {
 struct FailureUpdate {
     std::string text;
     std::array<GenerationStamp, 2> stamps;
-    std::uint8_t direction = 0;  // the failed direction (partial failures)
+    Direction direction = kSpeak;  // the failed direction (partial failures)
     bool rtc_unavailable = false;
 };
 
@@ -213,14 +217,14 @@ public:
     virtual ~EngineUi() = default;
     virtual void refresh(RefreshUpdate update) = 0;
     virtual void usage_saved(archive::SharedHistory history) = 0;
-    virtual void direction_live(std::uint8_t direction, GenerationStamp stamp) = 0;
+    virtual void direction_live(Direction direction, GenerationStamp stamp) = 0;
     virtual void captions(CaptionsUpdate update) = 0;
     virtual void microphone_level(MicLevelUpdate update) = 0;
     // Shows "部分翻译不可用，另一方向继续运行" and stops the failed direction on the window.
     virtual void partial_failure(FailureUpdate update) = 0;
     virtual void total_failure(FailureUpdate update, archive::SharedHistory history) = 0;
     // Shows "访问校验失败" with the text while the generation is current.
-    virtual void access_check_failure(std::uint8_t direction, GenerationStamp stamp, std::string text) = 0;
+    virtual void access_check_failure(Direction direction, GenerationStamp stamp, std::string text) = 0;
 };
 
 // ---- settings -------------------------------------------------------------------------------

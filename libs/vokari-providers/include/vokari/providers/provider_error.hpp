@@ -1,7 +1,9 @@
 #pragma once
 // What every provider operation reports. The connection runtime's "network" failures are the
 // timeout kind and its "protocol" failures the message kind.
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,34 @@ struct ProviderError {
 
     bool operator==(const ProviderError&) const = default;
 };
+
+// The failure texts that stand for a session error code. Producers raise these texts; the
+// client events report the code through the table below, never by comparing texts elsewhere.
+inline constexpr std::string_view kWriteTimedOut = "provider write timed out";
+inline constexpr std::string_view kConnectionTimedOut = "provider connection timed out";
+inline constexpr std::string_view kSetupWriteTimedOut = "provider setup write timed out";
+inline constexpr std::string_view kProxyTimedOut = "WebSocket proxy connection timed out";
+
+struct SessionErrorCode {
+    std::string_view text;
+    std::string_view code;
+};
+// A timeout's text and its code.
+inline constexpr std::array<SessionErrorCode, 4> kTimeoutCodes{{
+    {kWriteTimedOut, "PROVIDER_WRITE_TIMEOUT"},
+    {kConnectionTimedOut, "PROVIDER_CONNECTION_TIMEOUT"},
+    {kSetupWriteTimedOut, "PROVIDER_SETUP_WRITE_TIMEOUT"},
+    {kProxyTimedOut, "WEBSOCKET_PROXY_TIMEOUT"},
+}};
+// A send on a session that was closed first; the engine counts it as a broken link.
+inline constexpr std::string_view kSessionAlreadyClosed = "provider session already closed";
+
+inline constexpr std::string_view kMissingApiKeyCode = "MISSING_API_KEY";
+inline constexpr std::string_view kDirectionEndedCode = "TRANSLATION_DIRECTION_ENDED";
+
+// The session error code of a failure, when it has one: a missing key, a timeout of the table,
+// a failure whose text already is a code, or a write timeout reported as a plain message.
+std::optional<std::string> session_error_code(const ProviderError& error);
 
 template <class T>
 using ProviderResult = Result<T, ProviderError>;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "vokari/api/direction.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/providers/provider_error.hpp"
 #include "vokari/providers/websocket.hpp"
@@ -24,7 +25,7 @@ struct ManagedRoute {
     std::string access_token;
     std::optional<std::string> session_run;
     std::string mode;  // "meeting" or "venue"
-    std::uint8_t direction = 0;  // 0 speak, 1 listen
+    api::Direction direction = api::Direction::Speak;
     bool operator==(const ManagedRoute&) const = default;
 };
 
