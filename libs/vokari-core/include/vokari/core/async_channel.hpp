@@ -35,7 +35,6 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
-#include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -57,9 +56,16 @@ using Signal = boost::asio::experimental::concurrent_channel<void(boost::system:
 struct WakeSlot {
     std::mutex mutex;
     Signal* signal = nullptr;
+    std::chrono::steady_clock::time_point armed = std::chrono::steady_clock::time_point::max();
 
     void notify() {
         std::lock_guard lock(mutex);
+        if (signal) (void)signal->try_send(boost::system::error_code{});
+    }
+    // The waker's timer came due.
+    void fire(std::chrono::steady_clock::time_point deadline) {
+        std::lock_guard lock(mutex);
+        if (armed == deadline) armed = std::chrono::steady_clock::time_point::max();
         if (signal) (void)signal->try_send(boost::system::error_code{});
     }
 };
@@ -70,7 +76,8 @@ struct WakeSlot {
 // that comes while nobody waits is kept (one), so a poll-then-wait loop never misses one.
 class Waker {
 public:
-    explicit Waker(const Executor& executor) : signal_(executor, 1), slot_(std::make_shared<detail::WakeSlot>()) {
+    explicit Waker(const Executor& executor)
+        : signal_(executor, 1), timer_(executor), slot_(std::make_shared<detail::WakeSlot>()) {
         slot_->signal = &signal_;
     }
     ~Waker() {
@@ -88,26 +95,39 @@ public:
         auto [ec] = co_await signal_.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable));
         (void)ec;
     }
-    // False when the deadline came first.
+    // False when the deadline has passed. The timer stays armed across waits for the same
+    // deadline, so a loop woken often before its deadline sets no timer per wait.
     Task<bool> wait_until(Clock::time_point deadline) {
         if (deadline == Clock::time_point::max()) {
             co_await wait();
             co_return true;
         }
-        if (deadline <= Clock::now()) {
-            co_return signal_.try_receive([](boost::system::error_code) {});
-        }
-        using namespace boost::asio::experimental::awaitable_operators;
-        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, deadline);
-        auto first = co_await (signal_.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable)) ||
-                               timer.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable)));
-        co_return first.index() == 0;
+        if (signal_.try_receive([](boost::system::error_code) {})) co_return true;
+        if (deadline <= Clock::now()) co_return false;
+        arm(deadline);
+        co_await wait();
+        co_return Clock::now() < deadline;
     }
 
     const std::shared_ptr<detail::WakeSlot>& slot() const { return slot_; }
 
 private:
+    void arm(Clock::time_point deadline) {
+        {
+            std::lock_guard lock(slot_->mutex);
+            if (slot_->armed == deadline) return;
+            slot_->armed = deadline;
+        }
+        timer_.expires_at(deadline);
+        // Holds the slot weakly: a timer that fires after its waker is gone touches nothing.
+        timer_.async_wait([slot = std::weak_ptr<detail::WakeSlot>(slot_), deadline](boost::system::error_code ec) {
+            if (ec) return;
+            if (auto held = slot.lock()) held->fire(deadline);
+        });
+    }
+
     detail::Signal signal_;
+    boost::asio::steady_timer timer_;
     std::shared_ptr<detail::WakeSlot> slot_;
 };
 
