@@ -18,7 +18,7 @@ struct Road {
     boost::asio::io_context io;
     GenerationCell counter = make_generation_cell(1);
     std::shared_ptr<PlaybackQueue> queue = PlaybackQueue::create(480000, 0, 0);
-    std::optional<Sender<PlaybackCommand>> writer;
+    std::optional<async::Sender<PlaybackCommand>> writer;
 
     Road() {
         queue->set_output_format(48000, 2);
