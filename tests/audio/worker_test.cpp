@@ -49,7 +49,7 @@ TEST(AsyncChannel, EndsOnlyAfterTheLastQueuedMessage) {
         ASSERT_EQ(tx.try_send(a), async::TrySend::Sent);
     }
     TranslatedAudio extra{9, {1, 2}};
-    EXPECT_EQ(tx.try_send(extra), TrySend::Full);
+    EXPECT_EQ(tx.try_send(extra), async::TrySend::Full);
     EXPECT_EQ(extra.samples.size(), 2u);  // a refused message is handed back
     {
         auto last = std::move(tx);
@@ -70,7 +70,7 @@ TEST(AsyncChannel, EndsOnlyAfterTheLastQueuedMessage) {
         auto gone = std::move(rx2);
     }
     TranslatedAudio a{1, {}};
-    EXPECT_EQ(tx2.try_send(a), TrySend::Closed);
+    EXPECT_EQ(tx2.try_send(a), async::TrySend::Closed);
 }
 
 // Blocks at 24 kHz become exactly the stream's duration at the output rate once End flushes.
