@@ -288,10 +288,11 @@ private:
     friend std::pair<Sender<U>, Receiver<U>> make_channel(std::size_t capacity);
     explicit Sender(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
 
-    // The state is a parameter so it lives in the frame: a sender released while its send
-    // waits keeps the channel counted until the send ends.
-    static Task<bool> send_in(std::shared_ptr<detail::ChannelState<T>> state, T value, Clock::time_point deadline,
-                                 WakerPtr waker, std::function<bool()> abandon) {
+    // A copy of the sender is a parameter so it lives in the frame: the send counts as a sender
+    // until it ends, even when the handle it came from is released first.
+    static Task<bool> send_in(Sender self, T value, Clock::time_point deadline, WakerPtr waker,
+                              std::function<bool()> abandon) {
+        const auto& state = self.state_;
         if (!state) co_return false;
         for (;;) {
             if (abandon && abandon()) co_return false;
@@ -323,7 +324,7 @@ private:
         }
     }
     Task<bool> send_until(T value, Clock::time_point deadline, WakerPtr waker, std::function<bool()> abandon) const {
-        return send_in(state_, std::move(value), deadline, std::move(waker), std::move(abandon));
+        return send_in(*this, std::move(value), deadline, std::move(waker), std::move(abandon));
     }
 
     std::shared_ptr<detail::ChannelState<T>> state_;
