@@ -146,7 +146,7 @@ public:
         auto monitor = audio::SpeakMonitor::create(counters_[0], false, 0);
         commands_.emplace(counters_, queues_, monitor);
         auto strand = boost::asio::make_strand(io_);
-        auto [mic_tx, mic_rx] = audio::make_channel<audio::CaptureBlock>(strand, 128);
+        auto [mic_tx, mic_rx] = make_channel<audio::CaptureBlock>(128);
         mic_ = std::make_shared<audio::MicForwarder>(mic_tx, audio::make_generation_cell(1), 1);
         capture_sender_ = CaptureSender::create();
         auto settings = std::make_shared<FixedSettings>();

@@ -163,7 +163,7 @@ TEST_F(Daemon, CaptureForwarderLogsDropsAtPowersOfTwo) {
     TestSink sink(admin, "mic", 48000);
     ASSERT_TRUE(sink.loaded());
     boost::asio::io_context io;
-    auto [sender, receiver] = make_channel<CaptureBlock>(io.get_executor(), 1);
+    auto [sender, receiver] = async::make_channel<CaptureBlock>(1);
     auto microphone = make_generation_cell(3);
     log::Capture lines;
     auto forwarder = std::make_shared<MicForwarder>(sender, microphone, 3);

@@ -18,11 +18,11 @@ struct Road {
     boost::asio::io_context io;
     GenerationCell counter = make_generation_cell(1);
     std::shared_ptr<PlaybackQueue> queue = PlaybackQueue::create(480000, 0, 0);
-    std::optional<Sender<PlaybackCommand>> writer;
+    std::optional<async::Sender<PlaybackCommand>> writer;
 
     Road() {
         queue->set_output_format(48000, 2);
-        auto [tx, rx] = make_channel<PlaybackCommand>(io.get_executor(), worker::kChannelCapacity);
+        auto [tx, rx] = async::make_channel<PlaybackCommand>(worker::kChannelCapacity);
         writer.emplace(std::move(tx));
         boost::asio::co_spawn(io, worker::playback_writer(std::move(rx), queue, counter), boost::asio::detached);
     }
@@ -43,13 +43,13 @@ struct Road {
 
 TEST(AsyncChannel, EndsOnlyAfterTheLastQueuedMessage) {
     boost::asio::io_context io;
-    auto [tx, rx] = make_channel<TranslatedAudio>(io.get_executor(), 4);
+    auto [tx, rx] = async::make_channel<TranslatedAudio>(4);
     for (std::uint32_t i = 1; i <= 4; ++i) {
         TranslatedAudio a{i, {}};
-        ASSERT_EQ(tx.try_send(a), TrySend::Queued);
+        ASSERT_EQ(tx.try_send(a), async::TrySend::Sent);
     }
     TranslatedAudio extra{9, {1, 2}};
-    EXPECT_EQ(tx.try_send(extra), TrySend::Full);
+    EXPECT_EQ(tx.try_send(extra), async::TrySend::Full);
     EXPECT_EQ(extra.samples.size(), 2u);  // a refused message is handed back
     {
         auto last = std::move(tx);
@@ -58,19 +58,19 @@ TEST(AsyncChannel, EndsOnlyAfterTheLastQueuedMessage) {
         io,
         [rx = std::move(rx)]() mutable -> boost::asio::awaitable<std::vector<std::uint32_t>> {
             std::vector<std::uint32_t> rates;
-            while (auto m = co_await rx.recv()) rates.push_back(m->rate);
+            while (auto m = co_await rx.receive()) rates.push_back(m->rate);
             co_return rates;
         },
         boost::asio::use_future);
     io.run();
     EXPECT_EQ(got.get(), (std::vector<std::uint32_t>{1, 2, 3, 4}));
 
-    auto [tx2, rx2] = make_channel<TranslatedAudio>(io.get_executor(), 1);
+    auto [tx2, rx2] = async::make_channel<TranslatedAudio>(1);
     {
         auto gone = std::move(rx2);
     }
     TranslatedAudio a{1, {}};
-    EXPECT_EQ(tx2.try_send(a), TrySend::Closed);
+    EXPECT_EQ(tx2.try_send(a), async::TrySend::Closed);
 }
 
 // Blocks at 24 kHz become exactly the stream's duration at the output rate once End flushes.
@@ -123,7 +123,7 @@ TEST(AudioWorker, RelaysTheCurrentGenerationAndEndsTheStream) {
     auto input = worker::spawn_audio_worker(road.io.get_executor(), *road.writer, road.counter, 1, std::move(feed));
     auto send = [&](std::vector<std::int16_t> samples) {
         TranslatedAudio a{24000, std::move(samples)};
-        ASSERT_EQ(input.try_send(a), TrySend::Queued);
+        ASSERT_EQ(input.try_send(a), async::TrySend::Sent);
     };
     send(speech(1000));
     send(speech(1234));
@@ -139,7 +139,7 @@ TEST(AudioWorker, AStaleWorkerSendsNoEnd) {
     Road road;
     auto input = worker::spawn_audio_worker(road.io.get_executor(), *road.writer, road.counter, 1, std::nullopt);
     TranslatedAudio a{24000, speech(1001)};
-    ASSERT_EQ(input.try_send(a), TrySend::Queued);
+    ASSERT_EQ(input.try_send(a), async::TrySend::Sent);
     road.settle();
     const std::uint64_t without_tail = road.queue->pending_samples();
     road.counter->store(2);

@@ -414,7 +414,7 @@ int run(const Options& o) {
 
     boost::asio::io_context io;
     auto strand = boost::asio::make_strand(io);
-    auto [mic_tx, mic_rx] = audio::make_channel<audio::CaptureBlock>(strand, 128);
+    auto [mic_tx, mic_rx] = make_channel<audio::CaptureBlock>(128);
     auto mic_session = audio::make_generation_cell(1);
     auto mic_forwarder = std::make_shared<audio::MicForwarder>(mic_tx, mic_session, 1);
     auto mic_stream = controller->request(audio::DeviceSelection::id(o.mic), audio::kDirectionInput,

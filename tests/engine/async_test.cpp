@@ -15,7 +15,7 @@ TEST(Channel, BoundedSendsReportFullAndClosed) {
     EXPECT_EQ(tx.try_send(2), TrySend::Sent);
     EXPECT_EQ(tx.try_send(3), TrySend::Full);
     EXPECT_EQ(rx.try_receive(), 1);
-    rx.close();
+    rx.close_and_drain();
     EXPECT_EQ(tx.try_send(4), TrySend::Closed);
     EXPECT_EQ(rx.try_receive(), 2) << "what was queued before the close is still received";
     std::optional<int> item;

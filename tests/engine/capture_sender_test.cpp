@@ -39,7 +39,7 @@ TEST(CaptureSender, RefusesUntilASessionAndDropsStaleOrOverflowingAudio) {
     while (rx.poll(item) == Poll::Item) ++drained;
     EXPECT_EQ(drained, 128u);
     EXPECT_EQ(rx.poll(item), Poll::Closed);
-    next.close();
+    next.close_and_drain();
     EXPECT_EQ(sender->try_send(listen_block(), std::nullopt, nullptr, 0), CaptureSend::Closed);
 }
 

@@ -107,7 +107,7 @@ TEST_F(DriveFixture, CapturedAudioBecomesPacketsAndSilenceKeepsTheInputAlive) {
 
 TEST_F(DriveFixture, EventsReachTheirSinksAndAFinishedProviderEndsTheSession) {
     auto in = inputs(ProviderKind::OpenAI);
-    auto [playback_tx, playback_rx] = audio::make_channel<audio::TranslatedAudio>(rt.strand, 64);
+    auto [playback_tx, playback_rx] = make_channel<audio::TranslatedAudio>(64);
     auto [caption_tx, caption_rx] = make_channel<CaptionEvent>(64);
     in.playback = playback_tx;
     in.caption_target = caption_tx;
@@ -121,7 +121,7 @@ TEST_F(DriveFixture, EventsReachTheirSinksAndAFinishedProviderEndsTheSession) {
     auto r = finish();
     ASSERT_TRUE(r);
     EXPECT_FALSE(r->closed) << "the provider ended it";
-    auto played = rt.run(playback_rx.recv());
+    auto played = rt.run(playback_rx.receive());
     ASSERT_TRUE(played);
     EXPECT_EQ(played->rate, 24000u);
     EXPECT_EQ(played->samples, (std::vector<std::int16_t>{1, 32767}));

@@ -43,8 +43,8 @@ struct EngineRig : ::testing::Test {
                                                                  audio::PlaybackQueue::create(48000, 100, 50)};
     SessionCommands commands{counters, queues, nullptr};
     std::optional<StopSender> shutdown{StopSender(false)};
-    std::pair<audio::Sender<audio::CaptureBlock>, audio::Receiver<audio::CaptureBlock>> mic =
-        audio::make_channel<audio::CaptureBlock>(rt.strand, 128);
+    std::pair<Sender<audio::CaptureBlock>, Receiver<audio::CaptureBlock>> mic =
+        make_channel<audio::CaptureBlock>(128);
     std::shared_ptr<RecordingUi> ui = std::make_shared<RecordingUi>();
     std::shared_ptr<CaptureSender> capture_sender = CaptureSender::create();
     std::shared_ptr<LocalAccount> account = std::make_shared<LocalAccount>();
@@ -127,7 +127,7 @@ struct EngineRig : ::testing::Test {
         return b;
     }
     void feed_mic(audio::CaptureBlock block) {
-        ASSERT_TRUE(rt.run_until([&] { return mic.first.try_send(block) == audio::TrySend::Queued; }));
+        ASSERT_TRUE(rt.run_until([&] { return mic.first.try_send(block) == TrySend::Sent; }));
     }
     std::vector<std::int16_t> first_samples(test::FakeProviderState& state) {
         std::lock_guard lock(state.mutex);

@@ -8,8 +8,8 @@ namespace vokari::audio {
 namespace {
 
 // Queued, or dropped silently when the receiver is gone, or counted as a drop when full.
-void offer(Sender<CaptureBlock>& sender, CaptureBlock& block, std::uint64_t& dropped, const char* tag) {
-    if (sender.try_send(block) != TrySend::Full) return;
+void offer(async::Sender<CaptureBlock>& sender, CaptureBlock& block, std::uint64_t& dropped, const char* tag) {
+    if (sender.try_send(block) != async::TrySend::Full) return;
     ++dropped;
     if (log::power_of_two(dropped)) detail::log_line(std::string(tag) + " capture_queue_dropped_chunks=" + std::to_string(dropped));
 }
@@ -37,7 +37,7 @@ void pump_venue_capture(CaptureChunker& chunker, const CaptureChunk& chunk, cons
 }  // namespace capture
 
 Result<AudioStream, Error> start_venue_capture(const AudioController& controller, DeviceSelection selection,
-                                               Sender<CaptureBlock> sender) {
+                                               async::Sender<CaptureBlock> sender) {
     auto forwarder = std::make_shared<VenueForwarder>(std::move(sender));
     return controller.request(std::move(selection), DeviceDirection::Input,
                               [forwarder](CaptureBlock block) { forwarder->forward(std::move(block)); }, nullptr,

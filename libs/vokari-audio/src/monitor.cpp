@@ -74,9 +74,9 @@ bool SpeakMonitor::is_active_for(std::uint64_t speak_generation, std::uint64_t s
     return live_with(s) && s == state && holds(speak_generation_, speak_generation);
 }
 
-std::pair<SpeakMonitorFeed, Receiver<MonitorFeedMessage>> SpeakMonitor::feed_channel(
+std::pair<SpeakMonitorFeed, async::Receiver<MonitorFeedMessage>> SpeakMonitor::feed_channel(
     const std::shared_ptr<SpeakMonitor>& monitor, const boost::asio::any_io_executor& executor) {
-    auto [sender, receiver] = make_channel<MonitorFeedMessage>(executor, 8);
+    auto [sender, receiver] = async::make_channel<MonitorFeedMessage>(8);
     return {SpeakMonitorFeed(monitor, std::move(sender)), std::move(receiver)};
 }
 
@@ -96,14 +96,14 @@ void SpeakMonitorFeed::send_samples(std::uint64_t speak_generation, std::uint32_
     if (rate < 8000 || rate > 192000 || samples.empty()) return;
     MonitorFeedMessage message{MonitorFeedMessage::Kind::Samples,
                                std::vector<std::int16_t>(samples.begin(), samples.end()), speak_generation, *s, rate};
-    if (sender_.try_send(message) != TrySend::Queued) monitor_->reset();
+    if (sender_.try_send(message) != async::TrySend::Sent) monitor_->reset();
 }
 
 void SpeakMonitorFeed::send_end(std::uint64_t speak_generation) {
     const auto s = accepting_state(speak_generation);
     if (!s) return;
     MonitorFeedMessage message{MonitorFeedMessage::Kind::End, {}, speak_generation, *s, 0};
-    if (sender_.try_send(message) != TrySend::Queued) monitor_->reset();
+    if (sender_.try_send(message) != async::TrySend::Sent) monitor_->reset();
 }
 
 MonitorMixer::MonitorMixer(std::shared_ptr<SpeakMonitor> monitor, std::uint32_t rate)

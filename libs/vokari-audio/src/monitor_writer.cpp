@@ -1,11 +1,13 @@
 #include <optional>
 
+#include <boost/asio/this_coro.hpp>
+
 #include "vokari/audio/clock.hpp"
 #include "vokari/audio/monitor.hpp"
 
 namespace vokari::audio::monitor {
 
-boost::asio::awaitable<void> monitor_writer(Receiver<MonitorFeedMessage> feed, std::shared_ptr<SpeakMonitor> monitor) {
+boost::asio::awaitable<void> monitor_writer(async::Receiver<MonitorFeedMessage> feed, std::shared_ptr<SpeakMonitor> monitor) {
     struct Slot {
         AudioClock clock;
         OutputFormat format;
@@ -14,7 +16,9 @@ boost::asio::awaitable<void> monitor_writer(Receiver<MonitorFeedMessage> feed, s
     };
     std::optional<Slot> slot;
     const std::shared_ptr<PlaybackQueue>& queue = monitor->queue();
-    while (auto message = co_await feed.recv()) {
+    // One waker for the whole loop: a wait allocates nothing.
+    auto waker = async::Waker::make(co_await boost::asio::this_coro::executor);
+    while (auto message = co_await feed.receive(waker)) {
         const std::uint64_t g = message->generation;
         const std::uint64_t s = message->state;
         if (message->kind == MonitorFeedMessage::Kind::Samples) {

@@ -2,15 +2,16 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/this_coro.hpp>
 
 #include "log_line.hpp"
 
 namespace vokari::audio::worker {
 
-Sender<TranslatedAudio> spawn_audio_worker(const boost::asio::any_io_executor& executor,
-                                           Sender<PlaybackCommand> writer, GenerationCell counter,
+async::Sender<TranslatedAudio> spawn_audio_worker(const boost::asio::any_io_executor& executor,
+                                           async::Sender<PlaybackCommand> writer, GenerationCell counter,
                                            std::uint64_t generation, std::optional<SpeakMonitorFeed> feed) {
-    auto [sender, receiver] = make_channel<TranslatedAudio>(executor, kChannelCapacity);
+    auto [sender, receiver] = async::make_channel<TranslatedAudio>(kChannelCapacity);
     boost::asio::co_spawn(executor,
                           audio_worker(std::move(receiver), std::move(counter), generation, std::move(feed),
                                        std::move(writer)),
@@ -18,10 +19,12 @@ Sender<TranslatedAudio> spawn_audio_worker(const boost::asio::any_io_executor& e
     return sender;
 }
 
-boost::asio::awaitable<void> audio_worker(Receiver<TranslatedAudio> input, GenerationCell counter,
+boost::asio::awaitable<void> audio_worker(async::Receiver<TranslatedAudio> input, GenerationCell counter,
                                           std::uint64_t generation, std::optional<SpeakMonitorFeed> feed,
-                                          Sender<PlaybackCommand> writer) {
-    while (auto block = co_await input.recv()) {
+                                          async::Sender<PlaybackCommand> writer) {
+    // One waker for the whole loop: a wait allocates nothing.
+    auto waker = async::Waker::make(co_await boost::asio::this_coro::executor);
+    while (auto block = co_await input.receive(waker)) {
         if (!holds(counter, generation)) continue;
         if (feed) feed->send_samples(generation, block->rate, block->samples);
         if (!co_await writer.send(PlaybackCommand::make_samples(std::move(block->samples), generation, block->rate))) {
@@ -47,10 +50,12 @@ boost::asio::awaitable<void> drain_into_queue(ClockSlot slot, std::shared_ptr<Pl
     co_await queue->push_all(*tail, counter, slot.generation, slot.format.generation);
 }
 
-boost::asio::awaitable<void> playback_writer(Receiver<PlaybackCommand> commands, std::shared_ptr<PlaybackQueue> queue,
+boost::asio::awaitable<void> playback_writer(async::Receiver<PlaybackCommand> commands, std::shared_ptr<PlaybackQueue> queue,
                                              GenerationCell counter) {
     std::optional<ClockSlot> slot;
-    while (auto command = co_await commands.recv()) {
+    // One waker for the whole loop: a wait allocates nothing.
+    auto waker = async::Waker::make(co_await boost::asio::this_coro::executor);
+    while (auto command = co_await commands.receive(waker)) {
         const std::uint64_t g = command->generation;
         if (command->kind == PlaybackCommand::Kind::End) {
             if (!slot || slot->generation != g) continue;

@@ -12,25 +12,14 @@ namespace {
 using providers::ProviderEvent;
 using namespace boost::asio::experimental::awaitable_operators;
 
-// The events of the current provider start, moved into an engine channel so that the loop can
-// wait on them together with its other sources.
+// The events of the current provider start; the loop waits on them with its other sources.
 struct EventFeed {
     Receiver<ProviderEvent> rx;
-    ScopedTask<Unit> pump;
 };
 
-struct ProviderSource {
-    providers::EventReceiver rx;
-    Task<std::optional<ProviderEvent>> receive() { return rx.receive(); }
-};
-
-EventFeed feed_events(const Executor& executor, providers::EventReceiver source, const WakerPtr& waker) {
-    auto [tx, rx] = make_channel<ProviderEvent>(1);
-    rx.set_waker(waker);
-    EventFeed feed;
-    feed.pump = spawn_pump(executor, ProviderSource{std::move(source)}, std::move(tx));
-    feed.rx = std::move(rx);
-    return feed;
+EventFeed feed_events(providers::EventReceiver source, const WakerPtr& waker) {
+    source.set_waker(waker);
+    return EventFeed{std::move(source)};
 }
 
 // Queued capture goes unsent after a (re)start: at most 256 blocks, without waiting.
@@ -57,7 +46,6 @@ struct SessionRelease {
     ~SessionRelease() {
         forwarder.reset();
         in.playback.reset();
-        events.pump = ScopedTask<Unit>();
         events.rx.reset();
         if (in.provider) {
             in.provider->close();
@@ -123,12 +111,12 @@ Task<DeliveryResult> send_packet(PcmBuffer bytes, std::uint32_t sample_rate, Tra
 }
 
 Task<DeliveryResult> forward_playback(std::vector<std::int16_t> samples, std::uint32_t sample_rate,
-                                      audio::Sender<audio::TranslatedAudio>& playback, StopSignal& stop) {
+                                      Sender<audio::TranslatedAudio>& playback, StopSignal& stop) {
     audio::TranslatedAudio block{sample_rate, std::move(samples)};
     switch (playback.try_send(block)) {
-        case audio::TrySend::Queued: co_return Delivery::Delivered;
-        case audio::TrySend::Closed: co_return Err(ProviderError::message("playback worker closed"));
-        case audio::TrySend::Full: break;
+        case TrySend::Sent: co_return Delivery::Delivered;
+        case TrySend::Closed: co_return Err(ProviderError::message("playback worker closed"));
+        case TrySend::Full: break;
     }
     auto sent = co_await (playback.send(std::move(block)) || stop_changed(stop));
     if (sent.index() == 1) co_return Delivery::Stopped;
@@ -146,7 +134,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
 
     std::optional<CaptionForwarder> forwarder;
     if (in.caption_target) forwarder = spawn_caption_forwarder(executor, *in.caption_target, stop);
-    EventFeed events = feed_events(executor, std::move(in.placeholder_events), waker);
+    EventFeed events = feed_events(std::move(in.placeholder_events), waker);
     SessionRelease release{in, forwarder, events};
 
     auto requested_stop = [&] {
@@ -170,7 +158,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
         if (!started) co_return Err(std::move(started).error());
         if (auto configured = conv.configure(*started); !configured) co_return Err(std::move(configured).error());
         if (in.provider->wants_input_drain()) discard_queued_capture(in.capture);
-        events = feed_events(executor, std::move(event_rx), waker);
+        events = feed_events(std::move(event_rx), waker);
     }
     if (bill) bill->mark_connected();
 
@@ -256,7 +244,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
         if (!format) co_return Step::fail(std::move(format).error());
         if (auto configured = conv.configure(*format); !configured) co_return Step::fail(std::move(configured).error());
         discard_queued_capture(in.capture);
-        events = feed_events(executor, std::move(event_rx), waker);
+        events = feed_events(std::move(event_rx), waker);
         co_return Step::go();
     };
 

@@ -17,11 +17,6 @@ namespace vokari::engine {
 namespace detail {
 namespace {
 
-struct MicSource {
-    audio::Receiver<audio::CaptureBlock> rx;
-    Task<std::optional<audio::CaptureBlock>> receive() { return rx.recv(); }
-};
-
 // At most five characters (code points) of the first row with text.
 std::string preview_of(const std::vector<chat::ChatRow>& rows) {
     for (const auto& row : rows) {
@@ -49,7 +44,7 @@ Task<void> EngineLoop::run() {
         (void)spawn(executor_, audio::monitor::monitor_writer(std::move(feed_rx), in_.monitor));
     }
     for (const Direction d : api::kBothDirections) {
-        auto [writer_tx, writer_rx] = audio::make_channel<audio::PlaybackCommand>(executor_, audio::worker::kChannelCapacity);
+        auto [writer_tx, writer_rx] = make_channel<audio::PlaybackCommand>(audio::worker::kChannelCapacity);
         dirs_[index(d)].playback = std::move(writer_tx);
         if (in_.queues[index(d)]) {
             (void)spawn(executor_, audio::worker::playback_writer(std::move(writer_rx), in_.queues[index(d)], in_.counters[index(d)]));
@@ -71,11 +66,7 @@ Task<void> EngineLoop::run() {
     level_.window_start = Clock::now();
     speak_start_ = Clock::now();
 
-    {
-        auto [mic_tx, mic_rx] = make_channel<audio::CaptureBlock>(1);
-        mic_rx_ = std::move(mic_rx);
-        mic_pump_ = spawn_pump(executor_, MicSource{std::move(in_.microphone)}, std::move(mic_tx));
-    }
+    mic_rx_ = std::move(in_.microphone);
     for (auto* rx : {&notice_rx_}) rx->set_waker(waker_);
     live_rx_.set_waker(waker_);
     caption_rx_.set_waker(waker_);
@@ -203,7 +194,7 @@ void EngineLoop::on_usage(UsageRecord record) {
 void EngineLoop::close_speak_input() { mic_forward_ = closed_sender<CaptureInput>(1); }
 
 void EngineLoop::close_listen_input() {
-    if (in_.capture_sender) in_.capture_sender->reset_channel().close();
+    if (in_.capture_sender) in_.capture_sender->reset_channel().close_and_drain();
 }
 
 void EngineLoop::reconcile() {

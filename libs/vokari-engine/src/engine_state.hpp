@@ -49,7 +49,7 @@ private:
         WatchReceiver<std::optional<StatusReport>> status_rx;
         DirectionStatusRecord record;
         std::uint64_t seen = 0;
-        audio::Sender<audio::PlaybackCommand> playback;
+        Sender<audio::PlaybackCommand> playback;
     };
 
     GenerationStamp stamp(Direction d) const;
@@ -92,7 +92,6 @@ private:
     Sender<UsageRecord> usage_tx_;
     Receiver<UsageRecord> usage_rx_;
     Receiver<audio::CaptureBlock> mic_rx_;
-    ScopedTask<Unit> mic_pump_;
     Sender<CaptureInput> mic_forward_;
     PendingUsageMap pending_;
     std::vector<JoinHandle<Unit>> retirements_;

@@ -61,12 +61,12 @@ asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag
             (void)co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
         } else {
             auto [kind, item] = co_await pcm.receive_for(kTick);
-            if (kind == Received::Ended) {
+            if (kind == Poll::Closed) {
                 // Only the timer counts from now on.
                 input_ended = true;
                 continue;
             }
-            if (kind == Received::Item) packet = std::move(item);
+            if (kind == Poll::Item) packet = std::move(item);
         }
         // A close that came during the wait is seen before anything else is handed on, so that
         // the service still gets its FinishSession (and sends the final usage).

@@ -159,8 +159,8 @@ asio::awaitable<void> write_task(WriterInputs in) {
         std::optional<PcmBuffer> buffer;
         if (!input_ended) {
             auto [kind, item] = co_await in.pcm.receive_for(in.pacing.interval);
-            if (kind == Received::Item) buffer = std::move(item);
-            if (kind == Received::Ended) {
+            if (kind == Poll::Item) buffer = std::move(item);
+            if (kind == Poll::Closed) {
                 // No sender is left: only the flush timer counts from now on.
                 input_ended = true;
                 continue;

@@ -4,7 +4,7 @@
 // channel is a drop, counted and logged at powers of two.
 #include <cstdint>
 
-#include "vokari/audio/async_channel.hpp"
+#include "vokari/core/async_channel.hpp"
 #include "vokari/audio/capture.hpp"
 #include "vokari/audio/controller.hpp"
 #include "vokari/audio/generation.hpp"
@@ -13,7 +13,7 @@ namespace vokari::audio {
 
 class MicForwarder {
 public:
-    MicForwarder(Sender<CaptureBlock> sender, GenerationCell session, std::uint64_t generation)
+    MicForwarder(async::Sender<CaptureBlock> sender, GenerationCell session, std::uint64_t generation)
         : sender_(std::move(sender)), session_(std::move(session)), generation_(generation) {}
 
     void forward(CaptureBlock block);
@@ -21,7 +21,7 @@ public:
     std::uint64_t dropped() const { return dropped_; }
 
 private:
-    Sender<CaptureBlock> sender_;
+    async::Sender<CaptureBlock> sender_;
     GenerationCell session_;
     std::uint64_t generation_;
     std::uint64_t dropped_ = 0;
@@ -29,14 +29,14 @@ private:
 
 class VenueForwarder {
 public:
-    explicit VenueForwarder(Sender<CaptureBlock> sender) : sender_(std::move(sender)) {}
+    explicit VenueForwarder(async::Sender<CaptureBlock> sender) : sender_(std::move(sender)) {}
 
     void forward(CaptureBlock block);
     void operator()(CaptureBlock block) { forward(std::move(block)); }
     std::uint64_t dropped() const { return dropped_; }
 
 private:
-    Sender<CaptureBlock> sender_;
+    async::Sender<CaptureBlock> sender_;
     std::uint64_t dropped_ = 0;
 };
 
@@ -48,6 +48,6 @@ void pump_venue_capture(CaptureChunker& chunker, const CaptureChunk& chunk, cons
 
 // Opens the venue's input device with a VenueForwarder as its sink.
 Result<AudioStream, Error> start_venue_capture(const AudioController& controller, DeviceSelection selection,
-                                               Sender<CaptureBlock> sender);
+                                               async::Sender<CaptureBlock> sender);
 
 }  // namespace vokari::audio

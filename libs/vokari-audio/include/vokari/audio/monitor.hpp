@@ -15,7 +15,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
-#include "vokari/audio/async_channel.hpp"
+#include "vokari/core/async_channel.hpp"
 #include "vokari/audio/generation.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/core/poison_mutex.hpp"
@@ -70,7 +70,7 @@ public:
     const GenerationCell& generation_counter() const { return speak_generation_; }
 
     // The feed channel (room for 8) and its receiver, for the writer task.
-    static std::pair<SpeakMonitorFeed, Receiver<MonitorFeedMessage>> feed_channel(
+    static std::pair<SpeakMonitorFeed, async::Receiver<MonitorFeedMessage>> feed_channel(
         const std::shared_ptr<SpeakMonitor>& monitor, const boost::asio::any_io_executor& executor);
 
 private:
@@ -92,7 +92,7 @@ private:
 // full or closed feed resets the monitor.
 class SpeakMonitorFeed {
 public:
-    SpeakMonitorFeed(std::shared_ptr<SpeakMonitor> monitor, Sender<MonitorFeedMessage> sender)
+    SpeakMonitorFeed(std::shared_ptr<SpeakMonitor> monitor, async::Sender<MonitorFeedMessage> sender)
         : monitor_(std::move(monitor)), sender_(std::move(sender)) {}
 
     void send_samples(std::uint64_t speak_generation, std::uint32_t rate, std::span<const std::int16_t> samples);
@@ -104,7 +104,7 @@ private:
     std::optional<std::uint64_t> accepting_state(std::uint64_t speak_generation) const;
 
     std::shared_ptr<SpeakMonitor> monitor_;
-    Sender<MonitorFeedMessage> sender_;
+    async::Sender<MonitorFeedMessage> sender_;
 };
 
 // The ear-monitor step of an output callback: adds the monitor's queue on top of what the
@@ -139,7 +139,7 @@ namespace monitor {
 
 // Resamples fed blocks to the monitor output's rate and pushes them into the monitor's queue;
 // ends when the feed channel is closed and empty.
-boost::asio::awaitable<void> monitor_writer(Receiver<MonitorFeedMessage> feed, std::shared_ptr<SpeakMonitor> monitor);
+boost::asio::awaitable<void> monitor_writer(async::Receiver<MonitorFeedMessage> feed, std::shared_ptr<SpeakMonitor> monitor);
 
 }  // namespace monitor
 

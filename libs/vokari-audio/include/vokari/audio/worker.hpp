@@ -12,7 +12,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/awaitable.hpp>
 
-#include "vokari/audio/async_channel.hpp"
+#include "vokari/core/async_channel.hpp"
 #include "vokari/audio/clock.hpp"
 #include "vokari/audio/generation.hpp"
 #include "vokari/audio/monitor.hpp"
@@ -52,16 +52,16 @@ struct ClockSlot {
 
 // Spawns a detached audio worker on `executor` and gives the sender of its input channel (room
 // for 64). Releasing every clone of that sender ends the direction's stream.
-Sender<TranslatedAudio> spawn_audio_worker(const boost::asio::any_io_executor& executor,
-                                           Sender<PlaybackCommand> writer, GenerationCell counter,
+async::Sender<TranslatedAudio> spawn_audio_worker(const boost::asio::any_io_executor& executor,
+                                           async::Sender<PlaybackCommand> writer, GenerationCell counter,
                                            std::uint64_t generation, std::optional<SpeakMonitorFeed> feed);
 
-boost::asio::awaitable<void> audio_worker(Receiver<TranslatedAudio> input, GenerationCell counter,
+boost::asio::awaitable<void> audio_worker(async::Receiver<TranslatedAudio> input, GenerationCell counter,
                                           std::uint64_t generation, std::optional<SpeakMonitorFeed> feed,
-                                          Sender<PlaybackCommand> writer);
+                                          async::Sender<PlaybackCommand> writer);
 
 // Runs until its channel is closed and empty, with a final flush.
-boost::asio::awaitable<void> playback_writer(Receiver<PlaybackCommand> commands, std::shared_ptr<PlaybackQueue> queue,
+boost::asio::awaitable<void> playback_writer(async::Receiver<PlaybackCommand> commands, std::shared_ptr<PlaybackQueue> queue,
                                              GenerationCell counter);
 
 // The writer's flush step for a clock taken out of its slot.

@@ -1,12 +1,8 @@
 #pragma once
-// The engine's own async plumbing on Asio coroutines: a waker that one task waits on, bounded
-// and unbounded channels and watch cells that wake it, spawned tasks that can be joined and
-// aborted, and a pump that moves items from another library's channel into an engine channel.
+// The engine's async plumbing on Asio coroutines: the toolkit's channels and wakers, watch cells
+// that wake them, and spawned tasks that can be joined and aborted.
 //
-// A task that waits on several sources attaches one Waker to all of them, polls them without
-// waiting, and only then waits on the waker. Nothing is ever taken from a source inside a wait
-// that could be cancelled, so no item is lost when a wait is abandoned. Every wait here is a
-// cancellable Asio operation, so an aborted task ends at its next await.
+// Every wait here is a cancellable Asio operation, so an aborted task ends at its next await.
 //
 // GCC 12 miscompiles two coroutine shapes, which this library avoids: a co_await inside an if
 // condition (its result is bound to a variable first), and a braced temporary passed to a
@@ -46,322 +42,22 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
+#include "vokari/core/async_channel.hpp"
+
 namespace vokari::engine {
 
-using Clock = std::chrono::steady_clock;
-using Executor = boost::asio::any_io_executor;
-template <class T>
-using Task = boost::asio::awaitable<T>;
+using async::Clock;
+using async::Executor;
+using async::Task;
 
-// Wakes one waiting task; notify() is safe from any thread and never waits. A notification
-// that comes while nobody waits is kept (one), so a poll-then-wait loop never misses one.
-class Waker {
-public:
-    explicit Waker(const Executor& executor) : chan_(executor, 1) {}
-    static std::shared_ptr<Waker> make(const Executor& executor) { return std::make_shared<Waker>(executor); }
-
-    void notify() { (void)chan_.try_send(boost::system::error_code{}); }
-
-    Task<void> wait() {
-        auto [ec] = co_await chan_.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable));
-        (void)ec;
-    }
-    // False when the deadline came first.
-    Task<bool> wait_until(Clock::time_point deadline) {
-        if (deadline <= Clock::now()) {
-            co_return chan_.try_receive([](boost::system::error_code) {});
-        }
-        using namespace boost::asio::experimental::awaitable_operators;
-        boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, deadline);
-        auto first = co_await (chan_.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable)) ||
-                               timer.async_wait(boost::asio::as_tuple(boost::asio::use_awaitable)));
-        co_return first.index() == 0;
-    }
-
-private:
-    boost::asio::experimental::concurrent_channel<void(boost::system::error_code)> chan_;
-};
-
-using WakerPtr = std::shared_ptr<Waker>;
-
-namespace detail {
-
-// Wakers to notify on a change; expired ones are pruned as they are met.
-class WakerList {
-public:
-    void add(const WakerPtr& waker) {
-        for (auto& w : list_) {
-            auto held = w.lock();
-            if (held == waker) return;
-            if (!held) {
-                w = waker;
-                return;
-            }
-        }
-        list_.push_back(waker);
-    }
-    // Taken out under the owner's lock, notified after it.
-    std::vector<WakerPtr> collect() {
-        std::vector<WakerPtr> out;
-        out.reserve(list_.size());
-        std::erase_if(list_, [&](const std::weak_ptr<Waker>& w) {
-            auto held = w.lock();
-            if (!held) return true;
-            out.push_back(std::move(held));
-            return false;
-        });
-        return out;
-    }
-
-private:
-    std::vector<std::weak_ptr<Waker>> list_;
-};
-
-inline void notify_all(const std::vector<WakerPtr>& wakers) {
-    for (const auto& w : wakers) w->notify();
-}
-
-template <class T>
-struct ChannelState {
-    explicit ChannelState(std::size_t cap) : capacity(cap) {}
-    std::mutex mutex;
-    std::deque<T> queue;
-    std::size_t capacity;  // 0: unbounded
-    std::size_t senders = 1;
-    bool receiver_closed = false;
-    bool receiver_gone = false;
-    WakerList receiver_wakers;
-    WakerList room_wakers;
-
-    bool refuses() const { return receiver_closed || receiver_gone; }
-    bool full() const { return capacity != 0 && queue.size() >= capacity; }
-};
-
-}  // namespace detail
-
-enum class TrySend : std::uint8_t { Sent, Full, Closed };
-
-template <class T>
-class Receiver;
-
-// The sending end of a channel. Copies count as further senders; the receiver sees the end
-// once every sender is gone and the queue is drained.
-template <class T>
-class Sender {
-public:
-    Sender() = default;
-    Sender(const Sender& o) : state_(o.state_) {
-        if (state_) {
-            std::lock_guard lock(state_->mutex);
-            ++state_->senders;
-        }
-    }
-    Sender(Sender&& o) noexcept : state_(std::move(o.state_)) {}
-    Sender& operator=(Sender o) noexcept {
-        std::swap(state_, o.state_);
-        return *this;
-    }
-    ~Sender() { reset(); }
-
-    void reset() {
-        if (!state_) return;
-        std::vector<WakerPtr> wake;
-        {
-            std::lock_guard lock(state_->mutex);
-            if (--state_->senders == 0) wake = state_->receiver_wakers.collect();
-        }
-        detail::notify_all(wake);
-        state_.reset();
-    }
-    explicit operator bool() const { return state_ != nullptr; }
-
-    // Never waits; the value is moved from only when it was queued.
-    TrySend try_send(T& value) const {
-        if (!state_) return TrySend::Closed;
-        std::vector<WakerPtr> wake;
-        {
-            std::lock_guard lock(state_->mutex);
-            if (state_->refuses()) return TrySend::Closed;
-            if (state_->full()) return TrySend::Full;
-            state_->queue.push_back(std::move(value));
-            wake = state_->receiver_wakers.collect();
-        }
-        detail::notify_all(wake);
-        return TrySend::Sent;
-    }
-    TrySend try_send(T&& value) const { return try_send(value); }
-
-    // Waits for room; false (the value dropped) when the channel refuses it.
-    Task<bool> send(T value) const { return send(std::move(value), nullptr, std::function<bool()>()); }
-    // The same, and false when `abandon` answers true on a wake-up of `waker` (which the caller
-    // also attaches to what it watches).
-    Task<bool> send(T value, WakerPtr waker, std::function<bool()> abandon) const {
-        if (!state_) co_return false;
-        if (!waker) waker = Waker::make(co_await boost::asio::this_coro::executor);
-        for (;;) {
-            if (abandon && abandon()) co_return false;
-            {
-                std::lock_guard lock(state_->mutex);
-                if (!state_->full() || state_->refuses()) {
-                    // Room, or refused: try_send decides below without a wait.
-                } else {
-                    state_->room_wakers.add(waker);
-                }
-            }
-            switch (try_send(value)) {
-                case TrySend::Sent: co_return true;
-                case TrySend::Closed: co_return false;
-                case TrySend::Full: break;
-            }
-            co_await waker->wait();
-        }
-    }
-
-    // The receiver closed its end or is gone.
-    bool is_closed() const {
-        if (!state_) return true;
-        std::lock_guard lock(state_->mutex);
-        return state_->refuses();
-    }
-    bool same_channel(const Sender& o) const { return state_ == o.state_; }
-
-private:
-    template <class U>
-    friend std::pair<Sender<U>, Receiver<U>> make_channel(std::size_t capacity);
-    explicit Sender(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
-    std::shared_ptr<detail::ChannelState<T>> state_;
-};
-
-enum class Poll : std::uint8_t { Item, Empty, Closed };
-
-// The one receiving end. Releasing it refuses every later send and drops what is queued.
-template <class T>
-class Receiver {
-public:
-    Receiver() = default;
-    Receiver(Receiver&& o) noexcept : state_(std::move(o.state_)) {}
-    Receiver& operator=(Receiver&& o) noexcept {
-        if (this != &o) {
-            reset();
-            state_ = std::move(o.state_);
-        }
-        return *this;
-    }
-    Receiver(const Receiver&) = delete;
-    Receiver& operator=(const Receiver&) = delete;
-    ~Receiver() { reset(); }
-
-    void reset() {
-        if (!state_) return;
-        std::deque<T> dropped;
-        std::vector<WakerPtr> wake;
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->receiver_gone = true;
-            dropped.swap(state_->queue);
-            wake = state_->room_wakers.collect();
-        }
-        detail::notify_all(wake);
-        state_.reset();
-    }
-    explicit operator bool() const { return state_ != nullptr; }
-
-    // Refuses further sends; what is queued can still be received.
-    void close() {
-        if (!state_) return;
-        std::vector<WakerPtr> wake;
-        {
-            std::lock_guard lock(state_->mutex);
-            state_->receiver_closed = true;
-            wake = state_->room_wakers.collect();
-        }
-        detail::notify_all(wake);
-    }
-
-    // The waker to notify when an item arrives or the last sender goes.
-    void set_waker(const WakerPtr& waker) {
-        if (!state_) return;
-        std::lock_guard lock(state_->mutex);
-        state_->receiver_wakers.add(waker);
-    }
-
-    Poll poll(std::optional<T>& out) {
-        if (!state_) return Poll::Closed;
-        std::vector<WakerPtr> wake;
-        Poll result;
-        {
-            std::lock_guard lock(state_->mutex);
-            if (!state_->queue.empty()) {
-                out.emplace(std::move(state_->queue.front()));
-                state_->queue.pop_front();
-                wake = state_->room_wakers.collect();
-                result = Poll::Item;
-            } else {
-                result = (state_->senders == 0 || state_->receiver_closed) ? Poll::Closed : Poll::Empty;
-            }
-        }
-        detail::notify_all(wake);
-        return result;
-    }
-    std::optional<T> try_receive() {
-        std::optional<T> out;
-        (void)poll(out);
-        return out;
-    }
-
-    // The next item; nothing once the channel has ended.
-    Task<std::optional<T>> receive() {
-        auto r = co_await receive_until(Clock::time_point::max());
-        co_return std::move(r.second);
-    }
-    // (Item, value), (Closed, none) or (Empty, none) when the deadline passed.
-    Task<std::pair<Poll, std::optional<T>>> receive_until(Clock::time_point deadline) {
-        auto waker = Waker::make(co_await boost::asio::this_coro::executor);
-        set_waker(waker);
-        for (;;) {
-            std::optional<T> out;
-            const Poll p = poll(out);
-            if (p != Poll::Empty) co_return std::pair{p, std::move(out)};
-            if (deadline == Clock::time_point::max()) {
-                co_await waker->wait();
-                continue;
-            }
-            const bool woken = co_await waker->wait_until(deadline);
-            if (!woken) {
-                out.reset();
-                const Poll last = poll(out);
-                co_return std::pair{last, std::move(out)};
-            }
-        }
-    }
-
-    std::size_t size() const {
-        if (!state_) return 0;
-        std::lock_guard lock(state_->mutex);
-        return state_->queue.size();
-    }
-
-private:
-    template <class U>
-    friend std::pair<Sender<U>, Receiver<U>> make_channel(std::size_t capacity);
-    explicit Receiver(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
-    std::shared_ptr<detail::ChannelState<T>> state_;
-};
-
-// capacity 0: unbounded.
-template <class T>
-std::pair<Sender<T>, Receiver<T>> make_channel(std::size_t capacity) {
-    auto state = std::make_shared<detail::ChannelState<T>>(capacity);
-    return {Sender<T>(state), Receiver<T>(state)};
-}
-
-// A channel whose receiving end is closed at once: every send is refused as closed.
-template <class T>
-Sender<T> closed_sender(std::size_t capacity) {
-    auto [tx, rx] = make_channel<T>(capacity);
-    rx.close();
-    return tx;
-}
+using async::closed_sender;
+using async::make_channel;
+using async::Poll;
+using async::Receiver;
+using async::Sender;
+using async::TrySend;
+using async::Waker;
+using async::WakerPtr;
 
 // ---- watch cells ------------------------------------------------------------------------------
 
@@ -374,7 +70,7 @@ struct WatchState {
     std::uint64_t version = 0;
     std::size_t receivers = 0;
     bool sender_gone = false;
-    WakerList wakers;
+    async::detail::WakerList wakers;
 };
 }  // namespace detail
 
@@ -476,14 +172,12 @@ public:
     }
     template <class F>
     void modify(F&& change) {
-        std::vector<WakerPtr> wake;
         {
             std::lock_guard lock(state_->mutex);
             change(state_->value);
             ++state_->version;
-            wake = state_->wakers.collect();
+            state_->wakers.notify_all();
         }
-        detail::notify_all(wake);
     }
     T get() const {
         std::lock_guard lock(state_->mutex);
@@ -508,13 +202,11 @@ public:
 private:
     void close() {
         if (!state_) return;
-        std::vector<WakerPtr> wake;
         {
             std::lock_guard lock(state_->mutex);
             state_->sender_gone = true;
-            wake = state_->wakers.collect();
+            state_->wakers.notify_all();
         }
-        detail::notify_all(wake);
         state_.reset();
     }
     std::shared_ptr<detail::WatchState<T>> state_;
@@ -551,7 +243,7 @@ template <class T>
 struct TaskState {
     std::mutex mutex;
     std::optional<Joined<T>> result;
-    WakerList wakers;
+    async::detail::WakerList wakers;
     boost::asio::cancellation_signal cancel;
     Executor executor;
     bool abort_requested = false;
@@ -623,7 +315,6 @@ JoinHandle<T> spawn(const Executor& executor, Task<T> task) {
     auto& slot_signal = state->cancel;
     boost::asio::co_spawn(executor, std::move(task),
                           boost::asio::bind_cancellation_slot(slot_signal.slot(), [state](std::exception_ptr e, T value) {
-                              std::vector<WakerPtr> wake;
                               {
                                   std::lock_guard lock(state->mutex);
                                   if (!e) {
@@ -633,9 +324,8 @@ JoinHandle<T> spawn(const Executor& executor, Task<T> task) {
                                                                                        : JoinOutcome::Failed,
                                                                 std::nullopt};
                                   }
-                                  wake = state->wakers.collect();
+                                  state->wakers.notify_all();
                               }
-                              detail::notify_all(wake);
                           }));
     return JoinHandle<T>(std::move(state));
 }
@@ -669,24 +359,6 @@ public:
 private:
     JoinHandle<T> handle_;
 };
-
-// Moves items from another library's receiver (anything with `receive()` yielding an optional)
-// into an engine channel, waiting for room, until either end is gone. The engine channel ends
-// when the source does.
-template <class Source, class T>
-Task<void> pump(Source source, Sender<T> sink) {
-    for (;;) {
-        auto item = co_await source.receive();
-        if (!item) co_return;
-        const bool sent = co_await sink.send(std::move(*item));
-        if (!sent) co_return;
-    }
-}
-
-template <class Source, class T>
-ScopedTask<Unit> spawn_pump(const Executor& executor, Source source, Sender<T> sink) {
-    return ScopedTask<Unit>(spawn(executor, pump<Source, T>(std::move(source), std::move(sink))));
-}
 
 // One turn for the other tasks of the runtime.
 inline Task<void> yield_once() {

@@ -49,7 +49,7 @@ struct DirectionTaskInputs {
     std::string bill_id;
     UsageSink usage_sink;
     std::optional<Sender<CaptionEvent>> caption_relay;
-    std::optional<audio::Sender<audio::TranslatedAudio>> playback;
+    std::optional<Sender<audio::TranslatedAudio>> playback;
     Sender<DirectionNotice> notices;
     std::shared_ptr<ClientEvents> client_events;
     std::uint64_t generation = 0;

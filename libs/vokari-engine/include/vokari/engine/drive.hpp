@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "vokari/audio/async_channel.hpp"
 #include "vokari/audio/worker.hpp"
 #include "vokari/engine/async.hpp"
 #include "vokari/engine/convert.hpp"
@@ -37,7 +36,7 @@ struct DriveInputs {
     StopSignal stop;
     ProviderStartRequest request;
     std::unique_ptr<TranslationProvider> provider;  // may be empty
-    std::optional<audio::Sender<audio::TranslatedAudio>> playback;
+    std::optional<Sender<audio::TranslatedAudio>> playback;
     std::optional<Sender<CaptionEvent>> caption_target;
     DriveTimings timings;
 };
@@ -57,7 +56,7 @@ using DeliveryResult = providers::ProviderResult<Delivery>;
 Task<DeliveryResult> send_packet(PcmBuffer bytes, std::uint32_t sample_rate, TranslationProvider& provider,
                                  StopSignal& stop);
 Task<DeliveryResult> forward_playback(std::vector<std::int16_t> samples, std::uint32_t sample_rate,
-                                      audio::Sender<audio::TranslatedAudio>& playback, StopSignal& stop);
+                                      Sender<audio::TranslatedAudio>& playback, StopSignal& stop);
 
 enum class EventAction : std::uint8_t { Continue, End, Reconnect, Fail };
 struct EventStep {

@@ -13,7 +13,6 @@
 
 #include "vokari/api/language_direction.hpp"
 #include "vokari/archive/shared_history.hpp"
-#include "vokari/audio/async_channel.hpp"
 #include "vokari/audio/capture.hpp"
 #include "vokari/audio/generation.hpp"
 #include "vokari/audio/monitor.hpp"
@@ -49,7 +48,7 @@ struct EngineInputs {
     WatchReceiver<bool> shutdown;
     WatchReceiver<std::uint64_t> epoch;
     // Each block as the microphone follower's forwarder sends it.
-    audio::Receiver<audio::CaptureBlock> microphone;
+    Receiver<audio::CaptureBlock> microphone;
     Receiver<DirectionCommand> commands;
     std::shared_ptr<EngineUi> ui;
     std::shared_ptr<CaptureSender> capture_sender;

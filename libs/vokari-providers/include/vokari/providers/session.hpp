@@ -7,11 +7,17 @@
 #include <mutex>
 #include <optional>
 
-#include "vokari/providers/channel.hpp"
+#include "vokari/core/async_channel.hpp"
 #include "vokari/providers/events.hpp"
 #include "vokari/providers/provider_error.hpp"
 
 namespace vokari::providers {
+
+using async::make_channel;
+using async::Poll;
+using async::Receiver;
+using async::Sender;
+using async::TrySend;
 
 inline constexpr std::size_t kPcmChannelCapacity = 128;
 inline constexpr std::size_t kEventChannelCapacity = 64;

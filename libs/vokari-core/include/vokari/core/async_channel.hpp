@@ -1,0 +1,468 @@
+#pragma once
+// Channels between tasks of Asio runtimes and plain threads: bounded or unbounded, many senders
+// and one receiver. try_send never waits, so plain threads may send; every wait wakes on an
+// event.
+//
+// A task that waits on several sources attaches one Waker to all of them, polls them without
+// waiting, and only then waits on the waker. Nothing is taken from a source inside a wait that
+// could be cancelled, so no item is lost when a wait is abandoned.
+//
+// Sources hold only a weak handle to a waker's slot, and the slot touches the waker's signal
+// only while the waker lives; the waker itself lives in its task, so a runtime can be torn down
+// with tasks waiting while other threads keep sending.
+//
+// GCC 12 miscompiles two coroutine shapes, which this file avoids: a co_await inside an if
+// condition (its result is bound to a variable first), and a braced temporary passed to a
+// coroutine inside a co_await expression (it is named first).
+// GCC 12 takes the sized delete of Asio's coroutine frames for a mismatch with their new, and
+// the default messages of Asio's channel cancel path for uninitialised reads.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+namespace vokari::async {
+
+using Clock = std::chrono::steady_clock;
+using Executor = boost::asio::any_io_executor;
+template <class T>
+using Task = boost::asio::awaitable<T>;
+
+namespace detail {
+
+using Signal = boost::asio::experimental::concurrent_channel<void(boost::system::error_code)>;
+
+// What sources hold of a waker. The signal is touched only under the lock and only while the
+// waker that owns it lives.
+struct WakeSlot {
+    std::mutex mutex;
+    Signal* signal = nullptr;
+    std::chrono::steady_clock::time_point armed = std::chrono::steady_clock::time_point::max();
+
+    void notify() {
+        std::lock_guard lock(mutex);
+        if (signal) (void)signal->try_send(boost::system::error_code{});
+    }
+    // The waker's timer came due.
+    void fire(std::chrono::steady_clock::time_point deadline) {
+        std::lock_guard lock(mutex);
+        if (armed == deadline) armed = std::chrono::steady_clock::time_point::max();
+        if (signal) (void)signal->try_send(boost::system::error_code{});
+    }
+};
+
+}  // namespace detail
+
+// Wakes one waiting task; notify() is safe from any thread and never waits. A notification
+// that comes while nobody waits is kept (one), so a poll-then-wait loop never misses one.
+class Waker {
+public:
+    explicit Waker(const Executor& executor)
+        : signal_(executor, 1), timer_(executor), slot_(std::make_shared<detail::WakeSlot>()) {
+        slot_->signal = &signal_;
+    }
+    ~Waker() {
+        std::lock_guard lock(slot_->mutex);
+        slot_->signal = nullptr;
+    }
+    Waker(const Waker&) = delete;
+    Waker& operator=(const Waker&) = delete;
+
+    static std::shared_ptr<Waker> make(const Executor& executor) { return std::make_shared<Waker>(executor); }
+
+    void notify() { slot_->notify(); }
+
+    Task<void> wait() {
+        auto [ec] = co_await signal_.async_receive(boost::asio::as_tuple(boost::asio::use_awaitable));
+        (void)ec;
+    }
+    // False when the deadline has passed. The timer stays armed across waits for the same
+    // deadline, so a loop woken often before its deadline sets no timer per wait.
+    Task<bool> wait_until(Clock::time_point deadline) {
+        if (deadline == Clock::time_point::max()) {
+            co_await wait();
+            co_return true;
+        }
+        if (signal_.try_receive([](boost::system::error_code) {})) co_return true;
+        if (deadline <= Clock::now()) co_return false;
+        arm(deadline);
+        co_await wait();
+        co_return Clock::now() < deadline;
+    }
+
+    const std::shared_ptr<detail::WakeSlot>& slot() const { return slot_; }
+
+private:
+    void arm(Clock::time_point deadline) {
+        {
+            std::lock_guard lock(slot_->mutex);
+            if (slot_->armed == deadline) return;
+            slot_->armed = deadline;
+        }
+        timer_.expires_at(deadline);
+        // Holds the slot weakly: a timer that fires after its waker is gone touches nothing.
+        timer_.async_wait([slot = std::weak_ptr<detail::WakeSlot>(slot_), deadline](boost::system::error_code ec) {
+            if (ec) return;
+            if (auto held = slot.lock()) held->fire(deadline);
+        });
+    }
+
+    detail::Signal signal_;
+    boost::asio::steady_timer timer_;
+    std::shared_ptr<detail::WakeSlot> slot_;
+};
+
+using WakerPtr = std::shared_ptr<Waker>;
+
+namespace detail {
+
+// Wakers to notify on a change, held weakly; expired ones are pruned as they are met.
+// Notified under the owner's lock: a slot's lock is never held while taking another.
+class WakerList {
+public:
+    void add(const WakerPtr& waker) {
+        const auto& slot = waker->slot();
+        for (auto& w : list_) {
+            auto held = w.lock();
+            if (held == slot) return;
+            if (!held) {
+                w = slot;
+                return;
+            }
+        }
+        list_.push_back(slot);
+    }
+    void notify_all() {
+        std::erase_if(list_, [](const std::weak_ptr<WakeSlot>& w) {
+            auto held = w.lock();
+            if (!held) return true;
+            held->notify();
+            return false;
+        });
+    }
+
+private:
+    std::vector<std::weak_ptr<WakeSlot>> list_;
+};
+
+// A queue that reuses its storage: steady traffic allocates nothing.
+template <class T>
+class Ring {
+public:
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    void push(T&& value) {
+        if (count_ == slots_.size()) grow();
+        slots_[(head_ + count_) % slots_.size()].emplace(std::move(value));
+        ++count_;
+    }
+    T pop() {
+        auto& slot = slots_[head_];
+        T out = std::move(*slot);
+        slot.reset();
+        head_ = (head_ + 1) % slots_.size();
+        --count_;
+        return out;
+    }
+    void clear() {
+        while (count_ != 0) (void)pop();
+    }
+
+private:
+    void grow() {
+        std::vector<std::optional<T>> bigger(std::max<std::size_t>(4, slots_.size() * 2));
+        for (std::size_t i = 0; i < count_; ++i) bigger[i] = std::move(slots_[(head_ + i) % slots_.size()]);
+        slots_.swap(bigger);
+        head_ = 0;
+    }
+    std::vector<std::optional<T>> slots_;
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+};
+
+template <class T>
+struct ChannelState {
+    explicit ChannelState(std::size_t cap) : capacity(cap) {}
+    std::mutex mutex;
+    Ring<T> queue;
+    const std::size_t capacity;  // 0: unbounded
+    std::size_t senders = 1;
+    bool closed = false;  // by the receiver: no further sends
+    WakerList receiver_wakers;
+    WakerList room_wakers;
+
+    bool full() const { return capacity != 0 && queue.size() >= capacity; }
+};
+
+}  // namespace detail
+
+enum class TrySend : std::uint8_t { Sent, Full, Closed };
+// What a poll or a timed receive found: an item, nothing yet (or the time ran out), or the end.
+enum class Poll : std::uint8_t { Item, Empty, Closed };
+
+template <class T>
+class Receiver;
+
+// The sending end of a channel. Copies count as further senders; the receiver sees the end
+// once every sender is gone and what they sent is received.
+template <class T>
+class Sender {
+public:
+    Sender() = default;
+    Sender(const Sender& o) : state_(o.state_) {
+        if (state_) {
+            std::lock_guard lock(state_->mutex);
+            ++state_->senders;
+        }
+    }
+    Sender(Sender&& o) noexcept : state_(std::move(o.state_)) {}
+    Sender& operator=(Sender o) noexcept {
+        std::swap(state_, o.state_);
+        return *this;
+    }
+    ~Sender() { reset(); }
+
+    void reset() {
+        if (!state_) return;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (--state_->senders == 0) state_->receiver_wakers.notify_all();
+        }
+        state_.reset();
+    }
+    explicit operator bool() const { return state_ != nullptr; }
+
+    // Never waits; the value is moved from only when it was queued.
+    TrySend try_send(T& value) const {
+        if (!state_) return TrySend::Closed;
+        std::lock_guard lock(state_->mutex);
+        if (state_->closed) return TrySend::Closed;
+        if (state_->full()) return TrySend::Full;
+        state_->queue.push(std::move(value));
+        state_->receiver_wakers.notify_all();
+        return TrySend::Sent;
+    }
+    TrySend try_send(T&& value) const { return try_send(value); }
+
+    // Waits for room; false (the value dropped) when the channel refuses it.
+    Task<bool> send(T value) const { return send_until(std::move(value), Clock::time_point::max(), nullptr, {}); }
+    // Waits at most `limit` for room; false when the value was dropped.
+    Task<bool> send_for(T value, Clock::duration limit) const {
+        return send_until(std::move(value), Clock::now() + limit, nullptr, {});
+    }
+    // The same, and false when `abandon` answers true on a wake-up of `waker` (which the caller
+    // also attaches to what it watches).
+    Task<bool> send(T value, WakerPtr waker, std::function<bool()> abandon) const {
+        return send_until(std::move(value), Clock::time_point::max(), std::move(waker), std::move(abandon));
+    }
+
+    // The receiver closed its end or is gone.
+    bool is_closed() const {
+        if (!state_) return true;
+        std::lock_guard lock(state_->mutex);
+        return state_->closed;
+    }
+    bool same_channel(const Sender& o) const { return state_ == o.state_; }
+
+private:
+    template <class U>
+    friend std::pair<Sender<U>, Receiver<U>> make_channel(std::size_t capacity);
+    explicit Sender(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
+
+    // A copy of the sender is a parameter so it lives in the frame: the send counts as a sender
+    // until it ends, even when the handle it came from is released first.
+    static Task<bool> send_in(Sender self, T value, Clock::time_point deadline, WakerPtr waker,
+                              std::function<bool()> abandon) {
+        const auto& state = self.state_;
+        if (!state) co_return false;
+        for (;;) {
+            if (abandon && abandon()) co_return false;
+            {
+                std::lock_guard lock(state->mutex);
+                if (state->closed) co_return false;
+                if (!state->full()) {
+                    state->queue.push(std::move(value));
+                    state->receiver_wakers.notify_all();
+                    co_return true;
+                }
+            }
+            // Only a send that must wait pays for a waker; it is re-checked once attached.
+            if (!waker) waker = Waker::make(co_await boost::asio::this_coro::executor);
+            {
+                std::lock_guard lock(state->mutex);
+                if (state->closed) co_return false;
+                if (!state->full()) continue;
+                state->room_wakers.add(waker);
+            }
+            const bool woken = co_await waker->wait_until(deadline);
+            if (!woken && Clock::now() >= deadline) {
+                std::lock_guard lock(state->mutex);
+                if (state->closed || state->full()) co_return false;
+                state->queue.push(std::move(value));
+                state->receiver_wakers.notify_all();
+                co_return true;
+            }
+        }
+    }
+    Task<bool> send_until(T value, Clock::time_point deadline, WakerPtr waker, std::function<bool()> abandon) const {
+        return send_in(*this, std::move(value), deadline, std::move(waker), std::move(abandon));
+    }
+
+    std::shared_ptr<detail::ChannelState<T>> state_;
+};
+
+// The one receiving end. Releasing it is close_and_discard().
+template <class T>
+class Receiver {
+public:
+    Receiver() = default;
+    Receiver(Receiver&& o) noexcept : state_(std::move(o.state_)) {}
+    Receiver& operator=(Receiver&& o) noexcept {
+        if (this != &o) {
+            reset();
+            state_ = std::move(o.state_);
+        }
+        return *this;
+    }
+    Receiver(const Receiver&) = delete;
+    Receiver& operator=(const Receiver&) = delete;
+    ~Receiver() { reset(); }
+
+    void reset() {
+        close_and_discard();
+        state_.reset();
+    }
+    explicit operator bool() const { return state_ != nullptr; }
+
+    // Refuses further sends; what is queued can still be received, then the end.
+    void close_and_drain() { close(false); }
+    // Refuses further sends and drops what is queued: the next receive sees the end.
+    void close_and_discard() { close(true); }
+
+    // The waker to notify when an item arrives or the channel ends.
+    void set_waker(const WakerPtr& waker) {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        state_->receiver_wakers.add(waker);
+    }
+
+    Poll poll(std::optional<T>& out) {
+        if (!state_) return Poll::Closed;
+        std::lock_guard lock(state_->mutex);
+        if (!state_->queue.empty()) {
+            out.emplace(state_->queue.pop());
+            state_->room_wakers.notify_all();
+            return Poll::Item;
+        }
+        return (state_->senders == 0 || state_->closed) ? Poll::Closed : Poll::Empty;
+    }
+    std::optional<T> try_receive() {
+        std::optional<T> out;
+        (void)poll(out);
+        return out;
+    }
+
+    // The next item; nothing once the channel has ended.
+    Task<std::optional<T>> receive() {
+        auto r = co_await receive_until(Clock::time_point::max(), nullptr);
+        co_return std::move(r.second);
+    }
+    // The same with the caller's waker, which a loop keeps across receives.
+    Task<std::optional<T>> receive(WakerPtr waker) {
+        auto r = co_await receive_until(Clock::time_point::max(), std::move(waker));
+        co_return std::move(r.second);
+    }
+    // (Item, value), (Closed, none), or (Empty, none) when the time ran out.
+    Task<std::pair<Poll, std::optional<T>>> receive_for(Clock::duration limit) {
+        return receive_until(Clock::now() + limit, nullptr);
+    }
+    Task<std::pair<Poll, std::optional<T>>> receive_until(Clock::time_point deadline, WakerPtr waker = nullptr) {
+        if (waker) set_waker(waker);
+        for (;;) {
+            std::optional<T> out;
+            const Poll p = poll(out);
+            if (p != Poll::Empty) co_return std::pair{p, std::move(out)};
+            if (!waker) {
+                // Attached before the re-poll, so an item sent in between still wakes it.
+                waker = Waker::make(co_await boost::asio::this_coro::executor);
+                set_waker(waker);
+                continue;
+            }
+            const bool woken = co_await waker->wait_until(deadline);
+            if (!woken) {
+                out.reset();
+                const Poll last = poll(out);
+                co_return std::pair{last, std::move(out)};
+            }
+        }
+    }
+
+    std::size_t size() const {
+        if (!state_) return 0;
+        std::lock_guard lock(state_->mutex);
+        return state_->queue.size();
+    }
+
+private:
+    template <class U>
+    friend std::pair<Sender<U>, Receiver<U>> make_channel(std::size_t capacity);
+    explicit Receiver(std::shared_ptr<detail::ChannelState<T>> state) : state_(std::move(state)) {}
+
+    void close(bool discard) {
+        if (!state_) return;
+        detail::Ring<T> dropped;
+        {
+            std::lock_guard lock(state_->mutex);
+            state_->closed = true;
+            if (discard) std::swap(dropped, state_->queue);
+            state_->room_wakers.notify_all();
+            state_->receiver_wakers.notify_all();
+        }
+    }
+
+    std::shared_ptr<detail::ChannelState<T>> state_;
+};
+
+// capacity 0: unbounded.
+template <class T>
+std::pair<Sender<T>, Receiver<T>> make_channel(std::size_t capacity) {
+    auto state = std::make_shared<detail::ChannelState<T>>(capacity);
+    return {Sender<T>(state), Receiver<T>(state)};
+}
+template <class T>
+std::pair<Sender<T>, Receiver<T>> make_bounded(std::size_t capacity) {
+    return make_channel<T>(std::max<std::size_t>(capacity, 1));
+}
+template <class T>
+std::pair<Sender<T>, Receiver<T>> make_unbounded() {
+    return make_channel<T>(0);
+}
+
+// A channel whose receiving end is closed at once: every send is refused as closed.
+template <class T>
+Sender<T> closed_sender(std::size_t capacity) {
+    auto [tx, rx] = make_channel<T>(capacity);
+    rx.close_and_drain();
+    return tx;
+}
+
+}  // namespace vokari::async

@@ -1,0 +1,259 @@
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+#include "vokari/core/async_channel.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+
+namespace vokari::async {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kLong = 30s;  // an upper bound only
+
+// Runs one task on its own runtime to its end.
+template <class T>
+T run(Task<T> task) {
+    boost::asio::io_context io;
+    std::optional<T> out;
+    boost::asio::co_spawn(io, std::move(task), [&](std::exception_ptr e, T value) {
+        if (e) std::rethrow_exception(e);
+        out.emplace(std::move(value));
+    });
+    io.run();
+    return std::move(*out);
+}
+
+Task<std::vector<int>> receive_all(Receiver<int>& rx) {
+    std::vector<int> got;
+    for (;;) {
+        auto item = co_await rx.receive();
+        if (!item) co_return got;
+        got.push_back(*item);
+    }
+}
+
+enum class Ending { LastSenderGone, CloseAndDrain, CloseAndDiscard };
+
+struct EndCase {
+    const char* name;
+    std::size_t capacity;
+    Ending ending;
+    std::vector<int> received;
+};
+
+class ChannelEnd : public ::testing::TestWithParam<EndCase> {};
+
+// Queued 1 and 2, then the end: what the receiver still gets, and that it then sees the end.
+TEST_P(ChannelEnd, ReceiverSeesTheEndAfterTheLastItem) {
+    const EndCase& c = GetParam();
+    auto [tx, rx] = make_channel<int>(c.capacity);
+    auto kept = tx;  // a sender that outlives a close
+    ASSERT_EQ(tx.try_send(1), TrySend::Sent);
+    ASSERT_EQ(kept.try_send(2), TrySend::Sent);
+    switch (c.ending) {
+        case Ending::LastSenderGone:
+            tx.reset();
+            kept.reset();
+            break;
+        case Ending::CloseAndDrain: rx.close_and_drain(); break;
+        case Ending::CloseAndDiscard: rx.close_and_discard(); break;
+    }
+    if (kept) {
+        EXPECT_EQ(kept.try_send(3), TrySend::Closed);
+        EXPECT_TRUE(kept.is_closed());
+    }
+    EXPECT_EQ(run(receive_all(rx)), c.received);
+    std::optional<int> out;
+    EXPECT_EQ(rx.poll(out), Poll::Closed);
+    auto [kind, item] = run(rx.receive_for(kLong));
+    EXPECT_EQ(kind, Poll::Closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, ChannelEnd,
+    ::testing::Values(EndCase{"bounded_senders_gone", 2, Ending::LastSenderGone, {1, 2}},
+                      EndCase{"unbounded_senders_gone", 0, Ending::LastSenderGone, {1, 2}},
+                      EndCase{"bounded_drain", 2, Ending::CloseAndDrain, {1, 2}},
+                      EndCase{"unbounded_drain", 0, Ending::CloseAndDrain, {1, 2}},
+                      EndCase{"bounded_discard", 2, Ending::CloseAndDiscard, {}},
+                      EndCase{"unbounded_discard", 0, Ending::CloseAndDiscard, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Channel, TrySendNeverWaits) {
+    auto [tx, rx] = make_channel<int>(2);
+    EXPECT_EQ(tx.try_send(1), TrySend::Sent);
+    EXPECT_EQ(tx.try_send(2), TrySend::Sent);
+    int kept = 3;
+    EXPECT_EQ(tx.try_send(kept), TrySend::Full);
+    EXPECT_EQ(kept, 3);
+    EXPECT_EQ(rx.try_receive(), 1);
+    EXPECT_EQ(tx.try_send(kept), TrySend::Sent);
+
+    auto [utx, urx] = make_channel<int>(0);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(utx.try_send(i), TrySend::Sent);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(urx.try_receive(), i);
+    EXPECT_EQ(urx.try_receive(), std::nullopt);
+
+    rx.reset();
+    EXPECT_EQ(tx.try_send(4), TrySend::Closed);
+    EXPECT_TRUE(tx.is_closed());
+}
+
+// A send that waits for room: what ends the wait, and what it answers.
+enum class Release { Receive, DropReceiver, CloseAndDrain, CloseAndDiscard };
+struct WaitingSendCase {
+    const char* name;
+    Release release;
+    bool sent;
+};
+
+class WaitingSend : public ::testing::TestWithParam<WaitingSendCase> {};
+
+TEST_P(WaitingSend, WakesOnTheEventThatEndsIt) {
+    const WaitingSendCase& c = GetParam();
+    boost::asio::io_context io;
+    auto [tx, rx] = make_channel<int>(1);
+    ASSERT_EQ(tx.try_send(1), TrySend::Sent);
+    std::optional<bool> result;
+    boost::asio::co_spawn(io, tx.send(2), [&](std::exception_ptr, bool sent) { result = sent; });
+    tx.reset();  // the waiting send keeps the channel open
+    io.run_for(10ms);
+    ASSERT_FALSE(result);
+    switch (c.release) {
+        case Release::Receive: EXPECT_EQ(rx.try_receive(), 1); break;
+        case Release::DropReceiver: rx.reset(); break;
+        case Release::CloseAndDrain: rx.close_and_drain(); break;
+        case Release::CloseAndDiscard: rx.close_and_discard(); break;
+    }
+    io.restart();
+    io.run();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, c.sent);
+    if (c.sent) {
+        EXPECT_EQ(rx.try_receive(), 2);
+        std::optional<int> out;
+        EXPECT_EQ(rx.poll(out), Poll::Closed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, WaitingSend,
+                         ::testing::Values(WaitingSendCase{"receive", Release::Receive, true},
+                                           WaitingSendCase{"drop_receiver", Release::DropReceiver, false},
+                                           WaitingSendCase{"close_and_drain", Release::CloseAndDrain, false},
+                                           WaitingSendCase{"close_and_discard", Release::CloseAndDiscard, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Channel, TimedWaitsEndAtTheirTime) {
+    auto [tx, rx] = make_channel<int>(1);
+    ASSERT_EQ(tx.try_send(1), TrySend::Sent);
+    EXPECT_FALSE(run(tx.send_for(2, 1ms)));
+    EXPECT_EQ(rx.try_receive(), 1);
+    auto [kind, item] = run(rx.receive_for(1ms));
+    EXPECT_EQ(kind, Poll::Empty);
+    EXPECT_FALSE(item);
+    EXPECT_TRUE(run(tx.send_for(3, kLong)));
+    auto [kind2, item2] = run(rx.receive_for(kLong));
+    EXPECT_EQ(kind2, Poll::Item);
+    EXPECT_EQ(item2, 3);
+}
+
+// Plain threads send while a task waits; every item arrives, each wait ends on an event.
+TEST(Channel, ThreadsSendToAWaitingTask) {
+    auto [tx, rx] = make_channel<int>(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t) {
+        threads.emplace_back([tx = tx, t] {
+            for (int i = 0; i < 200; ++i) {
+                int v = t * 1000 + i;
+                while (tx.try_send(v) == TrySend::Full) std::this_thread::yield();
+            }
+        });
+    }
+    tx.reset();
+    const std::vector<int> got = run(receive_all(rx));
+    for (auto& th : threads) th.join();
+    ASSERT_EQ(got.size(), 600u);
+    std::vector<int> last(3, -1);
+    for (int v : got) {
+        EXPECT_GT(v % 1000, last[v / 1000]);  // each sender's order kept
+        last[v / 1000] = v % 1000;
+    }
+}
+
+// One waker attached to several sources: poll them all, then wait once.
+TEST(Channel, OneWakerWatchesSeveralChannels) {
+    boost::asio::io_context io;
+    auto [atx, arx] = make_channel<int>(1);
+    auto [btx, brx] = make_channel<int>(0);
+    std::vector<int> got;
+    auto loop = [&]() -> Task<void> {
+        auto waker = Waker::make(co_await boost::asio::this_coro::executor);
+        arx.set_waker(waker);
+        brx.set_waker(waker);
+        for (;;) {
+            std::optional<int> item;
+            const Poll a = arx.poll(item);
+            if (item) got.push_back(*item);
+            item.reset();
+            const Poll b = brx.poll(item);
+            if (item) got.push_back(*item);
+            if (a == Poll::Closed && b == Poll::Closed) co_return;
+            if (a == Poll::Empty && b == Poll::Empty) co_await waker->wait();
+        }
+    };
+    boost::asio::co_spawn(io, loop(), boost::asio::detached);
+    std::thread sender([atx = std::move(atx), btx = std::move(btx)]() mutable {
+        ASSERT_EQ(btx.try_send(20), TrySend::Sent);
+        while (atx.try_send(10) == TrySend::Full) std::this_thread::yield();
+        atx.reset();
+        btx.reset();
+    });
+    io.run();
+    sender.join();
+    EXPECT_EQ(std::multiset<int>(got.begin(), got.end()), (std::multiset<int>{10, 20}));
+}
+
+// A runtime torn down while its tasks wait to receive and to send; other threads keep sending.
+TEST(Channel, RuntimeTornDownWithWaitingTasks) {
+    auto [tx, rx] = make_channel<int>(1);
+    auto [full_tx, full_rx] = make_channel<int>(1);
+    ASSERT_EQ(full_tx.try_send(0), TrySend::Sent);
+    std::atomic<bool> stop{false};
+    std::thread sender([tx = tx, &stop] {
+        while (!stop) (void)tx.try_send(1);
+    });
+    {
+        auto io = std::make_unique<boost::asio::io_context>();
+        auto waiting_receive = [](Receiver<int> r) -> Task<void> {
+            for (;;) {
+                auto [kind, item] = co_await r.receive_for(kLong);
+                if (kind == Poll::Closed) co_return;
+            }
+        };
+        boost::asio::co_spawn(*io, waiting_receive(std::move(rx)), boost::asio::detached);
+        boost::asio::co_spawn(*io, full_tx.send(2), boost::asio::detached);
+        io->run_for(20ms);
+        io.reset();
+    }
+    stop = true;
+    sender.join();
+    // The receiver went with its task: the senders see the channel closed.
+    EXPECT_EQ(tx.try_send(3), TrySend::Closed);
+    EXPECT_EQ(full_rx.try_receive(), 0);
+}
+
+}  // namespace
+}  // namespace vokari::async
