@@ -101,11 +101,9 @@ Task<DeliveryResult> send_packet(PcmBuffer bytes, std::uint32_t sample_rate, Tra
                                  StopSignal& stop) {
     if (!bytes || bytes->empty()) co_return Delivery::Delivered;
     if (stop.borrow() || stop.has_changed()) co_return Delivery::Stopped;
-    // Named first: GCC 12 destroys an aggregate temporary argument inside co_await twice.
-    PcmPacket packet{std::move(bytes), sample_rate, 1};
-    auto sent = co_await (provider.send_audio(std::move(packet)) || stop_changed(stop));
-    if (sent.index() == 1) co_return Delivery::Stopped;
-    auto& status = std::get<0>(sent);
+    // A provider takes audio without waiting, so no race with the stop (and no parallel group
+    // and timer per packet) is needed: the stop was looked at just above.
+    auto status = provider.try_send_audio(PcmPacket{std::move(bytes), sample_rate, 1});
     if (!status) co_return Err(std::move(status).error());
     co_return Delivery::Delivered;
 }

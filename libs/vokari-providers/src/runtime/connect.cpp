@@ -10,6 +10,7 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -145,9 +146,15 @@ std::string connect_error_text(const error_code& ec) {
     return io_error_text(ec);
 }
 
-// A connection of its own strand: the tasks that later use the websocket run there.
+// A connection of its own strand: the tasks that later use the websocket run there. Made on
+// the io_context itself when the caller runs on a strand of it: a strand wrapped in a strand
+// would hand every completion over twice.
 asio::awaitable<tcp::socket> new_socket() {
-    co_return tcp::socket(asio::make_strand(co_await asio::this_coro::executor));
+    const asio::any_io_executor caller = co_await asio::this_coro::executor;
+    if (const auto* outer = caller.target<asio::strand<asio::io_context::executor_type>>()) {
+        co_return tcp::socket(asio::make_strand(outer->get_inner_executor()));
+    }
+    co_return tcp::socket(asio::make_strand(caller));
 }
 
 }  // namespace

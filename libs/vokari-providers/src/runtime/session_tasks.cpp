@@ -146,6 +146,8 @@ asio::awaitable<void> write_task(WriterInputs in) {
     bool audio_seen = false;
     bool input_ended = false;
     std::optional<ProviderError> failure;
+    // One waker for the whole loop: a wait allocates nothing.
+    auto waker = async::Waker::make(co_await asio::this_coro::executor);
 
     auto send_chunk = [&](std::span<const std::uint8_t> chunk) -> asio::awaitable<bool> {
         std::string message = in.audio_message(chunk);
@@ -158,7 +160,7 @@ asio::awaitable<void> write_task(WriterInputs in) {
         if (in.closed.is_set()) break;
         std::optional<PcmBuffer> buffer;
         if (!input_ended) {
-            auto [kind, item] = co_await in.pcm.receive_for(in.pacing.interval);
+            auto [kind, item] = co_await in.pcm.receive_until(Clock::now() + in.pacing.interval, waker);
             if (kind == Poll::Item) buffer = std::move(item);
             if (kind == Poll::Closed) {
                 // No sender is left: only the flush timer counts from now on.
