@@ -502,8 +502,8 @@ int run(const Options& o) {
     if (rss) rss->stop();
     // Stop as the window does, and time how long both directions take to hand in their bills.
     const auto stop_began = Clock::now();
-    if (o.speak) commands.stop(0);
-    if (o.listen) commands.stop(1);
+    if (o.speak) commands.stop(kSpeak);
+    if (o.listen) commands.stop(kListen);
     const bool billed = ui->wait_until(stop_began + 20s, [&] { return ui->usage_saved_count() >= expected_bills; });
     const auto stop_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stop_began).count();
 
