@@ -12,8 +12,8 @@ namespace vokari {
 // that is not a std::exception), or nothing when it returned.
 std::optional<std::string> run_guarded(const std::function<void()>& body);
 
-// Starts a thread that names itself `name` (cut where the platform needs) and runs `body`
-// guarded; when it fails, `on_failure(text)` runs on that thread, and an exception from
+// Starts a thread that names itself `name` (cut where the platform needs) before this returns,
+// and runs `body` guarded; when it fails, `on_failure(text)` runs on that thread, and an exception from
 // on_failure is swallowed. Throws std::system_error, as std::thread does, when no thread can
 // be started.
 std::thread spawn_guarded(std::string name, std::function<void()> body,
