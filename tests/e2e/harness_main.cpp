@@ -397,7 +397,7 @@ int run(const Options& o) {
     if (o.record) {
         for (const auto& device : o.record_devices) {
             auto rec = std::make_shared<Recording>();
-            auto stream = controller->request(audio::DeviceSelection::id(device), audio::kDirectionInput,
+            auto stream = controller->request(audio::DeviceSelection::id(device), audio::DeviceDirection::Input,
                                               [rec](audio::CaptureBlock block) { rec->append(block); }, nullptr, nullptr);
             if (!stream) throw std::runtime_error("cannot record " + device + ": " + stream.error().message);
             recorders.push_back(std::move(stream).value());
@@ -415,7 +415,7 @@ int run(const Options& o) {
 
     auto strand = boost::asio::make_strand(io);
     auto mic_forwarder = session.mic_forwarder;
-    auto mic_stream = controller->request(audio::DeviceSelection::id(o.mic), audio::kDirectionInput,
+    auto mic_stream = controller->request(audio::DeviceSelection::id(o.mic), audio::DeviceDirection::Input,
                                           [mic_forwarder](audio::CaptureBlock b) { mic_forwarder->forward(std::move(b)); },
                                           nullptr, nullptr);
     if (!mic_stream) throw std::runtime_error("cannot open the microphone: " + mic_stream.error().message);
@@ -482,8 +482,8 @@ int run(const Options& o) {
     if (rss) rss->stop();
     // Stop as the window does, and time how long both directions take to hand in their bills.
     const auto stop_began = Clock::now();
-    if (o.speak) commands.stop(0);
-    if (o.listen) commands.stop(1);
+    if (o.speak) commands.stop(kSpeak);
+    if (o.listen) commands.stop(kListen);
     const bool billed = ui->wait_until(stop_began + 20s, [&] { return ui->usage_saved_count() >= expected_bills; });
     const auto stop_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stop_began).count();
 
