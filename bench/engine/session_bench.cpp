@@ -11,6 +11,7 @@
 // Engine CPU: the engine runtime thread's CPU time per second of two-direction audio.
 // First: it quiets GCC's false alarms about Asio's coroutine frames before Asio is seen.
 #include "vokari/engine/engine_loop.hpp"
+#include "vokari/engine/session_builder.hpp"
 
 #include <pthread.h>
 #include <time.h>
@@ -132,46 +133,33 @@ public:
     ~Session() {
         stop();
         // The microphone channel lives on the runtime: its sender goes before the runtime does.
-        mic_.reset();
+        assembly_.reset();
     }
 
     // Runs both directions for `length`, feeding the microphone and the meeting bus and
     // streaming translated speech to the listen side.
     void run(SteadyClock::duration length, bool stereo_48k_input) {
-        counters_ = {audio::make_generation_cell(0), audio::make_generation_cell(0)};
-        for (auto& q : queues_) {
+        SessionOptions options;
+        for (auto& q : options.queues) {
             q = audio::PlaybackQueue::create(5'760'000, kStartTargetMs, kStartTargetMs);
             q->set_output_format(kOutputRate, 1);
         }
-        auto monitor = audio::SpeakMonitor::create(counters_[0], false, 0);
-        commands_.emplace(counters_, queues_, monitor);
+        auto& session = assembly_.emplace(std::move(options));
+        queues_ = session.queues;
+        commands_ = &session.commands;
         auto strand = boost::asio::make_strand(io_);
-        auto [mic_tx, mic_rx] = make_channel<audio::CaptureBlock>(128);
-        mic_ = std::make_shared<audio::MicForwarder>(mic_tx, audio::make_generation_cell(1), 1);
-        capture_sender_ = CaptureSender::create();
         auto settings = std::make_shared<FixedSettings>();
         settings->endpoint_overrides[static_cast<std::size_t>(service_.kind)] = peer_->url();
         providers::ProviderKeys keys;
         if (service_.kind == ProviderKind::Qwen) keys.dashscope_api_key = "bench-key";
         else keys.openai_api_key = "bench-key";
 
-        EngineInputs in;
-        in.account = std::make_shared<LocalAccount>();
-        in.monitor = monitor;
-        in.queues = queues_;
-        in.counters = counters_;
-        in.shutdown = shutdown_.subscribe();
-        in.epoch = commands_->epoch();
-        in.microphone = std::move(mic_rx);
-        in.commands = commands_->take_commands();
+        auto& in = session.inputs();
         in.ui = ui_;
-        in.capture_sender = capture_sender_;
-        in.language_direction = std::make_shared<Shared<api::LanguageDirection>>();
-        in.personal_mode = std::make_shared<Shared<bool>>(true);
         in.keys = std::make_shared<Shared<providers::ProviderKeys>>(keys);
         in.settings = settings;
         in.connect = connect_;
-        boost::asio::co_spawn(strand, engine_loop(std::move(in)), [this](std::exception_ptr) { io_.stop(); });
+        boost::asio::co_spawn(strand, engine_loop(session.take_inputs()), [this](std::exception_ptr) { io_.stop(); });
         engine_thread_ = std::thread([this] { io_.run(); });
         pthread_getcpuclockid(engine_thread_.native_handle(), &engine_clock_);
 
@@ -208,7 +196,7 @@ public:
             std::unique_lock lock(ui_->mutex);
             ui_->changed.wait_for(lock, 20s, [&] { return ui_->bills >= 2; });
         }
-        shutdown_.send(true);
+        assembly_->shutdown->send(true);
         engine_thread_.join();
     }
 
@@ -299,8 +287,8 @@ private:
             CaptureInput bus{block, kListen, true};
             bus.audio.gate.session = bus_session;
             bus.audio.gate.generation = 1;
-            (void)capture_sender_->try_send(std::move(bus), now, bus_session, 1);
-            mic_->forward(std::move(block));
+            (void)assembly_->capture_sender->try_send(std::move(bus), now, bus_session, 1);
+            assembly_->mic_forwarder->forward(std::move(block));
         }
     }
 
@@ -345,13 +333,10 @@ private:
     std::unique_ptr<peers::OpenAiPeer> openai_;
     peers::FakeService* peer_ = nullptr;
     std::shared_ptr<QuietUi> ui_ = std::make_shared<QuietUi>();
-    std::array<audio::GenerationCell, 2> counters_;
-    std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues_;
-    std::optional<SessionCommands> commands_;
-    std::shared_ptr<audio::MicForwarder> mic_;
-    std::shared_ptr<CaptureSender> capture_sender_;
-    StopSender shutdown_{false};
     boost::asio::io_context io_;
+    std::optional<SessionAssembly> assembly_;
+    std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues_;
+    SessionCommands* commands_ = nullptr;
     std::thread engine_thread_;
     providers::ConnectSeams connect_;
     clockid_t engine_clock_{};

@@ -10,6 +10,7 @@
 // files, and the session archive under sessions/.
 // First: it quiets GCC's false alarms about Asio's coroutine frames before Asio is seen.
 #include "vokari/engine/engine_loop.hpp"
+#include "vokari/engine/session_builder.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -364,12 +365,13 @@ int run(const Options& o) {
         return 3;
     }
 
+    // The engine's runtime outlives the session's channel ends.
+    boost::asio::io_context io;
     // Engine state shared with the "window".
-    std::array<audio::GenerationCell, 2> counters{audio::make_generation_cell(0), audio::make_generation_cell(0)};
-    std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues{audio::PlaybackQueue::create(192000, 80, 40),
-                                                                 audio::PlaybackQueue::create(192000, 80, 40)};
-    auto monitor = audio::SpeakMonitor::create(counters[0], false, 0);
-    SessionCommands commands(counters, queues, monitor);
+    SessionAssembly session(SessionOptions{
+        .queues = {audio::PlaybackQueue::create(192000, 80, 40), audio::PlaybackQueue::create(192000, 80, 40)}});
+    auto& commands = session.commands;
+    const auto& queues = session.queues;
     auto history = archive::make_shared_history(*archive::ArchiveHistory::load(o.out / "sessions"));
     {
         auto guard = archive::lock_history(*history);
@@ -380,7 +382,6 @@ int run(const Options& o) {
         commands.set_archive_context(guard->open_session_id);
     }
     auto ui = std::make_shared<HarnessUi>();
-    auto capture_sender = CaptureSender::create();
 
     // Outputs and recorders first, so nothing translated goes unheard.
     std::vector<audio::AudioStream> streams;
@@ -412,23 +413,13 @@ int run(const Options& o) {
         }
     }
 
-    boost::asio::io_context io;
     auto strand = boost::asio::make_strand(io);
-    auto [mic_tx, mic_rx] = make_channel<audio::CaptureBlock>(128);
-    auto mic_session = audio::make_generation_cell(1);
-    auto mic_forwarder = std::make_shared<audio::MicForwarder>(mic_tx, mic_session, 1);
+    auto mic_forwarder = session.mic_forwarder;
     auto mic_stream = controller->request(audio::DeviceSelection::id(o.mic), audio::DeviceDirection::Input,
                                           [mic_forwarder](audio::CaptureBlock b) { mic_forwarder->forward(std::move(b)); },
                                           nullptr, nullptr);
     if (!mic_stream) throw std::runtime_error("cannot open the microphone: " + mic_stream.error().message);
-    BusForwarderState bus;
-    bus.stop = std::make_shared<std::atomic<bool>>(false);
-    bus.openings = std::make_shared<std::atomic<std::uint64_t>>(1);
-    bus.opening = 1;
-    bus.context.session = audio::make_generation_cell(1);
-    bus.context.expected_generation = 1;
-    bus.context.sender = capture_sender;
-    auto bus_stream = start_bus_capture(*controller, audio::DeviceSelection::id(o.bus_in), bus);
+    auto bus_stream = start_bus_capture(*controller, audio::DeviceSelection::id(o.bus_in), session.bus_forwarder());
     if (!bus_stream) throw std::runtime_error("cannot open the meeting bus: " + bus_stream.error().message);
 
     auto settings = std::make_shared<FixedSettings>();
@@ -444,28 +435,17 @@ int run(const Options& o) {
             break;
     }
 
-    StopSender shutdown(false);
-    EngineInputs in;
     const bool managed = !o.managed_origin.empty();
-    in.account = managed ? std::make_shared<LocalAccount>(o.managed_origin, o.access_token)
-                         : std::make_shared<LocalAccount>();
-    in.monitor = monitor;
-    in.queues = queues;
-    in.counters = counters;
-    in.shutdown = shutdown.subscribe();
-    in.epoch = commands.epoch();
-    in.microphone = std::move(mic_rx);
-    in.commands = commands.take_commands();
+    auto& in = session.inputs();
+    if (managed) in.account = std::make_shared<LocalAccount>(o.managed_origin, o.access_token);
     in.ui = ui;
-    in.capture_sender = capture_sender;
-    in.language_direction = std::make_shared<Shared<api::LanguageDirection>>();
     in.personal_mode = std::make_shared<Shared<bool>>(!managed);
     in.keys = std::make_shared<Shared<providers::ProviderKeys>>(keys);
     in.settings = settings;
     in.history = history;
     in.connect = connect_seams;
     std::atomic<bool> loop_done{false};
-    boost::asio::co_spawn(strand, engine_loop(std::move(in)), [&](std::exception_ptr failure) {
+    boost::asio::co_spawn(strand, engine_loop(session.take_inputs()), [&](std::exception_ptr failure) {
         if (failure) std::cerr << "VOKARI_E2E engine loop failed" << std::endl;
         loop_done = true;
         // Provider tasks still draining are not waited for.
@@ -510,7 +490,7 @@ int run(const Options& o) {
     speech.reset();
     meeting.reset();
     const auto shutdown_began = Clock::now();
-    shutdown.send(true);
+    session.shutdown->send(true);
     engine_thread.join();
     const auto shutdown_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - shutdown_began).count();
     mic_stream->release();

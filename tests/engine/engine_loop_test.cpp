@@ -8,6 +8,7 @@
 #include "fakes.hpp"
 #include "support.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/engine/session_builder.hpp"
 
 namespace vokari::engine {
 namespace {
@@ -38,15 +39,13 @@ public:
 // The engine loop with fake providers, driven through the session commands as the window does.
 struct EngineRig : ::testing::Test {
     test::Runtime rt;
-    std::array<audio::GenerationCell, 2> counters{audio::make_generation_cell(0), audio::make_generation_cell(0)};
-    std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues{audio::PlaybackQueue::create(48000, 100, 50),
-                                                                 audio::PlaybackQueue::create(48000, 100, 50)};
-    SessionCommands commands{counters, queues, nullptr};
-    std::optional<StopSender> shutdown{StopSender(false)};
-    std::pair<Sender<audio::CaptureBlock>, Receiver<audio::CaptureBlock>> mic =
-        make_channel<audio::CaptureBlock>(128);
+    SessionAssembly session{SessionOptions{
+        .queues = {audio::PlaybackQueue::create(48000, 100, 50), audio::PlaybackQueue::create(48000, 100, 50)},
+        .speak_monitor = false}};
+    std::array<audio::GenerationCell, 2>& counters = session.counters;
+    SessionCommands& commands = session.commands;
     std::shared_ptr<RecordingUi> ui = std::make_shared<RecordingUi>();
-    std::shared_ptr<CaptureSender> capture_sender = CaptureSender::create();
+    std::shared_ptr<CaptureSender> capture_sender = session.capture_sender;
     std::shared_ptr<LocalAccount> account = std::make_shared<LocalAccount>();
     archive::SharedHistory history;
     std::filesystem::path folder;
@@ -79,20 +78,9 @@ struct EngineRig : ::testing::Test {
     }
 
     void start_loop() {
-        EngineInputs in;
+        auto& in = session.inputs();
         in.account = account;
-        in.queues = queues;
-        in.counters = counters;
-        in.shutdown = shutdown->subscribe();
-        in.epoch = commands.epoch();
-        in.microphone = std::move(mic.second);
-        in.commands = commands.take_commands();
         in.ui = ui;
-        in.capture_sender = capture_sender;
-        in.language_direction = std::make_shared<Shared<api::LanguageDirection>>();
-        in.personal_mode = std::make_shared<Shared<bool>>(true);
-        in.keys = std::make_shared<Shared<providers::ProviderKeys>>();
-        in.settings = std::make_shared<FixedSettings>();
         in.history = history;
         in.timings = timings;
         in.provider_factory = [this](ProviderKind kind, const providers::ProviderKeys&,
@@ -103,10 +91,10 @@ struct EngineRig : ::testing::Test {
             built.push_back({kind, state});
             return std::unique_ptr<providers::TranslationProvider>(std::make_unique<test::FakeProvider>(state));
         };
-        loop = spawn(rt.strand, engine_loop(std::move(in)));
+        loop = spawn(rt.strand, engine_loop(session.take_inputs()));
     }
     void stop_loop() {
-        shutdown.reset();
+        session.shutdown.reset();
         ASSERT_TRUE(rt.run_until([&] { return loop->is_finished(); }, 20s));
     }
     std::uint64_t start(Direction d, ProviderKind kind) {
@@ -127,7 +115,7 @@ struct EngineRig : ::testing::Test {
         return b;
     }
     void feed_mic(audio::CaptureBlock block) {
-        ASSERT_TRUE(rt.run_until([&] { return mic.first.try_send(block) == TrySend::Sent; }));
+        ASSERT_TRUE(rt.run_until([&] { return session.microphone.try_send(block) == TrySend::Sent; }));
     }
     std::vector<std::int16_t> first_samples(test::FakeProviderState& state) {
         std::lock_guard lock(state.mutex);
