@@ -144,7 +144,7 @@ TEST_F(Dpapi, ConcurrentFirstUseAgreesOnOneKey) {
     auto key_file = tmp.path() / "race" / "user.key";
     constexpr int kThreads = 8;
     std::vector<std::string> blobs(kThreads);
-    std::vector<bool> ok(kThreads);
+    std::vector<char> ok(kThreads, 0);  // not vector<bool>: its bits share words across threads
     {
         std::vector<std::thread> threads;
         for (int i = 0; i < kThreads; ++i)
