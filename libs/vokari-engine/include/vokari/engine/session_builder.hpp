@@ -20,13 +20,13 @@ namespace vokari::engine {
 
 struct SessionOptions {
     // Speak, listen; sized by the caller for its outputs.
-    std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues;
+    std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues{};
     // Whether the speak side's playback is followed by a monitor.
     bool speak_monitor = true;
     std::size_t microphone_capacity = 128;
     // The microphone capture's session and the generation its forwarder serves; none: a fresh
     // session at the forwarder's generation.
-    audio::GenerationCell microphone_session;
+    audio::GenerationCell microphone_session{};
     std::uint64_t microphone_generation = 1;
 };
 
