@@ -67,7 +67,7 @@ TEST(SpeakMonitor, ChangesBumpTheStateWordOnlyWhenTheyMustAndStoreAtMost100) {
 TEST(SpeakMonitorFeed, FeedsOnlyALiveMonitorInRange) {
     boost::asio::io_context io;
     Live live;
-    auto [feed, receiver] = SpeakMonitor::feed_channel(live.monitor, io.get_executor());
+    auto [feed, receiver] = SpeakMonitor::feed_channel(live.monitor);
     const std::vector<std::int16_t> block(10, 100);
     const std::uint64_t state = live.monitor->state();
     struct Case {
@@ -100,7 +100,7 @@ TEST(SpeakMonitorFeed, FeedsOnlyALiveMonitorInRange) {
 TEST(MonitorWriter, ResamplesLiveBlocksIntoTheQueueAndFlushesAtTheEnd) {
     boost::asio::io_context io;
     Live live;
-    auto [feed, receiver] = SpeakMonitor::feed_channel(live.monitor, io.get_executor());
+    auto [feed, receiver] = SpeakMonitor::feed_channel(live.monitor);
     boost::asio::co_spawn(io, monitor::monitor_writer(std::move(receiver), live.monitor), boost::asio::detached);
     const std::vector<std::int16_t> block(2400, 1000);  // 100 ms at 24 kHz
     feed.send_samples(5, 24000, block);

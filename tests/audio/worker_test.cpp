@@ -117,7 +117,7 @@ TEST(AudioWorker, RelaysTheCurrentGenerationAndEndsTheStream) {
     auto monitor = SpeakMonitor::create(road.counter, true, 100);
     monitor->set_output_format(48000, 1);
     monitor->set_running(true);
-    auto [feed, feed_rx] = SpeakMonitor::feed_channel(monitor, road.io.get_executor());
+    auto [feed, feed_rx] = SpeakMonitor::feed_channel(monitor);
     boost::asio::co_spawn(road.io, monitor::monitor_writer(std::move(feed_rx), monitor), boost::asio::detached);
 
     auto input = worker::spawn_audio_worker(road.io.get_executor(), *road.writer, road.counter, 1, std::move(feed));

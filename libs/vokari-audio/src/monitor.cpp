@@ -75,7 +75,7 @@ bool SpeakMonitor::is_active_for(std::uint64_t speak_generation, std::uint64_t s
 }
 
 std::pair<SpeakMonitorFeed, async::Receiver<MonitorFeedMessage>> SpeakMonitor::feed_channel(
-    const std::shared_ptr<SpeakMonitor>& monitor, const boost::asio::any_io_executor& executor) {
+    const std::shared_ptr<SpeakMonitor>& monitor) {
     auto [sender, receiver] = async::make_channel<MonitorFeedMessage>(8);
     return {SpeakMonitorFeed(monitor, std::move(sender)), std::move(receiver)};
 }

@@ -39,7 +39,7 @@ GenerationStamp EngineLoop::stamp(Direction d) const { return GenerationStamp{in
 Task<void> EngineLoop::run() {
     log::out("VOKARI_ENGINE loop=running");
     if (in_.monitor) {
-        auto [feed, feed_rx] = audio::SpeakMonitor::feed_channel(in_.monitor, executor_);
+        auto [feed, feed_rx] = audio::SpeakMonitor::feed_channel(in_.monitor);
         monitor_feed_ = std::move(feed);
         (void)spawn(executor_, audio::monitor::monitor_writer(std::move(feed_rx), in_.monitor));
     }

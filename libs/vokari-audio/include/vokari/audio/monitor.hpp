@@ -71,7 +71,7 @@ public:
 
     // The feed channel (room for 8) and its receiver, for the writer task.
     static std::pair<SpeakMonitorFeed, async::Receiver<MonitorFeedMessage>> feed_channel(
-        const std::shared_ptr<SpeakMonitor>& monitor, const boost::asio::any_io_executor& executor);
+        const std::shared_ptr<SpeakMonitor>& monitor);
 
 private:
     SpeakMonitor(GenerationCell speak_generation, bool enabled, std::uint8_t volume);

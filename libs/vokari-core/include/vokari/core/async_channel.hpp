@@ -22,6 +22,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +36,10 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/execution/context.hpp>
+#include <boost/asio/execution_context.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
+#include <boost/asio/query.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
@@ -51,22 +55,43 @@ namespace detail {
 
 using Signal = boost::asio::experimental::concurrent_channel<void(boost::system::error_code)>;
 
-// What sources hold of a waker. The signal is touched only under the lock and only while the
-// waker that owns it lives.
+// Marks the teardown of a runtime. A context shuts its services down newest first; this one is
+// registered right after the context's channel service, so it goes down first. From then on the
+// frames the teardown destroys may still drop senders, but their wake-ups no longer touch
+// signals whose service is gone.
+class Teardown : public boost::asio::execution_context::service {
+public:
+    static inline boost::asio::execution_context::id id;
+    explicit Teardown(boost::asio::execution_context& context) : service(context) {}
+    bool begun() const { return begun_.load(std::memory_order_acquire); }
+
+private:
+    void shutdown() override { begun_.store(true, std::memory_order_release); }
+    std::atomic<bool> begun_{false};
+};
+
+// What sources hold of a waker. The signal is touched only under the lock, only while the
+// waker that owns it lives, and not once its runtime's teardown has begun.
 struct WakeSlot {
     std::mutex mutex;
     Signal* signal = nullptr;
+    const Teardown* teardown = nullptr;
     std::chrono::steady_clock::time_point armed = std::chrono::steady_clock::time_point::max();
 
     void notify() {
         std::lock_guard lock(mutex);
-        if (signal) (void)signal->try_send(boost::system::error_code{});
+        signal_locked();
     }
     // The waker's timer came due.
     void fire(std::chrono::steady_clock::time_point deadline) {
         std::lock_guard lock(mutex);
         if (armed == deadline) armed = std::chrono::steady_clock::time_point::max();
-        if (signal) (void)signal->try_send(boost::system::error_code{});
+        signal_locked();
+    }
+
+private:
+    void signal_locked() {
+        if (signal && !teardown->begun()) (void)signal->try_send(boost::system::error_code{});
     }
 };
 
@@ -78,6 +103,9 @@ class Waker {
 public:
     explicit Waker(const Executor& executor)
         : signal_(executor, 1), timer_(executor), slot_(std::make_shared<detail::WakeSlot>()) {
+        // After the signal, whose construction registers the channel service.
+        slot_->teardown = &boost::asio::use_service<detail::Teardown>(
+            boost::asio::query(executor, boost::asio::execution::context));
         slot_->signal = &signal_;
     }
     ~Waker() {
