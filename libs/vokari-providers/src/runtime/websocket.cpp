@@ -185,15 +185,6 @@ asio::awaitable<std::optional<WsItem>> read_on_strand(std::shared_ptr<WebSocket:
     co_return r;
 }
 
-// Runs an operation on the connection's strand. The session's tasks already run there: they
-// await it directly instead of paying for a spawn and a hand-over per read or write.
-template <class T>
-asio::awaitable<T> on_strand(const asio::any_io_executor& strand, asio::awaitable<T> op) {
-    const asio::any_io_executor caller = co_await asio::this_coro::executor;
-    if (caller == strand) co_return co_await std::move(op);
-    co_return co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
-}
-
 asio::awaitable<error_code> close_on_strand(std::shared_ptr<WebSocket::Impl> impl) {
     auto [ec] = co_await impl->with_ws(
         [](auto& ws) { return ws.async_close(websocket::close_reason{}, asio::as_tuple(asio::use_awaitable)); });
@@ -207,7 +198,7 @@ asio::awaitable<std::optional<error_code>> WebSocket::write_for(std::string mess
     auto impl = conn_->impl;
     auto strand = impl->strand;
     auto op = write_on_strand(std::move(impl), std::move(message), binary, limit);
-    auto r = co_await on_strand(strand, std::move(op));
+    auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
     co_return r;
 }
 
@@ -215,7 +206,7 @@ asio::awaitable<std::optional<error_code>> WebSocket::wait_write(std::chrono::st
     auto impl = conn_->impl;
     auto strand = impl->strand;
     auto op = wait_write_on_strand(std::move(impl), limit);
-    auto r = co_await on_strand(strand, std::move(op));
+    auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
     co_return r;
 }
 
@@ -229,7 +220,7 @@ asio::awaitable<std::optional<WsItem>> WebSocket::read_for(std::chrono::steady_c
     auto impl = conn_->impl;
     auto strand = impl->strand;
     auto op = read_on_strand(std::move(impl), limit);
-    auto r = co_await on_strand(strand, std::move(op));
+    auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
     co_return r;
 }
 
