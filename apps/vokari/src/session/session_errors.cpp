@@ -1,0 +1,168 @@
+#include "session/session_errors.hpp"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+
+#include "vokari/providers/redact.hpp"
+
+namespace vokari::app {
+
+namespace {
+
+using Reason = ClientEventReason;
+using providers::ProviderError;
+
+struct CodeGroup {
+    std::initializer_list<std::string_view> codes;
+    Reason reason;
+};
+
+const std::array<CodeGroup, 9> kGeneralCodes = {{
+    {{"RTC_SEND", "RTC_JOIN", "RTC_RECEIVE", "GATEWAY_NATIVE_FAILED"}, Reason::RtcSdk},
+    {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, Reason::Authentication},
+    {{"RTC_JOIN_TIMEOUT", "RTC_MEDIA_TIMEOUT", "RTC_READY_TIMEOUT", "RTC_PRIME_TIMEOUT", "RTC_CREATE_TIMEOUT",
+      "RTC_CONTROL_TIMEOUT", "PROVIDER_TIMEOUT", "RTC_OTHER_DIRECTION_NOT_READY"},
+     Reason::Timeout},
+    {{"RTC_INPUT_CLOSED", "RTC_CONTROL_CLOSED", "RTC_SERVER_STOPPED"}, Reason::PeerClosed},
+    {{"RTC_MEDIA_CONNECT"}, Reason::Network},
+    {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_REQUIRES_48K",
+      "RTC_OUTPUT_DEVICE_CHANGED"},
+     Reason::Device},
+    {{"RTC_INPUT_REVOKED", "RTC_OUTPUT_REVOKED", "RTC_PERMISSION_EXPIRED", "INSUFFICIENT_BALANCE"}, Reason::Permission},
+    {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, Reason::Buffer},
+    {{"RTC_SPEAK_UNAVAILABLE", "RTC_LISTEN_UNAVAILABLE", "RTC_ALL_DIRECTIONS_UNAVAILABLE"}, Reason::Unknown},
+}};
+
+struct ProviderText {
+    std::string_view text;
+    std::string_view code;
+};
+
+constexpr std::array<ProviderText, 4> kProviderTimeouts = {{
+    {"provider write timed out", "PROVIDER_WRITE_TIMEOUT"},
+    {"provider setup write timed out", "PROVIDER_SETUP_WRITE_TIMEOUT"},
+    {"provider connection timed out", "PROVIDER_CONNECTION_TIMEOUT"},
+    {"WebSocket proxy connection timed out", "WEBSOCKET_PROXY_TIMEOUT"},
+}};
+
+struct FixedText {
+    std::initializer_list<std::string_view> codes;
+    std::string_view text;
+};
+
+const std::array<FixedText, 7> kFixedTexts = {{
+    {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, "登录或使用授权已失效，请重新登录后重试"},
+    {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_REQUIRES_48K",
+      "RTC_OUTPUT_DEVICE_CHANGED"},
+     "音频设备已变化，请检查设备后重试"},
+    {{"RTC_SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始"},
+    {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, "音频处理暂时繁忙，请稍后重试"},
+    {{"INSUFFICIENT_BALANCE"}, "余额不足，请充值后重试"},
+    {{"RTC_SPEAK_UNAVAILABLE", "RTC_LISTEN_UNAVAILABLE", "TRANSLATION_DIRECTION_ENDED"},
+     "本方向翻译服务已结束，可停止后重新开始"},
+    {{"会场音频采集已中断"}, "会场音频采集已中断，请检查麦克风后重新开始"},
+}};
+
+// Messages holding one of these were written for users already.
+constexpr std::array<std::string_view, 15> kUserPhrases = {
+    "余额不足", "登录已失效", "登录或使用授权已失效", "密钥", "麦克风", "扬声器", "音频设备", "计费服务",
+    "此账号",   "不支持",     "请更新",               "报价", "上一场翻译仍在结算", "所选翻译节点不可用", "音色",
+};
+
+constexpr std::string_view kNetworkText = "网络不佳或连接暂时异常，请重试";
+
+bool contains(std::initializer_list<std::string_view> list, std::string_view value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+}  // namespace
+
+std::string_view reason_name(ClientEventReason reason) {
+    switch (reason) {
+        case Reason::Timeout: return "timeout";
+        case Reason::Network: return "network";
+        case Reason::PeerClosed: return "peer_closed";
+        case Reason::Authentication: return "authentication";
+        case Reason::Permission: return "permission";
+        case Reason::Provider: return "provider";
+        case Reason::RtcSdk: return "rtc_sdk";
+        case Reason::Device: return "device";
+        case Reason::Buffer: return "buffer";
+        case Reason::Protocol: return "protocol";
+        case Reason::UserStop: return "user_stop";
+        case Reason::Unknown: return "unknown";
+    }
+    return "unknown";
+}
+
+bool is_error_code(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+std::string_view message_code_part(std::string_view message) {
+    return message.substr(0, message.find(": "));
+}
+
+std::optional<SessionErrorReport> classify_session_error(const ProviderError& error) {
+    using K = ProviderError::Kind;
+    switch (error.kind) {
+        case K::SampleRateMismatch: return SessionErrorReport{std::nullopt, Reason::Device};
+        case K::MissingApiKey: return SessionErrorReport{std::string("MISSING_API_KEY"), Reason::Authentication};
+        case K::Text:
+        case K::Timeout:
+            for (const auto& entry : kProviderTimeouts) {
+                if (error.text == entry.text) return SessionErrorReport{std::string(entry.code), Reason::Timeout};
+            }
+            return SessionErrorReport{std::nullopt, Reason::Network};
+        case K::Message: break;
+    }
+    const std::string_view code = message_code_part(error.text);
+    if (code == "RTC_START_CANCELLED" || code == "翻译已停止" || code == "本场翻译已停止，请重试") return std::nullopt;
+    for (const auto& group : kGeneralCodes) {
+        if (contains(group.codes, code)) return SessionErrorReport{std::string(code), group.reason};
+    }
+    if (code == "翻译链路配置请求超时，请稍后重试") return SessionErrorReport{std::nullopt, Reason::Timeout};
+    if (code == "翻译链路配置连接失败，请稍后重试") return SessionErrorReport{std::nullopt, Reason::Network};
+    return SessionErrorReport{std::nullopt, Reason::Protocol};
+}
+
+std::string session_error_message(std::string_view message) {
+    const std::string redacted = providers::translate::redact_secrets(message);
+    std::string_view rest = redacted;
+    std::string_view prefix;
+    for (std::string_view candidate : {std::string_view("我说："), std::string_view("我听：")}) {
+        if (rest.starts_with(candidate)) {
+            prefix = candidate;
+            rest.remove_prefix(candidate.size());
+            break;
+        }
+    }
+
+    std::string_view code = rest;
+    std::string_view detail = rest;
+    const auto colon = rest.find(": ");
+    if (colon != std::string_view::npos && is_error_code(rest.substr(0, colon))) {
+        code = rest.substr(0, colon);
+        detail = rest.substr(colon + 2);
+    }
+
+    std::string_view text = kNetworkText;
+    const auto fixed = std::find_if(kFixedTexts.begin(), kFixedTexts.end(),
+                                    [&](const FixedText& entry) { return contains(entry.codes, code); });
+    if (fixed != kFixedTexts.end()) {
+        text = fixed->text;
+    } else if (rest.starts_with("missing api key for ")) {
+        text = "未配置 API Key，请检查服务与密钥";
+    } else if (rest == "selected venue speaker is unavailable") {
+        text = "所选会场扬声器不可用，请重新选择";
+    } else if (std::any_of(kUserPhrases.begin(), kUserPhrases.end(),
+                           [&](std::string_view phrase) { return detail.find(phrase) != std::string_view::npos; })) {
+        text = detail;
+    }
+    return std::string(prefix) + std::string(text);
+}
+
+}  // namespace vokari::app

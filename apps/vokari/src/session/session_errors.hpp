@@ -1,0 +1,51 @@
+#pragma once
+// What a failed session tells the product's service (a canonical code and a reason) and what it
+// tells the user (a short Chinese text; the run-time text table gives the English).
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vokari/providers/provider_error.hpp"
+
+namespace vokari::app {
+
+enum class ClientEventReason {
+    Timeout,
+    Network,
+    PeerClosed,
+    Authentication,
+    Permission,
+    Provider,
+    RtcSdk,
+    Device,
+    Buffer,
+    Protocol,
+    UserStop,
+    Unknown,
+};
+
+// "timeout", "network", "peer_closed", ...: the names the service stores.
+std::string_view reason_name(ClientEventReason reason);
+
+struct SessionErrorReport {
+    std::optional<std::string> code;
+    ClientEventReason reason = ClientEventReason::Unknown;
+    bool operator==(const SessionErrorReport&) const = default;
+};
+
+// The code and reason of a session error; nothing for the stops that are no failure
+// ("RTC_START_CANCELLED", "翻译已停止", "本场翻译已停止，请重试").
+std::optional<SessionErrorReport> classify_session_error(const providers::ProviderError& error);
+
+// The user text of a failure message: secrets redacted, the direction prefix ("我说：" or
+// "我听：") kept, known codes replaced by fixed texts, texts already written for users kept, and
+// anything else shown as the poor-network text.
+std::string session_error_message(std::string_view message);
+
+// The code part of a message: the text before the first ": ", or the whole text without one.
+std::string_view message_code_part(std::string_view message);
+
+// A run of "A"-"Z", "0"-"9" and "_", not empty.
+bool is_error_code(std::string_view text);
+
+}  // namespace vokari::app

@@ -1,0 +1,92 @@
+#include "session/session_errors.hpp"
+
+#include <gtest/gtest.h>
+
+#include "vokari/runtime_text/runtime_text.hpp"
+
+namespace {
+
+using vokari::app::ClientEventReason;
+using vokari::app::classify_session_error;
+using vokari::app::session_error_message;
+using vokari::app::SessionErrorReport;
+using vokari::providers::ProviderError;
+using R = ClientEventReason;
+
+TEST(SessionErrorMessage, UserTexts) {
+    struct Case {
+        const char* message;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"我听：UNAUTHORIZED: token rejected by node", "我听：登录或使用授权已失效，请重新登录后重试"},
+        {"RTC_JOIN_TIMEOUT: join took too long", "网络不佳或连接暂时异常，请重试"},
+        {"我说：RTC_OUTPUT_REQUIRES_48K: 44100", "我说：音频设备已变化，请检查设备后重试"},
+        {"INSUFFICIENT_BALANCE", "余额不足，请充值后重试"},
+        {"TRANSLATION_DIRECTION_ENDED: closed", "本方向翻译服务已结束，可停止后重新开始"},
+        {"会场音频采集已中断", "会场音频采集已中断，请检查麦克风后重新开始"},
+        {"我说：missing api key for QwenLiveTranslate", "我说：未配置 API Key，请检查服务与密钥"},
+        {"selected venue speaker is unavailable", "所选会场扬声器不可用，请重新选择"},
+        // texts written for users stay as they are
+        {"我说：余额不足，请前往网页充值", "我说：余额不足，请前往网页充值"},
+        {"NODE_REFUSED: 所选翻译节点不可用，请选择自动或稍后重试", "所选翻译节点不可用，请选择自动或稍后重试"},
+        // a lower-case letter or a space makes the part before ": " no code: the whole text counts
+        {"Bad gateway: 麦克风 busy", "Bad gateway: 麦克风 busy"},
+        {"RTC join: UNAUTHORIZED", "网络不佳或连接暂时异常，请重试"},
+        {"socket read failed", "网络不佳或连接暂时异常，请重试"},
+        {"", "网络不佳或连接暂时异常，请重试"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(session_error_message(c.message), c.expected) << c.message;
+}
+
+TEST(SessionErrorMessage, SecretsAreRedactedBeforeTheTextIsKept) {
+    const auto text = session_error_message("我说：密钥 rejected: Authorization: Bearer sk-live-123 x-api-key: abc");
+    EXPECT_EQ(text.find("sk-live-123"), std::string::npos) << text;
+    EXPECT_EQ(text.find("abc"), std::string::npos) << text;
+    EXPECT_TRUE(text.starts_with("我说：密钥 rejected")) << text;
+}
+
+TEST(SessionErrorMessage, EveryFixedTextHasAnEnglishForm) {
+    for (const char* message :
+         {"UNAUTHORIZED", "RTC_DECODE_FORMAT", "RTC_SESSION_LIMIT", "RTC_DECODE_BACKLOG", "INSUFFICIENT_BALANCE",
+          "RTC_LISTEN_UNAVAILABLE", "会场音频采集已中断", "missing api key for x",
+          "selected venue speaker is unavailable", "other"}) {
+        const auto english =
+            vokari::runtime_text::translate_runtime_text("我听：" + session_error_message(message), true);
+        EXPECT_TRUE(english.starts_with("Listening: ")) << english;
+        EXPECT_EQ(english.find("\xE3\x80\x82"), std::string::npos) << english;  // no Chinese full stop left
+        for (unsigned char c : english) EXPECT_LT(c, 0xE4) << english;           // no CJK ideograph left
+    }
+}
+
+TEST(SessionErrorReport, CodesAndReasons) {
+    struct Case {
+        ProviderError error;
+        std::optional<SessionErrorReport> expected;
+    };
+    auto report = [](std::optional<std::string> code, R reason) { return SessionErrorReport{std::move(code), reason}; };
+    const Case cases[] = {
+        {ProviderError::sample_rate_mismatch(44100, 48000), report(std::nullopt, R::Device)},
+        {ProviderError::missing_api_key(vokari::api::ProviderKind::Qwen), report("MISSING_API_KEY", R::Authentication)},
+        {ProviderError::timeout("provider write timed out"), report("PROVIDER_WRITE_TIMEOUT", R::Timeout)},
+        {ProviderError::timeout("WebSocket proxy connection timed out"), report("WEBSOCKET_PROXY_TIMEOUT", R::Timeout)},
+        {ProviderError::text_error("provider setup write timed out"), report("PROVIDER_SETUP_WRITE_TIMEOUT", R::Timeout)},
+        {ProviderError::timeout("socket read failed"), report(std::nullopt, R::Network)},
+        {ProviderError::message("RTC_JOIN_TIMEOUT: slow"), report("RTC_JOIN_TIMEOUT", R::Timeout)},
+        {ProviderError::message("RTC_JOIN: failed"), report("RTC_JOIN", R::RtcSdk)},
+        {ProviderError::message("SESSION_REVOKED"), report("SESSION_REVOKED", R::Authentication)},
+        {ProviderError::message("RTC_SERVER_STOPPED: bye"), report("RTC_SERVER_STOPPED", R::PeerClosed)},
+        {ProviderError::message("INSUFFICIENT_BALANCE: 0"), report("INSUFFICIENT_BALANCE", R::Permission)},
+        {ProviderError::message("RTC_INPUT_BACKPRESSURE"), report("RTC_INPUT_BACKPRESSURE", R::Buffer)},
+        {ProviderError::message("RTC_ALL_DIRECTIONS_UNAVAILABLE"), report("RTC_ALL_DIRECTIONS_UNAVAILABLE", R::Unknown)},
+        {ProviderError::message("翻译链路配置请求超时，请稍后重试"), report(std::nullopt, R::Timeout)},
+        {ProviderError::message("翻译链路配置连接失败，请稍后重试"), report(std::nullopt, R::Network)},
+        {ProviderError::message("rtc_join: lower case"), report(std::nullopt, R::Protocol)},
+        {ProviderError::message("RTC_START_CANCELLED"), std::nullopt},
+        {ProviderError::message("本场翻译已停止，请重试"), std::nullopt},
+        {ProviderError::message("翻译已停止"), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(classify_session_error(c.error), c.expected) << c.error.to_string();
+}
+
+}  // namespace
