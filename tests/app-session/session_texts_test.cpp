@@ -1,0 +1,58 @@
+#include "session/session_texts.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using vokari::app::queue_status_text;
+
+TEST(QueueStatusText, LabelsAndDetails) {
+    struct Case {
+        bool listen, available;
+        std::optional<std::uint64_t> buffered;
+        bool english;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {false, true, 1234, false, "我说待播：1.23 秒"},
+        {true, true, 250, true, "Listen queued: 0.25 s"},
+        {false, false, 1234, false, "我说待播：未连接"},
+        {true, false, std::nullopt, true, "Listen queued: disconnected"},
+        {true, true, std::nullopt, false, "我听待播：切换中"},
+        {false, true, std::nullopt, true, "Speak queued: switching"},
+        {false, true, 0, true, "Speak queued: 0.00 s"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(queue_status_text(c.listen, c.available, c.buffered, c.english), c.expected) << c.expected;
+}
+
+TEST(SessionElapsedText, CountsFromTheFirstRunningTick) {
+    vokari::app::SessionClock clock;
+    const auto t0 = std::chrono::steady_clock::time_point{} + 1000s;
+    EXPECT_EQ(vokari::app::session_elapsed_text(clock, false, t0), "00:00");
+    EXPECT_EQ(vokari::app::session_elapsed_text(clock, true, t0), "00:00");
+    EXPECT_EQ(vokari::app::session_elapsed_text(clock, true, t0 + 65s + 900ms), "01:05");
+    EXPECT_EQ(vokari::app::session_elapsed_text(clock, true, t0 + 6000s), "100:00");
+    EXPECT_EQ(vokari::app::session_elapsed_text(clock, true, t0 + 4503s), "75:03");
+    EXPECT_EQ(vokari::app::session_elapsed_text(clock, false, t0 + 7000s), "00:00");
+    EXPECT_FALSE(clock.started);
+}
+
+TEST(UnixTimeMs, BeforeTheEpochIsZero) {
+    EXPECT_EQ(vokari::app::unix_time_ms(std::chrono::system_clock::time_point{} - 5s), 0);
+    EXPECT_EQ(vokari::app::unix_time_ms(std::chrono::system_clock::time_point{} + 1500ms), 1500);
+}
+
+TEST(ApiKeysGuideUrl, FragmentsAndLanguage) {
+    using vokari::app::api_keys_guide_url;
+    EXPECT_EQ(api_keys_guide_url("https://vokari.example", 0, false), "https://vokari.example/guides/api-keys?lang=zh#doubao");
+    EXPECT_EQ(api_keys_guide_url("https://vokari.example/", 3, true), "https://vokari.example/guides/api-keys?lang=en#qwen");
+    EXPECT_EQ(api_keys_guide_url("https://vokari.example", 1, true), "https://vokari.example/guides/api-keys?lang=en");
+    EXPECT_EQ(api_keys_guide_url("https://vokari.example", 2, false), "https://vokari.example/guides/api-keys?lang=zh");
+    EXPECT_FALSE(api_keys_guide_url("", 0, false));
+    EXPECT_FALSE(api_keys_guide_url("file:///etc/passwd", 0, false));
+    EXPECT_FALSE(api_keys_guide_url("https://x.example/?a=b", 0, false));
+}
+
+}  // namespace
