@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QMetaMethod>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QJSValue>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -78,6 +79,7 @@ TEST_F(MainWindowTest, StartsWithTheChromeAndTheStartValues) {
     EXPECT_EQ(root()->minimumHeight(), 760);
     EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 会议翻译"));
     EXPECT_EQ(root()->color(), QColor(250, 250, 250));
+    EXPECT_FALSE(root()->icon().isNull());
     EXPECT_EQ(prop("account_name").toString(), QStringLiteral("未登录"));
     EXPECT_EQ(prop("listen_source_index").toInt(), 1);
     EXPECT_EQ(prop("monitor_volume").toInt(), 15);

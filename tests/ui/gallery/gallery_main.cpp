@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QIcon>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -125,6 +126,10 @@ int main(int argc, char** argv) {
         }
         const vokari::ui::MainWindow& win = *made;
         win.window()->show();
+        if (!win.window()->icon().pixmap(256).save(out.filePath(QStringLiteral("window-icon.png")))) {
+            std::fprintf(stderr, "cannot write the window icon\n");
+            return 1;
+        }
         for (const QString& page : {QStringLiteral("window"), QStringLiteral("window-toast")}) {
             for (bool dark : {false, true}) {
                 for (bool english : {false, true}) {
