@@ -1,6 +1,7 @@
 // The window's derived rules, as tables of the cases that decide them.
 #include "vokari/ui/window_logic.hpp"
 
+#include <QMetaEnum>
 #include <QStringListModel>
 
 #include <gtest/gtest.h>
@@ -486,6 +487,21 @@ TEST(WindowLogicOverlay, InstallTexts) {
     EXPECT_EQ(s(wl::install_overlay_body(true, true)),
               "Confirm the Windows administrator prompt. Audio devices will connect automatically after installation.");
     EXPECT_EQ(s(wl::install_overlay_body(false, false)), "请在 macOS 管理员授权窗口中确认。安装完成后会自动刷新音频设备。");
+}
+
+}  // namespace
+
+namespace {
+
+// QML reads the enumerations unscoped (WindowEnums.Settings), so one name must mean one value.
+TEST(WindowLogicEnums, ValueNamesAreUniqueAcrossEnumerations) {
+    const QMetaObject& meta = wl::staticMetaObject;
+    QSet<QByteArray> seen;
+    for (int e = 0; e < meta.enumeratorCount(); ++e) {
+        const QMetaEnum en = meta.enumerator(e);
+        for (int k = 0; k < en.keyCount(); ++k) EXPECT_TRUE(!seen.contains(en.key(k)) && (seen.insert(en.key(k)), true)) << en.key(k);
+    }
+    EXPECT_GT(seen.size(), 20);
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ QString target_language_label(int mode, const LanguageChoice& c, bool english) {
 }
 
 DeviceList device_picker_list(bool armed, int role, bool venue_picker, bool input, bool output) {
-    if (armed && role == static_cast<int>(DeviceRole::CableRoute)) return DeviceList::CableRoute;
+    if (armed && role == static_cast<int>(DeviceRole::SpeakerRouteRole)) return DeviceList::CableRoute;
     if (venue_picker) return input ? DeviceList::VenueInputs : DeviceList::VenueOutputs;
     if (input) return DeviceList::Inputs;
     return output ? DeviceList::Outputs : DeviceList::ListenSources;
@@ -488,8 +488,8 @@ bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provi
 double language_chip_offset(double service_name_width, bool busy) { return service_name_width + (busy ? 20 : 42); }
 
 bool voice_picker_doubao(int context, int service_provider) {
-    if (context == static_cast<int>(VoiceContext::SettingsDoubao)) return true;
-    if (context == static_cast<int>(VoiceContext::Settings) || context == static_cast<int>(VoiceContext::Hosted))
+    if (context == static_cast<int>(VoiceContext::InSettingsDoubao)) return true;
+    if (context == static_cast<int>(VoiceContext::InSettings) || context == static_cast<int>(VoiceContext::HostedPanel))
         return service_provider == static_cast<int>(Provider::Doubao);
     return false;
 }

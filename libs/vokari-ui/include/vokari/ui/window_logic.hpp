@@ -32,7 +32,7 @@ enum class DeviceList { CableRoute, VenueInputs, VenueOutputs, Inputs, Outputs, 
 Q_ENUM_NS(DeviceList)
 
 // The role of the device row that opened the picker: 6 is the meeting app's speaker route.
-enum class DeviceRole { CableRoute = 6, ListenSource = 5 };
+enum class DeviceRole { SpeakerRouteRole = 6, ListenSourceRole = 5 };
 Q_ENUM_NS(DeviceRole)
 
 // What Control+Return does once nothing blocks it.
@@ -62,8 +62,9 @@ enum class EscapeTarget {
 };
 Q_ENUM_NS(EscapeTarget)
 
-// Where the voice picker was opened.
-enum class VoiceContext { Settings = 0, SettingsQwen = 1, SettingsDoubao = 2, Hosted = 3, Venue = 4 };
+// Where the voice picker was opened. Value names are unique across this namespace: QML reads
+// them unscoped.
+enum class VoiceContext { InSettings = 0, InSettingsQwen = 1, InSettingsDoubao = 2, HostedPanel = 3, VenueVoices = 4 };
 Q_ENUM_NS(VoiceContext)
 
 enum class ServiceNode { Automatic = 0, Shanghai = 1, Singapore = 2 };
