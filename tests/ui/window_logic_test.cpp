@@ -1,7 +1,6 @@
 // The window's derived rules, as tables of the cases that decide them.
 #include "vokari/ui/window_logic.hpp"
 
-#include <QMetaEnum>
 #include <QStringListModel>
 
 #include <gtest/gtest.h>
@@ -10,6 +9,9 @@
 #include <limits>
 
 namespace wl = vokari::ui::window_logic;
+using vokari::ui::DeviceList;
+using vokari::ui::EscapeTarget;
+using vokari::ui::StartStopAction;
 
 namespace {
 
@@ -180,7 +182,7 @@ TEST(WindowLogicLabels, LanguagesFromPairsVenueListsAndRows) {
 }
 
 TEST(WindowLogicDevicePicker, ListsRowsAndPlacement) {
-    using L = wl::DeviceList;
+    using L = DeviceList;
     EXPECT_EQ(wl::device_picker_list(true, 6, true, true, false), L::CableRoute);
     EXPECT_EQ(wl::device_picker_list(false, 6, false, false, false), L::ListenSources);
     EXPECT_EQ(wl::device_picker_list(true, 1, true, true, false), L::VenueInputs);
@@ -270,35 +272,13 @@ TEST(WindowLogicChrome, TitleToastAndDefaults) {
     EXPECT_EQ(wl::rect_centre_x(QRectF(0.1, 0, 0.2, 0)), static_cast<double>(static_cast<float>(0.2)));
 }
 
-TEST(WindowLogicKeys, ServiceCycleSkipsUnavailableServices) {
-    const QVariant initial = QVariantList{true, false, false, true};
-    struct Case {
-        int from;
-        bool down;
-        QVariant available;
-        int want;
-    } cases[] = {
-        {0, true, initial, 5},  {5, true, initial, 3},  {3, false, initial, 5}, {5, false, initial, 0},
-        {0, false, initial, 3}, {4, true, initial, 3},  {4, false, initial, 0}, {-7, true, initial, 3},
-        {3, true, QVariantList{true, true, true, true}, 0}, {0, true, QVariantList{true, true, true, true}, 1},
-        {3, true, QVariant(), 5},  // no list: every provider unavailable, the settings row stops it
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(wl::service_highlight_step(c.from, c.down, c.available), c.want) << c.from << " " << c.down;
-}
-
-TEST(WindowLogicKeys, CyclicMoveAndSaturation) {
-    struct Case {
-        int highlight, step, count, empty, want;
-    } cases[] = {{4, 1, 5, -9, 0}, {0, -1, 5, -9, 4}, {2, 1, 5, -9, 3}, {7, 1, 0, 7, 7}, {7, 1, 0, 0, 0},
-                 {2147483647, 1, 5, 0, 3}, {-2147483647 - 1, -1, 5, 0, 1}};
-    for (const auto& c : cases) EXPECT_EQ(wl::cyclic_highlight(c.highlight, c.step, c.count, c.empty), c.want);
+TEST(WindowLogicKeys, Saturation) {
     EXPECT_EQ(wl::saturating_increment(2147483647), 2147483647);
     EXPECT_EQ(wl::saturating_increment(-1), 0);
 }
 
 TEST(WindowLogicKeys, StartStopPrecedence) {
-    using A = wl::StartStopAction;
+    using A = StartStopAction;
     struct Case {
         int mode;
         bool preparing, active, routes, service;
@@ -311,7 +291,7 @@ TEST(WindowLogicKeys, StartStopPrecedence) {
 }
 
 TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
-    using T = wl::EscapeTarget;
+    using T = EscapeTarget;
     wl::EscapeState st;
     EXPECT_FALSE(wl::escape_enabled(st));
     EXPECT_EQ(wl::escape_target(st), T::Nothing);
@@ -447,25 +427,12 @@ TEST(WindowLogicSignIn, SendCodeAndWorkspaceError) {
     for (int state : {0, 3, -1}) EXPECT_TRUE(wl::workspace_error_text(state, false).isEmpty());
 }
 
-TEST(WindowLogicLayers, CounterAndScrollIntoView) {
+TEST(WindowLogicLayers, CounterAndGuideStep) {
     EXPECT_EQ(wl::counter_increment(2147483647.0), 2147483647);
     EXPECT_EQ(wl::counter_increment(-1e12), -2147483647 - 1);
     EXPECT_EQ(wl::counter_increment(std::numeric_limits<double>::quiet_NaN()), 0);
     EXPECT_EQ(wl::counter_increment(4), 5);
 
-    struct Case {
-        double top, height, visible, viewport, want;
-    } cases[] = {
-        {900, 100, 600, 0, -400},    // below: bottom meets the view's bottom
-        {100, 50, 600, -300, -100},  // above: top meets the view's top
-        {100, 900, 600, -300, -100}, // above and taller than the view: the top still wins
-        {200, 100, 600, 0, 0},       // inside: unchanged
-        {0, 100, 600, 0, 0},
-        {500, 50, 100, 0, -450},
-    };
-    for (const auto& c : cases) EXPECT_DOUBLE_EQ(wl::scroll_into_view(c.top, c.height, c.visible, c.viewport), c.want);
-    // Never scrolls past the top: a short section just past a tall view's bottom stays at 0 or below.
-    EXPECT_LE(wl::scroll_into_view(10, 5, 12, 0), 0);
     EXPECT_EQ(wl::guide_step_limit(5), 1);
     EXPECT_EQ(wl::guide_step_limit(1), 1);
     EXPECT_EQ(wl::guide_step_limit(0), 0);
@@ -491,17 +458,3 @@ TEST(WindowLogicOverlay, InstallTexts) {
 
 }  // namespace
 
-namespace {
-
-// QML reads the enumerations unscoped (WindowEnums.Settings), so one name must mean one value.
-TEST(WindowLogicEnums, ValueNamesAreUniqueAcrossEnumerations) {
-    const QMetaObject& meta = wl::staticMetaObject;
-    QSet<QByteArray> seen;
-    for (int e = 0; e < meta.enumeratorCount(); ++e) {
-        const QMetaEnum en = meta.enumerator(e);
-        for (int k = 0; k < en.keyCount(); ++k) EXPECT_TRUE(!seen.contains(en.key(k)) && (seen.insert(en.key(k)), true)) << en.key(k);
-    }
-    EXPECT_GT(seen.size(), 20);
-}
-
-}  // namespace

@@ -13,7 +13,7 @@ namespace vokari::ui::window_logic {
 namespace {
 
 constexpr int venue = static_cast<int>(SessionMode::Venue);
-constexpr int personal = static_cast<int>(SessionMode::Personal);
+constexpr int personal = static_cast<int>(SessionMode::Meeting);
 
 QAbstractItemModel* as_model(const QVariant& list) {
     return list.canConvert<QObject*>() ? qobject_cast<QAbstractItemModel*>(list.value<QObject*>()) : nullptr;
@@ -159,10 +159,10 @@ QString listen_label(bool english) { return pick(english, "我听", "What I hear
 
 QString service_name(int provider, bool english) {
     switch (provider) {
-    case static_cast<int>(Provider::Doubao): return pick(english, "豆包同声传译", "Doubao Interpreter");
-    case static_cast<int>(Provider::Gemini): return QStringLiteral("Gemini Live");
-    case static_cast<int>(Provider::OpenAI): return QStringLiteral("OpenAI Realtime");
-    case static_cast<int>(Provider::Qwen): return pick(english, "千问 Live", "Qwen Live");
+    case static_cast<int>(ServiceProvider::Doubao): return pick(english, "豆包同声传译", "Doubao Interpreter");
+    case static_cast<int>(ServiceProvider::Gemini): return QStringLiteral("Gemini Live");
+    case static_cast<int>(ServiceProvider::OpenAI): return QStringLiteral("OpenAI Realtime");
+    case static_cast<int>(ServiceProvider::Qwen): return pick(english, "千问 Live", "Qwen Live");
     default: return {};
     }
 }
@@ -176,9 +176,9 @@ QString saved_voice_label(int index, const QVariant& options, bool english) {
 
 QString current_voice_label(int mode, int service_provider, const VoiceChoice& v, bool english) {
     if (venue_mode(mode)) return saved_voice_label(v.venue_index, v.venue_options, english);
-    if (service_provider == static_cast<int>(Provider::Doubao))
+    if (service_provider == static_cast<int>(ServiceProvider::Doubao))
         return saved_voice_label(v.doubao_index, v.doubao_options, english);
-    if (service_provider == static_cast<int>(Provider::Qwen))
+    if (service_provider == static_cast<int>(ServiceProvider::Qwen))
         return saved_voice_label(v.qwen_index, v.qwen_options, english);
     return pick(english, "服务默认音色", "Service default voice");
 }
@@ -375,29 +375,6 @@ QStringList initial_listen_sources(bool english) {
 
 int saturating_increment(int value) { return value >= int_max ? int_max : value + 1; }
 
-int service_highlight_step(int highlight, bool down, const QVariant& available) {
-    // The picker's cycle: Qwen, Doubao, Gemini, OpenAI, the settings row.
-    static constexpr int cycle[] = {3, 0, 1, 2, static_cast<int>(ServiceRow::Settings)};
-    constexpr int n = 5;
-    auto step_once = [&](int from) {
-        const int* at = std::find(std::begin(cycle), std::end(cycle), from);
-        if (at == std::end(cycle)) return down ? 3 : 2;
-        const int pos = static_cast<int>(at - std::begin(cycle));
-        return cycle[(pos + (down ? 1 : n - 1)) % n];
-    };
-    int next = step_once(highlight);
-    for (int extra = 0; extra < 4 && next != static_cast<int>(ServiceRow::Settings) && !row_flag(available, next); ++extra)
-        next = step_once(next);
-    return next;
-}
-
-int cyclic_highlight(int highlight, int step, int count, int empty_result) {
-    if (count <= 0) return empty_result;
-    long long next = (static_cast<long long>(highlight) + step) % count;
-    if (next < 0) next += count;
-    return static_cast<int>(std::clamp<long long>(next, -int_max - 1LL, int_max));
-}
-
 StartStopAction start_stop_action(int mode, bool audio_preparing, bool session_active, bool routes_ready,
                                   bool ready) {
     if (venue_mode(mode) || audio_preparing) return StartStopAction::Toggle;
@@ -490,7 +467,7 @@ double language_chip_offset(double service_name_width, bool busy) { return servi
 bool voice_picker_doubao(int context, int service_provider) {
     if (context == static_cast<int>(VoiceContext::InSettingsDoubao)) return true;
     if (context == static_cast<int>(VoiceContext::InSettings) || context == static_cast<int>(VoiceContext::HostedPanel))
-        return service_provider == static_cast<int>(Provider::Doubao);
+        return service_provider == static_cast<int>(ServiceProvider::Doubao);
     return false;
 }
 
@@ -572,12 +549,6 @@ QString workspace_error_text(int save_state, bool english) {
 int counter_increment(double value) {
     if (std::isnan(value)) return 0;
     return static_cast<int>(std::clamp(value + 1.0, -2147483648.0, 2147483647.0));
-}
-
-double scroll_into_view(double top, double height, double visible_height, double viewport_y) {
-    if (top < -viewport_y) return -top;
-    if (top + height > visible_height - viewport_y) return std::min(visible_height - top - height, 0.0);
-    return viewport_y;
 }
 
 int guide_step_limit(int value) { return value >= 2 ? 1 : value; }

@@ -2,76 +2,18 @@
 // The main window's derived values as plain functions: the window's bindings call them (through
 // the `WindowLogic` singleton) with the properties they read, so every rule is here once and the
 // QML side only wires properties to results. Texts come as (Chinese, English) pairs chosen by
-// `english`; the application's own texts are compared byte for byte in Chinese.
+// `english`; the application's own texts are compared byte for byte in Chinese. The named values
+// (SessionMode, DeviceList, EscapeTarget ...) come from the interface table.
 #include <QList>
-#include <QObject>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
+
+#include "vokari/ui/window_types.hpp"
 
 namespace vokari::ui::window_logic {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(WindowEnums)
-
-// The window's session modes; only Venue picks the venue copies.
-enum class SessionMode { Personal = 0, Archive = 1, Venue = 2 };
-Q_ENUM_NS(SessionMode)
-
-enum class Provider { Doubao = 0, Gemini = 1, OpenAI = 2, Qwen = 3 };
-Q_ENUM_NS(Provider)
-
-// Rows of the service picker besides the four providers.
-enum class ServiceRow { Unset = 4, Settings = 5 };
-Q_ENUM_NS(ServiceRow)
-
-// Which list the device picker shows.
-enum class DeviceList { CableRoute, VenueInputs, VenueOutputs, Inputs, Outputs, ListenSources };
-Q_ENUM_NS(DeviceList)
-
-// The role of the device row that opened the picker: 6 is the meeting app's speaker route.
-enum class DeviceRole { SpeakerRouteRole = 6, ListenSourceRole = 5 };
-Q_ENUM_NS(DeviceRole)
-
-// What Control+Return does once nothing blocks it.
-enum class StartStopAction { Toggle, Stop, CheckDevices, RequestStart, Start };
-Q_ENUM_NS(StartStopAction)
-
-// What one Escape press closes, in the window's order of priority.
-enum class EscapeTarget {
-    Nothing,
-    UpdateDialog,
-    SessionErrorDialog,
-    SignIn,
-    PostpaidVoiceConfirm,
-    VoiceCreationDialog,
-    ReferenceReading,
-    VoiceQuery,
-    MonitorVolume,
-    SettingsRow,
-    AuxiliaryDialog,
-    LowBalance,
-    DriverInstallPrompt,
-    VoicePicker,
-    DevicePicker,
-    LanguagePicker,
-    ServicePicker,
-    SettingsWindow
-};
-Q_ENUM_NS(EscapeTarget)
-
-// Where the voice picker was opened. Value names are unique across this namespace: QML reads
-// them unscoped.
-enum class VoiceContext { InSettings = 0, InSettingsQwen = 1, InSettingsDoubao = 2, HostedPanel = 3, VenueVoices = 4 };
-Q_ENUM_NS(VoiceContext)
-
-enum class ServiceNode { Automatic = 0, Shanghai = 1, Singapore = 2 };
-Q_ENUM_NS(ServiceNode)
-
-enum class WorkspaceSaveState { Saved = 0, Invalid = 1, WriteFailed = 2 };
-Q_ENUM_NS(WorkspaceSaveState)
 
 inline constexpr int int_max = 2147483647;
 
@@ -197,9 +139,6 @@ QStringList initial_listen_sources(bool english);
 
 // Keyboard
 int saturating_increment(int value);
-int service_highlight_step(int highlight, bool down, const QVariant& available);
-// Cyclic move over `count` rows; with no rows the result is `empty_result`.
-int cyclic_highlight(int highlight, int step, int count, int empty_result);
 StartStopAction start_stop_action(int mode, bool audio_preparing, bool session_active, bool routes_ready,
                                   bool service_ready);
 struct EscapeState {
@@ -267,8 +206,6 @@ QString workspace_error_text(int save_state, bool english);
 // Layer rules
 // Raises a counter by one within the 32-bit range; a non-number gives 0.
 int counter_increment(double value);
-// The viewport y (0 at top, negative scrolled down) that shows a section of top `top` and height `height`.
-double scroll_into_view(double top, double height, double visible_height, double viewport_y);
 // A watched int of the Hi-Fi Cable guide: 2 or more falls back to 1.
 int guide_step_limit(int value);
 

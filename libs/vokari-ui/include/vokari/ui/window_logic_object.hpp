@@ -98,7 +98,7 @@ public:
     }
     Q_INVOKABLE int device_picker_current_row(int list, bool cable_ready, bool bus, int speak, int output, int listen,
                                               int venue_speak, int venue_output) const {
-        return window_logic::device_picker_current_row(static_cast<window_logic::DeviceList>(list), cable_ready, bus,
+        return window_logic::device_picker_current_row(static_cast<DeviceList>(list), cable_ready, bus,
                                                        {speak, output, listen, venue_speak, venue_output});
     }
     Q_INVOKABLE double device_picker_x(int role, const QRectF& anchor) const {
@@ -157,12 +157,6 @@ public:
     Q_INVOKABLE QStringList initial_listen_sources(bool en) const { return window_logic::initial_listen_sources(en); }
 
     Q_INVOKABLE int saturating_increment(int value) const { return window_logic::saturating_increment(value); }
-    Q_INVOKABLE int service_highlight_step(int highlight, bool down, const QVariant& available) const {
-        return window_logic::service_highlight_step(highlight, down, available);
-    }
-    Q_INVOKABLE int cyclic_highlight(int highlight, int step, int count, int empty_result) const {
-        return window_logic::cyclic_highlight(highlight, step, count, empty_result);
-    }
     Q_INVOKABLE int start_stop_action(int mode, bool preparing, bool active, bool routes_ready, bool ready) const {
         return static_cast<int>(window_logic::start_stop_action(mode, preparing, active, routes_ready, ready));
     }
@@ -234,9 +228,6 @@ public:
     }
 
     Q_INVOKABLE int counter_increment(double value) const { return window_logic::counter_increment(value); }
-    Q_INVOKABLE double scroll_into_view(double top, double height, double visible, double viewport_y) const {
-        return window_logic::scroll_into_view(top, height, visible, viewport_y);
-    }
     Q_INVOKABLE int guide_step_limit(int value) const { return window_logic::guide_step_limit(value); }
 
     Q_INVOKABLE QString install_overlay_title(bool en) const { return window_logic::install_overlay_title(en); }

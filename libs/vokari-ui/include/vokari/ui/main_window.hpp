@@ -1,0 +1,86 @@
+#pragma once
+// The typed facade through which the application drives the main window.
+//
+// `MainWindow` is a shared handle to the one top-level window; it lives on the UI thread that made
+// it. Its accessors, handler registrations and invokers come from the interface table:
+//   get_<property>, set_<property>        read and write a public property (set replaces a
+//                                         start binding for good; an equal write is invisible)
+//   on_<callback>(handler)                registers the one handler of a callback (replacing any)
+//   invoke_<callback>(args...)            fires a callback as the screens do
+//   invoke_<function>(args...)            runs one of the window's public functions
+// Every other holder keeps a `MainWindowWeak`, which yields the window only on the UI thread and
+// only while it lives. Work from other threads reaches the window through post_to_ui().
+#include "vokari/core/result.hpp"
+#include "vokari/ui/window_types.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <thread>
+
+class QQuickWindow;
+
+namespace vokari::ui {
+
+class ReactionQueue;
+class Theme;
+class MainWindowWeak;
+
+namespace detail {
+class WindowCore;
+}
+
+class MainWindow {
+public:
+    // Makes the window: the UI back end on first use, the display typeface, the element tree with
+    // every property at its start, the change reactions, and the layers whose conditions hold.
+    // Call once, on the thread that will run the UI. The window is not shown yet.
+    static Result<MainWindow> create();
+
+    MainWindowWeak as_weak() const;
+
+    // Shows the window, runs the UI event loop until it ends, hides the window. After it returns,
+    // posted closures are dropped.
+    Status run() const;
+
+    // The window's one Theme (the application writes only its dark_mode).
+    Theme& global_theme() const;
+
+    // The root object, for the screens' tests and the screenshots.
+    QQuickWindow* window() const;
+
+    // The change reactions of the window; more can be installed beside the window's own.
+    ReactionQueue& reactions() const;
+
+#include "vokari/ui/main_window_members.inc"
+
+    friend bool operator==(const MainWindow& a, const MainWindow& b) { return a.core_ == b.core_; }
+
+private:
+    friend class MainWindowWeak;
+    explicit MainWindow(std::shared_ptr<detail::WindowCore> core) : core_(std::move(core)) {}
+
+    std::shared_ptr<detail::WindowCore> core_;
+};
+
+class MainWindowWeak {
+public:
+    MainWindowWeak() = default;
+
+    // The window, on the thread that made this handle and while the window lives; else nothing.
+    std::optional<MainWindow> upgrade() const;
+
+private:
+    friend class MainWindow;
+    MainWindowWeak(std::thread::id owner, std::weak_ptr<detail::WindowCore> core)
+        : owner_(owner), core_(std::move(core)) {}
+
+    std::thread::id owner_;
+    std::weak_ptr<detail::WindowCore> core_;
+};
+
+// Queues a closure to run on the UI thread, from any thread. Closures posted before the event
+// loop starts run when it starts; once the loop has ended they are dropped and false is returned.
+bool post_to_ui(std::function<void()> closure);
+
+}  // namespace vokari::ui

@@ -1,0 +1,41 @@
+#pragma once
+// The computations of the window's list functions, for the QML that moves highlights and scrolls
+// lists: plain numbers in, plain numbers out.
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+
+namespace vokari::ui {
+
+// ((n + delta + row) mod n) in floating point, a negative remainder raised by n, as an int
+// (clamped to the int range; not a number gives 0). n must be at least 1.
+int wrap_row(double n, double delta, double row);
+
+// The service picker's highlight after one step over 0, 1, 2, 5, 3, skipping services whose row
+// of `selectable` is false or missing; 5 is never skipped.
+int next_service_highlight(double current, bool forward, const QVariantList& selectable);
+
+// The scroll offset (0 or negative) that brings a row [top, top + row_height) into a viewport of
+// `viewport` pixels scrolled to `offset`; the offset unchanged when the row is already in view.
+double scroll_to_show(double top, double row_height, double viewport, double offset);
+
+class WindowMath : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit WindowMath(QObject* parent = nullptr) : QObject(parent) {}
+
+    Q_INVOKABLE int wrap_row(double n, double delta, double row) const { return vokari::ui::wrap_row(n, delta, row); }
+    Q_INVOKABLE int next_service_highlight(double current, bool forward, const QVariantList& selectable) const {
+        return vokari::ui::next_service_highlight(current, forward, selectable);
+    }
+    Q_INVOKABLE double scroll_to_show(double top, double row_height, double viewport, double offset) const {
+        return vokari::ui::scroll_to_show(top, row_height, viewport, offset);
+    }
+};
+
+}  // namespace vokari::ui

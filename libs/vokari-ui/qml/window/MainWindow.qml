@@ -1,0 +1,308 @@
+import QtQuick
+import Vokari.Ui
+
+// The one top-level window: its chrome, the key scopes of the pickers, the main key scope with the
+// Escape shortcut, and the 25 layers, each alive exactly while its condition holds. Its public
+// properties and callbacks come from MainWindowInterface (generated from the interface table).
+MainWindowInterface {
+    id: root
+
+    width: preferred_window_width
+    height: preferred_window_height
+    minimumWidth: Math.min(980, preferred_window_width)
+    minimumHeight: Math.min(760, preferred_window_height)
+    color: Theme.dark_mode ? Qt.rgba(31 / 255, 31 / 255, 31 / 255, 1) : Qt.rgba(250 / 255, 250 / 255, 250 / 255, 1)
+    title: sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
+                            : session_mode === 2 ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
+                                                 : UiText.pick("Vokari · 会议翻译", "Vokari · Meeting translation")
+
+    // The fixed texts follow the interface language.
+    Binding {
+        target: UiText
+        property: "english"
+        value: root.english_ui
+    }
+
+    readonly property DerivedBindings derived: DerivedBindings {
+        window: root
+    }
+
+    // ---- list functions of the pickers
+
+    // Moves the language picker's highlight by `delta` rows, wrapping around.
+    function move_language_highlight(delta) {
+        if (more_languages_open) {
+            const n = all_language_rows.length
+            if (n < 1)
+                return
+            language_picker_selected_row = WindowMath.wrap_row(n, delta, language_picker_selected_row)
+            WindowFunctions.scroll_row_into_view(root)
+        } else if (language_picker_venue) {
+            const n = venue_picker_rows.length
+            if (n < 1)
+                return
+            language_picker_selected_row = WindowMath.wrap_row(n, delta, language_picker_selected_row)
+            language_list_scroll_y = WindowMath.scroll_to_show(language_picker_selected_row * 40, 40, 460,
+                                                               language_list_scroll_y)
+        } else {
+            const rows = common_language_rows
+            const n = rows.length
+            if (n === 0)
+                return
+            common_language_cursor = WindowMath.wrap_row(n, delta, common_language_cursor)
+            const row = common_language_cursor
+            language_picker_selected_row = row >= 0 && row < n ? rows[row] : 0
+            if (language_rows_measured)
+                WindowFunctions.scroll_row_into_view_measured(root)
+            else
+                language_list_scroll_y = 0
+        }
+    }
+
+    // Moves the service picker's highlight to the next or previous entry that may be chosen.
+    function move_service_highlight(forward) {
+        service_picker_highlight = WindowMath.next_service_highlight(service_picker_highlight, forward,
+                                                                     service_selectable_rows)
+    }
+
+    // Commits region row `index` (0 automatic, 1 Shanghai, 2 Singapore).
+    function choose_service_node(index) {
+        if (!(index >= 0 && index <= 2) || session_active || venue_live || !managed_service)
+            return
+        service_node_index = index
+        region_picker_open = false
+        select_service_node(index)
+    }
+
+    // Keeps the keyboard-highlighted row of the list overlay (40 px rows) inside its viewport.
+    function scroll_list_overlay_row_into_view() {
+        const viewport = Math.min(height - 40, 420) - 14
+        list_overlay_scroll_y = WindowMath.scroll_to_show(list_overlay_highlight * 40, 40, viewport,
+                                                          list_overlay_scroll_y)
+    }
+
+    // Brings the language picker's highlight to the current choice as it opens.
+    function sync_language_picker_selection() {
+        if (typeof WindowFunctions.sync_language_picker_selection === "function")
+            WindowFunctions.sync_language_picker_selection(root)
+    }
+
+    // A panel reports anchor point `number` at (x, y) in window coordinates.
+    function anchor_changed(number, x, y) {
+        const xs = anchor_x_rows.slice(), ys = anchor_y_rows.slice()
+        while (xs.length <= number) xs.push(0)
+        while (ys.length <= number) ys.push(0)
+        xs[number] = x
+        ys[number] = y
+        anchor_x_rows = xs
+        anchor_y_rows = ys
+    }
+
+    // ---- public functions of the interface
+
+    function open_account_settings() {
+        settings_page = 3
+        settings_visible = true
+        if (signed_in)
+            sync_account()
+    }
+
+    function open_hifi_guide(entry_mode) {
+        WindowFunctions.open_hifi_guide(root, entry_mode)
+    }
+
+    function cancel_audio_preparation() {
+        WindowFunctions.cancel_audio_preparation(root)
+    }
+
+    function offer_setup_tips() {
+        if (!signed_in || session_busy || venue_live || first_run_visible || live_caption_rows.length > 0)
+            return
+        setup_tip_index = 0
+        setup_tips_open = true
+    }
+
+    // ---- the fixed element tree
+
+    // The pickers' key scopes: zero wide, as high as the window, each enabled while its picker is open.
+    FocusScope {
+        objectName: "service_picker_keys"
+        width: 0
+        height: root.height
+        enabled: root.service_picker_open
+        Keys.onPressed: (event) => root.derived.handle_key("service", event)
+    }
+    FocusScope {
+        objectName: "language_picker_keys"
+        width: 0
+        height: root.height
+        enabled: root.language_picker_open
+        Keys.onPressed: (event) => root.derived.handle_key("language", event)
+    }
+    FocusScope {
+        objectName: "device_picker_keys"
+        width: 0
+        height: root.height
+        enabled: root.device_picker_open
+        Keys.onPressed: (event) => root.derived.handle_key("device", event)
+    }
+    FocusScope {
+        objectName: "list_overlay_keys"
+        width: 0
+        height: root.height
+        enabled: root.list_overlay_open
+        Keys.onPressed: (event) => root.derived.handle_key("list", event)
+    }
+
+    // The main key scope: it sees the key presses aimed at the layers before they do.
+    FocusScope {
+        id: main_key_scope
+        objectName: "main_key_scope"
+        x: 0
+        y: 0
+        width: root.width
+        height: root.height
+        focus: true
+        Keys.priority: Keys.BeforeItem
+        Keys.onPressed: (event) => root.derived.handle_key("main", event)
+
+        Shortcut {
+            objectName: "escape_shortcut"
+            sequences: ["Escape"]
+            context: Qt.WindowShortcut
+            enabled: root.derived.escape_enabled
+            onActivated: root.derived.run_escape()
+        }
+
+        // The layers, lowest first: a later layer is drawn above an earlier one and gets the
+        // pointer first. A layer shown again is a fresh instance.
+        WindowLayer {
+            slot: 0
+            active: !root.first_run_visible && !root.sign_in_required
+            sourceComponent: LayerPlaceholder { layer_name: "WorkspacePage" }
+        }
+        WindowLayer {
+            slot: 1
+            active: root.region_picker_open
+            sourceComponent: LayerPlaceholder { layer_name: "RegionPicker" }
+        }
+        WindowLayer {
+            slot: 2
+            active: root.setup_tips_open && root.signed_in && root.session_mode === 0 && !root.session_busy
+                    && root.live_caption_rows.length === 0 && !root.first_run_visible && !root.settings_visible
+                    && !root.hifi_guide_open && !root.driver_install_dialog_open && !root.device_picker_open
+                    && !root.list_overlay_open && !root.region_picker_open && !root.ear_monitor_panel_open
+            sourceComponent: LayerPlaceholder { layer_name: "GuideTour" }
+        }
+        WindowLayer {
+            slot: 3
+            active: root.service_picker_open
+            sourceComponent: LayerPlaceholder { layer_name: "ServicePickerDialog" }
+        }
+        WindowLayer {
+            slot: 4
+            active: root.language_picker_open
+            sourceComponent: LayerPlaceholder { layer_name: "LanguagePickerOverlay" }
+        }
+        WindowLayer {
+            slot: 5
+            active: root.ear_monitor_panel_open && root.session_mode !== 2
+            sourceComponent: LayerPlaceholder { layer_name: "EarMonitorPanel" }
+        }
+        WindowLayer {
+            slot: 6
+            active: root.settings_visible
+            sourceComponent: LayerPlaceholder { layer_name: "SettingsWindow" }
+        }
+        WindowLayer {
+            slot: 7
+            active: root.first_run_visible && !root.sign_in_required
+            sourceComponent: LayerPlaceholder { layer_name: "SetupWizard" }
+        }
+        WindowLayer {
+            slot: 8
+            active: root.device_picker_open && root.device_picker_capture
+            sourceComponent: LayerPlaceholder { layer_name: "CaptureSourcePicker" }
+        }
+        WindowLayer {
+            slot: 9
+            active: root.device_picker_open && !root.device_picker_capture
+            sourceComponent: LayerPlaceholder { layer_name: "OutputDevicePicker" }
+        }
+        WindowLayer {
+            slot: 10
+            active: root.list_overlay_open
+            sourceComponent: LayerPlaceholder { layer_name: "ListOverlay" }
+        }
+        WindowLayer {
+            slot: 11
+            active: root.postpaid_voice_confirm_visible && root.voice_settings_flag_a
+            sourceComponent: LayerPlaceholder { layer_name: "PostpaidVoiceConfirmDialog" }
+        }
+        WindowLayer {
+            slot: 12
+            active: root.voice_query_flag_b && (!root.voice_provider_qwen || root.voice_settings_flag_a)
+            sourceComponent: LayerPlaceholder { layer_name: "VoiceLibraryPage" }
+        }
+        WindowLayer {
+            slot: 13
+            active: root.reference_page_open && (!root.voice_provider_qwen || root.voice_settings_flag_a)
+            sourceComponent: LayerPlaceholder { layer_name: "VoiceCreationPage" }
+        }
+        WindowLayer {
+            slot: 14
+            active: root.voice_creation_flag_b && (!root.voice_provider_qwen || root.voice_settings_flag_a)
+            sourceComponent: LayerPlaceholder { layer_name: "VoiceTrainingPage" }
+        }
+        WindowLayer {
+            slot: 15
+            active: root.low_balance && root.signed_in
+            sourceComponent: LayerPlaceholder { layer_name: "ApiKeyDialog" }
+        }
+        WindowLayer {
+            slot: 16
+            active: root.meeting_app_setup_available && root.meeting_app_example_open
+            sourceComponent: LayerPlaceholder { layer_name: "MeetingAppSetupExample" }
+        }
+        WindowLayer {
+            slot: 17
+            active: root.driver_install_dialog_open
+            sourceComponent: LayerPlaceholder { layer_name: "DriverInstallDialog" }
+        }
+        WindowLayer {
+            slot: 18
+            active: root.cable_installing
+            sourceComponent: LayerPlaceholder { layer_name: "CableInstallOverlay" }
+        }
+        WindowLayer {
+            slot: 19
+            active: root.delete_record_dialog_open
+            sourceComponent: LayerPlaceholder { layer_name: "DeleteRecordDialog" }
+        }
+        WindowLayer {
+            slot: 20
+            active: root.toast_display_text !== ""
+            sourceComponent: ToastBubble { window: root }
+        }
+        WindowLayer {
+            slot: 21
+            active: root.session_stopped_visible
+            sourceComponent: LayerPlaceholder { layer_name: "TranslationStoppedDialog" }
+        }
+        WindowLayer {
+            slot: 22
+            active: root.sign_in_required || root.ready_to_start
+            sourceComponent: LayerPlaceholder { layer_name: "LandingScreen" }
+        }
+        WindowLayer {
+            slot: 23
+            active: root.windows_platform && root.hifi_guide_open
+            sourceComponent: LayerPlaceholder { layer_name: "HifiCableGuide" }
+        }
+        WindowLayer {
+            slot: 24
+            active: root.update_available
+            sourceComponent: LayerPlaceholder { layer_name: "ClientUpdateDialog" }
+        }
+    }
+}

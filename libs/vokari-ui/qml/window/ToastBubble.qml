@@ -1,0 +1,59 @@
+import QtQuick
+import Vokari.Ui
+
+// The toast: a bubble 96 px above the window's bottom edge, centred, inverted against the window's
+// colours. It has no timer: whoever writes the toast text clears it.
+Item {
+    id: root
+
+    // The window, or nothing once it is gone (the lengths then count it as 0 by 0).
+    property var window: null
+    readonly property string message: window ? window.toast_display_text : ""
+    readonly property real window_width: window ? window.width : 0
+    readonly property real window_height: window ? window.height : 0
+
+    readonly property real bubble_width: Math.min(message_text.preferred_width + 28, window_width - 64)
+    readonly property real bubble_height: message_text.preferred_height + 16
+
+    anchors.fill: parent
+
+    BoxShadow {
+        objectName: "toast_shadow"
+        x: bubble.x - extent
+        y: bubble.y - extent
+        width: bubble.width + 2 * extent
+        height: bubble.height + 2 * extent
+        color: Theme.dark_mode ? Qt.rgba(0, 0, 0, 0x66 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 0x14 / 255)
+        radius: 10
+        blur: 12
+        offset_y: 4
+    }
+
+    Rectangle {
+        id: bubble
+        objectName: "toast_bubble"
+        x: (root.window_width - width) * 0.5
+        y: root.window_height - root.bubble_height - 96
+        width: root.bubble_width
+        height: root.bubble_height
+        radius: 10
+        color: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
+
+        ParagraphText {
+            id: message_text
+            objectName: "toast_text"
+            x: 14
+            y: 8
+            width: bubble.width - 28
+            height: preferred_height
+            text: root.message
+            font_size: 13
+            line_height: 19.5
+            wrap: Text.WordWrap
+            horizontal_alignment: Text.AlignHCenter
+            color: Theme.dark_mode ? Qt.rgba(31 / 255, 31 / 255, 31 / 255, 1) : Qt.rgba(250 / 255, 250 / 255, 250 / 255, 1)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.message
+        }
+    }
+}

@@ -1,0 +1,14 @@
+import QtQuick
+
+// One conditional layer of the main window: its component exists exactly while `active` holds,
+// created synchronously (so the frame after the change already has it) and fresh each time.
+Loader {
+    property int slot: -1
+
+    objectName: "layer_" + slot
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    asynchronous: false
+}

@@ -1,0 +1,165 @@
+#include "vokari/ui/main_window.hpp"
+
+#include "vokari/ui/platform_info.hpp"
+#include "vokari/ui/reaction_queue.hpp"
+#include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/theme.hpp"
+#include "window_core.hpp"
+#include "window_reactions.hpp"
+
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <mutex>
+
+Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
+
+namespace vokari::ui {
+
+namespace {
+
+// Posting: closures go into the application's event queue, which holds them until the loop runs.
+// Before the application object exists they wait here; after the loop has ended they are dropped.
+struct PostState {
+    std::mutex mutex;
+    bool ended = false;
+    std::vector<std::function<void()>> early;
+};
+
+PostState& post_state() {
+    static PostState state;
+    return state;
+}
+
+void queue_on_app(std::function<void()> closure) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [closure = std::move(closure)] {
+            try {
+                closure();
+            } catch (const std::exception& e) {
+                qWarning("A closure posted to the UI failed: %s", e.what());
+            } catch (...) {
+                qWarning("A closure posted to the UI failed");
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// The platform's UI back end, made on first use.
+Status ensure_application() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        static int argc = 1;
+        static char name[] = "vokari";
+        static char* argv[] = {name, nullptr};
+        app = new QGuiApplication(argc, argv);
+    }
+    if (!qobject_cast<QGuiApplication*>(app)) return Err("UI_BACKEND", "the application object is not a GUI one");
+    // Closures posted before the back end existed keep their order ahead of later ones.
+    std::vector<std::function<void()>> early;
+    {
+        std::lock_guard lock(post_state().mutex);
+        early.swap(post_state().early);
+    }
+    for (auto& closure : early) queue_on_app(std::move(closure));
+    return {};
+}
+
+// Both faces of the display typeface, from the bytes the program carries, before any layer.
+Status register_typeface() {
+    for (const char* face : {":/vokari/fonts/InterDisplay-Regular.otf", ":/vokari/fonts/InterDisplay-Medium.otf"}) {
+        QFile file(QString::fromLatin1(face));
+        if (!file.open(QIODevice::ReadOnly)) return Err("UI_FONT", std::string("missing face ") + face);
+        if (QFontDatabase::addApplicationFontFromData(file.readAll()) < 0) {
+            return Err("UI_FONT", std::string("the renderer refused ") + face);
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+Result<MainWindow> MainWindow::create() {
+    if (Status s = ensure_application(); !s) return Unexpected<Error>{s.error()};
+    if (Status s = register_typeface(); !s) return Unexpected<Error>{s.error()};
+
+    auto engine = std::make_unique<QQmlEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vokari/Ui/MainWindow.qml")));
+    QObject* object = component.create();
+    if (!object) return Err("UI_WINDOW", component.errorString().toStdString());
+    auto* window = qobject_cast<QQuickWindow*>(object);
+    if (!window) {
+        delete object;
+        return Err("UI_WINDOW", "the main window component is not a window");
+    }
+
+    auto core = std::make_shared<detail::WindowCore>(std::move(engine), window);
+    MainWindow main(core);
+    // The globals start as copies of the root properties; reactions keep them equal afterwards.
+    PlatformInfo::instance(core->engine())->set_windows_platform(window->property("windows_platform").toBool());
+    RuntimeTextBridge::instance(core->engine())->set_to_english(window->property("english_ui").toBool());
+    install_window_reactions(main);
+    if (auto* scope = window->findChild<QQuickItem*>(QStringLiteral("main_key_scope"))) scope->forceActiveFocus();
+    return main;
+}
+
+MainWindowWeak MainWindow::as_weak() const {
+    return MainWindowWeak(std::this_thread::get_id(), core_);
+}
+
+Status MainWindow::run() const {
+    QQuickWindow* w = core_->window();
+    w->show();
+    if (!w->handle()) return Err("UI_SHOW", "the platform window could not be made");
+    QGuiApplication::exec();
+    {
+        std::lock_guard lock(post_state().mutex);
+        post_state().ended = true;
+    }
+    w->hide();
+    return {};
+}
+
+Theme& MainWindow::global_theme() const {
+    return *Theme::instance(core_->engine());
+}
+
+QQuickWindow* MainWindow::window() const {
+    return core_->window();
+}
+
+ReactionQueue& MainWindow::reactions() const {
+    return core_->reactions();
+}
+
+std::optional<MainWindow> MainWindowWeak::upgrade() const {
+    // The thread is tested at every call, before the window is touched at all.
+    if (std::this_thread::get_id() != owner_) return std::nullopt;
+    std::shared_ptr<detail::WindowCore> core = core_.lock();
+    if (!core) return std::nullopt;
+    return MainWindow(std::move(core));
+}
+
+bool post_to_ui(std::function<void()> closure) {
+    if (!closure) return false;
+    std::unique_lock lock(post_state().mutex);
+    if (post_state().ended) return false;
+    if (!QCoreApplication::instance()) {
+        post_state().early.push_back(std::move(closure));
+        return true;
+    }
+    lock.unlock();
+    queue_on_app(std::move(closure));
+    return true;
+}
+
+}  // namespace vokari::ui

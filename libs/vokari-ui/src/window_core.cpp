@@ -1,0 +1,138 @@
+#include "window_core.hpp"
+
+#include "vokari/ui/callback_relay.hpp"
+#include "vokari/ui/reaction_queue.hpp"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QtGlobal>
+
+#include <exception>
+
+namespace vokari::ui::detail {
+
+QVariant plain(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QJSValue>()) return plain(value.value<QJSValue>().toVariant());
+    if (value.metaType() == QMetaType::fromType<QStringList>()) {
+        QVariantList out;
+        for (const QString& s : value.toStringList()) out.append(s);
+        return out;
+    }
+    if (value.metaType() == QMetaType::fromType<QVariantList>()) {
+        QVariantList out;
+        for (const QVariant& v : value.toList()) out.append(plain(v));
+        return out;
+    }
+    if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+        QVariantMap out;
+        const QVariantMap in = value.toMap();
+        for (auto it = in.begin(); it != in.end(); ++it) out.insert(it.key(), plain(it.value()));
+        return out;
+    }
+    return value;
+}
+
+bool same_value(const QVariant& a, const QVariant& b) {
+    const QVariant x = plain(a), y = plain(b);
+    const auto numeric = [](const QVariant& v) {
+        const int id = v.metaType().id();
+        return id == QMetaType::Int || id == QMetaType::Double || id == QMetaType::LongLong ||
+               id == QMetaType::UInt || id == QMetaType::Float || id == QMetaType::ULongLong;
+    };
+    if (numeric(x) && numeric(y)) return x.toDouble() == y.toDouble();
+    if (x.metaType() == QMetaType::fromType<QVariantList>() && y.metaType() == QMetaType::fromType<QVariantList>()) {
+        const QVariantList l = x.toList(), r = y.toList();
+        if (l.size() != r.size()) return false;
+        for (qsizetype i = 0; i < l.size(); ++i) {
+            if (!same_value(l[i], r[i])) return false;
+        }
+        return true;
+    }
+    if (x.metaType() == QMetaType::fromType<QVariantMap>() && y.metaType() == QMetaType::fromType<QVariantMap>()) {
+        const QVariantMap l = x.toMap(), r = y.toMap();
+        if (l.keys() != r.keys()) return false;
+        for (auto it = l.begin(); it != l.end(); ++it) {
+            if (!same_value(it.value(), r.value(it.key()))) return false;
+        }
+        return true;
+    }
+    return x == y;
+}
+
+WindowCore::WindowCore(std::unique_ptr<QQmlEngine> engine, QQuickWindow* window)
+    : engine_(std::move(engine)), window_(window), reactions_(std::make_unique<ReactionQueue>(window)) {
+    const auto& table = interface_properties();
+    properties_.reserve(table.size());
+    for (const auto& p : table) {
+        properties_.emplace_back(window_, QString::fromLatin1(p.name));
+        if (!properties_.back().isValid()) qFatal("The window lacks its interface property %s", p.name);
+    }
+    written_.assign(table.size(), false);
+    slots_.resize(interface_callbacks().size());
+
+    auto* relay = window_->property("callback_relay").value<CallbackRelay*>();
+    if (!relay) qFatal("The window lacks its callback relay");
+    relay->set_sink([this](int callback, const QVariantList& args) { fire(callback, args); });
+}
+
+WindowCore::~WindowCore() {
+    reactions_.reset();
+    if (auto* relay = window_->property("callback_relay").value<CallbackRelay*>()) relay->set_sink({});
+    delete window_;
+    engine_.reset();
+}
+
+QVariant WindowCore::read(int index) const {
+    return properties_[size_t(index)].read();
+}
+
+void WindowCore::write(int index, const QVariant& value) {
+    QQmlProperty& p = properties_[size_t(index)];
+    if (written_[size_t(index)] && same_value(p.read(), value)) return;
+    written_[size_t(index)] = true;
+    // QQmlProperty::write removes a binding the property still has; setProperty would not.
+    if (!p.write(value)) qWarning("The window refused a value for %s", interface_properties()[size_t(index)].name);
+}
+
+void WindowCore::set_handler(int index, Handler handler) {
+    Slot& slot = slots_[size_t(index)];
+    if (slot.running) {
+        qFatal("A handler of %s was registered from inside its own handler", interface_callbacks()[size_t(index)].name);
+    }
+    slot.handler = std::move(handler);
+}
+
+void WindowCore::fire(int index, const QVariantList& args) {
+    if (index < 0 || size_t(index) >= slots_.size()) return;
+    Slot& slot = slots_[size_t(index)];
+    if (!slot.handler || slot.running) return;
+    slot.running = true;
+    try {
+        slot.handler(args);
+    } catch (const std::exception& e) {
+        qWarning("The handler of %s failed: %s", interface_callbacks()[size_t(index)].name, e.what());
+    } catch (...) {
+        qWarning("The handler of %s failed", interface_callbacks()[size_t(index)].name);
+    }
+    slot.running = false;
+}
+
+void WindowCore::call(const char* function, const QVariantList& args) {
+    bool ok = false;
+    switch (args.size()) {
+    case 0:
+        ok = QMetaObject::invokeMethod(window_, function);
+        break;
+    case 1:
+        ok = QMetaObject::invokeMethod(window_, function, Q_ARG(QVariant, args[0]));
+        break;
+    case 2:
+        ok = QMetaObject::invokeMethod(window_, function, Q_ARG(QVariant, args[0]), Q_ARG(QVariant, args[1]));
+        break;
+    default:
+        break;
+    }
+    if (!ok) qWarning("The window has no function %s taking %d arguments", function, int(args.size()));
+}
+
+}  // namespace vokari::ui::detail

@@ -1,0 +1,148 @@
+#pragma once
+// The state behind the MainWindow handles: the QML engine, the window's root object, the
+// callbacks' handlers and the change reactions. UI thread only.
+#include "vokari/ui/window_types.hpp"
+
+#include <QJSValue>
+#include <QPointer>
+#include <QQmlProperty>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+class QQmlEngine;
+class QQuickWindow;
+
+namespace vokari::ui {
+
+class ReactionQueue;
+
+namespace detail {
+
+struct InterfaceProperty {
+    const char* name;
+    const char* type;
+    const char* dir;
+};
+
+struct InterfaceCallback {
+    const char* name;
+    int arity;
+};
+
+// The table, in its order (generated).
+const std::vector<InterfaceProperty>& interface_properties();
+const std::vector<InterfaceCallback>& interface_callbacks();
+
+// A value as C++ compares it: script values unwrapped, string lists as plain lists, recursively.
+QVariant plain(const QVariant& value);
+// Equal values, numbers compared as numbers.
+bool same_value(const QVariant& a, const QVariant& b);
+
+template <class T>
+struct is_vector : std::false_type {};
+template <class T>
+struct is_vector<std::vector<T>> : std::true_type {};
+
+template <class T>
+T value_from(const QVariant& raw) {
+    const QVariant value = plain(raw);
+    if constexpr (std::is_same_v<T, bool>) {
+        return value.toBool();
+    } else if constexpr (std::is_same_v<T, int>) {
+        return value.toInt();
+    } else if constexpr (std::is_same_v<T, double>) {
+        return value.toDouble();
+    } else if constexpr (std::is_same_v<T, QString>) {
+        return value.toString();
+    } else if constexpr (std::is_same_v<T, QColor>) {
+        return value.value<QColor>();
+    } else if constexpr (std::is_same_v<T, QStringList>) {
+        return value.toStringList();
+    } else if constexpr (std::is_same_v<T, QList<bool>>) {
+        QList<bool> out;
+        for (const QVariant& v : value.toList()) out.append(v.toBool());
+        return out;
+    } else if constexpr (std::is_same_v<T, QList<double>>) {
+        QList<double> out;
+        for (const QVariant& v : value.toList()) out.append(v.toDouble());
+        return out;
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<T>(value.toInt());
+    } else if constexpr (is_vector<T>::value) {
+        T out;
+        for (const QVariant& v : value.toList()) {
+            typename T::value_type row;
+            from_variant(v, row);
+            out.push_back(std::move(row));
+        }
+        return out;
+    } else {
+        T row;
+        from_variant(value, row);
+        return row;
+    }
+}
+
+template <class T>
+QVariant list_to_variant(const QList<T>& list) {
+    QVariantList out;
+    out.reserve(list.size());
+    for (const T& v : list) out.append(QVariant::fromValue(v));
+    return out;
+}
+
+template <class Row>
+QVariant rows_to_variant(const std::vector<Row>& rows) {
+    QVariantList out;
+    out.reserve(qsizetype(rows.size()));
+    for (const Row& row : rows) out.append(to_variant(row));
+    return out;
+}
+
+class WindowCore {
+public:
+    using Handler = std::function<void(const QVariantList& args)>;
+
+    WindowCore(std::unique_ptr<QQmlEngine> engine, QQuickWindow* window);
+    ~WindowCore();
+    WindowCore(const WindowCore&) = delete;
+    WindowCore& operator=(const WindowCore&) = delete;
+
+    QQmlEngine* engine() const { return engine_.get(); }
+    QQuickWindow* window() const { return window_; }
+    ReactionQueue& reactions() const { return *reactions_; }
+
+    // Property `index` of the table.
+    QVariant read(int index) const;
+    // Stores the value, replacing any binding for good; a value equal to the one already written
+    // from here changes nothing.
+    void write(int index, const QVariant& value);
+
+    // Callback `index` of the table.
+    void set_handler(int index, Handler handler);
+    // Runs the handler; nothing without one, nothing while it is already running.
+    void fire(int index, const QVariantList& args);
+
+    // Runs a function of the window's root.
+    void call(const char* function, const QVariantList& args);
+
+private:
+    struct Slot {
+        Handler handler;
+        bool running = false;
+    };
+
+    std::unique_ptr<QQmlEngine> engine_;
+    QQuickWindow* window_;
+    std::vector<QQmlProperty> properties_;
+    std::vector<bool> written_;
+    std::vector<Slot> slots_;
+    std::unique_ptr<ReactionQueue> reactions_;
+};
+
+}  // namespace detail
+}  // namespace vokari::ui

@@ -1,0 +1,394 @@
+// The typed facade on the real window (offscreen): accessors, callbacks, handles, posting, the
+// change reactions and the layers.
+#include "vokari/ui/main_window.hpp"
+#include "vokari/ui/platform_info.hpp"
+#include "vokari/ui/reaction_queue.hpp"
+#include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/theme.hpp"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QJSValue>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace vokari::ui {
+namespace {
+
+// Before any Qt object: the tests draw nothing on screen.
+const bool offscreen = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}();
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto made = MainWindow::create();
+        ASSERT_TRUE(made.has_value()) << made.error().message;
+        window_.emplace(std::move(made).value());
+    }
+    void TearDown() override { window_.reset(); }
+
+    const MainWindow& win() const { return *window_; }
+    QQuickWindow* root() const { return window_->window(); }
+    QVariant prop(const char* name) const { return root()->property(name); }
+    // A write as a screen of the window makes it.
+    void screen_sets(const char* name, const QVariant& value) const {
+        QQmlProperty::write(root(), QString::fromLatin1(name), value);
+    }
+    // The reactions run after the turn in which the values changed.
+    void settle() const { win().reactions().settle(); }
+    // A list property as plain values (the window holds script arrays).
+    QVariantList list(const char* name) const {
+        QVariant v = prop(name);
+        if (v.metaType() == QMetaType::fromType<QJSValue>()) v = v.value<QJSValue>().toVariant();
+        return v.toList();
+    }
+    template <class Row>
+    std::vector<Row> rows(const char* name) const {
+        std::vector<Row> out;
+        for (const QVariant& v : list(name)) from_variant(v, out.emplace_back());
+        return out;
+    }
+    QQuickItem* layer(int slot) const {
+        auto* loader = root()->findChild<QQuickItem*>(QStringLiteral("layer_%1").arg(slot));
+        if (!loader) return nullptr;
+        return loader->property("item").value<QQuickItem*>();
+    }
+
+    std::optional<MainWindow> window_;
+};
+
+TEST_F(MainWindowTest, StartsWithTheChromeAndTheStartValues) {
+    EXPECT_EQ(root()->width(), 1280);
+    EXPECT_EQ(root()->height(), 880);
+    EXPECT_EQ(root()->minimumWidth(), 980);
+    EXPECT_EQ(root()->minimumHeight(), 760);
+    EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 会议翻译"));
+    EXPECT_EQ(root()->color(), QColor(250, 250, 250));
+    EXPECT_EQ(prop("account_name").toString(), QStringLiteral("未登录"));
+    EXPECT_EQ(prop("listen_source_index").toInt(), 1);
+    EXPECT_EQ(prop("monitor_volume").toInt(), 15);
+    EXPECT_TRUE(prop("managed_service").toBool());
+    EXPECT_EQ(prop("ui_font_family").toString(), QStringLiteral("PingFang SC"));
+    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Inter Display")));
+    // Only the workspace shows before the application writes anything.
+    EXPECT_NE(layer(0), nullptr);
+    for (int slot = 1; slot < 25; ++slot) EXPECT_EQ(layer(slot), nullptr) << "layer " << slot;
+}
+
+TEST_F(MainWindowTest, SmallerPreferredSizeLowersTheMinimum) {
+    screen_sets("preferred_window_width", 900);
+    EXPECT_EQ(root()->minimumWidth(), 900);
+}
+
+TEST_F(MainWindowTest, TitleFollowsSignInModeAndLanguage) {
+    win().set_session_mode(SessionMode::Venue);
+    EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 会场口译"));
+    win().set_english_ui(true);
+    EXPECT_EQ(root()->title(), QStringLiteral("Vokari · Venue interpretation"));
+    win().set_startup_state_loaded(true);
+    EXPECT_EQ(root()->title(), QStringLiteral("Vokari · Sign in"));
+}
+
+TEST_F(MainWindowTest, BackgroundFollowsTheTheme) {
+    win().global_theme().set_dark_mode(true);
+    EXPECT_EQ(root()->color(), QColor(31, 31, 31));
+}
+
+TEST_F(MainWindowTest, SetterReplacesTheStartBindingForGood) {
+    EXPECT_EQ(win().get_session_status_text(), QStringLiteral("准备就绪"));
+    win().set_english_ui(true);
+    EXPECT_EQ(win().get_session_status_text(), QStringLiteral("Ready"));
+    win().set_session_status_text(QStringLiteral("空闲"));
+    win().set_english_ui(false);
+    EXPECT_EQ(win().get_session_status_text(), QStringLiteral("空闲"));
+
+    win().set_ui_font_family(QStringLiteral("Noto Sans"));
+    win().set_windows_platform(true);
+    EXPECT_EQ(prop("ui_font_family").toString(), QStringLiteral("Noto Sans"));
+}
+
+TEST_F(MainWindowTest, BoundListsFollowTheLanguageUntilWritten) {
+    win().set_english_ui(true);
+    EXPECT_EQ(prop("listen_sources").toStringList(),
+              (QStringList{QStringLiteral("Close"), QStringLiteral("System audio (all apps)")}));
+    win().set_listen_sources({QStringLiteral("甲")});
+    win().set_english_ui(false);
+    EXPECT_EQ(prop("listen_sources").toStringList(), QStringList{QStringLiteral("甲")});
+}
+
+TEST_F(MainWindowTest, EqualWriteIsInvisible) {
+    QSignalSpy flag(root(), SIGNAL(session_activeChanged()));
+    QSignalSpy rows(root(), SIGNAL(caption_rowsChanged()));
+    const std::vector<CaptionRow> captions{{QStringLiteral("你好"), QStringLiteral("Hello"), true}};
+
+    win().set_session_active(false);
+    win().set_session_active(false);
+    win().set_caption_rows(captions);
+    win().set_caption_rows(captions);
+    EXPECT_EQ(flag.count(), 0);
+    EXPECT_EQ(rows.count(), 1);
+    win().set_session_active(true);
+    EXPECT_EQ(flag.count(), 1);
+}
+
+TEST_F(MainWindowTest, ModelIsReplacedWhole) {
+    win().set_caption_rows({{QStringLiteral("a"), QStringLiteral("A"), true}, {QStringLiteral("b"), QStringLiteral("B"), false}});
+    win().set_caption_rows({{QStringLiteral("c"), QStringLiteral("C"), false}});
+    const auto shown = rows<CaptionRow>("caption_rows");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], (CaptionRow{QStringLiteral("c"), QStringLiteral("C"), false}));
+
+    const std::vector<VenueVoiceRow> outputs{{{QStringLiteral("耳机"), QStringLiteral("音箱")}, 1, -1}};
+    win().set_venue_voice_rows(outputs);
+    EXPECT_EQ(rows<VenueVoiceRow>("venue_voice_rows"), outputs);
+}
+
+TEST_F(MainWindowTest, EnumsReachTheWindowAsTheirNumbers) {
+    win().set_service_provider(ServiceProvider::Qwen);
+    EXPECT_EQ(prop("service_provider").toInt(), 3);
+    EXPECT_EQ(win().get_service_provider(), ServiceProvider::Qwen);
+    screen_sets("service_node_index", 2);
+    EXPECT_EQ(win().get_service_node_index(), ServiceNode::Singapore);
+}
+
+TEST_F(MainWindowTest, CallbackWithoutHandlerDoesNothing) {
+    win().invoke_copy_text(QStringLiteral("x"));
+    QMetaObject::invokeMethod(root(), "stop_translation");
+    SUCCEED();
+}
+
+TEST_F(MainWindowTest, HandlerGetsTheScreensAndTheInvokersFirings) {
+    QStringList copied;
+    win().on_copy_text([&](const QString& text) { copied.append(text); });
+    win().invoke_copy_text(QStringLiteral("from the application"));
+    QMetaObject::invokeMethod(root(), "copy_text", Q_ARG(QString, QStringLiteral("from a screen")));
+    EXPECT_EQ(copied, (QStringList{QStringLiteral("from the application"), QStringLiteral("from a screen")}));
+
+    std::vector<std::pair<int, int>> chosen;
+    win().on_select_direction_language([&](int side, int row) { chosen.emplace_back(side, row); });
+    QMetaObject::invokeMethod(root(), "select_direction_language", Q_ARG(int, 1), Q_ARG(int, 7));
+    EXPECT_EQ(chosen, (std::vector<std::pair<int, int>>{{1, 7}}));
+}
+
+TEST_F(MainWindowTest, SecondRegistrationReplacesTheFirst) {
+    int first = 0, second = 0;
+    win().on_finish_archive_session([&] { ++first; });
+    win().on_finish_archive_session([&] { ++second; });
+    win().invoke_finish_archive_session();
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+}
+
+TEST_F(MainWindowTest, FiringFromInsideItsOwnHandlerDoesNothing) {
+    int stops = 0, refreshes = 0;
+    win().on_stop_translation([&] {
+        ++stops;
+        win().invoke_stop_translation();
+        QMetaObject::invokeMethod(root(), "stop_translation");
+        win().invoke_refresh_audio_devices();  // another callback runs
+    });
+    win().on_refresh_audio_devices([&] { ++refreshes; });
+    win().invoke_stop_translation();
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(refreshes, 1);
+    win().invoke_stop_translation();
+    EXPECT_EQ(stops, 2);
+}
+
+TEST_F(MainWindowTest, PublicFunctionsRunTheWindowsLogic) {
+    int syncs = 0;
+    win().on_sync_account([&] { ++syncs; });
+    win().invoke_open_account_settings();
+    EXPECT_EQ(prop("settings_page").toInt(), 3);
+    EXPECT_TRUE(prop("settings_visible").toBool());
+    EXPECT_EQ(syncs, 0);  // signed out: no sync
+    win().set_signed_in(true);
+    win().invoke_open_account_settings();
+    EXPECT_EQ(syncs, 1);
+}
+
+TEST_F(MainWindowTest, WeakHandleWorksOnlyOnTheUiThreadAndWhileTheWindowLives) {
+    const MainWindowWeak weak = win().as_weak();
+    ASSERT_TRUE(weak.upgrade().has_value());
+    EXPECT_TRUE(*weak.upgrade() == win());
+
+    bool upgraded_elsewhere = true;
+    std::thread([&] { upgraded_elsewhere = weak.upgrade().has_value(); }).join();
+    EXPECT_FALSE(upgraded_elsewhere);
+    EXPECT_TRUE(weak.upgrade().has_value());  // moved back, it works again
+
+    // Copies made and dropped on several threads keep the window alive exactly as long as the
+    // strong handle.
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([weak] {
+            for (int k = 0; k < 1000; ++k) {
+                MainWindowWeak copy = weak;
+                (void)copy;
+            }
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_TRUE(weak.upgrade().has_value());
+    window_.reset();
+    EXPECT_FALSE(weak.upgrade().has_value());
+}
+
+TEST_F(MainWindowTest, ClosurePostedForAGoneWindowDoesNothing) {
+    const MainWindowWeak weak = win().as_weak();
+    std::atomic<int> ran{0};
+    std::thread([&] {
+        post_to_ui([weak, &ran] {
+            if (auto w = weak.upgrade()) w->set_session_status_text(QStringLiteral("late"));
+            ++ran;
+        });
+    }).join();
+    window_.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ran.load(), 1);
+}
+
+// Reactions.
+
+TEST_F(MainWindowTest, ReactionsRunAfterTheWriteNotInsideIt) {
+    screen_sets("region_picker_open", true);
+    win().set_signed_in(true);
+    settle();
+    win().set_signed_in(false);
+    EXPECT_TRUE(prop("region_picker_open").toBool());  // not yet
+    settle();
+    EXPECT_FALSE(prop("region_picker_open").toBool());
+}
+
+TEST_F(MainWindowTest, SigningOutCancelsAPreparationSigningInDoesNot) {
+    win().set_audio_preparing(true);
+    win().set_audio_prepare_seq(7);
+    win().set_signed_in(true);
+    settle();
+    EXPECT_TRUE(win().get_audio_preparing());
+    win().set_signed_in(false);
+    settle();
+    EXPECT_FALSE(win().get_audio_preparing());
+    EXPECT_EQ(win().get_audio_prepare_seq(), 8);
+}
+
+TEST_F(MainWindowTest, AWriteThatFlipsAndFlipsBackWithinOneTurnRunsNoReaction) {
+    int finished = 0;
+    win().on_finish_archive_session([&] { ++finished; });
+    win().set_session_active(true);
+    win().set_session_active(false);
+    settle();
+    EXPECT_EQ(finished, 0);
+    win().set_session_active(true);
+    settle();
+    win().set_session_active(false);
+    settle();
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(MainWindowTest, ReactionsRunInInstallationOrderUntilStable) {
+    std::vector<std::string> order;
+    ReactionQueue& q = win().reactions();
+    // The second reaction turns on what the first watches: both settle in one call, and the
+    // first runs again in a later pass.
+    ASSERT_TRUE(q.watch("voice_form_flag_a", [&](const QVariant& now, const QVariant&) {
+        order.push_back(now.toBool() ? "a on" : "a off");
+    }));
+    ASSERT_TRUE(q.watch("voice_form_flag_c", [&](const QVariant&, const QVariant&) {
+        order.push_back("c");
+        win().set_voice_form_flag_a(true);
+    }));
+    ASSERT_TRUE(q.watch("voice_form_text_b", [&](const QVariant& now, const QVariant& before) {
+        order.push_back(before.toString().toStdString() + ">" + now.toString().toStdString());
+    }));
+    win().set_voice_form_text_b(QStringLiteral("x"));
+    win().set_voice_form_flag_c(true);
+    settle();
+    EXPECT_EQ(order, (std::vector<std::string>{"c", ">x", "a on"}));
+    EXPECT_EQ(q.marked(), 0);
+}
+
+TEST_F(MainWindowTest, ReactionsRunOnTheNextTurnOfTheLoop) {
+    int modes = 0;
+    win().on_session_mode_changed([&](int) { ++modes; });
+    win().set_session_mode(SessionMode::Venue);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(modes, 1);
+}
+
+TEST_F(MainWindowTest, ModeChangeClosesPickersAndTellsTheApplication) {
+    std::vector<int> modes;
+    int profile_refreshes = 0;
+    win().on_session_mode_changed([&](int mode) { modes.push_back(mode); });
+    win().on_refresh_account_profile([&] { ++profile_refreshes; });
+    for (const char* flag : {"service_picker_open", "language_picker_open", "device_picker_open", "list_overlay_open"})
+        screen_sets(flag, true);
+    win().set_session_mode(SessionMode::Archive);
+    settle();
+    for (const char* flag : {"service_picker_open", "language_picker_open", "device_picker_open", "list_overlay_open"})
+        EXPECT_FALSE(prop(flag).toBool()) << flag;
+    win().set_session_mode(SessionMode::Venue);
+    settle();
+    win().set_signed_in(true);
+    win().set_session_mode(SessionMode::Meeting);
+    settle();
+    win().set_session_mode(SessionMode::Venue);
+    settle();
+    EXPECT_EQ(modes, (std::vector<int>{2, 0, 2}));
+    EXPECT_EQ(profile_refreshes, 1);
+}
+
+TEST_F(MainWindowTest, OpeningTheDevicePickerSeedsItsHighlight) {
+    screen_sets("device_picker_selected_row", 3);
+    screen_sets("device_picker_scroll_y", -80);
+    screen_sets("device_picker_open", true);
+    settle();
+    EXPECT_EQ(prop("device_picker_highlight").toInt(), 3);
+    EXPECT_EQ(prop("device_picker_scroll_y").toDouble(), 0);
+    screen_sets("device_picker_highlight", 1);
+    screen_sets("device_picker_open", true);
+    settle();
+    EXPECT_EQ(prop("device_picker_highlight").toInt(), 1);
+}
+
+TEST_F(MainWindowTest, SignInRequirementClosesEverythingAndAsksForSignInOptions) {
+    int loads = 0;
+    win().on_load_sign_in_options([&] { ++loads; });
+    win().set_settings_visible(true);
+    win().set_ready_to_start(true);
+    screen_sets("service_picker_open", true);
+    settle();
+    win().set_startup_state_loaded(true);
+    settle();
+    EXPECT_FALSE(prop("settings_visible").toBool());
+    EXPECT_FALSE(prop("ready_to_start").toBool());
+    EXPECT_FALSE(prop("service_picker_open").toBool());
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(MainWindowTest, GlobalsFollowTheirRootProperties) {
+    win().set_windows_platform(true);
+    win().set_english_ui(true);
+    settle();
+    QQmlEngine* engine = qmlEngine(root());
+    ASSERT_NE(engine, nullptr);
+    EXPECT_TRUE(PlatformInfo::instance(engine)->windows_platform());
+    EXPECT_TRUE(RuntimeTextBridge::instance(engine)->to_english());
+    win().set_windows_platform(false);
+    settle();
+    EXPECT_FALSE(PlatformInfo::instance(engine)->windows_platform());
+}
+
+}  // namespace
+}  // namespace vokari::ui
