@@ -13,7 +13,7 @@ Item {
         width: 600
         height: 400
         property bool node_picker_open: true
-        property rect node_picker_anchor: Qt.rect(40, 60, 120, 30)
+        property var node_picker_anchor: ({ height: 30, width: 120, x: 40, y: 60 })
         property int node_picker_highlight: 0
         property int service_node_index: 0
         property string auto_node_label: "自动（探测中…）"
@@ -48,7 +48,7 @@ Item {
             host.width = 600
             host.height = 400
             host.node_picker_open = true
-            host.node_picker_anchor = Qt.rect(40, 60, 120, 30)
+            host.node_picker_anchor = { height: 30, width: 120, x: 40, y: 60 }
             host.node_picker_highlight = 0
             host.service_node_index = 0
             host.english_ui = false
@@ -78,7 +78,7 @@ Item {
         function test_placement(data) {
             host.width = data.w
             host.height = data.h
-            host.node_picker_anchor = data.anchor
+            host.node_picker_anchor = { height: data.anchor.height, width: data.anchor.width, x: data.anchor.x, y: data.anchor.y }
             const c = card(make())
             compare(c.x, data.x)
             compare(c.y, data.y)

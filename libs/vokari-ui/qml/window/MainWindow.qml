@@ -23,6 +23,7 @@ MainWindowInterface {
         value: root.english_ui
     }
 
+    readonly property alias window_key_handler: main_key_scope
     readonly property DerivedBindings derived: DerivedBindings {
         window: root
     }
@@ -184,7 +185,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 1
             active: root.region_picker_open
-            sourceComponent: LayerPlaceholder { layer_name: "RegionPicker" }
+            sourceComponent: ServiceNodePicker { window: root }
         }
         WindowLayer {
             slot: 2
@@ -272,7 +273,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 18
             active: root.cable_installing
-            sourceComponent: LayerPlaceholder { layer_name: "CableInstallOverlay" }
+            sourceComponent: VirtualDeviceInstallOverlay { window: root }
         }
         WindowLayer {
             slot: 19

@@ -13,12 +13,16 @@ FocusScope {
 
     readonly property real card_width: 250
     readonly property real card_height: 132
-    readonly property rect anchor_rect: window ? window.node_picker_anchor : Qt.rect(0, 0, 0, 0)
+    // The anchor as the window keeps it: height, width, x, y.
+    readonly property var anchor: window ? window.node_picker_anchor : null
+    readonly property rect anchor_rect: anchor ? Qt.rect(anchor.x, anchor.y, anchor.width, anchor.height) : Qt.rect(0, 0, 0, 0)
     readonly property bool english: window ? window.english_ui : false
     readonly property var rows: WindowLogic.service_node_rows(window ? window.auto_node_label : "", english)
 
     anchors.fill: parent
     focus: true
+    // The keys go to the picker as soon as it shows.
+    Component.onCompleted: card.forceActiveFocus()
 
     function focus_window_keys() {
         if (window && window.window_key_handler)
