@@ -272,11 +272,6 @@ TEST(WindowLogicChrome, TitleToastAndDefaults) {
     EXPECT_EQ(wl::rect_centre_x(QRectF(0.1, 0, 0.2, 0)), static_cast<double>(static_cast<float>(0.2)));
 }
 
-TEST(WindowLogicKeys, Saturation) {
-    EXPECT_EQ(wl::saturating_increment(2147483647), 2147483647);
-    EXPECT_EQ(wl::saturating_increment(-1), 0);
-}
-
 TEST(WindowLogicKeys, StartStopPrecedence) {
     using A = StartStopAction;
     struct Case {
@@ -427,12 +422,7 @@ TEST(WindowLogicSignIn, SendCodeAndWorkspaceError) {
     for (int state : {0, 3, -1}) EXPECT_TRUE(wl::workspace_error_text(state, false).isEmpty());
 }
 
-TEST(WindowLogicLayers, CounterAndGuideStep) {
-    EXPECT_EQ(wl::counter_increment(2147483647.0), 2147483647);
-    EXPECT_EQ(wl::counter_increment(-1e12), -2147483647 - 1);
-    EXPECT_EQ(wl::counter_increment(std::numeric_limits<double>::quiet_NaN()), 0);
-    EXPECT_EQ(wl::counter_increment(4), 5);
-
+TEST(WindowLogicLayers, GuideStep) {
     EXPECT_EQ(wl::guide_step_limit(5), 1);
     EXPECT_EQ(wl::guide_step_limit(1), 1);
     EXPECT_EQ(wl::guide_step_limit(0), 0);

@@ -1,5 +1,7 @@
 #include "vokari/ui/window_logic.hpp"
 
+#include "vokari/ui/reaction_queue.hpp"
+
 #include <QAbstractItemModel>
 #include <QMetaProperty>
 #include <QVariantList>
@@ -373,8 +375,6 @@ QStringList initial_listen_sources(bool english) {
     return {pick(english, "关闭", "Close"), pick(english, "系统声音（所有应用）", "System audio (all apps)")};
 }
 
-int saturating_increment(int value) { return value >= int_max ? int_max : value + 1; }
-
 StartStopAction start_stop_action(int mode, bool audio_preparing, bool session_active, bool routes_ready,
                                   bool ready) {
     if (venue_mode(mode) || audio_preparing) return StartStopAction::Toggle;
@@ -544,11 +544,6 @@ QString workspace_error_text(int save_state, bool english) {
     if (save_state == static_cast<int>(WorkspaceSaveState::WriteFailed))
         return pick(english, "业务空间保存失败，请重新保存", "Workspace not saved. Please try again.");
     return {};
-}
-
-int counter_increment(double value) {
-    if (std::isnan(value)) return 0;
-    return static_cast<int>(std::clamp(value + 1.0, -2147483648.0, 2147483647.0));
 }
 
 int guide_step_limit(int value) { return value >= 2 ? 1 : value; }

@@ -138,7 +138,6 @@ QString initial_virtual_cable_status(bool english);
 QStringList initial_listen_sources(bool english);
 
 // Keyboard
-int saturating_increment(int value);
 StartStopAction start_stop_action(int mode, bool audio_preparing, bool session_active, bool routes_ready,
                                   bool service_ready);
 struct EscapeState {
@@ -204,8 +203,6 @@ QString sms_send_label(int cooldown, bool english);
 QString workspace_error_text(int save_state, bool english);
 
 // Layer rules
-// Raises a counter by one within the 32-bit range; a non-number gives 0.
-int counter_increment(double value);
 // A watched int of the Hi-Fi Cable guide: 2 or more falls back to 1.
 int guide_step_limit(int value);
 

@@ -2,6 +2,7 @@
 // The window's derived rules as seen from QML: `WindowLogic.<rule>(inputs...)`. A binding that
 // calls one of these lists every property the rule reads as an argument, so it re-evaluates on
 // each change of them; lists pass through as they are (string lists or models).
+#include "vokari/ui/reaction_queue.hpp"
 #include "vokari/ui/window_logic.hpp"
 
 #include <QObject>
@@ -156,7 +157,7 @@ public:
     }
     Q_INVOKABLE QStringList initial_listen_sources(bool en) const { return window_logic::initial_listen_sources(en); }
 
-    Q_INVOKABLE int saturating_increment(int value) const { return window_logic::saturating_increment(value); }
+    Q_INVOKABLE int saturating_increment(int value) const { return vokari::ui::saturating_increment(value); }
     Q_INVOKABLE int start_stop_action(int mode, bool preparing, bool active, bool routes_ready, bool ready) const {
         return static_cast<int>(window_logic::start_stop_action(mode, preparing, active, routes_ready, ready));
     }
@@ -227,7 +228,6 @@ public:
         return window_logic::workspace_error_text(state, en);
     }
 
-    Q_INVOKABLE int counter_increment(double value) const { return window_logic::counter_increment(value); }
     Q_INVOKABLE int guide_step_limit(int value) const { return window_logic::guide_step_limit(value); }
 
     Q_INVOKABLE QString install_overlay_title(bool en) const { return window_logic::install_overlay_title(en); }
