@@ -5,6 +5,7 @@
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
 
+#include <QFile>
 #include <QJSValue>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -225,6 +226,28 @@ TEST_F(WindowLogicWindowTest, ServiceNameIsMeasuredButNeverDrawn) {
     EXPECT_TRUE(wrapper->clip());
 }
 
+TEST_F(WindowLogicWindowTest, SetupTipsFollowStepPlatformAndRoute) {
+    win().set_windows_platform(true);
+    win().set_meeting_bus_selected(true);
+    screen_sets("setup_tip_index", 1);
+    EXPECT_TRUE(text("setup_tips_body").contains("Hi-Fi Cable Input"));
+    win().set_meeting_bus_selected(false);
+    EXPECT_TRUE(text("setup_tips_body").contains("扬声器选择耳机"));
+    win().set_english_ui(true);
+    EXPECT_EQ(text("setup_tips_title"), "Your meeting app's audio");
+    screen_sets("setup_tip_index", -1);
+    EXPECT_EQ(text("setup_tips_title"), "Preview your translated voice");
+    // Each of the four pictures is in the program.
+    for (bool english : {false, true}) {
+        win().set_english_ui(english);
+        for (bool windows : {false, true}) {
+            win().set_windows_platform(windows);
+            const QUrl picture(text("meeting_setup_picture"));
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":") + picture.path())) << picture.toString().toStdString();
+        }
+    }
+}
+
 TEST_F(WindowLogicWindowTest, RouteDropdownGeometry) {
     screen_sets("route_field_index", 3);
     screen_sets("route_field_offsets", QVariantList{0, 0, 0, 300});
@@ -355,6 +378,34 @@ TEST_F(WindowKeysTest, VoicePickerTabLeavesAndCounts) {
     EXPECT_FALSE(prop("voice_picker_in_settings").toBool());
     EXPECT_TRUE(prop("tab_backward").toBool());
     EXPECT_EQ(prop("voice_picker_tab_count").toInt(), 1);
+}
+
+TEST_F(WindowKeysTest, PlainTabOutOfTheSettingsVoicePickerFocusesTheSettingsWindow) {
+    win().set_settings_visible(true);
+    settle();
+    QQuickItem* settings = layer(6);
+    ASSERT_NE(settings, nullptr);
+    auto open_picker = [&] {
+        screen_sets("voice_picker_context", 0);
+        screen_sets("voice_picker_in_settings", true);
+        screen_sets("voice_picker_open", true);
+        settle();
+    };
+    open_picker();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(prop("voice_picker_tab_count").toInt(), 1);
+    EXPECT_FALSE(settings->hasActiveFocus());
+    open_picker();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(prop("voice_picker_tab_count").toInt(), 2);
+    EXPECT_TRUE(settings->hasActiveFocus());
+    // From another context the focus stays where the window puts it.
+    root()->contentItem()->forceActiveFocus();
+    screen_sets("voice_picker_context", 1);
+    screen_sets("voice_picker_open", true);
+    settle();
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(settings->hasActiveFocus());
 }
 
 // ---- layers

@@ -26,6 +26,42 @@ QtObject {
         keys.handle_key(scope, event)
     }
 
+    function find_item(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = find_item(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // Gives the keyboard focus to the settings window's fixed element (its "refocus_target", else
+    // the settings window itself); sets nothing else. Nothing happens while it is not shown.
+    function refocus() {
+        const layer = w ? find_item(w.contentItem, "layer_6") : null
+        const settings = layer ? layer.item : null
+        if (!settings)
+            return
+        const target = find_item(settings, "refocus_target") || settings
+        target.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // While the settings window is shown, a plain Tab out of its voice picker (opened from the
+    // voice settings) moves the focus on to the settings window's fixed element.
+    readonly property Connections settings_tab_rule: Connections {
+        target: root.w
+        enabled: !!root.w && root.w.settings_visible
+        function onList_overlay_intChanged() {
+            if (root.w && root.w.voice_picker_tab_count > 0 && !root.w.tab_backward
+                    && root.w.voice_picker_context === WindowEnums.InSettings)
+                root.refocus()
+        }
+    }
+
     // The device picker's current row, by the list it shows.
     readonly property Binding device_current_row: Binding {
         target: root.w
