@@ -7,7 +7,10 @@
 #include "vokari/ui/theme.hpp"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QMetaMethod>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QJSValue>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -15,6 +18,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <thread>
@@ -75,6 +79,7 @@ TEST_F(MainWindowTest, StartsWithTheChromeAndTheStartValues) {
     EXPECT_EQ(root()->minimumHeight(), 760);
     EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 会议翻译"));
     EXPECT_EQ(root()->color(), QColor(250, 250, 250));
+    EXPECT_FALSE(root()->icon().isNull());
     EXPECT_EQ(prop("account_name").toString(), QStringLiteral("未登录"));
     EXPECT_EQ(prop("listen_source_index").toInt(), 1);
     EXPECT_EQ(prop("monitor_volume").toInt(), 15);
@@ -388,6 +393,281 @@ TEST_F(MainWindowTest, GlobalsFollowTheirRootProperties) {
     win().set_windows_platform(false);
     settle();
     EXPECT_FALSE(PlatformInfo::instance(engine)->windows_platform());
+}
+
+// Layers.
+
+TEST_F(MainWindowTest, LayersStackInTheirDeclaredOrder) {
+    auto* scope = root()->findChild<QQuickItem*>(QStringLiteral("main_key_scope"));
+    ASSERT_NE(scope, nullptr);
+    int expected = 0;
+    for (QQuickItem* child : scope->childItems()) {
+        const QString name = child->objectName();
+        if (!name.startsWith(QStringLiteral("layer_"))) continue;
+        EXPECT_EQ(name, QStringLiteral("layer_%1").arg(expected));
+        ++expected;
+    }
+    EXPECT_EQ(expected, 25);
+}
+
+TEST_F(MainWindowTest, ALayerShownAgainIsAFreshInstance) {
+    win().set_settings_visible(true);
+    QQuickItem* first = layer(6);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->objectName(), QStringLiteral("SettingsWindow"));
+    first->setProperty("local_state", 5);
+    win().set_settings_visible(false);
+    EXPECT_EQ(layer(6), nullptr);
+    win().set_settings_visible(true);
+    ASSERT_NE(layer(6), nullptr);
+    EXPECT_EQ(layer(6)->property("local_state").toInt(), 0);
+}
+
+TEST_F(MainWindowTest, LayerConditions) {
+    // The wizard replaces the workspace; a sign-in requirement hides both behind the landing screen.
+    win().set_first_run_visible(true);
+    EXPECT_EQ(layer(0), nullptr);
+    EXPECT_NE(layer(7), nullptr);
+    win().set_startup_state_loaded(true);
+    EXPECT_EQ(layer(7), nullptr);
+    EXPECT_NE(layer(22), nullptr);
+    win().set_signed_in(true);
+    win().set_first_run_visible(false);
+    EXPECT_NE(layer(0), nullptr);
+    EXPECT_EQ(layer(22), nullptr);
+
+    // Flipping the capture flag swaps one device picker for the other.
+    screen_sets("device_picker_open", true);
+    EXPECT_NE(layer(9), nullptr);
+    screen_sets("device_picker_capture", true);
+    EXPECT_EQ(layer(9), nullptr);
+    EXPECT_NE(layer(8), nullptr);
+
+    // The ear-monitor panel hides in venue mode and comes back after it.
+    screen_sets("ear_monitor_panel_open", true);
+    EXPECT_NE(layer(5), nullptr);
+    win().set_session_mode(SessionMode::Venue);
+    EXPECT_EQ(layer(5), nullptr);
+    win().set_session_mode(SessionMode::Meeting);
+    EXPECT_NE(layer(5), nullptr);
+
+    // The voice pages need the voice settings flag only for Qwen.
+    win().set_voice_query_flag_b(true);
+    EXPECT_NE(layer(12), nullptr);
+    win().set_voice_provider_qwen(true);
+    EXPECT_EQ(layer(12), nullptr);
+    win().set_voice_settings_flag_a(true);
+    EXPECT_NE(layer(12), nullptr);
+
+    // The guided tour stays away while a picker or a panel is open, and while captions show.
+    screen_sets("setup_tips_open", true);
+    EXPECT_EQ(layer(2), nullptr);
+    screen_sets("device_picker_open", false);
+    screen_sets("ear_monitor_panel_open", false);
+    EXPECT_NE(layer(2), nullptr);
+    win().set_caption_rows({{QStringLiteral("a"), QStringLiteral("b"), true}});
+    win().set_session_active(true);
+    EXPECT_EQ(layer(2), nullptr);
+
+    // Only on Windows does the Hi-Fi Cable guide show.
+    screen_sets("hifi_guide_open", true);
+    EXPECT_EQ(layer(23), nullptr);
+    win().set_windows_platform(true);
+    EXPECT_NE(layer(23), nullptr);
+}
+
+TEST_F(MainWindowTest, ToastShowsAnyNonEmptyTextAndTheArchiveStatusOnlyInTheArchive) {
+    win().set_toast_text(QStringLiteral(" "));
+    EXPECT_NE(layer(20), nullptr);
+    win().set_toast_text(QString());
+    EXPECT_EQ(layer(20), nullptr);
+    win().set_archive_status_text(QStringLiteral("删除失败：x"));
+    EXPECT_EQ(layer(20), nullptr);
+    win().set_session_mode(SessionMode::Archive);
+    EXPECT_NE(layer(20), nullptr);
+}
+
+TEST_F(MainWindowTest, ToastBubbleGeometryAndColours) {
+    win().set_toast_text(QStringLiteral("已复制"));
+    QQuickItem* toast = layer(20);
+    ASSERT_NE(toast, nullptr);
+    auto* bubble = toast->findChild<QQuickItem*>(QStringLiteral("toast_bubble"));
+    auto* text = toast->findChild<QQuickItem*>(QStringLiteral("toast_text"));
+    ASSERT_TRUE(bubble && text);
+    const double w = text->property("preferred_width").toDouble();
+    const double h = text->property("preferred_height").toDouble();
+    EXPECT_DOUBLE_EQ(bubble->width(), w + 28);
+    EXPECT_DOUBLE_EQ(bubble->x(), (1280 - (w + 28)) / 2);
+    EXPECT_DOUBLE_EQ(bubble->y(), 880 - (h + 16) - 96);
+    EXPECT_EQ(bubble->property("color").value<QColor>(), QColor(17, 17, 17));
+    win().global_theme().set_dark_mode(true);
+    EXPECT_EQ(bubble->property("color").value<QColor>(), QColor(236, 236, 236));
+    EXPECT_EQ(text->property("color").value<QColor>(), QColor(31, 31, 31));
+
+    // A long message wraps at the window's width less 92 px.
+    root()->setWidth(800);
+    win().set_toast_text(QString(400, QLatin1Char('w')).replace(QStringLiteral("wwwww"), QStringLiteral("wwww ")));
+    EXPECT_DOUBLE_EQ(bubble->width(), 736);
+    EXPECT_DOUBLE_EQ(bubble->x(), 32);
+    EXPECT_DOUBLE_EQ(text->width(), 708);
+}
+
+// The list functions.
+
+struct ServiceStep {
+    QVariantList selectable;
+    int from;
+    bool forward;
+    int to;
+};
+
+TEST_F(MainWindowTest, ServiceHighlightSkipsWhatCannotBeChosen) {
+    const QVariantList usual{true, false, false, true}, none{false, false, false, false};
+    const ServiceStep steps[] = {
+        {usual, 0, true, 5}, {usual, 5, true, 3}, {usual, 3, true, 0}, {usual, 0, false, 3},
+        {usual, 3, false, 5}, {none, 0, true, 5}, {none, 5, true, 5}, {{true, true, true, true}, 9, false, 2},
+    };
+    for (const ServiceStep& s : steps) {
+        screen_sets("service_selectable_rows", s.selectable);
+        screen_sets("service_picker_highlight", s.from);
+        QMetaObject::invokeMethod(root(), "move_service_highlight", Q_ARG(QVariant, s.forward));
+        EXPECT_EQ(prop("service_picker_highlight").toInt(), s.to) << s.from << (s.forward ? " forward" : " backward");
+    }
+}
+
+TEST_F(MainWindowTest, LanguageHighlightWraps) {
+    QVariantList common;
+    for (int i = 0; i < 10; ++i) common.append(i * 3);
+    screen_sets("common_language_rows", common);
+    screen_sets("common_language_cursor", 9);
+    QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, 1));
+    EXPECT_EQ(prop("common_language_cursor").toInt(), 0);
+    EXPECT_EQ(prop("language_picker_selected_row").toInt(), 0);
+    QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, -1));
+    EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
+    EXPECT_EQ(prop("language_picker_selected_row").toInt(), 27);
+
+    // The venue list scrolls with fixed 40 px rows in 460 px.
+    QStringList venue;
+    for (int i = 0; i < 13; ++i) venue.append(QString::number(i));
+    win().set_venue_language_options(venue);
+    screen_sets("language_picker_venue", true);
+    screen_sets("language_picker_selected_row", 11);
+    QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, 1));
+    EXPECT_EQ(prop("language_list_scroll_y").toDouble(), -60);
+    QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, 1));
+    EXPECT_EQ(prop("language_picker_selected_row").toInt(), 0);
+    EXPECT_EQ(prop("language_list_scroll_y").toDouble(), 0);
+
+    // An empty list leaves everything as it was.
+    screen_sets("language_picker_venue", false);
+    screen_sets("common_language_rows", QVariantList{});
+    QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, 1));
+    EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
+}
+
+TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
+    std::vector<int> chosen;
+    win().on_select_service_node([&](int index) { chosen.push_back(index); });
+    screen_sets("region_picker_open", true);
+    for (int bad : {3, -1}) QMetaObject::invokeMethod(root(), "choose_service_node", Q_ARG(QVariant, bad));
+    win().set_session_active(true);
+    QMetaObject::invokeMethod(root(), "choose_service_node", Q_ARG(QVariant, 1));
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(prop("region_picker_open").toBool());
+    win().set_session_active(false);
+    QMetaObject::invokeMethod(root(), "choose_service_node", Q_ARG(QVariant, 1));
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(win().get_service_node_index(), ServiceNode::Shanghai);
+    EXPECT_FALSE(prop("region_picker_open").toBool());
+}
+
+TEST_F(MainWindowTest, ListOverlayKeepsItsHighlightInView) {
+    root()->setHeight(300);  // viewport 246
+    screen_sets("list_overlay_highlight", 6);
+    QMetaObject::invokeMethod(root(), "scroll_list_overlay_row_into_view");
+    EXPECT_EQ(prop("list_overlay_scroll_y").toDouble(), -34);
+    screen_sets("list_overlay_highlight", 0);
+    QMetaObject::invokeMethod(root(), "scroll_list_overlay_row_into_view");
+    EXPECT_EQ(prop("list_overlay_scroll_y").toDouble(), 0);
+}
+
+// The window against the table it was generated from.
+
+TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
+    QFile file(QStringLiteral(VOKARI_UI_TABLE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto table = nlohmann::json::parse(file.readAll().toStdString());
+    const QMetaObject* meta = root()->metaObject();
+    int public_count = 0;
+    for (const auto& p : table["properties"]) {
+        const std::string name = p["name"];
+        const std::string type = p["type"];
+        public_count += p["dir"] != "private";
+        const int index = meta->indexOfProperty(name.c_str());
+        ASSERT_GE(index, 0) << name;
+        const QVariant value = prop(name.c_str());
+        if (type == "bool") EXPECT_EQ(meta->property(index).metaType(), QMetaType::fromType<bool>()) << name;
+        if (type == "int" || type.starts_with("enum:"))
+            EXPECT_EQ(meta->property(index).metaType(), QMetaType::fromType<int>()) << name;
+        if (type == "string") EXPECT_EQ(meta->property(index).metaType(), QMetaType::fromType<QString>()) << name;
+        if (p["start"].is_boolean()) EXPECT_EQ(value.toBool(), p["start"].get<bool>()) << name;
+        if (p["start"].is_number()) EXPECT_EQ(value.toDouble(), p["start"].get<double>()) << name;
+        if (p["start"].is_string() && !type.starts_with("enum:"))
+            EXPECT_EQ(value.toString().toStdString(), p["start"].get<std::string>()) << name;
+        if (p["start_tr"].is_array() && p["start_tr"][0].is_string())
+            EXPECT_EQ(value.toString().toStdString(), p["start_tr"][0].get<std::string>()) << name;
+        if (p["start"].is_null() && p["start_tr"].is_null() && p["bind"].is_null()) {
+            if (type == "bool") EXPECT_FALSE(value.toBool()) << name;
+            if (type == "string") EXPECT_TRUE(value.toString().isEmpty()) << name;
+            if (type == "int" || type == "real") EXPECT_EQ(value.toDouble(), 0) << name;
+        }
+        for (const auto& alias : p["aliases"]) {
+            EXPECT_GE(meta->indexOfProperty(alias.get<std::string>().c_str()), 0) << alias;
+        }
+    }
+    EXPECT_EQ(public_count, 241);
+    int callbacks = 0;
+    for (const auto& c : table["callbacks"]) {
+        const std::string name = c["name"];
+        bool found = false;
+        for (int m = 0; m < meta->methodCount(); ++m) {
+            const QMetaMethod method = meta->method(m);
+            if (method.methodType() == QMetaMethod::Signal && method.name() == QByteArray::fromStdString(name)) {
+                EXPECT_EQ(method.parameterCount(), int(c["args"].size())) << name;
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << name;
+        ++callbacks;
+    }
+    EXPECT_GE(callbacks, 94);
+}
+
+TEST_F(MainWindowTest, StartListsInBothLanguages) {
+    EXPECT_EQ(list("provider_flags"), (QVariantList{false, false, false, false}));
+    EXPECT_EQ(list("voice_options_a").size(), 7);
+    EXPECT_EQ(prop("doubao_voice_options").toStringList().value(2), QStringLiteral("男声 · 京腔侃爷"));
+    win().set_english_ui(true);
+    EXPECT_EQ(prop("doubao_voice_options").toStringList().value(2), QStringLiteral("Male · Jingqiang Kanye"));
+    EXPECT_EQ(prop("speak_input_devices").toStringList(), QStringList{QStringLiteral("Close")});
+}
+
+// Last: once the loop has run, posting ends for the whole program.
+TEST_F(MainWindowTest, ZzClosuresPostedBeforeTheLoopRunWhenItStarts) {
+    std::vector<int> ran;
+    std::thread([&] {
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(post_to_ui([&ran, i] { ran.push_back(i); }));
+    }).join();
+    EXPECT_TRUE(ran.empty());
+    const MainWindowWeak weak = win().as_weak();
+    post_to_ui([weak] {
+        if (auto w = weak.upgrade()) w->window()->close();
+    });
+    const Status ran_loop = win().run();
+    EXPECT_TRUE(ran_loop.has_value());
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(post_to_ui([] {}));
 }
 
 }  // namespace

@@ -19,15 +19,12 @@ constexpr int personal = 0, archive = 1, venue = 2;
 
 std::string s(const QString& text) { return text.toStdString(); }
 
-TEST(WindowLogicModes, OnlyTwoSelectsVenueAndZeroOrTwoAreLive) {
+TEST(WindowLogicModes, OnlyTwoSelectsVenue) {
     struct Case {
         int mode;
-        bool venue, live;
-    } cases[] = {{personal, false, true}, {archive, false, false}, {venue, true, true}, {3, false, false}, {-1, false, false}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(wl::venue_mode(c.mode), c.venue) << c.mode;
-        EXPECT_EQ(wl::live_screen_mode(c.mode), c.live) << c.mode;
-    }
+        bool venue;
+    } cases[] = {{personal, false}, {archive, false}, {venue, true}, {3, false}, {-1, false}};
+    for (const auto& c : cases) EXPECT_EQ(wl::venue_mode(c.mode), c.venue) << c.mode;
 }
 
 TEST(WindowLogicLiveStatus, PersonalStatusComparesStoredChineseTexts) {
@@ -110,8 +107,6 @@ TEST(WindowLogicReadiness, RouteHintsNeedWindows) {
     EXPECT_TRUE(wl::personal_windows_mode(personal, true, false));
     EXPECT_FALSE(wl::personal_windows_mode(personal, false, false));
     EXPECT_FALSE(wl::personal_windows_mode(venue, true, true));
-    EXPECT_TRUE(wl::sign_in_prompt(true, false));
-    EXPECT_FALSE(wl::sign_in_prompt(true, true));
 }
 
 TEST(WindowLogicLabels, SidesAndServiceNames) {
@@ -227,16 +222,6 @@ TEST(WindowLogicLanguages, CaptionsChipsAndPicker) {
     EXPECT_DOUBLE_EQ(wl::language_picker_x(-1, 42, 120), 495);
 }
 
-TEST(WindowLogicVoices, InitialListsRunParallel) {
-    EXPECT_EQ(wl::doubao_voice_ids().size(), wl::doubao_voice_names(false).size());
-    EXPECT_TRUE(wl::doubao_voice_ids().at(0).isEmpty());
-    EXPECT_EQ(wl::doubao_voice_ids().count(QString()), 1);
-    EXPECT_EQ(wl::qwen_voice_ids().size(), wl::qwen_voice_names(true).size());
-    EXPECT_EQ(s(wl::qwen_voice_ids().last()), "@realtime");
-    EXPECT_EQ(s(wl::qwen_voice_names(true).first()), "Female · Tina · Sweet, warm");
-    EXPECT_EQ(s(wl::qwen_voice_names(false).first()), "女声 · Tina · 甜美温暖");
-}
-
 TEST(WindowLogicSetupTips, StepsPlatformsAndRoutes) {
     for (int step : {2, 3, -1}) {
         EXPECT_EQ(s(wl::setup_tips_title(step, false)), "耳返：预听自己的译声");
@@ -253,21 +238,10 @@ TEST(WindowLogicSetupTips, StepsPlatformsAndRoutes) {
     EXPECT_EQ(pictures.size(), 4);
 }
 
-TEST(WindowLogicChrome, TitleToastAndDefaults) {
-    EXPECT_EQ(s(wl::window_title(true, venue, false)), "Vokari · 登录");
-    EXPECT_EQ(s(wl::window_title(false, venue, true)), "Vokari · Venue interpretation");
-    EXPECT_EQ(s(wl::window_title(false, archive, false)), "Vokari · 会议翻译");
-    EXPECT_EQ(s(wl::toast_source_text("", archive, "已导出")), "已导出");
-    EXPECT_EQ(s(wl::toast_source_text("", personal, "已导出")), "");
-    EXPECT_EQ(s(wl::toast_source_text("", venue, "已导出")), "");
-    EXPECT_EQ(s(wl::toast_source_text("hi", archive, "已导出")), "hi");
-    EXPECT_EQ(s(wl::default_font_family(false)), "PingFang SC");
-    EXPECT_EQ(s(wl::default_font_family(true)), "Segoe UI");
-    EXPECT_EQ(wl::initial_listen_sources(true), (QStringList{"Close", "System audio (all apps)"}));
-    EXPECT_DOUBLE_EQ(wl::content_minimum_width(1280), 980);
-    EXPECT_DOUBLE_EQ(wl::content_minimum_width(700), 700);
+TEST(WindowLogicChrome, KeyDialogProviderAndCentres) {
     EXPECT_EQ(wl::key_dialog_provider(true, 3, 0), 3);
     EXPECT_EQ(wl::key_dialog_provider(false, 3, 0), 0);
+    EXPECT_DOUBLE_EQ(wl::centred_offset(1280, 0), 640);
     // Centres are stored single precision.
     EXPECT_EQ(wl::rect_centre_x(QRectF(0.1, 0, 0.2, 0)), static_cast<double>(static_cast<float>(0.2)));
 }
@@ -335,7 +309,6 @@ TEST(WindowLogicServices, MissingKeyNotice) {
     EXPECT_TRUE(wl::api_key_missing(true, false, QVariantList{true}, 3));
     EXPECT_TRUE(wl::api_key_missing(true, false, QVariant(), 0));
     EXPECT_EQ(wl::service_row_order(), (QList<int>{3, 0, 1, 2}));
-    EXPECT_EQ(wl::initial_service_available(), (QList<bool>{true, false, false, true}));
     EXPECT_EQ(s(wl::doubao_service_title(true)), "Doubao Simultaneous Interpretation 2.0");
     EXPECT_EQ(s(wl::qwen_service_title(true)), "Qwen qwen3.8-livetranslate");
 }

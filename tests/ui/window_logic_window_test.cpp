@@ -45,6 +45,7 @@ protected:
         return v;
     }
     QString text(const char* name) const { return prop(name).toString(); }
+    bool flag(const char* name) const { return prop(name).toBool(); }
     // A write as the window's own functions and screens make it.
     void screen_sets(const char* name, const QVariant& value) const {
         QQmlProperty::write(root(), QString::fromLatin1(name), value);
@@ -77,58 +78,58 @@ TEST_F(WindowLogicWindowTest, TwinsFollowTheModeAndHandOutTheSameList) {
     win().set_speak_input_devices({"关闭", "USB Mic"});
     win().set_venue_speak_input_devices({"Venue Mic"});
     win().set_mic_level(0.3);
-    EXPECT_EQ(win().get_active_speak_input_devices(), (QStringList{"关闭", "USB Mic"}));
+    EXPECT_EQ(prop("active_speak_input_devices").toStringList(), (QStringList{"关闭", "USB Mic"}));
     win().set_session_mode(SessionMode::Archive);
-    EXPECT_EQ(win().get_active_speak_input_devices(), (QStringList{"关闭", "USB Mic"}));
+    EXPECT_EQ(prop("active_speak_input_devices").toStringList(), (QStringList{"关闭", "USB Mic"}));
     win().set_session_mode(SessionMode::Venue);
-    EXPECT_EQ(win().get_active_speak_input_devices(), QStringList{"Venue Mic"});
+    EXPECT_EQ(prop("active_speak_input_devices").toStringList(), QStringList{"Venue Mic"});
     // The active list is the venue list itself, not a copy.
     const QJSValue active = root()->property("active_speak_input_devices").value<QJSValue>();
     const QJSValue venue = root()->property("venue_speak_input_devices").value<QJSValue>();
     EXPECT_TRUE(active.strictlyEquals(venue));
-    EXPECT_DOUBLE_EQ(win().get_active_mic_level(), 0);
+    EXPECT_DOUBLE_EQ(prop("active_mic_level").toDouble(), 0);
     win().set_session_mode(SessionMode::Meeting);
     win().set_venue_mic_level(0.9);
-    EXPECT_DOUBLE_EQ(win().get_active_mic_level(), 0.3);
+    EXPECT_DOUBLE_EQ(prop("active_mic_level").toDouble(), 0.3);
 }
 
 TEST_F(WindowLogicWindowTest, StartReadinessFollowsServiceKeysAndRoutes) {
-    EXPECT_TRUE(win().get_service_ready());  // the managed service needs no key
+    EXPECT_TRUE(flag("service_ready"));  // the managed service needs no key
     win().set_managed_service(false);
-    EXPECT_FALSE(win().get_service_ready());
+    EXPECT_FALSE(flag("service_ready"));
     win().set_personal_key_ready(true);
-    EXPECT_TRUE(win().get_service_ready());
+    EXPECT_TRUE(flag("service_ready"));
     win().set_session_mode(SessionMode::Venue);
-    EXPECT_FALSE(win().get_service_ready());
+    EXPECT_FALSE(flag("service_ready"));
 
     win().set_session_mode(SessionMode::Meeting);
-    EXPECT_FALSE(win().get_live_routes_ready());
+    EXPECT_FALSE(flag("live_routes_ready"));
     win().set_windows_platform(true);
     win().set_meeting_bus_selected(true);
     win().set_voice_output_ready(true);
-    EXPECT_TRUE(win().get_live_routes_ready());
+    EXPECT_TRUE(flag("live_routes_ready"));
     win().set_hifi_cable_absent(true);
-    EXPECT_FALSE(win().get_live_routes_ready());
-    EXPECT_TRUE(win().get_hifi_cable_offer_visible());
+    EXPECT_FALSE(flag("live_routes_ready"));
+    EXPECT_TRUE(flag("hifi_cable_offer_visible"));
     win().set_session_active(true);
-    EXPECT_FALSE(win().get_hifi_cable_offer_visible());
+    EXPECT_FALSE(flag("hifi_cable_offer_visible"));
 }
 
 TEST_F(WindowLogicWindowTest, StatusAndPriceFollowTheStoredChineseTexts) {
     win().set_session_status_text("正在连接");
-    EXPECT_TRUE(win().get_live_connecting());
+    EXPECT_TRUE(flag("live_connecting"));
     win().set_english_ui(true);
-    EXPECT_TRUE(win().get_live_connecting());
+    EXPECT_TRUE(flag("live_connecting"));
     win().set_session_status_text("空闲");
-    EXPECT_FALSE(win().get_live_connecting());
+    EXPECT_FALSE(flag("live_connecting"));
 
-    EXPECT_EQ(win().get_live_price_text(), "Select audio");
+    EXPECT_EQ(text("live_price_text"), "Select audio");
     win().set_speak_input_ready(true);
-    EXPECT_EQ(win().get_live_price_text(), "Pending");
+    EXPECT_EQ(text("live_price_text"), "Pending");
     win().set_price_summary_text("12");
-    EXPECT_EQ(win().get_live_price_text(), "12 min");
+    EXPECT_EQ(text("live_price_text"), "12 min");
     win().set_english_ui(false);
-    EXPECT_EQ(win().get_live_price_text(), "12 分钟");
+    EXPECT_EQ(text("live_price_text"), "12 分钟");
 }
 
 TEST_F(WindowLogicWindowTest, MirrorsFollowTheTranslatorAndTheMode) {
@@ -137,33 +138,33 @@ TEST_F(WindowLogicWindowTest, MirrorsFollowTheTranslatorAndTheMode) {
     bridge->set_enabled(true);
     win().set_session_error_text("余额不足");
     win().set_voice_settings_error("余额不足");
-    EXPECT_EQ(win().get_session_error_display(), "余额不足");
+    EXPECT_EQ(text("session_error_display"), "余额不足");
     bridge->set_to_english(true);
-    EXPECT_EQ(win().get_session_error_display(), "Low balance");
-    EXPECT_EQ(win().get_live_error_text(), "Low balance");
-    EXPECT_EQ(win().get_voice_settings_error_display(), "Low balance");
+    EXPECT_EQ(text("session_error_display"), "Low balance");
+    EXPECT_EQ(text("live_error_text"), "Low balance");
+    EXPECT_EQ(text("voice_settings_error_display"), "Low balance");
     win().set_session_mode(SessionMode::Venue);
-    EXPECT_EQ(win().get_voice_settings_error_display(), "");
+    EXPECT_EQ(text("voice_settings_error_display"), "");
     bridge->set_to_english(false);
     bridge->set_enabled(false);
 }
 
 TEST_F(WindowLogicWindowTest, LabelsAndNodes) {
     win().set_service_provider(ServiceProvider::Qwen);
-    EXPECT_EQ(win().get_active_service_name(), "千问 Live");
-    EXPECT_EQ(win().get_current_voice_label(), "女声 · Tina · 甜美温暖");
+    EXPECT_EQ(text("active_service_name"), "千问 Live");
+    EXPECT_EQ(text("current_voice_label"), "女声 · Tina · 甜美温暖");
     win().set_english_ui(true);
-    EXPECT_EQ(win().get_current_voice_label(), "Female · Tina · Sweet, warm");
-    EXPECT_EQ(win().get_source_language_label(), "中文");
-    EXPECT_EQ(win().get_target_language_label(), "English");
-    EXPECT_EQ(win().get_auto_node_label(), "Auto · sign in to check");
+    EXPECT_EQ(text("current_voice_label"), "Female · Tina · Sweet, warm");
+    EXPECT_EQ(text("source_language_label"), "中文");
+    EXPECT_EQ(text("target_language_label"), "English");
+    EXPECT_EQ(text("auto_node_label"), "Auto · sign in to check");
     win().set_region_choice(1);
-    EXPECT_EQ(win().get_service_node_label(), "Auto-Shanghai");
+    EXPECT_EQ(text("service_node_label"), "Auto-Shanghai");
     win().set_service_node_index(ServiceNode::Singapore);
-    EXPECT_EQ(win().get_service_node_label(), "Singapore");
-    EXPECT_EQ(win().get_sms_send_label(), "Send code");
+    EXPECT_EQ(text("service_node_label"), "Singapore");
+    EXPECT_EQ(text("sms_send_label"), "Send code");
     win().set_sms_cooldown(59);
-    EXPECT_EQ(win().get_sms_send_label(), "Resend (59s)");
+    EXPECT_EQ(text("sms_send_label"), "Resend (59s)");
 }
 
 TEST_F(WindowLogicWindowTest, DevicePickerListsAndCurrentRow) {
@@ -303,6 +304,15 @@ TEST_F(WindowKeysTest, ControlReturnReachesTheWindowBeforeAFocusedTextField) {
     EXPECT_EQ(field->property("returns").toInt(), 1);
     EXPECT_EQ(starts, 1);
     delete field;
+}
+
+TEST_F(WindowKeysTest, ControlReturnWithoutAUsableServiceAsksForOne) {
+    win().set_managed_service(false);
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(starts, 0);
+    EXPECT_FALSE(win().get_session_active());
+    // Signed out, the request asks for the sign-in options first.
+    EXPECT_TRUE(prop("ready_to_start").toBool());
 }
 
 TEST_F(WindowKeysTest, ControlReturnRespectsModeRoutesAndBlockers) {

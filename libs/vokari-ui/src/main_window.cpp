@@ -5,12 +5,15 @@
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
 #include "window_core.hpp"
+#include "window_icon.hpp"
 #include "window_reactions.hpp"
 
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -63,13 +66,11 @@ Status ensure_application() {
         app = new QGuiApplication(argc, argv);
     }
     if (!qobject_cast<QGuiApplication*>(app)) return Err("UI_BACKEND", "the application object is not a GUI one");
-    // Closures posted before the back end existed keep their order ahead of later ones.
-    std::vector<std::function<void()>> early;
-    {
-        std::lock_guard lock(post_state().mutex);
-        early.swap(post_state().early);
-    }
-    for (auto& closure : early) queue_on_app(std::move(closure));
+    // Closures posted before the back end existed keep their order ahead of later ones: posting
+    // queues under the same lock.
+    std::lock_guard lock(post_state().mutex);
+    for (auto& closure : post_state().early) queue_on_app(std::move(closure));
+    post_state().early.clear();
     return {};
 }
 
@@ -107,6 +108,11 @@ Result<MainWindow> MainWindow::create() {
     // The globals start as copies of the root properties; reactions keep them equal afterwards.
     PlatformInfo::instance(core->engine())->set_windows_platform(window->property("windows_platform").toBool());
     RuntimeTextBridge::instance(core->engine())->set_to_english(window->property("english_ui").toBool());
+    window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
+    // Texts that name no family use the interface font; a reaction follows later changes.
+    QFont font = QGuiApplication::font();
+    font.setFamily(window->property("ui_font_family").toString());
+    QGuiApplication::setFont(font);
     install_window_reactions(main);
     if (auto* scope = window->findChild<QQuickItem*>(QStringLiteral("main_key_scope"))) scope->forceActiveFocus();
     return main;
@@ -151,14 +157,12 @@ std::optional<MainWindow> MainWindowWeak::upgrade() const {
 
 bool post_to_ui(std::function<void()> closure) {
     if (!closure) return false;
-    std::unique_lock lock(post_state().mutex);
+    std::lock_guard lock(post_state().mutex);
     if (post_state().ended) return false;
-    if (!QCoreApplication::instance()) {
+    if (!QCoreApplication::instance())
         post_state().early.push_back(std::move(closure));
-        return true;
-    }
-    lock.unlock();
-    queue_on_app(std::move(closure));
+    else
+        queue_on_app(std::move(closure));
     return true;
 }
 

@@ -36,7 +36,9 @@ TYPE_NAME = re.compile(r"^[A-Z][A-Za-z0-9]*$")
 # Names that the QML window element already has, or that QML reads as something else.
 QML_RESERVED = {"title", "width", "height", "x", "y", "color", "visible", "active", "data", "flags",
                 "opacity", "screen", "contentItem", "objectName", "minimumWidth", "minimumHeight",
-                "maximumWidth", "maximumHeight", "visibility", "modality", "transientParent"}
+                "maximumWidth", "maximumHeight", "visibility", "modality", "transientParent",
+                # the window's own members beside the table
+                "callback_relay", "derived"}
 
 
 class TableError(Exception):

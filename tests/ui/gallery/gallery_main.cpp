@@ -1,5 +1,6 @@
 // Renders every shared widget to PNG files, in both themes and both interface languages, for
 // people to look at. Run it under a real window system (scripts/ui-screenshots.sh uses Xvfb).
+#include "vokari/ui/main_window.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
 
@@ -11,6 +12,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QIcon>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
     QObject* root = view.rootObject();
     QStringList pages = root->property("pages").toStringList();
     if (parser.isSet(QStringLiteral("page"))) pages = {parser.value(QStringLiteral("page"))};
+    pages.removeIf([](const QString& page) { return page.startsWith(QStringLiteral("window")); });
 
     int written = 0;
     for (const QString& page : pages) {
@@ -107,6 +111,43 @@ int main(int argc, char** argv) {
                     return 1;
                 }
                 ++written;
+            }
+        }
+    }
+    // The main window itself, made through its facade: empty (its screens are placeholders), and
+    // with a toast.
+    const QString only = parser.value(QStringLiteral("page"));
+    if (only.isEmpty() || only.startsWith(QStringLiteral("window"))) {
+        view.hide();
+        auto made = vokari::ui::MainWindow::create();
+        if (!made) {
+            std::fprintf(stderr, "window: %s\n", made.error().message.c_str());
+            return 1;
+        }
+        const vokari::ui::MainWindow& win = *made;
+        win.window()->show();
+        if (!win.window()->icon().pixmap(256).save(out.filePath(QStringLiteral("window-icon.png")))) {
+            std::fprintf(stderr, "cannot write the window icon\n");
+            return 1;
+        }
+        for (const QString& page : {QStringLiteral("window"), QStringLiteral("window-toast")}) {
+            for (bool dark : {false, true}) {
+                for (bool english : {false, true}) {
+                    win.global_theme().set_dark_mode(dark);
+                    win.set_english_ui(english);
+                    win.set_toast_text(page == QStringLiteral("window") ? QString()
+                                       : english ? QStringLiteral("Copied")
+                                                 : QStringLiteral("已复制"));
+                    settle(300);
+                    const QString name = QStringLiteral("%1-%2-%3.png")
+                                             .arg(page, dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                  english ? QStringLiteral("en") : QStringLiteral("zh"));
+                    if (!win.window()->grabWindow().save(out.filePath(name))) {
+                        std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
+                        return 1;
+                    }
+                    ++written;
+                }
             }
         }
     }

@@ -6,7 +6,8 @@ import Vokari.Ui
 // exists only while `node_picker_open` holds (the window creates and destroys it).
 FocusScope {
     id: root
-    objectName: "service_node_picker"
+    // Named as the window names its layer.
+    objectName: "RegionPicker"
 
     // The hosting main window; every binding falls back to a harmless value without it.
     property var window: null

@@ -7,7 +7,8 @@ import Vokari.Ui
 // it exists only while `cable_installing` holds.
 Item {
     id: root
-    objectName: "virtual_device_install_overlay"
+    // Named as the window names its layer.
+    objectName: "CableInstallOverlay"
 
     property var window: null
 

@@ -79,7 +79,7 @@ QtObject {
 
     function voice_key(event) {
         if (event.key === Qt.Key_Escape) {
-            w.voice_picker_open = false
+            w.list_overlay_open = false
         } else if (is_up(event) || is_down(event)) {
             const n = WindowLogic.list_count(w.voice_picker_options)
             w.voice_picker_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.voice_picker_highlight) : 0
@@ -112,12 +112,15 @@ QtObject {
         }
     }
 
-    // The dialogs, overlays and busy states during which Control+Return must not act.
-    readonly property bool start_shortcut_blocked: !w || !w.live_screen_mode || w.update_available
-        || w.update_required || w.session_error_dialog_open || w.settings_visible || w.first_run_visible
-        || w.sign_in_dialog_open || w.sign_in_prompt || w.hifi_guide_open || w.monitor_volume_dragging
-        || w.low_balance || w.driver_install_dialog_open || w.setup_popover_open || w.route_dropdown_open
-        || w.cable_installing || w.voice_query_flag_b || w.postpaid_voice_confirm_visible
+    // The dialogs, overlays and busy states during which Control+Return must not act. Where the
+    // screens name one thing twice (the ear-monitor panel and its volume drag, the meeting-app
+    // example and its popover, the route menus), either name blocks.
+    readonly property bool start_shortcut_blocked: !w || !w.region_picker_enabled || w.update_available
+        || w.update_required || w.session_stopped_visible || w.settings_visible || w.first_run_visible
+        || w.ready_to_start || w.sign_in_required || w.hifi_guide_open || w.monitor_volume_dragging
+        || w.ear_monitor_panel_open || w.low_balance || w.driver_install_dialog_open || w.setup_popover_open
+        || w.meeting_app_example_open || w.route_dropdown_open || w.language_picker_state || w.cable_installing
+        || w.voice_query_flag_b || w.postpaid_voice_confirm_visible
 
     function start_or_stop() {
         switch (WindowLogic.start_stop_action(w.session_mode, w.audio_preparing, w.session_active,
@@ -160,16 +163,18 @@ QtObject {
 
     readonly property var escape_state: !w ? ({}) : {
         update_available: w.update_available, update_required: w.update_required,
-        session_error_dialog_open: w.session_error_dialog_open, sign_in_dialog_open: w.sign_in_dialog_open,
-        sign_in_prompt: w.sign_in_prompt, postpaid_voice_confirm_visible: w.postpaid_voice_confirm_visible,
+        session_error_dialog_open: w.session_stopped_visible, sign_in_dialog_open: w.ready_to_start,
+        sign_in_prompt: w.sign_in_required, postpaid_voice_confirm_visible: w.postpaid_voice_confirm_visible,
         voice_creation_flag_b: w.voice_creation_flag_b, reference_reading_active: w.reference_page_open,
-        voice_query_flag_b: w.voice_query_flag_b, monitor_volume_dragging: w.monitor_volume_dragging,
-        settings_active_row: w.settings_active_row, auxiliary_dialog_open: w.auxiliary_dialog_open,
+        voice_query_flag_b: w.voice_query_flag_b,
+        monitor_volume_dragging: w.monitor_volume_dragging || w.ear_monitor_panel_open,
+        settings_active_row: Math.max(w.settings_active_row, w.pending_page_index),
+        auxiliary_dialog_open: w.delete_record_dialog_open,
         low_balance: w.low_balance, driver_install_prompt_open: w.driver_install_dialog_open,
-        voice_picker_open: w.voice_picker_open, device_picker_open: w.device_picker_open,
+        voice_picker_open: w.list_overlay_open, device_picker_open: w.device_picker_open,
         language_picker_open: w.language_picker_open, service_picker_open: w.service_picker_open,
         settings_visible: w.settings_visible, hifi_guide_visible: w.hifi_guide_open,
-        route_dropdown_open: w.route_dropdown_open
+        route_dropdown_open: w.route_dropdown_open || w.language_picker_state
     }
     readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
 
@@ -177,22 +182,28 @@ QtObject {
     function run_escape() {
         switch (WindowLogic.escape_target(escape_state)) {
         case WindowEnums.UpdateDialog: w.update_available = false; break
-        case WindowEnums.SessionErrorDialog: w.session_error_dialog_open = false; break
+        case WindowEnums.SessionErrorDialog: w.session_stopped_visible = false; break
         case WindowEnums.SignIn:
             if (w.login_method === 0)
                 w.cancel_sign_in()
             else
                 w.cancel_google_bind()
-            w.sign_in_dialog_open = false
+            w.ready_to_start = false
             w.login_method = 0
             break
         case WindowEnums.PostpaidVoiceConfirm: w.postpaid_voice_confirm_visible = false; break
         case WindowEnums.VoiceCreationDialog: w.voice_creation_flag_b = false; break
         case WindowEnums.ReferenceReading: w.reference_page_open = false; break
         case WindowEnums.VoiceQuery: w.voice_query_flag_b = false; break
-        case WindowEnums.MonitorVolume: w.monitor_volume_dragging = false; break
-        case WindowEnums.SettingsRow: w.settings_active_row = -1; break
-        case WindowEnums.AuxiliaryDialog: w.auxiliary_dialog_open = false; break
+        case WindowEnums.MonitorVolume:
+            w.monitor_volume_dragging = false
+            w.ear_monitor_panel_open = false
+            break
+        case WindowEnums.SettingsRow:
+            w.settings_active_row = -1
+            w.pending_page_index = -1
+            break
+        case WindowEnums.AuxiliaryDialog: w.delete_record_dialog_open = false; break
         case WindowEnums.LowBalance:
             w.low_balance = false
             w.key_dialog_key_text = ""

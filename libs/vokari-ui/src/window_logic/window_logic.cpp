@@ -82,8 +82,6 @@ bool row_flag(const QVariant& list, int index) {
 
 bool venue_mode(int session_mode) { return session_mode == venue; }
 
-bool live_screen_mode(int session_mode) { return session_mode == personal || session_mode == venue; }
-
 bool live_busy(int mode, bool venue_live, bool session_active, bool audio_preparing) {
     return venue_mode(mode) ? venue_live : (session_active || audio_preparing);
 }
@@ -137,8 +135,6 @@ bool hifi_cable_offer_visible(int mode, bool windows_platform, bool hifi_cable_a
 bool personal_windows_mode(int mode, bool windows_routes_forced, bool windows_platform) {
     return (windows_routes_forced || windows_platform) && !venue_mode(mode);
 }
-
-bool sign_in_prompt(bool personal_key_configured, bool signed_in) { return personal_key_configured && !signed_in; }
 
 QString speak_side_label(int mode, bool english) {
     return venue_mode(mode) ? pick(english, "输入", "Input") : pick(english, "我说", "I speak");
@@ -267,30 +263,6 @@ double language_picker_x(int side, double chip_offset, double source_chip_width)
     return side == 0 ? chip_offset + chip_lead : target_chip_x(chip_offset, source_chip_width);
 }
 
-QStringList doubao_voice_ids() {
-    return {QString(), QStringLiteral("zh_female_vv_uranus_bigtts"), QStringLiteral("zh_male_jingqiangkanye_emo_mars_bigtts")};
-}
-
-QStringList doubao_voice_names(bool english) {
-    return {pick(english, "实时克隆输入声音", "Clone input voice in real time"), pick(english, "女声 · VV", "Female · VV"),
-            pick(english, "男声 · 京腔侃爷", "Male · Jingqiang Kanye")};
-}
-
-QStringList qwen_voice_ids() {
-    return {QStringLiteral("Tina"),    QStringLiteral("Serena"), QStringLiteral("Cindy"),    QStringLiteral("Ethan"),
-            QStringLiteral("Raymond"), QStringLiteral("Harvey"), QStringLiteral("@realtime")};
-}
-
-QStringList qwen_voice_names(bool english) {
-    return {pick(english, "女声 · Tina · 甜美温暖", "Female · Tina · Sweet, warm"),
-            pick(english, "女声 · Serena · 温柔", "Female · Serena · Gentle"),
-            pick(english, "女声 · Cindy · 台湾口音", "Female · Cindy · Taiwanese accent"),
-            pick(english, "男声 · Ethan · 阳光", "Male · Ethan · Bright"),
-            pick(english, "男声 · Raymond · 清亮", "Male · Raymond · Clear"),
-            pick(english, "男声 · Harvey · 低沉温和", "Male · Harvey · Deep, mellow"),
-            pick(english, "实时克隆输入声音", "Clone input voice in real time")};
-}
-
 QString setup_tips_title(int step, bool english) {
     if (step == 0) return pick(english, "麦克风与耳机", "Microphone and headphones");
     if (step == 1) return pick(english, "会议软件的声音设置", "Your meeting app's audio");
@@ -348,32 +320,7 @@ int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int s
     return key_dialog_venue ? venue_service_provider : service_provider;
 }
 
-double content_minimum_width(double preferred_width) { return std::min(preferred_width, 980.0); }
-
-QString window_title(bool prompt, int mode, bool english) {
-    if (prompt) return pick(english, "Vokari · 登录", "Vokari · Sign in");
-    if (venue_mode(mode)) return pick(english, "Vokari · 会场口译", "Vokari · Venue interpretation");
-    return pick(english, "Vokari · 会议翻译", "Vokari · Meeting translation");
-}
-
 QString speak_label(bool english) { return pick(english, "我说", "What I say"); }
-
-QString toast_source_text(const QString& toast_text, int mode, const QString& archive_status_text) {
-    if (!toast_text.isEmpty()) return toast_text;
-    return mode == static_cast<int>(SessionMode::Archive) ? archive_status_text : QString();
-}
-
-QString default_font_family(bool windows_platform) {
-    return windows_platform ? QStringLiteral("Segoe UI") : QStringLiteral("PingFang SC");
-}
-
-QString initial_session_status(bool english) { return pick(english, "准备就绪", "Ready"); }
-
-QString initial_virtual_cable_status(bool english) { return pick(english, "我说待播：检测中", "Speak queued: checking"); }
-
-QStringList initial_listen_sources(bool english) {
-    return {pick(english, "关闭", "Close"), pick(english, "系统声音（所有应用）", "System audio (all apps)")};
-}
 
 StartStopAction start_stop_action(int mode, bool audio_preparing, bool session_active, bool routes_ready,
                                   bool ready) {
@@ -445,10 +392,6 @@ EscapeTarget escape_target(const EscapeState& s) {
 }
 
 QList<int> service_row_order() { return {3, 0, 1, 2}; }
-
-QList<bool> initial_service_available() { return {true, false, false, true}; }
-
-QList<bool> initial_provider_flags() { return {false, false, false, false}; }
 
 QString doubao_service_title(bool english) {
     return pick(english, "豆包同声传译 2.0", "Doubao Simultaneous Interpretation 2.0");

@@ -32,7 +32,6 @@ bool row_flag(const QVariant& list, int index);
 
 // Mode rules
 bool venue_mode(int session_mode);
-bool live_screen_mode(int session_mode);
 
 // Live status
 bool live_busy(int mode, bool venue_live, bool session_active, bool audio_preparing);
@@ -60,7 +59,6 @@ bool live_routes_ready(int mode, const RouteFlags& flags);
 bool headphones_route_active(int mode, bool windows_platform, bool hifi_cable_ready, bool meeting_bus_selected);
 bool hifi_cable_offer_visible(int mode, bool windows_platform, bool hifi_cable_absent, bool session_active);
 bool personal_windows_mode(int mode, bool windows_routes_forced, bool windows_platform);
-bool sign_in_prompt(bool personal_key_configured, bool signed_in);
 
 // Live console labels
 QString speak_side_label(int mode, bool english);
@@ -111,10 +109,6 @@ QString english_language_label(bool english);
 QStringList language_pair_codes();
 double target_chip_x(double chip_offset, double source_chip_width);
 double language_picker_x(int side, double chip_offset, double source_chip_width);
-QStringList doubao_voice_ids();
-QStringList doubao_voice_names(bool english);
-QStringList qwen_voice_ids();
-QStringList qwen_voice_names(bool english);
 
 // Setup tips
 QString setup_tips_title(int step, bool english);
@@ -126,16 +120,9 @@ double centred_offset(double outer, double inner);
 double rect_centre_x(const QRectF& rect);
 double rect_centre_y(const QRectF& rect);
 int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int service_provider);
-double content_minimum_width(double preferred_width);
 
 // Title and status line
-QString window_title(bool sign_in_prompt, int mode, bool english);
 QString speak_label(bool english);
-QString toast_source_text(const QString& toast_text, int mode, const QString& archive_status_text);
-QString default_font_family(bool windows_platform);
-QString initial_session_status(bool english);
-QString initial_virtual_cable_status(bool english);
-QStringList initial_listen_sources(bool english);
 
 // Keyboard
 StartStopAction start_stop_action(int mode, bool audio_preparing, bool session_active, bool routes_ready,
@@ -169,8 +156,6 @@ EscapeTarget escape_target(const EscapeState& state);
 
 // Service choices
 QList<int> service_row_order();
-QList<bool> initial_service_available();
-QList<bool> initial_provider_flags();
 QString doubao_service_title(bool english);
 QString qwen_service_title(bool english);
 bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags, int active_provider);

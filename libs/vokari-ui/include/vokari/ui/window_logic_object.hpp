@@ -26,7 +26,6 @@ public:
     Q_INVOKABLE QString row_text(const QVariant& list, int index) const { return window_logic::row_text(list, index); }
 
     Q_INVOKABLE bool venue_mode(int mode) const { return window_logic::venue_mode(mode); }
-    Q_INVOKABLE bool live_screen_mode(int mode) const { return window_logic::live_screen_mode(mode); }
 
     Q_INVOKABLE bool live_busy(int mode, bool venue_live, bool session_active, bool audio_preparing) const {
         return window_logic::live_busy(mode, venue_live, session_active, audio_preparing);
@@ -69,9 +68,6 @@ public:
     }
     Q_INVOKABLE bool personal_windows_mode(int mode, bool forced, bool windows) const {
         return window_logic::personal_windows_mode(mode, forced, windows);
-    }
-    Q_INVOKABLE bool sign_in_prompt(bool key_configured, bool signed_in) const {
-        return window_logic::sign_in_prompt(key_configured, signed_in);
     }
 
     Q_INVOKABLE QString speak_side_label(int mode, bool en) const { return window_logic::speak_side_label(mode, en); }
@@ -118,10 +114,6 @@ public:
     Q_INVOKABLE double language_picker_x(int side, double offset, double source_width) const {
         return window_logic::language_picker_x(side, offset, source_width);
     }
-    Q_INVOKABLE QStringList doubao_voice_ids() const { return window_logic::doubao_voice_ids(); }
-    Q_INVOKABLE QStringList doubao_voice_names(bool en) const { return window_logic::doubao_voice_names(en); }
-    Q_INVOKABLE QStringList qwen_voice_ids() const { return window_logic::qwen_voice_ids(); }
-    Q_INVOKABLE QStringList qwen_voice_names(bool en) const { return window_logic::qwen_voice_names(en); }
 
     Q_INVOKABLE QString setup_tips_title(int step, bool en) const { return window_logic::setup_tips_title(step, en); }
     Q_INVOKABLE QString setup_tips_body(int step, bool en, bool windows, bool bus) const {
@@ -139,23 +131,8 @@ public:
     Q_INVOKABLE int key_dialog_provider(bool venue, int venue_provider, int provider) const {
         return window_logic::key_dialog_provider(venue, venue_provider, provider);
     }
-    Q_INVOKABLE double content_minimum_width(double preferred) const {
-        return window_logic::content_minimum_width(preferred);
-    }
 
-    Q_INVOKABLE QString window_title(bool prompt, int mode, bool en) const {
-        return window_logic::window_title(prompt, mode, en);
-    }
     Q_INVOKABLE QString speak_label(bool en) const { return window_logic::speak_label(en); }
-    Q_INVOKABLE QString toast_source_text(const QString& toast, int mode, const QString& archive_status) const {
-        return window_logic::toast_source_text(toast, mode, archive_status);
-    }
-    Q_INVOKABLE QString default_font_family(bool windows) const { return window_logic::default_font_family(windows); }
-    Q_INVOKABLE QString initial_session_status(bool en) const { return window_logic::initial_session_status(en); }
-    Q_INVOKABLE QString initial_virtual_cable_status(bool en) const {
-        return window_logic::initial_virtual_cable_status(en);
-    }
-    Q_INVOKABLE QStringList initial_listen_sources(bool en) const { return window_logic::initial_listen_sources(en); }
 
     Q_INVOKABLE int saturating_increment(int value) const { return vokari::ui::saturating_increment(value); }
     Q_INVOKABLE int start_stop_action(int mode, bool preparing, bool active, bool routes_ready, bool ready) const {
@@ -170,8 +147,6 @@ public:
     }
 
     Q_INVOKABLE QList<int> service_row_order() const { return window_logic::service_row_order(); }
-    Q_INVOKABLE QList<bool> initial_service_available() const { return window_logic::initial_service_available(); }
-    Q_INVOKABLE QList<bool> initial_provider_flags() const { return window_logic::initial_provider_flags(); }
     Q_INVOKABLE QString doubao_service_title(bool en) const { return window_logic::doubao_service_title(en); }
     Q_INVOKABLE QString qwen_service_title(bool en) const { return window_logic::qwen_service_title(en); }
     Q_INVOKABLE bool api_key_missing(bool signed_in, bool managed, const QVariant& flags, int provider) const {

@@ -1,0 +1,100 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The real window component and its small parts, as QML sees them.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        MainWindow {}
+    }
+
+    Component {
+        id: chip_row
+        Row {
+            width: 300
+            SwapChipPathItem {}
+        }
+    }
+
+    TestCase {
+        name: "MainWindow"
+        when: windowShown
+
+        function cleanup() {
+            Theme.dark_mode = false
+        }
+
+        function layer_item(win, slot) {
+            const scope = findChild(win.contentItem, "main_key_scope")
+            for (let i = 0; i < scope.children.length; ++i) {
+                if (scope.children[i].objectName === "layer_" + slot)
+                    return scope.children[i].item
+            }
+            return undefined
+        }
+
+        function test_enums_name_the_coded_values() {
+            compare(WindowEnums.SessionMode.Venue, 2)
+            compare(WindowEnums.ServiceProvider.Qwen, 3)
+            compare(WindowEnums.ServiceNode.Singapore, 2)
+        }
+
+        function test_layers_by_condition_data() {
+            return [
+                { tag: "settings", set: { settings_visible: true }, slot: 6, layer: "SettingsWindow" },
+                { tag: "api key needs sign-in", set: { low_balance: true }, slot: 15, layer: "" },
+                { tag: "api key", set: { low_balance: true, signed_in: true }, slot: 15, layer: "ApiKeyDialog" },
+                { tag: "postpaid needs the flag", set: { postpaid_voice_confirm_visible: true }, slot: 11, layer: "" },
+                { tag: "cable install", set: { cable_installing: true }, slot: 18, layer: "CableInstallOverlay" },
+                { tag: "meeting example off Windows", set: { meeting_app_example_open: true }, slot: 16, layer: "" },
+                { tag: "meeting example", set: { meeting_app_example_open: true, windows_platform: true }, slot: 16,
+                  layer: "MeetingAppSetupExample" },
+                { tag: "meeting example not in venue", set: { meeting_app_example_open: true, windows_platform: true,
+                  session_mode: 2 }, slot: 16, layer: "" },
+                { tag: "update", set: { update_available: true }, slot: 24, layer: "ClientUpdateDialog" },
+                { tag: "stopped", set: { session_stopped_visible: true }, slot: 21, layer: "TranslationStoppedDialog" },
+                { tag: "landing for a start", set: { ready_to_start: true }, slot: 22, layer: "LandingScreen" },
+            ]
+        }
+
+        function test_layers_by_condition(data) {
+            const win = createTemporaryObject(window_component, scene)
+            verify(win)
+            for (const key in data.set)
+                win[key] = data.set[key]
+            const item = layer_item(win, data.slot)
+            if (data.layer === "")
+                verify(!item, "layer " + data.slot + " is hidden")
+            else
+                compare(item.objectName, data.layer)
+        }
+
+        function test_setter_from_qml_ends_a_start_binding() {
+            const win = createTemporaryObject(window_component, scene)
+            win.windows_platform = true
+            compare(win.ui_font_family, "Segoe UI")
+            win.ui_font_family = "Noto Sans"
+            win.windows_platform = false
+            compare(win.ui_font_family, "Noto Sans")
+        }
+
+        function test_swap_chip_path_item() {
+            const row = createTemporaryObject(chip_row, scene)
+            const cell = row.children[0]
+            compare(cell.width, 14)
+            compare(cell.height, 36)
+            const chevron = findChild(cell, "chevron")
+            compare(chevron.y, 11)
+            compare(chevron.width, 14)
+            compare(chevron.height, 14)
+            compare(chevron.stroke_color, Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1))
+            Theme.dark_mode = true
+            compare(chevron.stroke_color, Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1))
+        }
+    }
+}
