@@ -116,6 +116,11 @@ MainWindowInterface {
         WindowFunctions.cancel_audio_preparation(root)
     }
 
+    // Keyboard focus to the settings window's fixed element.
+    function refocus() {
+        derived.refocus()
+    }
+
     function offer_setup_tips() {
         if (!signed_in || session_busy || venue_live || first_run_visible || live_caption_rows.length > 0)
             return
