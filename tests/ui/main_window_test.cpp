@@ -211,6 +211,12 @@ TEST_F(MainWindowTest, FiringFromInsideItsOwnHandlerDoesNothing) {
     EXPECT_EQ(stops, 2);
 }
 
+TEST_F(MainWindowTest, RegisteringFromInsideItsOwnHandlerStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    win().on_open_usage_page([this] { win().on_open_usage_page([] {}); });
+    EXPECT_DEATH(win().invoke_open_usage_page(), "from inside its own handler");
+}
+
 TEST_F(MainWindowTest, PublicFunctionsRunTheWindowsLogic) {
     int syncs = 0;
     win().on_sync_account([&] { ++syncs; });
