@@ -1,19 +1,122 @@
 import QtQuick
 import Vokari.Ui
 
-// The window's derived values and keyboard rules, kept apart from its composition. The window
-// makes one and hands itself over as `window`.
+// The window's derived values that the interface table cannot bind by itself, its keyboard rules,
+// and the never-drawn measuring copy of the header's service name. The window makes one and hands
+// itself over as `window`. (The table binds every other derived value, see interface/derived.toml.)
 QtObject {
+    id: root
+
     property var window
+    readonly property var w: window
+
+    readonly property WindowKeyRules keys: WindowKeyRules {
+        window: root.window
+    }
 
     // The Escape shortcut: whether it is enabled, and what it does when it fires.
-    property bool escape_enabled: false
+    readonly property bool escape_enabled: keys.escape_enabled
     function run_escape() {
+        keys.run_escape()
     }
 
     // Key presses of the window's key scopes ("main" sees them before the layers; "service",
     // "language", "device" and "list" are the pickers'). A key left unaccepted passes on.
     function handle_key(scope, event) {
-        event.accepted = false
+        keys.handle_key(scope, event)
     }
+
+    function find_item(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = find_item(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+
+    // Gives the keyboard focus to the settings window's fixed element (its "refocus_target", else
+    // the settings window itself); sets nothing else. Nothing happens while it is not shown.
+    function refocus() {
+        const layer = w ? find_item(w.contentItem, "layer_6") : null
+        const settings = layer ? layer.item : null
+        if (!settings)
+            return
+        const target = find_item(settings, "refocus_target") || settings
+        target.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    // While the settings window is shown, a plain Tab out of its voice picker (opened from the
+    // voice settings) moves the focus on to the settings window's fixed element.
+    readonly property Connections settings_tab_rule: Connections {
+        target: root.w
+        enabled: !!root.w && root.w.settings_visible
+        function onList_overlay_intChanged() {
+            if (root.w && root.w.voice_picker_tab_count > 0 && !root.w.tab_backward
+                    && root.w.voice_picker_context === WindowEnums.InSettings)
+                root.refocus()
+        }
+    }
+
+    // The device picker's current row, by the list it shows, from its first opening on.
+    readonly property Binding device_current_row: Binding {
+        target: root.w
+        when: !!root.w && root.w.device_picker_armed
+        property: "device_picker_selected_row"
+        value: !root.w ? 0 : WindowLogic.device_picker_current_row(root.w.device_picker_list, root.w.hifi_cable_ready,
+            root.w.meeting_bus_selected, root.w.speak_input_index, root.w.voice_output_index,
+            root.w.listen_source_index, root.w.venue_speak_input_index, root.w.venue_voice_output_index)
+    }
+
+    // The voice picker's rows and current row: the venue's voices, else Doubao's or Qwen's.
+    readonly property Binding voice_rows: Binding {
+        target: root.w
+        when: root.w !== undefined && root.w !== null
+        property: "list_overlay_rows"
+        value: !root.w ? [] : root.w.voice_picker_context === WindowEnums.VenueVoices ? root.w.venue_voice_options
+            : root.w.voice_picker_doubao ? root.w.doubao_voice_options : root.w.qwen_voice_options
+    }
+    readonly property Binding voice_current_row: Binding {
+        target: root.w
+        when: root.w !== undefined && root.w !== null
+        property: "list_overlay_selected"
+        value: !root.w ? 0 : root.w.voice_picker_context === WindowEnums.VenueVoices ? root.w.venue_voice_index
+            : root.w.voice_picker_doubao ? root.w.doubao_voice_index : root.w.qwen_voice_index
+    }
+
+    // The measuring copy of the service name: alone in a clipping 0 x 0 wrapper at the window's
+    // origin, so nothing of it is drawn; the header lays itself out from its measured size.
+    readonly property Item service_name_wrapper: Item {
+        objectName: "service_name_wrapper"
+        parent: root.w ? root.w.contentItem : null
+        x: 0
+        y: 0
+        width: 0
+        height: 0
+        clip: true
+
+        Text {
+            id: service_name_copy
+            objectName: "service_name_copy"
+            text: root.w ? root.w.service_name_text : ""
+            font.pixelSize: 16
+            font.weight: Font.DemiBold
+            color: palette.windowText
+            width: root.w ? Math.max(root.w.service_name_preferred_width, root.w.service_name_min_width) : 0
+            height: root.w ? Math.max(root.w.service_name_preferred_height, root.w.service_name_min_height) : 0
+            x: root.w ? root.w.service_name_x : 0
+            y: root.w ? root.w.service_name_y : 0
+        }
+    }
+    // A single line: its minimum and preferred sizes are the same, re-measured with text or font.
+    readonly property list<Binding> service_name_measures: [
+        Binding { target: root.w; when: !!root.w; property: "service_name_preferred_width"; value: service_name_copy.implicitWidth },
+        Binding { target: root.w; when: !!root.w; property: "service_name_min_width"; value: service_name_copy.implicitWidth },
+        Binding { target: root.w; when: !!root.w; property: "service_name_preferred_height"; value: service_name_copy.implicitHeight },
+        Binding { target: root.w; when: !!root.w; property: "service_name_min_height"; value: service_name_copy.implicitHeight }
+    ]
 }

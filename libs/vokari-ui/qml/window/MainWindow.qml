@@ -23,6 +23,7 @@ MainWindowInterface {
         value: root.english_ui
     }
 
+    readonly property alias window_key_handler: main_key_scope
     readonly property DerivedBindings derived: DerivedBindings {
         window: root
     }
@@ -115,6 +116,11 @@ MainWindowInterface {
         WindowFunctions.cancel_audio_preparation(root)
     }
 
+    // Keyboard focus to the settings window's fixed element.
+    function refocus() {
+        derived.refocus()
+    }
+
     function offer_setup_tips() {
         if (!signed_in || session_busy || venue_live || first_run_visible || live_caption_rows.length > 0)
             return
@@ -184,7 +190,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 1
             active: root.region_picker_open
-            sourceComponent: LayerPlaceholder { layer_name: "RegionPicker" }
+            sourceComponent: ServiceNodePicker { window: root }
         }
         WindowLayer {
             slot: 2
@@ -272,7 +278,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 18
             active: root.cable_installing
-            sourceComponent: LayerPlaceholder { layer_name: "CableInstallOverlay" }
+            sourceComponent: VirtualDeviceInstallOverlay { window: root }
         }
         WindowLayer {
             slot: 19

@@ -1,0 +1,198 @@
+#pragma once
+// The main window's derived values as plain functions: the window's bindings call them (through
+// the `WindowLogic` singleton) with the properties they read, so every rule is here once and the
+// QML side only wires properties to results. Texts come as (Chinese, English) pairs chosen by
+// `english`; the application's own texts are compared byte for byte in Chinese. The named values
+// (SessionMode, DeviceList, EscapeTarget ...) come from the interface table.
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariant>
+
+#include "vokari/ui/window_types.hpp"
+
+namespace vokari::ui::window_logic {
+
+inline constexpr int int_max = 2147483647;
+
+inline QString pick(bool english, const char* zh, const char* en) {
+    return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
+}
+
+// Lists as the window holds them: string lists, variant lists or list models.
+int list_count(const QVariant& list);
+// Row `index` of a list as text (a model's display role, else its first role); empty when absent.
+QString row_text(const QVariant& list, int index);
+// One named field of a row (a map, a gadget or a model role); empty when absent.
+QVariant row_field(const QVariant& list, int index, const QString& field);
+// Entry `index` as a bool; a missing entry counts as false.
+bool row_flag(const QVariant& list, int index);
+
+// Mode rules
+bool venue_mode(int session_mode);
+
+// Live status
+bool live_busy(int mode, bool venue_live, bool session_active, bool audio_preparing);
+bool live_connecting(int mode, int venue_state, const QString& status_text, bool audio_preparing);
+bool live_connected(int mode, bool venue_live, int venue_state, bool session_started);
+bool live_failed(int mode, int venue_state, const QString& status_text);
+// Whether the caption view shows the mode's rows (else an empty list).
+bool live_captions_shown(int mode, bool venue_live, bool venue_session_active, bool session_active, bool failed);
+QString live_price_text(int mode, bool speak_input_ready, bool listen_source_ready, const QString& price_summary,
+                        bool english);
+bool microphone_off(int mode, int speak_input_index);
+
+// Start readiness and routes
+bool service_ready(int mode, bool managed_service, bool venue_qwen_selected, bool personal_key_ready);
+struct RouteFlags {
+    bool venue_speak_input_ready = false;
+    bool venue_voice_output_ready = false;
+    bool routes_ready = false;
+    bool windows_platform = false;
+    bool meeting_bus_selected = false;
+    bool hifi_cable_absent = false;
+    bool voice_output_ready = false;
+};
+bool live_routes_ready(int mode, const RouteFlags& flags);
+bool headphones_route_active(int mode, bool windows_platform, bool hifi_cable_ready, bool meeting_bus_selected);
+bool hifi_cable_offer_visible(int mode, bool windows_platform, bool hifi_cable_absent, bool session_active);
+bool personal_windows_mode(int mode, bool windows_routes_forced, bool windows_platform);
+
+// Live console labels
+QString speak_side_label(int mode, bool english);
+QString listen_side_label(int mode, bool english);
+QString microphone_role_label(int mode, bool english);
+QString speaker_role_label(int mode, bool venue_flag_d, bool english);
+QString listen_label(bool english);
+QString service_name(int provider, bool english);
+struct VoiceChoice {
+    int doubao_index = 0;
+    QVariant doubao_options;
+    int qwen_index = 0;
+    QVariant qwen_options;
+    int venue_index = 0;
+    QVariant venue_options;
+};
+QString current_voice_label(int mode, int service_provider, const VoiceChoice& voices, bool english);
+struct LanguageChoice {
+    int venue_index = 0;        // venue source row, or the venue target row for the target label
+    QVariant venue_options;
+    bool custom_pair = false;
+    QVariant picker_rows;       // the full language list; labels use each row's native name
+    int picker_row = 0;
+    int pair_index = 0;
+};
+QString source_language_label(int mode, const LanguageChoice& choice);
+QString target_language_label(int mode, const LanguageChoice& choice, bool english);
+
+// Device picker
+DeviceList device_picker_list(bool armed, int role, bool venue, bool input, bool output);
+QString headphones_capture_label(bool english);
+QStringList cable_route_rows(bool hifi_cable_ready, bool english);
+struct DeviceIndexes {
+    int speak_input = 0;
+    int voice_output = 0;
+    int listen_source = 0;
+    int venue_speak_input = 0;
+    int venue_voice_output = 0;
+};
+int device_picker_current_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected,
+                              const DeviceIndexes& indexes);
+double device_picker_x(int role, const QRectF& anchor);
+double device_picker_y(int role, const QRectF& anchor, double default_y);
+
+// Interface languages, pairs and voices
+QString chinese_language_label(bool english);
+QString english_language_label(bool english);
+QStringList language_pair_codes();
+double target_chip_x(double chip_offset, double source_chip_width);
+double language_picker_x(int side, double chip_offset, double source_chip_width);
+
+// Setup tips
+QString setup_tips_title(int step, bool english);
+QString setup_tips_body(int step, bool english, bool windows_platform, bool meeting_bus_selected);
+QUrl meeting_setup_picture(bool english, bool windows_platform);
+
+// Window chrome
+double centred_offset(double outer, double inner);
+double rect_centre_x(const QRectF& rect);
+double rect_centre_y(const QRectF& rect);
+int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int service_provider);
+
+// Title and status line
+QString speak_label(bool english);
+
+// Keyboard
+StartStopAction start_stop_action(int mode, bool audio_preparing, bool session_active, bool routes_ready,
+                                  bool service_ready);
+struct EscapeState {
+    bool update_available = false;
+    bool update_required = false;
+    bool session_error_dialog_open = false;
+    bool sign_in_dialog_open = false;
+    bool sign_in_prompt = false;
+    bool postpaid_voice_confirm_visible = false;
+    bool voice_creation_flag_b = false;
+    bool reference_reading_active = false;
+    bool voice_query_flag_b = false;
+    bool monitor_volume_dragging = false;
+    int settings_active_row = -1;
+    bool auxiliary_dialog_open = false;
+    bool low_balance = false;
+    bool driver_install_prompt_open = false;
+    bool voice_picker_open = false;
+    bool device_picker_open = false;
+    bool language_picker_open = false;
+    bool service_picker_open = false;
+    bool settings_visible = false;
+    bool hifi_guide_visible = false;
+    bool route_dropdown_open = false;
+};
+EscapeState escape_state_from(const QVariantMap& map);
+bool escape_enabled(const EscapeState& state);
+EscapeTarget escape_target(const EscapeState& state);
+
+// Service choices
+QList<int> service_row_order();
+QString doubao_service_title(bool english);
+QString qwen_service_title(bool english);
+bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags, int active_provider);
+
+// Header measurements
+double language_chip_offset(double service_name_width, bool live_busy);
+
+// Voice picker
+bool voice_picker_doubao(int context, int service_provider);
+// Which of the four anchors the picker opens from (0 to 3).
+int voice_picker_anchor_slot(int context);
+bool voice_picker_settings_or_hosted(bool in_settings, int context);
+
+// Route dropdown
+bool route_field_is_source(int field);
+double route_dropdown_y(const QVariant& field_offsets, int field);
+double route_dropdown_height(int rows, double window_height, double dropdown_y);
+bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_secondary, const QVariant& menu_flags);
+
+// Service nodes
+QString auto_node_label(int region_choice, bool signed_in, bool region_flag, bool english);
+QString service_node_label(int node_index, const QString& auto_label, bool english);
+QStringList service_node_rows(const QString& auto_label, bool english);
+double node_picker_x(double anchor_x, double window_width);
+double node_picker_y(const QRectF& anchor, double window_height);
+int node_highlight_step(int highlight, bool down);
+
+// Sign-in and workspace
+QString sms_send_label(int cooldown, bool english);
+QString workspace_error_text(int save_state, bool english);
+
+// Layer rules
+// A watched int of the Hi-Fi Cable guide: 2 or more falls back to 1.
+int guide_step_limit(int value);
+
+// Installation overlay
+QString install_overlay_title(bool english);
+QString install_overlay_body(bool english, bool windows_platform);
+
+}  // namespace vokari::ui::window_logic

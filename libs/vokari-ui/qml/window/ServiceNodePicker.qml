@@ -1,0 +1,113 @@
+import QtQuick
+import Vokari.Ui
+
+// The popup in which a signed-in user picks the managed service's node: automatic, Shanghai or
+// Singapore. It opens 4 px below the element that opened it and stays inside the window; it
+// exists only while `node_picker_open` holds (the window creates and destroys it).
+FocusScope {
+    id: root
+    // Named as the window names its layer.
+    objectName: "RegionPicker"
+
+    // The hosting main window; every binding falls back to a harmless value without it.
+    property var window: null
+
+    readonly property real card_width: 250
+    readonly property real card_height: 132
+    // The anchor as the window keeps it: height, width, x, y.
+    readonly property var anchor: window ? window.node_picker_anchor : null
+    readonly property rect anchor_rect: anchor ? Qt.rect(anchor.x, anchor.y, anchor.width, anchor.height) : Qt.rect(0, 0, 0, 0)
+    readonly property bool english: window ? window.english_ui : false
+    readonly property var rows: WindowLogic.service_node_rows(window ? window.auto_node_label : "", english)
+
+    anchors.fill: parent
+    focus: true
+    // The keys go to the picker as soon as it shows.
+    Component.onCompleted: card.forceActiveFocus()
+
+    function focus_window_keys() {
+        if (window && window.window_key_handler)
+            window.window_key_handler.forceActiveFocus()
+    }
+
+    function choose(row) {
+        if (window)
+            window.choose_service_node(row)
+        focus_window_keys()
+    }
+
+    function dismiss() {
+        if (window)
+            window.node_picker_open = false
+        focus_window_keys()
+    }
+
+    // A press outside the card dismisses the picker.
+    MouseArea {
+        objectName: "dismiss_area"
+        anchors.fill: parent
+        onPressed: root.dismiss()
+    }
+
+    Item {
+        id: card
+        objectName: "card"
+        x: WindowLogic.node_picker_x(root.anchor_rect.x, root.window ? root.window.width : 0)
+        y: WindowLogic.node_picker_y(root.anchor_rect, root.window ? root.window.height : 0)
+        width: root.card_width
+        height: root.card_height
+        focus: true
+
+        Keys.onPressed: (event) => {
+            if (!root.window)
+                return
+            if (event.key === Qt.Key_Escape) {
+                root.dismiss()
+            } else if (event.key === Qt.Key_Down) {
+                root.window.node_picker_highlight = WindowLogic.node_highlight_step(root.window.node_picker_highlight, true)
+            } else if (event.key === Qt.Key_Up) {
+                root.window.node_picker_highlight = WindowLogic.node_highlight_step(root.window.node_picker_highlight, false)
+            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                root.choose(root.window.node_picker_highlight)
+            } else {
+                return
+            }
+            event.accepted = true
+        }
+
+        // Clicks on the card itself stay in the card.
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        BoxShadow {
+            objectName: "shadow"
+            anchors.fill: body
+            anchors.margins: -extent
+            color: Theme.shadow
+            radius: Theme.radius_medium
+            blur: 24
+            offset_y: 8
+        }
+
+        Rectangle {
+            id: body
+            objectName: "body"
+            anchors.fill: parent
+            radius: Theme.radius_medium
+            color: Theme.input_background
+            border.width: 1
+            border.color: Theme.border
+
+            OptionListView {
+                objectName: "options"
+                anchors.fill: parent
+                anchors.margins: 6
+                model: root.rows
+                selected_index: root.window ? root.window.service_node_index : 0
+                current_index: root.window ? root.window.node_picker_highlight : 0
+                onRow_clicked: (index) => root.choose(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The modal notice shown while the virtual audio devices install: a backdrop over the whole
+// window and a card asking the user to confirm the system's administrator prompt. No buttons;
+// it exists only while `cable_installing` holds.
+Item {
+    id: root
+    // Named as the window names its layer.
+    objectName: "CableInstallOverlay"
+
+    property var window: null
+
+    readonly property bool windows_platform: window ? window.windows_platform : false
+
+    anchors.fill: parent
+
+    Rectangle {
+        objectName: "backdrop"
+        anchors.fill: parent
+        color: Theme.scrim
+    }
+
+    // Swallows pointer input: the window beneath is not usable while the installer runs.
+    MouseArea {
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    Rectangle {
+        id: card
+        objectName: "card"
+        readonly property real padding: 28
+        width: Math.min(box.implicitWidth, 480) + 2 * padding
+        height: box.implicitHeight + 2 * padding
+        anchors.centerIn: parent
+        radius: Theme.radius_large
+        color: Theme.input_background
+
+        ColumnLayout {
+            id: box
+            objectName: "box"
+            x: card.padding
+            y: card.padding
+            width: card.width - 2 * card.padding
+            spacing: 14
+
+            Text {
+                objectName: "title"
+                Layout.fillWidth: true
+                text: WindowLogic.install_overlay_title(UiText.english)
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                color: Theme.text
+                wrapMode: Text.Wrap
+            }
+
+            Text {
+                objectName: "body"
+                Layout.fillWidth: true
+                Layout.maximumWidth: 480
+                text: WindowLogic.install_overlay_body(UiText.english, root.windows_platform)
+                font.pixelSize: 14
+                color: Theme.text_muted
+                wrapMode: Text.Wrap
+                lineHeight: 1.3
+            }
+        }
+    }
+}

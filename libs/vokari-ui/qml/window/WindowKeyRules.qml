@@ -1,0 +1,219 @@
+import QtQuick
+import Vokari.Ui
+
+// The main window's keyboard rules. The window's key scopes hand their key presses to
+// handle_key(scope, event): the pickers move their highlight with the arrows, commit with Return
+// or Space and close with Escape; a key a rule does not use passes on. Control (or Meta) with
+// Return starts or stops the session from anywhere in the window, and Escape closes the top-most
+// dialog or overlay.
+QtObject {
+    id: rules
+
+    property var window: null
+    readonly property var w: window
+
+    function is_up(event) { return event.key === Qt.Key_Up }
+    function is_down(event) { return event.key === Qt.Key_Down }
+    function is_tab(event) { return event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab }
+    function is_commit(event) {
+        return event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space
+    }
+    function backward(event) {
+        return event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) !== 0
+    }
+    // Calls a window function that a screen group provides, when it is there.
+    function call(name, arg) {
+        if (typeof w[name] === "function")
+            w[name](arg)
+    }
+
+    function service_key(event) {
+        if (event.key === Qt.Key_Escape) {
+            w.service_picker_open = false
+        } else if (is_up(event) || is_down(event)) {
+            w.move_service_highlight(is_down(event))
+        } else if (is_commit(event)) {
+            const h = w.service_picker_highlight
+            if (h === WindowEnums.Settings) {
+                w.settings_page = 0
+                w.settings_visible = true
+                w.service_picker_open = false
+            } else if (h !== WindowEnums.Unset) {
+                WindowFunctions.select_translation_service(w, h)
+                w.service_picker_open = false
+            }
+        } else {
+            return false
+        }
+        return true
+    }
+
+    function language_key(event) {
+        if (event.key === Qt.Key_Escape)
+            w.language_picker_open = false
+        else if (is_up(event) || is_down(event))
+            w.move_language_highlight(is_down(event) ? 1 : -1)
+        else if (is_tab(event))
+            w.move_language_highlight(backward(event) ? -1 : 1)
+        else if (is_commit(event))
+            call("choose_language", w.language_picker_selected_row)
+        else
+            return false
+        return true
+    }
+
+    function device_key(event) {
+        if (event.key === Qt.Key_Escape) {
+            w.device_picker_open = false
+        } else if (is_up(event) || is_down(event)) {
+            const n = WindowLogic.list_count(w.device_picker_rows)
+            if (n > 0)
+                w.device_picker_highlight = WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.device_picker_highlight)
+        } else if (is_commit(event)) {
+            call("choose_device", w.device_picker_highlight)
+        } else {
+            return false
+        }
+        return true
+    }
+
+    function voice_key(event) {
+        if (event.key === Qt.Key_Escape) {
+            w.list_overlay_open = false
+        } else if (is_up(event) || is_down(event)) {
+            const n = WindowLogic.list_count(w.voice_picker_options)
+            w.voice_picker_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.voice_picker_highlight) : 0
+            w.scroll_list_overlay_row_into_view()
+        } else if (is_tab(event)) {
+            w.voice_picker_in_settings = false
+            w.voice_picker_open = false
+            w.tab_backward = backward(event)
+            w.voice_picker_tab_count = WindowLogic.saturating_increment(w.voice_picker_tab_count)
+        } else if (is_commit(event)) {
+            call("choose_list_row", w.voice_picker_highlight)
+        } else {
+            return false
+        }
+        return true
+    }
+
+    function handle_key(scope, event) {
+        if (!w) {
+            event.accepted = false
+            return
+        }
+        switch (scope) {
+        case "service": event.accepted = service_key(event); break
+        case "language": event.accepted = language_key(event); break
+        case "device": event.accepted = device_key(event); break
+        case "list": event.accepted = voice_key(event); break
+        // Control+Return is the shortcut's below; nothing else is the window's.
+        default: event.accepted = false
+        }
+    }
+
+    // The dialogs, overlays and busy states during which Control+Return must not act. Where the
+    // screens name one thing twice (the ear-monitor panel and its volume drag, the meeting-app
+    // example and its popover, the route menus), either name blocks.
+    readonly property bool start_shortcut_blocked: !w || !w.region_picker_enabled || w.update_available
+        || w.update_required || w.session_stopped_visible || w.settings_visible || w.first_run_visible
+        || w.ready_to_start || w.sign_in_required || w.hifi_guide_open || w.monitor_volume_dragging
+        || w.ear_monitor_panel_open || w.low_balance || w.driver_install_dialog_open || w.setup_popover_open
+        || w.meeting_app_example_open || w.route_dropdown_open || w.language_picker_state || w.cable_installing
+        || w.voice_query_flag_b || w.postpaid_voice_confirm_visible
+
+    function start_or_stop() {
+        switch (WindowLogic.start_stop_action(w.session_mode, w.audio_preparing, w.session_active,
+                                              w.live_routes_ready, w.service_ready)) {
+        case WindowEnums.Toggle:
+            WindowFunctions.toggle_translation(w)
+            break
+        case WindowEnums.Stop:
+            w.session_active = false
+            w.session_error_text = ""
+            w.stop_translation()
+            break
+        case WindowEnums.CheckDevices:
+            w.session_error_text = UiText.pick("请检查音频设备", "Check audio devices")
+            break
+        case WindowEnums.RequestStart:
+            WindowFunctions.request_start(w)
+            break
+        case WindowEnums.Start:
+            w.session_active = true
+            // Stored in Chinese whatever the interface language: the screens translate it.
+            w.session_status_text = "正在连接"
+            w.session_error_text = ""
+            w.start_clicked()
+            break
+        }
+    }
+
+    // A shortcut is matched before the key press reaches the focused element, and text fields do
+    // not claim Control+Return, so this acts even while one has the focus; plain Return goes on.
+    property Shortcut start_stop_shortcut: Shortcut {
+        objectName: "start_stop_shortcut"
+        context: Qt.WindowShortcut
+        enabled: !rules.start_shortcut_blocked
+        sequences: ["Ctrl+Return", "Ctrl+Enter", "Meta+Return", "Meta+Enter", "Ctrl+Shift+Return",
+            "Ctrl+Shift+Enter", "Meta+Shift+Return", "Meta+Shift+Enter", "Ctrl+Alt+Return", "Ctrl+Alt+Enter",
+            "Meta+Alt+Return", "Meta+Alt+Enter", "Ctrl+Meta+Return", "Ctrl+Meta+Enter"]
+        onActivated: rules.start_or_stop()
+    }
+
+    readonly property var escape_state: !w ? ({}) : {
+        update_available: w.update_available, update_required: w.update_required,
+        session_error_dialog_open: w.session_stopped_visible, sign_in_dialog_open: w.ready_to_start,
+        sign_in_prompt: w.sign_in_required, postpaid_voice_confirm_visible: w.postpaid_voice_confirm_visible,
+        voice_creation_flag_b: w.voice_creation_flag_b, reference_reading_active: w.reference_page_open,
+        voice_query_flag_b: w.voice_query_flag_b,
+        monitor_volume_dragging: w.monitor_volume_dragging || w.ear_monitor_panel_open,
+        settings_active_row: Math.max(w.settings_active_row, w.pending_page_index),
+        auxiliary_dialog_open: w.delete_record_dialog_open,
+        low_balance: w.low_balance, driver_install_prompt_open: w.driver_install_dialog_open,
+        voice_picker_open: w.list_overlay_open, device_picker_open: w.device_picker_open,
+        language_picker_open: w.language_picker_open, service_picker_open: w.service_picker_open,
+        settings_visible: w.settings_visible, hifi_guide_visible: w.hifi_guide_open,
+        route_dropdown_open: w.route_dropdown_open || w.language_picker_state
+    }
+    readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
+
+    // Closes exactly one thing: the first that applies.
+    function run_escape() {
+        switch (WindowLogic.escape_target(escape_state)) {
+        case WindowEnums.UpdateDialog: w.update_available = false; break
+        case WindowEnums.SessionErrorDialog: w.session_stopped_visible = false; break
+        case WindowEnums.SignIn:
+            if (w.login_method === 0)
+                w.cancel_sign_in()
+            else
+                w.cancel_google_bind()
+            w.ready_to_start = false
+            w.login_method = 0
+            break
+        case WindowEnums.PostpaidVoiceConfirm: w.postpaid_voice_confirm_visible = false; break
+        case WindowEnums.VoiceCreationDialog: w.voice_creation_flag_b = false; break
+        case WindowEnums.ReferenceReading: w.reference_page_open = false; break
+        case WindowEnums.VoiceQuery: w.voice_query_flag_b = false; break
+        case WindowEnums.MonitorVolume:
+            w.monitor_volume_dragging = false
+            w.ear_monitor_panel_open = false
+            break
+        case WindowEnums.SettingsRow:
+            w.settings_active_row = -1
+            w.pending_page_index = -1
+            break
+        case WindowEnums.AuxiliaryDialog: w.delete_record_dialog_open = false; break
+        case WindowEnums.LowBalance:
+            w.low_balance = false
+            w.key_dialog_key_text = ""
+            break
+        case WindowEnums.DriverInstallPrompt: w.driver_install_dialog_open = false; break
+        case WindowEnums.VoicePicker: w.voice_picker_open = false; break
+        case WindowEnums.DevicePicker: w.device_picker_open = false; break
+        case WindowEnums.LanguagePicker: w.language_picker_open = false; break
+        case WindowEnums.ServicePicker: w.service_picker_open = false; break
+        case WindowEnums.SettingsWindow: w.settings_visible = false; break
+        }
+    }
+}

@@ -1,0 +1,505 @@
+#include "vokari/ui/window_logic.hpp"
+
+#include "vokari/ui/reaction_queue.hpp"
+
+#include <QAbstractItemModel>
+#include <QMetaProperty>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vokari::ui::window_logic {
+
+namespace {
+
+constexpr int venue = static_cast<int>(SessionMode::Venue);
+constexpr int personal = static_cast<int>(SessionMode::Meeting);
+
+QAbstractItemModel* as_model(const QVariant& list) {
+    return list.canConvert<QObject*>() ? qobject_cast<QAbstractItemModel*>(list.value<QObject*>()) : nullptr;
+}
+
+QVariant model_role(QAbstractItemModel* model, int index, const QByteArray& role_name) {
+    const QModelIndex at = model->index(index, 0);
+    const auto roles = model->roleNames();
+    if (role_name.isEmpty()) {
+        QVariant shown = model->data(at, Qt::DisplayRole);
+        if (shown.isValid()) return shown;
+        // A model without a display role: its first named role carries the row.
+        if (roles.isEmpty()) return {};
+        return model->data(at, std::min_element(roles.keyBegin(), roles.keyEnd()).operator*());
+    }
+    for (auto it = roles.cbegin(); it != roles.cend(); ++it)
+        if (it.value() == role_name) return model->data(at, it.key());
+    return {};
+}
+
+QVariant list_entry(const QVariant& list, int index) {
+    if (index < 0) return {};
+    if (auto* model = as_model(list)) return index < model->rowCount() ? model_role(model, index, {}) : QVariant();
+    if (list.canConvert<QVariantList>()) {
+        const QVariantList items = list.toList();
+        return index < items.size() ? items.at(index) : QVariant();
+    }
+    return {};
+}
+
+QString row_or_empty(const QVariant& list, int index) { return row_text(list, index); }
+
+}  // namespace
+
+int list_count(const QVariant& list) {
+    if (auto* model = as_model(list)) return model->rowCount();
+    if (list.canConvert<QVariantList>()) return static_cast<int>(list.toList().size());
+    return 0;
+}
+
+QString row_text(const QVariant& list, int index) {
+    const QVariant entry = list_entry(list, index);
+    return entry.isValid() ? entry.toString() : QString();
+}
+
+QVariant row_field(const QVariant& list, int index, const QString& field) {
+    if (index < 0) return {};
+    if (auto* model = as_model(list))
+        return index < model->rowCount() ? model_role(model, index, field.toUtf8()) : QVariant();
+    const QVariant row = list_entry(list, index);
+    if (row.canConvert<QVariantMap>()) return row.toMap().value(field);
+    if (const QMetaObject* meta = row.metaType().metaObject()) {
+        // A row gadget: read the field by its property name.
+        const int at = meta->indexOfProperty(field.toUtf8().constData());
+        if (at >= 0) return meta->property(at).readOnGadget(row.constData());
+    }
+    return {};
+}
+
+bool row_flag(const QVariant& list, int index) {
+    const QVariant entry = list_entry(list, index);
+    return entry.isValid() && entry.toBool();
+}
+
+bool venue_mode(int session_mode) { return session_mode == venue; }
+
+bool live_busy(int mode, bool venue_live, bool session_active, bool audio_preparing) {
+    return venue_mode(mode) ? venue_live : (session_active || audio_preparing);
+}
+
+bool live_connecting(int mode, int venue_state, const QString& status_text, bool audio_preparing) {
+    if (venue_mode(mode)) return venue_state == 1;
+    return status_text == QStringLiteral("正在连接") || audio_preparing;
+}
+
+bool live_connected(int mode, bool venue_live, int venue_state, bool session_started) {
+    return venue_mode(mode) ? (venue_live && venue_state != 1) : session_started;
+}
+
+bool live_failed(int mode, int venue_state, const QString& status_text) {
+    if (venue_mode(mode)) return venue_state == 5;
+    return status_text == QStringLiteral("连接失败") || status_text == QStringLiteral("配置错误");
+}
+
+bool live_captions_shown(int mode, bool venue_live, bool venue_session_active, bool session_active, bool failed) {
+    return venue_mode(mode) ? (venue_live && venue_session_active) : (session_active || failed);
+}
+
+QString live_price_text(int mode, bool speak_input_ready, bool listen_source_ready, const QString& price_summary,
+                        bool english) {
+    if (!venue_mode(mode) && !speak_input_ready && !listen_source_ready) return pick(english, "待选音频", "Select audio");
+    if (!price_summary.isEmpty()) return pick(english, "%1 分钟", "%1 min").arg(price_summary);
+    return pick(english, "待定", "Pending");
+}
+
+bool microphone_off(int mode, int speak_input_index) { return !venue_mode(mode) && speak_input_index == 0; }
+
+bool service_ready(int mode, bool managed_service, bool venue_qwen_selected, bool personal_key_ready) {
+    if (managed_service) return true;
+    return venue_mode(mode) ? venue_qwen_selected : personal_key_ready;
+}
+
+bool live_routes_ready(int mode, const RouteFlags& f) {
+    if (venue_mode(mode)) return f.venue_speak_input_ready && f.venue_voice_output_ready;
+    return f.routes_ready ||
+           (f.windows_platform && f.meeting_bus_selected && !f.hifi_cable_absent && f.voice_output_ready);
+}
+
+bool headphones_route_active(int mode, bool windows_platform, bool hifi_cable_ready, bool meeting_bus_selected) {
+    return windows_platform && !venue_mode(mode) && (!hifi_cable_ready || !meeting_bus_selected);
+}
+
+bool hifi_cable_offer_visible(int mode, bool windows_platform, bool hifi_cable_absent, bool session_active) {
+    return windows_platform && hifi_cable_absent && !venue_mode(mode) && !session_active;
+}
+
+bool personal_windows_mode(int mode, bool windows_routes_forced, bool windows_platform) {
+    return (windows_routes_forced || windows_platform) && !venue_mode(mode);
+}
+
+QString speak_side_label(int mode, bool english) {
+    return venue_mode(mode) ? pick(english, "输入", "Input") : pick(english, "我说", "I speak");
+}
+
+QString listen_side_label(int mode, bool english) {
+    return venue_mode(mode) ? pick(english, "输出", "Output") : pick(english, "对方说", "They speak");
+}
+
+QString microphone_role_label(int mode, bool english) {
+    return venue_mode(mode) ? pick(english, "采集设备", "Capture device") : pick(english, "我的麦克风", "My microphone");
+}
+
+QString speaker_role_label(int mode, bool venue_flag_d, bool english) {
+    if (!venue_mode(mode)) return pick(english, "我的扬声器", "My speakers");
+    return venue_flag_d ? pick(english, "输出 1 扬声器", "Output 1 speaker") : pick(english, "播报扬声器", "Playback speaker");
+}
+
+QString listen_label(bool english) { return pick(english, "我听", "What I hear"); }
+
+QString service_name(int provider, bool english) {
+    switch (provider) {
+    case static_cast<int>(ServiceProvider::Doubao): return pick(english, "豆包同声传译", "Doubao Interpreter");
+    case static_cast<int>(ServiceProvider::Gemini): return QStringLiteral("Gemini Live");
+    case static_cast<int>(ServiceProvider::OpenAI): return QStringLiteral("OpenAI Realtime");
+    case static_cast<int>(ServiceProvider::Qwen): return pick(english, "千问 Live", "Qwen Live");
+    default: return {};
+    }
+}
+
+namespace {
+QString saved_voice_label(int index, const QVariant& options, bool english) {
+    if (index < 0) return pick(english, "已保存的音色不可用，请重新选择", "The saved voice is unavailable; choose another voice");
+    return row_or_empty(options, index);
+}
+}  // namespace
+
+QString current_voice_label(int mode, int service_provider, const VoiceChoice& v, bool english) {
+    if (venue_mode(mode)) return saved_voice_label(v.venue_index, v.venue_options, english);
+    if (service_provider == static_cast<int>(ServiceProvider::Doubao))
+        return saved_voice_label(v.doubao_index, v.doubao_options, english);
+    if (service_provider == static_cast<int>(ServiceProvider::Qwen))
+        return saved_voice_label(v.qwen_index, v.qwen_options, english);
+    return pick(english, "服务默认音色", "Service default voice");
+}
+
+QString source_language_label(int mode, const LanguageChoice& c) {
+    if (venue_mode(mode)) return row_or_empty(c.venue_options, c.venue_index);
+    if (c.custom_pair) return row_field(c.picker_rows, c.picker_row, QStringLiteral("native_name")).toString();
+    return c.pair_index == 0 ? QStringLiteral("中文") : QStringLiteral("English");
+}
+
+QString target_language_label(int mode, const LanguageChoice& c, bool english) {
+    if (venue_mode(mode)) {
+        if (c.venue_index < 0) return pick(english, "请选择目标语言", "Choose a target language");
+        return row_or_empty(c.venue_options, c.venue_index);
+    }
+    if (c.custom_pair) return row_field(c.picker_rows, c.picker_row, QStringLiteral("native_name")).toString();
+    return c.pair_index == 0 ? QStringLiteral("English") : QStringLiteral("中文");
+}
+
+DeviceList device_picker_list(bool armed, int role, bool venue_picker, bool input, bool output) {
+    if (armed && role == static_cast<int>(DeviceRole::SpeakerRouteRole)) return DeviceList::CableRoute;
+    if (venue_picker) return input ? DeviceList::VenueInputs : DeviceList::VenueOutputs;
+    if (input) return DeviceList::Inputs;
+    return output ? DeviceList::Outputs : DeviceList::ListenSources;
+}
+
+QString headphones_capture_label(bool english) {
+    return pick(english, "你的耳机 · 在 Vokari 中采集会议应用", "Your headphones · capture meeting app in Vokari");
+}
+
+QStringList cable_route_rows(bool hifi_cable_ready, bool english) {
+    if (hifi_cable_ready) return {QStringLiteral("Hi-Fi Cable"), headphones_capture_label(english)};
+    return {headphones_capture_label(english)};
+}
+
+int device_picker_current_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected,
+                              const DeviceIndexes& i) {
+    switch (list) {
+    case DeviceList::CableRoute: return (!hifi_cable_ready || meeting_bus_selected) ? 0 : 1;
+    case DeviceList::VenueInputs: return i.venue_speak_input;
+    case DeviceList::VenueOutputs: return i.venue_voice_output;
+    case DeviceList::Inputs: return i.speak_input;
+    case DeviceList::Outputs: return i.voice_output;
+    case DeviceList::ListenSources: return i.listen_source;
+    }
+    return 0;
+}
+
+double device_picker_x(int role, const QRectF& anchor) { return role >= 1 && role <= 6 ? anchor.x() : 520.0; }
+
+double device_picker_y(int role, const QRectF& anchor, double default_y) {
+    switch (role) {
+    case 5:
+    case 6: return anchor.y() - 6;
+    case 1:
+    case 2: return anchor.y() + anchor.height() + 6;
+    case 3:
+    case 4: return anchor.y() + anchor.height() - 50;
+    default: return default_y;
+    }
+}
+
+QString chinese_language_label(bool english) {
+    const QString name = pick(english, "中文", "Chinese");
+    return english ? QStringLiteral("中文 · ") + name : name;
+}
+
+QString english_language_label(bool english) {
+    return english ? QStringLiteral("English") : QStringLiteral("English · ") + pick(english, "英语", "English");
+}
+
+QStringList language_pair_codes() { return {QStringLiteral("zh-en"), QStringLiteral("en-zh")}; }
+
+namespace {
+// The source chip sits after the service name, the fixed 264 px block and its 29 px gap.
+constexpr double chip_lead = 264 + 29;
+}  // namespace
+
+double target_chip_x(double chip_offset, double source_chip_width) {
+    return chip_offset + chip_lead + source_chip_width + 40;
+}
+
+double language_picker_x(int side, double chip_offset, double source_chip_width) {
+    return side == 0 ? chip_offset + chip_lead : target_chip_x(chip_offset, source_chip_width);
+}
+
+QString setup_tips_title(int step, bool english) {
+    if (step == 0) return pick(english, "麦克风与耳机", "Microphone and headphones");
+    if (step == 1) return pick(english, "会议软件的声音设置", "Your meeting app's audio");
+    return pick(english, "耳返：预听自己的译声", "Preview your translated voice");
+}
+
+QString setup_tips_body(int step, bool english, bool windows_platform, bool meeting_bus_selected) {
+    if (step == 0)
+        return pick(english,
+                    "麦克风选择你实际讲话使用的设备，Vokari 的扬声器建议选择耳机。耳机能避免播放的声音被麦克风再次收录，减少回声和重复翻译。",
+                    "Choose the microphone you speak into and use headphones for Vokari's speakers. Headphones keep "
+                    "playback from being captured again, helping avoid echo and repeated translation.");
+    if (step == 1) {
+        if (windows_platform && meeting_bus_selected)
+            return pick(english,
+                        "会议软件的麦克风选择 CABLE Output，把你的译声发送给对方；扬声器选择 Hi-Fi Cable Input，把会议原声送进 "
+                        "Vokari，再由你选择的耳机播放译声。",
+                        "In the meeting app, use CABLE Output as the microphone to send your translated voice. Use "
+                        "Hi-Fi Cable Input as its speaker to send the original meeting audio into Vokari; you hear the "
+                        "translation through your selected headphones.");
+        if (windows_platform)
+            return pick(english,
+                        "会议软件的麦克风选择 CABLE Output，让对方听到你的译声；扬声器选择耳机。Vokari "
+                        "会从你选定的会议应用或系统声音中获取对方原声。",
+                        "In the meeting app, use CABLE Output as the microphone so others hear your translated voice. "
+                        "Use your headphones as its speaker. Vokari captures the original audio from your selected "
+                        "meeting app or system source.");
+        return pick(english,
+                    "会议软件的麦克风选择 VokariVirtualMic，把你的译声送给对方；扬声器选择 VokariMeetingBus，把对方原声送进 "
+                    "Vokari，再从你选择的耳机播放译声。",
+                    "In the meeting app, use VokariVirtualMic as the microphone to send your translated voice, and "
+                    "VokariMeetingBus as the speaker to feed the original audio into Vokari. Vokari plays the "
+                    "translation through your selected headphones.");
+    }
+    return pick(english,
+                "耳返让你在耳机中预听正在发给会议的译声。需要确认效果时开启，并在这里调整音量；关闭耳返只关闭本机预听，不影响对方收到翻译。建议始终使用耳机。",
+                "Monitoring lets you hear the translated voice being sent to the meeting. Enable it when you want to "
+                "check the result and adjust its volume here. Turning it off only mutes your local preview; the "
+                "meeting still receives the translation. Use headphones.");
+}
+
+QUrl meeting_setup_picture(bool english, bool windows_platform) {
+    return QUrl(QStringLiteral("qrc:/vokari/ui/pictures/meeting_setup_%1_%2.png")
+                    .arg(english ? QStringLiteral("en") : QStringLiteral("zh"),
+                         windows_platform ? QStringLiteral("windows") : QStringLiteral("other")));
+}
+
+double centred_offset(double outer, double inner) { return (outer - inner) * 0.5; }
+
+double rect_centre_x(const QRectF& rect) { return static_cast<float>(rect.width() * 0.5 + rect.x()); }
+
+double rect_centre_y(const QRectF& rect) { return static_cast<float>(rect.height() * 0.5 + rect.y()); }
+
+int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int service_provider) {
+    return key_dialog_venue ? venue_service_provider : service_provider;
+}
+
+QString speak_label(bool english) { return pick(english, "我说", "What I say"); }
+
+StartStopAction start_stop_action(int mode, bool audio_preparing, bool session_active, bool routes_ready,
+                                  bool ready) {
+    if (venue_mode(mode) || audio_preparing) return StartStopAction::Toggle;
+    if (session_active) return StartStopAction::Stop;
+    if (!routes_ready) return StartStopAction::CheckDevices;
+    if (!ready) return StartStopAction::RequestStart;
+    return StartStopAction::Start;
+}
+
+EscapeState escape_state_from(const QVariantMap& m) {
+    EscapeState s;
+    auto flag = [&](const char* key) { return m.value(QString::fromLatin1(key)).toBool(); };
+    s.update_available = flag("update_available");
+    s.update_required = flag("update_required");
+    s.session_error_dialog_open = flag("session_error_dialog_open");
+    s.sign_in_dialog_open = flag("sign_in_dialog_open");
+    s.sign_in_prompt = flag("sign_in_prompt");
+    s.postpaid_voice_confirm_visible = flag("postpaid_voice_confirm_visible");
+    s.voice_creation_flag_b = flag("voice_creation_flag_b");
+    s.reference_reading_active = flag("reference_reading_active");
+    s.voice_query_flag_b = flag("voice_query_flag_b");
+    s.monitor_volume_dragging = flag("monitor_volume_dragging");
+    s.settings_active_row = m.contains(QStringLiteral("settings_active_row"))
+                                ? m.value(QStringLiteral("settings_active_row")).toInt()
+                                : -1;
+    s.auxiliary_dialog_open = flag("auxiliary_dialog_open");
+    s.low_balance = flag("low_balance");
+    s.driver_install_prompt_open = flag("driver_install_prompt_open");
+    s.voice_picker_open = flag("voice_picker_open");
+    s.device_picker_open = flag("device_picker_open");
+    s.language_picker_open = flag("language_picker_open");
+    s.service_picker_open = flag("service_picker_open");
+    s.settings_visible = flag("settings_visible");
+    s.hifi_guide_visible = flag("hifi_guide_visible");
+    s.route_dropdown_open = flag("route_dropdown_open");
+    return s;
+}
+
+bool escape_enabled(const EscapeState& s) {
+    if (s.hifi_guide_visible || s.route_dropdown_open) return false;
+    return s.update_available || s.session_error_dialog_open || s.sign_in_prompt || s.sign_in_dialog_open ||
+           s.postpaid_voice_confirm_visible || s.voice_query_flag_b || s.settings_active_row >= 0 ||
+           s.auxiliary_dialog_open || s.low_balance || s.driver_install_prompt_open || s.monitor_volume_dragging ||
+           s.voice_picker_open || s.device_picker_open || s.language_picker_open || s.service_picker_open ||
+           s.settings_visible;
+}
+
+EscapeTarget escape_target(const EscapeState& s) {
+    // A required update hides everything beneath it and cannot be dismissed.
+    if (s.update_available) return s.update_required ? EscapeTarget::Nothing : EscapeTarget::UpdateDialog;
+    if (s.session_error_dialog_open) return EscapeTarget::SessionErrorDialog;
+    if (s.sign_in_dialog_open || s.sign_in_prompt) return EscapeTarget::SignIn;
+    if (s.postpaid_voice_confirm_visible) return EscapeTarget::PostpaidVoiceConfirm;
+    if (s.voice_creation_flag_b) return EscapeTarget::VoiceCreationDialog;
+    if (s.reference_reading_active) return EscapeTarget::ReferenceReading;
+    if (s.voice_query_flag_b) return EscapeTarget::VoiceQuery;
+    if (s.monitor_volume_dragging) return EscapeTarget::MonitorVolume;
+    if (s.settings_active_row >= 0) return EscapeTarget::SettingsRow;
+    if (s.auxiliary_dialog_open) return EscapeTarget::AuxiliaryDialog;
+    if (s.low_balance) return EscapeTarget::LowBalance;
+    if (s.driver_install_prompt_open) return EscapeTarget::DriverInstallPrompt;
+    if (s.voice_picker_open) return EscapeTarget::VoicePicker;
+    if (s.device_picker_open) return EscapeTarget::DevicePicker;
+    if (s.language_picker_open) return EscapeTarget::LanguagePicker;
+    if (s.service_picker_open) return EscapeTarget::ServicePicker;
+    if (s.settings_visible) return EscapeTarget::SettingsWindow;
+    return EscapeTarget::Nothing;
+}
+
+QList<int> service_row_order() { return {3, 0, 1, 2}; }
+
+QString doubao_service_title(bool english) {
+    return pick(english, "豆包同声传译 2.0", "Doubao Simultaneous Interpretation 2.0");
+}
+
+QString qwen_service_title(bool english) {
+    return pick(english, "千问 qwen3.8-livetranslate", "Qwen qwen3.8-livetranslate");
+}
+
+bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags, int active_provider) {
+    return signed_in && !managed_service && !row_flag(provider_flags, active_provider);
+}
+
+double language_chip_offset(double service_name_width, bool busy) { return service_name_width + (busy ? 20 : 42); }
+
+bool voice_picker_doubao(int context, int service_provider) {
+    if (context == static_cast<int>(VoiceContext::InSettingsDoubao)) return true;
+    if (context == static_cast<int>(VoiceContext::InSettings) || context == static_cast<int>(VoiceContext::HostedPanel))
+        return service_provider == static_cast<int>(ServiceProvider::Doubao);
+    return false;
+}
+
+int voice_picker_anchor_slot(int context) {
+    if (context > 2) return 3;
+    if (context == 0 || context == 1) return context;
+    return 2;
+}
+
+bool voice_picker_settings_or_hosted(bool in_settings, int context) { return in_settings || context > 2; }
+
+bool route_field_is_source(int field) { return ((field % 2) + 2) % 2 == 0; }
+
+double route_dropdown_y(const QVariant& field_offsets, int field) {
+    const QVariant entry = list_entry(field_offsets, field);
+    return (entry.isValid() ? entry.toDouble() : 0.0) + 18;
+}
+
+double route_dropdown_height(int rows, double window_height, double dropdown_y) {
+    return std::min(std::min(rows * 40.0 + 14, window_height - dropdown_y - 12), 420.0);
+}
+
+bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_secondary, const QVariant& menu_flags) {
+    if (!routes_open) return false;
+    if (picker_open && picker_secondary) return true;
+    for (int i = 0; i < 8; ++i)
+        if (row_flag(menu_flags, i)) return true;
+    return false;
+}
+
+QString auto_node_label(int region_choice, bool signed_in, bool region_flag, bool english) {
+    if (region_choice == 1) return pick(english, "自动-上海", "Auto-Shanghai");
+    if (region_choice == 2) return pick(english, "自动-新加坡", "Auto-Singapore");
+    if (!signed_in) return pick(english, "自动（登录后探测）", "Auto · sign in to check");
+    if (!region_flag) return pick(english, "自动（探测中…）", "Auto · checking…");
+    return pick(english, "自动（暂无测量结果）", "Auto · measurement unavailable");
+}
+
+QString service_node_label(int node_index, const QString& auto_label, bool english) {
+    if (node_index == static_cast<int>(ServiceNode::Automatic)) return auto_label;
+    if (node_index == static_cast<int>(ServiceNode::Shanghai)) return pick(english, "上海", "Shanghai");
+    return pick(english, "新加坡", "Singapore");
+}
+
+QStringList service_node_rows(const QString& auto_label, bool english) {
+    return {auto_label, pick(english, "上海", "Shanghai"), pick(english, "新加坡", "Singapore")};
+}
+
+namespace {
+constexpr double node_card_width = 250;
+constexpr double node_card_height = 132;
+}  // namespace
+
+double node_picker_x(double anchor_x, double window_width) {
+    return std::max(10.0, std::min(anchor_x, window_width - node_card_width - 10));
+}
+
+double node_picker_y(const QRectF& anchor, double window_height) {
+    return std::max(10.0, std::min(anchor.y() + anchor.height() + 4, window_height - node_card_height - 12));
+}
+
+int node_highlight_step(int highlight, bool down) {
+    return down ? std::min(saturating_increment(highlight), 2) : std::max(highlight - 1, 0);
+}
+
+QString sms_send_label(int cooldown, bool english) {
+    if (cooldown <= 0) return pick(english, "获取验证码", "Send code");
+    return pick(english, "重新获取", "Resend") + QStringLiteral(" (") + QString::number(cooldown) + QStringLiteral("s)");
+}
+
+QString workspace_error_text(int save_state, bool english) {
+    if (save_state == static_cast<int>(WorkspaceSaveState::Invalid))
+        return pick(english, "业务空间 ID 或北京 API URL 无效", "Invalid workspace ID or Beijing API URL");
+    if (save_state == static_cast<int>(WorkspaceSaveState::WriteFailed))
+        return pick(english, "业务空间保存失败，请重新保存", "Workspace not saved. Please try again.");
+    return {};
+}
+
+int guide_step_limit(int value) { return value >= 2 ? 1 : value; }
+
+QString install_overlay_title(bool english) { return pick(english, "正在安装虚拟声卡", "Installing virtual devices"); }
+
+QString install_overlay_body(bool english, bool windows_platform) {
+    if (windows_platform)
+        return pick(english, "请在 Windows 管理员授权窗口中确认。安装完成后将自动连接音频设备。",
+                    "Confirm the Windows administrator prompt. Audio devices will connect automatically after "
+                    "installation.");
+    return pick(english, "请在 macOS 管理员授权窗口中确认。安装完成后会自动刷新音频设备。",
+                "Confirm in the macOS authorization window. Audio devices refresh automatically when it finishes.");
+}
+
+}  // namespace vokari::ui::window_logic

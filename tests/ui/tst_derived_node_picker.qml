@@ -1,0 +1,168 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The service-node picker against a stand-in window that keeps the node rule of the real one.
+Item {
+    id: scene
+    width: 600
+    height: 400
+
+    Item {
+        id: host
+        width: 600
+        height: 400
+        property bool node_picker_open: true
+        property var node_picker_anchor: ({ height: 30, width: 120, x: 40, y: 60 })
+        property int node_picker_highlight: 0
+        property int service_node_index: 0
+        property string auto_node_label: "自动（探测中…）"
+        property bool english_ui: false
+        property bool session_active: false
+        property bool venue_live: false
+        property bool managed_service: true
+        property var chosen: []
+        property alias window_key_handler: window_keys
+
+        function choose_service_node(row) {
+            if (session_active || venue_live || !managed_service)
+                return
+            service_node_index = row
+            node_picker_open = false
+            chosen.push(row)
+        }
+
+        FocusScope { id: window_keys }
+    }
+
+    Component {
+        id: picker_component
+        ServiceNodePicker {}
+    }
+
+    TestCase {
+        name: "ServiceNodePicker"
+        when: windowShown
+
+        function init() {
+            host.width = 600
+            host.height = 400
+            host.node_picker_open = true
+            host.node_picker_anchor = { height: 30, width: 120, x: 40, y: 60 }
+            host.node_picker_highlight = 0
+            host.service_node_index = 0
+            host.english_ui = false
+            host.session_active = false
+            host.chosen = []
+        }
+
+        function make() {
+            const p = createTemporaryObject(picker_component, host, { window: host })
+            verify(p)
+            p.forceActiveFocus()
+            return p
+        }
+
+        function card(p) { return findChild(p, "card") }
+
+        function test_placement_data() {
+            return [
+                { tag: "below the anchor", w: 600, h: 400, anchor: Qt.rect(40, 60, 120, 30), x: 40, y: 94 },
+                { tag: "near the right edge", w: 600, h: 400, anchor: Qt.rect(500, 60, 80, 30), x: 340, y: 94 },
+                { tag: "near the bottom", w: 600, h: 400, anchor: Qt.rect(40, 350, 80, 30), x: 40, y: 256 },
+                { tag: "narrow window", w: 260, h: 400, anchor: Qt.rect(40, 60, 80, 30), x: 10, y: 94 },
+                { tag: "low window", w: 600, h: 150, anchor: Qt.rect(40, 60, 80, 30), x: 40, y: 10 },
+            ]
+        }
+
+        function test_placement(data) {
+            host.width = data.w
+            host.height = data.h
+            host.node_picker_anchor = { height: data.anchor.height, width: data.anchor.width, x: data.anchor.x, y: data.anchor.y }
+            const c = card(make())
+            compare(c.x, data.x)
+            compare(c.y, data.y)
+            compare(c.width, 250)
+            compare(c.height, 132)
+        }
+
+        function test_without_window_the_card_sits_at_10() {
+            const p = createTemporaryObject(picker_component, host, { window: null })
+            compare(card(p).x, 10)
+            compare(card(p).y, 10)
+        }
+
+        function test_rows_follow_the_language() {
+            const p = make()
+            const list = findChild(p, "options")
+            compare(list.model, ["自动（探测中…）", "上海", "新加坡"])
+            host.english_ui = true
+            host.auto_node_label = "Auto · checking…"
+            compare(list.model, ["Auto · checking…", "Shanghai", "Singapore"])
+            host.auto_node_label = "自动（探测中…）"
+        }
+
+        function test_marks_current_and_highlighted_rows() {
+            host.service_node_index = 2
+            host.node_picker_highlight = 1
+            const list = findChild(make(), "options")
+            compare(list.selected_index, 2)
+            compare(list.current_index, 1)
+        }
+
+        function test_arrows_stop_at_the_ends() {
+            make()
+            keyClick(Qt.Key_Up)
+            compare(host.node_picker_highlight, 0)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(host.node_picker_highlight, 2)
+        }
+
+        function test_return_chooses_the_highlighted_node() {
+            make()
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(host.chosen, [1])
+            compare(host.service_node_index, 1)
+            compare(host.node_picker_open, false)
+            verify(window_keys.activeFocus)
+        }
+
+        function test_return_during_a_session_only_moves_the_focus() {
+            host.session_active = true
+            make()
+            keyClick(Qt.Key_Space)
+            compare(host.chosen, [])
+            compare(host.node_picker_open, true)
+            verify(window_keys.activeFocus)
+        }
+
+        function test_escape_and_outside_press_dismiss() {
+            make()
+            keyClick(Qt.Key_Escape)
+            compare(host.node_picker_open, false)
+            verify(window_keys.activeFocus)
+            host.node_picker_open = true
+            make()
+            mouseClick(host, 590, 390)
+            compare(host.node_picker_open, false)
+        }
+
+        function test_pointer_choice() {
+            const p = make()
+            const c = card(p)
+            // Third row of 40 px rows, inside the card's 6 px margin.
+            mouseClick(c, 100, 6 + 2 * 40 + 20)
+            compare(host.chosen, [2])
+        }
+
+        function test_other_keys_pass_on() {
+            make()
+            keyClick(Qt.Key_A)
+            compare(host.node_picker_open, true)
+            compare(host.node_picker_highlight, 0)
+        }
+    }
+}

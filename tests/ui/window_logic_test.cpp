@@ -1,0 +1,423 @@
+// The window's derived rules, as tables of the cases that decide them.
+#include "vokari/ui/window_logic.hpp"
+
+#include <QStringListModel>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace wl = vokari::ui::window_logic;
+using vokari::ui::DeviceList;
+using vokari::ui::EscapeTarget;
+using vokari::ui::StartStopAction;
+
+namespace {
+
+constexpr int personal = 0, archive = 1, venue = 2;
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+TEST(WindowLogicModes, OnlyTwoSelectsVenue) {
+    struct Case {
+        int mode;
+        bool venue;
+    } cases[] = {{personal, false}, {archive, false}, {venue, true}, {3, false}, {-1, false}};
+    for (const auto& c : cases) EXPECT_EQ(wl::venue_mode(c.mode), c.venue) << c.mode;
+}
+
+TEST(WindowLogicLiveStatus, PersonalStatusComparesStoredChineseTexts) {
+    EXPECT_TRUE(wl::live_connecting(personal, 0, "正在连接", false));
+    EXPECT_FALSE(wl::live_connecting(personal, 0, "Connecting", false));
+    EXPECT_TRUE(wl::live_connecting(archive, 0, "空闲", true));
+    EXPECT_TRUE(wl::live_failed(personal, 0, "配置错误"));
+    EXPECT_TRUE(wl::live_failed(personal, 0, "连接失败"));
+    EXPECT_FALSE(wl::live_failed(personal, 5, "Connection failed"));
+    // A failed session keeps its captions even after the session flag dropped.
+    EXPECT_TRUE(wl::live_captions_shown(personal, false, false, false, wl::live_failed(personal, 0, "配置错误")));
+    EXPECT_FALSE(wl::live_captions_shown(personal, true, true, false, false));
+}
+
+TEST(WindowLogicLiveStatus, VenueFollowsStateAndLiveFlags) {
+    EXPECT_TRUE(wl::live_connecting(venue, 1, "", false));
+    EXPECT_FALSE(wl::live_connected(venue, true, 1, true));
+    EXPECT_FALSE(wl::live_connecting(venue, 2, "正在连接", true));
+    EXPECT_TRUE(wl::live_connected(venue, true, 2, false));
+    EXPECT_TRUE(wl::live_failed(venue, 5, ""));
+    EXPECT_FALSE(wl::live_failed(venue, 4, "连接失败"));
+    EXPECT_FALSE(wl::live_captions_shown(venue, true, false, true, true));
+    EXPECT_TRUE(wl::live_captions_shown(venue, true, true, false, false));
+    EXPECT_TRUE(wl::live_busy(venue, true, false, false));
+    EXPECT_FALSE(wl::live_busy(venue, false, true, true));
+    EXPECT_TRUE(wl::live_busy(personal, false, false, true));
+}
+
+TEST(WindowLogicLiveStatus, PriceChip) {
+    struct Case {
+        int mode;
+        bool speak, listen;
+        const char* summary;
+        bool english;
+        const char* want;
+    } cases[] = {
+        {personal, false, false, "12", false, "待选音频"}, {personal, false, false, "12", true, "Select audio"},
+        {personal, true, false, "12", false, "12 分钟"},  {personal, false, true, "12", true, "12 min"},
+        {personal, true, false, "", false, "待定"},       {personal, true, true, "", true, "Pending"},
+        {venue, false, false, "3", false, "3 分钟"},      {venue, false, false, "", true, "Pending"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(s(wl::live_price_text(c.mode, c.speak, c.listen, c.summary, c.english)), c.want) << c.want;
+    EXPECT_TRUE(wl::microphone_off(personal, 0));
+    EXPECT_FALSE(wl::microphone_off(venue, 0));
+    EXPECT_FALSE(wl::microphone_off(personal, 1));
+}
+
+TEST(WindowLogicReadiness, ServiceAndRoutes) {
+    EXPECT_TRUE(wl::service_ready(personal, true, false, false));
+    EXPECT_TRUE(wl::service_ready(venue, false, true, false));
+    EXPECT_FALSE(wl::service_ready(venue, false, false, true));
+    EXPECT_TRUE(wl::service_ready(personal, false, false, true));
+
+    wl::RouteFlags windows_bus{false, false, false, true, true, false, true};
+    EXPECT_TRUE(wl::live_routes_ready(personal, windows_bus));
+    auto absent = windows_bus;
+    absent.hifi_cable_absent = true;
+    EXPECT_FALSE(wl::live_routes_ready(personal, absent));
+    wl::RouteFlags ready{};
+    ready.routes_ready = true;
+    EXPECT_TRUE(wl::live_routes_ready(personal, ready));
+    EXPECT_FALSE(wl::live_routes_ready(venue, ready));
+    wl::RouteFlags venue_ready{};
+    venue_ready.venue_speak_input_ready = venue_ready.venue_voice_output_ready = true;
+    EXPECT_TRUE(wl::live_routes_ready(venue, venue_ready));
+}
+
+TEST(WindowLogicReadiness, RouteHintsNeedWindows) {
+    for (bool cable_ready : {false, true})
+        for (bool bus : {false, true}) {
+            EXPECT_FALSE(wl::headphones_route_active(personal, false, cable_ready, bus));
+            EXPECT_FALSE(wl::hifi_cable_offer_visible(personal, false, !cable_ready, false));
+            EXPECT_EQ(wl::headphones_route_active(personal, true, cable_ready, bus), !(cable_ready && bus));
+            EXPECT_FALSE(wl::headphones_route_active(venue, true, cable_ready, bus));
+        }
+    EXPECT_TRUE(wl::hifi_cable_offer_visible(personal, true, true, false));
+    EXPECT_FALSE(wl::hifi_cable_offer_visible(personal, true, true, true));
+    EXPECT_FALSE(wl::hifi_cable_offer_visible(venue, true, true, false));
+    EXPECT_TRUE(wl::personal_windows_mode(personal, true, false));
+    EXPECT_FALSE(wl::personal_windows_mode(personal, false, false));
+    EXPECT_FALSE(wl::personal_windows_mode(venue, true, true));
+}
+
+TEST(WindowLogicLabels, SidesAndServiceNames) {
+    EXPECT_EQ(s(wl::speak_side_label(personal, true)), "I speak");
+    EXPECT_EQ(s(wl::listen_side_label(venue, true)), "Output");
+    EXPECT_EQ(s(wl::microphone_role_label(venue, false)), "采集设备");
+    EXPECT_EQ(s(wl::speaker_role_label(venue, true, true)), "Output 1 speaker");
+    EXPECT_EQ(s(wl::speaker_role_label(venue, false, false)), "播报扬声器");
+    EXPECT_EQ(s(wl::speaker_role_label(personal, true, false)), "我的扬声器");
+    struct Case {
+        int provider;
+        const char *zh, *en;
+    } cases[] = {{0, "豆包同声传译", "Doubao Interpreter"}, {1, "Gemini Live", "Gemini Live"},
+                 {2, "OpenAI Realtime", "OpenAI Realtime"},  {3, "千问 Live", "Qwen Live"},
+                 {4, "", ""},                                 {-1, "", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(s(wl::service_name(c.provider, false)), c.zh);
+        EXPECT_EQ(s(wl::service_name(c.provider, true)), c.en);
+    }
+}
+
+TEST(WindowLogicLabels, CurrentVoice) {
+    wl::VoiceChoice v;
+    v.doubao_options = QStringList{"clone", "VV"};
+    v.doubao_index = 1;
+    v.qwen_options = QStringList{"Tina"};
+    v.qwen_index = 0;
+    v.venue_options = QStringList{"venue voice"};
+    v.venue_index = -1;
+    EXPECT_EQ(s(wl::current_voice_label(personal, 0, v, false)), "VV");
+    EXPECT_EQ(s(wl::current_voice_label(personal, 3, v, false)), "Tina");
+    EXPECT_EQ(s(wl::current_voice_label(personal, 1, v, false)), "服务默认音色");
+    EXPECT_EQ(s(wl::current_voice_label(personal, 2, v, true)), "Service default voice");
+    EXPECT_EQ(s(wl::current_voice_label(venue, 0, v, false)), "已保存的音色不可用，请重新选择");
+    v.venue_index = 5;  // past the end
+    EXPECT_EQ(s(wl::current_voice_label(venue, 0, v, false)), "");
+    v.qwen_index = -3;
+    EXPECT_EQ(s(wl::current_voice_label(personal, 3, v, true)), "The saved voice is unavailable; choose another voice");
+}
+
+TEST(WindowLogicLabels, LanguagesFromPairsVenueListsAndRows) {
+    wl::LanguageChoice c;
+    c.pair_index = 1;
+    EXPECT_EQ(s(wl::source_language_label(personal, c)), "English");
+    EXPECT_EQ(s(wl::target_language_label(personal, c, false)), "中文");
+    c.pair_index = 0;
+    EXPECT_EQ(s(wl::source_language_label(archive, c)), "中文");
+    EXPECT_EQ(s(wl::target_language_label(personal, c, true)), "English");
+
+    // Custom pairs read the native name of the picked row.
+    QVariantList rows{QVariantMap{{"name_zh", "日语"}, {"native_name", "日本語"}},
+                      QVariantMap{{"name_zh", "法语"}, {"native_name", "Français"}}};
+    c.custom_pair = true;
+    c.picker_rows = rows;
+    c.picker_row = 1;
+    EXPECT_EQ(s(wl::source_language_label(personal, c)), "Français");
+    c.picker_row = 2;
+    EXPECT_EQ(s(wl::target_language_label(personal, c, false)), "");
+
+    wl::LanguageChoice v;
+    v.venue_options = QStringList{"中文", "English"};
+    v.venue_index = -1;
+    EXPECT_EQ(s(wl::target_language_label(venue, v, false)), "请选择目标语言");
+    EXPECT_EQ(s(wl::target_language_label(venue, v, true)), "Choose a target language");
+    EXPECT_EQ(s(wl::source_language_label(venue, v)), "");
+    v.venue_index = 1;
+    EXPECT_EQ(s(wl::source_language_label(venue, v)), "English");
+}
+
+TEST(WindowLogicDevicePicker, ListsRowsAndPlacement) {
+    using L = DeviceList;
+    EXPECT_EQ(wl::device_picker_list(true, 6, true, true, false), L::CableRoute);
+    EXPECT_EQ(wl::device_picker_list(false, 6, false, false, false), L::ListenSources);
+    EXPECT_EQ(wl::device_picker_list(true, 1, true, true, false), L::VenueInputs);
+    EXPECT_EQ(wl::device_picker_list(true, 2, true, false, true), L::VenueOutputs);
+    EXPECT_EQ(wl::device_picker_list(true, 1, false, true, false), L::Inputs);
+    EXPECT_EQ(wl::device_picker_list(true, 2, false, false, true), L::Outputs);
+    EXPECT_EQ(wl::device_picker_list(true, 5, false, false, false), L::ListenSources);
+
+    EXPECT_EQ(wl::cable_route_rows(false, true), QStringList{"Your headphones · capture meeting app in Vokari"});
+    EXPECT_EQ(wl::cable_route_rows(true, false), (QStringList{"Hi-Fi Cable", "你的耳机 · 在 Vokari 中采集会议应用"}));
+
+    wl::DeviceIndexes ix{1, 2, 3, 4, 5};
+    struct Case {
+        L list;
+        bool cable, bus;
+        int want;
+    } cases[] = {{L::CableRoute, false, true, 0}, {L::CableRoute, false, false, 0}, {L::CableRoute, true, true, 0},
+                 {L::CableRoute, true, false, 1}, {L::Inputs, true, true, 1},       {L::Outputs, false, false, 2},
+                 {L::ListenSources, false, false, 3}, {L::VenueInputs, false, false, 4}, {L::VenueOutputs, false, false, 5}};
+    for (const auto& c : cases) EXPECT_EQ(wl::device_picker_current_row(c.list, c.cable, c.bus, ix), c.want);
+
+    const QRectF anchor(100, 200, 300, 40);  // x, y, width, height
+    struct Place {
+        int role;
+        double x, y;
+    } places[] = {{1, 100, 246}, {2, 100, 246}, {3, 100, 190}, {4, 100, 190},
+                  {5, 100, 194}, {6, 100, 194}, {0, 520, 250}, {7, 520, 250}};
+    for (const auto& p : places) {
+        EXPECT_DOUBLE_EQ(wl::device_picker_x(p.role, anchor), p.x) << p.role;
+        EXPECT_DOUBLE_EQ(wl::device_picker_y(p.role, anchor, 250), p.y) << p.role;
+    }
+}
+
+TEST(WindowLogicLanguages, CaptionsChipsAndPicker) {
+    EXPECT_EQ(s(wl::chinese_language_label(false)), "中文");
+    EXPECT_EQ(s(wl::english_language_label(false)), "English · 英语");
+    EXPECT_EQ(s(wl::chinese_language_label(true)), "中文 · Chinese");
+    EXPECT_EQ(s(wl::english_language_label(true)), "English");
+    EXPECT_EQ(wl::language_pair_codes(), (QStringList{"zh-en", "en-zh"}));
+    EXPECT_DOUBLE_EQ(wl::language_picker_x(0, 42, 120), 335);
+    EXPECT_DOUBLE_EQ(wl::language_picker_x(1, 42, 120), 495);
+    EXPECT_DOUBLE_EQ(wl::language_picker_x(-1, 42, 120), 495);
+}
+
+TEST(WindowLogicSetupTips, StepsPlatformsAndRoutes) {
+    for (int step : {2, 3, -1}) {
+        EXPECT_EQ(s(wl::setup_tips_title(step, false)), "耳返：预听自己的译声");
+        EXPECT_EQ(wl::setup_tips_body(step, true, true, true), wl::setup_tips_body(2, true, false, false));
+    }
+    EXPECT_EQ(s(wl::setup_tips_title(1, true)), "Your meeting app's audio");
+    EXPECT_TRUE(wl::setup_tips_body(1, true, true, true).contains("Hi-Fi Cable Input"));
+    EXPECT_TRUE(wl::setup_tips_body(1, false, true, false).contains("扬声器选择耳机"));
+    EXPECT_TRUE(wl::setup_tips_body(1, true, false, true).contains("VokariMeetingBus"));
+    // Four pictures, one per language and platform.
+    QSet<QUrl> pictures;
+    for (bool en : {false, true})
+        for (bool win : {false, true}) pictures.insert(wl::meeting_setup_picture(en, win));
+    EXPECT_EQ(pictures.size(), 4);
+}
+
+TEST(WindowLogicChrome, KeyDialogProviderAndCentres) {
+    EXPECT_EQ(wl::key_dialog_provider(true, 3, 0), 3);
+    EXPECT_EQ(wl::key_dialog_provider(false, 3, 0), 0);
+    EXPECT_DOUBLE_EQ(wl::centred_offset(1280, 0), 640);
+    // Centres are stored single precision.
+    EXPECT_EQ(wl::rect_centre_x(QRectF(0.1, 0, 0.2, 0)), static_cast<double>(static_cast<float>(0.2)));
+}
+
+TEST(WindowLogicKeys, StartStopPrecedence) {
+    using A = StartStopAction;
+    struct Case {
+        int mode;
+        bool preparing, active, routes, service;
+        A want;
+    } cases[] = {{venue, false, true, false, false, A::Toggle},  {personal, true, true, true, true, A::Toggle},
+                 {personal, false, true, false, false, A::Stop}, {personal, false, false, false, true, A::CheckDevices},
+                 {personal, false, false, true, false, A::RequestStart}, {personal, false, false, true, true, A::Start}};
+    for (const auto& c : cases)
+        EXPECT_EQ(wl::start_stop_action(c.mode, c.preparing, c.active, c.routes, c.service), c.want);
+}
+
+TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
+    using T = EscapeTarget;
+    wl::EscapeState st;
+    EXPECT_FALSE(wl::escape_enabled(st));
+    EXPECT_EQ(wl::escape_target(st), T::Nothing);
+
+    st.update_available = true;
+    st.settings_visible = true;
+    EXPECT_TRUE(wl::escape_enabled(st));
+    EXPECT_EQ(wl::escape_target(st), T::UpdateDialog);
+    st.update_required = true;
+    EXPECT_EQ(wl::escape_target(st), T::Nothing);
+    st.update_available = st.update_required = false;
+    EXPECT_EQ(wl::escape_target(st), T::SettingsWindow);
+
+    // Blocked entirely while the Hi-Fi guide or a route dropdown is up.
+    st.route_dropdown_open = true;
+    EXPECT_FALSE(wl::escape_enabled(st));
+    st.route_dropdown_open = false;
+    st.hifi_guide_visible = true;
+    EXPECT_FALSE(wl::escape_enabled(st));
+
+    // Dialog flags that do not enable the shortcut still get closed first once it is enabled.
+    wl::EscapeState only_creation;
+    only_creation.voice_creation_flag_b = true;
+    EXPECT_FALSE(wl::escape_enabled(only_creation));
+    only_creation.service_picker_open = true;
+    EXPECT_EQ(wl::escape_target(only_creation), T::VoiceCreationDialog);
+
+    wl::EscapeState row;
+    row.settings_active_row = 0;
+    row.low_balance = true;
+    EXPECT_EQ(wl::escape_target(row), T::SettingsRow);
+    row.settings_active_row = -1;
+    EXPECT_EQ(wl::escape_target(row), T::LowBalance);
+
+    const auto from_map = wl::escape_state_from({{"sign_in_prompt", true}, {"device_picker_open", true}});
+    EXPECT_EQ(wl::escape_target(from_map), T::SignIn);
+    EXPECT_EQ(wl::escape_state_from({}).settings_active_row, -1);
+}
+
+TEST(WindowLogicServices, MissingKeyNotice) {
+    const QVariant qwen_only = QVariantList{false, false, false, true};
+    EXPECT_FALSE(wl::api_key_missing(true, false, qwen_only, 3));
+    EXPECT_TRUE(wl::api_key_missing(true, false, qwen_only, 0));
+    EXPECT_FALSE(wl::api_key_missing(false, false, qwen_only, 0));
+    EXPECT_FALSE(wl::api_key_missing(true, true, qwen_only, 0));
+    EXPECT_TRUE(wl::api_key_missing(true, false, QVariantList{true}, 3));
+    EXPECT_TRUE(wl::api_key_missing(true, false, QVariant(), 0));
+    EXPECT_EQ(wl::service_row_order(), (QList<int>{3, 0, 1, 2}));
+    EXPECT_EQ(s(wl::doubao_service_title(true)), "Doubao Simultaneous Interpretation 2.0");
+    EXPECT_EQ(s(wl::qwen_service_title(true)), "Qwen qwen3.8-livetranslate");
+}
+
+TEST(WindowLogicVoicePicker, ContextsPickListsAndAnchors) {
+    struct Case {
+        int context, provider;
+        bool doubao;
+        int anchor;
+        bool hosted;
+    } cases[] = {{0, 3, false, 0, false}, {0, 0, true, 0, false}, {1, 0, false, 1, false}, {2, 3, true, 2, false},
+                 {3, 0, true, 3, true},   {3, 3, false, 3, true}, {4, 0, false, 3, true},  {-1, 0, false, 2, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(wl::voice_picker_doubao(c.context, c.provider), c.doubao) << c.context;
+        EXPECT_EQ(wl::voice_picker_anchor_slot(c.context), c.anchor) << c.context;
+        EXPECT_EQ(wl::voice_picker_settings_or_hosted(false, c.context), c.hosted) << c.context;
+    }
+    EXPECT_TRUE(wl::voice_picker_settings_or_hosted(true, -1));
+}
+
+TEST(WindowLogicRoutes, DropdownPlacementAndOpenState) {
+    const QVariant offsets = QVariantList{0, 0, 0, 300};
+    const double y = wl::route_dropdown_y(offsets, 3);
+    EXPECT_DOUBLE_EQ(y, 318);
+    EXPECT_DOUBLE_EQ(wl::route_dropdown_height(12, 700, y), 370);
+    EXPECT_DOUBLE_EQ(wl::route_dropdown_height(3, 5000, 18), 134);
+    EXPECT_DOUBLE_EQ(wl::route_dropdown_height(20, 5000, 18), 420);
+    EXPECT_DOUBLE_EQ(wl::route_dropdown_y(offsets, 9), 18);
+    EXPECT_DOUBLE_EQ(wl::route_dropdown_y(offsets, -1), 18);
+    EXPECT_TRUE(wl::route_field_is_source(0));
+    EXPECT_TRUE(wl::route_field_is_source(-2));
+    EXPECT_FALSE(wl::route_field_is_source(-1));
+    EXPECT_FALSE(wl::route_field_is_source(3));
+
+    QVariantList menus(8, false);
+    menus[7] = true;
+    EXPECT_FALSE(wl::route_dropdown_open(false, true, true, menus));
+    EXPECT_TRUE(wl::route_dropdown_open(true, false, false, menus));
+    EXPECT_FALSE(wl::route_dropdown_open(true, true, false, QVariantList(8, false)));
+    EXPECT_TRUE(wl::route_dropdown_open(true, true, true, QVariant()));
+    QVariantList ninth(9, false);
+    ninth[8] = true;  // only the first eight count
+    EXPECT_FALSE(wl::route_dropdown_open(true, false, false, ninth));
+}
+
+TEST(WindowLogicNodes, LabelsPlacementAndHighlight) {
+    struct Case {
+        int choice;
+        bool signed_in, flag;
+        const char *zh, *en;
+    } cases[] = {{0, false, true, "自动（登录后探测）", "Auto · sign in to check"},
+                 {0, true, false, "自动（探测中…）", "Auto · checking…"},
+                 {0, true, true, "自动（暂无测量结果）", "Auto · measurement unavailable"},
+                 {1, false, false, "自动-上海", "Auto-Shanghai"},
+                 {2, true, true, "自动-新加坡", "Auto-Singapore"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(s(wl::auto_node_label(c.choice, c.signed_in, c.flag, false)), c.zh);
+        EXPECT_EQ(s(wl::auto_node_label(c.choice, c.signed_in, c.flag, true)), c.en);
+    }
+    EXPECT_EQ(s(wl::service_node_label(0, "A", false)), "A");
+    EXPECT_EQ(s(wl::service_node_label(1, "A", false)), "上海");
+    EXPECT_EQ(s(wl::service_node_label(2, "A", true)), "Singapore");
+    EXPECT_EQ(s(wl::service_node_label(-1, "A", false)), "新加坡");
+    EXPECT_EQ(wl::service_node_rows("A", true), (QStringList{"A", "Shanghai", "Singapore"}));
+
+    EXPECT_DOUBLE_EQ(wl::node_picker_x(500, 600), 340);
+    EXPECT_DOUBLE_EQ(wl::node_picker_x(100, 260), 10);
+    EXPECT_DOUBLE_EQ(wl::node_picker_x(50, 600), 50);
+    EXPECT_DOUBLE_EQ(wl::node_picker_y(QRectF(0, 350, 10, 30), 400), 256);
+    EXPECT_DOUBLE_EQ(wl::node_picker_y(QRectF(0, 40, 10, 30), 150), 10);
+    EXPECT_DOUBLE_EQ(wl::node_picker_y(QRectF(0, 40, 10, 30), 800), 74);
+    EXPECT_EQ(wl::node_highlight_step(2, true), 2);
+    EXPECT_EQ(wl::node_highlight_step(0, false), 0);
+    EXPECT_EQ(wl::node_highlight_step(1, true), 2);
+}
+
+TEST(WindowLogicSignIn, SendCodeAndWorkspaceError) {
+    EXPECT_EQ(s(wl::sms_send_label(59, false)), "重新获取 (59s)");
+    EXPECT_EQ(s(wl::sms_send_label(59, true)), "Resend (59s)");
+    EXPECT_EQ(s(wl::sms_send_label(0, true)), "Send code");
+    EXPECT_EQ(s(wl::sms_send_label(-4, false)), "获取验证码");
+    EXPECT_EQ(s(wl::workspace_error_text(1, true)), "Invalid workspace ID or Beijing API URL");
+    EXPECT_EQ(s(wl::workspace_error_text(2, false)), "业务空间保存失败，请重新保存");
+    for (int state : {0, 3, -1}) EXPECT_TRUE(wl::workspace_error_text(state, false).isEmpty());
+}
+
+TEST(WindowLogicLayers, GuideStep) {
+    EXPECT_EQ(wl::guide_step_limit(5), 1);
+    EXPECT_EQ(wl::guide_step_limit(1), 1);
+    EXPECT_EQ(wl::guide_step_limit(0), 0);
+}
+
+TEST(WindowLogicLists, ModelsAndListsReadTheSame) {
+    QStringListModel model(QStringList{"a", "b"});
+    const QVariant as_model = QVariant::fromValue<QObject*>(&model);
+    EXPECT_EQ(wl::list_count(as_model), 2);
+    EXPECT_EQ(s(wl::row_text(as_model, 1)), "b");
+    EXPECT_EQ(s(wl::row_text(as_model, 2)), "");
+    EXPECT_EQ(s(wl::row_text(QStringList{"a"}, -1)), "");
+    EXPECT_EQ(wl::list_count(QVariant()), 0);
+    EXPECT_FALSE(wl::row_flag(QVariantList{true}, 1));
+}
+
+TEST(WindowLogicOverlay, InstallTexts) {
+    EXPECT_EQ(s(wl::install_overlay_title(true)), "Installing virtual devices");
+    EXPECT_EQ(s(wl::install_overlay_body(true, true)),
+              "Confirm the Windows administrator prompt. Audio devices will connect automatically after installation.");
+    EXPECT_EQ(s(wl::install_overlay_body(false, false)), "请在 macOS 管理员授权窗口中确认。安装完成后会自动刷新音频设备。");
+}
+
+}  // namespace
+

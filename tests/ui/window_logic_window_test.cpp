@@ -1,0 +1,468 @@
+// The derived values, the keyboard rules, the node picker and the installation overlay on the real
+// window (offscreen), driven through the facade as the application drives it.
+#include "vokari/ui/main_window.hpp"
+#include "vokari/ui/reaction_queue.hpp"
+#include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/theme.hpp"
+
+#include <QFile>
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace vokari::ui {
+namespace {
+
+const bool offscreen = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}();
+
+class WindowLogicWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto made = MainWindow::create();
+        ASSERT_TRUE(made.has_value()) << made.error().message;
+        window_.emplace(std::move(made).value());
+    }
+    void TearDown() override {
+        win().global_theme().set_dark_mode(false);
+        window_.reset();
+    }
+
+    const MainWindow& win() const { return *window_; }
+    QQuickWindow* root() const { return window_->window(); }
+    QVariant prop(const char* name) const {
+        QVariant v = root()->property(name);
+        if (v.metaType() == QMetaType::fromType<QJSValue>()) v = v.value<QJSValue>().toVariant();
+        return v;
+    }
+    QString text(const char* name) const { return prop(name).toString(); }
+    bool flag(const char* name) const { return prop(name).toBool(); }
+    // A write as the window's own functions and screens make it.
+    void screen_sets(const char* name, const QVariant& value) const {
+        QQmlProperty::write(root(), QString::fromLatin1(name), value);
+    }
+    void settle() const {
+        win().reactions().settle();
+        QCoreApplication::processEvents();
+    }
+    QQuickItem* layer(int slot) const {
+        auto* loader = root()->findChild<QQuickItem*>(QStringLiteral("layer_%1").arg(slot));
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    }
+    QQuickItem* child(QQuickItem* in, const char* name) const {
+        return in ? in->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr;
+    }
+    void show() const {
+        root()->show();
+        root()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(root()));
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) const {
+        QTest::keyClick(root(), static_cast<Qt::Key>(k), mods);
+        settle();
+    }
+
+    std::optional<MainWindow> window_;
+};
+
+TEST_F(WindowLogicWindowTest, TwinsFollowTheModeAndHandOutTheSameList) {
+    win().set_speak_input_devices({"关闭", "USB Mic"});
+    win().set_venue_speak_input_devices({"Venue Mic"});
+    win().set_mic_level(0.3);
+    EXPECT_EQ(prop("active_speak_input_devices").toStringList(), (QStringList{"关闭", "USB Mic"}));
+    win().set_session_mode(SessionMode::Archive);
+    EXPECT_EQ(prop("active_speak_input_devices").toStringList(), (QStringList{"关闭", "USB Mic"}));
+    win().set_session_mode(SessionMode::Venue);
+    EXPECT_EQ(prop("active_speak_input_devices").toStringList(), QStringList{"Venue Mic"});
+    // The active list is the venue list itself, not a copy.
+    const QJSValue active = root()->property("active_speak_input_devices").value<QJSValue>();
+    const QJSValue venue = root()->property("venue_speak_input_devices").value<QJSValue>();
+    EXPECT_TRUE(active.strictlyEquals(venue));
+    EXPECT_DOUBLE_EQ(prop("active_mic_level").toDouble(), 0);
+    win().set_session_mode(SessionMode::Meeting);
+    win().set_venue_mic_level(0.9);
+    EXPECT_DOUBLE_EQ(prop("active_mic_level").toDouble(), 0.3);
+}
+
+TEST_F(WindowLogicWindowTest, StartReadinessFollowsServiceKeysAndRoutes) {
+    EXPECT_TRUE(flag("service_ready"));  // the managed service needs no key
+    win().set_managed_service(false);
+    EXPECT_FALSE(flag("service_ready"));
+    win().set_personal_key_ready(true);
+    EXPECT_TRUE(flag("service_ready"));
+    win().set_session_mode(SessionMode::Venue);
+    EXPECT_FALSE(flag("service_ready"));
+
+    win().set_session_mode(SessionMode::Meeting);
+    EXPECT_FALSE(flag("live_routes_ready"));
+    win().set_windows_platform(true);
+    win().set_meeting_bus_selected(true);
+    win().set_voice_output_ready(true);
+    EXPECT_TRUE(flag("live_routes_ready"));
+    win().set_hifi_cable_absent(true);
+    EXPECT_FALSE(flag("live_routes_ready"));
+    EXPECT_TRUE(flag("hifi_cable_offer_visible"));
+    win().set_session_active(true);
+    EXPECT_FALSE(flag("hifi_cable_offer_visible"));
+}
+
+TEST_F(WindowLogicWindowTest, StatusAndPriceFollowTheStoredChineseTexts) {
+    win().set_session_status_text("正在连接");
+    EXPECT_TRUE(flag("live_connecting"));
+    win().set_english_ui(true);
+    EXPECT_TRUE(flag("live_connecting"));
+    win().set_session_status_text("空闲");
+    EXPECT_FALSE(flag("live_connecting"));
+
+    EXPECT_EQ(text("live_price_text"), "Select audio");
+    win().set_speak_input_ready(true);
+    EXPECT_EQ(text("live_price_text"), "Pending");
+    win().set_price_summary_text("12");
+    EXPECT_EQ(text("live_price_text"), "12 min");
+    win().set_english_ui(false);
+    EXPECT_EQ(text("live_price_text"), "12 分钟");
+}
+
+TEST_F(WindowLogicWindowTest, MirrorsFollowTheTranslatorAndTheMode) {
+    auto* bridge = RuntimeTextBridge::instance(qmlEngine(root()));
+    bridge->set_translate_text([](const QString& t, bool en) { return en && t == "余额不足" ? QString("Low balance") : t; });
+    bridge->set_enabled(true);
+    win().set_session_error_text("余额不足");
+    win().set_voice_settings_error("余额不足");
+    EXPECT_EQ(text("session_error_display"), "余额不足");
+    bridge->set_to_english(true);
+    EXPECT_EQ(text("session_error_display"), "Low balance");
+    EXPECT_EQ(text("live_error_text"), "Low balance");
+    EXPECT_EQ(text("voice_settings_error_display"), "Low balance");
+    win().set_session_mode(SessionMode::Venue);
+    EXPECT_EQ(text("voice_settings_error_display"), "");
+    bridge->set_to_english(false);
+    bridge->set_enabled(false);
+}
+
+TEST_F(WindowLogicWindowTest, LabelsAndNodes) {
+    win().set_service_provider(ServiceProvider::Qwen);
+    EXPECT_EQ(text("active_service_name"), "千问 Live");
+    EXPECT_EQ(text("current_voice_label"), "女声 · Tina · 甜美温暖");
+    win().set_english_ui(true);
+    EXPECT_EQ(text("current_voice_label"), "Female · Tina · Sweet, warm");
+    EXPECT_EQ(text("source_language_label"), "中文");
+    EXPECT_EQ(text("target_language_label"), "English");
+    EXPECT_EQ(text("auto_node_label"), "Auto · sign in to check");
+    win().set_region_choice(1);
+    EXPECT_EQ(text("service_node_label"), "Auto-Shanghai");
+    win().set_service_node_index(ServiceNode::Singapore);
+    EXPECT_EQ(text("service_node_label"), "Singapore");
+    EXPECT_EQ(text("sms_send_label"), "Send code");
+    win().set_sms_cooldown(59);
+    EXPECT_EQ(text("sms_send_label"), "Resend (59s)");
+}
+
+TEST_F(WindowLogicWindowTest, DevicePickerListsAndCurrentRow) {
+    win().set_speak_input_devices({"关闭", "USB Mic"});
+    win().set_speak_input_index(1);
+    screen_sets("device_picker_armed", true);
+    screen_sets("device_picker_role", 1);
+    screen_sets("device_picker_capture", true);
+    EXPECT_EQ(prop("device_picker_rows").toStringList(), (QStringList{"关闭", "USB Mic"}));
+    EXPECT_EQ(prop("device_picker_selected_row").toInt(), 1);
+    // The meeting app's speaker route, with and without a ready cable.
+    screen_sets("device_picker_role", 6);
+    EXPECT_EQ(prop("device_picker_rows").toStringList(), QStringList{"你的耳机 · 在 Vokari 中采集会议应用"});
+    win().set_hifi_cable_ready(true);
+    EXPECT_EQ(prop("device_picker_rows").toStringList().size(), 2);
+    EXPECT_EQ(prop("device_picker_selected_row").toInt(), 1);
+    win().set_meeting_bus_selected(true);
+    EXPECT_EQ(prop("device_picker_selected_row").toInt(), 0);
+    // Placement under the anchor of the row that opened it.
+    screen_sets("device_picker_role", 2);
+    screen_sets("device_anchor_2", QVariantMap{{"height", 40}, {"width", 200}, {"x", 100}, {"y", 300}});
+    EXPECT_DOUBLE_EQ(prop("device_picker_x").toDouble(), 100);
+    EXPECT_DOUBLE_EQ(prop("device_picker_y").toDouble(), 346);
+    screen_sets("device_picker_role", 7);
+    EXPECT_DOUBLE_EQ(prop("device_picker_x").toDouble(), 520);
+    EXPECT_DOUBLE_EQ(prop("device_picker_y").toDouble(), 250);
+}
+
+TEST_F(WindowLogicWindowTest, VoicePickerListsByContext) {
+    screen_sets("voice_picker_context", 0);
+    win().set_service_provider(ServiceProvider::Qwen);
+    EXPECT_EQ(prop("voice_picker_options").toStringList().size(), 7);
+    EXPECT_EQ(prop("voice_picker_ids").toStringList().last(), "@realtime");
+    win().set_service_provider(ServiceProvider::Doubao);
+    EXPECT_EQ(prop("voice_picker_options").toStringList().size(), 3);
+    win().set_doubao_voice_index(2);
+    EXPECT_EQ(prop("voice_picker_current_row").toInt(), 2);
+    screen_sets("voice_picker_context", 4);
+    win().set_venue_voice_options({"Venue A", "Venue B"});
+    win().set_venue_voice_index(1);
+    EXPECT_EQ(prop("voice_picker_options").toStringList(), (QStringList{"Venue A", "Venue B"}));
+    EXPECT_EQ(prop("voice_picker_current_row").toInt(), 1);
+    EXPECT_EQ(prop("voice_picker_ids").toStringList().first(), "Tina");
+}
+
+TEST_F(WindowLogicWindowTest, ServiceNameIsMeasuredButNeverDrawn) {
+    const double doubao = prop("service_name_preferred_width").toDouble();
+    EXPECT_GT(doubao, 0);
+    EXPECT_DOUBLE_EQ(prop("language_chip_offset").toDouble(), doubao + 42);
+    win().set_session_active(true);
+    EXPECT_DOUBLE_EQ(prop("language_chip_offset").toDouble(), doubao + 20);
+    win().set_service_provider(ServiceProvider::Qwen);
+    EXPECT_NE(prop("service_name_preferred_width").toDouble(), doubao);
+    QQuickItem* wrapper = nullptr;
+    for (QQuickItem* item : root()->contentItem()->childItems())
+        if (item->objectName() == QStringLiteral("service_name_wrapper")) wrapper = item;
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->width(), 0);
+    EXPECT_EQ(wrapper->height(), 0);
+    EXPECT_TRUE(wrapper->clip());
+}
+
+TEST_F(WindowLogicWindowTest, SetupTipsFollowStepPlatformAndRoute) {
+    win().set_windows_platform(true);
+    win().set_meeting_bus_selected(true);
+    screen_sets("setup_tip_index", 1);
+    EXPECT_TRUE(text("setup_tips_body").contains("Hi-Fi Cable Input"));
+    win().set_meeting_bus_selected(false);
+    EXPECT_TRUE(text("setup_tips_body").contains("扬声器选择耳机"));
+    win().set_english_ui(true);
+    EXPECT_EQ(text("setup_tips_title"), "Your meeting app's audio");
+    screen_sets("setup_tip_index", -1);
+    EXPECT_EQ(text("setup_tips_title"), "Preview your translated voice");
+    // Each of the four pictures is in the program.
+    for (bool english : {false, true}) {
+        win().set_english_ui(english);
+        for (bool windows : {false, true}) {
+            win().set_windows_platform(windows);
+            const QUrl picture(text("meeting_setup_picture"));
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":") + picture.path())) << picture.toString().toStdString();
+        }
+    }
+}
+
+TEST_F(WindowLogicWindowTest, RouteDropdownGeometry) {
+    screen_sets("route_field_index", 3);
+    screen_sets("route_field_offsets", QVariantList{0, 0, 0, 300});
+    screen_sets("route_target_rows", QStringList(12, "x"));
+    root()->resize(1280, 700);
+    EXPECT_DOUBLE_EQ(prop("route_dropdown_y").toDouble(), 318);
+    EXPECT_DOUBLE_EQ(prop("route_dropdown_height").toDouble(), 370);
+    EXPECT_FALSE(prop("route_dropdown_open").toBool());
+    screen_sets("language_routes_open", true);
+    screen_sets("route_menu_open_flags", QVariantList{false, false, true, false, false, false, false, false});
+    EXPECT_TRUE(prop("route_dropdown_open").toBool());
+}
+
+// ---- keyboard
+
+class WindowKeysTest : public WindowLogicWindowTest {
+protected:
+    void SetUp() override {
+        WindowLogicWindowTest::SetUp();
+        win().on_start_clicked([this] { ++starts; });
+        win().on_stop_translation([this] { ++stops; });
+        win().set_routes_ready(true);
+        show();
+    }
+    int starts = 0;
+    int stops = 0;
+};
+
+TEST_F(WindowKeysTest, ControlReturnStartsAndStops) {
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(win().get_session_active());
+    EXPECT_EQ(text("session_status_text"), "正在连接");
+    key(Qt::Key_Return, Qt::MetaModifier);
+    EXPECT_EQ(stops, 1);
+    EXPECT_FALSE(win().get_session_active());
+    key(Qt::Key_Return);
+    EXPECT_EQ(starts, 1);
+}
+
+TEST_F(WindowKeysTest, ControlReturnReachesTheWindowBeforeAFocusedTextField) {
+    QQmlComponent component(qmlEngine(root()));
+    component.setData("import QtQuick\nTextInput { width: 200; height: 30; property int returns: 0; onAccepted: ++returns }",
+                      QUrl());
+    auto* field = qobject_cast<QQuickItem*>(component.create());
+    ASSERT_NE(field, nullptr) << component.errorString().toStdString();
+    field->setParentItem(root()->contentItem());
+    field->forceActiveFocus();
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(field->property("returns").toInt(), 0);
+    key(Qt::Key_Return);
+    EXPECT_EQ(field->property("returns").toInt(), 1);
+    EXPECT_EQ(starts, 1);
+    delete field;
+}
+
+TEST_F(WindowKeysTest, ControlReturnWithoutAUsableServiceAsksForOne) {
+    win().set_managed_service(false);
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(starts, 0);
+    EXPECT_FALSE(win().get_session_active());
+    // Signed out, the request asks for the sign-in options first.
+    EXPECT_TRUE(prop("ready_to_start").toBool());
+}
+
+TEST_F(WindowKeysTest, ControlReturnRespectsModeRoutesAndBlockers) {
+    win().set_session_mode(SessionMode::Archive);
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(starts, 0);
+    win().set_session_mode(SessionMode::Meeting);
+    win().set_routes_ready(false);
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(text("session_error_text"), "请检查音频设备");
+    win().set_routes_ready(true);
+    win().set_cable_installing(true);
+    settle();
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(starts, 0);
+    win().set_cable_installing(false);
+    win().set_update_available(true);
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(starts, 0);
+}
+
+TEST_F(WindowKeysTest, EscapeClosesTheTopMostThingFirst) {
+    win().set_update_available(true);
+    win().set_settings_visible(true);
+    settle();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(prop("update_available").toBool());
+    EXPECT_TRUE(prop("settings_visible").toBool());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(prop("settings_visible").toBool());
+}
+
+TEST_F(WindowKeysTest, RequiredUpdateSwallowsEscape) {
+    win().set_update_available(true);
+    win().set_update_required(true);
+    win().set_settings_visible(true);
+    settle();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(prop("update_available").toBool());
+    EXPECT_TRUE(prop("settings_visible").toBool());
+}
+
+TEST_F(WindowKeysTest, ServicePickerCycleAndCommit) {
+    win().set_signed_in(true);
+    screen_sets("service_picker_highlight", 0);
+    screen_sets("service_picker_open", true);
+    settle();
+    key(Qt::Key_Down);
+    EXPECT_EQ(prop("service_picker_highlight").toInt(), 5);
+    key(Qt::Key_Down);
+    EXPECT_EQ(prop("service_picker_highlight").toInt(), 3);
+    key(Qt::Key_Up);
+    EXPECT_EQ(prop("service_picker_highlight").toInt(), 5);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(prop("settings_visible").toBool());
+    EXPECT_EQ(prop("settings_page").toInt(), 0);
+    EXPECT_FALSE(prop("service_picker_open").toBool());
+}
+
+TEST_F(WindowKeysTest, VoicePickerTabLeavesAndCounts) {
+    screen_sets("voice_picker_context", 1);
+    screen_sets("voice_picker_in_settings", true);
+    screen_sets("voice_picker_open", true);
+    settle();
+    key(Qt::Key_Down);
+    EXPECT_EQ(prop("voice_picker_highlight").toInt(), 1);
+    key(Qt::Key_Up);
+    key(Qt::Key_Up);
+    EXPECT_EQ(prop("voice_picker_highlight").toInt(), 6);  // wrapped to the last of seven Qwen voices
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(prop("voice_picker_open").toBool());
+    EXPECT_FALSE(prop("voice_picker_in_settings").toBool());
+    EXPECT_TRUE(prop("tab_backward").toBool());
+    EXPECT_EQ(prop("voice_picker_tab_count").toInt(), 1);
+}
+
+TEST_F(WindowKeysTest, PlainTabOutOfTheSettingsVoicePickerFocusesTheSettingsWindow) {
+    win().set_settings_visible(true);
+    settle();
+    QQuickItem* settings = layer(6);
+    ASSERT_NE(settings, nullptr);
+    auto open_picker = [&] {
+        screen_sets("voice_picker_context", 0);
+        screen_sets("voice_picker_in_settings", true);
+        screen_sets("voice_picker_open", true);
+        settle();
+    };
+    open_picker();
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(prop("voice_picker_tab_count").toInt(), 1);
+    EXPECT_FALSE(settings->hasActiveFocus());
+    open_picker();
+    key(Qt::Key_Tab);
+    EXPECT_EQ(prop("voice_picker_tab_count").toInt(), 2);
+    EXPECT_TRUE(settings->hasActiveFocus());
+    // From another context the focus stays where the window puts it.
+    root()->contentItem()->forceActiveFocus();
+    screen_sets("voice_picker_context", 1);
+    screen_sets("voice_picker_open", true);
+    settle();
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(settings->hasActiveFocus());
+}
+
+// ---- layers
+
+TEST_F(WindowLogicWindowTest, NodePickerIsPlacedUnderItsAnchorAndChoosesANode) {
+    int chosen = -1;
+    win().on_select_service_node([&](int row) { chosen = row; });
+    show();
+    root()->resize(600, 400);
+    screen_sets("node_picker_anchor", QVariantMap{{"height", 30}, {"width", 80}, {"x", 500}, {"y", 346}});
+    screen_sets("node_picker_open", true);
+    settle();
+    QQuickItem* card = child(layer(1), "card");
+    ASSERT_NE(card, nullptr);
+    EXPECT_DOUBLE_EQ(card->x(), 340);
+    EXPECT_DOUBLE_EQ(card->y(), 256);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    key(Qt::Key_Down);
+    EXPECT_EQ(prop("node_picker_highlight").toInt(), 2);
+    key(Qt::Key_Return);
+    EXPECT_EQ(chosen, 2);
+    EXPECT_FALSE(prop("node_picker_open").toBool());
+    EXPECT_EQ(layer(1), nullptr);
+}
+
+TEST_F(WindowLogicWindowTest, InstallOverlayCoversTheWindowWhileInstalling) {
+    root()->resize(1000, 700);
+    win().set_windows_platform(false);
+    win().set_english_ui(true);
+    win().set_cable_installing(true);
+    settle();
+    QQuickItem* overlay = layer(18);
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(overlay->width(), 1000);
+    EXPECT_EQ(overlay->height(), 700);
+    EXPECT_EQ(child(overlay, "title")->property("text").toString(), "Installing virtual devices");
+    EXPECT_TRUE(child(overlay, "body")->property("text").toString().contains("macOS"));
+    QQuickItem* card = child(overlay, "card");
+    EXPECT_NEAR(card->x() + card->width() / 2, 500, 1);
+    EXPECT_NEAR(card->y() + card->height() / 2, 350, 1);
+    win().global_theme().set_dark_mode(true);
+    EXPECT_EQ(card->property("color").value<QColor>(), QColor("#2A2A2A"));
+    win().set_cable_installing(false);
+    settle();
+    EXPECT_EQ(layer(18), nullptr);
+}
+
+}  // namespace
+}  // namespace vokari::ui
