@@ -60,7 +60,7 @@ TEST(CallbackRequest, TurnedAway) {
         {"HTTP/1.0", line(callback(ok), "GET", "HTTP/1.0")},
         {"POST", line(callback(ok), "POST")},
         {"lower-case get", line(callback(ok), "get")},
-        {"fourth piece", line(callback(ok)) + " extra"},
+        {"fourth word", line(callback(ok)) + " extra"},
         {"double slash", line("//vokari/callback?" + ok)},
         {"fragment", line(callback(ok) + "#x")},
         {"trailing slash", line("/vokari/callback/?" + ok)},

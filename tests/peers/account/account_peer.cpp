@@ -75,9 +75,9 @@ std::string query_value(std::string_view target, std::string_view name) {
     std::string_view query = target.substr(q + 1);
     while (!query.empty()) {
         auto amp = query.find('&');
-        auto piece = query.substr(0, amp);
-        auto eq = piece.find('=');
-        if (piece.substr(0, eq) == name) return std::string(eq == std::string_view::npos ? "" : piece.substr(eq + 1));
+        auto pair_text = query.substr(0, amp);
+        auto eq = pair_text.find('=');
+        if (pair_text.substr(0, eq) == name) return std::string(eq == std::string_view::npos ? "" : pair_text.substr(eq + 1));
         if (amp == std::string_view::npos) break;
         query = query.substr(amp + 1);
     }

@@ -57,20 +57,20 @@ bool iequals(std::string_view a, std::string_view b) {
 }
 
 std::vector<std::string> split_white_space(std::string_view line) {
-    std::vector<std::string> pieces;
+    std::vector<std::string> words;
     std::string current;
     auto scalars = utf8::decode(line);
-    if (!scalars) return pieces;
+    if (!scalars) return words;
     for (char32_t cp : *scalars) {
         if (utf8::is_white_space(cp)) {
-            if (!current.empty()) pieces.push_back(std::move(current));
+            if (!current.empty()) words.push_back(std::move(current));
             current.clear();
         } else {
             utf8::append(cp, current);
         }
     }
-    if (!current.empty()) pieces.push_back(std::move(current));
-    return pieces;
+    if (!current.empty()) words.push_back(std::move(current));
+    return words;
 }
 
 bool is_code(std::string_view code) {
@@ -109,9 +109,9 @@ std::optional<std::string> check_callback_head(std::string_view head) {
 
 std::optional<ParsedCallback> parse_login_callback(std::string_view request_line, std::uint16_t port,
                                                    std::string_view expected_state, bool binding) {
-    const auto pieces = split_white_space(request_line);
-    if (pieces.size() != 3 || pieces[0] != "GET" || pieces[2] != "HTTP/1.1") return std::nullopt;
-    const std::string& target = pieces[1];
+    const auto words = split_white_space(request_line);
+    if (words.size() != 3 || words[0] != "GET" || words[2] != "HTTP/1.1") return std::nullopt;
+    const std::string& target = words[1];
     if (target.empty() || target.front() != '/' || target.starts_with("//")) return std::nullopt;
     auto url = parse_url("http://127.0.0.1:" + std::to_string(port) + target);
     if (!url || url->host != "127.0.0.1" || url->port_or_default() != port || url->path != "/vokari/callback" ||

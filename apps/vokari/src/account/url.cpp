@@ -229,12 +229,12 @@ std::vector<std::pair<std::string, std::string>> form_pairs(std::string_view que
     };
     while (!query.empty()) {
         auto amp = query.find('&');
-        std::string_view piece = query.substr(0, amp);
+        std::string_view pair_text = query.substr(0, amp);
         query = amp == std::string_view::npos ? std::string_view{} : query.substr(amp + 1);
-        if (piece.empty()) continue;
-        auto eq = piece.find('=');
-        out.emplace_back(decode(piece.substr(0, eq)),
-                         eq == std::string_view::npos ? std::string{} : decode(piece.substr(eq + 1)));
+        if (pair_text.empty()) continue;
+        auto eq = pair_text.find('=');
+        out.emplace_back(decode(pair_text.substr(0, eq)),
+                         eq == std::string_view::npos ? std::string{} : decode(pair_text.substr(eq + 1)));
     }
     return out;
 }

@@ -37,7 +37,7 @@ std::optional<Url> parse_url(std::string_view text);
 // dropped. Nothing when the base cannot take a path.
 std::optional<Url> join_path(const Url& base, std::string_view path);
 
-// application/x-www-form-urlencoded pairs ("+" is a blank, escapes decoded, empty pieces skipped).
+// application/x-www-form-urlencoded pairs ("+" is a blank, escapes decoded, empty parts skipped).
 std::vector<std::pair<std::string, std::string>> form_pairs(std::string_view query);
 
 // Whether the origin is one of the two official service origins.
