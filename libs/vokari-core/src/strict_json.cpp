@@ -47,7 +47,8 @@ bool is_ws(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 class Builder : public nlohmann::json_sax<Json> {
 public:
-    Builder(std::string_view text, std::size_t max_depth) : text_(text), max_depth_(max_depth) {}
+    Builder(std::string_view text, std::size_t max_depth, std::string_view keep_last = {})
+        : text_(text), max_depth_(max_depth), keep_last_(keep_last) {}
 
     const char* last = nullptr;
 
@@ -67,7 +68,10 @@ public:
     bool key(string_t& k) override {
         auto& seen = keys_.back();
         if (!seen.insert(k).second) {
-            return fault(JsonErrorKind::Duplicate, "duplicate field `" + short_text(k) + "`", offset());
+            if (keep_last_object_ != stack_.back()) {
+                return fault(JsonErrorKind::Duplicate, "duplicate field `" + short_text(k) + "`", offset());
+            }
+            stack_.back()->get_ptr<Json::object_t*>()->erase(k);
         }
         key_ = std::move(k);
         return true;
@@ -135,13 +139,17 @@ private:
             return fault(JsonErrorKind::Depth, "recursion limit exceeded", offset());
         }
         const bool object = container.is_object();
+        const bool keep_last = object && !keep_last_.empty() && stack_.size() == 1 && stack_.back()->is_object() &&
+                               key_ == keep_last_;
         stack_.push_back(place(std::move(container)));
+        if (keep_last) keep_last_object_ = stack_.back();
         if (object) keys_.emplace_back();
         return true;
     }
 
     bool close() {
         if (stack_.back()->is_object()) keys_.pop_back();
+        if (stack_.back() == keep_last_object_) keep_last_object_ = nullptr;
         stack_.pop_back();
         if (stack_.empty()) finish_root(false);
         return true;
@@ -156,6 +164,8 @@ private:
 
     std::string_view text_;
     std::size_t max_depth_;
+    std::string_view keep_last_;
+    const Json* keep_last_object_ = nullptr;
     std::vector<Json*> stack_;
     std::vector<std::unordered_set<std::string>> keys_;
     std::string key_;
@@ -175,7 +185,7 @@ JsonResult<Json> parse_strict(std::string_view text, const ParseOptions& options
     if (text.starts_with(bom) && !options.allow_bom) {
         return Err(JsonError{JsonErrorKind::Bom, "byte order mark not allowed", 1, 1});
     }
-    Builder builder(text, options.max_depth);
+    Builder builder(text, options.max_depth, options.keep_last_duplicates_in);
     TrackingIterator first(text.data(), &builder.last);
     TrackingIterator end(text.data() + text.size(), &builder.last);
     const bool ok = Json::sax_parse(first, end, &builder, nlohmann::detail::input_format_t::json, true, false);

@@ -58,6 +58,9 @@ struct ParseOptions {
     std::size_t max_depth = 128;
     // A leading UTF-8 byte order mark is skipped when allowed, else refused.
     bool allow_bom = false;
+    // In the object that is the value of the root object's member of this name (when not empty),
+    // a member named twice keeps its later value instead of failing the parse.
+    std::string_view keep_last_duplicates_in;
 };
 
 // Parses exactly one JSON value surrounded by optional whitespace (space, tab, LF, CR).

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
+#include <boost/asio/write.hpp>
+
+#include <thread>
+
+#include "account/callback.hpp"
+#include "vokari/core/utf8.hpp"
+
+namespace vokari::account {
+std::size_t login_page_template_size();
+namespace {
+
+const std::string kState = "Zq0wB3xR9tUv-_aa11bb22cc33dd44ee55ff66gg77h";  // 43 characters
+const std::string kCode = "AbCdEfGhIjKlMnOpQrStUvWxYz0123456789_-abcde";  // 43 characters
+constexpr std::uint16_t kPort = 53127;
+
+std::string line(const std::string& target, const std::string& method = "GET", const std::string& version = "HTTP/1.1") {
+    return method + " " + target + " " + version;
+}
+std::string callback(const std::string& query) { return "/vokari/callback?" + query; }
+
+TEST(CallbackRequest, AcceptedOutcomes) {
+    auto signin = parse_login_callback(line(callback("state=" + kState + "&handoff_code=" + kCode)), kPort, kState, false);
+    ASSERT_TRUE(signin);
+    EXPECT_EQ(signin->outcome, LoginCallback::HandoffCode);
+    EXPECT_EQ(signin->code, kCode);
+    EXPECT_EQ(parse_login_callback(line(callback("state=" + kState + "&binding_code=" + kCode)), kPort, kState, true)->outcome,
+              LoginCallback::BindingCode);
+    struct Case {
+        const char* error;
+        bool binding;
+        LoginCallback outcome;
+    } cases[] = {
+        {"cancelled", false, LoginCallback::Cancelled},
+        {"identity_conflict", false, LoginCallback::Failed},
+        {"access_denied", false, LoginCallback::Failed},
+        {"identity_conflict", true, LoginCallback::IdentityConflict},
+        {"reauthentication_required", true, LoginCallback::ReauthenticationRequired},
+        {"cancelled", true, LoginCallback::Cancelled},
+    };
+    for (const auto& c : cases) {
+        auto parsed = parse_login_callback(line(callback("error=" + std::string(c.error) + "&state=" + kState)), kPort,
+                                           kState, c.binding);
+        ASSERT_TRUE(parsed) << c.error;
+        EXPECT_EQ(parsed->outcome, c.outcome) << c.error;
+    }
+    // A percent-encoded state that decodes to the expected value.
+    EXPECT_TRUE(parse_login_callback(line(callback("state=%5A" + kState.substr(1) + "&handoff_code=" + kCode)), kPort,
+                                     kState, false));
+}
+
+TEST(CallbackRequest, TurnedAway) {
+    const std::string ok = "state=" + kState + "&handoff_code=" + kCode;
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"HTTP/1.0", line(callback(ok), "GET", "HTTP/1.0")},
+        {"POST", line(callback(ok), "POST")},
+        {"lower-case get", line(callback(ok), "get")},
+        {"fourth word", line(callback(ok)) + " extra"},
+        {"double slash", line("//vokari/callback?" + ok)},
+        {"fragment", line(callback(ok) + "#x")},
+        {"trailing slash", line("/vokari/callback/?" + ok)},
+        {"upper case path", line("/Vokari/callback?" + ok)},
+        {"other state", line(callback("state=" + std::string(43, 'x') + "&handoff_code=" + kCode))},
+        {"no state", line(callback("error=cancelled"))},
+        {"state twice", line(callback(ok + "&state=" + kState))},
+        {"other name", line(callback(ok + "&scope=x"))},
+        {"error with code", line(callback(ok + "&error=cancelled"))},
+        {"42 characters", line(callback("state=" + kState + "&handoff_code=" + kCode.substr(1)))},
+        {"44 characters", line(callback("state=" + kState + "&handoff_code=" + kCode + "a"))},
+        {"slash in code", line(callback("state=" + kState + "&handoff_code=" + kCode.substr(1) + "%2F"))},
+        {"binding code in sign-in", line(callback("state=" + kState + "&binding_code=" + kCode))},
+        {"nothing", line(callback("state=" + kState))},
+    };
+    for (const auto& [name, request] : cases) EXPECT_FALSE(parse_login_callback(request, kPort, kState, false)) << name;
+    EXPECT_FALSE(parse_login_callback(line(callback(ok)), kPort, kState, true)) << "hand-off code while linking";
+}
+
+TEST(CallbackHead, Headers) {
+    const std::string request_line = "GET /vokari/callback?state=x HTTP/1.1";
+    auto head = [&](const std::string& fields) { return request_line + "\r\n" + fields + "\r\n"; };
+    EXPECT_EQ(check_callback_head(head("Host: 127.0.0.1\r\nCONTENT-length:  0 \r\n")), request_line);
+    EXPECT_FALSE(check_callback_head(head("Content-Length: 5\r\n") + "hello"));
+    EXPECT_FALSE(check_callback_head(head("Content-Length: 5\r\n")));
+    EXPECT_FALSE(check_callback_head(head("transfer-encoding: identity\r\n")));
+    EXPECT_FALSE(check_callback_head(head("Host: a\r\n") + "GET / HTTP/1.1\r\n\r\n"));  // a second request
+    EXPECT_FALSE(check_callback_head("GET /" + std::string(4096, 'a') + " HTTP/1.1\r\n\r\n"));
+    EXPECT_TRUE(check_callback_head("GET /" + std::string(4096 - 15, 'a') + " HTTP/1.1\r\n\r\n"));
+    EXPECT_FALSE(check_callback_head(head("X: \xff\r\n")));
+}
+
+TEST(ResultPage, PagesAndAnswer) {
+    EXPECT_EQ(login_page_template_size(), 1408u);
+    const std::string page = render_login_result_page("Vokari login complete. Return to the app.");
+    EXPECT_NE(page.find("<title>You're signed in to Vokari \u00b7 Vokari</title>"), std::string::npos);
+    EXPECT_NE(page.find("\u2713"), std::string::npos);
+    EXPECT_EQ(std::count(page.begin(), page.end(), '\n'), 28);
+    const std::string other = render_login_result_page("something else");
+    EXPECT_NE(other.find("<h1>Unable to finish sign-in</h1>"), std::string::npos);
+    EXPECT_NE(other.find(">!</div>"), std::string::npos);
+    EXPECT_NE(render_login_result_page("Vokari Google binding cancelled. Return to the app.").find("Sign-in cancelled"),
+              std::string::npos);
+
+    const std::string answer = login_result_answer("Vokari login complete. Return to the app.");
+    const std::string expected_head =
+        "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nCache-Control: no-store\r\n"
+        "X-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\n"
+        "Content-Security-Policy: default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'; base-uri "
+        "'none'; form-action 'none'\r\nContent-Length: " +
+        std::to_string(page.size()) + "\r\nConnection: close\r\n\r\n";
+    EXPECT_EQ(answer, expected_head + page);
+    EXPECT_GT(page.size(), utf8::count(page));  // bytes, not characters
+    EXPECT_EQ(kRejectAnswer.size(), 91u);
+}
+
+// Connections that send nothing hold their slots for the head limit; the wait ends at its deadline.
+TEST(CallbackWait, TimesOutWithTheModeText) {
+    boost::asio::io_context io;
+    auto attempt_future = boost::asio::co_spawn(io, make_login_attempt(), boost::asio::use_future);
+    io.run();
+    auto attempt = attempt_future.get();
+    ASSERT_TRUE(attempt) << attempt.error();
+    EXPECT_EQ(attempt->state.size(), 43u);
+    EXPECT_EQ(attempt->code_challenge.size(), 43u);
+    EXPECT_EQ(attempt->loopback_uri, "http://127.0.0.1:" + std::to_string(attempt->port) + "/vokari/callback");
+    io.restart();
+    boost::asio::ip::tcp::socket idle(io);
+    idle.connect({boost::asio::ip::address_v4::loopback(), attempt->port});
+    auto waited = [&]() -> boost::asio::awaitable<std::string> {
+        auto r = co_await wait_for_login_callback(*attempt->listener, std::chrono::milliseconds(300), attempt->port,
+                                                  attempt->state, true);
+        co_return r ? std::string("a callback") : r.error();
+    };
+    auto wait = boost::asio::co_spawn(io, waited(), boost::asio::use_future);
+    io.run();
+    EXPECT_EQ(wait.get(), "绑定超时，请返回 App 重试");
+}
+
+}  // namespace
+}  // namespace vokari::account

@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "account/money.hpp"
+
+namespace vokari::account {
+namespace {
+
+TEST(MoneyText, Table) {
+    struct Case {
+        std::int64_t amount;
+        const char* currency;
+        const char* text;
+    } cases[] = {
+        {1234567, "CNY", "¥1.235"},
+        {500, "USD", "$0.001"},
+        {499, "USD", "$0.000"},
+        {-499, "USD", "$0.000"},
+        {-500, "USD", "\u2212$0.001"},
+        {-1234567, "CNY", "\u2212¥1.235"},
+        {0, "EUR", "EUR0.000"},
+        {2500000, "", "2.500"},
+        {INT64_MIN, "CNY", "\u2212¥9223372036854.776"},
+        {INT64_MAX, "USD", "$9223372036854.776"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_money(c.amount, c.currency), c.text) << c.amount << " " << c.currency;
+}
+
+class Window : public PriceWindow {
+public:
+    bool english = false, listen = true, speak = false;
+    int provider = 0, venue = 0, mode = 0;
+    std::string summary, venue_summary, model, price, detail;
+    bool pending = false;
+    std::vector<std::string> order;
+    bool get_english_ui() const override { return english; }
+    bool get_listen_source_ready() const override { return listen; }
+    bool get_speak_input_ready() const override { return speak; }
+    int get_service_provider() const override { return provider; }
+    int get_venue_service_provider() const override { return venue; }
+    int get_session_mode() const override { return mode; }
+    void set_price_summary_text(std::string t) override { summary = t, order.push_back("summary"); }
+    void set_venue_price_summary_text(std::string t) override { venue_summary = t, order.push_back("venue"); }
+    void set_pricing_pending(bool p) override { pending = p, order.push_back("pending"); }
+    void set_price_model_text(std::string t) override { model = t, order.push_back("model"); }
+    void set_price_text(std::string t) override { price = t, order.push_back("price"); }
+    void set_price_detail_text(std::string t) override { detail = t, order.push_back("detail"); }
+};
+
+Profile profile_with(std::int64_t usable, std::int64_t per_minute, std::int64_t window_ms = 60000) {
+    Profile p;
+    p.billing_unit = "per_minute";
+    p.reserve_window_ms = window_ms;
+    p.wallet = Wallet{"CNY", usable, 0, 0, usable};
+    p.model_prices["doubao"] = Price{"p1", "CNY", per_minute, std::nullopt, std::nullopt, std::nullopt};
+    p.model_prices["qwen"] = Price{"q1", "CNY", per_minute, std::string("fx9"), std::nullopt, std::nullopt};
+    return p;
+}
+
+TEST(PriceTexts, SummaryAndLines) {
+    Window w;
+    show_model_prices(w, profile_with(1000000, 600000));
+    EXPECT_EQ(w.summary, "1.6");
+    EXPECT_EQ(w.venue_summary, "1.6");
+    EXPECT_EQ(w.price, "豆包同声传译 2.0 · 每分钟 ¥0.600");
+    EXPECT_EQ(w.model, "¥0.600");
+    EXPECT_EQ(w.detail, "p1");
+    EXPECT_EQ(w.order, (std::vector<std::string>{"summary", "venue", "pending", "model", "price", "detail"}));
+
+    show_model_prices(w, profile_with(1000000, 12000000));
+    EXPECT_EQ(w.summary, "<0.1");
+    show_model_prices(w, profile_with(0, 600000));
+    EXPECT_EQ(w.summary, "0.0");
+
+    w.english = true;
+    w.mode = 2;
+    w.venue = 3;
+    show_model_prices(w, profile_with(1000000, 600000));
+    EXPECT_EQ(w.price, "qwen3.8-livetranslate-flash-realtime · ¥0.600 / minute");
+    EXPECT_EQ(w.detail, "q1 · FX fx9");
+}
+
+TEST(PriceTexts, ProvidersWithoutPriceAndReadiness) {
+    Window w;
+    w.provider = 1;
+    show_model_prices(w, profile_with(1000000, 600000));
+    EXPECT_EQ(w.price, "模型价格待定");
+    EXPECT_EQ(w.summary, "");
+    EXPECT_EQ(w.model, "");
+    EXPECT_FALSE(w.pending);
+    w.provider = 7;  // read as Doubao
+    w.listen = false;
+    show_model_prices(w, profile_with(1000000, 600000));
+    EXPECT_EQ(w.summary, "");
+    EXPECT_EQ(w.venue_summary, "1.6");
+    EXPECT_EQ(w.detail, "p1");
+    w.english = true;
+    show_model_prices(w, std::nullopt);
+    EXPECT_EQ(w.price, "Model pricing to be announced");
+}
+
+TEST(PriceTexts, BalanceShortFlag) {
+    Window w;
+    show_model_prices(w, profile_with(699999, 700000));
+    EXPECT_TRUE(w.pending);
+    show_model_prices(w, profile_with(700000, 700000));
+    EXPECT_FALSE(w.pending);
+    show_model_prices(w, profile_with(1, 700000, 999));
+    EXPECT_FALSE(w.pending);
+    show_model_prices(w, profile_with(1, 700000, 600001));
+    EXPECT_FALSE(w.pending);
+    auto update = profile_with(1, 700000);
+    update.client_update = Notice{"n", {"9.0.0", 0}, "t", "m", "u", true};
+    show_model_prices(w, update);
+    EXPECT_FALSE(w.pending);
+}
+
+TEST(PriceTexts, UsableBalance) {
+    Profile p;
+    p.wallet = Wallet{"CNY", 500, 100, 0, 1000};
+    p.session_reserved_micro = 100;
+    EXPECT_EQ(usable_balance(p), 500u);
+    p.wallet = Wallet{"CNY", 5000, 100, 0, 1000};
+    p.session_reserved_micro = -3;
+    EXPECT_EQ(usable_balance(p), 1000u);
+}
+
+TEST(PriceLookup, ConversionChecks) {
+    Profile p = profile_with(1, 1);
+    p.wallet.currency = "USD";
+    auto usd = [&](std::int64_t micro, std::optional<std::int64_t> cny, std::optional<std::int64_t> rate,
+                   std::string version = "v") {
+        p.model_prices["doubao"] = Price{version, "USD", micro, std::string("fx"), cny, rate};
+        return rtc_price(p, 0).has_value();
+    };
+    EXPECT_TRUE(usd(83000, std::nullopt, std::nullopt));
+    EXPECT_FALSE(usd(83001, std::nullopt, std::nullopt));  // USD prices are whole thousandths
+    // 600000 micro-CNY at 7.2 CNY per USD: 83333 micro-USD, not a multiple of 1000.
+    EXPECT_FALSE(usd(83333, 600000, 7200000));
+    EXPECT_TRUE(usd(83000, 600000, 7200000, "v-usd3"));
+    EXPECT_FALSE(usd(83000, 600000, std::nullopt));
+    EXPECT_FALSE(rtc_price(p, 1));
+}
+
+}  // namespace
+}  // namespace vokari::account

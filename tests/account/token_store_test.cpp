@@ -1,0 +1,171 @@
+#include <fstream>
+
+#include "account_fixture.hpp"
+#include "account/token_store.hpp"
+#include "vokari/api/version.hpp"
+#include "vokari/platform/dpapi.hpp"
+
+namespace vokari::account {
+namespace {
+
+using testing::TempHome;
+using testing::TestClock;
+
+Url url(const std::string& text) { return parse_url(text).value(); }
+
+TEST(TokenStoreName, OfficialOriginsShareOneFile) {
+    const std::string cn(*api::official_service_origin("cn-shanghai-1"));
+    const std::string sg(*api::official_service_origin("sg-1"));
+    for (const std::string& base : {cn, cn + ":443", cn + "/api/v1?x=1", sg + "/", "HTTPS://" + cn.substr(8)}) {
+        EXPECT_EQ(token_store_name(url(base)), "auth.dpapi") << base;
+    }
+    const std::string host = cn.substr(8);
+    const std::string plain = token_store_name(url("http://" + host));
+    const std::string other_port = token_store_name(url(cn + ":8443"));
+    for (const std::string& name : {plain, other_port}) {
+        ASSERT_EQ(name.size(), 5u + 64u + 6u) << name;
+        EXPECT_TRUE(name.starts_with("auth-") && name.ends_with(".dpapi"));
+        EXPECT_EQ(name.find_first_not_of("0123456789abcdef", 5), 5u + 64u);
+    }
+    EXPECT_NE(plain, other_port);
+    // SHA-256 of the origin's text, "https://127.0.0.1:8443".
+    EXPECT_EQ(token_store_name(url("https://127.0.0.1:8443/path")), "auth-f376fb01ea06514b3c51c12cac5734e254a34900417e2b709c284a5081ffb139.dpapi");
+}
+
+TEST(TokenStoreFile, RoundTripPerOriginAndMissingFolder) {
+    TempHome home;
+    const Url a = url("https://a.example.test"), b = url("https://b.example.test");
+    EXPECT_FALSE(load_token_store(a).value());  // no folder yet
+    ASSERT_TRUE(save_token_store(a, "refresh-a"));
+    EXPECT_TRUE(std::filesystem::exists(home.data_dir() / token_store_name(a)));
+    EXPECT_FALSE(std::filesystem::exists(home.data_dir() / (token_store_name(a) + ".tmp")));
+    EXPECT_EQ(*load_token_store(a).value(), "refresh-a");
+    EXPECT_FALSE(load_token_store(b).value());
+    // The file holds the protected token alone.
+    auto blob = platform::read_file(home.data_dir() / token_store_name(a)).value();
+    EXPECT_EQ(platform::dpapi_unprotect(blob).value(), "refresh-a");
+    ASSERT_TRUE(remove_token_store_file(a));
+    ASSERT_TRUE(remove_token_store_file(a));  // already gone
+}
+
+TEST(TokenStoreFile, DamagedFiles) {
+    TempHome home;
+    const Url a = url("https://a.example.test");
+    std::filesystem::create_directories(home.data_dir());
+    { std::ofstream(home.data_dir() / token_store_name(a)); }
+    auto empty = load_token_store(a);
+    ASSERT_FALSE(empty);
+    EXPECT_NE(empty.error(), kTokenStoreDamaged);
+    EXPECT_NE(empty.error().find("(os error "), std::string::npos) << empty.error();
+    {
+        std::ofstream out(home.data_dir() / token_store_name(a), std::ios::binary);
+        out << platform::dpapi_protect("\xff\xfe").value();
+    }
+    EXPECT_EQ(load_token_store(a).error(), kTokenStoreDamaged);
+}
+
+class SessionStore : public ::testing::Test {
+protected:
+    TempHome home;
+    TestClock clock;
+    AccountClient client = testing::make_client("https://store.example.test", &clock);
+
+    AccountSession state() { return *client.state().lock(); }
+};
+
+TEST_F(SessionStore, ExpiryLeavesThirtySecondsOfSlack) {
+    for (auto [lifetime, valid_for] : {std::pair{0, 0}, {30, 0}, {31, 1}}) {
+        ASSERT_TRUE(install_tokens(client, TokenResponse{"at", "rt", static_cast<std::uint64_t>(lifetime)}));
+        if (valid_for == 0) {
+            EXPECT_FALSE(valid_access_token(client)) << lifetime;
+        } else {
+            EXPECT_EQ(valid_access_token(client), "at");
+            clock.advance(std::chrono::milliseconds(999));
+            EXPECT_TRUE(valid_access_token(client));
+            clock.advance(std::chrono::milliseconds(1));
+            EXPECT_FALSE(valid_access_token(client));  // equal counts as expired
+        }
+    }
+    // A lifetime far beyond the clock's range is capped, not an overflow.
+    ASSERT_TRUE(install_tokens(client, TokenResponse{"at", "rt", UINT64_MAX}));
+    EXPECT_TRUE(valid_access_token(client));
+}
+
+TEST_F(SessionStore, FailedSaveIsRememberedForThirtySeconds) {
+    // A file where the data folder should be: no folder can be made, whoever runs the test.
+    std::filesystem::create_directories(home.data_dir().parent_path());
+    { std::ofstream(home.data_dir()) << "x"; }
+    auto first = install_tokens(client, TokenResponse{"at", "rt", 3600});
+    ASSERT_FALSE(first);
+    EXPECT_NE(first.error().find("(os error "), std::string::npos) << first.error();
+    EXPECT_TRUE(state().token_store_dirty);
+    EXPECT_FALSE(valid_access_token(client));  // not handed out before it is on disk
+    std::filesystem::remove(home.data_dir());
+    clock.advance(std::chrono::seconds(29));
+    EXPECT_EQ(persist_refresh_token(client).error(), first.error());  // replayed, nothing touched
+    EXPECT_FALSE(std::filesystem::exists(home.data_dir()));
+    clock.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(persist_refresh_token(client));
+    EXPECT_FALSE(state().token_store_dirty);
+    EXPECT_EQ(valid_access_token(client), "at");
+}
+
+TEST_F(SessionStore, CheckAgainstRewrittenFileIsRemembered) {
+    ASSERT_TRUE(install_tokens(client, TokenResponse{"at", "rt-1", 3600}));
+    ASSERT_TRUE(check_stored_refresh_token(client, "rt-1"));
+    ASSERT_TRUE(save_token_store(client.base(), "rt-other"));
+    EXPECT_EQ(check_stored_refresh_token(client, "rt-1").error(), kStateUnavailable);
+    ASSERT_TRUE(save_token_store(client.base(), "rt-1"));
+    clock.advance(std::chrono::seconds(10));
+    EXPECT_EQ(delete_token_store(client).error(), kStateUnavailable);
+    EXPECT_TRUE(std::filesystem::exists(token_store_path(client.base())));
+    clock.advance(std::chrono::seconds(20));
+    EXPECT_TRUE(check_stored_refresh_token(client, "rt-1"));
+}
+
+TEST_F(SessionStore, EmptyFileFailureStopsLoadingForThirtySeconds) {
+    std::filesystem::create_directories(home.data_dir());
+    { std::ofstream(token_store_path(client.base())); }
+    auto first = ensure_refresh_token_loaded(client);
+    ASSERT_FALSE(first);
+    EXPECT_TRUE(state().token_store_unloaded);
+    std::filesystem::remove(token_store_path(client.base()));
+    EXPECT_EQ(ensure_refresh_token_loaded(client).error(), first.error());
+    clock.advance(std::chrono::seconds(30));
+    EXPECT_TRUE(ensure_refresh_token_loaded(client));
+    EXPECT_FALSE(state().token_store_unloaded);
+    EXPECT_FALSE(state().refresh_token);
+}
+
+TEST_F(SessionStore, PoisonedLockGivesTheStateText) {
+    try {
+        auto guard = client.state().lock();
+        throw std::runtime_error("holder failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(signed_in_identity(client).error(), kStateUnavailable);
+    EXPECT_EQ(install_tokens(client, TokenResponse{"a", "r", 60}).error(), kStateUnavailable);
+    EXPECT_FALSE(valid_access_token(client));
+    EXPECT_EQ(testing::run(sign_in_tokens(client, TokenResponse{"a", "r", 60})).error(), kStateUnavailable);
+    EXPECT_FALSE(client.auth_lock().is_locked());
+    EXPECT_FALSE(std::filesystem::exists(token_store_path(client.base())));
+}
+
+TEST(AuthorizationFailure, Table) {
+    struct Case {
+        const char* text;
+        std::optional<bool> verdict;
+    } cases[] = {
+        {"UNAUTHORIZED", true},           {"UNAUTHORIZED: token expired", true}, {"unauthorized: x", std::nullopt},
+        {"SESSION_REVOKED:x", true},      {"服务请求失败：401 Unauthorized", std::nullopt},
+        {"登录已失效，请重新登录", true}, {"CLIENT_UPDATE_REQUIRED: update", true}, {" UNAUTHORIZED", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{false, false, c.text}), c.verdict) << c.text;
+    }
+    EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{true, true, ""}), false);
+    EXPECT_EQ(is_authorization_failure(AccountCheckOutcome{true, false, ""}), true);
+}
+
+}  // namespace
+}  // namespace vokari::account

@@ -1,0 +1,532 @@
+// The fake account service and the fake browser: blocking sockets, a thread per connection.
+#include "vokari/peers/account_peer.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <set>
+#include <thread>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+#include <nlohmann/json.hpp>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include "vokari/peers/test_ca.hpp"
+
+namespace vokari::peers {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Json = nlohmann::json;
+
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+std::string b64url(const unsigned char* data, std::size_t n) {
+    static constexpr char kA[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    std::size_t i = 0;
+    for (; i + 2 < n; i += 3) {
+        unsigned v = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+        out += {kA[(v >> 18) & 63], kA[(v >> 12) & 63], kA[(v >> 6) & 63], kA[v & 63]};
+    }
+    if (n - i == 1) {
+        unsigned v = data[i] << 16;
+        out += {kA[(v >> 18) & 63], kA[(v >> 12) & 63]};
+    } else if (n - i == 2) {
+        unsigned v = (data[i] << 16) | (data[i + 1] << 8);
+        out += {kA[(v >> 18) & 63], kA[(v >> 12) & 63], kA[(v >> 6) & 63]};
+    }
+    return out;
+}
+
+std::string random_code() {
+    unsigned char b[32];
+    RAND_bytes(b, sizeof b);
+    return b64url(b, sizeof b);
+}
+
+std::string s256(const std::string& verifier) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned len = 0;
+    EVP_Digest(verifier.data(), verifier.size(), md, &len, EVP_sha256(), nullptr);
+    return b64url(md, len);
+}
+
+std::string query_value(std::string_view target, std::string_view name) {
+    auto q = target.find('?');
+    if (q == std::string_view::npos) return {};
+    std::string_view query = target.substr(q + 1);
+    while (!query.empty()) {
+        auto amp = query.find('&');
+        auto pair_text = query.substr(0, amp);
+        auto eq = pair_text.find('=');
+        if (pair_text.substr(0, eq) == name) return std::string(eq == std::string_view::npos ? "" : pair_text.substr(eq + 1));
+        if (amp == std::string_view::npos) break;
+        query = query.substr(amp + 1);
+    }
+    return {};
+}
+
+std::string percent_encode(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+ScriptedAnswer json_answer(unsigned status, const Json& body) { return ScriptedAnswer{status, {{"content-type", "application/json"}}, body.dump()}; }
+ScriptedAnswer error_answer(unsigned status, std::string code, std::string message) {
+    return json_answer(status, Json{{"code", std::move(code)}, {"message", std::move(message)}});
+}
+
+}  // namespace
+
+std::optional<std::string> AccountRequest::header(std::string_view name) const {
+    for (const auto& [n, v] : headers)
+        if (n == name) return v;
+    return std::nullopt;
+}
+
+struct AccountPeer::Impl {
+    asio::io_context io;
+    asio::ssl::context tls{asio::ssl::context::tls_server};
+    tcp::acceptor acceptor{io};
+    std::thread accept_thread;
+    std::atomic<bool> stopping{false};
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::vector<std::thread> connections;
+    std::vector<std::shared_ptr<asio::ssl::stream<tcp::socket>>> open_streams;
+    std::map<std::string, std::deque<ScriptedAnswer>, std::less<>> scripts;
+    std::vector<AccountRequest> log;
+
+    // Service state.
+    std::string user_id = "u-1001";
+    std::vector<std::string> login_methods{"google"};
+    std::optional<std::string> profile_body;
+    std::string authorize_error;
+    std::uint64_t* lifetime = nullptr;
+    std::string access_token;
+    std::string refresh_token;
+    std::vector<std::string> revoked;
+    struct BrowserSession {
+        std::string state, challenge, loopback_uri;
+        bool binding = false;
+        std::string code;
+    };
+    std::map<std::string, BrowserSession> sessions;  // by session id
+    std::map<std::string, std::string> codes;        // code -> session id
+    std::set<std::string> challenges;                // sms challenge ids
+    int counter = 0;
+
+    std::string base() const { return "https://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()); }
+
+    Json tokens_locked() {
+        access_token = "at-" + random_code();
+        if (!refresh_token.empty()) revoked.push_back(refresh_token);
+        refresh_token = "rt-" + random_code();
+        return Json{{"access_token", access_token}, {"refresh_token", refresh_token}, {"expires_in_seconds", *lifetime}};
+    }
+
+    Json profile_json_locked() const {
+        Json price = {{"version", "p-2026-01"}, {"currency", "CNY"}, {"micro_per_minute_per_stream", 600000}};
+        return Json{{"api_version", 1},
+                    {"minimum_client_version", "0.1.0"},
+                    {"reserve_window_ms", 60000},
+                    {"billing_unit", "per_minute"},
+                    {"user", {{"id", user_id}, {"display_name", "Test User"}, {"login_methods", login_methods}}},
+                    {"device_session_id", "ds-1"},
+                    {"wallet",
+                     {{"currency", "CNY"}, {"balance_micro", 5000000}, {"reserved_micro", 0}, {"debt_micro", 0},
+                      {"available_micro", 5000000}}},
+                    {"service_price", price},
+                    {"model_prices", {{"doubao", price}}}};
+    }
+
+    bool bearer_ok_locked(const AccountRequest& r) const {
+        return !access_token.empty() && r.header("authorization") == "Bearer " + access_token;
+    }
+
+    ScriptedAnswer route(const AccountRequest& r) {
+        std::lock_guard lock(mutex);
+        Json body = Json::parse(r.body.empty() ? "null" : r.body, nullptr, false);
+        auto str = [&](const char* name) -> std::string {
+            if (!body.is_object() || !body.contains(name) || !body[name].is_string()) return {};
+            return body[name].get<std::string>();
+        };
+        const std::string& p = r.path;
+        if (p == "/v1/auth/google/start" && r.method == "POST") {
+            BrowserSession s{str("state"), str("code_challenge"), str("loopback_uri"), str("intent") == "bind_confirm", {}};
+            if (s.binding && !bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
+            const std::string id = "s" + std::to_string(++counter);
+            sessions[id] = s;
+            return json_answer(200, Json{{"authorization_url", base() + "/oauth/authorize?session=" + id}});
+        }
+        if (p == "/oauth/authorize") {
+            auto it = sessions.find(query_value(r.target, "session"));
+            if (it == sessions.end()) return error_answer(404, "NOT_FOUND", "no such session");
+            std::string location = it->second.loopback_uri + "?state=" + percent_encode(it->second.state);
+            if (!authorize_error.empty()) {
+                location += "&error=" + authorize_error;
+            } else {
+                it->second.code = random_code();
+                codes[it->second.code] = it->first;
+                location += std::string(it->second.binding ? "&binding_code=" : "&handoff_code=") + it->second.code;
+            }
+            return ScriptedAnswer{302, {{"location", location}}, {}};
+        }
+        if ((p == "/v1/auth/exchange" || p == "/v1/auth/bind/google/confirm") && r.method == "POST") {
+            const bool binding = p != "/v1/auth/exchange";
+            if (binding && !bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
+            auto code = codes.find(str("handoff_code"));
+            if (code == codes.end()) return error_answer(400, "INVALID_GRANT", "unknown code");
+            const BrowserSession s = sessions[code->second];
+            codes.erase(code);
+            // The real PKCE check: the verifier must hash to the challenge of the start.
+            if (s.binding != binding || s256(str("code_verifier")) != s.challenge) {
+                return error_answer(400, "INVALID_GRANT", "PKCE verification failed");
+            }
+            if (binding) {
+                if (std::find(login_methods.begin(), login_methods.end(), "google") == login_methods.end())
+                    login_methods.push_back("google");
+                return json_answer(200, Json{{"bound", true}});
+            }
+            return json_answer(200, tokens_locked());
+        }
+        if (p == "/v1/auth/refresh" && r.method == "POST") {
+            if (refresh_token.empty() || str("refresh_token") != refresh_token) {
+                return error_answer(401, "UNAUTHORIZED", "refresh token rejected");
+            }
+            return json_answer(200, tokens_locked());
+        }
+        if (p == "/v1/auth/logout" && r.method == "POST") {
+            if (str("refresh_token") == refresh_token && !refresh_token.empty()) {
+                revoked.push_back(refresh_token);
+                refresh_token.clear();
+                access_token.clear();
+                return json_answer(200, Json::object());
+            }
+            return error_answer(401, "UNAUTHORIZED", "refresh token rejected");
+        }
+        if (p == "/v1/me") {
+            if (!bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
+            return ScriptedAnswer{200, {{"content-type", "application/json"}}, profile_body ? *profile_body : profile_json_locked().dump()};
+        }
+        if (p == "/v1/auth/capabilities") return json_answer(200, Json{{"google", true}, {"sms", true}});
+        if ((p == "/v1/auth/sms/send" || p == "/v1/auth/bind/sms/send") && r.method == "POST") {
+            if (p != "/v1/auth/sms/send" && !bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
+            const std::string id = "ch-" + std::to_string(++counter);
+            challenges.insert(id);
+            return json_answer(200, Json{{"challenge_id", id}, {"phone_masked", "+86*******1234"},
+                                         {"expires_in_seconds", 300}, {"resend_after_seconds", 60}});
+        }
+        if ((p == "/v1/auth/sms/verify" || p == "/v1/auth/bind/sms/verify") && r.method == "POST") {
+            const bool binding = p != "/v1/auth/sms/verify";
+            if (binding && !bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
+            if (!challenges.erase(str("challenge_id")) || str("code") != "123456") {
+                return error_answer(400, "INVALID_CODE", "wrong code");
+            }
+            if (binding) {
+                login_methods.push_back("sms");
+                return json_answer(200, Json{{"bound", true}});
+            }
+            return json_answer(200, tokens_locked());
+        }
+        if (p == "/v1/auth/recharge-intent" && r.method == "POST") {
+            if (!bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
+            return json_answer(200, Json{{"url", base() + "/account/recharge?intent=rci_abcdefghijklmnop"}, {"expires_at_ms", 0}});
+        }
+        if (p == "/v1/client-update") return json_answer(200, nullptr);
+        return error_answer(404, "NOT_FOUND", "no such route");
+    }
+
+    void serve(std::shared_ptr<asio::ssl::stream<tcp::socket>> stream) {
+        beast::error_code ec;
+        stream->handshake(asio::ssl::stream_base::server, ec);
+        if (ec) return;
+        beast::flat_buffer buffer;
+        for (;;) {
+            http::request<http::string_body> req;
+            http::read(*stream, buffer, req, ec);
+            if (ec) return;
+            AccountRequest r;
+            r.method = std::string(req.method_string());
+            r.target = std::string(req.target());
+            r.path = r.target.substr(0, r.target.find('?'));
+            for (const auto& f : req) r.headers.emplace_back(lower(std::string(f.name_string())), std::string(f.value()));
+            r.body = req.body();
+            std::optional<ScriptedAnswer> scripted;
+            {
+                std::lock_guard lock(mutex);
+                log.push_back(r);
+                if (auto it = scripts.find(r.path); it != scripts.end() && !it->second.empty()) {
+                    scripted = std::move(it->second.front());
+                    it->second.pop_front();
+                }
+            }
+            changed.notify_all();
+            ScriptedAnswer answer = scripted ? std::move(*scripted) : route(r);
+            if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);
+            if (answer.reset) {
+                beast::get_lowest_layer(*stream).close(ec);
+                return;
+            }
+            http::response<http::string_body> res{static_cast<http::status>(answer.status), 11};
+            for (const auto& [n, v] : answer.headers) res.set(n, v);
+            res.body() = answer.body;
+            res.prepare_payload();
+            res.keep_alive(req.keep_alive());
+            http::write(*stream, res, ec);
+            if (ec || !req.keep_alive()) {
+                stream->shutdown(ec);
+                return;
+            }
+        }
+    }
+
+    void accept_loop() {
+        for (;;) {
+            beast::error_code ec;
+            tcp::socket socket(io);
+            acceptor.accept(socket, ec);
+            if (stopping || ec) return;
+            auto stream = std::make_shared<asio::ssl::stream<tcp::socket>>(std::move(socket), tls);
+            std::lock_guard lock(mutex);
+            open_streams.push_back(stream);
+            connections.emplace_back([this, stream] { serve(stream); });
+        }
+    }
+};
+
+AccountPeer::AccountPeer() : impl_(std::make_unique<Impl>()) {
+    impl_->lifetime = &access_lifetime_seconds;
+    const auto key = TestCa::shared().issue({"localhost", "127.0.0.1"});
+    impl_->tls.use_certificate_chain(asio::buffer(key.cert_pem));
+    impl_->tls.use_private_key(asio::buffer(key.key_pem), asio::ssl::context::pem);
+    tcp::endpoint ep(asio::ip::address_v4::loopback(), 0);
+    impl_->acceptor.open(ep.protocol());
+    impl_->acceptor.bind(ep);
+    impl_->acceptor.listen();
+    impl_->accept_thread = std::thread([this] { impl_->accept_loop(); });
+}
+
+AccountPeer::~AccountPeer() {
+    impl_->stopping = true;
+    beast::error_code ec;
+    {
+        // Wake the acceptor with a connection of our own.
+        tcp::socket poke(impl_->io);
+        poke.connect(impl_->acceptor.local_endpoint(), ec);
+    }
+    impl_->accept_thread.join();
+    std::vector<std::thread> threads;
+    {
+        std::lock_guard lock(impl_->mutex);
+        for (auto& s : impl_->open_streams) beast::get_lowest_layer(*s).shutdown(tcp::socket::shutdown_both, ec);
+        threads = std::move(impl_->connections);
+    }
+    for (auto& t : threads) t.join();
+}
+
+std::uint16_t AccountPeer::port() const { return impl_->acceptor.local_endpoint().port(); }
+std::string AccountPeer::base_url() const { return impl_->base(); }
+const std::string& AccountPeer::ca_pem() { return TestCa::shared().cert_pem(); }
+
+void AccountPeer::script(std::string path, ScriptedAnswer answer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->scripts[std::move(path)].push_back(std::move(answer));
+}
+
+std::vector<AccountRequest> AccountPeer::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->log;
+}
+
+std::vector<AccountRequest> AccountPeer::requests_to(std::string_view path) const {
+    std::vector<AccountRequest> out;
+    for (auto& r : requests())
+        if (r.path == path) out.push_back(r);
+    return out;
+}
+
+bool AccountPeer::wait_requests(std::string_view path, std::size_t n, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->changed.wait_for(lock, limit, [&] {
+        return static_cast<std::size_t>(std::count_if(impl_->log.begin(), impl_->log.end(),
+                                                      [&](const AccountRequest& r) { return r.path == path; })) >= n;
+    });
+}
+
+void AccountPeer::set_user(std::string id, std::vector<std::string> login_methods) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->user_id = std::move(id);
+    impl_->login_methods = std::move(login_methods);
+}
+
+void AccountPeer::set_profile_body(std::string body) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->profile_body = std::move(body);
+}
+
+void AccountPeer::set_authorize_error(std::string error) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->authorize_error = std::move(error);
+}
+
+std::string AccountPeer::current_refresh_token() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->refresh_token;
+}
+
+std::string AccountPeer::current_access_token() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->access_token;
+}
+
+std::vector<std::string> AccountPeer::revoked_refresh_tokens() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->revoked;
+}
+
+std::pair<std::string, std::string> AccountPeer::issue_tokens() {
+    std::lock_guard lock(impl_->mutex);
+    auto tokens = impl_->tokens_locked();
+    return {tokens["access_token"].get<std::string>(), tokens["refresh_token"].get<std::string>()};
+}
+
+// ---- the fake browser ---------------------------------------------------------------------------
+
+struct FakeBrowser::Impl {
+    mutable std::mutex mutex;
+    std::condition_variable done_cv;
+    bool done = false;
+    Visit visit;
+    std::thread thread;
+};
+
+FakeBrowser::FakeBrowser() : impl_(std::make_shared<Impl>()) {}
+FakeBrowser::~FakeBrowser() {
+    if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+namespace {
+
+struct Parsed {
+    std::string host, port, target;
+};
+Parsed split_url(const std::string& url) {
+    Parsed p;
+    auto rest = url.substr(url.find("://") + 3);
+    auto slash = rest.find('/');
+    auto authority = rest.substr(0, slash);
+    p.target = slash == std::string::npos ? "/" : rest.substr(slash);
+    auto colon = authority.rfind(':');
+    p.host = authority.substr(0, colon);
+    p.port = colon == std::string::npos ? "443" : authority.substr(colon + 1);
+    return p;
+}
+
+// Sends raw bytes on a plain connection and reads until the peer closes.
+std::string plain_exchange(const Parsed& where, const std::string& request) {
+    asio::io_context io;
+    tcp::socket socket(io);
+    tcp::resolver resolver(io);
+    asio::connect(socket, resolver.resolve(where.host, where.port));
+    asio::write(socket, asio::buffer(request));
+    std::string answer;
+    beast::error_code ec;
+    char buf[4096];
+    for (;;) {
+        std::size_t n = socket.read_some(asio::buffer(buf), ec);
+        answer.append(buf, n);
+        if (ec) break;
+    }
+    return answer;
+}
+
+std::string browser_head(const Parsed& where, const std::string& target) {
+    return "GET " + target + " HTTP/1.1\r\nHost: " + where.host + ":" + where.port +
+           "\r\nUser-Agent: Mozilla/5.0 (X11; Linux x86_64) FakeBrowser/1.0\r\nAccept: text/html,application/xhtml+xml\r\n"
+           "Accept-Language: zh-CN,zh;q=0.9,en;q=0.8\r\nConnection: keep-alive\r\n\r\n";
+}
+
+}  // namespace
+
+void FakeBrowser::open(const std::string& url) {
+    if (impl_->thread.joinable()) impl_->thread.join();
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->done = false;
+        impl_->visit.opened.push_back(url);
+    }
+    impl_->thread = std::thread([impl = impl_, url] {
+        Visit v;
+        try {
+            asio::io_context io;
+            asio::ssl::context tls(asio::ssl::context::tls_client);
+            tls.add_certificate_authority(asio::buffer(TestCa::shared().cert_pem()));
+            tls.set_verify_mode(asio::ssl::verify_peer);
+            asio::ssl::stream<tcp::socket> stream(io, tls);
+            const Parsed page = split_url(url);
+            tcp::resolver resolver(io);
+            asio::connect(stream.next_layer(), resolver.resolve(page.host, page.port));
+            stream.handshake(asio::ssl::stream_base::client);
+            http::request<http::empty_body> req{http::verb::get, page.target, 11};
+            req.set(http::field::host, page.host + ":" + page.port);
+            http::write(stream, req);
+            beast::flat_buffer buffer;
+            http::response<http::string_body> res;
+            http::read(stream, buffer, res);
+            const std::string location(res[http::field::location]);
+            if (res.result_int() != 302 || location.empty()) throw std::runtime_error("no redirect from the authorization page");
+            const Parsed callback = split_url(location);
+            v.icon_answer = plain_exchange(callback, browser_head(callback, "/favicon.ico"));
+            if (v.icon_answer.starts_with("HTTP/1.1 ")) v.icon_status = std::stoi(v.icon_answer.substr(9, 3));
+            v.callback_answer = plain_exchange(callback, browser_head(callback, callback.target));
+        } catch (const std::exception& e) {
+            v.error = e.what();
+        }
+        std::lock_guard lock(impl->mutex);
+        v.opened = impl->visit.opened;
+        impl->visit = std::move(v);
+        impl->done = true;
+        impl->done_cv.notify_all();
+    });
+}
+
+bool FakeBrowser::wait_done(std::chrono::milliseconds limit) {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->done_cv.wait_for(lock, limit, [&] { return impl_->done; });
+}
+
+FakeBrowser::Visit FakeBrowser::visit() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->visit;
+}
+
+}  // namespace vokari::peers

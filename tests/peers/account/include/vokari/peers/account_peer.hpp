@@ -1,0 +1,102 @@
+#pragma once
+// A fake of the product's account service on 127.0.0.1 over HTTPS (a certificate of the test CA).
+// Every route of the account client answers as the service would: PKCE-checked Google sign-in
+// and linking, SMS codes, rotating refresh tokens, the profile, sign-out and the queries. Tests
+// can script any answer (status, headers, body, delay, or a reset connection) and read the log.
+// A fake browser follows an authorization address and the redirect to the app's callback.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vokari::peers {
+
+using PeerHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct AccountRequest {
+    std::string method;
+    std::string target;
+    std::string path;
+    PeerHeaders headers;  // names in lower case
+    std::string body;
+    std::optional<std::string> header(std::string_view name) const;
+};
+
+struct ScriptedAnswer {
+    unsigned status = 200;
+    PeerHeaders headers;
+    std::string body;
+    std::chrono::milliseconds delay{0};
+    bool reset = false;  // close the connection without answering
+};
+
+class AccountPeer {
+public:
+    AccountPeer();
+    ~AccountPeer();
+    AccountPeer(const AccountPeer&) = delete;
+    AccountPeer& operator=(const AccountPeer&) = delete;
+
+    std::uint16_t port() const;
+    std::string base_url() const;  // "https://127.0.0.1:port"
+    static const std::string& ca_pem();
+
+    // The next request to `path` gets this answer instead of the service's (queued per path).
+    void script(std::string path, ScriptedAnswer answer);
+
+    std::vector<AccountRequest> requests() const;
+    std::vector<AccountRequest> requests_to(std::string_view path) const;
+    bool wait_requests(std::string_view path, std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
+
+    // The account the service signs in.
+    void set_user(std::string id, std::vector<std::string> login_methods);
+    // The whole "/v1/me" body instead of the one made from the user.
+    void set_profile_body(std::string body);
+    // What the authorization page redirects with: a code (empty) or this "error" value.
+    void set_authorize_error(std::string error);
+    std::uint64_t access_lifetime_seconds = 3600;
+
+    // The tokens the service accepts now.
+    std::string current_refresh_token() const;
+    std::string current_access_token() const;
+    std::vector<std::string> revoked_refresh_tokens() const;
+    // Makes a token pair as a sign-in would, without the sign-in (for restoring a session).
+    std::pair<std::string, std::string> issue_tokens();
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Follows an authorization address like a browser: fetches it (trusting the test CA), asks the
+// callback port for a page icon first, then follows the redirect and reads the result page.
+class FakeBrowser {
+public:
+    FakeBrowser();
+    ~FakeBrowser();
+    // Starts the visit on a thread of its own and returns at once, as a browser opener does.
+    void open(const std::string& url);
+    // Waits for the visit to end.
+    bool wait_done(std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+    struct Visit {
+        std::vector<std::string> opened;
+        unsigned icon_status = 0;           // the stray request's answer
+        std::string icon_answer;            // raw bytes of it
+        std::string callback_answer;        // raw bytes of the result page answer
+        std::string error;
+    };
+    Visit visit() const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace vokari::peers
