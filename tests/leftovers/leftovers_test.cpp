@@ -15,6 +15,7 @@
 
 #include "credentials.hpp"
 #include "settings.hpp"
+#include "vokari/archive/history.hpp"
 #include "test_env.hpp"
 #include "vokari/platform/dpapi.hpp"
 #include "vokari/platform/fs.hpp"
@@ -27,9 +28,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-pid_t spawn_saver(const std::string& kind) {
+pid_t spawn_saver(const std::string& kind, const std::string& folder = {}) {
     std::string program = VOKARI_LEFTOVERS_SAVER;
-    std::vector<char*> argv{program.data(), const_cast<char*>(kind.c_str()), nullptr};
+    std::vector<char*> argv{program.data(), const_cast<char*>(kind.c_str())};
+    if (!folder.empty()) argv.push_back(const_cast<char*>(folder.c_str()));
+    argv.push_back(nullptr);
     pid_t pid = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
     return pid;
@@ -53,12 +56,13 @@ std::vector<std::string> temps(const fs::path& dir, const std::string& prefix) {
 }
 
 // Kills savers at the moment their temporary shows until one is left behind (the kill can also
-// land just after the rename). Gives how many kills it took, 0 when none left anything.
-int leave_a_temp(const std::string& kind, const fs::path& dir, const std::string& prefix) {
+// land just after the rename). Gives how many kills it took, 0 when none left anything. The
+// temporaries of `prefix` carry the saver's pid unless `shared_name`.
+int leave_a_temp(const std::string& kind, const fs::path& dir, const std::string& prefix, bool shared_name = false) {
     for (int round = 1; round <= 100; ++round) {
-        pid_t pid = spawn_saver(kind);
+        pid_t pid = spawn_saver(kind, shared_name ? dir.string() : std::string());
         if (pid <= 0) return 0;
-        const std::string mine = prefix + std::to_string(pid) + ".";
+        const std::string mine = shared_name ? prefix : prefix + std::to_string(pid) + ".";
         const auto until = std::chrono::steady_clock::now() + 60s;
         bool seen = false;
         while (!seen && std::chrono::steady_clock::now() < until) {
@@ -118,6 +122,24 @@ TEST_F(Leftovers, KilledKeyCreationLeavesNoKeyBehind) {
     ASSERT_GT(leave_a_temp("user-key", key_dir(), "user.key."), 0) << "no kill left a temporary";
     ASSERT_TRUE(platform::dpapi_protect("secret"));
     EXPECT_EQ(temps(key_dir(), "user.key."), std::vector<std::string>{});
+}
+
+// An archive session's temporary has one name for every writer; the next save of that session
+// writes through it and renames it away.
+TEST_F(Leftovers, KilledArchiveSaveLeavesNothingAfterTheNextSave) {
+    const fs::path sessions = tmp_.path() / "sessions";
+    {
+        // The session exists before the first kill, which could otherwise land in its creation.
+        auto history = archive::ArchiveHistory::load(sessions);
+        ASSERT_TRUE(history);
+        ASSERT_TRUE(archive::begin_session(*history, "doubao", "zh-en", "meeting", "zh", "en", std::nullopt));
+    }
+    ASSERT_GT(leave_a_temp("archive", sessions, "", true), 0) << "no kill left a temporary";
+    auto history = archive::ArchiveHistory::load(sessions);
+    ASSERT_TRUE(history);
+    ASSERT_EQ(history->sessions.size(), 1u);
+    ASSERT_TRUE(archive::save_session(*history, 0));
+    EXPECT_EQ(temps(sessions, ""), std::vector<std::string>{});
 }
 
 TEST_F(Leftovers, OnlyTemporariesOfEndedProcessesGo) {

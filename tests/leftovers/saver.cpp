@@ -1,6 +1,6 @@
 // Saves one of the program's files in a loop until it is killed, so that a test can kill a save
-// mid-way. Usage: leftovers_saver settings|credentials|user-key|idle. The data folders come from
-// the environment (APPDATA, XDG_DATA_HOME) as in the program.
+// mid-way. Usage: leftovers_saver settings|credentials|user-key|archive <folder>|idle. The data
+// folders come from the environment (APPDATA, XDG_DATA_HOME) as in the program.
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "credentials.hpp"
 #include "settings.hpp"
+#include "vokari/archive/history.hpp"
 #include "vokari/platform/dpapi.hpp"
 
 using namespace vokari;
@@ -38,6 +39,15 @@ int main(int argc, char** argv) {
         for (;;) {
             std::remove(key->c_str());
             if (!platform::dpapi_protect("x")) return 2;
+        }
+    }
+    if (kind == "archive" && argc > 2) {
+        auto history = archive::ArchiveHistory::load(argv[2]);
+        if (!history || history->sessions.empty()) return 2;
+        auto& session = history->sessions.front();
+        for (std::uint64_t n = 0;; ++n) {
+            session.captions.push_back({false, std::string(2000, 'o'), std::string(2000, 't'), n});
+            if (!archive::save_session(*history, 0)) return 2;
         }
     }
     if (kind == "idle") {
