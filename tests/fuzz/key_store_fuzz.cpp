@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -22,16 +21,12 @@ int reader() {
     return r;
 }
 
-// A key file of the fuzzer's own, made once; a second one stands for another user.
+// Key files of the fuzzer's own, in one folder that every run reuses (a run may end without
+// exit handlers, so a folder per run would pile up). A second file stands for another user.
 const std::filesystem::path& key_file(int which) {
     static const std::filesystem::path dir = [] {
-        std::random_device rd;
-        auto d = std::filesystem::temp_directory_path() / ("vokari-fuzz-keys-" + std::to_string(rd()) + std::to_string(rd()));
+        auto d = std::filesystem::temp_directory_path() / "vokari-key-store-fuzz";
         std::filesystem::create_directories(d);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        });
         return d;
     }();
     static const std::filesystem::path files[2] = {dir / "user.key", dir / "other.key"};
