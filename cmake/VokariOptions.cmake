@@ -9,6 +9,27 @@ if(VOKARI_SANITIZE)
   set(VOKARI_SANITIZE_CODEGEN "-O1;-g1" CACHE STRING "Optimization and debug-info flags of a sanitized build")
   target_compile_options(vokari_options INTERFACE ${VOKARI_SANITIZE_CODEGEN})
 endif()
+# A libFuzzer build: clang only. The libraries get the coverage instrumentation too, or the fuzzer
+# sees the harness alone and mutates blind. On by default in a sanitized clang build, which only
+# runs tests; a plain clang build may ship.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND VOKARI_SANITIZE)
+  set(_fuzz_default ON)
+else()
+  set(_fuzz_default OFF)
+endif()
+option(VOKARI_LIBFUZZER "Link the fuzz targets with libFuzzer and instrument every library for it (clang)" ${_fuzz_default})
+if(VOKARI_LIBFUZZER)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "VOKARI_LIBFUZZER needs clang")
+  endif()
+  target_compile_options(vokari_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (VOKARI_SANITIZE OR VOKARI_LIBFUZZER))
+  # clang 14's function sanitizer (part of "undefined") cannot compile the coroutine frames
+  # ("Cannot represent a difference across sections"), least of all with coverage on.
+  target_compile_options(vokari_options INTERFACE -fno-sanitize=function)
+  target_link_options(vokari_options INTERFACE -fno-sanitize=function)
+endif()
 if(VOKARI_TEST_SEAMS)
   target_compile_definitions(vokari_options INTERFACE VOKARI_TEST_SEAMS=1)
 endif()
@@ -86,15 +107,16 @@ function(vokari_test name)
 endfunction()
 
 # vokari_fuzz(NAME SOURCES... DEPS... [CORPUS dir] [SECONDS n]): a fuzz target defining
-# LLVMFuzzerTestOneInput. With clang it links libFuzzer; with g++ it links the project's small
+# LLVMFuzzerTestOneInput. With VOKARI_LIBFUZZER (clang) it links libFuzzer; otherwise the project's small
 # mutation driver (compiled once for all targets). Either way CTest runs it for a bounded time.
 # One program may serve several fuzz tests: vokari_fuzz_program builds it, vokari_fuzz_run adds a
 # test of it, with ENVIRONMENT telling the program which reader to feed.
 set(VOKARI_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs in the test command")
+set(VOKARI_FUZZ_SECONDS_MAX "" CACHE STRING "When set, no fuzz target runs longer than this many seconds")
 function(vokari_fuzz_program name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  if(VOKARI_LIBFUZZER)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
@@ -105,6 +127,11 @@ function(vokari_fuzz_program name)
     target_link_libraries(${name} PRIVATE vokari_fuzz_driver)
   endif()
   target_link_libraries(${name} PRIVATE vokari_options ${ARG_DEPS})
+  # "fuzz_targets" builds every fuzz program (a clang fuzz build needs no other target).
+  if(NOT TARGET fuzz_targets)
+    add_custom_target(fuzz_targets)
+  endif()
+  add_dependencies(fuzz_targets ${name})
 endfunction()
 
 function(vokari_fuzz_run name)
@@ -113,11 +140,25 @@ function(vokari_fuzz_run name)
   if(ARG_SECONDS)
     set(_secs ${ARG_SECONDS})
   endif()
+  if(VOKARI_FUZZ_SECONDS_MAX AND _secs GREATER VOKARI_FUZZ_SECONDS_MAX)
+    set(_secs ${VOKARI_FUZZ_SECONDS_MAX})
+  endif()
   set(_program ${name})
   if(ARG_PROGRAM)
     set(_program ${ARG_PROGRAM})
   endif()
-  add_test(NAME ${name} COMMAND ${_program} -max_total_time=${_secs} -seed=1 ${ARG_CORPUS})
+  # libFuzzer adds the inputs it finds to its corpus folder: seeds from the source tree are
+  # copied into the build tree first, one folder per test.
+  set(_corpus ${ARG_CORPUS})
+  if(_corpus)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${_corpus}" NORMALIZE _in_source)
+    cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${_corpus}" NORMALIZE _in_build)
+    if(_in_source AND NOT _in_build)
+      set(_corpus ${CMAKE_CURRENT_BINARY_DIR}/corpus/${name})
+      file(COPY ${ARG_CORPUS}/ DESTINATION ${_corpus})
+    endif()
+  endif()
+  add_test(NAME ${name} COMMAND ${_program} -max_total_time=${_secs} -seed=1 ${_corpus})
   # Their cost is their bounded time: a parallel run starts the long ones early.
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300 COST ${_secs})
   if(ARG_ENVIRONMENT)

@@ -19,3 +19,26 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+
+# The clang fuzz build: libFuzzer with the libraries instrumented for coverage. By default a few
+# targets (those whose libraries clang compiles differently from g++: the providers' coroutines,
+# the archive), briefly; VOKARI_FUZZ_BUILD=1 builds and runs every target for its full time;
+# VOKARI_FUZZ_BUILD=0 skips it.
+fuzz=${VOKARI_FUZZ_BUILD:-quick}
+if [ "$fuzz" != 0 ] && command -v clang++-14 >/dev/null; then
+  fuzz_build=${VOKARI_FUZZ_BUILD_DIR:-build/fuzz}
+  # The quick run gives each target 5 s: it checks that the build works and the seeds pass.
+  seconds_max=5
+  if [ "$fuzz" = 1 ]; then seconds_max=""; fi
+  CC=clang-14 CXX=clang++-14 cmake -S . -B "$fuzz_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVOKARI_SANITIZE=address,undefined -DVOKARI_TEST_SEAMS=ON -DVOKARI_BUILD_UI=OFF -DVOKARI_BUILD_BENCH=OFF \
+    -DVOKARI_FUZZ_SECONDS_MAX="$seconds_max"
+  if [ "$fuzz" = 1 ]; then
+    cmake --build "$fuzz_build" -j "$jobs" --target fuzz_targets
+    ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" --timeout 600 -L fuzz
+  else
+    cmake --build "$fuzz_build" -j "$jobs" --target fuzz_json_events relay_fuzz proxy_reply_fuzz archive_reader_fuzz
+    ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" --timeout 600 -L fuzz \
+      -R '^(fuzz_(qwen|gemini|openai)_events|relay_.*_fuzz|proxy_reply_fuzz|archive_reader_fuzz)$'
+  fi
+fi

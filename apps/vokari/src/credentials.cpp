@@ -95,6 +95,7 @@ Result<Credentials, IoError> load_credentials() {
 }
 
 Result<void, IoError> save_credentials(const Credentials& record) {
+    platform::remove_orphaned_temps(credentials_path().parent_path(), "credentials.");
     return app_paths::replace_file(credentials_path(), middle_part, app_paths::ExistingTemp::Fail,
                                    [&]() -> Result<std::string, IoError> {
                                        auto text = record.serialize();

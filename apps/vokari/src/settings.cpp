@@ -198,6 +198,7 @@ Settings load_settings() {
 }
 
 Result<void, app_paths::IoError> save_settings(const Settings& s) {
+    platform::remove_orphaned_temps(settings_path().parent_path(), "settings.");
     return app_paths::replace_file(
         settings_path(),
         []() -> Result<std::string, app_paths::IoError> { return std::to_string(platform::process_id()); },

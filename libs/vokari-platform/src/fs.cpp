@@ -1,5 +1,8 @@
 #include "vokari/platform/fs.hpp"
 
+#include <optional>
+#include <system_error>
+
 #include "vokari/platform/os_error.hpp"
 
 namespace vokari::platform {
@@ -18,5 +21,49 @@ WriteFile& WriteFile::operator=(WriteFile&& other) noexcept {
 }
 
 WriteFile::~WriteFile() { close(); }
+
+namespace {
+
+// The pid of "<prefix><pid>.tmp" or "<prefix><pid>.<more>.tmp"; nothing for any other name.
+std::optional<unsigned long> temp_owner(std::string_view name, std::string_view prefix) {
+    constexpr std::string_view kSuffix = ".tmp";
+    if (name.size() < prefix.size() + 1 + kSuffix.size() || name.substr(0, prefix.size()) != prefix ||
+        name.substr(name.size() - kSuffix.size()) != kSuffix)
+        return std::nullopt;
+    std::string_view rest = name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size() + 1);
+    std::size_t digits = 0;
+    unsigned long pid = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') {
+        if (digits == 9) return std::nullopt;  // no real pid has ten digits; keep what we do not understand
+        pid = pid * 10 + static_cast<unsigned long>(rest[digits] - '0');
+        ++digits;
+    }
+    if (digits == 0 || rest[digits] != '.') return std::nullopt;
+    return pid;
+}
+
+void remove_orphaned_temps_in(const std::filesystem::path& dir, std::string_view prefix) {
+    std::error_code ec;
+    std::filesystem::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const auto u8 = it->path().filename().u8string();
+        auto pid = temp_owner(std::string_view(reinterpret_cast<const char*>(u8.data()), u8.size()), prefix);
+        if (!pid || *pid == process_id() || process_running(*pid)) continue;
+        std::error_code type_ec;
+        if (!it->is_regular_file(type_ec)) continue;
+        std::error_code rm_ec;
+        std::filesystem::remove(it->path(), rm_ec);
+    }
+}
+
+}  // namespace
+
+void remove_orphaned_temps(const std::filesystem::path& dir, std::string_view prefix) {
+    // A name the UTF-8 conversion cannot take throws; cleaning up must never fail a save.
+    try {
+        remove_orphaned_temps_in(dir, prefix);
+    } catch (...) {
+    }
+}
 
 }  // namespace vokari::platform

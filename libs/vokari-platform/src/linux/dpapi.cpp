@@ -86,6 +86,8 @@ Result<Key, OsError> create_key(const std::filesystem::path& path) {
 }
 
 Result<Key, OsError> load_or_create_key(const std::filesystem::path& path) {
+    // A creation killed between its write and its clean-up leaves a copy of a key behind.
+    remove_orphaned_temps(path.parent_path(), path.filename().string() + ".");
     auto key = read_key(path);
     if (key || key.error().code != ENOENT) return key;
     return create_key(path);

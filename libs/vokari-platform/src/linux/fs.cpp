@@ -1,10 +1,12 @@
 #include "vokari/platform/fs.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 
@@ -109,6 +111,13 @@ std::optional<std::filesystem::path> env_path(const char* name) {
 }
 
 unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }
+
+bool process_running(unsigned long pid) {
+    // 0 and ids beyond pid_t would name a process group or nothing we can ask about.
+    if (pid == 0 || pid > static_cast<unsigned long>(INT_MAX)) return true;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0) return true;
+    return errno != ESRCH;  // EPERM: it runs, under another user
+}
 
 Result<FileInfo, OsError> file_info(const std::filesystem::path& path) {
     struct stat st {};

@@ -109,6 +109,15 @@ std::optional<std::filesystem::path> env_path(const char* name) {
 
 unsigned long process_id() { return static_cast<unsigned long>(GetCurrentProcessId()); }
 
+bool process_running(unsigned long pid) {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+    if (h == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;  // access denied: it runs
+    DWORD code = 0;
+    bool running = GetExitCodeProcess(h, &code) == 0 || code == STILL_ACTIVE;
+    CloseHandle(h);
+    return running;
+}
+
 Result<FileInfo, OsError> file_info(const std::filesystem::path& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return last_error();

@@ -227,6 +227,31 @@ ProviderResult<ProxyTarget> proxy_target(const WsUrl& url) {
     return t;
 }
 
+ProviderResult<void> check_connect_reply(std::string_view head) {
+    std::string_view status_line(head);
+    status_line = status_line.substr(0, status_line.find('\n'));
+    unsigned code = 0;
+    bool parsed = false;
+    auto first_space = status_line.find(' ');
+    if (first_space != std::string_view::npos) {
+        auto rest = status_line.substr(first_space + 1);
+        auto code_text = rest.substr(0, rest.find(' '));
+        if (!code_text.empty() && code_text.front() == '+') code_text.remove_prefix(1);
+        if (!code_text.empty() && code_text.size() <= 5 &&
+            std::all_of(code_text.begin(), code_text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            unsigned long v = std::stoul(std::string(code_text));
+            if (v <= 65535) {
+                code = static_cast<unsigned>(v);
+                parsed = true;
+            }
+        }
+    }
+    bool version_ok = first_space == 8 && (status_line.substr(0, 8) == "HTTP/1.0" || status_line.substr(0, 8) == "HTTP/1.1");
+    if (!(version_ok && parsed && code >= 200 && code <= 299))
+        return Err(ProviderError::network(fmt::format("HTTP proxy refused CONNECT (status {})", parsed ? code : 0)));
+    return {};
+}
+
 asio::awaitable<ProviderResult<tcp::socket>> connect_via_http_proxy(ProxyAddress proxy, std::string authority,
                                                                     std::uint64_t connection) {
     if (proxy.host.empty()) co_return Err(ProviderError::network("HTTP proxy has no host"));
@@ -273,27 +298,8 @@ asio::awaitable<ProviderResult<tcp::socket>> connect_via_http_proxy(ProxyAddress
         if (reply.size() >= kMaxProxyReplyHead) co_return Err(ProviderError::network("HTTP proxy response headers too large"));
     }
 
-    std::string_view status_line(reply);
-    status_line = status_line.substr(0, status_line.find('\n'));
-    unsigned code = 0;
-    bool parsed = false;
-    auto first_space = status_line.find(' ');
-    if (first_space != std::string_view::npos) {
-        auto rest = status_line.substr(first_space + 1);
-        auto code_text = rest.substr(0, rest.find(' '));
-        if (!code_text.empty() && code_text.front() == '+') code_text.remove_prefix(1);
-        if (!code_text.empty() && code_text.size() <= 5 &&
-            std::all_of(code_text.begin(), code_text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-            unsigned long v = std::stoul(std::string(code_text));
-            if (v <= 65535) {
-                code = static_cast<unsigned>(v);
-                parsed = true;
-            }
-        }
-    }
-    bool version_ok = first_space == 8 && (status_line.substr(0, 8) == "HTTP/1.0" || status_line.substr(0, 8) == "HTTP/1.1");
-    if (!(version_ok && parsed && code >= 200 && code <= 299))
-        co_return Err(ProviderError::network(fmt::format("HTTP proxy refused CONNECT (status {})", parsed ? code : 0)));
+    auto accepted = check_connect_reply(reply);
+    if (!accepted) co_return Err(std::move(accepted).error());
     stage.set_outcome("ok");
     stage.report();
     co_return std::move(socket);

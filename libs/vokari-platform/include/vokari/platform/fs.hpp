@@ -57,6 +57,14 @@ std::optional<std::filesystem::path> env_path(const char* name);
 // Process id of this process.
 unsigned long process_id();
 
+// False only when no process of that id runs now (an id that cannot be checked counts as running).
+bool process_running(unsigned long pid);
+
+// Removes the temporaries a save killed mid-way left in `dir`: files named "<prefix><pid>.tmp" or
+// "<prefix><pid>.<more>.tmp" whose process no longer runs. Those of running processes, this one
+// included, stay: another instance may be writing them. Best effort; nothing is reported.
+void remove_orphaned_temps(const std::filesystem::path& dir, std::string_view prefix);
+
 // What the file system says about a path (following links).
 struct FileInfo {
     bool is_directory = false;

@@ -38,6 +38,10 @@ ProviderResult<WsUrl> parse_ws_url(std::string_view url);
 
 ProviderResult<ProxyTarget> proxy_target(const WsUrl& url);
 
+// Accepts a proxy's reply head to CONNECT (through the blank line) when its status line is
+// "HTTP/1.0" or "HTTP/1.1" with a 2xx code; else "HTTP proxy refused CONNECT (status N)".
+ProviderResult<void> check_connect_reply(std::string_view head);
+
 // One tunnel attempt through an http proxy: stages "proxy_tcp" and "proxy_connect". The socket
 // comes back with nothing read past the reply head.
 boost::asio::awaitable<ProviderResult<boost::asio::ip::tcp::socket>> connect_via_http_proxy(
