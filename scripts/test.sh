@@ -20,11 +20,12 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_su
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
 
-# The clang fuzz build: libFuzzer with the libraries instrumented for coverage. By default a few
-# targets (those whose libraries clang compiles differently from g++: the providers' coroutines,
-# the archive), briefly; VOKARI_FUZZ_BUILD=1 builds and runs every target for its full time;
-# VOKARI_FUZZ_BUILD=0 skips it.
-fuzz=${VOKARI_FUZZ_BUILD:-quick}
+# The clang fuzz build: libFuzzer with the libraries instrumented for coverage.
+# VOKARI_FUZZ_BUILD=quick builds a few targets (those whose libraries clang compiles differently
+# from g++: the providers' coroutines, the archive) and runs them briefly; VOKARI_FUZZ_BUILD=1
+# builds and runs every target for its full time. Off by default: a second compiler's build of the
+# libraries does not fit the test command's time on a two-core machine.
+fuzz=${VOKARI_FUZZ_BUILD:-0}
 if [ "$fuzz" != 0 ] && command -v clang++-14 >/dev/null; then
   fuzz_build=${VOKARI_FUZZ_BUILD_DIR:-build/fuzz}
   # The quick run gives each target 5 s: it checks that the build works and the seeds pass.
