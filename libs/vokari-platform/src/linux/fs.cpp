@@ -110,6 +110,13 @@ std::optional<std::filesystem::path> env_path(const char* name) {
 
 unsigned long process_id() { return static_cast<unsigned long>(::getpid()); }
 
+Result<std::filesystem::path, OsError> executable_path() {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return Err(OsError{ec.value()});
+    return path;
+}
+
 Result<FileInfo, OsError> file_info(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return last_error();

@@ -57,6 +57,9 @@ std::optional<std::filesystem::path> env_path(const char* name);
 // Process id of this process.
 unsigned long process_id();
 
+// The full path of this program's own file.
+Result<std::filesystem::path, OsError> executable_path();
+
 // What the file system says about a path (following links).
 struct FileInfo {
     bool is_directory = false;
