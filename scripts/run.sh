@@ -15,4 +15,6 @@ if ! pactl info >/dev/null 2>&1; then
   # shellcheck disable=SC1091
   source "$VOKARI_AUDIO_DIR/env"
 fi
+# Without a display the window is drawn offscreen; close the program with Ctrl+C (a window close).
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}; fi
 "$build/apps/vokari/vokari" "$@"

@@ -1,66 +1,355 @@
-// The program's entry. The main window and the translation session are not wired in yet: this
-// start-up loads what the program keeps for the user and shows what it finds, so a run proves
-// the data folder, the settings, the key store and the audio devices.
+// The program's entry: start-up in its fixed order, the window's event loop, then shutdown.
+// First: it quiets GCC's false alarms about Asio's coroutine frames before Asio is seen.
+#include "vokari/engine/engine_loop.hpp"
+#include "vokari/engine/session_builder.hpp"
+
+#include <QString>
+#include <QTimer>
+#include <QtQml/qqml.h>
+#include <QQuickWindow>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
+#include "controller/engine_runtime.hpp"
+#include "controller/session_control.hpp"
+#include "controller/ui_timers.hpp"
+#include "controller/window_engine_ui.hpp"
 #include "credentials.hpp"
 #include "settings.hpp"
+#include "startup/rtc_installation.hpp"
+#include "startup/startup_lines.hpp"
+#include "vokari/api/version.hpp"
+#include "vokari/archive/shared_history.hpp"
 #include "vokari/audio/controller.hpp"
+#include "vokari/audio/playback.hpp"
+#include "vokari/audio/virtual_mic.hpp"
 #include "vokari/core/app_paths.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/platform/fs.hpp"
+#include "vokari/providers/runtime.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/main_window.hpp"
+#include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/theme.hpp"
 
 namespace {
 
-void list_devices(const vokari::audio::AudioController& controller, vokari::audio::DeviceDirection direction,
-                  const char* label) {
-    auto devices = controller.list_devices(direction);
-    if (!devices) {
-        vokari::log::out(std::string(label) + ": unavailable (" + devices.error().message + ")");
+using namespace vokari;
+using namespace std::chrono_literals;
+
+constexpr std::uint64_t kPlaybackRing = 5'760'000;
+constexpr auto kShutdownBound = 9s;
+// The speak cable's render endpoint, the virtual microphone's far end.
+constexpr const char* kSpeakCableRender = "CABLE Input (VB-Audio Virtual Cable)";
+
+// Set by a termination request from the session (log-out, system shutdown); the UI thread
+// treats it as the user closing the window.
+volatile std::sig_atomic_t g_close_requested = 0;
+extern "C" void request_close(int) { g_close_requested = 1; }
+
+bool has_arg(int argc, char** argv, std::string_view wanted) {
+    for (int i = 0; i < argc; ++i) {
+        if (wanted == argv[i]) return true;
+    }
+    return false;
+}
+
+void list_audio_devices() {
+    auto controller = audio::AudioController::shared();
+    if (!controller) {
+        log::err("VOKARI_DEVICES " + controller.error().message);
         return;
     }
-    vokari::log::out(std::string(label) + ": " + std::to_string(devices->size()));
-    for (const auto& d : *devices) {
-        vokari::log::out("  " + std::string(d.is_default ? "* " : "  ") + d.name + " [" + d.id + "] " +
-                         std::to_string(d.rate) + " Hz, " + std::to_string(d.channels) + " ch");
+    auto devices = controller->list_devices(audio::DeviceDirection::Input);
+    if (!devices) {
+        log::err("VOKARI_DEVICES " + devices.error().message);
+        return;
     }
+    for (const auto& d : *devices) log::out(startup::device_line(d));
+}
+
+std::size_t device_count(const std::optional<audio::AudioController>& controller, audio::DeviceDirection direction) {
+    if (!controller) return 0;
+    auto devices = controller->list_devices(direction);
+    return devices ? devices->size() : 0;
+}
+
+// The audio host beside the program unless "VOKARI_AUDIO_HOST" names another.
+std::filesystem::path audio_host_path() {
+    if (auto configured = platform::env_path("VOKARI_AUDIO_HOST")) return *configured;
+    auto exe = platform::executable_path();
+    const std::filesystem::path folder = exe ? exe->parent_path() : std::filesystem::path();
+#ifdef _WIN32
+    return folder / "vokari-audio-host.exe";
+#else
+    return folder / "vokari-audio-host";
+#endif
+}
+
+providers::ProviderKeys file_keys(const Result<Credentials, app_paths::IoError>& creds) {
+    providers::ProviderKeys keys;
+    if (!creds) return keys;
+    keys.doubao_api_key = creds->doubao;
+    keys.gemini_api_key = creds->gemini;
+    keys.openai_api_key = creds->openai;
+    keys.dashscope_api_key = creds->qwen;
+    return keys;
+}
+
+providers::ProviderKeys env_keys() {
+    const auto env = providers::runtime::provider_keys_from_env();
+    providers::ProviderKeys keys;
+    keys.doubao_api_key = env.doubao;
+    keys.gemini_api_key = env.gemini;
+    keys.openai_api_key = env.openai;
+    keys.dashscope_api_key = env.qwen;
+    keys.qwen_workspace_id = env.qwen_workspace_id;
+    return keys;
+}
+
+// The microphone the settings name: the system default for "default", else that device.
+std::optional<audio::AudioStream> open_microphone(const std::optional<audio::AudioController>& controller,
+                                                  const std::string& mic_source,
+                                                  std::shared_ptr<audio::MicForwarder> forwarder) {
+    if (!controller || mic_source == "off") return std::nullopt;
+    std::optional<audio::DeviceSelection> selection;
+    if (mic_source == "default") {
+        auto inputs = controller->list_devices(audio::DeviceDirection::Input);
+        if (inputs) {
+            for (const auto& d : *inputs) {
+                if (d.is_default) selection = audio::DeviceSelection::id(d.id);
+            }
+        }
+    } else {
+        selection = audio::DeviceSelection::id(mic_source);
+    }
+    if (!selection) return std::nullopt;
+    auto stream = controller->request(
+        *selection, audio::DeviceDirection::Input,
+        [forwarder](audio::CaptureBlock block) { forwarder->forward(std::move(block)); }, nullptr, nullptr);
+    if (!stream) {
+        log::err("VOKARI_MIC " + stream.error().message);
+        return std::nullopt;
+    }
+    log::out("VOKARI_MIC opened=" + selection->text);
+    return std::move(stream).value();
+}
+
+// Closes the open archive session, waiting for the history only until `deadline`: an engine
+// stuck while holding it must not keep the program from ending.
+void finish_archive_on_exit(const archive::SharedHistory& history, std::chrono::steady_clock::time_point deadline) {
+    if (!history) return;
+    std::optional<archive::HistoryGuard> guard;
+    for (;;) {
+        if (auto taken = history->try_lock()) {
+            guard.emplace(std::move(*taken));
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    if (!guard) {
+        log::err("VOKARI_ARCHIVE finish on exit failed: the session history is busy");
+        return;
+    }
+    if (guard->poisoned()) {
+        log::err("VOKARI_ARCHIVE recovering shared history after a worker panic");
+        guard->clear_poison();
+    }
+    if (auto closed = (*guard)->close_open_session(); !closed) {
+        log::err("VOKARI_ARCHIVE finish on exit failed: " + closed.error().message);
+    }
+}
+
+[[noreturn]] void fatal(const std::string& what) {
+    log::err(what);
+    std::abort();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--hifi-setup") {
-            vokari::log::out("The Hi-Fi Cable guide is not available in this build.");
-        }
+
+    providers::runtime::ensure_tls_provider();
+    auto rtc = startup::load_rtc_installation();
+    if (!rtc) {
+        log::err("VOKARI_RTC_STARTUP " + rtc.error());
+        return 1;
     }
-
-    vokari::Settings settings = vokari::settings::load_settings();
-    vokari::log::out("Vokari 0.1.8");
-    vokari::log::out("data folder: " + vokari::app_paths::data_dir().string());
-    vokari::log::out("service: " + settings.provider + " (" + settings.access_mode + "), direction: " +
-                     settings.direction + ", interface: " + settings.ui_language);
-
-    auto keys = vokari::credentials::load_credentials();
-    if (!keys) {
-        vokari::log::err("VOKARI_CREDENTIALS file unreadable: " + keys.error().to_string());
-    } else {
-        static const char* names[] = {"doubao", "gemini", "openai", "qwen"};
-        std::string stored;
-        for (int i = 0; i < 4; ++i) {
-            if (keys->field(i)->has_value()) stored += std::string(stored.empty() ? "" : ", ") + names[i];
-        }
-        vokari::log::out("own keys stored for: " + (stored.empty() ? std::string("none") : stored));
-    }
-
-    auto controller = vokari::audio::AudioController::shared();
-    if (!controller) {
-        vokari::log::out("audio: unavailable (" + controller.error().message + ")");
+    if (has_arg(argc, argv, "--list-audio-devices")) {
+        list_audio_devices();
         return 0;
     }
-    list_devices(*controller, vokari::audio::DeviceDirection::Input, "input devices");
-    list_devices(*controller, vokari::audio::DeviceDirection::Output, "output devices");
+
+    // Settings, keys and devices.
+    Settings settings = settings::load_settings();
+    auto creds = credentials::load_credentials();
+    const bool credentials_readable = creds.has_value();
+    if (!creds) log::err("VOKARI_CREDENTIALS file unreadable: " + creds.error().to_string());
+    const startup::UiTexts ui_texts;
+    log::out(startup::ui_texts_summary(ui_texts));
+    std::optional<audio::AudioController> controller;
+    if (auto shared = audio::AudioController::shared()) controller = std::move(shared).value();
+    log::out("VOKARI_DEVICES speak_inputs=" + std::to_string(device_count(controller, audio::DeviceDirection::Input)) +
+             " listen_outputs=" + std::to_string(device_count(controller, audio::DeviceDirection::Output)));
+    log::out("VOKARI_HELPER " + audio_host_path().string());
+
+    // Playback queues, session command state and the ear monitor.
+    const std::uint32_t buffering = *rtc ? 100 : 1000;
+    auto virtual_mic_queue = audio::PlaybackQueue::create(kPlaybackRing, buffering, buffering);
+    auto listen_queue = audio::PlaybackQueue::create(kPlaybackRing, buffering, buffering);
+    listen_queue->set_volume_percent(settings.speaker_volume);
+    engine::SessionAssembly session(engine::SessionOptions{.queues = {virtual_mic_queue, listen_queue}});
+    if (session.monitor) {
+        session.monitor->set_volume(settings.speak_monitor_volume);
+        session.monitor->set_enabled(settings.speak_monitor_enabled);
+    }
+
+    // The virtual microphone follower.
+    std::optional<audio::VirtualMicFollower> virtual_mic;
+    bool virtual_mic_opened = false;
+    if (controller) {
+        auto follower = audio::VirtualMicFollower::spawn(
+            audio::output_device_opener(*controller, audio::DeviceSelection::name(kSpeakCableRender)), virtual_mic_queue);
+        if (!follower) {
+            log::err("VOKARI_VIRTUAL_MIC " + follower.error().message);
+        } else {
+            virtual_mic.emplace(std::move(follower).value());
+            const auto status = virtual_mic->status();
+            virtual_mic_opened = status.ready;
+            if (status.ready) {
+                log::out("VOKARI_OUTPUT opened=VokariVirtualMic rate=" + std::to_string(status.rate));
+            } else if (status.error) {
+                log::err("VOKARI_OUTPUT " + *status.error);
+            }
+        }
+    } else {
+        log::err("VOKARI_VIRTUAL_MIC audio unavailable");
+    }
+
+    // The window.
+    auto created = ui::MainWindow::create();
+    if (!created) fatal("window: " + created.error().message);
+    const ui::MainWindow window = std::move(created).value();
+    const auto release = api::client_version();
+    window.set_app_version(QString::fromStdString(release.version + " (" + std::to_string(release.build) + ")"));
+    // Texts the application builds are Chinese; the bridge shows them in the interface language.
+    if (auto* engine = qmlEngine(window.window())) {
+        auto* bridge = ui::RuntimeTextBridge::instance(engine);
+        bridge->set_translate_text([](const QString& text, bool to_english) {
+            return QString::fromStdString(runtime_text::translate_runtime_text(text.toStdString(), to_english));
+        });
+        bridge->set_enabled(true);
+    }
+    controller::SessionClockTimer session_clock(window.as_weak());
+    const bool english = settings.ui_language == "en";
+    window.set_windows_platform(true);
+    window.set_virtual_cable_missing(!virtual_mic_opened);
+    window.global_theme().set_dark_mode(settings.dark_mode);
+    window.set_english_ui(english);
+    window.set_first_run_wizard_open(!settings.onboarding_complete);
+
+    // Session history.
+    archive::SharedHistory history;
+    if (auto loaded = archive::ArchiveHistory::load(app_paths::data_dir() / "sessions")) {
+        history = archive::make_shared_history(std::move(loaded).value());
+    } else {
+        log::err("VOKARI_ARCHIVE unavailable: " + loaded.error().message);
+        window.set_archive_status_text(QString::fromStdString("会话记录不可用：" + loaded.error().message));
+    }
+
+    // Saved choices.
+    window.set_service_provider(settings.provider == "qwen" ? ui::ServiceProvider::Qwen : ui::ServiceProvider::Doubao);
+    window.set_language_pair_index(settings.direction == "en-zh" ? 1 : 0);
+    window.set_qwen_workspace_id_text(QString::fromStdString(settings.qwen_workspace_id));
+    window.set_speaker_volume(static_cast<int>(settings.speaker_volume));
+
+    // The microphone feeds the engine's capture channel.
+    auto microphone = open_microphone(controller, settings.mic_source, session.mic_forwarder);
+    const bool routes_ready = virtual_mic_opened && microphone.has_value();
+    window.set_routes_ready(routes_ready);
+    if (!routes_ready) window.set_session_error_text(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
+
+    // Provider keys: the environment first, then the credentials file.
+    const auto keys = startup::merge_keys(env_keys(), file_keys(creds), settings.qwen_workspace_id);
+    if (window.get_qwen_workspace_id_text().isEmpty()) {
+        window.set_qwen_workspace_id_text(QString::fromStdString(keys.qwen_workspace_id.value_or("")));
+    }
+    log::out(startup::credentials_line(keys));
+    const bool key_present = settings.provider == "qwen" ? keys.dashscope_api_key.has_value() : keys.doubao_api_key.has_value();
+    window.set_provider_flags({keys.doubao_api_key.has_value(), keys.gemini_api_key.has_value(),
+                               keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()});
+    window.set_personal_key_ready(key_present);
+    window.set_key_status_text(key_present ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
+    // No account service is built into this program yet.
+    window.set_account_notice(QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
+    if (!credentials_readable) {
+        window.set_session_error_text(QStringLiteral("本机凭据文件无法读取；请先备份或修复，避免覆盖原有密钥"));
+    }
+
+    // The engine's inputs and the window's start and stop.
+    auto shared_settings = make_shared_settings(settings);
+    auto& inputs = session.inputs();
+    inputs.ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
+    inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
+    // Without an account service only the user's own keys can carry a session.
+    inputs.personal_mode = std::make_shared<engine::Shared<bool>>(true);
+    inputs.history = history;
+    inputs.rtc_sdk_audio = *rtc;
+    inputs.language_direction->set(
+        api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en()));
+    auto control = std::make_shared<controller::SessionControl>();
+    control->commands = &session.commands;
+    control->settings = shared_settings;
+    control->language_direction = inputs.language_direction;
+    control->speak_route = true;
+    controller::wire_session_control(window, control);
+
+    auto runtime = controller::EngineRuntime::start(session, startup::meeting_transport_flag() ? 2 : 1);
+    if (!runtime) fatal(runtime.error().message);
+
+    // A termination request closes the window as the user would.
+    std::signal(SIGTERM, request_close);
+    std::signal(SIGINT, request_close);
+    QTimer close_watch;
+    QObject::connect(&close_watch, &QTimer::timeout, [weak = window.as_weak()] {
+        if (!g_close_requested) return;
+        if (auto w = weak.upgrade()) w->window()->close();
+    });
+    close_watch.start(100);
+
+    window.set_session_status_text(QStringLiteral("空闲"));
+    log::out("VOKARI_WINDOW title=Vokari");
+    log::out("VOKARI_ENGINE loop=running");
+    std::fflush(stdout);
+    std::cout.flush();
+    window.invoke_load_sign_in_options();
+
+    if (auto ran = window.run(); !ran) fatal("window: " + ran.error().message);
+    close_watch.stop();
+
+    // Shutdown: inputs first, then the engine within its bound, then the archive.
+    const auto shutdown_began = std::chrono::steady_clock::now();
+    microphone.reset();
+    window.set_mic_level(0);
+    window.set_mic_status_text(QStringLiteral("等待麦克风输入"));
+    const bool engine_finished = (*runtime)->stop_and_wait(kShutdownBound);
+    if (!engine_finished) log::err("VOKARI_ARCHIVE shutdown usage confirmation timed out");
+    finish_archive_on_exit(history, std::max(shutdown_began + kShutdownBound, std::chrono::steady_clock::now() + 1s));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // An engine still running would race the teardown of what it uses; it ends with the process.
+    if (!engine_finished) std::_Exit(0);
     return 0;
 }

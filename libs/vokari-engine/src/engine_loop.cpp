@@ -37,7 +37,6 @@ EngineLoop::EngineLoop(EngineInputs inputs, Executor executor)
 GenerationStamp EngineLoop::stamp(Direction d) const { return GenerationStamp{in_.counters[index(d)], current(d)}; }
 
 Task<void> EngineLoop::run() {
-    log::out("VOKARI_ENGINE loop=running");
     if (in_.monitor) {
         auto [feed, feed_rx] = audio::SpeakMonitor::feed_channel(in_.monitor);
         monitor_feed_ = std::move(feed);

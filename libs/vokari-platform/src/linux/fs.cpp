@@ -119,6 +119,13 @@ bool process_running(unsigned long pid) {
     return errno != ESRCH;  // EPERM: it runs, under another user
 }
 
+Result<std::filesystem::path, OsError> executable_path() {
+    std::error_code ec;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return Err(OsError{ec.value()});
+    return path;
+}
+
 Result<FileInfo, OsError> file_info(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return last_error();

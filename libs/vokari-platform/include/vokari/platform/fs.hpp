@@ -65,6 +65,9 @@ bool process_running(unsigned long pid);
 // included, stay: another instance may be writing them. Best effort; nothing is reported.
 void remove_orphaned_temps(const std::filesystem::path& dir, std::string_view prefix);
 
+// The full path of this program's own file.
+Result<std::filesystem::path, OsError> executable_path();
+
 // What the file system says about a path (following links).
 struct FileInfo {
     bool is_directory = false;

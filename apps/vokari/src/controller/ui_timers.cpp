@@ -1,0 +1,41 @@
+#include "controller/ui_timers.hpp"
+
+#include <QString>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace vokari::controller {
+
+std::string session_clock_text(std::chrono::steady_clock::duration elapsed) {
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+    const long long seconds = s < 0 ? 0 : s;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld:%02lld", seconds / 60, seconds % 60);
+    return text;
+}
+
+SessionClockTimer::SessionClockTimer(ui::MainWindowWeak window)
+    : window_(std::move(window)), timer_(std::make_unique<QTimer>()) {
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(std::chrono::steady_clock::now()); });
+    timer_->start(250);
+}
+
+SessionClockTimer::~SessionClockTimer() = default;
+
+void SessionClockTimer::tick(std::chrono::steady_clock::time_point now) {
+    auto w = window_.upgrade();
+    if (!w) return;
+    const bool running = w->get_session_active() && w->get_session_started();
+    std::string text = "00:00";
+    if (running) {
+        if (!started_) started_ = now;
+        text = session_clock_text(now - *started_);
+    } else {
+        started_.reset();
+    }
+    const QString shown = QString::fromStdString(text);
+    if (w->get_session_elapsed_text() != shown) w->set_session_elapsed_text(shown);
+}
+
+}  // namespace vokari::controller

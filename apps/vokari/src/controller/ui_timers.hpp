@@ -1,0 +1,34 @@
+#pragma once
+// Timers on the UI thread that poll shared state into the window.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vokari/ui/main_window.hpp"
+
+class QTimer;
+
+namespace vokari::controller {
+
+// "MM:SS" of a running session; minutes do not wrap at the hour.
+std::string session_clock_text(std::chrono::steady_clock::duration elapsed);
+
+// The session clock: counts while the session is active and started, "00:00" otherwise.
+class SessionClockTimer {
+public:
+    explicit SessionClockTimer(ui::MainWindowWeak window);
+    ~SessionClockTimer();
+    SessionClockTimer(const SessionClockTimer&) = delete;
+    SessionClockTimer& operator=(const SessionClockTimer&) = delete;
+
+    // One tick, as the timer runs it every 250 ms.
+    void tick(std::chrono::steady_clock::time_point now);
+
+private:
+    ui::MainWindowWeak window_;
+    std::optional<std::chrono::steady_clock::time_point> started_;
+    std::unique_ptr<QTimer> timer_;
+};
+
+}  // namespace vokari::controller

@@ -1,0 +1,101 @@
+#include "controller/window_engine_ui.hpp"
+
+#include <QString>
+
+#include "session/session_errors.hpp"
+
+namespace vokari::controller {
+namespace {
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+void post_session_update(ui::MainWindowWeak window, std::vector<engine::GenerationStamp> stamps,
+                         std::function<void(const ui::MainWindow&)> work) {
+    (void)ui::post_to_ui([window = std::move(window), stamps = std::move(stamps), work = std::move(work)] {
+        for (const auto& stamp : stamps) {
+            if (!stamp.current()) return;
+        }
+        auto main = window.upgrade();
+        if (!main) return;
+        work(*main);
+    });
+}
+
+void WindowEngineUi::refresh(engine::RefreshUpdate) {
+    // The per-direction route text comes with its text builder; nothing is shown yet.
+}
+
+void WindowEngineUi::usage_saved(archive::SharedHistory) {
+    // The archive list is refreshed by the archive handlers when they land.
+}
+
+void WindowEngineUi::direction_live(engine::Direction, engine::GenerationStamp stamp) {
+    post_session_update(window_, {stamp}, [](const ui::MainWindow& w) {
+        if (!w.get_session_active()) return;
+        w.set_session_started(true);
+        w.set_session_status_text(QStringLiteral("会话已开始"));
+    });
+}
+
+void WindowEngineUi::captions(engine::CaptionsUpdate update) {
+    auto rows = std::make_shared<std::vector<ui::CaptionRow>>();
+    rows->reserve(update.rows.size());
+    for (const auto& r : update.rows) {
+        rows->push_back(ui::CaptionRow{q(r.original), q(r.translation), r.direction == engine::kSpeak});
+    }
+    std::string title;
+    for (const auto& r : update.rows) {
+        if (!r.time.empty()) {
+            title = r.time.substr(0, 5);
+            break;
+        }
+    }
+    post_session_update(window_, {update.stamp}, [rows, title](const ui::MainWindow& w) {
+        w.set_caption_rows(*rows);
+        w.set_session_title(q(title));
+    });
+}
+
+void WindowEngineUi::microphone_level(engine::MicLevelUpdate update) {
+    post_session_update(window_, {update.stamp}, [text = update.text, level = update.level](const ui::MainWindow& w) {
+        if (!w.get_session_active()) return;
+        w.set_mic_status_text(q(text));
+        w.set_mic_level(level);
+    });
+}
+
+void WindowEngineUi::partial_failure(engine::FailureUpdate update) {
+    const bool speak = update.direction == engine::kSpeak;
+    const bool unavailable = update.rtc_unavailable;
+    const std::string message = app::session_error_message(update.text);
+    post_session_update(window_, {update.stamps[0], update.stamps[1]},
+                        [speak, unavailable, message](const ui::MainWindow& w) {
+                            w.invoke_stop_direction(speak);
+                            w.set_session_status_text(w.get_session_started()
+                                                          ? QStringLiteral("部分翻译不可用，另一方向继续运行")
+                                                          : QStringLiteral("正在连接"));
+                            w.set_session_error_text(unavailable ? QString() : q(message));
+                        });
+}
+
+void WindowEngineUi::total_failure(engine::FailureUpdate update, archive::SharedHistory) {
+    const std::string message = app::session_error_message(update.text);
+    post_session_update(window_, {update.stamps[0], update.stamps[1]}, [message](const ui::MainWindow& w) {
+        w.set_session_active(false);
+        w.set_session_status_text(QStringLiteral("连接失败"));
+        w.set_session_error_text(q(message));
+    });
+}
+
+void WindowEngineUi::access_check_failure(engine::Direction, engine::GenerationStamp stamp, std::string text) {
+    post_session_update(window_, {stamp}, [text = std::move(text)](const ui::MainWindow& w) {
+        w.invoke_stop_translation();
+        w.set_session_active(false);
+        w.set_session_status_text(QStringLiteral("访问校验失败"));
+        w.set_session_error_text(q(text));
+    });
+}
+
+}  // namespace vokari::controller

@@ -1,0 +1,35 @@
+#pragma once
+// The RTC installation file (rtc-desktop.json): where the bridge and SDK libraries are and which
+// RTC modes are on. Read once at start; a broken file stops the program before anything else.
+#include <atomic>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vokari/core/result.hpp"
+
+namespace vokari::startup {
+
+struct Installation {
+    std::string app_id;
+    std::filesystem::path bridge_library;
+    std::filesystem::path sdk_library;
+    bool meeting_transport = false;
+    bool sdk_audio_devices = true;
+};
+
+// Parses and checks the file's text; `base` is the folder that relative library paths are under.
+// The error is the whole error kind, e.g. "RTC_INSTALLATION_FORMAT".
+Result<Installation, std::string> parse_installation(std::string_view text, const std::filesystem::path& base);
+
+// Finds and reads the file ("VOKARI_RTC_DESKTOP_CONFIG", else beside the program), stores it
+// and the meeting-transport flag. True when either RTC mode is on; false without a file.
+Result<bool, std::string> load_rtc_installation();
+
+// The flag as the last successful load stored it.
+bool meeting_transport_flag();
+// The stored installation, if a load succeeded.
+std::optional<Installation> stored_installation();
+
+}  // namespace vokari::startup

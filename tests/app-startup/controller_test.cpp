@@ -1,0 +1,150 @@
+// The window side of a session: start and stop through the command state, and engine updates
+// that reach the window only while their generation is current.
+#include "vokari/engine/session_builder.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+
+#include "controller/session_control.hpp"
+#include "controller/ui_timers.hpp"
+#include "controller/window_engine_ui.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace {
+
+using namespace vokari;
+using namespace std::chrono_literals;
+
+ui::MainWindow make_window() {
+    auto w = ui::MainWindow::create();
+    if (!w) throw std::runtime_error(w.error().message);
+    return std::move(w).value();
+}
+
+// Runs what was posted to the UI thread so far (the test thread made the window).
+void run_posts(const ui::MainWindow&) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+TEST(SessionClock, FormatsMinutesWithoutWrapping) {
+    struct Case {
+        std::chrono::seconds elapsed;
+        const char* text;
+    };
+    for (const auto& c : {Case{0s, "00:00"}, Case{59s, "00:59"}, Case{61s, "01:01"}, Case{75min + 3s, "75:03"},
+                          Case{100min, "100:00"}}) {
+        EXPECT_EQ(controller::session_clock_text(c.elapsed), c.text);
+    }
+}
+
+class ControllerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { window_ = std::make_unique<ui::MainWindow>(make_window()); }
+    static void TearDownTestSuite() { window_.reset(); }
+    void SetUp() override {
+        w().set_session_active(false);
+        w().set_session_started(false);
+        w().set_session_status_text(QStringLiteral("空闲"));
+        w().set_session_error_text(QString());
+    }
+    static const ui::MainWindow& w() { return *window_; }
+
+    engine::SessionAssembly session{engine::SessionOptions{}};
+    static std::unique_ptr<ui::MainWindow> window_;
+};
+std::unique_ptr<ui::MainWindow> ControllerTest::window_;
+
+std::shared_ptr<controller::SessionControl> control_for(engine::SessionAssembly& session, std::string provider) {
+    auto c = std::make_shared<controller::SessionControl>();
+    c->commands = &session.commands;
+    Settings s;
+    s.provider = std::move(provider);
+    s.direction = "en-zh";
+    c->settings = make_shared_settings(s);
+    c->language_direction = std::make_shared<engine::Shared<api::LanguageDirection>>();
+    return c;
+}
+
+TEST_F(ControllerTest, StartSendsAStopThenAStartUnderTheNextGenerationAndStopEndsIt) {
+    auto commands = session.commands.take_commands();
+    controller::wire_session_control(w(), control_for(session, "qwen"));
+    w().invoke_start_translation();
+    EXPECT_TRUE(w().get_session_active());
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在连接"));
+
+    auto stop = commands.try_receive();
+    auto start = commands.try_receive();
+    ASSERT_TRUE(stop && start);
+    EXPECT_FALSE(stop->start.has_value());
+    ASSERT_TRUE(start->start.has_value());
+    EXPECT_EQ(start->generation, stop->generation + 1);
+    EXPECT_EQ(start->start->kind, engine::ProviderKind::Qwen);
+    EXPECT_EQ(start->start->setting, api::LanguageDirection::en_zh());
+    EXPECT_FALSE(commands.try_receive()) << "only the speak direction has its devices";
+
+    // A second click while running does nothing.
+    w().invoke_start_translation();
+    EXPECT_FALSE(commands.try_receive());
+
+    w().invoke_stop_translation();
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
+    auto speak_stop = commands.try_receive();
+    ASSERT_TRUE(speak_stop);
+    EXPECT_GT(speak_stop->generation, start->generation);
+}
+
+TEST_F(ControllerTest, StartWithTheEngineGoneEndsWithTheClosedText) {
+    { auto gone = session.commands.take_commands(); }
+    controller::wire_session_control(w(), control_for(session, "doubao"));
+    w().invoke_start_translation();
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("连接失败"));
+    EXPECT_EQ(w().window()->property("session_error_text").toString(), QStringLiteral("音频会话控制线程已关闭"));
+}
+
+TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {
+    auto counter = audio::make_generation_cell(4);
+    controller::WindowEngineUi ui_side(w().as_weak());
+    w().set_session_active(true);
+
+    ui_side.direction_live(engine::kSpeak, engine::GenerationStamp{counter, 3});  // stale
+    run_posts(w());
+    EXPECT_FALSE(w().get_session_started());
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
+
+    ui_side.direction_live(engine::kSpeak, engine::GenerationStamp{counter, 4});
+    // Posted under generation 4, but the direction moved on before the update ran.
+    ui_side.access_check_failure(engine::kSpeak, engine::GenerationStamp{counter, 4}, "x");
+    counter->store(5);
+    run_posts(w());
+    EXPECT_FALSE(w().get_session_started());
+
+    ui_side.direction_live(engine::kSpeak, engine::GenerationStamp{counter, 5});
+    run_posts(w());
+    EXPECT_TRUE(w().get_session_started());
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("会话已开始"));
+
+    engine::FailureUpdate failure;
+    failure.text = "PROVIDER_WRITE_TIMEOUT";
+    failure.stamps = {engine::GenerationStamp{counter, 5}, engine::GenerationStamp{audio::make_generation_cell(0), 0}};
+    ui_side.total_failure(failure, nullptr);
+    run_posts(w());
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("连接失败"));
+    EXPECT_FALSE(w().window()->property("session_error_text").toString().isEmpty());
+}
+
+TEST_F(ControllerTest, AnUpdateForAWindowThatIsGoneDoesNothing) {
+    auto counter = audio::make_generation_cell(1);
+    controller::WindowEngineUi ui_side{ui::MainWindowWeak()};
+    ui_side.direction_live(engine::kSpeak, engine::GenerationStamp{counter, 1});
+    w().set_session_active(true);
+    run_posts(w());
+    EXPECT_FALSE(w().get_session_started());
+}
+
+}  // namespace
