@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-#include "pulse.hpp"
+#include "vokari/audio_host/pulse_connection.hpp"
 #include "vokari/audio_host/host.hpp"
 
 namespace vokari::audio_host {
@@ -362,7 +362,8 @@ Wake PulseCapture::wait(std::chrono::milliseconds limit) {
 Result<std::unique_ptr<CaptureClient>, Error> open_capture_client(const CaptureRequest& request) {
     const auto deadline = pulse::Clock::now() + kActivationLimit;
     VOKARI_TRY(auto connection,
-               pulse::Connection::open("vokari-audio-host", deadline, "process-loopback activation timed out"));
+               pulse::Connection::open("vokari-audio-host", deadline, "process-loopback activation timed out",
+                                               kFailureKind));
     auto capture = std::make_unique<PulseCapture>(std::move(connection), request);
     VOKARI_TRY_STATUS(capture->activate(deadline));
     return std::unique_ptr<CaptureClient>(std::move(capture));

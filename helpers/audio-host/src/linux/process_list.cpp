@@ -1,7 +1,7 @@
 // The processes that own a playback stream of the sound server ("application.process.id").
 #include <set>
 
-#include "pulse.hpp"
+#include "vokari/audio_host/pulse_connection.hpp"
 #include "vokari/audio_host/capture.hpp"
 #include "vokari/audio_host/process.hpp"
 
@@ -10,7 +10,7 @@ namespace vokari::audio_host {
 Result<std::vector<std::uint32_t>, Error> listed_pids() {
     const auto deadline = pulse::Clock::now() + kActivationLimit;
     VOKARI_TRY(auto connection, pulse::Connection::open("vokari-audio-host", deadline,
-                                                        "enumerate playback streams: the sound server did not answer"));
+                                                        "enumerate playback streams: the sound server did not answer", kFailureKind));
     std::set<std::uint32_t> pids;
     auto* op = pa_context_get_sink_input_info_list(
         connection->context(),

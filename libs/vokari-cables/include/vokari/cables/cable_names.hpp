@@ -30,4 +30,10 @@ inline constexpr CableNames kHifiCable{kHifiCableHardwareId, "hifi_cable_input",
                                        "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)", "hifi_cable_output",
                                        "Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)"};
 
+// vokari-driver-setup's exit code for "installed, Windows must restart" (and for a cable that
+// is installed but not yet usable). A Linux exit status keeps only its low 8 bits, so there the
+// main program sees 194 and reads it as this code.
+inline constexpr int kDriverSetupRestartExitCode = 3010;
+inline constexpr int kDriverSetupRestartExitStatusLinux = kDriverSetupRestartExitCode & 0xFF;
+
 }  // namespace vokari::cables

@@ -1,5 +1,6 @@
 #pragma once
-// One connection to the user's sound server on a private main loop that the caller drives.
+// One connection to the user's sound server on a private main loop that the caller drives;
+// the audio host and the driver installer share it. Failures carry the caller's error kind.
 #include <pulse/pulseaudio.h>
 
 #include <chrono>
@@ -19,7 +20,7 @@ class Connection {
 public:
     // Connected and ready by `deadline`; `timeout_text` is the failure when it is not.
     static Result<std::unique_ptr<Connection>, Error> open(const char* client_name, Clock::time_point deadline,
-                                                           const std::string& timeout_text);
+                                                           const std::string& timeout_text, const char* error_kind);
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection();

@@ -1,13 +1,13 @@
-#include "pulse.hpp"
+#include "vokari/audio_host/pulse_connection.hpp"
 
 #include <optional>
 
-#include "vokari/audio_host/command.hpp"
 
 namespace vokari::audio_host::pulse {
 
 Result<std::unique_ptr<Connection>, Error> Connection::open(const char* client_name, Clock::time_point deadline,
-                                                            const std::string& timeout_text) {
+                                                            const std::string& timeout_text, const char* error_kind) {
+    const auto failure = [error_kind](std::string text) { return Error(error_kind, std::move(text)); };
     std::unique_ptr<Connection> c(new Connection());
     c->loop_ = pa_mainloop_new();
     if (c->loop_ == nullptr) return Err(failure("sound server: main loop could not be created"));
@@ -63,9 +63,14 @@ bool Connection::complete(pa_operation* op, Clock::time_point deadline) {
 std::optional<std::uint32_t> property_u32(const pa_proplist* list, const char* key) {
     const char* text = list != nullptr ? pa_proplist_gets(list, key) : nullptr;
     if (text == nullptr) return std::nullopt;
-    const auto v = parse_unsigned(text, 0xFFFFFFFFu);
-    if (!v) return std::nullopt;
-    return static_cast<std::uint32_t>(*v);
+    std::uint64_t value = 0;
+    if (*text == '\0') return std::nullopt;
+    for (; *text != '\0'; ++text) {
+        if (*text < '0' || *text > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(*text - '0');
+        if (value > 0xFFFFFFFFu) return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace vokari::audio_host::pulse

@@ -1,0 +1,5 @@
+#include "vokari/driver_setup/setup.hpp"
+
+int main(int argc, char** argv) {
+    return vokari::driver_setup::setup_main(vokari::driver_setup::program_arguments(argc, argv));
+}
