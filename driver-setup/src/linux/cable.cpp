@@ -5,7 +5,7 @@
 #include <map>
 #include <optional>
 
-#include "vokari/audio_host/pulse_connection.hpp"
+#include "vokari/small_programs/pulse_connection.hpp"
 #include "vokari/cables/cable_names.hpp"
 #include "vokari/driver_setup/setup.hpp"
 
@@ -13,7 +13,7 @@ namespace vokari::driver_setup {
 
 namespace {
 
-namespace pulse = audio_host::pulse;
+namespace pulse = small_programs::pulse;
 using cables::kVbCable;
 
 constexpr std::chrono::seconds kServerLimit{10};

@@ -7,10 +7,12 @@
 #include <map>
 #include <vector>
 
-#include "vokari/audio_host/pulse_connection.hpp"
+#include "vokari/small_programs/pulse_connection.hpp"
 #include "vokari/audio_host/host.hpp"
 
 namespace vokari::audio_host {
+
+namespace pulse = small_programs::pulse;
 
 namespace {
 

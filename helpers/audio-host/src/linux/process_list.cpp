@@ -1,11 +1,13 @@
 // The processes that own a playback stream of the sound server ("application.process.id").
 #include <set>
 
-#include "vokari/audio_host/pulse_connection.hpp"
+#include "vokari/small_programs/pulse_connection.hpp"
 #include "vokari/audio_host/capture.hpp"
 #include "vokari/audio_host/process.hpp"
 
 namespace vokari::audio_host {
+
+namespace pulse = small_programs::pulse;
 
 Result<std::vector<std::uint32_t>, Error> listed_pids() {
     const auto deadline = pulse::Clock::now() + kActivationLimit;

@@ -12,7 +12,7 @@
 
 #include "vokari/core/result.hpp"
 
-namespace vokari::audio_host::pulse {
+namespace vokari::small_programs::pulse {
 
 using Clock = std::chrono::steady_clock;
 
@@ -44,4 +44,4 @@ private:
 // The integer a property list holds under `key`, when it holds one.
 std::optional<std::uint32_t> property_u32(const pa_proplist* list, const char* key);
 
-}  // namespace vokari::audio_host::pulse
+}  // namespace vokari::small_programs::pulse

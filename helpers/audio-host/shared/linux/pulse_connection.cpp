@@ -1,9 +1,9 @@
-#include "vokari/audio_host/pulse_connection.hpp"
+#include "vokari/small_programs/pulse_connection.hpp"
 
 #include <optional>
 
 
-namespace vokari::audio_host::pulse {
+namespace vokari::small_programs::pulse {
 
 Result<std::unique_ptr<Connection>, Error> Connection::open(const char* client_name, Clock::time_point deadline,
                                                             const std::string& timeout_text, const char* error_kind) {
@@ -73,4 +73,4 @@ std::optional<std::uint32_t> property_u32(const pa_proplist* list, const char* k
     return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace vokari::audio_host::pulse
+}  // namespace vokari::small_programs::pulse
