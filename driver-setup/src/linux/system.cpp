@@ -58,6 +58,8 @@ Result<std::filesystem::path, Error> own_executable_path() {
     return path;
 }
 
+void restrict_library_search() {}
+
 std::vector<std::string> program_arguments(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);

@@ -70,6 +70,11 @@ Result<std::filesystem::path, Error> own_executable_path() {
     }
 }
 
+void restrict_library_search() {
+    // The program runs elevated from a download folder: nothing may load from beside it.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 std::vector<std::string> program_arguments(int, char**) { return win::command_line_arguments(); }
 
 void report_failure_line(std::string_view line) {

@@ -69,6 +69,8 @@ Result<std::filesystem::path, Error> own_executable_path();
 Result<CableState, Error> detect_vbcable();
 // Installs VB-CABLE from the checked bundle (only called when detection found none).
 Result<Outcome, Error> install_vbcable(const std::filesystem::path& bundle_dir);
+// Once at start: libraries load from the system folder only (nothing on Linux).
+void restrict_library_search();
 // The program's arguments after its name, as UTF-8.
 std::vector<std::string> program_arguments(int argc, char** argv);
 // Writes one line to standard error.
