@@ -56,7 +56,10 @@ void ProcessHandle::close() {
 bool ProcessHandle::exited() const {
     if (native_ == kNone) return true;
     pollfd p{static_cast<int>(native_), POLLIN, 0};
-    const int ready = ::poll(&p, 1, 0);
+    int ready = 0;
+    do {
+        ready = ::poll(&p, 1, 0);
+    } while (ready < 0 && errno == EINTR);
     return ready != 0;
 }
 
