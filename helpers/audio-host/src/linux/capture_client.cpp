@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint32_t kTickFrames = kCaptureRate / 100;   // 10 ms
 constexpr std::uint32_t kMaxPacketFrames = kCaptureRate / 5;  // 200 ms: a longer stall is skipped
-constexpr std::size_t kPrebufferSamples = kCaptureRate * 3 / 100 * kCaptureChannels;  // 30 ms
+constexpr std::size_t kPrebufferSamples = kCaptureRate * 4 / 100 * kCaptureChannels;  // 40 ms
 constexpr std::size_t kMaxQueuedSamples = kCaptureRate * 5 / 2 * kCaptureChannels;  // 2.5 s
 
 struct Tap {
@@ -351,7 +351,11 @@ Wake PulseCapture::wait(std::chrono::milliseconds limit) {
         drop_finished_operations();
         reap_dead_taps();
         const auto now = pulse::Clock::now();
-        if (started_ && pending_frames_ == 0) mix(now);
+        if (started_ && pending_frames_ == 0) {
+            // Take in what has arrived before mixing, so that a late wake does not read as a gap.
+            if (!connection_->iterate(now)) return Wake::Failed;
+            mix(pulse::Clock::now());
+        }
         if (pending_frames_ != 0) return Wake::Signalled;
         if (now >= deadline) return Wake::TimedOut;
         const auto next_tick = now + std::chrono::milliseconds(10);
