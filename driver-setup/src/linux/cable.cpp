@@ -1,0 +1,193 @@
+// VB-CABLE on the sound server: a null sink tagged with the cable's hardware id stands for the
+// driver's device node and its render endpoint, a remap source on the sink's monitor for its
+// capture endpoint. Installing loads the two modules.
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "vokari/small_programs/pulse_connection.hpp"
+#include "vokari/cables/cable_names.hpp"
+#include "vokari/driver_setup/setup.hpp"
+
+namespace vokari::driver_setup {
+
+namespace {
+
+namespace pulse = small_programs::pulse;
+using cables::kVbCable;
+
+constexpr std::chrono::seconds kServerLimit{10};
+
+struct Device {
+    std::uint32_t index = 0;
+    std::string name;
+    std::uint8_t channels = 0;
+    std::uint32_t owner_module = PA_INVALID_INDEX;
+    std::uint32_t monitor_of_sink = PA_INVALID_INDEX;  // sources only
+    std::map<std::string, std::string> props;
+
+    std::string prop(std::string_view key) const {
+        const auto it = props.find(std::string(key));
+        return it == props.end() ? std::string() : it->second;
+    }
+};
+
+template <class Info>
+Device device_of(const Info& info) {
+    Device d;
+    d.index = info.index;
+    d.name = info.name != nullptr ? info.name : "";
+    d.channels = info.sample_spec.channels;
+    d.owner_module = info.owner_module;
+    void* state = nullptr;
+    while (const char* key = pa_proplist_iterate(info.proplist, &state)) {
+        const char* value = pa_proplist_gets(info.proplist, key);
+        if (value != nullptr) d.props[key] = value;
+    }
+    return d;
+}
+
+struct Snapshot {
+    std::vector<Device> sinks;
+    std::vector<Device> sources;
+};
+
+Result<std::unique_ptr<pulse::Connection>, Error> connect(pulse::Clock::time_point deadline) {
+    return pulse::Connection::open("vokari-driver-setup", deadline, "the sound server did not answer", kFailureKind);
+}
+
+Result<Snapshot, Error> snapshot(pulse::Connection& c, pulse::Clock::time_point deadline) {
+    Snapshot s;
+    const bool sinks = c.complete(pa_context_get_sink_info_list(
+                                      c.context(),
+                                      [](pa_context*, const pa_sink_info* info, int eol, void* user) {
+                                          if (eol == 0 && info != nullptr) {
+                                              static_cast<Snapshot*>(user)->sinks.push_back(device_of(*info));
+                                          }
+                                      },
+                                      &s),
+                                  deadline);
+    const bool sources = sinks && c.complete(pa_context_get_source_info_list(
+                                                 c.context(),
+                                                 [](pa_context*, const pa_source_info* info, int eol, void* user) {
+                                                     if (eol == 0 && info != nullptr) {
+                                                         Device d = device_of(*info);
+                                                         d.monitor_of_sink = info->monitor_of_sink;
+                                                         static_cast<Snapshot*>(user)->sources.push_back(std::move(d));
+                                                     }
+                                                 },
+                                                 &s),
+                                             deadline);
+    if (!sources) return Err(failure("Cannot enumerate Windows audio driver identities"));
+    return s;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+               return fold(x) == fold(y);
+           });
+}
+
+std::vector<const Device*> cable_nodes(const Snapshot& s) {
+    std::vector<const Device*> nodes;
+    for (const auto& sink : s.sinks) {
+        if (equal_ignoring_ascii_case(sink.prop(cables::kHardwareIdProperty), kVbCable.hardware_id)) {
+            nodes.push_back(&sink);
+        }
+    }
+    return nodes;
+}
+
+// A source hangs under its master ("device.master_device"), a monitor under its sink.
+bool source_under_sink(const Snapshot& s, const Device& source, std::uint32_t sink) {
+    const Device* at = &source;
+    for (int step = 0; step < 8 && at != nullptr; ++step) {
+        if (at->monitor_of_sink != PA_INVALID_INDEX) return at->monitor_of_sink == sink;
+        const std::string master = at->prop("device.master_device");
+        const auto it = std::find_if(s.sources.begin(), s.sources.end(), [&](const Device& d) { return d.name == master; });
+        at = it == s.sources.end() ? nullptr : &*it;
+    }
+    return false;
+}
+
+CableState evaluate(const Snapshot& s) {
+    using Kind = CableState::Kind;
+    const auto nodes = cable_nodes(s);
+    if (nodes.empty()) return {Kind::NotInstalled, {}};
+    if (nodes.size() > 1) return {Kind::NeedsAttention, "Duplicate driver devices; check Device Manager"};
+    const Device& node = *nodes.front();
+    const std::string status = node.prop(cables::kDevnodeStatusProperty);
+    if (status == "restart") return {Kind::RestartRequired, {}};
+    if (status == "problem") return {Kind::NeedsAttention, "Driver is not started; check Device Manager and restart Windows"};
+    // The render endpoint is the sink itself; VB-CABLE's counts only when it is a speaker.
+    const bool render = node.channels == 2 && node.prop(cables::kFormFactorProperty) == "speaker";
+    std::size_t captures = 0;
+    for (const auto& source : s.sources) {
+        if (source.monitor_of_sink == PA_INVALID_INDEX && source.channels == 2 && source_under_sink(s, source, node.index)) {
+            ++captures;
+        }
+    }
+    if (!render || captures == 0) return {Kind::NotReady, {}};
+    if (captures > 1) return {Kind::NeedsAttention, "Ambiguous cable endpoints; check Device Manager"};
+    return {Kind::Ready, {}};
+}
+
+std::string properties(std::string_view description, std::string_view form_factor) {
+    return "\"device.description='" + std::string(description) + "' " + std::string(cables::kFormFactorProperty) + "=" +
+           std::string(form_factor) + " " + std::string(cables::kHardwareIdProperty) + "=" +
+           std::string(kVbCable.hardware_id) + "\"";
+}
+
+std::optional<std::uint32_t> load_module(pulse::Connection& c, const char* name, const std::string& argument,
+                                         pulse::Clock::time_point deadline) {
+    std::optional<std::uint32_t> loaded;
+    const bool done = c.complete(pa_context_load_module(
+                                     c.context(), name, argument.c_str(),
+                                     [](pa_context*, std::uint32_t index, void* user) {
+                                         if (index != PA_INVALID_INDEX) *static_cast<std::optional<std::uint32_t>*>(user) = index;
+                                     },
+                                     &loaded),
+                                 deadline);
+    return done ? loaded : std::nullopt;
+}
+
+}  // namespace
+
+Result<CableState, Error> detect_vbcable() {
+    const auto deadline = pulse::Clock::now() + kServerLimit;
+    auto c = connect(deadline);
+    if (!c) return Err(failure("Cannot enumerate Windows audio driver identities"));
+    VOKARI_TRY(const Snapshot s, snapshot(**c, deadline));
+    return evaluate(s);
+}
+
+Result<Outcome, Error> install_vbcable(const std::filesystem::path&) {
+    const auto deadline = pulse::Clock::now() + kServerLimit;
+    VOKARI_TRY(auto c, connect(deadline));
+    // A cable that appeared since the detection is judged, never replaced.
+    VOKARI_TRY(const Snapshot s, snapshot(*c, deadline));
+    const auto nodes = cable_nodes(s);
+    if (!nodes.empty()) {
+        if (nodes.front()->prop(cables::kDevnodeStatusProperty).empty()) return Outcome{false};
+        return Err(failure("Existing VB-CABLE device is not healthy; check Device Manager or restart Windows. "
+                           "No driver was replaced."));
+    }
+    const std::string sink_args = "sink_name=" + std::string(kVbCable.sink_name) +
+                                  " rate=48000 channels=2 sink_properties=" +
+                                  properties(kVbCable.sink_description, "speaker");
+    const auto sink = load_module(*c, "module-null-sink", sink_args, deadline);
+    if (!sink) return Err(failure("register cable device: " + c->error_text()));
+    const std::string source_args = "source_name=" + std::string(kVbCable.source_name) + " master=" +
+                                    std::string(kVbCable.sink_name) + ".monitor source_properties=" +
+                                    properties(kVbCable.source_description, "microphone");
+    if (!load_module(*c, "module-remap-source", source_args, deadline)) {
+        const std::string text = "install signed cable: " + c->error_text();
+        // Undo the half that was made, as a failed driver update removes its new device.
+        (void)c->complete(pa_context_unload_module(c->context(), *sink, nullptr, nullptr), deadline);
+        return Err(failure(text));
+    }
+    return Outcome{false};
+}
+
+}  // namespace vokari::driver_setup
