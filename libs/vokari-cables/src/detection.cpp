@@ -32,6 +32,10 @@ Result<std::vector<AudioDevice>, Error> list_all_endpoints() {
     if (!render) return Err(render.error());
     std::vector<AudioDevice> all = std::move(*capture);
     all.insert(all.end(), std::make_move_iterator(render->begin()), std::make_move_iterator(render->end()));
+    // The sound server lists each sink's monitor as a capture device; it is no endpoint of its own.
+    if (auto tree = platform::open_device_tree()) {
+        std::erase_if(all, [&](const AudioDevice& d) { return !tree->locate(platform::endpoint_instance_id(d.id)); });
+    }
     return all;
 }
 
