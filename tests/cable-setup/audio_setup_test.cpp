@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "cables/audio_setup.hpp"
+#include "cables/cable_check.hpp"
 
 namespace vokari::audio_setup {
 namespace {
@@ -34,6 +35,15 @@ CableDetection detection(Kind vb, Kind hifi) {
     d.hifi = CableState::of(hifi);
     if (vb == Kind::Ready) d.routes.speak_render_id = "vb-out", d.routes.speak_capture_id = "vb-in";
     if (hifi == Kind::Ready) d.routes.listen_render_id = "hf-out", d.routes.listen_capture_id = "hf-in";
+    return d;
+}
+
+CableDetection ready_pair(std::uint32_t hifi_rate = 48000) {
+    CableDetection d = detection(Kind::Ready, Kind::Ready);
+    d.endpoints = {{"vb-in", "", 48000, 2, audio::DeviceDirection::Input, false},
+                   {"hf-in", "", hifi_rate, 2, audio::DeviceDirection::Input, false},
+                   {"vb-out", "", 48000, 2, audio::DeviceDirection::Output, false},
+                   {"hf-out", "", hifi_rate, 2, audio::DeviceDirection::Output, false}};
     return d;
 }
 
@@ -111,11 +121,7 @@ TEST_F(AudioSetup, RegistryGetsNoListenPairWhileHifiIsNotReady) {
 
 TEST_F(AudioSetup, VerifiedNeedsFingerprintAndRoutes) {
     Settings s;
-    CableDetection d = detection(Kind::Ready, Kind::Ready);
-    d.endpoints = {{"vb-in", "", 48000, 2, audio::DeviceDirection::Input, false},
-                   {"hf-in", "", 48000, 2, audio::DeviceDirection::Input, false},
-                   {"vb-out", "", 48000, 2, audio::DeviceDirection::Output, false},
-                   {"hf-out", "", 48000, 2, audio::DeviceDirection::Output, false}};
+    CableDetection d = ready_pair();
     s.windows_audio = to_settings_routes(d.routes);
     s.windows_cables_verified = cables::cable_fingerprint(d);
     EXPECT_TRUE(cables_verified(s, d));
@@ -124,6 +130,47 @@ TEST_F(AudioSetup, VerifiedNeedsFingerprintAndRoutes) {
     s.windows_audio = to_settings_routes(d.routes);
     d.endpoints[0].rate = 44100;
     EXPECT_FALSE(cables_verified(s, d));
+}
+
+TEST_F(AudioSetup, CableCheck) {
+    int detections = 0, tones = 0;
+    std::vector<CableDetection> results;
+    CableCheckSteps steps;
+    steps.detect = [&]() -> Result<CableDetection, Error> { return results.at(detections++); };
+    steps.verify_isolation = [&](const cables::CableRoutes&) -> Result<void, Error> {
+        ++tones;
+        return {};
+    };
+    auto settings = make_shared_settings(Settings{});
+    {
+        CableDetection not_ready = ready_pair();
+        not_ready.hifi = CableState::attention("rates differ");
+        results = {not_ready};
+        auto r = run_cable_check(settings, steps);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error(), "Both cables must be ready; check driver status and sample rates");
+        EXPECT_EQ(tones, 0);
+    }
+    {
+        detections = 0;
+        results = {ready_pair(), ready_pair(44100)};
+        auto r = run_cable_check(settings, steps);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error(), "Audio devices changed during the test; detect again");
+        EXPECT_FALSE(saved());
+    }
+    {
+        detections = 0;
+        results = {ready_pair(), ready_pair()};
+        ASSERT_TRUE(run_cable_check(settings, steps).has_value());
+        auto guard = settings->lock();
+        EXPECT_EQ(guard->windows_cables_verified, cables::cable_fingerprint(ready_pair()));
+        EXPECT_TRUE(guard->windows_audio_auto);
+        EXPECT_TRUE(cables_verified(*guard, ready_pair()));
+        EXPECT_EQ(settings::load_settings().windows_cables_verified, guard->windows_cables_verified);
+        EXPECT_EQ(cables::current_routes()->listen_capture_id, "hf-in");
+        ASSERT_TRUE(cables::publish_routes({}).has_value());
+    }
 }
 
 TEST(AudioPreferences, CompactJsonInOrder) {

@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace vokari::audio_setup {
 namespace {
 
@@ -14,6 +17,15 @@ bool listen_pair_is_ready_hifi(const WindowsAudioRoutes& stored, const cables::C
 }
 
 }  // namespace
+
+PoisonMutex<Settings>::Guard lock_settings(const SharedSettings& settings) {
+    auto guard = settings->lock();
+    if (guard.poisoned()) {
+        std::fputs("settings lock poisoned\n", stderr);
+        std::abort();
+    }
+    return guard;
+}
 
 cables::CableRoutes to_cable_routes(const WindowsAudioRoutes& r) {
     return {r.speak_render_id, r.speak_capture_id, r.listen_render_id, r.listen_capture_id};

@@ -8,6 +8,9 @@
 
 namespace vokari::audio_setup {
 
+// The shared settings' lock; a poisoned lock stops the program.
+PoisonMutex<Settings>::Guard lock_settings(const SharedSettings& settings);
+
 cables::CableRoutes to_cable_routes(const WindowsAudioRoutes& r);
 WindowsAudioRoutes to_settings_routes(const cables::CableRoutes& r);
 

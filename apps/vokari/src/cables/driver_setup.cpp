@@ -3,8 +3,6 @@
 #include <openssl/evp.h>
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "cables/audio_setup.hpp"
@@ -42,11 +40,6 @@ bool same_hex(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
-}
-
-[[noreturn]] void settings_lock_poisoned() {
-    std::fputs("settings lock poisoned\n", stderr);
-    std::abort();
 }
 
 }  // namespace
@@ -113,8 +106,7 @@ Result<DriverSetupOutcome, std::string> launch_driver_setup(const SharedSettings
         {
             // The shared record, under its lock: a private copy saved from here would overwrite
             // whatever the window saved in the meantime.
-            auto guard = settings->lock();
-            if (guard.poisoned()) settings_lock_poisoned();
+            auto guard = lock_settings(settings);
             auto applied = apply_audio_routes(*guard, *fresh);
             if (!applied) return Err(applied.error());
         }
