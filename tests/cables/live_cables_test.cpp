@@ -8,6 +8,7 @@
 
 #include "vokari/audio/playback.hpp"
 #include "vokari/cables/detection.hpp"
+#include "vokari/cables/hifi_format.hpp"
 #include "vokari/cables/resolve.hpp"
 #include "vokari/cables/signal_check.hpp"
 
@@ -137,6 +138,34 @@ TEST(SignalCheck, MeterLevelBoundaries) {
     EXPECT_FALSE(m.read().level() < kSignalFloor - 1e-9);
     m.reset();
     EXPECT_EQ(m.read().samples, 0u);
+}
+
+}  // namespace
+}  // namespace vokari::cables
+
+namespace vokari::cables {
+namespace {
+
+TEST(LiveCables, HifiFormatIsSetBackToStereo48k) {
+    REQUIRE_TEST_AUDIO();
+    auto policy = platform::open_format_policy();
+    ASSERT_TRUE(policy.has_value());
+    // The user left the Hi-Fi Cable at 44.1 kHz.
+    ASSERT_TRUE((*policy)->set_format("hifi_cable_input", platform::WaveFormat::pcm(2, 44100, 16),
+                                      platform::WaveFormat::pcm(2, 44100, 16))
+                    .has_value());
+    auto at_44k = (*policy)->device_format("hifi_cable_input");
+    ASSERT_TRUE(at_44k.has_value());
+    EXPECT_EQ(at_44k->rate(), 44100u);
+
+    auto d = configure_hifi_cable();
+    ASSERT_TRUE(d.has_value()) << d.error().message;
+    EXPECT_EQ(d->hifi.kind, CableState::Kind::Ready);
+    EXPECT_EQ((*policy)->device_format("hifi_cable_input")->rate(), 48000u);
+    EXPECT_EQ((*policy)->device_format("hifi_cable_output")->rate(), 48000u);
+    auto again = detect_virtual_cables();
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->routes, kStandIns);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ std::map<std::string, std::string> copy_props(const pa_proplist* list) {
 template <class Info>
 DeviceInfo describe(const Info& i) {
     return {i.index,        i.name ? i.name : "",  i.description ? i.description : "", i.owner_module,
-            i.sample_spec.rate, i.sample_spec.channels, copy_props(i.proplist)};
+            i.sample_spec.rate, i.sample_spec.channels, copy_props(i.proplist),
+            pa_sample_format_to_string(i.sample_spec.format) ? pa_sample_format_to_string(i.sample_spec.format) : ""};
 }
 
 template <class T>

@@ -22,6 +22,7 @@ struct DeviceInfo {
     std::uint32_t rate = 0;
     std::uint8_t channels = 0;
     std::map<std::string, std::string> props;
+    std::string sample_format;  // "s16le", "float32le", ...
 };
 
 using SinkInfo = DeviceInfo;
