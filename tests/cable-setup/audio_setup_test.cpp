@@ -5,6 +5,7 @@
 
 #include "cables/audio_setup.hpp"
 #include "cables/cable_check.hpp"
+#include "cables/preflight.hpp"
 
 namespace vokari::audio_setup {
 namespace {
@@ -191,6 +192,45 @@ TEST(CableTexts, DetailsAndLabels) {
     EXPECT_EQ(cable_state_label(false, attention), "异常");
     EXPECT_EQ(cable_state_label(true, CableState::of(Kind::RestartRequired)), "Restart required");
     EXPECT_EQ(cable_state_detail(false, CableState::of(Kind::Ready)), "已安装 · 端点就绪");
+}
+
+}  // namespace
+}  // namespace vokari::audio_setup
+
+namespace vokari::audio_setup {
+namespace {
+
+TEST_F(AudioSetup, PreflightResultIsKeptOnlyWhileTheSelectionStands) {
+    CableDetection d = detection(Kind::Ready, Kind::Ready);
+    Settings s;
+    s.listen_source = "meeting-bus";
+    s.windows_audio = {"vb-out", "vb-in", "hf-out", "hf-in"};
+    s.windows_cables_verified = "old";
+    const WindowsAudioRoutes at_click = s.windows_audio;
+
+    EXPECT_EQ(settle_audio_preflight(s, at_click, false, d).error(), "Audio or account selection changed; start again");
+    s.listen_source = "system";
+    EXPECT_EQ(settle_audio_preflight(s, at_click, true, d).error(), "Audio or account selection changed; start again");
+    EXPECT_EQ(s.windows_cables_verified, "old");
+    EXPECT_FALSE(saved());
+
+    s.listen_source = "meeting-bus";
+    ASSERT_TRUE(settle_audio_preflight(s, at_click, true, d).has_value());
+    EXPECT_EQ(s.windows_cables_verified, "");
+    EXPECT_TRUE(saved());
+    EXPECT_EQ(cables::current_routes()->listen_render_id, "hf-out");
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+}
+
+TEST(AudioPreflight, ChangedCableIsRefused) {
+    cables::HifiFormatSteps steps;
+    steps.detect = [] {
+        CableDetection d = detection(Kind::Ready, Kind::Ready);
+        return Result<CableDetection, Error>(d);
+    };
+    auto r = run_audio_preflight(WindowsAudioRoutes{"vb-out", "vb-in", "other-out", "other-in"}, steps);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), "Selected Hi-Fi Cable changed; detect the intended endpoints again");
 }
 
 }  // namespace
