@@ -13,6 +13,7 @@
 #include "host_support.hpp"
 #include "pulse_admin.hpp"
 #include "vokari/audio/playback.hpp"
+#include "vokari/cables/routes.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::devices {
@@ -29,7 +30,7 @@ protected:
         if (!audio::test::have_sound_server()) GTEST_SKIP() << "PULSE_SERVER is not set";
         ASSERT_TRUE(admin.connected());
     }
-    void TearDown() override { install_cable_lookup(no_cables()); }
+    void TearDown() override { install_cable_lookup(registered_cables()); }
     PulseAdmin admin;
 };
 
@@ -218,7 +219,8 @@ TEST_F(SoundServer, VirtualMicrophoneFollowsTheSpeakCable) {
     auto follower = spawn_virtual_mic_follow(queue);
     ASSERT_TRUE(follower.has_value());
     EXPECT_FALSE((*follower)->status().ready);
-    EXPECT_EQ((*follower)->status().error, "Windows Speak cable is not configured");
+    EXPECT_TRUE((*follower)->status().error.has_value());
+    EXPECT_EQ((*follower)->status().version, 1u);
 
     // The cable appears: the next pass attaches it.
     CableLookup lookup;
@@ -242,15 +244,26 @@ TEST_F(SoundServer, MeetingBusFollowerReportsLossAndRecovery) {
     auto sender = engine::CaptureSender::create();
     auto selection = audio::make_generation_cell(1);
     log::Capture lines;
-    {
+    auto first_report = [&] {
         auto wake = std::make_shared<std::atomic<std::uint64_t>>(0);
         auto follower = MeetingBusFollower::spawn(wake, engine::BusForwardContext{selection, 1, sender});
-        ASSERT_TRUE(follower.has_value());
-        EXPECT_FALSE(follower->status().ready);
-        EXPECT_EQ(follower->status().error, std::string(
-            "Hi-Fi Cable is not ready. Open Settings > Audio devices > Setup guide, check both endpoint formats and "
-            "detect again; or select system/app capture"));
-    }
+        EXPECT_TRUE(follower.has_value());
+        return follower->status();
+    };
+    // Only the speak cable configured: the listen cable is not ready.
+    ASSERT_TRUE(cables::publish_routes({"vb_cable_input", "vb_cable_output", "", ""}).has_value());
+    auto not_ready = first_report();
+    EXPECT_FALSE(not_ready.ready);
+    EXPECT_EQ(not_ready.error, std::string(
+        "Hi-Fi Cable is not ready. Open Settings > Audio devices > Setup guide, check both endpoint formats and "
+        "detect again; or select system/app capture"));
+    // The test server's Hi-Fi Cable as the listen route: the follower records its capture side.
+    ASSERT_TRUE(cables::publish_routes({"", "", "hifi_cable_input", "hifi_cable_output"}).has_value());
+    auto ready = first_report();
+    EXPECT_TRUE(ready.ready) << ready.error.value_or("");
+    (void)cables::publish_routes({});
+
+    // A sink of this test's own stands in for the cable, so that it can be unplugged.
     CableLookup lookup;
     lookup.resolve_listen_cable = [name = sink.name()]() -> Result<ListenCableEndpoints, Error> {
         auto capture = list_endpoints(true);

@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "devices/audio_devices.hpp"
 #include "devices/texts.hpp"
+#include "vokari/cables/resolve.hpp"
+#include "vokari/cables/routes.hpp"
 
 namespace vokari::devices {
 
@@ -14,11 +17,32 @@ std::mutex& lookup_mutex() {
 }
 
 CableLookup& installed() {
-    static CableLookup lookup = no_cables();
+    static CableLookup lookup = registered_cables();
     return lookup;
 }
 
 }  // namespace
+
+CableLookup registered_cables() {
+    CableLookup out;
+    out.is_cable_endpoint = [](const audio::AudioDevice& d) { return cables::is_cable_endpoint(d.id); };
+    out.listen_cable_ready = [] { return cables::listen_cable_ready(); };
+    out.open_speak_cable_output = cables::speak_cable_opener();
+    out.resolve_listen_cable = []() -> Result<ListenCableEndpoints, Error> {
+        auto routes = cables::current_routes();
+        if (!routes) return Err(std::move(routes).error());
+        // Without a configured capture id the lists are not even taken.
+        if (routes->listen_capture_id.empty()) return Err(kDevicesError, std::string(kHifiNotReady));
+        auto capture = list_endpoints(true);
+        if (!capture) return Err(std::move(capture).error());
+        auto render = list_endpoints(false);
+        if (!render) return Err(std::move(render).error());
+        auto pair = cables::resolve_listen_cable(*routes, *capture, *render);
+        if (!pair) return Err(std::move(pair).error());
+        return ListenCableEndpoints{std::move(pair->render), std::move(pair->capture)};
+    };
+    return out;
+}
 
 CableLookup no_cables() {
     CableLookup out;

@@ -1,8 +1,7 @@
 #pragma once
 // What the device code needs of the cable code: which endpoints belong to a cable, whether the
-// listen cable is ready, the speak cable's output and the listen cable's two endpoints. The
-// cable code installs the real lookups at start-up; until then the stand-ins below answer as a
-// machine without cables would.
+// listen cable is ready, the speak cable's output and the listen cable's two endpoints, behind
+// one replaceable record so that tests can put other cables in place.
 #include <functional>
 #include <memory>
 
@@ -26,10 +25,12 @@ struct CableLookup {
     std::function<Result<ListenCableEndpoints, Error>()> resolve_listen_cable;
 };
 
-// The stand-ins: no cable endpoint, listen cable not ready, no speak cable configured.
+// The cable code's lookups over the route registry; what the program uses.
+CableLookup registered_cables();
+// A machine without cables: no cable endpoint, listen cable not ready, no speak cable configured.
 CableLookup no_cables();
 
-// Replaces the process-wide lookups (missing members keep the stand-ins).
+// Replaces the process-wide lookups (missing members keep the ones in place).
 void install_cable_lookup(CableLookup lookup);
 CableLookup cable_lookup();
 
