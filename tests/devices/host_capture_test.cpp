@@ -257,7 +257,7 @@ TEST_F(HostEvents, FullChannelDropsAreLoggedAtPowersOfTwo) {
     for (const auto& t : lines.texts(log::Stream::Err)) {
         if (t.rfind("VOKARI_TAP capture_queue_dropped_chunks=", 0) == 0) drops.push_back(t.substr(40));
     }
-    // The pipe may hand the bytes over in other pieces; the counts logged are powers of two.
+    // The pipe may hand the bytes over in reads of other sizes; the counts logged are powers of two.
     ASSERT_FALSE(drops.empty());
     for (std::size_t i = 0; i < drops.size(); ++i) EXPECT_EQ(drops[i], std::to_string(1u << i));
 }
