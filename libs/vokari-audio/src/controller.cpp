@@ -160,6 +160,8 @@ Result<AudioController, Error> AudioController::shared() {
     static auto* registry = new PoisonMutex<std::optional<AudioController>>();
     auto guard = registry->lock();
     if (guard.poisoned()) return Err(error_kind::kControllerClosed, "audio controller registry poisoned");
+    // A controller whose thread has ended is replaced rather than answering "closed" forever.
+    if (*guard && (*guard)->inner()->requests.is_closed()) guard->reset();
     if (!*guard) {
         auto started = start();
         if (!started) return Err(std::move(started).error());

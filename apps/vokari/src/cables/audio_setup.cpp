@@ -1,0 +1,145 @@
+#include "cables/audio_setup.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace vokari::audio_setup {
+namespace {
+
+using Kind = cables::CableState::Kind;
+
+bool listen_pair_is_ready_hifi(const WindowsAudioRoutes& stored, const cables::CableDetection& d) {
+    return d.hifi.ready() && !d.routes.listen_capture_id.empty() &&
+           stored.listen_render_id == d.routes.listen_render_id &&
+           stored.listen_capture_id == d.routes.listen_capture_id;
+}
+
+}  // namespace
+
+PoisonMutex<Settings>::Guard lock_settings(const SharedSettings& settings) {
+    auto guard = settings->lock();
+    if (guard.poisoned()) {
+        std::fputs("settings lock poisoned\n", stderr);
+        std::abort();
+    }
+    return guard;
+}
+
+cables::CableRoutes to_cable_routes(const WindowsAudioRoutes& r) {
+    return {r.speak_render_id, r.speak_capture_id, r.listen_render_id, r.listen_capture_id};
+}
+
+WindowsAudioRoutes to_settings_routes(const cables::CableRoutes& r) {
+    return {r.speak_render_id, r.speak_capture_id, r.listen_render_id, r.listen_capture_id};
+}
+
+Result<void, std::string> store_audio_routes(Settings& s, const cables::CableDetection& d) {
+    const WindowsAudioRoutes before = s.windows_audio;
+    const std::string source_before = s.listen_source;
+    const bool hifi_applied_before = s.windows_hifi_default_applied;
+    const bool speaker_applied_before = s.windows_meeting_speaker_default_applied;
+    WindowsAudioRoutes& r = s.windows_audio;
+
+    bool reuse = true;
+    bool skip_speak = false;
+    if (!s.windows_audio_auto) {
+        reuse = r.listen_capture_id.empty();
+        // A pair the user chose is never replaced.
+        skip_speak = !r.speak_render_id.empty() || !r.speak_capture_id.empty();
+    }
+    if (!skip_speak && !d.routes.speak_render_id.empty()) {
+        r.speak_render_id = d.routes.speak_render_id;
+        r.speak_capture_id = d.routes.speak_capture_id;
+        s.windows_audio_auto = true;
+    }
+
+    if (r.listen_render_id.empty() && r.listen_capture_id.empty() && !d.routes.listen_render_id.empty()) {
+        r.listen_render_id = d.routes.listen_render_id;
+        r.listen_capture_id = d.routes.listen_capture_id;
+    }
+
+    if (!(s.windows_hifi_default_applied && s.windows_meeting_speaker_default_applied) && d.hifi.ready() &&
+        !d.routes.listen_capture_id.empty()) {
+        if ((s.listen_source == "system" || s.listen_source == "meeting-bus") &&
+            (reuse || before.listen_capture_id == d.routes.listen_capture_id)) {
+            r.listen_render_id = d.routes.listen_render_id;
+            r.listen_capture_id = d.routes.listen_capture_id;
+            s.listen_source = "meeting-bus";
+        }
+        s.windows_hifi_default_applied = true;
+        s.windows_meeting_speaker_default_applied = true;
+    }
+
+    if (s.listen_source == "meeting-bus" && !listen_pair_is_ready_hifi(r, d)) s.listen_source = "system";
+
+    if (r == before && s.listen_source == source_before && s.windows_hifi_default_applied == hifi_applied_before &&
+        s.windows_meeting_speaker_default_applied == speaker_applied_before) {
+        return {};
+    }
+    auto saved = settings::save_settings(s);
+    if (!saved) return Err(saved.error().to_string());
+    return {};
+}
+
+Result<void, std::string> apply_audio_routes(Settings& s, const cables::CableDetection& d) {
+    auto stored = store_audio_routes(s, d);
+    if (!stored) return stored;
+    cables::CableRoutes published = to_cable_routes(s.windows_audio);
+    if (!listen_pair_is_ready_hifi(s.windows_audio, d)) {
+        published.listen_render_id.clear();
+        published.listen_capture_id.clear();
+    }
+    auto r = cables::publish_routes(std::move(published));
+    if (!r) return Err(r.error().message);
+    return {};
+}
+
+bool cables_verified(const Settings& s, const cables::CableDetection& d) {
+    const std::string fingerprint = cables::cable_fingerprint(d);
+    return !fingerprint.empty() && fingerprint == s.windows_cables_verified &&
+           to_cable_routes(s.windows_audio) == d.routes;
+}
+
+std::string describe_audio_preferences(const Settings& s) {
+    nlohmann::ordered_json routes = nlohmann::ordered_json::object();
+    routes["speak_render_id"] = s.windows_audio.speak_render_id;
+    routes["speak_capture_id"] = s.windows_audio.speak_capture_id;
+    routes["listen_render_id"] = s.windows_audio.listen_render_id;
+    routes["listen_capture_id"] = s.windows_audio.listen_capture_id;
+    nlohmann::ordered_json all = nlohmann::ordered_json::array(
+        {routes, s.listen_source, s.mic_source, s.listen_output, s.provider, s.access_mode,
+         std::string(node_preference_text(s.translation_node))});
+    // Invalid UTF-8 is replaced rather than thrown on: the text is only compared.
+    return all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::string cable_state_label(bool english, const cables::CableState& state) {
+    switch (state.kind) {
+        case Kind::NotInstalled: return english ? "Not installed" : "未安装";
+        case Kind::NotReady: return english ? "Not ready" : "待就绪";
+        case Kind::RestartRequired: return english ? "Restart required" : "待重启";
+        case Kind::NeedsAttention: return english ? "Needs attention" : "异常";
+        case Kind::Ready: return english ? "Ready" : "已就绪";
+    }
+    return {};
+}
+
+std::string cable_state_detail(bool english, const cables::CableState& state) {
+    switch (state.kind) {
+        case Kind::NotInstalled: return english ? "Not installed" : "未安装";
+        case Kind::NotReady:
+            return english ? "Registered, endpoints not ready. Detect again or restart Windows; system capture remains "
+                             "available."
+                           : "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。";
+        case Kind::RestartRequired:
+            return english ? "Installed. Windows requires a restart before this driver can be used."
+                           : "已安装，Windows 提示需要重启后才能使用此驱动。请保存工作并重启电脑。";
+        case Kind::NeedsAttention: return (english ? "Needs attention: " : "需要检查: ") + state.message;
+        case Kind::Ready: return english ? "Installed · endpoints ready" : "已安装 · 端点就绪";
+    }
+    return {};
+}
+
+}  // namespace vokari::audio_setup

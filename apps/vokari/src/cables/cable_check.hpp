@@ -1,0 +1,21 @@
+#pragma once
+// The user's cable check: detect, play the test tones, detect again; when nothing changed in
+// between, record the two cables as verified in the settings and publish their routes.
+#include <functional>
+#include <string>
+
+#include "settings.hpp"
+#include "vokari/cables/detection.hpp"
+
+namespace vokari::audio_setup {
+
+struct CableCheckSteps {
+    std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };
+    std::function<Result<void, Error>(const cables::CableRoutes&)> verify_isolation;  // default: the tone check
+};
+
+// The worker's body; nothing when the check passed, else the text for the window. Holds the
+// settings lock only from storing the routes to publishing them.
+Result<void, std::string> run_cable_check(const SharedSettings& settings, const CableCheckSteps& steps = {});
+
+}  // namespace vokari::audio_setup

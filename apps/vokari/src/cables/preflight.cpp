@@ -1,0 +1,52 @@
+#include "cables/preflight.hpp"
+
+#include <chrono>
+#include <cstdio>
+
+#include "cables/audio_setup.hpp"
+#include "vokari/core/guarded_thread.hpp"
+#include "vokari/platform/launch.hpp"
+
+namespace vokari::audio_setup {
+
+Result<cables::CableDetection, std::string> run_audio_preflight(const WindowsAudioRoutes& routes,
+                                                                const cables::HifiFormatSteps& steps) {
+    const auto start = std::chrono::steady_clock::now();
+    auto result = cables::configure_hifi_format(to_cable_routes(routes), steps);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    std::fprintf(stderr, "VOKARI_START phase=audio_preflight elapsed_ms=%lld\n", static_cast<long long>(ms));
+    if (!result) return Err(result.error().message);
+    return std::move(*result);
+}
+
+Result<void, std::string> settle_audio_preflight(Settings& s, const WindowsAudioRoutes& routes_at_click,
+                                                 bool window_unchanged, const cables::CableDetection& detection) {
+    if (s.listen_source != "meeting-bus" || !(s.windows_audio == routes_at_click) || !window_unchanged) {
+        return Err(std::string("Audio or account selection changed; start again"));
+    }
+    s.windows_cables_verified.clear();
+    auto applied = apply_audio_routes(s, detection);
+    if (!applied) return applied;
+    auto saved = settings::save_settings(s);
+    if (!saved) return Err(saved.error().to_string());
+    return {};
+}
+
+Result<void, std::string> open_sound_control_panel() {
+    auto child = platform::start_sound_control_panel();
+    if (!child) return Err(child.error());
+    if (child->pid == 0) return {};
+    const platform::StartedChild started = *child;
+    try {
+        spawn_guarded("vokari-sound-panel", [started] { platform::reap_child(started); },
+                      [](const std::string& text) { std::fprintf(stderr, "sound panel reaper failed: %s\n", text.c_str()); })
+            .detach();
+    } catch (const std::exception&) {
+        std::fputs("failed to spawn thread\n", stderr);
+        std::abort();
+    }
+    return {};
+}
+
+}  // namespace vokari::audio_setup

@@ -1,0 +1,25 @@
+#pragma once
+// The audio preflight of a start whose listen source is the meeting bus: make the Hi-Fi Cable
+// ready for the routes seen at the click, then store what came out, unless the user changed the
+// audio or account selection in the meantime.
+#include <string>
+
+#include "settings.hpp"
+#include "vokari/cables/hifi_format.hpp"
+
+namespace vokari::audio_setup {
+
+// The preflight thread's work; writes "VOKARI_START phase=audio_preflight elapsed_ms=" to
+// standard error.
+Result<cables::CableDetection, std::string> run_audio_preflight(const WindowsAudioRoutes& routes,
+                                                                const cables::HifiFormatSteps& steps = {});
+
+// The settings half of finishing a successful preflight, with the shared settings locked.
+// `window_unchanged`: sign-in, session mode, provider and service mode as at the click.
+Result<void, std::string> settle_audio_preflight(Settings& settings, const WindowsAudioRoutes& routes_at_click,
+                                                 bool window_unchanged, const cables::CableDetection& detection);
+
+// Opens the Sound control panel and reaps it when the user closes it.
+Result<void, std::string> open_sound_control_panel();
+
+}  // namespace vokari::audio_setup

@@ -1,0 +1,37 @@
+#pragma once
+// What the device code needs of the cable code: which endpoints belong to a cable, whether the
+// listen cable is ready, the speak cable's output and the listen cable's two endpoints, behind
+// one replaceable record so that tests can put other cables in place.
+#include <functional>
+#include <memory>
+
+#include "vokari/audio/controller.hpp"
+#include "vokari/audio/virtual_mic.hpp"
+#include "vokari/core/result.hpp"
+
+namespace vokari::devices {
+
+// The listen cable's render and capture endpoints, as the route registry names them.
+struct ListenCableEndpoints {
+    audio::AudioDevice render;
+    audio::AudioDevice capture;
+};
+
+struct CableLookup {
+    std::function<bool(const audio::AudioDevice&)> is_cable_endpoint;
+    std::function<bool()> listen_cable_ready;
+    audio::SpeakCableOpener open_speak_cable_output;
+    // The listen capture id configured, then the two endpoints found among the present ones.
+    std::function<Result<ListenCableEndpoints, Error>()> resolve_listen_cable;
+};
+
+// The cable code's lookups over the route registry; what the program uses.
+CableLookup registered_cables();
+// A machine without cables: no cable endpoint, listen cable not ready, no speak cable configured.
+CableLookup no_cables();
+
+// Replaces the process-wide lookups (missing members keep the ones in place).
+void install_cable_lookup(CableLookup lookup);
+CableLookup cable_lookup();
+
+}  // namespace vokari::devices

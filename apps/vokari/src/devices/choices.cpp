@@ -1,0 +1,151 @@
+#include "devices/choices.hpp"
+
+#include "vokari/core/log.hpp"
+
+namespace vokari::devices {
+
+namespace {
+constexpr const char* kMissingDevice = "设备未连接 · ";
+}
+
+std::string device_choice_key(const DeviceChoice& choice) {
+    switch (choice.kind) {
+        case DeviceChoice::Kind::Off:
+            return "off";
+        case DeviceChoice::Kind::MissingByLabel:
+            return "device:" + choice.label;
+        case DeviceChoice::Kind::Device:
+        case DeviceChoice::Kind::MissingById:
+            return "uid:" + choice.id;
+    }
+    return "off";
+}
+
+std::string device_choice_label(const DeviceChoice& choice) {
+    switch (choice.kind) {
+        case DeviceChoice::Kind::Off:
+            return "关闭";
+        case DeviceChoice::Kind::MissingByLabel:
+            return kMissingDevice + choice.label;
+        case DeviceChoice::Kind::Device:
+            return choice.name;
+        case DeviceChoice::Kind::MissingById:
+            return kMissingDevice + choice.id;
+    }
+    return "关闭";
+}
+
+std::vector<DeviceChoice> device_choices_from(const std::vector<DeviceEntry>& devices) {
+    std::vector<DeviceChoice> out{DeviceChoice::off()};
+    for (const auto& d : devices) out.push_back(DeviceChoice::device(d.id, d.name));
+    return out;
+}
+
+Result<std::vector<DeviceChoice>, Error> input_device_choices() {
+    auto devices = list_input_devices();
+    if (!devices) return Err(std::move(devices).error());
+    return device_choices_from(*devices);
+}
+
+std::vector<DeviceChoice> input_device_choices_or_default() {
+    auto choices = input_device_choices();
+    if (choices) return std::move(choices).value();
+    log::err("VOKARI_DEVICES " + choices.error().message);
+    return {DeviceChoice::off()};
+}
+
+std::size_t find_or_add_device_choice(std::vector<DeviceChoice>& choices, const std::string& key,
+                                      const std::optional<std::string>& default_id) {
+    if (key == "default") {
+        if (default_id) {
+            for (std::size_t i = 0; i < choices.size(); ++i) {
+                if (choices[i].kind == DeviceChoice::Kind::Device && choices[i].id == *default_id) return i;
+            }
+        }
+        return 0;
+    }
+    if (key == "off") return 0;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (device_choice_key(choices[i]) == key) return i;
+    }
+    if (key.size() <= 3) return 0;
+    if (key.starts_with("uid:")) {
+        choices.push_back(DeviceChoice::missing_by_id(key.substr(4)));
+        return choices.size() - 1;
+    }
+    if (key.starts_with("device:")) {
+        const std::string label = key.substr(7);
+        std::optional<std::size_t> found;
+        std::size_t matches = 0;
+        for (std::size_t i = 0; i < choices.size(); ++i) {
+            if (choices[i].kind == DeviceChoice::Kind::Device && choices[i].name == label) {
+                ++matches;
+                found = i;
+            }
+        }
+        if (matches == 1) return *found;
+        choices.push_back(DeviceChoice::missing_by_label(label));
+        return choices.size() - 1;
+    }
+    return 0;
+}
+
+std::size_t resolve_saved_device_choice(std::vector<DeviceChoice>& choices, const std::string& key) {
+    std::optional<std::string> default_id;
+    if (key == "default") default_id = default_input_device_id();
+    return find_or_add_device_choice(choices, key, default_id);
+}
+
+std::vector<OutputOption> output_device_options(const std::vector<DeviceEntry>& devices,
+                                                const std::optional<std::string>& default_id) {
+    std::string label = "系统默认（未找到扬声器）";
+    if (default_id) {
+        for (const auto& d : devices) {
+            if (d.id == *default_id) {
+                label = "系统默认 · " + d.name;
+                break;
+            }
+        }
+    }
+    std::vector<OutputOption> out{{"default", std::move(label)}};
+    append_device_options(out, devices);
+    return out;
+}
+
+void append_device_options(std::vector<OutputOption>& options, const std::vector<DeviceEntry>& devices) {
+    for (const auto& d : devices) options.push_back({"uid:" + d.id, d.name});
+}
+
+std::size_t find_or_add_output_option(std::vector<OutputOption>& options, const std::string& key) {
+    if (key == "default") return 0;
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (options[i].id == key) return i;
+    }
+    if (key.size() > 4 && key.starts_with("uid:")) {
+        options.push_back({key, kMissingDevice + key.substr(4)});
+        return options.size() - 1;
+    }
+    return 0;
+}
+
+std::size_t find_or_add_listen_source(std::vector<ListenSource>& sources, const std::string& key) {
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (listen_source_key(sources[i]) == key) return i;
+    }
+    if (key.starts_with("app:")) {
+        sources.push_back(ListenSource::app(key.substr(4)));
+        return sources.size() - 1;
+    }
+    if (key == "system" || key == "meeting-bus") {
+        sources.push_back(key == "system" ? ListenSource::system() : ListenSource::meeting_bus());
+        return sources.size() - 1;
+    }
+    for (auto kind : {ListenSource::Kind::MeetingBus, ListenSource::Kind::System}) {
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            if (sources[i].kind == kind) return i;
+        }
+    }
+    return 0;
+}
+
+}  // namespace vokari::devices

@@ -1,0 +1,74 @@
+#pragma once
+// The listen output: "vokari-output-follow" keeps the listen queue attached to the device the
+// preference names ("default" or "uid:" + id), re-resolving it at most every 750 ms.
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "devices/audio_devices.hpp"
+#include "devices/parker.hpp"
+#include "vokari/audio/monitor.hpp"
+#include "vokari/core/result.hpp"
+
+namespace vokari::devices {
+
+struct OutputStatus {
+    std::string preference;
+    std::string device_id;
+    std::string label = "未找到";
+    std::optional<std::string> error;
+    std::uint64_t revision = 0;
+    std::uint32_t sample_rate = 0;
+    bool ready = false;
+    bool operator==(const OutputStatus&) const = default;
+};
+
+class ListenOutputState {
+public:
+    OutputStatus status() const;
+    // Stores and logs a record that differs from the held one (revision aside).
+    void publish(OutputStatus record);
+
+private:
+    mutable std::mutex mutex_;
+    OutputStatus status_;
+};
+
+namespace audio_devices {
+Result<void, Error> validate_listen_output_preference(const std::string& preference);
+}
+
+// How the follower finds and opens the output; the device code's functions by default.
+struct OutputOpeners {
+    std::function<Result<AudioDevice, Error>(const std::string&)> resolve = resolve_physical_output;
+    std::function<Result<OpenedOutput, Error>(const std::string&, std::shared_ptr<audio::PlaybackQueue>,
+                                              std::shared_ptr<audio::SpeakMonitor>)>
+        open = open_physical_output;
+};
+
+class ListenOutputControl {
+public:
+    // Validates the stored preference, starts the thread and waits for its first pass.
+    static Result<std::shared_ptr<ListenOutputControl>, Error> start(std::string preference,
+                                                                     std::shared_ptr<audio::PlaybackQueue> queue,
+                                                                     std::shared_ptr<audio::SpeakMonitor> monitor,
+                                                                     OutputOpeners openers = {},
+                                                                     std::chrono::milliseconds period = kFollowPeriod);
+    ~ListenOutputControl();
+
+    Result<void, Error> set_preference(std::string preference);
+    OutputStatus status() const { return state_->status(); }
+
+private:
+    ListenOutputControl() = default;
+    std::shared_ptr<ListenOutputState> state_;
+    std::shared_ptr<std::mutex> preference_mutex_;
+    std::shared_ptr<std::string> preference_;
+    std::shared_ptr<FollowerControl> control_;
+    std::thread thread_;
+};
+
+}  // namespace vokari::devices

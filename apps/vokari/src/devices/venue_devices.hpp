@@ -1,0 +1,58 @@
+#pragma once
+// The venue's devices: the check at the start of a run, and its speakers and capture, opened
+// on a private controller per call (or, in RTC mode, partly on the SDK's own devices).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "devices/audio_devices.hpp"
+
+namespace vokari::devices {
+
+struct VenueOutput {
+    std::string speaker_id;  // a bare endpoint id
+    std::shared_ptr<audio::PlaybackQueue> queue;
+};
+
+// The run is current while the counter holds its generation and the stop flag is clear.
+struct VenueRunGuard {
+    std::shared_ptr<std::atomic<std::uint64_t>> generation;
+    std::uint64_t run_generation = 0;
+    std::shared_ptr<std::atomic<bool>> stop;
+    Result<void, Error> check() const;
+};
+
+struct SpeakerRequest {
+    std::vector<VenueOutput> outputs;
+    VenueRunGuard guard;
+    std::shared_ptr<RtcAudioOwner> owner;
+};
+
+struct VenueDeviceRequest {
+    std::string input;
+    std::vector<VenueOutput> outputs;
+    std::optional<std::vector<AudioStream>> speakers;
+    async::Sender<audio::CaptureBlock> destination;
+    VenueRunGuard guard;
+    bool rtc_mode = false;
+    // The RTC owner of the installation, asked for only in RTC mode.
+    std::function<Result<std::shared_ptr<RtcAudioOwner>, Error>()> rtc_owner;
+};
+
+struct VenueStreams {
+    AudioStream capture;
+    std::vector<AudioStream> speakers;
+};
+
+namespace venue_session {
+Result<void, Error> validate_devices(const std::string& input, const std::vector<VenueOutput>& outputs);
+Result<std::vector<AudioStream>, Error> open_speakers(SpeakerRequest request);
+Result<VenueStreams, Error> open_devices(VenueDeviceRequest request);
+}  // namespace venue_session
+
+}  // namespace vokari::devices

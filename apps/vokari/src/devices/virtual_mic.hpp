@@ -1,0 +1,17 @@
+#pragma once
+// Start-up's virtual microphone follower: the audio library's follower thread, opening the
+// speak cable through the cable code's lookup.
+#include <memory>
+
+#include "vokari/audio/virtual_mic.hpp"
+#include "vokari/core/result.hpp"
+
+namespace vokari::devices {
+
+// The opener each pass asks the cable lookup installed at that moment.
+audio::SpeakCableOpener speak_cable_opener();
+
+Result<std::shared_ptr<audio::VirtualMicFollower>, Error> spawn_virtual_mic_follow(
+    std::shared_ptr<audio::PlaybackQueue> queue);
+
+}  // namespace vokari::devices

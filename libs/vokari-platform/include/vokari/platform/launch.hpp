@@ -1,0 +1,37 @@
+#pragma once
+// Starting system programs on the user's behalf: the driver installer with administrator rights
+// (waiting for its exit code), and the system's Sound control panel.
+#include <filesystem>
+#include <string>
+
+#include "vokari/core/result.hpp"
+#include "vokari/platform/fs.hpp"
+
+namespace vokari::platform {
+
+// The running program's executable file.
+Result<std::filesystem::path, OsError> current_executable();
+
+struct ElevatedLaunchFailure {
+    enum class Kind { NotStarted, NoProcess };
+    Kind kind = Kind::NotStarted;
+    int code = 0;  // the system's error code when not started
+};
+
+// Runs `program` without arguments, elevated where the system needs it (never through a shell),
+// and waits without a time limit. The exit code as the program reported it; 1 when it cannot be
+// read. On Linux the 8-bit status 194 is the truncation of 3010, so it reads as 3010.
+Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::path& program);
+
+// A started program that nobody waits for yet.
+struct StartedChild {
+    long pid = 0;  // 0 when there is nothing to reap
+};
+
+// Starts the Sound control panel: on Windows control.exe from the system folder with mmsys.cpl;
+// on Linux pavucontrol. The error text says what is missing.
+Result<StartedChild, std::string> start_sound_control_panel();
+// Blocks until the child has ended and reaps it (nothing to do on Windows).
+void reap_child(const StartedChild& child);
+
+}  // namespace vokari::platform

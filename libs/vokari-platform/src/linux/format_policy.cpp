@@ -1,0 +1,129 @@
+#include "vokari/platform/format_policy.hpp"
+
+#include <regex>
+
+#include "pulse_session.hpp"
+
+namespace vokari::platform {
+namespace {
+
+struct Found {
+    pulse::DeviceInfo info;
+    bool is_sink = false;
+};
+
+std::optional<Found> find(pulse::Session& s, std::string_view id) {
+    if (auto sinks = s.sinks()) {
+        for (auto& k : *sinks) {
+            if (k.name == id) return Found{k, true};
+        }
+    }
+    if (auto sources = s.sources()) {
+        for (auto& k : *sources) {
+            if (k.name == id && !k.monitor_of_sink) return Found{k, false};
+        }
+    }
+    return std::nullopt;
+}
+
+// The sound server keeps one spec per device: it is both the device and the mix format.
+WaveFormat wave_format(const pulse::DeviceInfo& d, const std::string& sample_format) {
+    if (sample_format == "float32le") {
+        WaveFormat f = WaveFormat::pcm(d.channels, d.rate, 32);
+        f.bytes[0] = 3;  // IEEE float
+        return f;
+    }
+    const std::uint16_t bits = sample_format == "s24le" ? 24 : sample_format == "s32le" ? 32 : 16;
+    return WaveFormat::pcm(d.channels, d.rate, bits);
+}
+
+std::string format_name(const WaveFormat& f) {
+    if (f.tag() == 3) return "float32le";
+    return f.bits() == 24 ? "s24le" : f.bits() == 32 ? "s32le" : "s16le";
+}
+
+// Replaces or appends a top-level key=value of a module argument.
+std::string with_argument(std::string args, const std::string& key, const std::string& value) {
+    const std::regex re("(^|\\s)" + key + "=[^\\s\"]+");
+    if (std::regex_search(args, re)) return std::regex_replace(args, re, "$1" + key + "=" + value);
+    return args + " " + key + "=" + value;
+}
+
+// A source on this sink's monitor follows the sink's new format (a format of its own would make
+// the server switch the sink back to it).
+std::string following_master(std::string args) {
+    for (const char* key : {"rate", "channels", "format"}) {
+        args = std::regex_replace(args, std::regex(std::string("(^|\\s)") + key + "=[^\\s\"]+"), "");
+    }
+    return args;
+}
+
+class PulseFormatPolicy final : public FormatPolicy {
+public:
+    Result<WaveFormat, std::string> device_format(std::string_view id) override { return read(id); }
+    Result<WaveFormat, std::string> mix_format(std::string_view id) override { return read(id); }
+    bool supports(std::string_view, const WaveFormat& f) override {
+        return f.channels() == 2 && ((f.tag() == 1 && (f.bits() == 16 || f.bits() == 24 || f.bits() == 32)) ||
+                                     (f.tag() == 3 && f.bits() == 32));
+    }
+    Result<void, std::string> set_format(std::string_view id, const WaveFormat& device, const WaveFormat&) override {
+        auto s = pulse::Session::connect("vokari-format");
+        if (!s) return Err(std::string("Cannot reach the sound server"));
+        auto found = find(*s, id);
+        auto modules = s->modules();
+        if (!found || !modules) return Err(std::string("Endpoint not found: ") + std::string(id));
+        const pulse::ModuleInfo* own = nullptr;
+        std::vector<pulse::ModuleInfo> dependents;  // remap sources on this sink's monitor
+        for (const auto& m : *modules) {
+            if (m.index == found->info.owner_module) own = &m;
+            if (found->is_sink && m.argument.find("master=" + found->info.name + ".monitor") != std::string::npos) {
+                dependents.push_back(m);
+            }
+        }
+        if (!own) return Err(std::string("Endpoint has no module of its own: ") + std::string(id));
+        std::string args = with_argument(own->argument, "rate", std::to_string(device.rate()));
+        args = with_argument(args, "channels", std::to_string(device.channels()));
+        args = with_argument(args, "format", format_name(device));
+        const pulse::ModuleInfo original = *own;
+        for (const auto& d : dependents) s->unload_module(d.index);
+        if (!s->unload_module(original.index)) return Err("Unload module: " + s->last_error());
+        std::string error;
+        if (!s->load_module(original.name, args)) {
+            error = "Load module: " + s->last_error();
+            s->load_module(original.name, original.argument);
+        }
+        for (const auto& d : dependents) s->load_module(d.name, following_master(d.argument));
+        if (!error.empty()) return Err(error);
+        return {};
+    }
+
+private:
+    Result<WaveFormat, std::string> read(std::string_view id) {
+        auto s = pulse::Session::connect("vokari-format");
+        if (!s) return Err(std::string("Read audio format: Cannot reach the sound server"));
+        auto found = find(*s, id);
+        if (!found) return Err(std::string("Read audio format: endpoint not found"));
+        return wave_format(found->info, found->info.sample_format);
+    }
+};
+
+}  // namespace
+
+Result<std::unique_ptr<FormatPolicy>, std::string> open_format_policy() {
+    return std::unique_ptr<FormatPolicy>(std::make_unique<PulseFormatPolicy>());
+}
+
+Result<void, std::string> check_engine_format(const std::vector<std::string>& ids) {
+    auto s = pulse::Session::connect("vokari-format");
+    if (!s) return Err(std::string("Cannot reach the sound server"));
+    for (const auto& id : ids) {
+        auto found = find(*s, id);
+        if (!found) return Err("Endpoint not found: " + id);
+        if (found->info.rate != 48000 || found->info.channels != 2) {
+            return Err(std::string("Audio engine format did not update to stereo 48 kHz"));
+        }
+    }
+    return {};
+}
+
+}  // namespace vokari::platform

@@ -1,0 +1,68 @@
+#include "vokari/platform/launch.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "vokari/platform/os_error.hpp"
+
+extern char** environ;
+
+namespace vokari::platform {
+namespace {
+
+// The restart-needed code 3010 as an 8-bit exit status.
+constexpr int kTruncatedRestartCode = 3010 & 0xFF;
+
+int wait_exit(pid_t pid) {
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid, &status, 0) == pid) break;
+        if (errno != EINTR) return 1;
+    }
+    if (!WIFEXITED(status)) return 1;
+    const int code = WEXITSTATUS(status);
+    return code == kTruncatedRestartCode ? 3010 : code;
+}
+
+}  // namespace
+
+Result<std::filesystem::path, OsError> current_executable() {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return Err(OsError{ec.value()});
+    return p;
+}
+
+Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::path& program) {
+    // The user's own sound server needs no elevation: the installer runs directly.
+    std::string path = program.string();
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::NotStarted, rc});
+    if (pid <= 0) return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::NoProcess, 0});
+    return wait_exit(pid);
+}
+
+Result<StartedChild, std::string> start_sound_control_panel() {
+    char name[] = "pavucontrol";
+    char* argv[] = {name, nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, name, nullptr, nullptr, argv, environ);
+    if (rc == ENOENT) return Err(std::string("The sound control panel (pavucontrol) is not installed"));
+    if (rc != 0) return Err("Cannot open the sound control panel: " + os_error_text(rc));
+    return StartedChild{pid};
+}
+
+void reap_child(const StartedChild& child) {
+    if (child.pid <= 0) return;
+    int status = 0;
+    while (waitpid(static_cast<pid_t>(child.pid), &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+}  // namespace vokari::platform

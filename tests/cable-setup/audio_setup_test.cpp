@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "cables/audio_setup.hpp"
+#include "cables/cable_check.hpp"
+#include "cables/preflight.hpp"
+
+namespace vokari::audio_setup {
+namespace {
+
+namespace fs = std::filesystem;
+using cables::CableDetection;
+using cables::CableState;
+using Kind = CableState::Kind;
+
+// Each test saves into a data folder of its own.
+class AudioSetup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vokari-cable-setup-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ::setenv("APPDATA", dir.c_str(), 1);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    bool saved() const { return fs::exists(dir / "Vokari" / "settings.toml"); }
+    fs::path dir;
+};
+
+CableDetection detection(Kind vb, Kind hifi) {
+    CableDetection d;
+    d.vbcable = CableState::of(vb);
+    d.hifi = CableState::of(hifi);
+    if (vb == Kind::Ready) d.routes.speak_render_id = "vb-out", d.routes.speak_capture_id = "vb-in";
+    if (hifi == Kind::Ready) d.routes.listen_render_id = "hf-out", d.routes.listen_capture_id = "hf-in";
+    return d;
+}
+
+CableDetection ready_pair(std::uint32_t hifi_rate = 48000) {
+    CableDetection d = detection(Kind::Ready, Kind::Ready);
+    d.endpoints = {{"vb-in", "", 48000, 2, audio::DeviceDirection::Input, false},
+                   {"hf-in", "", hifi_rate, 2, audio::DeviceDirection::Input, false},
+                   {"vb-out", "", 48000, 2, audio::DeviceDirection::Output, false},
+                   {"hf-out", "", hifi_rate, 2, audio::DeviceDirection::Output, false}};
+    return d;
+}
+
+TEST_F(AudioSetup, NoCablesTurnTheMeetingBusBackToSystem) {
+    Settings s;
+    s.listen_source = "meeting-bus";
+    s.windows_audio = {"a", "b", "c", "d"};
+    ASSERT_TRUE(store_audio_routes(s, detection(Kind::NotInstalled, Kind::NotInstalled)).has_value());
+    EXPECT_EQ(s.listen_source, "system");
+    EXPECT_EQ(s.windows_audio, (WindowsAudioRoutes{"a", "b", "c", "d"}));
+    EXPECT_TRUE(saved());
+}
+
+TEST_F(AudioSetup, UnchangedSettingsAreNotSaved) {
+    Settings s;
+    s.listen_source = "system";
+    ASSERT_TRUE(store_audio_routes(s, detection(Kind::NotInstalled, Kind::NotInstalled)).has_value());
+    EXPECT_FALSE(saved());
+}
+
+TEST_F(AudioSetup, FirstDetectionFillsRoutesAndTakesTheHifiDefault) {
+    Settings s;  // listen source "system", nothing configured
+    ASSERT_TRUE(store_audio_routes(s, detection(Kind::Ready, Kind::Ready)).has_value());
+    EXPECT_EQ(s.windows_audio, (WindowsAudioRoutes{"vb-out", "vb-in", "hf-out", "hf-in"}));
+    EXPECT_TRUE(s.windows_audio_auto);
+    EXPECT_EQ(s.listen_source, "meeting-bus");
+    EXPECT_TRUE(s.windows_hifi_default_applied);
+    EXPECT_TRUE(s.windows_meeting_speaker_default_applied);
+    EXPECT_TRUE(saved());
+}
+
+TEST_F(AudioSetup, UserChoicesAreKept) {
+    {
+        // A speak pair the user chose is never replaced while automatic mode is off.
+        Settings s;
+        s.windows_audio = {"mine-out", "mine-in", "", ""};
+        ASSERT_TRUE(store_audio_routes(s, detection(Kind::Ready, Kind::NotInstalled)).has_value());
+        EXPECT_EQ(s.windows_audio.speak_render_id, "mine-out");
+        EXPECT_FALSE(s.windows_audio_auto);
+    }
+    {
+        // Another listen cable and the source "system": the flags are set, pair and source stay.
+        Settings s;
+        s.windows_audio = {"", "", "other-out", "other-in"};
+        ASSERT_TRUE(store_audio_routes(s, detection(Kind::NotInstalled, Kind::Ready)).has_value());
+        EXPECT_EQ(s.windows_audio.listen_capture_id, "other-in");
+        EXPECT_EQ(s.listen_source, "system");
+        EXPECT_TRUE(s.windows_hifi_default_applied);
+    }
+    {
+        // A process as the source: only the flags.
+        Settings s;
+        s.listen_source = "app:/usr/bin/meeting";
+        ASSERT_TRUE(store_audio_routes(s, detection(Kind::NotInstalled, Kind::Ready)).has_value());
+        EXPECT_EQ(s.listen_source, "app:/usr/bin/meeting");
+        EXPECT_TRUE(s.windows_meeting_speaker_default_applied);
+    }
+}
+
+TEST_F(AudioSetup, RegistryGetsNoListenPairWhileHifiIsNotReady) {
+    Settings s;
+    s.windows_audio = {"vb-out", "vb-in", "hf-out", "hf-in"};
+    s.windows_audio_auto = true;
+    CableDetection d = detection(Kind::Ready, Kind::NotReady);
+    ASSERT_TRUE(apply_audio_routes(s, d).has_value());
+    EXPECT_EQ(s.windows_audio.listen_render_id, "hf-out");  // kept in the settings
+    auto published = cables::current_routes();
+    ASSERT_TRUE(published.has_value());
+    EXPECT_EQ(*published, (cables::CableRoutes{"vb-out", "vb-in", "", ""}));
+
+    ASSERT_TRUE(apply_audio_routes(s, detection(Kind::Ready, Kind::Ready)).has_value());
+    EXPECT_EQ(cables::current_routes()->listen_capture_id, "hf-in");
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+}
+
+TEST_F(AudioSetup, VerifiedNeedsFingerprintAndRoutes) {
+    Settings s;
+    CableDetection d = ready_pair();
+    s.windows_audio = to_settings_routes(d.routes);
+    s.windows_cables_verified = cables::cable_fingerprint(d);
+    EXPECT_TRUE(cables_verified(s, d));
+    s.windows_audio.listen_capture_id = "x";
+    EXPECT_FALSE(cables_verified(s, d));
+    s.windows_audio = to_settings_routes(d.routes);
+    d.endpoints[0].rate = 44100;
+    EXPECT_FALSE(cables_verified(s, d));
+}
+
+TEST_F(AudioSetup, CableCheck) {
+    int detections = 0, tones = 0;
+    std::vector<CableDetection> results;
+    CableCheckSteps steps;
+    steps.detect = [&]() -> Result<CableDetection, Error> { return results.at(detections++); };
+    steps.verify_isolation = [&](const cables::CableRoutes&) -> Result<void, Error> {
+        ++tones;
+        return {};
+    };
+    auto settings = make_shared_settings(Settings{});
+    {
+        CableDetection not_ready = ready_pair();
+        not_ready.hifi = CableState::attention("rates differ");
+        results = {not_ready};
+        auto r = run_cable_check(settings, steps);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error(), "Both cables must be ready; check driver status and sample rates");
+        EXPECT_EQ(tones, 0);
+    }
+    {
+        detections = 0;
+        results = {ready_pair(), ready_pair(44100)};
+        auto r = run_cable_check(settings, steps);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error(), "Audio devices changed during the test; detect again");
+        EXPECT_FALSE(saved());
+    }
+    {
+        detections = 0;
+        results = {ready_pair(), ready_pair()};
+        ASSERT_TRUE(run_cable_check(settings, steps).has_value());
+        auto guard = settings->lock();
+        EXPECT_EQ(guard->windows_cables_verified, cables::cable_fingerprint(ready_pair()));
+        EXPECT_TRUE(guard->windows_audio_auto);
+        EXPECT_TRUE(cables_verified(*guard, ready_pair()));
+        EXPECT_EQ(settings::load_settings().windows_cables_verified, guard->windows_cables_verified);
+        EXPECT_EQ(cables::current_routes()->listen_capture_id, "hf-in");
+        ASSERT_TRUE(cables::publish_routes({}).has_value());
+    }
+}
+
+TEST(AudioPreferences, CompactJsonInOrder) {
+    Settings s;
+    s.windows_audio = {"a\"b", "c", "", "d"};
+    s.listen_source = "meeting-bus";
+    s.mic_source = "device:麦克风";
+    s.translation_node = NodePreference::Singapore;
+    EXPECT_EQ(describe_audio_preferences(s),
+              R"([{"speak_render_id":"a\"b","speak_capture_id":"c","listen_render_id":"","listen_capture_id":"d"},)"
+              R"("meeting-bus","device:麦克风","default","doubao","managed","singapore"])");
+}
+
+TEST(CableTexts, DetailsAndLabels) {
+    const auto attention = CableState::attention("Ambiguous cable endpoints; check Device Manager");
+    EXPECT_EQ(cable_state_detail(false, attention), "需要检查: Ambiguous cable endpoints; check Device Manager");
+    EXPECT_EQ(cable_state_detail(true, attention), "Needs attention: Ambiguous cable endpoints; check Device Manager");
+    EXPECT_EQ(cable_state_label(false, attention), "异常");
+    EXPECT_EQ(cable_state_label(true, CableState::of(Kind::RestartRequired)), "Restart required");
+    EXPECT_EQ(cable_state_detail(false, CableState::of(Kind::Ready)), "已安装 · 端点就绪");
+}
+
+}  // namespace
+}  // namespace vokari::audio_setup
+
+namespace vokari::audio_setup {
+namespace {
+
+TEST_F(AudioSetup, PreflightResultIsKeptOnlyWhileTheSelectionStands) {
+    CableDetection d = detection(Kind::Ready, Kind::Ready);
+    Settings s;
+    s.listen_source = "meeting-bus";
+    s.windows_audio = {"vb-out", "vb-in", "hf-out", "hf-in"};
+    s.windows_cables_verified = "old";
+    const WindowsAudioRoutes at_click = s.windows_audio;
+
+    EXPECT_EQ(settle_audio_preflight(s, at_click, false, d).error(), "Audio or account selection changed; start again");
+    s.listen_source = "system";
+    EXPECT_EQ(settle_audio_preflight(s, at_click, true, d).error(), "Audio or account selection changed; start again");
+    EXPECT_EQ(s.windows_cables_verified, "old");
+    EXPECT_FALSE(saved());
+
+    s.listen_source = "meeting-bus";
+    ASSERT_TRUE(settle_audio_preflight(s, at_click, true, d).has_value());
+    EXPECT_EQ(s.windows_cables_verified, "");
+    EXPECT_TRUE(saved());
+    EXPECT_EQ(cables::current_routes()->listen_render_id, "hf-out");
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+}
+
+TEST(AudioPreflight, ChangedCableIsRefused) {
+    cables::HifiFormatSteps steps;
+    steps.detect = [] {
+        CableDetection d = detection(Kind::Ready, Kind::Ready);
+        return Result<CableDetection, Error>(d);
+    };
+    auto r = run_audio_preflight(WindowsAudioRoutes{"vb-out", "vb-in", "other-out", "other-in"}, steps);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), "Selected Hi-Fi Cable changed; detect the intended endpoints again");
+}
+
+}  // namespace
+}  // namespace vokari::audio_setup

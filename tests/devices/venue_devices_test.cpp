@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "devices/venue_devices.hpp"
+#include "pulse_admin.hpp"
+#include "vokari/audio/playback.hpp"
+
+namespace vokari::devices {
+namespace {
+
+class VenueDevices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!audio::test::have_sound_server()) GTEST_SKIP() << "PULSE_SERVER is not set";
+    }
+    static VenueOutput output(std::string id) { return {std::move(id), playback_queue_with_default_buffering(48000)}; }
+};
+
+TEST_F(VenueDevices, TheCheckRefusesCablesMissingAndSharedSpeakers) {
+    struct Case {
+        std::string input;
+        std::vector<std::string> speakers;
+        std::string error;  // empty: accepted
+    };
+    const std::vector<Case> cases = {
+        {"uid:test_mic", {"headset_a", "headset_b"}, ""},
+        {"Test Microphone", {}, ""},
+        {"uid:vb_cable_output", {"headset_a"}, "所选会场麦克风不可用，请重新选择"},
+        {"No Such Mic", {"headset_a"}, "所选会场麦克风不可用，请重新选择"},
+        {"uid:test_mic", {"vb_cable_input"}, "selected venue speaker is unavailable"},
+        {"uid:test_mic", {"headset_a", "headset_a"}, "each venue output requires a different physical speaker"},
+        {"uid:test_mic", {"headset_a", "missing", "headset_a"}, "selected venue speaker is unavailable"},
+    };
+    for (const auto& c : cases) {
+        std::vector<VenueOutput> outputs;
+        for (const auto& s : c.speakers) outputs.push_back(output(s));
+        auto r = venue_session::validate_devices(c.input, outputs);
+        if (c.error.empty()) {
+            EXPECT_TRUE(r.has_value()) << c.input << ": " << r.error().message;
+        } else {
+            ASSERT_FALSE(r.has_value()) << c.input;
+            EXPECT_EQ(r.error().message, c.error) << c.input;
+        }
+    }
+}
+
+TEST_F(VenueDevices, SpeakersOpenOnAPrivateControllerUntilTheRunIsSuperseded) {
+    VenueRunGuard guard{std::make_shared<std::atomic<std::uint64_t>>(3), 3, std::make_shared<std::atomic<bool>>(false)};
+    auto speakers = venue_session::open_speakers({{output("headset_a"), output("headset_b")}, guard, nullptr});
+    ASSERT_TRUE(speakers.has_value()) << speakers.error().message;
+    ASSERT_EQ(speakers->size(), 2u);
+    EXPECT_EQ((*speakers)[1].device().id, "headset_b");
+
+    guard.stop->store(true);
+    auto stopped = venue_session::open_speakers({{output("headset_a")}, guard, nullptr});
+    ASSERT_FALSE(stopped.has_value());
+    EXPECT_EQ(stopped.error().message, "session superseded");
+    guard.stop->store(false);
+    guard.generation->store(4);
+    EXPECT_EQ(venue_session::open_speakers({{output("headset_a")}, guard, nullptr}).error().message, "session superseded");
+}
+
+TEST_F(VenueDevices, CaptureAndSpeakersTogether) {
+    VenueRunGuard guard{std::make_shared<std::atomic<std::uint64_t>>(1), 1, std::make_shared<std::atomic<bool>>(false)};
+    auto [tx, rx] = async::make_channel<audio::CaptureBlock>(64);
+    VenueDeviceRequest request;
+    request.input = "uid:test_mic";
+    request.outputs = {output("headset_a")};
+    request.destination = tx;
+    request.guard = guard;
+    auto streams = venue_session::open_devices(std::move(request));
+    ASSERT_TRUE(streams.has_value()) << streams.error().message;
+    EXPECT_EQ(streams->capture.device().id, "test_mic");
+    ASSERT_EQ(streams->speakers.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vokari::devices
