@@ -100,7 +100,9 @@ protected:
         args.insert(args.end(), route.begin(), route.end());
         const int code = run_program(args, 50s);
         // A negative code: the outcome is checked by the caller.
-        if (expected_code >= 0) EXPECT_EQ(code, expected_code) << service;
+        if (expected_code >= 0) {
+            EXPECT_EQ(code, expected_code) << service;
+        }
         std::ifstream in(out / "summary.json");
         if (!in) return {};
         auto summary = nlohmann::json::parse(in, nullptr, false);
