@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -98,7 +99,10 @@ protected:
                                       "--min-seconds", "1", "--max-seconds", "20"};
         args.insert(args.end(), route.begin(), route.end());
         const int code = run_program(args, 50s);
-        EXPECT_EQ(code, expected_code) << service;
+        // A negative code: the outcome is checked by the caller.
+        if (expected_code >= 0) {
+            EXPECT_EQ(code, expected_code) << service;
+        }
         std::ifstream in(out / "summary.json");
         if (!in) return {};
         auto summary = nlohmann::json::parse(in, nullptr, false);
@@ -107,7 +111,9 @@ protected:
     }
 
     // What every service must leave behind after a two-direction session.
-    void check_session(const nlohmann::json& s, const std::string& model, double hz, bool personal = true) {
+    using Rows = std::vector<std::pair<std::string, std::string>>;
+    void check_session(const nlohmann::json& s, const std::string& model, double hz, bool personal = true,
+                       const Rows& expected = {{"one", "uno"}, {"two", "dos"}}) {
         ASSERT_TRUE(s.is_object());
         EXPECT_TRUE(s["translated"].get<bool>());
         EXPECT_TRUE(s["billed"].get<bool>());
@@ -119,9 +125,7 @@ protected:
             for (const auto& r : s["captions"]["rows"]) {
                 if (r["direction"] == direction) rows.emplace_back(r["original"], r["translation"]);
             }
-            ASSERT_EQ(rows.size(), 2u) << direction << ": " << s["captions"].dump();
-            EXPECT_EQ(rows[0], (std::pair<std::string, std::string>{"one", "uno"})) << direction;
-            EXPECT_EQ(rows[1], (std::pair<std::string, std::string>{"two", "dos"})) << direction;
+            EXPECT_EQ(rows, expected) << direction << ": " << s["captions"].dump();
         }
         const auto& rec = s["recordings"];
         EXPECT_GT(tone_share(read_wav(rec["vb_cable_input.monitor"].get<std::string>()), hz), 0.5)
@@ -136,7 +140,7 @@ protected:
         bytes << file.rdbuf();
         auto session = vokari::archive::Session::from_json(bytes.str());
         ASSERT_TRUE(session);
-        EXPECT_EQ(session->captions.size(), 4u);
+        EXPECT_EQ(session->captions.size(), 2 * expected.size());
         ASSERT_EQ(session->bills.size(), 2u);
         for (const auto& bill : session->bills) {
             EXPECT_EQ(bill.model, model);
@@ -172,6 +176,28 @@ TEST_F(EndToEnd, Qwen) {
 TEST_F(EndToEnd, Gemini) {
     vokari::peers::GeminiPeer peer(two_captions<vokari::peers::GeminiPeer::Script>());
     check_session(run("gemini", peer.url(), "speak,listen"), "gemini-3.5-live-translate-preview", 660);
+}
+
+// The live service streams its transcriptions in small pieces, several parts to a message: the
+// window still shows one row per utterance, and a stop needs no usage wait (the service reports
+// none), so both bills come at once and without an error.
+TEST_F(EndToEnd, GeminiCaptionsComeAsWholeRowsAndAStopIsQuick) {
+    auto script = two_captions<vokari::peers::GeminiPeer::Script>();
+    script.combined_messages = true;
+    script.captions = {{"good morning to everyone", "buenos días a todos"}, {"can you hear me", "me oyes"}};
+    vokari::peers::GeminiPeer peer(script);
+    const auto s = run("gemini", peer.url(), "speak,listen");
+    check_session(s, "gemini-3.5-live-translate-preview", 660, true,
+                  {{"good morning to everyone", "buenos días a todos"}, {"can you hear me", "me oyes"}});
+    ASSERT_TRUE(s.is_object());
+    // The usage wait it no longer has took 5 s; the stop itself takes a small part of a second.
+    EXPECT_LT(s["stop_ms"].get<long>(), 4000);
+    std::cout << "Gemini stop took " << s["stop_ms"].get<long>() << " ms" << std::endl;
+    ASSERT_EQ(s["bills"].size(), 2u);
+    for (const auto& bill : s["bills"]) {
+        EXPECT_EQ(bill["error"], "") << bill.dump();
+        EXPECT_TRUE(bill["finalized"].get<bool>()) << bill.dump();
+    }
 }
 
 TEST_F(EndToEnd, OpenAi) {
@@ -244,6 +270,27 @@ TEST_F(EndToEnd, ManagedRouteThroughTheRelay) {
         for (const auto& [name, value] : request.headers) {
             EXPECT_EQ(value.find("test-key"), std::string::npos) << "the own key never reaches the relay: " << name;
         }
+    }
+}
+
+// The relay ends the session with its reason and drops the connection at once: the window shows
+// the reason's text, not a lost connection.
+TEST_F(EndToEnd, RelayCloseReasonReachesTheScreen) {
+    auto script = two_captions<vokari::peers::QwenPeer::Script>();
+    script.close_after_captions = 1011;
+    script.close_reason = "INSUFFICIENT_BALANCE";
+    script.drop_with_close = true;
+    vokari::peers::QwenPeer relay(script);
+    const std::string origin = serve_as_relay(relay, "qwen", "relay-token");
+    const auto s = run("qwen", "", "speak,listen", {"--managed", origin, "--access-token", "relay-token"}, -1);
+    ASSERT_TRUE(s.is_object());
+    EXPECT_TRUE(s["loop_done"].get<bool>());
+    const auto& failures = s["captions"]["failures"];
+    ASSERT_FALSE(failures.empty()) << s["captions"].dump();
+    for (const auto& f : failures) {
+        const std::string text = f.get<std::string>();
+        EXPECT_NE(text.find("余额不足，翻译已停止，请充值后重试"), std::string::npos) << text;
+        EXPECT_EQ(text.find("socket read failed"), std::string::npos) << text;
     }
 }
 

@@ -108,6 +108,32 @@ TEST(ChatTranscript, NewSourceSpeechAfterATranslationStartsATurnEvenWithoutFinal
     EXPECT_EQ(rows[1].original + "/" + rows[1].translation, "two/dos");
 }
 
+// A service that closes its turns itself: interleaved pieces of both sides stay one row until
+// the turn's closing finals, and the next piece starts the next row.
+TEST(ChatTranscript, AServiceThatEndsItsTurnsKeepsInterleavedPiecesInOneRow) {
+    chat::ChatTranscript transcript;
+    struct Piece { const char* text; bool output; TranscriptStage stage; };
+    const Piece pieces[] = {
+        {"Good morning,", false, TranscriptStage::Delta}, {"早上好，", true, TranscriptStage::Delta},
+        {" can you", false, TranscriptStage::Delta},      {"你们能", true, TranscriptStage::Delta},
+        {" hear me?", false, TranscriptStage::Delta},     {"听到我吗？", true, TranscriptStage::Delta},
+        {"", false, TranscriptStage::Final},              {"", true, TranscriptStage::Final},
+        {"Yes.", false, TranscriptStage::Delta},          {"", false, TranscriptStage::Final},
+        {"Next", false, TranscriptStage::Delta},
+    };
+    for (const auto& p : pieces) {
+        CaptionEvent c = caption(p.text, p.output, p.stage);
+        c.service_ends_turns = true;
+        transcript.push_caption(kListen, true, true, false, c, "t");
+    }
+    const auto rows = chat::live_rows(transcript);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].original, "Good morning, can you hear me?");
+    EXPECT_EQ(rows[0].translation, "早上好，你们能听到我吗？");
+    EXPECT_EQ(rows[1].original + "/" + rows[1].translation, "Yes./") << "a turn without translation ends too";
+    EXPECT_EQ(rows[2].original, "Next");
+}
+
 TEST(ChatTranscript, LiveRowsKeepTheLastTwoHundred) {
     chat::ChatTranscript transcript;
     for (int i = 0; i < 250; ++i) {

@@ -51,6 +51,15 @@ struct DriveFixture : ::testing::Test {
         EXPECT_TRUE(b);
         return b ? *b : UsageRecord{};
     }
+    // Stops and waits for the end, bounded far below a usage wait of 60 s.
+    void stop_ends_without_usage_wait() {
+        const auto stopped_at = Clock::now();
+        stop.send(true);
+        auto r = finish();
+        ASSERT_TRUE(r);
+        EXPECT_TRUE(r->closed);
+        EXPECT_LT(Clock::now() - stopped_at, 30s) << "no usage wait";
+    }
     std::size_t closes() {
         std::lock_guard lock(provider->mutex);
         return provider->closes;
@@ -73,12 +82,7 @@ TEST_F(DriveFixture, AStopWhileConnectingAbandonsTheStart) {
     timings.usage_wait = 60s;  // far past the bound below, however slow the machine
     start();
     ASSERT_TRUE(rt.run_until([&] { return provider->starts == 1; }));
-    const auto stopped_at = Clock::now();
-    stop.send(true);
-    auto r = finish();
-    ASSERT_TRUE(r);
-    EXPECT_TRUE(r->closed);
-    EXPECT_LT(Clock::now() - stopped_at, 30s) << "no usage wait";
+    stop_ends_without_usage_wait();
     EXPECT_EQ(bill().connected_ms, 0u);
 }
 
@@ -163,6 +167,22 @@ TEST_F(DriveFixture, UsageIsAwaitedAfterAStopUntilItsDeadline) {
     EXPECT_EQ(b.tokens->total_tokens, 7.0);
     EXPECT_EQ(b.error, "usage_confirmation_timeout");
 }
+
+// Gemini and OpenAI never report usage: a stop ends at once, and the bill is final without an error.
+struct NoUsageReports : DriveFixture, ::testing::WithParamInterface<ProviderKind> {};
+
+TEST_P(NoUsageReports, AStopEndsWithoutWaitingForUsage) {
+    timings.usage_wait = 60s;  // far past the bound below, however slow the machine
+    start(GetParam());
+    ASSERT_TRUE(started());
+    auto kept = *provider->sender();  // the reader is still open, as after a real close
+    stop_ends_without_usage_wait();
+    const auto b = bill();
+    EXPECT_TRUE(b.finalized);
+    EXPECT_FALSE(b.error) << b.error.value_or("");
+}
+
+INSTANTIATE_TEST_SUITE_P(Services, NoUsageReports, ::testing::Values(ProviderKind::Gemini, ProviderKind::OpenAI));
 
 TEST_F(DriveFixture, UsageWaitEndsWhenTheStreamCloses) {
     start();

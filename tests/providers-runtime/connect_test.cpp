@@ -91,6 +91,31 @@ TEST_F(Connect, CertificateForAnotherHostIsRefused) {
     EXPECT_EQ(server.connection_count(), 0u);
 }
 
+// A refused certificate says why, so that a user behind a TLS-inspecting proxy can tell what is wrong.
+TEST_F(Connect, RefusedCertificatesNameTheReason) {
+    struct Case {
+        const char* name;
+        WsServer::Options options;
+        bool ca_trusted = true;
+        std::string reason;
+    };
+    std::vector<Case> cases(3);
+    cases[0] = {"expired", {}, true, "certificate has expired"};
+    cases[0].options.certificate = peers::TestCa::shared().issue({"localhost", "127.0.0.1"}, {-2 * 86400, -86400});
+    cases[1] = {"another host", {}, true, "hostname mismatch"};
+    cases[1].options.cert_hosts = {"other.example"};
+    cases[2] = {"unknown issuer", {}, false, "unable to get local issuer certificate"};
+    const auto trusted = seams;
+    for (const auto& c : cases) {
+        seams = c.ca_trusted ? trusted : ConnectSeams{};
+        WsServer server(c.options);
+        auto r = connect(server.url("/", "localhost"));
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().to_string(), "TLS error: certificate verify failed (SSL routines): " + c.reason) << c.name;
+        EXPECT_EQ(server.connection_count(), 0u) << c.name;
+    }
+}
+
 TEST_F(Connect, RelayRefusalBecomesTheUserText) {
     WsServer server;
     server.refuse_upgrades(402, R"({"code":"INSUFFICIENT_BALANCE"})");

@@ -225,6 +225,30 @@ TEST_F(SessionTasks, CloseFramesAndErrors) {
     EXPECT_FALSE(next_event());
 }
 
+// A relay that sends its close frame and drops the connection at once, without waiting for the
+// reply: the reason is what the reader reports, every time, over ws and wss.
+TEST_F(SessionTasks, CloseFrameFollowedByAnAbruptEndKeepsItsReason) {
+    for (bool tls : {false, true}) {
+        WsServer::Options options;
+        options.tls = tls;
+        WsServer server(options);
+        for (int round = 0; round < 25; ++round) {
+            auto live = start(server, "");
+            live.peer->close_and_drop(1011, "INSUFFICIENT_BALANCE");
+            std::optional<ProviderEvent> e;
+            // The writer may notice the lost socket too; the reader's event is the one looked at.
+            do {
+                e = next_event();
+            } while (e && e->is<ProviderEvent::Error>() &&
+                     e->get_if<ProviderEvent::Error>()->text == "provider write failed");
+            ASSERT_TRUE(e && e->is<ProviderEvent::Error>()) << (tls ? "wss" : "ws") << " round " << round;
+            EXPECT_EQ(e->get_if<ProviderEvent::Error>()->text, "余额不足，翻译已停止，请充值后重试")
+                << (tls ? "wss" : "ws") << " round " << round;
+            session->close();
+        }
+    }
+}
+
 TEST_F(SessionTasks, ReaderDrainsAfterClose) {
     WsServer server;
     auto live = start(server, "");

@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)qwen::confirm_voice(text, "default");
         (void)qwen::normalize_workspace_id(text);
     } else if (service == 2) {
-        (void)gemini::read_server_message(text);
+        gemini::CaptionTurn turn;
+        (void)gemini::read_server_message(text, turn);
+        (void)gemini::read_server_message(R"({"serverContent":{"turnComplete":true}})", turn);
         (void)gemini::read_setup_message(text);
     } else {
         (void)openai::read_delta_event(text);

@@ -58,25 +58,58 @@ TEST(GeminiProtocol, SetupTable) {
 }
 
 TEST(GeminiProtocol, ServerMessagesTable) {
-    struct Case { std::string text; SM want; };
+    using Out = std::vector<SM>;
+    const auto delta = [](std::string text, bool output) { return SM::Transcript{std::move(text), output, TranscriptStage::Delta}; };
+    struct Case { std::string text; Out want; };
     const Case cases[] = {
-        {R"({"goAway":{"timeLeft":"5s"},"serverContent":{"inputTranscription":{"text":"x"}}})", SM::Status{"goAway"}},
-        {"goAway without quotes", SM::Ignore{}},
-        {R"(not json "goAway")", SM::Status{"goAway"}},
+        {R"({"goAway":{"timeLeft":"5s"},"serverContent":{"inputTranscription":{"text":"x"}}})", {SM::Status{"goAway"}}},
+        {"goAway without quotes", {}},
+        {R"(not json "goAway")", {SM::Status{"goAway"}}},
         {R"({"serverContent":{"inputTranscription":{"text":"in"},"outputTranscription":{"text":"out"}}})",
-         SM::Transcript{"in", false, TranscriptStage::Final}},
-        {R"({"serverContent":{"inputTranscription":{"text":""},"outputTranscription":{"text":"out"}}})",
-         SM::Transcript{"out", true, TranscriptStage::Final}},
+         {delta("in", false), delta("out", true)}},
+        {R"({"serverContent":{"inputTranscription":{"text":""},"outputTranscription":{"text":"out"}}})", {delta("out", true)}},
         {R"({"serverContent":{"outputTranscription":{"text":"o"},"modelTurn":{"parts":[{"inlineData":{"data":"AQI="}}]}}})",
-         SM::Transcript{"o", true, TranscriptStage::Final}},
-        {R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":"AQI="}}]}}})", SM::Audio{{1, 2}}},
-        {R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":""}}]}}})", SM::Audio{}},
-        {R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":"AQI"}}]}}})", SM::Ignore{}},
-        {R"({"serverContent":{"modelTurn":{"parts":[{"text":"x"},{"inlineData":{"data":"AQI="}}]}}})", SM::Ignore{}},
-        {"[1,2", SM::Ignore{}},
-        {std::string(200, '[') + std::string(200, ']'), SM::Ignore{}},
+         {delta("o", true), SM::Audio{{1, 2}}}},
+        {R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":"AQI="}}]}}})", {SM::Audio{{1, 2}}}},
+        {R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":""}}]}}})", {SM::Audio{}}},
+        {R"({"serverContent":{"modelTurn":{"parts":[{"inlineData":{"data":"AQI"}}]}}})", {}},
+        {R"({"serverContent":{"modelTurn":{"parts":[{"text":"x"},{"inlineData":{"data":"AQI="}}]}}})", {}},
+        // A turn that opened no caption has none to close.
+        {R"({"serverContent":{"turnComplete":true}})", {}},
+        {"[1,2", {}},
+        {std::string(200, '[') + std::string(200, ']'), {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(gemini::read_server_message(c.text), c.want) << c.text;
+    for (const auto& c : cases) {
+        gemini::CaptionTurn turn;
+        EXPECT_EQ(gemini::read_server_message(c.text, turn), c.want) << c.text;
+    }
+}
+
+// The pieces of one turn are the running text of its two captions; the turn's end closes them,
+// also when it comes in the message of the last piece.
+TEST(GeminiProtocol, TurnCompleteClosesTheCaptionsItsTurnOpened) {
+    using Out = std::vector<SM>;
+    const auto piece = [](std::string text, bool output, TranscriptStage stage = TranscriptStage::Delta) {
+        return SM::Transcript{std::move(text), output, stage};
+    };
+    gemini::CaptionTurn turn;
+    EXPECT_EQ(gemini::read_server_message(R"({"serverContent":{"inputTranscription":{"text":"Good morning,"}}})", turn),
+              (Out{piece("Good morning,", false)}));
+    EXPECT_EQ(gemini::read_server_message(R"({"serverContent":{"turnComplete":false}})", turn), Out{});
+    EXPECT_EQ(gemini::read_server_message(
+                  R"({"serverContent":{"inputTranscription":{"text":" everyone."},"turnComplete":true}})", turn),
+              (Out{piece(" everyone.", false), piece("", false, TranscriptStage::Final)}))
+        << "a turn with only the speaker's caption closes only that one";
+    EXPECT_EQ(gemini::read_server_message(
+                  R"({"serverContent":{"outputTranscription":{"text":"早上好，"},"inputTranscription":{"text":"Hi"}}})", turn),
+              (Out{piece("Hi", false), piece("早上好，", true)}));
+    EXPECT_EQ(gemini::read_server_message(
+                  R"({"serverContent":{"outputTranscription":{"text":"各位。"},"modelTurn":{"parts":[{"inlineData":{"data":"AQI="}}]},"turnComplete":true}})",
+                  turn),
+              (Out{piece("各位。", true), SM::Audio{{1, 2}}, piece("", false, TranscriptStage::Final),
+                   piece("", true, TranscriptStage::Final)}));
+    EXPECT_EQ(gemini::read_server_message(R"({"serverContent":{"turnComplete":true}})", turn), Out{})
+        << "closed once";
 }
 
 TEST(OpenAiProtocol, TargetsAndEndpoint) {

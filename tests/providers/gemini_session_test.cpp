@@ -55,9 +55,12 @@ TEST_F(GeminiSession, FullSession) {
     ASSERT_TRUE(log.wait_for_kind<ProviderEvent::Status>());
     auto events = log.events();
     auto transcripts = EventLog::of_kind<ProviderEvent::Transcript>(events);
-    ASSERT_EQ(transcripts.size(), 2u);
-    EXPECT_EQ(transcripts[0], (ProviderEvent::Transcript{"hola", false, TranscriptStage::Final}));
-    EXPECT_EQ(transcripts[1], (ProviderEvent::Transcript{"hello", true, TranscriptStage::Final}));
+    // The pieces are the running text of the turn's captions; the turn's end closes both.
+    ASSERT_EQ(transcripts.size(), 4u);
+    EXPECT_EQ(transcripts[0], (ProviderEvent::Transcript{"hola", false, TranscriptStage::Delta}));
+    EXPECT_EQ(transcripts[1], (ProviderEvent::Transcript{"hello", true, TranscriptStage::Delta}));
+    EXPECT_EQ(transcripts[2], (ProviderEvent::Transcript{"", false, TranscriptStage::Final}));
+    EXPECT_EQ(transcripts[3], (ProviderEvent::Transcript{"", true, TranscriptStage::Final}));
     auto audio = EventLog::of_kind<ProviderEvent::Audio>(events);
     ASSERT_EQ(audio.size(), 1u);
     EXPECT_EQ(audio[0].sample_rate, 24000u);
@@ -72,6 +75,32 @@ TEST_F(GeminiSession, FullSession) {
     ASSERT_TRUE(log.wait_ended());
     EXPECT_LE(conn->frames().size(), before_close + 1);  // at most a silence batch already under way
     EXPECT_TRUE(EventLog::of_kind<ProviderEvent::Error>(log.events()).empty());
+}
+
+// Messages that carry several parts at once (a transcription with the translated speech, the last
+// piece with the turn's end) lose none of them, and the events keep the order of the parts.
+TEST_F(GeminiSession, CombinedMessagesYieldEveryPartInOrder) {
+    GeminiPeer::Script script;
+    script.combined_messages = true;
+    script.captions = {{"Good morning all", "Buenos días a todos"}};
+    GeminiPeer peer(script);
+    auto p = provider(peer);
+    ASSERT_TRUE(rt.run(p->start({"es", "en", false}, log.sender())));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(p->try_send_audio(packet(3200, 16000, 7)));
+    ASSERT_TRUE(log.wait_for_kind<ProviderEvent::Transcript>(9));
+
+    std::vector<std::string> seen;
+    for (const auto& e : log.events()) {
+        if (const auto* t = e.get_if<ProviderEvent::Transcript>()) {
+            seen.push_back(std::string(t->is_output ? "out" : "in") +
+                           (t->stage == TranscriptStage::Final ? " end" : ":" + t->text));
+        } else if (const auto* a = e.get_if<ProviderEvent::Audio>()) {
+            seen.push_back("audio " + std::to_string(a->pcm->size()));
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"in:Good", "out:Buenos", "audio 4800", "in: morning", "out: días",
+                                              "in: all", "out: a", "out: todos", "in end", "out end"}));
+    p->close();
 }
 
 TEST_F(GeminiSession, SetupFailuresTable) {

@@ -50,7 +50,12 @@ void ChatTranscript::push_caption(Direction direction, bool /*source_is_english*
         const bool late_source_final =
             !caption.is_output && caption.stage == providers::TranscriptStage::Final && !turn.source.final;
         const bool translated = !turn.translation.committed.empty() || !turn.translation.speaking.empty();
-        new_turn = !late_source_final && (turn.translation.final || (!caption.is_output && translated));
+        if (caption.service_ends_turns) {
+            // Pieces of both sides interleave within a turn; its closing finals belong to it.
+            new_turn = caption.stage != providers::TranscriptStage::Final && (turn.source.final || turn.translation.final);
+        } else {
+            new_turn = !late_source_final && (turn.translation.final || (!caption.is_output && translated));
+        }
     }
     if (new_turn) {
         Turn turn;

@@ -195,7 +195,8 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             }
         }
         if (const auto* t = event.get_if<ProviderEvent::Transcript>(); t && forwarder) {
-            forwarder->forward(conv.direction, CaptionEvent{conv.direction, t->text, t->is_output, t->stage});
+            forwarder->forward(conv.direction, CaptionEvent{conv.direction, t->text, t->is_output, t->stage,
+                                                          provider_defaults(conv.provider_kind).ends_caption_turns});
         }
         const EventStep step = event_action(conv, event);
         switch (step.action) {
@@ -312,6 +313,8 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
     // End phase: the final usage, then the captions.
     if (bill) {
         bill->mark_ended();
+        // Waiting for a report that never comes would only hold the stop up and mark the bill.
+        if (!bill->finalized() && !provider_defaults(conv.provider_kind).reports_usage) bill->settle_without_usage();
         if (!bill->finalized()) {
             const auto deadline = Clock::now() + in.timings.usage_wait;
             for (;;) {

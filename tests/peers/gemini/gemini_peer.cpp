@@ -1,5 +1,6 @@
 #include "vokari/peers/gemini_peer.hpp"
 
+#include <algorithm>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +10,19 @@ namespace vokari::peers {
 namespace {
 
 using Json = nlohmann::json;
+
+// "Good morning all" -> "Good", " morning", " all": the pieces join back to the text.
+std::vector<std::string> word_pieces(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t next = text.find(' ', start + 1);
+        if (next == std::string::npos) next = text.size();
+        out.push_back(text.substr(start, next - start));
+        start = next;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -23,6 +37,28 @@ struct GeminiPeer::Impl {
     ConnectionStates<Connection> conns;
 
     void send(WsConnection& c, const Json& j) { c.send_text(j.dump()); }
+
+    Json speech() const {
+        Json part = {{"inlineData", {{"mimeType", "audio/pcm;rate=24000"}, {"data", base64(tone(script.tone_ms, 24000, 660.0))}}}};
+        return {{"parts", Json::array({part})}};
+    }
+
+    void send_combined(WsConnection& c, const Caption& caption) {
+        const auto source = word_pieces(caption.source);
+        const auto translation = word_pieces(caption.translation);
+        std::vector<Json> contents;
+        for (std::size_t i = 0; i < std::max(source.size(), translation.size()); ++i) {
+            if (i < source.size()) contents.push_back({{"inputTranscription", {{"text", source[i]}}}});
+            if (i < translation.size()) {
+                Json content = {{"outputTranscription", {{"text", translation[i]}}}};
+                if (i == 0) content["modelTurn"] = speech();
+                contents.push_back(std::move(content));
+            }
+        }
+        if (contents.empty()) contents.push_back({{"modelTurn", speech()}});
+        contents.back()["turnComplete"] = true;
+        for (auto& content : contents) send(c, {{"serverContent", std::move(content)}});
+    }
 
     void on_message(WsConnection& c, const ReceivedFrame& frame) {
         Json j = Json::parse(frame.data, nullptr, false);
@@ -43,6 +79,10 @@ struct GeminiPeer::Impl {
         if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
         state.captions_sent = true;
         for (const auto& caption : script.captions) {
+            if (script.combined_messages) {
+                send_combined(c, caption);
+                continue;
+            }
             send(c, {{"serverContent", {{"inputTranscription", {{"text", caption.source}}}}}});
             send(c, {{"serverContent", {{"outputTranscription", {{"text", caption.translation}}}}}});
             Json part = {{"inlineData", {{"mimeType", "audio/pcm;rate=24000"}, {"data", base64(tone(script.tone_ms, 24000, 660.0))}}}};

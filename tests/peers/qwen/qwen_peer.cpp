@@ -70,7 +70,11 @@ struct QwenPeer::Impl {
             send(c, {{"type", "input_audio_buffer.speech_stopped"}});
             for (const auto& caption : script.captions) respond(c, &caption);
             if (script.error_after_captions) c.send_text(*script.error_after_captions);
-            if (script.close_after_captions) c.close(*script.close_after_captions, "peer closing");
+            if (script.close_after_captions && script.drop_with_close) {
+                c.close_and_drop(*script.close_after_captions, script.close_reason);
+            } else if (script.close_after_captions) {
+                c.close(*script.close_after_captions, script.close_reason);
+            }
         } else if (type == "session.finish" && script.finish_answers) {
             respond(c, nullptr);
             send(c, {{"type", "session.finished"}});

@@ -69,21 +69,39 @@ SetupStep read_setup_message(std::string_view text) {
     return SetupStep::Ignore;
 }
 
-ServerMessage read_server_message(std::string_view text) {
+std::vector<ServerMessage> read_server_message(std::string_view text, CaptionTurn& turn) {
+    std::vector<ServerMessage> out;
     // Looked for in the raw text first: the notice wins over anything else in the message.
-    if (text.find("\"goAway\"") != std::string_view::npos) return ServerMessage::Status{"goAway"};
+    if (text.find("\"goAway\"") != std::string_view::npos) {
+        out.emplace_back(ServerMessage::Status{"goAway"});
+        return out;
+    }
     auto message = detail::parse_json(text);
-    if (!message) return ServerMessage::Ignore{};
+    if (!message) return out;
+    // The transcriptions come as small pieces of the turn's running text.
     const std::string* input = detail::find_string(*message, {"serverContent", "inputTranscription", "text"});
-    if (input && !input->empty()) return ServerMessage::Transcript{*input, false, TranscriptStage::Final};
+    if (input && !input->empty()) {
+        out.emplace_back(ServerMessage::Transcript{*input, false, TranscriptStage::Delta});
+        turn.source_open = true;
+    }
     const std::string* output = detail::find_string(*message, {"serverContent", "outputTranscription", "text"});
-    if (output && !output->empty()) return ServerMessage::Transcript{*output, true, TranscriptStage::Final};
+    if (output && !output->empty()) {
+        out.emplace_back(ServerMessage::Transcript{*output, true, TranscriptStage::Delta});
+        turn.translation_open = true;
+    }
     const std::string* data =
         detail::find_string(*message, {"serverContent", "modelTurn", "parts", "0", "inlineData", "data"});
     if (data) {
-        if (auto pcm = base64::decode(*data)) return ServerMessage::Audio{std::move(*pcm)};
+        if (auto pcm = base64::decode(*data)) out.emplace_back(ServerMessage::Audio{std::move(*pcm)});
     }
-    return ServerMessage::Ignore{};
+    const Json* complete = detail::find_path(*message, {"serverContent", "turnComplete"});
+    if (complete && complete->is_boolean() && complete->get<bool>()) {
+        // An empty final closes the caption with the text it has gathered.
+        if (turn.source_open) out.emplace_back(ServerMessage::Transcript{{}, false, TranscriptStage::Final});
+        if (turn.translation_open) out.emplace_back(ServerMessage::Transcript{{}, true, TranscriptStage::Final});
+        turn = CaptionTurn{};
+    }
+    return out;
 }
 
 }  // namespace vokari::providers::gemini

@@ -46,8 +46,12 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> GeminiProvider::start
         }
     }
     runtime::ReaderContext reader{route.secret, [](std::string t) { return translate::redact_secrets(t); }, {}};
+    // The reader's one coroutine is the only caller, so the turn needs no lock.
+    auto turn = std::make_shared<gemini::CaptionTurn>();
+    runtime::MessageParser parser(
+        [turn](std::string_view text) { return gemini::read_server_message(text, *turn); });
     auto attached = detail::attach_session_tasks(*session, std::move(ws), std::move(events), std::string(),
-                                                 gemini::audio_message, gemini::read_server_message, std::move(reader));
+                                                 gemini::audio_message, std::move(parser), std::move(reader));
     if (!attached) co_return Err(std::move(attached).error());
     co_return SessionAudioFormat{100ms, 16000, 24000, true};
 }

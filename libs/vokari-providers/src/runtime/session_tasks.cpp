@@ -235,34 +235,38 @@ asio::awaitable<void> read_task(ReaderInputs in) {
             case WsItem::Kind::Binary: text = utf8_lossy(item->data); break;
             case WsItem::Kind::End: co_return;
         }
-        ServerMessage message = in.parser ? in.parser(text) : ServerMessage{};
-        if (in.context.observe) in.context.observe(text, message);
-        bool end = false;
-        std::optional<ProviderEvent> event;
-        std::visit(
-            [&](auto& m) {
-                using M = std::decay_t<decltype(m)>;
-                if constexpr (std::is_same_v<M, ServerMessage::Ignore>) {
-                } else if constexpr (std::is_same_v<M, ServerMessage::Audio>) {
-                    event = ProviderEvent::Audio{std::make_shared<const std::vector<std::uint8_t>>(std::move(m.pcm)),
-                                                 in.audio_sample_rate, 1};
-                } else if constexpr (std::is_same_v<M, ServerMessage::Finished>) {
-                    event = ProviderEvent::Closed{};
-                    end = true;
-                } else if constexpr (std::is_same_v<M, ServerMessage::Error>) {
-                    event = ProviderEvent::Error{clean(std::move(m.text))};
-                    end = true;
-                } else {
-                    event = ProviderEvent(std::move(m));
-                }
-            },
-            message.value);
-        // An event the engine no longer takes is dropped; the reader carries on.
-        if (event) {
-            bool delivered = co_await send_event(in.events, std::move(*event));
-            (void)delivered;
+        // One message may carry several outcomes (speech with its caption, a caption with the end
+        // of the turn): each is handed on in order, and an ending one ends the reader there.
+        std::vector<ServerMessage> messages = in.parser ? in.parser(text) : std::vector<ServerMessage>{};
+        for (auto& message : messages) {
+            if (in.context.observe) in.context.observe(text, message);
+            bool end = false;
+            std::optional<ProviderEvent> event;
+            std::visit(
+                [&](auto& m) {
+                    using M = std::decay_t<decltype(m)>;
+                    if constexpr (std::is_same_v<M, ServerMessage::Ignore>) {
+                    } else if constexpr (std::is_same_v<M, ServerMessage::Audio>) {
+                        event = ProviderEvent::Audio{
+                            std::make_shared<const std::vector<std::uint8_t>>(std::move(m.pcm)), in.audio_sample_rate, 1};
+                    } else if constexpr (std::is_same_v<M, ServerMessage::Finished>) {
+                        event = ProviderEvent::Closed{};
+                        end = true;
+                    } else if constexpr (std::is_same_v<M, ServerMessage::Error>) {
+                        event = ProviderEvent::Error{clean(std::move(m.text))};
+                        end = true;
+                    } else {
+                        event = ProviderEvent(std::move(m));
+                    }
+                },
+                message.value);
+            // An event the engine no longer takes is dropped; the reader carries on.
+            if (event) {
+                bool delivered = co_await send_event(in.events, std::move(*event));
+                (void)delivered;
+            }
+            if (end) co_return;
         }
-        if (end) co_return;
     }
 }
 

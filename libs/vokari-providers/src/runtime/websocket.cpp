@@ -44,7 +44,15 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
           tls(std::move(tls_)),
           tls_ctx(std::move(ctx_)),
           write_notify(strand),
-          read_notify(strand) {}
+          read_notify(strand) {
+        // A close frame counts once it is read, whatever the reply and the teardown that follow
+        // it do: a peer that drops the connection right after its close must not lose its reason.
+        auto note_close = [this](websocket::frame_type kind, beast::string_view) {
+            if (kind == websocket::frame_type::close) close_seen = true;
+        };
+        if (tls) tls->control_callback(note_close);
+        if (plain) plain->control_callback(note_close);
+    }
 
     template <class F>
     decltype(auto) with_ws(F&& f) {
@@ -84,7 +92,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
             item.kind = with_ws([](auto& ws) { return ws.got_text(); }) ? WsItem::Kind::Text : WsItem::Kind::Binary;
             item.data = beast::buffers_to_string(read_buf.data());
             read_buf.consume(read_buf.size());
-        } else if (ec == websocket::error::closed) {
+        } else if (ec == websocket::error::closed || close_seen) {
             item.kind = WsItem::Kind::Close;
             auto reason = with_ws([](auto& ws) { return ws.reason(); });
             if (reason.code != websocket::close_code::none)
@@ -114,6 +122,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     std::string write_buf;
     asio::steady_timer write_notify;
     bool reading = false;
+    bool close_seen = false;
     std::optional<WsItem> read_result;
     beast::flat_buffer read_buf;
     asio::steady_timer read_notify;
@@ -376,6 +385,10 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
             if (!gone) combined->set_outcome("failed");
             UpgradeFailure f;
             f.description = "TLS error: " + ec.message();
+            // OpenSSL's reason for refusing the peer's certificate tells an expired certificate,
+            // a wrong name and an unknown issuer (a TLS-inspecting proxy) apart.
+            const long verify = SSL_get_verify_result(ws->next_layer().native_handle());
+            if (verify != X509_V_OK) f.description += std::string(": ") + X509_verify_cert_error_string(verify);
             co_return Err(runtime::managed_http_error_message(f, managed));
         }
         if (tls_stage) tls_stage->set_outcome("ok");

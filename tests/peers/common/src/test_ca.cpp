@@ -53,13 +53,13 @@ void add_ext(X509* cert, X509* issuer, int nid, const std::string& value) {
     X509_EXTENSION_free(ext);
 }
 
-Owned<X509> new_cert(EVP_PKEY* key, const char* cn) {
+Owned<X509> new_cert(EVP_PKEY* key, const char* cn, TestCa::Validity validity = {}) {
     static std::atomic<long> serial{1};
     Owned<X509> cert(X509_new());
     X509_set_version(cert.get(), 2);
     ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), serial++);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 7 * 24 * 3600);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), validity.not_before);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), validity.not_after);
     X509_set_pubkey(cert.get(), key);
     X509_NAME* name = X509_get_subject_name(cert.get());
     X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn), -1, -1, 0);
@@ -99,12 +99,12 @@ const TestCa& TestCa::shared() {
     return ca;
 }
 
-CertifiedKey TestCa::issue(const std::vector<std::string>& hosts) const {
+CertifiedKey TestCa::issue(const std::vector<std::string>& hosts, Validity validity) const {
     auto ca_key = read_key(ca_.key_pem);
     auto ca_cert = read_cert(ca_.cert_pem);
     Owned<EVP_PKEY> key(EVP_EC_gen("P-256"));
     check(ca_key && ca_cert && key, "issue");
-    auto cert = new_cert(key.get(), hosts.empty() ? "server" : hosts.front().c_str());
+    auto cert = new_cert(key.get(), hosts.empty() ? "server" : hosts.front().c_str(), validity);
     X509_set_issuer_name(cert.get(), X509_get_subject_name(ca_cert.get()));
     std::string san;
     for (const auto& h : hosts) {

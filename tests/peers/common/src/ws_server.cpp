@@ -29,6 +29,7 @@ struct SessionBase {
     virtual void write(std::string data, bool binary) = 0;
     virtual void close(std::uint16_t code, std::string reason) = 0;
     virtual void drop() = 0;
+    virtual void close_and_drop(std::uint16_t code, std::string reason) = 0;
     virtual void pause(bool paused) = 0;
 };
 
@@ -98,6 +99,11 @@ void WsConnection::send_binary(std::string bytes) {
 }
 void WsConnection::close(std::uint16_t code, std::string reason) {
     State::run(state_, [code, reason = std::move(reason)](SessionBase& s) mutable { s.close(code, std::move(reason)); });
+}
+void WsConnection::close_and_drop(std::uint16_t code, std::string reason) {
+    State::run(state_, [code, reason = std::move(reason)](SessionBase& s) mutable {
+        s.close_and_drop(code, std::move(reason));
+    });
 }
 void WsConnection::drop() {
     State::run(state_, [](SessionBase& s) { s.drop(); });
@@ -179,6 +185,7 @@ struct Session : SessionBase, std::enable_shared_from_this<Session<Ws>> {
     void pump() {
         if (out.empty()) {
             writing = false;
+            if (abrupt_close) send_abrupt_close();
             return;
         }
         writing = true;
@@ -202,6 +209,32 @@ struct Session : SessionBase, std::enable_shared_from_this<Session<Ws>> {
         error_code ec;
         beast::get_lowest_layer(*ws).close(ec);
     }
+    // The close frame is written past the websocket layer (which would wait for the reply) and the
+    // socket shut as soon as it is out, as a relay that drops its side at once does.
+    void close_and_drop(std::uint16_t code, std::string reason) override {
+        std::string frame;
+        frame += static_cast<char>(0x88);
+        const std::size_t n = std::min<std::size_t>(reason.size(), 123);
+        frame += static_cast<char>(code == 0 ? 0 : n + 2);
+        if (code != 0) {
+            frame += static_cast<char>(code >> 8);
+            frame += static_cast<char>(code & 0xff);
+            frame += reason.substr(0, n);
+        }
+        abrupt_close = std::move(frame);
+        if (!writing) send_abrupt_close();
+    }
+    void send_abrupt_close() {
+        writing = true;
+        auto frame = std::make_shared<std::string>(std::move(*abrupt_close));
+        abrupt_close.reset();
+        asio::async_write(ws->next_layer(), asio::buffer(*frame),
+                          [self = this->shared_from_this(), frame](error_code, std::size_t) {
+                              error_code ec;
+                              beast::get_lowest_layer(*self->ws).close(ec);
+                          });
+    }
+    std::optional<std::string> abrupt_close;
     void pause(bool p) override {
         paused = p;
         if (!p) resume.cancel();
@@ -374,7 +407,7 @@ WsServer::WsServer() : WsServer(Options{}) {}
 
 WsServer::WsServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {
     if (impl_->opt.tls) {
-        auto key = TestCa::shared().issue(impl_->opt.cert_hosts);
+        auto key = impl_->opt.certificate ? *impl_->opt.certificate : TestCa::shared().issue(impl_->opt.cert_hosts);
         impl_->ssl.use_certificate_chain(asio::buffer(key.cert_pem));
         impl_->ssl.use_private_key(asio::buffer(key.key_pem), asio::ssl::context::pem);
     }

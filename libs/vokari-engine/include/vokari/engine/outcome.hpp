@@ -27,6 +27,9 @@ struct CaptionEvent {
     std::string text;
     bool is_output = false;  // the translation side, else the source side
     providers::TranscriptStage stage = providers::TranscriptStage::Delta;
+    // The service closes each caption itself at its turn's end (a final), so a row is not split
+    // when the speaker's text and the translation come interleaved.
+    bool service_ends_turns = false;
     bool operator==(const CaptionEvent&) const = default;
 };
 
@@ -42,6 +45,8 @@ public:
     // Redacted; replaces any earlier error.
     void set_error(std::string_view text);
     void apply_event(const providers::ProviderEvent& event);
+    // The bill of a service that never reports usage is final once the session ends normally.
+    void settle_without_usage() { bill_.finalized = true; }
     // Marks ended, fills the default end reason and sends the bill, once.
     void finish();
 

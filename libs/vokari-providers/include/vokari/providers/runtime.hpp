@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <boost/asio/awaitable.hpp>
@@ -109,7 +110,26 @@ struct Pacing {
 Pacing pacing_for(std::string_view close_message);
 
 using AudioMessageBuilder = std::function<std::string(std::span<const std::uint8_t>)>;
-using MessageParser = std::function<ServerMessage(std::string_view)>;
+// What an adapter makes of one service message: every outcome it carries, in order. Built from a
+// parser that finds at most one outcome per message, or from one that may find several.
+class MessageParser {
+public:
+    MessageParser() = default;
+    template <class F>
+        requires std::is_invocable_r_v<ServerMessage, F&, std::string_view>
+    MessageParser(F f)
+        : read_([f = std::move(f)](std::string_view text) mutable { return std::vector<ServerMessage>{f(text)}; }) {}
+    template <class F>
+        requires(std::is_invocable_r_v<std::vector<ServerMessage>, F&, std::string_view> &&
+                 !std::is_invocable_r_v<ServerMessage, F&, std::string_view>)
+    MessageParser(F f) : read_(std::move(f)) {}
+
+    explicit operator bool() const { return static_cast<bool>(read_); }
+    std::vector<ServerMessage> operator()(std::string_view text) const { return read_(text); }
+
+private:
+    std::function<std::vector<ServerMessage>(std::string_view)> read_;
+};
 
 // What the reader needs beyond the websocket. Every service's reader takes the user's own key out
 // of error texts; `redact` then blanks other secrets; `observe` sees every parsed message.

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vokari/providers/events.hpp"
 
@@ -27,7 +28,15 @@ std::string audio_message(std::span<const std::uint8_t> pcm);
 enum class SetupStep : std::uint8_t { Ignore, Complete, Error };
 SetupStep read_setup_message(std::string_view text);
 
-// One running-phase message: a "goAway" notice, a transcription (stage final) or audio.
-ServerMessage read_server_message(std::string_view text);
+// Which captions of the service's current turn have text that its end will close.
+struct CaptionTurn {
+    bool source_open = false;
+    bool translation_open = false;
+};
+
+// Every outcome of one running-phase message, in order: a "goAway" notice alone; else the pieces
+// of the speaker's and of the translated transcription (the running text of the turn's captions),
+// translated speech, and at serverContent.turnComplete the end of each caption the turn opened.
+std::vector<ServerMessage> read_server_message(std::string_view text, CaptionTurn& turn);
 
 }  // namespace vokari::providers::gemini

@@ -21,8 +21,15 @@ public:
     static const TestCa& shared();
 
     const std::string& cert_pem() const { return ca_.cert_pem; }
-    // A server certificate for these names (IP literals become IP addresses), valid now.
-    CertifiedKey issue(const std::vector<std::string>& hosts) const;
+    // Validity in seconds from now.
+    struct Validity {
+        long not_before = -3600;
+        long not_after = 7 * 24 * 3600;
+    };
+    // A server certificate for these names (IP literals become IP addresses), valid now unless
+    // `validity` says otherwise.
+    CertifiedKey issue(const std::vector<std::string>& hosts) const { return issue(hosts, Validity{}); }
+    CertifiedKey issue(const std::vector<std::string>& hosts, Validity validity) const;
 
 private:
     CertifiedKey ca_;

@@ -62,6 +62,9 @@ public:
     void close(std::uint16_t code, std::string reason = {});
     // Ends the TCP connection without a close frame.
     void drop();
+    // Sends a close frame (code 0: without a code) and ends the TCP connection at once, without
+    // waiting for the client's reply.
+    void close_and_drop(std::uint16_t code, std::string reason = {});
     // Stops taking frames off the socket, so that a writer on the other side stalls.
     void stop_reading();
     void resume_reading();
@@ -86,6 +89,8 @@ public:
         bool tls = true;
         // Names and addresses the server certificate is issued for.
         std::vector<std::string> cert_hosts{"localhost", "127.0.0.1", std::string(kTestHost)};
+        // Served in place of a certificate issued for cert_hosts (an expired one, another CA's).
+        std::optional<CertifiedKey> certificate;
         // A small receive buffer makes a stalled reader stall the writer quickly.
         int receive_buffer = 0;
     };

@@ -25,6 +25,10 @@ public:
         std::size_t audio_before_captions = 3;
         std::vector<Caption> captions{{"hola", "hello"}};
         int tone_ms = 100;  // translated speech per caption, 24 kHz
+        // Each caption as the live service sends it: word pieces of the two transcriptions
+        // interleaved, the translated speech in the message of the first translation piece, and
+        // the turn's end in the message of the last piece.
+        bool combined_messages = false;
         bool go_away_after_captions = false;
         std::optional<std::uint16_t> close_after_captions;
     };

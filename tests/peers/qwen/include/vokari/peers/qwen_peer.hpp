@@ -32,6 +32,8 @@ public:
         double tokens_per_response = 10;      // usage of each response; 0: a "response.done" without usage
         std::optional<std::string> error_after_captions;  // an "error" event
         std::optional<std::uint16_t> close_after_captions;  // a close frame with this code
+        std::string close_reason = "peer closing";           // and this reason
+        bool drop_with_close = false;  // the connection ends at once, without waiting for the reply
         bool finish_answers = true;           // "session.finish" gets a last response and "session.finished"
     };
 
