@@ -16,6 +16,9 @@
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/strand.hpp>
+
+#include <unistd.h>
 
 namespace vokari::async {
 namespace {
@@ -253,6 +256,34 @@ TEST(Channel, RuntimeTornDownWithWaitingTasks) {
     // The receiver went with its task: the senders see the channel closed.
     EXPECT_EQ(tx.try_send(3), TrySend::Closed);
     EXPECT_EQ(full_rx.try_receive(), 0);
+}
+
+
+Task<void> wait_for_item(Receiver<int> rx, WakerPtr waker) { (void)co_await rx.receive(std::move(waker)); }
+Task<void> hold_sender(Sender<int> tx) {
+    (void)tx;
+    co_return;
+}
+
+// A runtime torn down while a task waits on a strand made after its waker, with a task not yet
+// started that holds the sender: the sender dropped during the teardown must not destroy the
+// waiting task inside its own wake-up (that hung under the wake-up's lock).
+void tear_down_with_a_sender_in_a_task_not_started() {
+    alarm(30);
+    {
+        boost::asio::io_context context;
+        auto waker = Waker::make(context.get_executor());
+        auto [tx, rx] = make_unbounded<int>();
+        auto strand = boost::asio::make_strand(context);
+        boost::asio::co_spawn(strand, wait_for_item(std::move(rx), std::move(waker)), boost::asio::detached);
+        context.poll();
+        boost::asio::co_spawn(strand, hold_sender(std::move(tx)), boost::asio::detached);
+    }
+    std::_Exit(0);
+}
+
+TEST(AsyncTeardown, ASenderDroppedDuringTeardownDoesNotHang) {
+    EXPECT_EXIT(tear_down_with_a_sender_in_a_task_not_started(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/awaitable.hpp>
+#include <boost/asio/detail/strand_executor_service.hpp>
 #include <boost/asio/execution/context.hpp>
 #include <boost/asio/execution_context.hpp>
 #include <boost/asio/experimental/concurrent_channel.hpp>
@@ -103,9 +104,14 @@ class Waker {
 public:
     explicit Waker(const Executor& executor)
         : signal_(executor, 1), timer_(executor), slot_(std::make_shared<detail::WakeSlot>()) {
+        auto& context = boost::asio::query(executor, boost::asio::execution::context);
+        // A strand that is shut down destroys what is posted to it at once, frame and waker
+        // included: a wake-up reaching it would destroy the waiting task inside the notifier,
+        // under the slot's lock. So the strands' service must outlive the teardown mark:
+        // registered first, it is shut down after it.
+        (void)boost::asio::use_service<boost::asio::detail::strand_executor_service>(context);
         // After the signal, whose construction registers the channel service.
-        slot_->teardown = &boost::asio::use_service<detail::Teardown>(
-            boost::asio::query(executor, boost::asio::execution::context));
+        slot_->teardown = &boost::asio::use_service<detail::Teardown>(context);
         slot_->signal = &signal_;
     }
     ~Waker() {
