@@ -18,7 +18,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace vokari::async {
 namespace {
@@ -259,6 +261,7 @@ TEST(Channel, RuntimeTornDownWithWaitingTasks) {
 }
 
 
+#ifndef _WIN32  // the hang is caught by an alarm
 Task<void> wait_for_item(Receiver<int> rx, WakerPtr waker) { (void)co_await rx.receive(std::move(waker)); }
 Task<void> hold_sender(Sender<int> tx) {
     (void)tx;
@@ -285,6 +288,7 @@ void tear_down_with_a_sender_in_a_task_not_started() {
 TEST(AsyncTeardown, ASenderDroppedDuringTeardownDoesNotHang) {
     EXPECT_EXIT(tear_down_with_a_sender_in_a_task_not_started(), ::testing::ExitedWithCode(0), "");
 }
+#endif
 
 }  // namespace
 }  // namespace vokari::async
