@@ -210,17 +210,17 @@ Result<bool, Error> ListenSourceControl::start_source(std::uint64_t generation, 
             target = "pid:" + std::to_string(source.pid);
             break;
     }
-    platform::ChildSpec spec;
-    spec.program = audio_host_;
-    spec.args = {"--target", target, "--exclude-pids", std::to_string(own_pid_)};
+    platform::ChildLaunch launch;
+    launch.program = audio_host_;
+    launch.args = {"--target", target, "--exclude-pids", std::to_string(own_pid_)};
     if (source.kind == ListenSource::Kind::Process) {
         if (!source.start_time) return Err(kDevicesError, "Windows process identity is missing; refresh the list");
-        spec.args.insert(spec.args.end(),
+        launch.args.insert(launch.args.end(),
                          {"--expected-exe", source.exe, "--expected-start", std::to_string(*source.start_time)});
     }
-    spec.stdout_to = platform::ChildOutput::Pipe;
-    spec.stderr_to = platform::ChildOutput::Pipe;
-    auto child = platform::ChildProcess::spawn(spec);
+    launch.stdout_to = platform::ChildOutput::Pipe;
+    launch.stderr_to = platform::ChildOutput::Pipe;
+    auto child = platform::ChildProcess::spawn(launch);
     if (!child) return Err(std::move(child).error());
 
     audio_sources::ReaderContext context{selection_, generation, capture_ended_, link_,

@@ -111,13 +111,13 @@ Result<std::vector<ProcessRow>, Error> run_process_list(const std::filesystem::p
                                                        const ProcessListLimits& limits) {
     auto file = platform::TempFile::create();
     if (!file) return Err(std::move(file).error());
-    platform::ChildSpec spec;
-    spec.program = audio_host;
-    spec.args = {"--list"};
-    spec.stdout_to = platform::ChildOutput::File;
-    spec.stdout_file = &*file;
-    spec.stderr_to = platform::ChildOutput::Null;
-    auto child = platform::ChildProcess::spawn(spec);
+    platform::ChildLaunch launch;
+    launch.program = audio_host;
+    launch.args = {"--list"};
+    launch.stdout_to = platform::ChildOutput::File;
+    launch.stdout_file = &*file;
+    launch.stderr_to = platform::ChildOutput::Null;
+    auto child = platform::ChildProcess::spawn(launch);
     if (!child) return Err(std::move(child).error());
 
     auto stop_child = [&] {

@@ -194,10 +194,10 @@ void PulseCapture::open_tap(std::uint32_t sink_input, std::uint32_t sink) {
     remove_tap(sink_input);
     auto tap = std::make_unique<Tap>();
     tap->sink_input = sink_input;
-    pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kCaptureRate, static_cast<std::uint8_t>(kCaptureChannels)};
+    pa_sample_spec sample_format{PA_SAMPLE_FLOAT32NE, kCaptureRate, static_cast<std::uint8_t>(kCaptureChannels)};
     pa_channel_map map;
     pa_channel_map_init_stereo(&map);
-    tap->stream = pa_stream_new(context(), "vokari-audio-host capture", &spec, &map);
+    tap->stream = pa_stream_new(context(), "vokari-audio-host capture", &sample_format, &map);
     if (tap->stream == nullptr) return;
     pa_stream_set_monitor_stream(tap->stream, sink_input);
     pa_stream_set_read_callback(

@@ -106,7 +106,7 @@ Result<std::vector<std::uint8_t>, Error> TempFile::read_from_start(std::size_t l
     return out;
 }
 
-Result<ChildProcess, Error> ChildProcess::spawn(const ChildSpec& spec) {
+Result<ChildProcess, Error> ChildProcess::spawn(const ChildLaunch& launch) {
     std::array<int, 2> out_pipe{-1, -1};
     std::array<int, 2> err_pipe{-1, -1};
     auto cleanup = [&] {
@@ -115,17 +115,17 @@ Result<ChildProcess, Error> ChildProcess::spawn(const ChildSpec& spec) {
         close_fd(err_pipe[0]);
         close_fd(err_pipe[1]);
     };
-    if (spec.stdout_to == ChildOutput::Pipe && ::pipe2(out_pipe.data(), O_CLOEXEC) != 0) {
+    if (launch.stdout_to == ChildOutput::Pipe && ::pipe2(out_pipe.data(), O_CLOEXEC) != 0) {
         const int e = errno;
         cleanup();
         return Err(os_error(e));
     }
-    if (spec.stderr_to == ChildOutput::Pipe && ::pipe2(err_pipe.data(), O_CLOEXEC) != 0) {
+    if (launch.stderr_to == ChildOutput::Pipe && ::pipe2(err_pipe.data(), O_CLOEXEC) != 0) {
         const int e = errno;
         cleanup();
         return Err(os_error(e));
     }
-    if (spec.stdout_to == ChildOutput::File && spec.stdout_file == nullptr) {
+    if (launch.stdout_to == ChildOutput::File && launch.stdout_file == nullptr) {
         cleanup();
         return Err(os_error(EINVAL));
     }
@@ -145,18 +145,18 @@ Result<ChildProcess, Error> ChildProcess::spawn(const ChildSpec& spec) {
                 posix_spawn_file_actions_adddup2(&actions, pipe_write, target);
                 break;
             case ChildOutput::File:
-                posix_spawn_file_actions_adddup2(&actions, static_cast<int>(spec.stdout_file->handle()), target);
+                posix_spawn_file_actions_adddup2(&actions, static_cast<int>(launch.stdout_file->handle()), target);
                 break;
         }
     };
-    route(spec.stdout_to, STDOUT_FILENO, out_pipe[1]);
-    route(spec.stderr_to == ChildOutput::File ? ChildOutput::Null : spec.stderr_to, STDERR_FILENO, err_pipe[1]);
+    route(launch.stdout_to, STDOUT_FILENO, out_pipe[1]);
+    route(launch.stderr_to == ChildOutput::File ? ChildOutput::Null : launch.stderr_to, STDERR_FILENO, err_pipe[1]);
 
-    const std::string program = spec.program.string();
+    const std::string program = launch.program.string();
     std::vector<std::string> storage;
-    storage.reserve(spec.args.size() + 1);
+    storage.reserve(launch.args.size() + 1);
     storage.push_back(program);
-    for (const auto& a : spec.args) storage.push_back(a);
+    for (const auto& a : launch.args) storage.push_back(a);
     std::vector<char*> argv;
     for (auto& s : storage) argv.push_back(s.data());
     argv.push_back(nullptr);

@@ -26,7 +26,7 @@ std::optional<Found> find(pulse::Session& s, std::string_view id) {
     return std::nullopt;
 }
 
-// The sound server keeps one spec per device: it is both the device and the mix format.
+// The sound server keeps one sample format per device: it is both the device and the mix format.
 WaveFormat wave_format(const pulse::DeviceInfo& d, const std::string& sample_format) {
     if (sample_format == "float32le") {
         WaveFormat f = WaveFormat::pcm(d.channels, d.rate, 32);

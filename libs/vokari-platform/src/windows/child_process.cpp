@@ -122,8 +122,8 @@ Result<std::vector<std::uint8_t>, Error> TempFile::read_from_start(std::size_t l
     return out;
 }
 
-Result<ChildProcess, Error> ChildProcess::spawn(const ChildSpec& spec) {
-    if (spec.program.empty()) return Err(os_error(ERROR_FILE_NOT_FOUND));
+Result<ChildProcess, Error> ChildProcess::spawn(const ChildLaunch& launch) {
+    if (launch.program.empty()) return Err(os_error(ERROR_FILE_NOT_FOUND));
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr, null_dev = nullptr,
            file_dup = nullptr;
@@ -140,18 +140,18 @@ Result<ChildProcess, Error> ChildProcess::spawn(const ChildSpec& spec) {
         // Only the child's end may be inherited.
         return SetHandleInformation(r, HANDLE_FLAG_INHERIT, 0) != 0;
     };
-    if (spec.stdout_to == ChildOutput::Pipe && !make_pipe(out_read, out_write)) {
+    if (launch.stdout_to == ChildOutput::Pipe && !make_pipe(out_read, out_write)) {
         auto e = last_error();
         cleanup();
         return Err(e);
     }
-    if (spec.stderr_to == ChildOutput::Pipe && !make_pipe(err_read, err_write)) {
+    if (launch.stderr_to == ChildOutput::Pipe && !make_pipe(err_read, err_write)) {
         auto e = last_error();
         cleanup();
         return Err(e);
     }
-    if (spec.stdout_to == ChildOutput::Null || spec.stderr_to == ChildOutput::Null ||
-        spec.stderr_to == ChildOutput::File) {
+    if (launch.stdout_to == ChildOutput::Null || launch.stderr_to == ChildOutput::Null ||
+        launch.stderr_to == ChildOutput::File) {
         null_dev = CreateFileW(L"NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
                                nullptr);
         if (null_dev == INVALID_HANDLE_VALUE) {
@@ -161,9 +161,9 @@ Result<ChildProcess, Error> ChildProcess::spawn(const ChildSpec& spec) {
             return Err(e);
         }
     }
-    if (spec.stdout_to == ChildOutput::File) {
-        if (spec.stdout_file == nullptr ||
-            !DuplicateHandle(GetCurrentProcess(), as_handle(spec.stdout_file->handle()), GetCurrentProcess(), &file_dup,
+    if (launch.stdout_to == ChildOutput::File) {
+        if (launch.stdout_file == nullptr ||
+            !DuplicateHandle(GetCurrentProcess(), as_handle(launch.stdout_file->handle()), GetCurrentProcess(), &file_dup,
                              0, TRUE, DUPLICATE_SAME_ACCESS)) {
             auto e = last_error();
             cleanup();
@@ -188,8 +188,8 @@ Result<ChildProcess, Error> ChildProcess::spawn(const ChildSpec& spec) {
     si.StartupInfo.cb = sizeof si;
     si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
     si.StartupInfo.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    si.StartupInfo.hStdOutput = pick(spec.stdout_to, out_write, STD_OUTPUT_HANDLE);
-    si.StartupInfo.hStdError = pick(spec.stderr_to, err_write, STD_ERROR_HANDLE);
+    si.StartupInfo.hStdOutput = pick(launch.stdout_to, out_write, STD_OUTPUT_HANDLE);
+    si.StartupInfo.hStdError = pick(launch.stderr_to, err_write, STD_ERROR_HANDLE);
 
     // Only the handles meant for this child are inherited, so a child started at the same
     // time on another thread never holds our pipe ends open.
@@ -221,10 +221,10 @@ Result<ChildProcess, Error> ChildProcess::spawn(const ChildSpec& spec) {
     }
     si.lpAttributeList = attrs;
 
-    const std::wstring program = spec.program.wstring();
+    const std::wstring program = launch.program.wstring();
     std::wstring command;
     append_quoted(command, program);
-    for (const auto& a : spec.args) {
+    for (const auto& a : launch.args) {
         command += L' ';
         append_quoted(command, detail::to_wide(a));
     }

@@ -63,7 +63,7 @@ struct ExitStatus {
 
 enum class ChildOutput : std::uint8_t { Inherit, Null, Pipe, File };
 
-struct ChildSpec {
+struct ChildLaunch {
     std::filesystem::path program;
     std::vector<std::string> args;
     ChildOutput stdout_to = ChildOutput::Inherit;
@@ -75,7 +75,7 @@ struct ChildSpec {
 class ChildProcess {
 public:
     // Starts `program` directly (no shell, no search of PATH, no window on Windows).
-    static Result<ChildProcess, Error> spawn(const ChildSpec& spec);
+    static Result<ChildProcess, Error> spawn(const ChildLaunch& launch);
 
     ChildProcess(ChildProcess&&) noexcept;
     ChildProcess& operator=(ChildProcess&&) noexcept;

@@ -1,6 +1,6 @@
 #pragma once
 // Reading and writing an audio endpoint's lasting format. On Windows the policy-configuration
-// interface and an audio client; on Linux the sample spec of the null sink or remap source behind
+// interface and an audio client; on Linux the sample format of the null sink or remap source behind
 // the endpoint, changed by reloading its module under the same name and properties.
 #include <cstdint>
 #include <memory>
