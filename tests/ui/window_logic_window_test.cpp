@@ -115,6 +115,55 @@ TEST_F(WindowLogicWindowTest, StartReadinessFollowsServiceKeysAndRoutes) {
     EXPECT_FALSE(flag("hifi_cable_offer_visible"));
 }
 
+TEST_F(WindowLogicWindowTest, StartUpsKeyFlagGatesTheSignInPrompt) {
+    // Start-up sets the flag once it has read the stored key state, whatever it found.
+    EXPECT_FALSE(flag("sign_in_prompt"));
+    win().set_personal_key_configured(true);
+    EXPECT_TRUE(win().get_startup_state_loaded());
+    EXPECT_TRUE(flag("sign_in_prompt"));
+    win().set_session_mode(SessionMode::Venue);
+    EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 登录"));  // the sign-in title wins over venue
+    win().set_signed_in(true);
+    EXPECT_FALSE(flag("sign_in_prompt"));
+    EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 会场口译"));
+}
+
+TEST_F(WindowLogicWindowTest, OtherNamesReadTheSameValues) {
+    const std::pair<const char*, const char*> same[] = {
+        {"live_busy", "session_busy"},
+        {"live_failed", "current_connection_failed"},
+        {"live_screen_mode", "region_picker_enabled"},
+        {"service_available", "service_selectable_rows"},
+        {"venue_language_picker_rows", "venue_picker_rows"},
+        {"personal_key_configured", "startup_state_loaded"},
+        {"settings_path_text", "build_text"},
+    };
+    win().set_session_active(true);
+    win().set_session_status_text(QStringLiteral("连接失败"));
+    win().set_venue_language_options({"中文", "English"});
+    win().set_build_text(QStringLiteral("/home/u/.local/share/vokari/settings.toml"));
+    for (const auto& [other, name] : same) EXPECT_EQ(prop(other), prop(name)) << other;
+    EXPECT_TRUE(flag("live_busy"));
+    EXPECT_TRUE(flag("live_failed"));
+    win().set_session_mode(SessionMode::Archive);
+    EXPECT_FALSE(flag("live_screen_mode"));
+}
+
+TEST_F(WindowLogicWindowTest, StartUpWritesTheSettingsPathAndReadsTheErrorLine) {
+    win().set_settings_path_text(QStringLiteral("C:/Users/u/AppData/Roaming/Vokari/settings.toml"));
+    EXPECT_EQ(text("build_text"), QStringLiteral("C:/Users/u/AppData/Roaming/Vokari/settings.toml"));
+    EXPECT_TRUE(win().get_session_error_text().isEmpty());
+    win().set_session_error_text(QStringLiteral("语言设置保存失败，请重试"));
+    EXPECT_EQ(win().get_session_error_text(), QStringLiteral("语言设置保存失败，请重试"));
+}
+
+TEST_F(WindowLogicWindowTest, LayersStartFromFiveZeroListsAndEmptyOnes) {
+    for (const char* name : {"zero_list_a", "zero_list_b", "zero_list_c", "zero_list_d"})
+        EXPECT_EQ(prop(name).toList(), (QVariantList{0, 0, 0, 0, 0})) << name;
+    for (const char* name : {"empty_number_list", "source_language_index_list", "target_language_index_list"})
+        EXPECT_TRUE(prop(name).toList().isEmpty()) << name;
+}
+
 TEST_F(WindowLogicWindowTest, StatusAndPriceFollowTheStoredChineseTexts) {
     win().set_session_status_text("正在连接");
     EXPECT_TRUE(flag("live_connecting"));

@@ -586,7 +586,7 @@ def write_json(table: Table, path: Path) -> None:
     # The table as the tests read it, to check the window against it.
     data = {
         "properties": [{"name": p.name, "type": p.type, "dir": p.dir, "start": p.start, "start_tr": p.start_tr,
-                        "bind": p.bind, "aliases": p.aliases} for p in table.properties],
+                        "bind": p.bind, "aliases": p.aliases, "origin": p.origin} for p in table.properties],
         "callbacks": [{"name": c.name, "args": c.args, "aliases": c.aliases} for c in table.callbacks],
         "enums": {e.name: dict(e.values) for e in table.enums.values()},
     }

@@ -6,6 +6,7 @@
 #include <QMetaProperty>
 #include <QVariantList>
 #include <QVariantMap>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <cmath>
@@ -490,6 +491,17 @@ QString workspace_error_text(int save_state, bool english) {
 }
 
 int guide_step_limit(int value) { return value >= 2 ? 1 : value; }
+
+bool content_overflows(double content_height, double visible_height) { return content_height > visible_height; }
+
+double list_popup_width(double window_width) { return std::min(window_width - 40.0, 440.0); }
+
+double laid_out_position(const QVariantList& positions, int index) {
+    if (index < 0 || index >= positions.size())
+        qFatal("layer layout has %lld laid-out positions, entry %d was asked for",
+               static_cast<long long>(positions.size()), index);
+    return positions[index].toDouble();
+}
 
 QString install_overlay_title(bool english) { return pick(english, "正在安装虚拟声卡", "Installing virtual devices"); }
 

@@ -204,6 +204,15 @@ public:
     }
 
     Q_INVOKABLE int guide_step_limit(int value) const { return window_logic::guide_step_limit(value); }
+    Q_INVOKABLE bool content_overflows(double content, double visible) const {
+        return window_logic::content_overflows(content, visible);
+    }
+    Q_INVOKABLE double list_popup_width(double window_width) const {
+        return window_logic::list_popup_width(window_width);
+    }
+    Q_INVOKABLE double laid_out_position(const QVariantList& positions, int index) const {
+        return window_logic::laid_out_position(positions, index);
+    }
 
     Q_INVOKABLE QString install_overlay_title(bool en) const { return window_logic::install_overlay_title(en); }
     Q_INVOKABLE QString install_overlay_body(bool en, bool windows) const {

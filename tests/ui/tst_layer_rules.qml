@@ -1,0 +1,323 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The change rules that layers install: what they write, when, and what they leave alone.
+Item {
+    id: scene
+    width: 400
+    height: 300
+
+    // Stands in for the window: the properties the layers write into.
+    QtObject {
+        id: fake_window
+        property real device_picker_metric_a: -1
+        property real device_picker_metric_b: -1
+        property real device_picker_metric_c: -1
+        property real guide_tour_metric: -1
+        property real list_popup_x: -1
+        property real list_popup_width: -1
+        property real list_popup_y: -1
+        property real list_popup_height: -1
+        property var writes: []
+        onDevice_picker_metric_aChanged: writes.push("a")
+        onDevice_picker_metric_bChanged: writes.push("b")
+        onDevice_picker_metric_cChanged: writes.push("c")
+    }
+
+    Component { id: overflow_component; LayerOverflowRule {} }
+    Component { id: library_component; VoiceLibraryRules {} }
+    Component { id: creation_component; VoiceCreationRules {} }
+    Component { id: training_component; VoiceTrainingRules {} }
+    Component { id: wizard_component; SetupWizardRules {} }
+    Component { id: guide_component; HifiGuideRules {} }
+    Component { id: list_component; ListOverlayRules {} }
+    Component { id: mirror_component; RootMirror {} }
+    Component { id: capture_component; CaptureSourceMirrors {} }
+    Component { id: ear_component; EarMonitorRules {} }
+    Component { id: focusable; Rectangle { width: 10; height: 10; activeFocusOnTab: true } }
+
+    SignalSpy { id: spy }
+
+    TestCase {
+        name: "LayerRules"
+        when: windowShown
+
+        function test_overflow_data() {
+            return [
+                { tag: "taller", content: 301, visible: 300, overflows: true },
+                { tag: "equal heights", content: 300, visible: 300, overflows: false },
+                { tag: "shorter", content: 10, visible: 300, overflows: false },
+            ]
+        }
+
+        function test_overflow(data) {
+            const at_creation = createTemporaryObject(overflow_component, scene,
+                                                      { content_height: data.content, visible_height: data.visible })
+            compare(at_creation.content_overflows, data.overflows)
+            const later = createTemporaryObject(overflow_component, scene, { visible_height: data.visible })
+            compare(later.content_overflows, false)
+            later.content_height = data.content
+            compare(later.content_overflows, data.overflows)
+        }
+
+        function test_library_status_text_resets_the_highlight_and_counts() {
+            const r = createTemporaryObject(library_component, scene, { status_text: "saved" })
+            compare(r.status_change_count, 0)           // the value at creation causes nothing
+            r.focus_zone = 3
+            r.secondary_zone = 2
+            r.status_text = "deleted"
+            compare(r.focus_zone, 99)
+            compare(r.secondary_zone, 99)
+            compare(r.status_change_count, 1)
+            r.status_text = "renamed"                   // one non-empty text to another counts again
+            compare(r.status_change_count, 2)
+            r.focus_zone = 4
+            r.status_text = ""                          // the empty text does nothing
+            compare(r.focus_zone, 4)
+            compare(r.status_change_count, 2)
+        }
+
+        function test_library_counter_saturates() {
+            const r = createTemporaryObject(library_component, scene, { status_change_count: 2147483647 })
+            r.status_text = "x"
+            compare(r.status_change_count, 2147483647)
+        }
+
+        function test_zone_triggers_data() {
+            return [
+                { tag: "library 0", component: library_component, zone: 0 },
+                { tag: "library 5", component: library_component, zone: 5 },
+                { tag: "creation 0", component: creation_component, zone: 0 },
+                { tag: "creation 1", component: creation_component, zone: 1 },
+                { tag: "creation 2", component: creation_component, zone: 2 },
+                { tag: "creation 3", component: creation_component, zone: 3 },
+                { tag: "creation 4", component: creation_component, zone: 4 },
+                { tag: "creation 5", component: creation_component, zone: 5 },
+                { tag: "training 0", component: training_component, zone: 0 },
+                { tag: "training 8", component: training_component, zone: 8 },
+                { tag: "training 10", component: training_component, zone: 10 },
+            ]
+        }
+
+        function test_zone_triggers(data) {
+            const r = createTemporaryObject(data.component, scene)
+            compare(r.focus_zone, 99)
+            const trigger = "zone_" + data.zone + "_focused"
+            r[trigger] = true
+            compare(r.focus_zone, data.zone)
+            r.focus_zone = 77
+            r[trigger] = false                          // losing the focus leaves the highlight
+            compare(r.focus_zone, 77)
+        }
+
+        function test_focus_trigger_needs_its_gate_data() {
+            return [
+                { tag: "library", component: library_component },
+                { tag: "creation", component: creation_component },
+            ]
+        }
+
+        function test_focus_trigger_needs_its_gate(data) {
+            const target = createTemporaryObject(focusable, scene)
+            const other = createTemporaryObject(focusable, scene)
+            const r = createTemporaryObject(data.component, scene, { focus_target: target })
+            other.forceActiveFocus()
+            r.focus_trigger = true                      // gate closed
+            verify(other.activeFocus)
+            r.focus_trigger = false
+            r.focus_gate = true
+            r.focus_trigger = true
+            verify(target.activeFocus)
+        }
+
+        function test_latch_stays_set() {
+            const r = createTemporaryObject(creation_component, scene)
+            r.latch_trigger = true
+            verify(r.latched)
+            r.latch_trigger = false
+            verify(r.latched)
+            const lib = createTemporaryObject(library_component, scene, { latch_trigger: true })
+            verify(!lib.latched)                        // true at creation is no change
+        }
+
+        function test_training_reset_on_any_change_data() {
+            return [
+                { tag: "false to true", from: false },
+                { tag: "true to false", from: true },
+            ]
+        }
+
+        function test_training_reset_on_any_change(data) {
+            const r = createTemporaryObject(training_component, scene, { reset_trigger: data.from })
+            spy.signalName = ""
+            spy.target = r
+            spy.signalName = "focus_page"
+            spy.clear()
+            r.focus_zone = 8
+            r.viewport_y = -120
+            r.reset_trigger = !data.from
+            compare(r.focus_zone, 0)
+            compare(r.viewport_y, 0)
+            compare(spy.count, 1)
+        }
+
+        function positions() {
+            const p = []
+            for (let i = 0; i < 15; ++i) p.push(0)
+            p[4] = 50; p[8] = 500; p[10] = 20; p[14] = 380
+            return p
+        }
+
+        function test_training_scrolls_sections_into_view_data() {
+            return [
+                // visible height 300; sections: 1 at 50, 2 at 500, 3 at 20 (36 high), 4 at 380
+                { tag: "section below the view: bottom meets the bottom", section: 2, height: 100,
+                  from: 0, zone: 2, to: -300 },
+                { tag: "never positive", section: 4, height: 10, from: -200, zone: 4, to: -200 },
+                { tag: "section above the view: top meets the top, even when taller", section: 1, height: 900,
+                  from: -200, zone: 1, to: -50 },
+                { tag: "fixed 36 px section above", section: 3, height: 0, from: -100, zone: 3, to: -20 },
+                { tag: "in view: unchanged", section: 1, height: 100, from: 0, zone: 1, to: 0 },
+            ]
+        }
+
+        function test_training_scrolls_sections_into_view(data) {
+            const r = createTemporaryObject(training_component, scene,
+                                            { visible_height: 300, section_positions: positions() })
+            r.viewport_y = data.from
+            if (data.section === 3) {
+                r.section_3_focused = true
+            } else {
+                r["section_" + data.section + "_gate"] = true
+                r["section_" + data.section + "_height"] = data.height
+                r["section_" + data.section + "_state"] = 1
+            }
+            compare(r.focus_zone, data.zone)
+            compare(r.viewport_y, data.to)
+        }
+
+        function test_training_closed_gate_does_nothing() {
+            const r = createTemporaryObject(training_component, scene,
+                                            { visible_height: 300, section_positions: positions() })
+            r.section_2_height = 100
+            r.section_2_state = 1
+            compare(r.focus_zone, 99)
+            compare(r.viewport_y, 0)
+        }
+
+        function test_wizard_page_change_scrolls_to_top() {
+            const r = createTemporaryObject(wizard_component, scene, { visible_height: 300, content_height: 500 })
+            verify(r.content_overflows)
+            r.scroll_offset = -140
+            r.page_index = 2
+            compare(r.scroll_offset, 0)
+        }
+
+        function test_wizard_content_against_its_slot_data() {
+            return [
+                { tag: "taller than the slot", content: 251, exceeds: true },
+                { tag: "as tall as the slot", content: 250, exceeds: false },
+            ]
+        }
+
+        function test_wizard_content_against_its_slot(data) {
+            const r = createTemporaryObject(wizard_component, scene,
+                                            { visible_height: 1000, slot_positions: [0, 250] })
+            r.content_height = data.content
+            compare(r.content_exceeds_slot, data.exceeds)
+            compare(r.content_overflows, false)         // the overflow rule still runs beside it
+        }
+
+        function test_guide_second_value_data() {
+            return [
+                { tag: "5 falls back to 1", value: 5, kept: 1 },
+                { tag: "2 falls back to 1", value: 2, kept: 1 },
+                { tag: "1 stays", value: 1, kept: 1 },
+            ]
+        }
+
+        function test_guide_second_value(data) {
+            const r = createTemporaryObject(guide_component, scene)
+            spy.signalName = ""
+            spy.target = r
+            spy.signalName = "go_to_step"
+            spy.clear()
+            r.second_value = data.value
+            compare(r.second_value, data.kept)
+            verify(spy.count >= 1)
+            compare(spy.signalArguments[spy.count - 1][0], 0)
+        }
+
+        function test_guide_goes_to_the_first_step_at_creation_and_on_page_change() {
+            const steps = []
+            const r = createTemporaryObject(guide_component, scene)
+            r.go_to_step.connect(step => steps.push(step))
+            r.page_value = 3
+            compare(steps, [0])
+        }
+
+        function test_list_overlay_publishes_its_geometry() {
+            const r = createTemporaryObject(list_component, scene,
+                                            { window: fake_window, list_x: 12, list_y: 40, list_height: 200,
+                                              window_width: 1280 })
+            compare(fake_window.list_popup_x, 12)
+            compare(fake_window.list_popup_width, 440)
+            compare(fake_window.list_popup_y, 40)
+            compare(fake_window.list_popup_height, 200)
+            r.window_width = 400
+            compare(fake_window.list_popup_width, 360)
+            r.list_y = 64
+            compare(fake_window.list_popup_y, 64)
+        }
+
+        function test_list_overlay_without_window_writes_nothing() {
+            const r = createTemporaryObject(list_component, scene, { list_x: 3 })
+            r.list_x = 4
+            verify(r !== null)
+        }
+
+        function test_mirror_writes_at_creation_and_on_change() {
+            const m = createTemporaryObject(mirror_component, scene,
+                                            { window: fake_window, target: "guide_tour_metric", value: 17 })
+            compare(fake_window.guide_tour_metric, 17)
+            m.value = 23
+            compare(fake_window.guide_tour_metric, 23)
+            m.window = null                             // the window gone: nothing is written
+            m.value = 5
+            compare(fake_window.guide_tour_metric, 23)
+        }
+
+        function test_capture_source_copies_in_order_b_c_a() {
+            fake_window.writes = []
+            const first = createTemporaryObject(capture_component, scene,
+                                                { window: fake_window, metric_a: 1, metric_b: 2, metric_c: 3 })
+            compare(fake_window.writes, ["b", "c", "a"])
+            first.destroy()
+            // A picker shown again writes its own values, so nothing of the earlier one is kept.
+            createTemporaryObject(capture_component, scene, { window: fake_window, metric_a: 7, metric_b: 8,
+                                                              metric_c: 9 })
+            compare([fake_window.device_picker_metric_a, fake_window.device_picker_metric_b,
+                     fake_window.device_picker_metric_c], [7, 8, 9])
+        }
+
+        function test_ear_monitor_rules() {
+            const reports = []
+            let updates = 0
+            const r = createTemporaryObject(ear_component, scene, { report_point: Qt.point(100, 40) })
+            r.report_anchor.connect((kind, x, y) => reports.push([kind, x, y]))
+            r.placement_update.connect(() => ++updates)
+            r.report_point = Qt.point(200, 60)
+            compare(reports, [[0, 218, 71]])
+            r.anchor = Qt.point(5, 5)
+            r.placement_length = 12
+            compare(updates, 2)
+            r.source_length = 33
+            r.watched_int = 1
+            compare(r.copied_length, 33)
+            r.source_flag = true
+            r.watched_flag = true
+            verify(r.copied_flag)
+        }
+    }
+}
