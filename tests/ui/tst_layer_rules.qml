@@ -25,6 +25,7 @@ Item {
         onDevice_picker_metric_cChanged: writes.push("c")
     }
 
+    Component { id: window_component; MainWindow {} }
     Component { id: overflow_component; LayerOverflowRule {} }
     Component { id: library_component; VoiceLibraryRules {} }
     Component { id: creation_component; VoiceCreationRules {} }
@@ -299,6 +300,18 @@ Item {
                                                               metric_c: 9 })
             compare([fake_window.device_picker_metric_a, fake_window.device_picker_metric_b,
                      fake_window.device_picker_metric_c], [7, 8, 9])
+        }
+
+        function test_layers_write_into_the_real_window() {
+            const win = createTemporaryObject(window_component, scene)
+            createTemporaryObject(capture_component, scene, { window: win, metric_a: 11, metric_b: 12, metric_c: 13 })
+            createTemporaryObject(mirror_component, scene, { window: win, target: "guide_tour_metric", value: 44 })
+            createTemporaryObject(list_component, scene, { window: win, list_x: 20, list_y: 30, list_height: 300,
+                                                           window_width: win.width })
+            compare([win.device_picker_metric_a, win.device_picker_metric_b, win.device_picker_metric_c], [11, 12, 13])
+            compare(win.guide_tour_metric, 44)
+            compare([win.list_popup_x, win.list_popup_width, win.list_popup_y, win.list_popup_height], [20, 440, 30, 300])
+            compare(win.content_preferred_width, 1280)
         }
 
         function test_ear_monitor_rules() {
