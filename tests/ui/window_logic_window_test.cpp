@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string_view>
 
 namespace vokari::ui {
 namespace {
@@ -338,6 +339,31 @@ TEST_F(WindowKeysTest, ControlReturnStartsAndStops) {
     EXPECT_EQ(starts, 1);
 }
 
+TEST_F(WindowKeysTest, EachOfTheSixteenBlockersStopsControlReturnAlone) {
+    // By the names the keyboard rules give them; the window maps each onto its own entry.
+    const char* blockers[] = {
+        "update_available", "update_required", "session_error_dialog_open", "settings_visible",
+        "first_run_wizard_open", "sign_in_dialog_open", "sign_in_prompt", "hifi_guide_visible",
+        "monitor_volume_dragging", "low_balance", "driver_install_prompt_open", "setup_popover_open",
+        "route_dropdown_open", "cable_installing", "voice_query_flag_b", "postpaid_voice_confirm_visible",
+    };
+    int expected_starts = 0;
+    for (const char* name : blockers) {
+        ASSERT_GE(root()->metaObject()->indexOfProperty(name), 0) << name;
+        screen_sets(name, true);
+        settle();
+        key(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(starts, expected_starts) << name;
+        EXPECT_FALSE(win().get_session_active()) << name;
+        screen_sets(name, false);
+        settle();
+        key(Qt::Key_Return, Qt::ControlModifier);  // alone, it was the only thing in the way
+        EXPECT_EQ(starts, ++expected_starts) << name;
+        key(Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(win().get_session_active()) << name;
+    }
+}
+
 TEST_F(WindowKeysTest, ControlReturnReachesTheWindowBeforeAFocusedTextField) {
     QQmlComponent component(qmlEngine(root()));
     component.setData("import QtQuick\nTextInput { width: 200; height: 30; property int returns: 0; onAccepted: ++returns }",
@@ -393,6 +419,63 @@ TEST_F(WindowKeysTest, EscapeClosesTheTopMostThingFirst) {
     EXPECT_TRUE(prop("settings_visible").toBool());
     key(Qt::Key_Escape);
     EXPECT_FALSE(prop("settings_visible").toBool());
+}
+
+TEST_F(WindowKeysTest, EscapeTakesEachThingBeforeTheNextInThePriorityList) {
+    // Each step of the list, open together with the step after it: one Escape closes only the first.
+    // The two voice dialogs do not enable the shortcut themselves, so one flag below them does.
+    struct Step {
+        const char* name;
+        QVariant open;
+        QVariant closed;
+    };
+    const Step list[] = {
+        {"update_available", true, false},
+        {"session_error_dialog_open", true, false},
+        {"sign_in_dialog_open", true, false},
+        {"postpaid_voice_confirm_visible", true, false},
+        {"voice_creation_flag_b", true, false},
+        {"reference_reading_active", true, false},
+        {"voice_query_flag_b", true, false},
+        {"monitor_volume_dragging", true, false},
+        {"settings_active_row", 2, -1},
+        {"auxiliary_dialog_open", true, false},
+        {"low_balance", true, false},
+        {"driver_install_prompt_open", true, false},
+        {"voice_picker_open", true, false},
+        {"device_picker_open", true, false},
+        {"language_picker_open", true, false},
+        {"service_picker_open", true, false},
+        {"settings_visible", true, false},
+    };
+    for (std::size_t i = 0; i + 1 < std::size(list); ++i) {
+        const Step& first = list[i];
+        const Step& next = list[i + 1];
+        const bool needs_enabler = std::string_view(first.name) == "voice_creation_flag_b";
+        if (needs_enabler) screen_sets("driver_install_prompt_open", true);
+        screen_sets(next.name, next.open);
+        screen_sets(first.name, first.open);
+        settle();
+        ASSERT_EQ(prop(first.name), first.open) << first.name << " with " << next.name;
+        ASSERT_EQ(prop(next.name), next.open) << next.name << " with " << first.name;
+        key(Qt::Key_Escape);
+        EXPECT_EQ(prop(first.name), first.closed) << first.name;
+        EXPECT_EQ(prop(next.name), next.open) << next.name << " after " << first.name;
+        screen_sets(next.name, next.closed);
+        if (needs_enabler) screen_sets("driver_install_prompt_open", false);
+        settle();
+    }
+}
+
+TEST_F(WindowKeysTest, TheVoiceDialogsAloneDoNotEnableEscape) {
+    for (const char* name : {"voice_creation_flag_b", "reference_reading_active"}) {
+        screen_sets(name, true);
+        settle();
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(flag(name)) << name;
+        screen_sets(name, false);
+        settle();
+    }
 }
 
 TEST_F(WindowKeysTest, RequiredUpdateSwallowsEscape) {
