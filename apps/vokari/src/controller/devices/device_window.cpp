@@ -271,6 +271,12 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
     w.invoke_refresh_audio_devices();
 }
 
+void sync_venue_session_active(const ui::MainWindowWeak& window, const std::function<int()>& venue_state) {
+    const int state = venue_state();
+    if (state >= 1 && state <= 3) return;
+    if (auto w = window.upgrade()) w->set_venue_session_active(false);
+}
+
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps) {
     const ui::MainWindowWeak weak = window.as_weak();
     window.on_start_clicked([weak, deps] { start_clicked(weak, deps); });

@@ -60,6 +60,10 @@ void finish_cable_check(const ui::MainWindowWeak& window, const Result<void, std
 // The result of the Hi-Fi Cable automatic configuration, posted by its worker.
 void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result);
 
+// Clears the window's venue session flag unless the venue session is live (states 1 to 3);
+// `venue_state` reads the venue controller's state.
+void sync_venue_session_active(const ui::MainWindowWeak& window, const std::function<int()>& venue_state);
+
 // Registers start_clicked, dismiss_hifi_recommendation and run_cable_check, then shows the first
 // driver status (a failed detection leaves the status at its start values).
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps);
