@@ -98,7 +98,7 @@ protected:
     std::shared_ptr<DeviceWindowDeps> deps() {
         auto d = std::make_shared<DeviceWindowDeps>();
         d->settings = settings;
-        d->new_admission = [this]() -> Result<std::shared_ptr<engine::StartAdmission>, std::string> {
+        d->new_admission = [this](std::chrono::steady_clock::time_point) -> Result<std::shared_ptr<engine::StartAdmission>, std::string> {
             ++admissions;
             return std::make_shared<engine::StartAdmission>();
         };
@@ -211,6 +211,35 @@ TEST_F(CableWindow, ClickWithoutPreparationStartsAtOnce) {
     }
     EXPECT_EQ(preflights, 0);
     EXPECT_EQ(admissions, 3) << "an admission only while signed in";
+}
+
+TEST_F(CableWindow, PrefetchGetsTheNodeChoiceAndAKnownProvider) {
+    const auto& w = win();
+    struct Case {
+        bool managed;
+        ui::ServiceNode node;
+        int provider;
+        bool automatic;
+        int expected_provider;
+    };
+    audio_setup::lock_settings(settings)->listen_source = "system";
+    for (const Case c : {Case{true, ui::ServiceNode::Automatic, 2, true, 2}, Case{true, ui::ServiceNode::Shanghai, 3, false, 3},
+                         Case{false, ui::ServiceNode::Automatic, 1, false, 1}, Case{true, ui::ServiceNode::Automatic, 5, true, 0}}) {
+        w.set_managed_service(c.managed);
+        w.set_service_node_index(c.node);
+        w.set_service_provider(static_cast<ui::ServiceProvider>(c.provider));
+        auto got = std::make_shared<std::promise<std::pair<bool, int>>>();
+        auto seen = got->get_future();
+        auto d = deps();
+        d->start_prefetch = [got](std::shared_ptr<engine::StartAdmission> admission, bool automatic, int provider) {
+            EXPECT_TRUE(admission);
+            got->set_value({automatic, provider});
+        };
+        start_clicked(w.as_weak(), d);
+        ASSERT_EQ(seen.wait_for(60s), std::future_status::ready);
+        EXPECT_EQ(seen.get(), std::make_pair(c.automatic, c.expected_provider)) << c.provider;
+    }
+    w.set_service_provider(ui::ServiceProvider::Doubao);
 }
 
 TEST_F(CableWindow, PreflightStoresTheRoutesAndHandsOverToTheDetection) {

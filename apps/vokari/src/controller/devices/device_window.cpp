@@ -114,13 +114,14 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
         w.set_session_active(false);
         return;
     }
+    const auto click = std::chrono::steady_clock::now();
     w.set_route_text(QString());
     std::fprintf(stderr, "VOKARI_START phase=click mark_ms=%lld\n", static_cast<long long>(start_mark_ms()));
 
     std::shared_ptr<engine::StartAdmission> admission;
     if (deps->new_admission && w.get_signed_in()) {
         // A refused admission is not shown: the start-translation handler decides.
-        if (auto made = deps->new_admission()) admission = std::move(*made);
+        if (auto made = deps->new_admission(click)) admission = std::move(*made);
     }
     if (deps->commands) deps->commands->set_admission(admission);
     if (admission && deps->start_prefetch) {

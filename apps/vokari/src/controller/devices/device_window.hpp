@@ -2,6 +2,7 @@
 // The window's side of the two virtual cables: their status, the start click with its audio
 // preflight, the cable check and the Hi-Fi Cable setup result. Handlers and result closures run
 // on the UI thread; workers touch no window property and report through a posted closure.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,8 +25,10 @@ using DetectionResult = Result<cables::CableDetection, std::string>;
 struct DeviceWindowDeps {
     SharedSettings settings;
     engine::SessionCommands* commands = nullptr;  // where a click stores its start admission
-    // The signed-in account's meeting start admission; empty without the account service.
-    std::function<Result<std::shared_ptr<engine::StartAdmission>, std::string>()> new_admission;
+    // The signed-in account's meeting start admission for a click at that instant; empty without
+    // the account service.
+    std::function<Result<std::shared_ptr<engine::StartAdmission>, std::string>(std::chrono::steady_clock::time_point)>
+        new_admission;
     // Fills the admission's prefetch; runs on a worker of its own, never joined.
     std::function<void(std::shared_ptr<engine::StartAdmission> admission, bool automatic_node, int provider)>
         start_prefetch;
