@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <thread>
 
 #include "wide.hpp"
@@ -73,12 +74,15 @@ private:
     HRESULT hr_;
 };
 
+// WAVEFORMATEX's fixed part, whatever the compiler's padding of the struct.
+constexpr std::size_t kWaveFormatHeader = 18;
+
 // Windows' format copied (its first 18 + cbSize bytes), then freed.
 Result<WaveFormat, std::string> take_format(WAVEFORMATEX* raw) {
     if (raw == nullptr) return Err(std::string("Audio format was empty"));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(raw);
     WaveFormat f;
-    f.bytes.assign(bytes, bytes + sizeof(WAVEFORMATEX) + raw->cbSize);
+    f.bytes.assign(bytes, bytes + kWaveFormatHeader + raw->cbSize);
     CoTaskMemFree(raw);
     return f;
 }
@@ -129,14 +133,20 @@ public:
         return take_format(raw);
     }
 
-    bool supports(std::string_view endpoint_id, const WaveFormat& format) override {
+    Result<void, std::string> activate(std::string_view endpoint_id) override {
+        const std::string id(endpoint_id);
+        if (clients_.count(id) != 0) return {};
         auto client = activate_client(enumerator_.p, endpoint_id);
-        if (!client) return false;
-        ComPtr<IAudioClient> held;
-        held.p = *client;
+        if (!client) return Err(client.error());
+        clients_[id].p = *client;
+        return {};
+    }
+
+    bool supports(std::string_view endpoint_id, const WaveFormat& format) override {
+        if (!activate(endpoint_id)) return false;
         auto buf = wave_buffer(format);
-        return held->IsFormatSupported(AUDCLNT_SHAREMODE_EXCLUSIVE, reinterpret_cast<WAVEFORMATEX*>(buf.data()),
-                                       nullptr) == S_OK;
+        return clients_[std::string(endpoint_id)]->IsFormatSupported(
+                   AUDCLNT_SHAREMODE_EXCLUSIVE, reinterpret_cast<WAVEFORMATEX*>(buf.data()), nullptr) == S_OK;
     }
 
     Result<void, std::string> set_format(std::string_view endpoint_id, const WaveFormat& device,
@@ -155,6 +165,7 @@ private:
     ComScope com_;
     ComPtr<IMMDeviceEnumerator> enumerator_;
     ComPtr<IPolicyConfig> policy_;
+    std::map<std::string, ComPtr<IAudioClient>> clients_;
 };
 
 }  // namespace
