@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "vokari/platform/device_tree.hpp"
+
 namespace vokari::driver_setup {
 
 Error failure(std::string text) { return Error(kFailureKind, std::move(text)); }
@@ -51,6 +53,14 @@ Result<std::vector<BundleFile>, Error> verify_bundle(const std::filesystem::path
         held.push_back(std::move(*file));
     }
     return held;
+}
+
+Result<CableState, Error> detect_vbcable() {
+    auto tree = platform::open_device_tree();
+    if (!tree) return Err(failure("Cannot enumerate Windows audio driver identities"));
+    auto found = cables::detect_virtual_cables(*tree, [] { return list_audio_endpoints(); });
+    if (!found) return Err(failure(found.error().message));
+    return found->vbcable;
 }
 
 Result<Outcome, Error> install_cable_driver(const std::vector<std::string>& args) {

@@ -6,6 +6,7 @@
 #include "cables/audio_setup.hpp"
 #include "cables/cable_check.hpp"
 #include "cables/preflight.hpp"
+#include "detections.hpp"
 
 namespace vokari::audio_setup {
 namespace {
@@ -30,23 +31,8 @@ protected:
     fs::path dir;
 };
 
-CableDetection detection(Kind vb, Kind hifi) {
-    CableDetection d;
-    d.vbcable = CableState::of(vb);
-    d.hifi = CableState::of(hifi);
-    if (vb == Kind::Ready) d.routes.speak_render_id = "vb-out", d.routes.speak_capture_id = "vb-in";
-    if (hifi == Kind::Ready) d.routes.listen_render_id = "hf-out", d.routes.listen_capture_id = "hf-in";
-    return d;
-}
-
-CableDetection ready_pair(std::uint32_t hifi_rate = 48000) {
-    CableDetection d = detection(Kind::Ready, Kind::Ready);
-    d.endpoints = {{"vb-in", "", 48000, 2, audio::DeviceDirection::Input, false},
-                   {"hf-in", "", hifi_rate, 2, audio::DeviceDirection::Input, false},
-                   {"vb-out", "", 48000, 2, audio::DeviceDirection::Output, false},
-                   {"hf-out", "", hifi_rate, 2, audio::DeviceDirection::Output, false}};
-    return d;
-}
+using cable_fixtures::detection;
+using cable_fixtures::ready_pair;
 
 TEST_F(AudioSetup, NoCablesTurnTheMeetingBusBackToSystem) {
     Settings s;

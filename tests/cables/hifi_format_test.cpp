@@ -20,7 +20,12 @@ struct FakePolicy final : platform::FormatPolicy {
     std::function<bool(std::string_view, const WaveFormat&)> accepts = [](auto, auto&) { return true; };
     std::map<std::string, int> fail_writes;  // endpoint -> write number (1-based) that fails
     std::vector<std::string> writes;
+    std::string missing_client;  // an endpoint whose audio client cannot be activated
 
+    Result<void, std::string> activate(std::string_view id) override {
+        if (id == missing_client) return Err(std::string("Element not found. (0x80070490)"));
+        return {};
+    }
     Result<WaveFormat, std::string> device_format(std::string_view id) override {
         return formats.at(std::string(id)).device;
     }
@@ -72,6 +77,7 @@ struct FormatRun {
                 std::shared_ptr<FakePolicy> p;
                 Result<WaveFormat, std::string> device_format(std::string_view id) override { return p->device_format(id); }
                 Result<WaveFormat, std::string> mix_format(std::string_view id) override { return p->mix_format(id); }
+                Result<void, std::string> activate(std::string_view id) override { return p->activate(id); }
                 bool supports(std::string_view id, const WaveFormat& f) override { return p->supports(id, f); }
                 Result<void, std::string> set_format(std::string_view id, const WaveFormat& d,
                                                      const WaveFormat& m) override {
@@ -110,6 +116,16 @@ TEST(HifiFormat, DifferentRatesAreRepaired) {
     EXPECT_EQ(r.policy->writes, (std::vector<std::string>{"hf-out", "hf-in"}));
     EXPECT_EQ(r.policy->formats["hf-out"].device, WaveFormat::pcm(2, 48000, 16));
     EXPECT_EQ(r.policy->formats["hf-out"].mix, WaveFormat::pcm(2, 48000, 16));
+}
+
+TEST(HifiFormat, AnEndpointWithoutAnAudioClientStopsBeforeAnyWrite) {
+    FormatRun r;
+    r.policy->missing_client = "hf-in";
+    r.detections = {hifi(Kind::NeedsAttention, 44100, 48000)};
+    auto d = r.configure();
+    ASSERT_FALSE(d.has_value());
+    EXPECT_EQ(d.error().message, "Element not found. (0x80070490)");
+    EXPECT_TRUE(r.policy->writes.empty());
 }
 
 TEST(HifiFormat, RefusalsWriteNothing) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "controller/devices/device_window.hpp"
 #include "controller/engine_runtime.hpp"
 #include "controller/session_control.hpp"
 #include "controller/ui_timers.hpp"
@@ -315,6 +316,7 @@ int main(int argc, char** argv) {
     control->language_direction = inputs.language_direction;
     control->speak_route = true;
     controller::wire_session_control(window, control);
+    controller::devices::register_device_window_handlers(window, std::make_shared<controller::devices::DeviceWindowDeps>(controller::devices::DeviceWindowDeps{shared_settings, &session.commands}));
 
     auto runtime = controller::EngineRuntime::start(session, startup::meeting_transport_flag() ? 2 : 1);
     if (!runtime) fatal(runtime.error().message);

@@ -22,6 +22,7 @@ struct Device {
     std::uint32_t index = 0;
     std::string name;
     std::uint8_t channels = 0;
+    std::uint32_t rate = 0;
     std::uint32_t owner_module = PA_INVALID_INDEX;
     std::uint32_t monitor_of_sink = PA_INVALID_INDEX;  // sources only
     std::map<std::string, std::string> props;
@@ -38,6 +39,7 @@ Device device_of(const Info& info) {
     d.index = info.index;
     d.name = info.name != nullptr ? info.name : "";
     d.channels = info.sample_spec.channels;
+    d.rate = info.sample_spec.rate;
     d.owner_module = info.owner_module;
     void* state = nullptr;
     while (const char* key = pa_proplist_iterate(info.proplist, &state)) {
@@ -99,38 +101,8 @@ std::vector<const Device*> cable_nodes(const Snapshot& s) {
     return nodes;
 }
 
-// A source hangs under its master ("device.master_device"), a monitor under its sink.
-bool source_under_sink(const Snapshot& s, const Device& source, std::uint32_t sink) {
-    const Device* at = &source;
-    for (int step = 0; step < 8 && at != nullptr; ++step) {
-        if (at->monitor_of_sink != PA_INVALID_INDEX) return at->monitor_of_sink == sink;
-        const std::string master = at->prop("device.master_device");
-        const auto it = std::find_if(s.sources.begin(), s.sources.end(), [&](const Device& d) { return d.name == master; });
-        at = it == s.sources.end() ? nullptr : &*it;
-    }
-    return false;
-}
-
-CableState evaluate(const Snapshot& s) {
-    using Kind = CableState::Kind;
-    const auto nodes = cable_nodes(s);
-    if (nodes.empty()) return {Kind::NotInstalled, {}};
-    if (nodes.size() > 1) return {Kind::NeedsAttention, "Duplicate driver devices; check Device Manager"};
-    const Device& node = *nodes.front();
-    const std::string status = node.prop(cables::kDevnodeStatusProperty);
-    if (status == "restart") return {Kind::RestartRequired, {}};
-    if (status == "problem") return {Kind::NeedsAttention, "Driver is not started; check Device Manager and restart Windows"};
-    // The render endpoint is the sink itself; VB-CABLE's counts only when it is a speaker.
-    const bool render = node.channels == 2 && node.prop(cables::kFormFactorProperty) == "speaker";
-    std::size_t captures = 0;
-    for (const auto& source : s.sources) {
-        if (source.monitor_of_sink == PA_INVALID_INDEX && source.channels == 2 && source_under_sink(s, source, node.index)) {
-            ++captures;
-        }
-    }
-    if (!render || captures == 0) return {Kind::NotReady, {}};
-    if (captures > 1) return {Kind::NeedsAttention, "Ambiguous cable endpoints; check Device Manager"};
-    return {Kind::Ready, {}};
+audio::AudioDevice endpoint_of(const Device& d, audio::DeviceDirection direction) {
+    return {d.name, d.prop(cables::kDescriptionProperty), d.rate, d.channels, direction, false};
 }
 
 std::string properties(std::string_view description, std::string_view form_factor) {
@@ -154,12 +126,19 @@ std::optional<std::uint32_t> load_module(pulse::Connection& c, const char* name,
 
 }  // namespace
 
-Result<CableState, Error> detect_vbcable() {
+// Sinks are render endpoints; sources are capture endpoints except the sinks' monitors, which
+// have no endpoint of their own.
+Result<std::vector<audio::AudioDevice>, Error> list_audio_endpoints() {
     const auto deadline = pulse::Clock::now() + kServerLimit;
     auto c = connect(deadline);
-    if (!c) return Err(failure("Cannot enumerate Windows audio driver identities"));
+    if (!c) return Err(failure("Cannot list Windows audio endpoints"));
     VOKARI_TRY(const Snapshot s, snapshot(**c, deadline));
-    return evaluate(s);
+    std::vector<audio::AudioDevice> out;
+    for (const auto& source : s.sources) {
+        if (source.monitor_of_sink == PA_INVALID_INDEX) out.push_back(endpoint_of(source, audio::DeviceDirection::Input));
+    }
+    for (const auto& sink : s.sinks) out.push_back(endpoint_of(sink, audio::DeviceDirection::Output));
+    return out;
 }
 
 Result<Outcome, Error> install_vbcable(const std::filesystem::path&) {

@@ -57,13 +57,6 @@ bool has_cable_id(const wchar_t* buffer, std::size_t units) {
 
 // ---- detection --------------------------------------------------------------------------------
 
-struct Endpoint {
-    std::wstring id;
-    bool render = false;
-    unsigned channels = 0;
-    std::uint32_t form_factor = 0;
-};
-
 template <class T>
 struct ComRelease {
     void operator()(T* p) const {
@@ -73,13 +66,14 @@ struct ComRelease {
 template <class T>
 using ComPtr = std::unique_ptr<T, ComRelease<T>>;
 
-constexpr PROPERTYKEY kFormFactorKey{{0x1da5d803, 0xd492, 0x4edd, {0x8c, 0x23, 0xe0, 0xc0, 0xff, 0xee, 0x7f, 0x0e}}, 0};
 constexpr PROPERTYKEY kDeviceFormatKey{{0xf19f064d, 0x082c, 0x4e27, {0xbc, 0x73, 0x68, 0x82, 0xa1, 0xbb, 0x8e, 0x4c}}, 0};
 
-Result<std::vector<Endpoint>, Error> list_endpoints() {
+}  // namespace
+
+Result<std::vector<audio::AudioDevice>, Error> list_audio_endpoints() {
     const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     const bool uninit = SUCCEEDED(com);
-    std::vector<Endpoint> endpoints;
+    std::vector<audio::AudioDevice> endpoints;
     IMMDeviceEnumerator* raw = nullptr;
     HRESULT hr = CoCreateInstance(__uuidof(MMDeviceEnumerator), nullptr, CLSCTX_ALL, __uuidof(IMMDeviceEnumerator),
                                   reinterpret_cast<void**>(&raw));
@@ -93,27 +87,29 @@ Result<std::vector<Endpoint>, Error> list_endpoints() {
         IMMDevice* rawdev = nullptr;
         if (FAILED(collection->Item(i, &rawdev))) continue;
         ComPtr<IMMDevice> device(rawdev);
-        Endpoint e;
+        audio::AudioDevice e;
         LPWSTR id = nullptr;
         if (FAILED(device->GetId(&id))) continue;
-        e.id = id;
+        e.id = win::to_utf8(id);
         CoTaskMemFree(id);
         IMMEndpoint* rawend = nullptr;
         if (SUCCEEDED(device->QueryInterface(__uuidof(IMMEndpoint), reinterpret_cast<void**>(&rawend)))) {
             ComPtr<IMMEndpoint> endpoint(rawend);
             EDataFlow flow = eCapture;
-            if (SUCCEEDED(endpoint->GetDataFlow(&flow))) e.render = flow == eRender;
+            if (SUCCEEDED(endpoint->GetDataFlow(&flow))) {
+                e.direction = flow == eRender ? audio::DeviceDirection::Output : audio::DeviceDirection::Input;
+            }
         }
         IPropertyStore* rawstore = nullptr;
         if (SUCCEEDED(device->OpenPropertyStore(STGM_READ, &rawstore))) {
             ComPtr<IPropertyStore> store(rawstore);
             PROPVARIANT value;
             PropVariantInit(&value);
-            if (SUCCEEDED(store->GetValue(kFormFactorKey, &value)) && value.vt == VT_UI4) e.form_factor = value.ulVal;
-            PropVariantClear(&value);
             if (SUCCEEDED(store->GetValue(kDeviceFormatKey, &value)) && value.vt == VT_BLOB &&
                 value.blob.cbSize >= sizeof(WAVEFORMATEX)) {
-                e.channels = reinterpret_cast<const WAVEFORMATEX*>(value.blob.pBlobData)->nChannels;
+                const auto* format = reinterpret_cast<const WAVEFORMATEX*>(value.blob.pBlobData);
+                e.channels = format->nChannels;
+                e.rate = format->nSamplesPerSec;
             }
             PropVariantClear(&value);
         }
@@ -124,80 +120,6 @@ Result<std::vector<Endpoint>, Error> list_endpoints() {
     if (uninit) CoUninitialize();
     if (FAILED(hr)) return Err(failure("Cannot list Windows audio endpoints"));
     return endpoints;
-}
-
-bool endpoint_under_device(const std::wstring& endpoint_id, DEVINST device) {
-    const std::wstring instance = L"SWD\\MMDEVAPI\\" + endpoint_id;
-    DEVINST node = 0;
-    if (CM_Locate_DevNodeW(&node, const_cast<wchar_t*>(instance.c_str()), CM_LOCATE_DEVNODE_NORMAL) != CR_SUCCESS) {
-        return false;
-    }
-    for (int step = 0; step < 8; ++step) {
-        DEVINST parent = 0;
-        if (CM_Get_Parent(&parent, node, 0) != CR_SUCCESS) return false;
-        if (parent == device) return true;
-        node = parent;
-    }
-    return false;
-}
-
-}  // namespace
-
-Result<CableState, Error> detect_vbcable() {
-    using Kind = CableState::Kind;
-    std::vector<wchar_t> ids;
-    bool listed = false;
-    for (int attempt = 0; attempt < 3 && !listed; ++attempt) {
-        ULONG len = 0;
-        if (CM_Get_Device_ID_List_SizeW(&len, nullptr, CM_GETIDLIST_FILTER_PRESENT) != CR_SUCCESS) {
-            return Err(failure("Cannot enumerate Windows audio driver identities"));
-        }
-        ids.assign(std::max<ULONG>(len, 1), L'\0');
-        listed = CM_Get_Device_ID_ListW(nullptr, ids.data(), len, CM_GETIDLIST_FILTER_PRESENT) == CR_SUCCESS;
-    }
-    if (!listed) return Err(failure("Audio devices changed during detection; refresh again"));
-
-    struct Node {
-        DEVINST device;
-        bool started;
-    };
-    std::vector<Node> nodes;
-    for (const auto& id : split_multi_string(ids.data(), ids.size())) {
-        DEVINST node = 0;
-        if (CM_Locate_DevNodeW(&node, const_cast<wchar_t*>(id.c_str()), CM_LOCATE_DEVNODE_NORMAL) != CR_SUCCESS) continue;
-        std::vector<wchar_t> hw(2048, L'\0');
-        ULONG size = 4096;
-        if (CM_Get_DevNode_Registry_PropertyW(node, CM_DRP_HARDWAREID, nullptr, hw.data(), &size, 0) != CR_SUCCESS) continue;
-        for (const auto& one : split_multi_string(hw.data(), hw.size())) {
-            if (!equal_ignoring_ascii_case(one, kHardwareId)) continue;
-            ULONG status = 0, problem = 0;
-            const bool started = CM_Get_DevNode_Status(&status, &problem, node, 0) == CR_SUCCESS && problem == 0 &&
-                                 (status & DN_STARTED) != 0;
-            nodes.push_back({node, started});
-        }
-    }
-    VOKARI_TRY(const auto endpoints, list_endpoints());
-
-    if (nodes.empty()) return CableState{Kind::NotInstalled, {}};
-    if (nodes.size() > 1) return CableState{Kind::NeedsAttention, "Duplicate driver devices; check Device Manager"};
-    const Node& node = nodes.front();
-    ULONG status = 0, problem = 0;
-    if (CM_Get_DevNode_Status(&status, &problem, node.device, 0) == CR_SUCCESS &&
-        (problem == CM_PROB_NEED_RESTART || (status & DN_NEED_RESTART) != 0)) {
-        return CableState{Kind::RestartRequired, {}};
-    }
-    if (!node.started) {
-        return CableState{Kind::NeedsAttention, "Driver is not started; check Device Manager and restart Windows"};
-    }
-    std::size_t renders = 0, captures = 0;
-    for (const auto& e : endpoints) {
-        if (e.channels != 2 || !endpoint_under_device(e.id, node.device)) continue;
-        if (e.render && e.form_factor == 1) ++renders;  // VB-CABLE's render side is its Speakers endpoint
-        if (!e.render) ++captures;
-    }
-    if (renders == 0 || captures == 0) return CableState{Kind::NotReady, {}};
-    if (renders > 1 || captures > 1) return CableState{Kind::NeedsAttention, "Ambiguous cable endpoints; check Device Manager"};
-    return CableState{Kind::Ready, {}};
 }
 
 // ---- installation -----------------------------------------------------------------------------

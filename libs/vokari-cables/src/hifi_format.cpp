@@ -129,6 +129,9 @@ Result<CableDetection, Error> configure_hifi_format(const std::optional<CableRou
         stereo_48k(saved[1].mix_format)) {
         return verify_hifi_format(**policy, steps, ids);
     }
+    for (const auto& id : ids) {
+        if (auto active = (*policy)->activate(id); !active) return fail(active.error());
+    }
     for (const auto& candidate : pcm_candidates(saved[0].device_format)) {
         if ((*policy)->supports(ids[0], candidate) && (*policy)->supports(ids[1], candidate)) {
             return apply_hifi_format(**policy, steps, ids, candidate, saved);

@@ -6,14 +6,13 @@
 #include <optional>
 #include <shared_mutex>
 
+#include "vokari/cables/cable_names.hpp"
 #include "vokari/core/utf8.hpp"
 #include "vokari/platform/device_tree.hpp"
 
 namespace vokari::cables {
 namespace {
 
-constexpr std::string_view kVbCable = "VBAudioVACWDM";
-constexpr std::string_view kHifiCable = "VBAudioHFVAIO";
 constexpr const char* kPoisoned = "Windows audio route registry poisoned";
 constexpr const char* kNoRoutes =
     "Open Settings > Audio devices to detect VB-CABLE and follow the Hi-Fi Cable setup guide; system/app capture "
@@ -63,7 +62,7 @@ bool is_cable_hardware_id(std::string_view id, std::string_view cable_id) {
 }
 
 bool is_any_cable_hardware_id(std::string_view id) {
-    return is_cable_hardware_id(id, kVbCable) || is_cable_hardware_id(id, kHifiCable);
+    return is_cable_hardware_id(id, kVbCableHardwareId) || is_cable_hardware_id(id, kHifiCableHardwareId);
 }
 
 Result<void, Error> validate_routes(const CableRoutes& r) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cables/audio_setup.hpp"
+#include "vokari/cables/cable_names.hpp"
 #include "vokari/cables/resolve.hpp"
 #include "vokari/platform/launch.hpp"
 
@@ -93,7 +94,7 @@ Result<DriverSetupOutcome, std::string> launch_driver_setup(const SharedSettings
         }
         return Err("安装未获授权或无法启动（" + std::to_string(code.error().code) + "）");
     }
-    if (*code == 3010) return DriverSetupOutcome::RestartRequired;
+    if (*code == cables::kDriverSetupRestartExitCode) return DriverSetupOutcome::RestartRequired;
     if (*code != 0) return Err("驱动安装失败（" + std::to_string(*code) + "），请查看系统提示");
 
     const auto deadline = std::chrono::steady_clock::now() + options.endpoint_wait;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vokari/cables/cable_names.hpp"
+#include "vokari/cables/detection.hpp"
 #include "vokari/core/result.hpp"
 
 namespace vokari::driver_setup {
@@ -25,12 +26,8 @@ struct Outcome {
     bool restart_required = false;
 };
 
-// The VB-CABLE state as the cable detection reports it.
-struct CableState {
-    enum class Kind { NotInstalled, NotReady, RestartRequired, NeedsAttention, Ready };
-    Kind kind = Kind::NotInstalled;
-    std::string message;  // for NeedsAttention
-};
+// The VB-CABLE state as the main program's cable detection reports it.
+using cables::CableState;
 
 // File name -> SHA-256 in lower-case hex, of the package this build ships (CRLF, two-space
 // indentation; generated from the package folder at configure time).
@@ -66,7 +63,8 @@ std::optional<std::string> read_bundle_file(const BundleFile& file);
 std::string sha256_hex(std::string_view bytes);
 // The running program's own path; the system's text when it cannot be read.
 Result<std::filesystem::path, Error> own_executable_path();
-Result<CableState, Error> detect_vbcable();
+// The audio endpoints as the sound system lists them (the detection's endpoint list).
+Result<std::vector<audio::AudioDevice>, Error> list_audio_endpoints();
 // Installs VB-CABLE from the checked bundle (only called when detection found none).
 Result<Outcome, Error> install_vbcable(const std::filesystem::path& bundle_dir);
 // Once at start: libraries load from the system folder only (nothing on Linux).
@@ -81,6 +79,8 @@ void report_failure_line(std::string_view line);
 // Checks every manifest entry in byte order of the names; the held files on success.
 Result<std::vector<BundleFile>, Error> verify_bundle(const std::filesystem::path& bundle_dir,
                                                      const std::map<std::string, std::string>& manifest);
+// VB-CABLE's state from the cable detection over the system's device tree and endpoints.
+Result<CableState, Error> detect_vbcable();
 Result<Outcome, Error> install_cable_driver(const std::vector<std::string>& args);
 // Runs the installer and gives the exit code, writing the failure line when it failed.
 int setup_main(const std::vector<std::string>& args);

@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "vokari/audio/controller.hpp"
+#include "vokari/cables/cable_names.hpp"
 #include "vokari/cables/routes.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/platform/device_tree.hpp"
 
 namespace vokari::cables {
-
-inline constexpr std::string_view kVbCableHardwareId = "VBAudioVACWDM";
-inline constexpr std::string_view kHifiCableHardwareId = "VBAudioHFVAIO";
 
 struct CableState {
     enum class Kind : std::uint8_t { NotInstalled, NotReady, RestartRequired, NeedsAttention, Ready };

@@ -65,6 +65,9 @@ public:
     // Errors are the texts the caller shows ("Read audio format: ...", "Audio format was empty").
     virtual Result<WaveFormat, std::string> device_format(std::string_view endpoint_id) = 0;
     virtual Result<WaveFormat, std::string> mix_format(std::string_view endpoint_id) = 0;
+    // Opens the endpoint's audio client that `supports` asks; the platform's error text when it
+    // cannot be had.
+    virtual Result<void, std::string> activate(std::string_view /*endpoint_id*/) { return {}; }
     // Whether the endpoint accepts the format for exclusive use.
     virtual bool supports(std::string_view endpoint_id, const WaveFormat& format) = 0;
     // The platform's error text on failure.

@@ -1,0 +1,294 @@
+// The engine's headers come before Qt's, whose keyword macros they would trip over.
+#include "vokari/engine/commands.hpp"
+
+#include "controller/devices/device_window.hpp"
+
+#include <QString>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "cables/audio_setup.hpp"
+#include "cables/preflight.hpp"
+#include "vokari/core/guarded_thread.hpp"
+
+namespace vokari::controller::devices {
+namespace {
+
+using Kind = cables::CableState::Kind;
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// An unnamed worker, never joined; the program cannot go on without it.
+void spawn_worker(std::function<void()> body) {
+    try {
+        spawn_guarded("", std::move(body), [](const std::string& text) {
+            std::fprintf(stderr, "audio setup worker failed: %s\n", text.c_str());
+        }).detach();
+    } catch (const std::exception&) {
+        std::fputs("failed to spawn thread\n", stderr);
+        std::abort();
+    }
+}
+
+// A closure for the UI thread; dropped when the event loop has ended.
+void post(std::function<void()> closure) { (void)ui::post_to_ui(std::move(closure)); }
+
+void fail_preflight(const ui::MainWindow& w, const std::string& text) {
+    std::fprintf(stderr, "VOKARI_HIFI start_preflight_failed error=%s\n", text.c_str());
+    w.set_audio_preparing(false);
+    w.set_start_pending(false);
+    w.set_session_status_text(QStringLiteral("准备就绪"));
+    const QString status =
+        w.get_english_ui()
+            ? QStringLiteral("Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows "
+                             "Sound settings, then retry.")
+            : QStringLiteral("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。");
+    w.set_audio_status_text(status);
+    w.set_session_error_text(status);
+}
+
+void fail_hifi_setup(const ui::MainWindow& w, const std::string& text) {
+    std::fprintf(stderr, "VOKARI_HIFI automatic_configuration_failed error=%s\n", text.c_str());
+    w.set_audio_status_text(
+        w.get_english_ui()
+            ? QStringLiteral("Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual "
+                             "settings.")
+            : QStringLiteral("暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。"));
+}
+
+DetectionResult default_preflight(const WindowsAudioRoutes& routes) { return audio_setup::run_audio_preflight(routes); }
+
+}  // namespace
+
+std::int64_t start_mark_ms() {
+    using Clock = std::chrono::steady_clock;
+    static std::once_flag once;
+    static Clock::time_point mark;
+    std::call_once(once, [] { mark = Clock::now(); });
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - mark).count();
+}
+
+void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables::CableDetection& d) {
+    const bool en = w.get_english_ui();
+    const bool verified = audio_setup::cables_verified(s, d);
+    const Kind vb = d.vbcable.kind;
+    const Kind hifi = d.hifi.kind;
+    w.set_virtual_driver_status_text(q(audio_setup::cable_state_label(en, d.vbcable)));
+    const bool vb_detail = vb == Kind::NotReady || vb == Kind::RestartRequired || vb == Kind::NeedsAttention;
+    w.set_virtual_driver_detail_text(vb_detail ? q(audio_setup::cable_state_detail(en, d.vbcable)) : QString());
+    w.set_hifi_cable_detail_text(verified ? (en ? QStringLiteral("Installed · cable signal and isolation check passed")
+                                                : QStringLiteral("已安装 · 线路信号与隔离检测通过"))
+                                          : q(audio_setup::cable_state_detail(en, d.hifi)));
+    w.set_virtual_driver_missing(vb == Kind::NotInstalled);
+    w.set_hifi_cable_ready(hifi == Kind::Ready);
+    w.set_hifi_cable_status_text(q(audio_setup::cable_state_label(en, d.hifi)));
+    if (hifi != Kind::Ready && !w.get_audio_setup_running()) w.set_hifi_cable_busy(false);
+    w.set_hifi_cable_absent(hifi == Kind::NotInstalled);
+    w.set_hifi_state_unchanged(verified);
+    w.set_hifi_recommendation_dismissed(s.hifi_recommendation_dismissed);
+    w.set_meeting_bus_selected(s.listen_source == "meeting-bus");
+}
+
+void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings) {
+    auto guard = audio_setup::lock_settings(settings);
+    guard->hifi_recommendation_dismissed = true;
+    // Off the UI thread the choice stays in memory until the next save.
+    auto w = window.upgrade();
+    if (!w) return;
+    auto saved = settings::save_settings(*guard);
+    if (!saved) {
+        w->set_session_error_text(q(saved.error().to_string()));
+        return;
+    }
+    w->set_hifi_recommendation_dismissed(true);
+}
+
+void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps) {
+    auto main = window.upgrade();
+    if (!main) return;
+    const ui::MainWindow& w = *main;
+    if (w.get_start_pending() || w.get_hifi_guide_open() || w.get_venue_live()) {
+        w.set_session_active(false);
+        return;
+    }
+    const auto click = std::chrono::steady_clock::now();
+    w.set_route_text(QString());
+    std::fprintf(stderr, "VOKARI_START phase=click mark_ms=%lld\n", static_cast<long long>(start_mark_ms()));
+
+    std::shared_ptr<engine::StartAdmission> admission;
+    if (deps->new_admission && w.get_signed_in()) {
+        // A refused admission is not shown: the start-translation handler decides.
+        if (auto made = deps->new_admission(click)) admission = std::move(*made);
+    }
+    if (deps->commands) deps->commands->set_admission(admission);
+    if (admission && deps->start_prefetch) {
+        const bool automatic_node = w.get_managed_service() && w.get_service_node_index() == ui::ServiceNode::Automatic;
+        const int provider_index = static_cast<int>(w.get_service_provider());
+        const int provider = provider_index >= 0 && provider_index < 4 ? provider_index : 0;
+        spawn_worker([prefetch = deps->start_prefetch, admission, automatic_node, provider] {
+            prefetch(admission, automatic_node, provider);
+        });
+    }
+
+    Settings copy = *audio_setup::lock_settings(deps->settings);
+    if (copy.listen_source != "meeting-bus" || !w.get_signed_in() || w.get_pricing_pending()) {
+        w.invoke_start_translation();
+        return;
+    }
+
+    w.set_session_active(false);
+    const int seq = w.get_audio_prepare_seq();
+    const std::int32_t next = seq == INT32_MAX ? seq : seq + 1;
+    w.set_audio_prepare_seq(next);
+    w.set_audio_preparing(true);
+    w.set_start_snapshot_provider(static_cast<int>(w.get_service_provider()));
+    w.set_start_snapshot_managed(w.get_managed_service());
+    w.set_start_snapshot_route(q(audio_setup::describe_audio_preferences(copy)));
+    w.set_start_pending(true);
+    w.set_audio_setup_running(true);
+    w.set_audio_status_text(QString());
+    w.set_session_status_text(w.get_english_ui() ? QStringLiteral("Preparing audio…") : QStringLiteral("正在准备音频…"));
+
+    AudioPreflightJob job{copy.windows_audio, window, deps->settings, next};
+    auto preflight = deps->preflight ? deps->preflight : default_preflight;
+    spawn_worker([job = std::move(job), preflight = std::move(preflight)] {
+        DetectionResult result = preflight(job.routes);
+        post([job, result = std::move(result)] { finish_audio_preflight(job, result); });
+    });
+}
+
+void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult& result) {
+    auto main = job.window.upgrade();
+    if (!main) return;
+    const ui::MainWindow& w = *main;
+    w.set_audio_setup_running(false);
+    if (!w.get_audio_preparing() || w.get_audio_prepare_seq() != job.sequence) {
+        w.set_start_pending(false);
+        return;
+    }
+    if (!result) {
+        fail_preflight(w, result.error());
+        return;
+    }
+    std::string failure;
+    {
+        auto guard = audio_setup::lock_settings(job.settings);
+        Settings& s = *guard;
+        const bool window_unchanged = w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
+                                      static_cast<int>(w.get_service_provider()) == w.get_start_snapshot_provider() &&
+                                      w.get_managed_service() == w.get_start_snapshot_managed();
+        auto settled = audio_setup::settle_audio_preflight(s, job.routes, window_unchanged, *result);
+        if (settled) {
+            show_driver_status(w, s, *result);
+        } else {
+            failure = settled.error();
+        }
+    }
+    if (!failure.empty()) {
+        fail_preflight(w, failure);
+        return;
+    }
+    w.set_hifi_cable_busy(true);
+    w.set_audio_retry_pending(true);
+    w.invoke_refresh_audio_devices();
+}
+
+void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps) {
+    auto main = window.upgrade();
+    if (!main) return;
+    const ui::MainWindow& w = *main;
+    if (w.get_session_active() || w.get_venue_live() || w.get_start_pending()) return;
+    w.set_start_pending(true);
+    w.set_hifi_state_unchanged(false);
+    std::string failure;
+    {
+        auto guard = audio_setup::lock_settings(deps->settings);
+        guard->windows_cables_verified.clear();
+        if (auto saved = settings::save_settings(*guard); !saved) failure = saved.error().to_string();
+    }
+    if (!failure.empty()) {
+        w.set_start_pending(false);
+        w.set_session_error_text(q(failure));
+        return;
+    }
+    spawn_worker([window, settings = deps->settings, steps = deps->check] {
+        auto result = audio_setup::run_cable_check(settings, steps);
+        post([window, result = std::move(result)] { finish_cable_check(window, result); });
+    });
+}
+
+void finish_cable_check(const ui::MainWindowWeak& window, const Result<void, std::string>& result) {
+    auto main = window.upgrade();
+    if (!main) return;
+    const ui::MainWindow& w = *main;
+    w.set_start_pending(false);
+    if (result) {
+        w.set_hifi_state_unchanged(true);
+        w.set_session_error_text(QString());
+        w.set_hifi_cable_detail_text(
+            w.get_english_ui() ? QStringLiteral("Cable signal and isolation check passed. Use CABLE Output as the "
+                                                "meeting microphone and Hi-Fi Cable Input as its speaker.")
+                               : QStringLiteral("线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE "
+                                                "Output，扬声器设为 Hi-Fi Cable Input。"));
+    } else {
+        w.set_hifi_state_unchanged(false);
+        w.set_session_error_text(q(result.error()));
+    }
+    w.invoke_refresh_audio_devices();
+}
+
+void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result) {
+    auto main = window.upgrade();
+    if (!main) return;
+    const ui::MainWindow& w = *main;
+    w.set_start_pending(false);
+    w.set_audio_setup_running(false);
+    if (!result) {
+        fail_hifi_setup(w, result.error());
+        return;
+    }
+    std::string failure;
+    {
+        auto guard = audio_setup::lock_settings(settings);
+        Settings& s = *guard;
+        s.windows_cables_verified.clear();
+        auto applied = audio_setup::apply_audio_routes(s, *result);
+        if (!applied) {
+            failure = applied.error();
+        } else if (auto saved = settings::save_settings(s); !saved) {
+            failure = saved.error().to_string();
+        } else {
+            show_driver_status(w, s, *result);
+        }
+    }
+    if (!failure.empty()) {
+        fail_hifi_setup(w, failure);
+        return;
+    }
+    w.set_hifi_cable_busy(true);
+    w.invoke_refresh_audio_devices();
+}
+
+void sync_venue_session_active(const ui::MainWindowWeak& window, const std::function<int()>& venue_state) {
+    const int state = venue_state();
+    if (state >= 1 && state <= 3) return;
+    if (auto w = window.upgrade()) w->set_venue_session_active(false);
+}
+
+void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    window.on_start_clicked([weak, deps] { start_clicked(weak, deps); });
+    if (auto detection = deps->detect()) {
+        auto guard = audio_setup::lock_settings(deps->settings);
+        show_driver_status(window, *guard, *detection);
+    }
+    window.on_dismiss_hifi_recommendation([weak, settings = deps->settings] {
+        dismiss_hifi_recommendation(weak, settings);
+    });
+    window.on_run_cable_check([weak, deps] { run_cable_check(weak, deps); });
+}
+
+}  // namespace vokari::controller::devices

@@ -1,0 +1,74 @@
+#pragma once
+// The window's side of the two virtual cables: their status, the start click with its audio
+// preflight, the cable check and the Hi-Fi Cable setup result. Handlers and result closures run
+// on the UI thread; workers touch no window property and report through a posted closure.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "cables/cable_check.hpp"
+#include "settings.hpp"
+#include "vokari/cables/detection.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::engine {
+class SessionCommands;
+struct StartAdmission;
+}  // namespace vokari::engine
+
+namespace vokari::controller::devices {
+
+using DetectionResult = Result<cables::CableDetection, std::string>;
+
+struct DeviceWindowDeps {
+    SharedSettings settings;
+    engine::SessionCommands* commands = nullptr;  // where a click stores its start admission
+    // The signed-in account's meeting start admission for a click at that instant; empty without
+    // the account service.
+    std::function<Result<std::shared_ptr<engine::StartAdmission>, std::string>(std::chrono::steady_clock::time_point)>
+        new_admission;
+    // Fills the admission's prefetch; runs on a worker of its own, never joined.
+    std::function<void(std::shared_ptr<engine::StartAdmission> admission, bool automatic_node, int provider)>
+        start_prefetch;
+    // The workers' steps; tests put scripted ones here.
+    std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };
+    std::function<DetectionResult(const WindowsAudioRoutes&)> preflight;  // default: the Hi-Fi Cable format setup
+    audio_setup::CableCheckSteps check;
+};
+
+// Milliseconds since the process-wide start mark; the first caller sets the mark and reads 0.
+std::int64_t start_mark_ms();
+
+// Writes the two cables' state into the window. The caller holds the settings' lock.
+void show_driver_status(const ui::MainWindow& window, const Settings& settings,
+                        const cables::CableDetection& detection);
+
+void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings);
+
+void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps);
+
+struct AudioPreflightJob {
+    WindowsAudioRoutes routes;  // as at the click
+    ui::MainWindowWeak window;
+    SharedSettings settings;
+    std::int32_t sequence = 0;  // the preparation's audio_prepare_seq
+};
+void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult& result);
+
+void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps);
+void finish_cable_check(const ui::MainWindowWeak& window, const Result<void, std::string>& result);
+
+// The result of the Hi-Fi Cable automatic configuration, posted by its worker.
+void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result);
+
+// Clears the window's venue session flag unless the venue session is live (states 1 to 3);
+// `venue_state` reads the venue controller's state.
+void sync_venue_session_active(const ui::MainWindowWeak& window, const std::function<int()>& venue_state);
+
+// Registers start_clicked, dismiss_hifi_recommendation and run_cable_check, then shows the first
+// driver status (a failed detection leaves the status at its start values).
+void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps);
+
+}  // namespace vokari::controller::devices

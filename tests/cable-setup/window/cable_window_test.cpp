@@ -1,0 +1,449 @@
+// The window's side of the cables: driver status, the start click with its audio preflight, the
+// cable check and the Hi-Fi Cable setup result, on the real window with scripted cable steps.
+#include "vokari/engine/commands.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+#include <QVariant>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "cables/audio_setup.hpp"
+#include "controller/devices/device_window.hpp"
+#include "detections.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::controller::devices {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using cables::CableDetection;
+using cables::CableState;
+using Kind = CableState::Kind;
+
+using cable_fixtures::detection;
+using cable_fixtures::ready_pair;
+
+// Properties the application only writes are read back from the window object.
+QString text(const ui::MainWindow& w, const char* name) { return w.window()->property(name).toString(); }
+bool flag(const ui::MainWindow& w, const char* name) { return w.window()->property(name).toBool(); }
+
+const WindowsAudioRoutes kDetected{"vb-out", "vb-in", "hf-out", "hf-in"};
+
+class CableWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto made = ui::MainWindow::create();
+        ASSERT_TRUE(made) << made.error().message;
+        window_ = std::make_unique<ui::MainWindow>(std::move(made).value());
+    }
+    static void TearDownTestSuite() { window_.reset(); }
+
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("vokari-cable-window-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        ::setenv("APPDATA", dir.c_str(), 1);
+        const auto& w = win();
+        for (auto setter : {&ui::MainWindow::set_start_pending, &ui::MainWindow::set_session_active,
+                             &ui::MainWindow::set_venue_live, &ui::MainWindow::set_audio_preparing,
+                             &ui::MainWindow::set_audio_setup_running, &ui::MainWindow::set_audio_retry_pending,
+                             &ui::MainWindow::set_pricing_pending, &ui::MainWindow::set_english_ui,
+                             &ui::MainWindow::set_hifi_state_unchanged}) {
+            (w.*setter)(false);
+        }
+        w.set_signed_in(true);
+        w.set_session_mode(ui::SessionMode::Meeting);
+        w.set_session_error_text(QString());
+        w.set_audio_status_text(QString());
+        w.on_start_translation([this] { ++starts; });
+        w.on_refresh_audio_devices([this] { ++refreshes; });
+        Settings s;
+        s.listen_source = "meeting-bus";
+        s.windows_audio = kDetected;
+        settings = make_shared_settings(s);
+    }
+    void TearDown() override {
+        const auto& w = win();
+        w.on_start_translation([] {});
+        w.on_refresh_audio_devices([] {});
+        fs::remove_all(dir);
+    }
+
+    static const ui::MainWindow& win() { return *window_; }
+    Settings saved_copy() { return *audio_setup::lock_settings(settings); }
+    bool saved_on_disk() const { return fs::exists(dir / "Vokari" / "settings.toml"); }
+
+    // Runs the UI thread's posted closures until `done` holds; the workers finish at their pace.
+    template <class Pred>
+    void pump_until(Pred done) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(2ms);
+        }
+        ASSERT_TRUE(done());
+    }
+
+    std::shared_ptr<DeviceWindowDeps> deps() {
+        auto d = std::make_shared<DeviceWindowDeps>();
+        d->settings = settings;
+        d->new_admission = [this](std::chrono::steady_clock::time_point) -> Result<std::shared_ptr<engine::StartAdmission>, std::string> {
+            ++admissions;
+            return std::make_shared<engine::StartAdmission>();
+        };
+        return d;
+    }
+
+    fs::path dir;
+    SharedSettings settings;
+    int starts = 0;
+    int refreshes = 0;
+    int admissions = 0;
+    static std::unique_ptr<ui::MainWindow> window_;
+};
+std::unique_ptr<ui::MainWindow> CableWindow::window_;
+
+TEST_F(CableWindow, DriverStatusShowsStatesAndDetails) {
+    const auto& w = win();
+    Settings s;
+    s.hifi_recommendation_dismissed = true;
+    s.listen_source = "system";
+    CableDetection d = detection(Kind::Ready, Kind::NotInstalled);
+    d.vbcable = CableState::attention("Duplicate driver devices");
+    w.set_hifi_cable_busy(true);
+    show_driver_status(w, s, d);
+    EXPECT_EQ(text(w, "virtual_driver_status_text"), QStringLiteral("异常"));
+    EXPECT_EQ(text(w, "virtual_driver_detail_text"), QStringLiteral("需要检查: Duplicate driver devices"));
+    EXPECT_EQ(text(w, "hifi_cable_status_text"), QStringLiteral("未安装"));
+    EXPECT_TRUE(flag(w, "hifi_cable_absent"));
+    EXPECT_FALSE(w.get_hifi_cable_ready());
+    EXPECT_FALSE(flag(w, "virtual_driver_missing"));
+    EXPECT_TRUE(flag(w, "hifi_recommendation_dismissed"));
+    EXPECT_FALSE(w.get_meeting_bus_selected());
+
+    // A ready or missing VB-CABLE has no detail.
+    for (Kind vb : {Kind::Ready, Kind::NotInstalled}) {
+        w.set_virtual_driver_detail_text(QStringLiteral("stale"));
+        show_driver_status(w, s, detection(vb, Kind::Ready));
+        EXPECT_EQ(text(w, "virtual_driver_detail_text"), QString());
+        EXPECT_EQ(flag(w, "virtual_driver_missing"), vb == Kind::NotInstalled);
+    }
+    w.set_english_ui(true);
+    show_driver_status(w, s, detection(Kind::RestartRequired, Kind::Ready));
+    EXPECT_EQ(text(w, "virtual_driver_status_text"), QStringLiteral("Restart required"));
+    EXPECT_EQ(w.get_hifi_cable_detail_text(), QStringLiteral("Installed · endpoints ready"));
+    EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
+}
+
+TEST_F(CableWindow, VerifiedCablesShowTheCheckAndABusyCableStaysBusyWhileSetupRuns) {
+    const auto& w = win();
+    const CableDetection d = ready_pair();
+    Settings s;
+    s.windows_audio = kDetected;
+    s.windows_cables_verified = cables::cable_fingerprint(d);
+    s.listen_source = "meeting-bus";
+    show_driver_status(w, s, d);
+    EXPECT_EQ(w.get_hifi_cable_detail_text(), QStringLiteral("已安装 · 线路信号与隔离检测通过"));
+    EXPECT_TRUE(flag(w, "hifi_state_unchanged"));
+    EXPECT_TRUE(w.get_meeting_bus_selected());
+
+    // Another route: no longer verified.
+    s.windows_audio.speak_render_id = "other";
+    show_driver_status(w, s, d);
+    EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
+
+    w.set_hifi_cable_busy(true);
+    w.set_audio_setup_running(true);
+    show_driver_status(w, s, detection(Kind::Ready, Kind::NotReady));
+    EXPECT_TRUE(flag(w, "hifi_cable_busy"));
+    w.set_audio_setup_running(false);
+    show_driver_status(w, s, detection(Kind::Ready, Kind::NotReady));
+    EXPECT_FALSE(flag(w, "hifi_cable_busy"));
+}
+
+TEST_F(CableWindow, ClickRefusedWhileBusyOnlyClearsTheSessionFlag) {
+    const auto& w = win();
+    auto d = deps();
+    for (auto flag : {&ui::MainWindow::set_start_pending, &ui::MainWindow::set_venue_live}) {
+        (w.*flag)(true);
+        w.set_session_active(true);
+        start_clicked(w.as_weak(), d);
+        EXPECT_FALSE(w.get_session_active());
+        (w.*flag)(false);
+    }
+    EXPECT_EQ(admissions, 0);
+    EXPECT_EQ(starts, 0);
+}
+
+TEST_F(CableWindow, ClickWithoutPreparationStartsAtOnce) {
+    const auto& w = win();
+    struct Case {
+        const char* source;
+        bool signed_in;
+        bool pricing;
+    };
+    int preflights = 0;
+    auto d = deps();
+    d->preflight = [&](const WindowsAudioRoutes&) -> DetectionResult {
+        ++preflights;
+        return Err(std::string("unexpected"));
+    };
+    int expected = 0;
+    for (const Case c : {Case{"system", true, false}, Case{"meeting-bus", false, false}, Case{"meeting-bus", true, true},
+                         Case{"app:/usr/bin/zoom", true, false}}) {
+        audio_setup::lock_settings(settings)->listen_source = c.source;
+        w.set_signed_in(c.signed_in);
+        w.set_pricing_pending(c.pricing);
+        start_clicked(w.as_weak(), d);
+        EXPECT_EQ(starts, ++expected) << c.source;
+        EXPECT_FALSE(w.get_start_pending());
+    }
+    EXPECT_EQ(preflights, 0);
+    EXPECT_EQ(admissions, 3) << "an admission only while signed in";
+}
+
+TEST_F(CableWindow, PrefetchGetsTheNodeChoiceAndAKnownProvider) {
+    const auto& w = win();
+    struct Case {
+        bool managed;
+        ui::ServiceNode node;
+        int provider;
+        bool automatic;
+        int expected_provider;
+    };
+    audio_setup::lock_settings(settings)->listen_source = "system";
+    for (const Case c : {Case{true, ui::ServiceNode::Automatic, 2, true, 2}, Case{true, ui::ServiceNode::Shanghai, 3, false, 3},
+                         Case{false, ui::ServiceNode::Automatic, 1, false, 1}, Case{true, ui::ServiceNode::Automatic, 5, true, 0}}) {
+        w.set_managed_service(c.managed);
+        w.set_service_node_index(c.node);
+        w.set_service_provider(static_cast<ui::ServiceProvider>(c.provider));
+        auto got = std::make_shared<std::promise<std::pair<bool, int>>>();
+        auto seen = got->get_future();
+        auto d = deps();
+        d->start_prefetch = [got](std::shared_ptr<engine::StartAdmission> admission, bool automatic, int provider) {
+            EXPECT_TRUE(admission);
+            got->set_value({automatic, provider});
+        };
+        start_clicked(w.as_weak(), d);
+        ASSERT_EQ(seen.wait_for(60s), std::future_status::ready);
+        EXPECT_EQ(seen.get(), std::make_pair(c.automatic, c.expected_provider)) << c.provider;
+    }
+    w.set_service_provider(ui::ServiceProvider::Doubao);
+}
+
+TEST_F(CableWindow, PreflightStoresTheRoutesAndHandsOverToTheDetection) {
+    const auto& w = win();
+    audio_setup::lock_settings(settings)->windows_cables_verified = "old";
+    auto d = deps();
+    WindowsAudioRoutes seen;
+    d->preflight = [&](const WindowsAudioRoutes& routes) -> DetectionResult {
+        seen = routes;
+        return ready_pair();
+    };
+    const int seq = w.get_audio_prepare_seq();
+    start_clicked(w.as_weak(), d);
+    EXPECT_TRUE(w.get_start_pending());
+    EXPECT_TRUE(w.get_audio_preparing());
+    EXPECT_EQ(w.get_audio_prepare_seq(), seq + 1);
+    EXPECT_EQ(w.get_start_snapshot_route(), QString::fromStdString(audio_setup::describe_audio_preferences(saved_copy())));
+    EXPECT_EQ(starts, 0);
+
+    pump_until([&] { return refreshes == 1; });
+    EXPECT_EQ(seen, kDetected);
+    EXPECT_FALSE(w.get_audio_setup_running());
+    EXPECT_TRUE(w.get_audio_retry_pending());
+    EXPECT_TRUE(flag(w, "hifi_cable_busy"));
+    EXPECT_TRUE(w.get_start_pending()) << "the detection's hand-over starts the session";
+    EXPECT_EQ(saved_copy().windows_cables_verified, "");
+    EXPECT_TRUE(saved_on_disk());
+    EXPECT_EQ(starts, 0);
+}
+
+TEST_F(CableWindow, PreflightFailuresEndThePreparationWithTheFixedText) {
+    const auto& w = win();
+    struct Case {
+        const char* what;
+        std::function<void()> during;
+        DetectionResult result;
+    };
+    const std::vector<Case> cases = {
+        {"preflight error", [] {}, Err(std::string("Hi-Fi Cable format could not be set"))},
+        {"source changed", [&] { audio_setup::lock_settings(settings)->listen_source = "system"; },
+         ready_pair()},
+        {"provider changed", [&] { w.set_service_provider(ui::ServiceProvider::Qwen); },
+         ready_pair()},
+    };
+    w.set_service_provider(ui::ServiceProvider::Doubao);
+    for (const auto& c : cases) {
+        SetUp();
+        w.set_service_provider(ui::ServiceProvider::Doubao);
+        std::promise<void> release;
+        auto gate = release.get_future().share();
+        auto d = deps();
+        d->preflight = [gate, r = c.result](const WindowsAudioRoutes&) {
+            gate.wait();
+            return r;
+        };
+        start_clicked(w.as_weak(), d);
+        c.during();
+        release.set_value();
+        pump_until([&] { return !w.get_start_pending(); });
+        EXPECT_FALSE(w.get_audio_preparing()) << c.what;
+        EXPECT_EQ(w.get_session_status_text(), QStringLiteral("准备就绪")) << c.what;
+        EXPECT_EQ(text(w, "session_error_text"),
+                  QStringLiteral("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。"))
+            << c.what;
+        EXPECT_EQ(w.get_audio_status_text(), text(w, "session_error_text"));
+        EXPECT_FALSE(saved_on_disk()) << c.what << ": settings untouched";
+        EXPECT_EQ(refreshes, 0);
+    }
+}
+
+TEST_F(CableWindow, CancelledPreparationOnlyReleasesTheStart) {
+    const auto& w = win();
+    std::promise<void> release;
+    auto gate = release.get_future().share();
+    auto d = deps();
+    d->preflight = [gate](const WindowsAudioRoutes&) -> DetectionResult {
+        gate.wait();
+        return ready_pair();
+    };
+    start_clicked(w.as_weak(), d);
+    w.invoke_cancel_audio_preparation();
+    EXPECT_TRUE(w.get_start_pending()) << "held while the preflight still runs";
+    release.set_value();
+    pump_until([&] { return !w.get_start_pending(); });
+    EXPECT_FALSE(w.get_audio_setup_running());
+    EXPECT_FALSE(saved_on_disk());
+    EXPECT_EQ(refreshes, 0);
+    EXPECT_EQ(text(w, "session_error_text"), QString());
+}
+
+TEST_F(CableWindow, CableCheckIsRefusedWhileBusyWithoutTouchingTheVerifiedState) {
+    const auto& w = win();
+    audio_setup::lock_settings(settings)->windows_cables_verified = "fp";
+    w.set_hifi_state_unchanged(true);
+    for (auto flag : {&ui::MainWindow::set_session_active, &ui::MainWindow::set_venue_live,
+                       &ui::MainWindow::set_start_pending}) {
+        (w.*flag)(true);
+        run_cable_check(w.as_weak(), deps());
+        (w.*flag)(false);
+    }
+    EXPECT_TRUE(flag(w, "hifi_state_unchanged"));
+    EXPECT_EQ(saved_copy().windows_cables_verified, "fp");
+    EXPECT_FALSE(saved_on_disk());
+}
+
+TEST_F(CableWindow, PassedCableCheckRecordsTheFingerprint) {
+    const auto& w = win();
+    auto d = deps();
+    int tones = 0;
+    d->check.detect = [] { return Result<CableDetection, Error>(ready_pair()); };
+    d->check.verify_isolation = [&](const cables::CableRoutes&) -> Result<void, Error> {
+        ++tones;
+        return {};
+    };
+    run_cable_check(w.as_weak(), d);
+    EXPECT_TRUE(w.get_start_pending());
+    EXPECT_TRUE(saved_on_disk()) << "the verified state is cleared on disk before the worker starts";
+    pump_until([&] { return refreshes == 1; });
+    EXPECT_EQ(tones, 1);
+    EXPECT_FALSE(w.get_start_pending());
+    EXPECT_TRUE(flag(w, "hifi_state_unchanged"));
+    EXPECT_EQ(w.get_hifi_cable_detail_text(),
+              QStringLiteral("线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。"));
+    EXPECT_EQ(saved_copy().windows_cables_verified, cables::cable_fingerprint(ready_pair()));
+}
+
+TEST_F(CableWindow, FailedCableCheckShowsItsTextAndStaysUnverified) {
+    const auto& w = win();
+    auto d = deps();
+    CableDetection mismatched = ready_pair();
+    mismatched.hifi = CableState::attention("different sample rates");
+    d->check.detect = [mismatched] { return Result<CableDetection, Error>(mismatched); };
+    d->check.verify_isolation = [](const cables::CableRoutes&) -> Result<void, Error> {
+        ADD_FAILURE() << "no tone without both cables ready";
+        return {};
+    };
+    run_cable_check(w.as_weak(), d);
+    pump_until([&] { return refreshes == 1; });
+    EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
+    EXPECT_EQ(text(w, "session_error_text"), QStringLiteral("Both cables must be ready; check driver status and sample rates"));
+    EXPECT_EQ(saved_copy().windows_cables_verified, "");
+}
+
+TEST_F(CableWindow, HifiSetupResult) {
+    const auto& w = win();
+    w.set_start_pending(true);
+    w.set_audio_setup_running(true);
+    w.set_hifi_cable_busy(false);
+    finish_hifi_setup(w.as_weak(), settings, Err(std::string("format refused")));
+    EXPECT_FALSE(w.get_start_pending());
+    EXPECT_FALSE(w.get_audio_setup_running());
+    EXPECT_FALSE(flag(w, "hifi_cable_busy"));
+    EXPECT_EQ(w.get_audio_status_text(),
+              QStringLiteral("暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。"));
+    EXPECT_EQ(refreshes, 0);
+
+    audio_setup::lock_settings(settings)->windows_cables_verified = "fp";
+    finish_hifi_setup(w.as_weak(), settings, ready_pair());
+    EXPECT_TRUE(flag(w, "hifi_cable_busy"));
+    EXPECT_EQ(refreshes, 1);
+    EXPECT_EQ(saved_copy().windows_cables_verified, "") << "a new format needs a new check";
+    EXPECT_TRUE(saved_on_disk());
+    EXPECT_EQ(text(w, "hifi_cable_status_text"), QStringLiteral("已就绪"));
+}
+
+TEST_F(CableWindow, DismissingTheRecommendationSavesIt) {
+    const auto& w = win();
+    w.set_hifi_recommendation_dismissed(false);
+    dismiss_hifi_recommendation(w.as_weak(), settings);
+    EXPECT_TRUE(saved_copy().hifi_recommendation_dismissed);
+    EXPECT_TRUE(saved_on_disk());
+    EXPECT_TRUE(flag(w, "hifi_recommendation_dismissed"));
+
+    // Off the UI thread: memory only.
+    fs::remove_all(dir / "Vokari");
+    audio_setup::lock_settings(settings)->hifi_recommendation_dismissed = false;
+    const ui::MainWindowWeak weak = w.as_weak();
+    std::thread([&] { dismiss_hifi_recommendation(weak, settings); }).join();
+    EXPECT_TRUE(saved_copy().hifi_recommendation_dismissed);
+    EXPECT_FALSE(saved_on_disk());
+}
+
+TEST_F(CableWindow, VenueFlagIsClearedOnlyWhenTheVenueIsNotLive) {
+    const auto& w = win();
+    for (int state = 0; state <= 5; ++state) {
+        w.set_venue_session_active(true);
+        sync_venue_session_active(w.as_weak(), [state] { return state; });
+        EXPECT_EQ(flag(w, "venue_session_active"), state >= 1 && state <= 3) << state;
+    }
+}
+
+TEST_F(CableWindow, RegisteredHandlersAnswerTheWindowsCallbacks) {
+    const auto& w = win();
+    auto d = deps();
+    d->detect = [] { return Result<CableDetection, Error>(detection(Kind::NotInstalled, Kind::Ready)); };
+    audio_setup::lock_settings(settings)->listen_source = "system";
+    register_device_window_handlers(w, d);
+    EXPECT_TRUE(flag(w, "virtual_driver_missing"));
+    EXPECT_TRUE(w.get_hifi_cable_ready());
+    w.invoke_start_clicked();
+    EXPECT_EQ(starts, 1);
+    w.invoke_dismiss_hifi_recommendation();
+    EXPECT_TRUE(saved_copy().hifi_recommendation_dismissed);
+}
+
+}  // namespace
+}  // namespace vokari::controller::devices
