@@ -21,7 +21,9 @@
 #include <thread>
 
 #include "controller/engine_runtime.hpp"
+#include "controller/meeting_language_control.hpp"
 #include "controller/session_control.hpp"
+#include "controller/settings_controls.hpp"
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "credentials.hpp"
@@ -269,6 +271,10 @@ int main(int argc, char** argv) {
         window.set_archive_status_text(QString::fromStdString("会话记录不可用：" + loaded.error().message));
     }
 
+    // The one shared settings record; every control below saves through it.
+    auto shared_settings = make_shared_settings(settings);
+    const controller::SettingsSaver save = [](const Settings& s) { return settings::save_settings(s); };
+
     // Saved choices.
     window.set_service_provider(settings.provider == "qwen" ? ui::ServiceProvider::Qwen : ui::ServiceProvider::Doubao);
     window.set_language_pair_index(settings.direction == "en-zh" ? 1 : 0);
@@ -299,7 +305,6 @@ int main(int argc, char** argv) {
     }
 
     // The engine's inputs and the window's start and stop.
-    auto shared_settings = make_shared_settings(settings);
     auto& inputs = session.inputs();
     inputs.ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
     inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
@@ -315,6 +320,20 @@ int main(int argc, char** argv) {
     control->language_direction = inputs.language_direction;
     control->speak_route = true;
     controller::wire_session_control(window, control);
+
+    // Settings controls: the meeting's languages, the voice pickers, the ear monitor, the coach.
+    auto meeting_languages = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+        window.as_weak(), shared_settings, inputs.language_direction, save,
+        [commands = &session.commands] {
+            // A running meeting picks up the new languages only through a fresh start.
+            commands->stop(engine::kSpeak);
+            commands->stop(engine::kListen);
+        },
+        controller::apply_direction_index});
+    const auto language_poll = controller::wire_meeting_languages(window, meeting_languages);
+    controller::refresh_voice_picker(window, *shared_settings->lock());
+    if (session.monitor) controller::apply_speak_monitor_settings(window, shared_settings, session.monitor, save);
+    const controller::ConfigurationCoach coach(window, shared_settings, save);
 
     auto runtime = controller::EngineRuntime::start(session, startup::meeting_transport_flag() ? 2 : 1);
     if (!runtime) fatal(runtime.error().message);

@@ -155,9 +155,9 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
     window.on_set_monitor_volume([d](int value) { set_monitor_volume(*d, value); });
 }
 
-std::unique_ptr<QTimer> install_configuration_coach(const ui::MainWindow& window, SharedSettings settings,
-                                                    SettingsSaver save) {
-    window.on_finish_configuration_coach([settings, save] {
+ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, SettingsSaver save)
+    : window_(window.as_weak()), settings_(std::move(settings)), timer_(std::make_unique<QTimer>()) {
+    window.on_finish_configuration_coach([settings = settings_, save = std::move(save)] {
         auto s = settings->lock();
         s->configuration_coach_complete = true;
         if (auto saved = save(*s); !saved) {
@@ -166,18 +166,20 @@ std::unique_ptr<QTimer> install_configuration_coach(const ui::MainWindow& window
             std::fflush(stderr);
         }
     });
-    auto timer = std::make_unique<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout,
-                     [done = std::make_shared<bool>(false), settings, weak = window.as_weak()] {
-                         if (*done) return;
-                         if (settings->lock()->configuration_coach_complete) return;
-                         auto w = weak.upgrade();
-                         if (!w || !coach_may_offer(*w)) return;
-                         w->invoke_offer_setup_tips();
-                         if (w->get_setup_tips_open()) *done = true;
-                     });
-    timer->start(500);
-    return timer;
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(); });
+    timer_->start(500);
+}
+
+ConfigurationCoach::~ConfigurationCoach() = default;
+
+void ConfigurationCoach::tick() {
+    if (done_) return;
+    // The window is never touched while the settings are locked.
+    if (settings_->lock()->configuration_coach_complete) return;
+    auto w = window_.upgrade();
+    if (!w || !coach_may_offer(*w)) return;
+    w->invoke_offer_setup_tips();
+    if (w->get_setup_tips_open()) done_ = true;
 }
 
 }  // namespace vokari::controller

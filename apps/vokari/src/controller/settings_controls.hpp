@@ -24,8 +24,23 @@ bool change_voice(const ui::MainWindow& window, Settings& stored, std::size_t ro
 void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,
                                   std::shared_ptr<audio::SpeakMonitor> monitor, SettingsSaver save);
 
-// Registers the finished-guide handler and starts the 500 ms coach; keep the timer for the run.
-std::unique_ptr<QTimer> install_configuration_coach(const ui::MainWindow& window, SharedSettings settings,
-                                                    SettingsSaver save);
+// Offers the setup tips once per run, at a quiet moment, until the user has finished them.
+class ConfigurationCoach {
+public:
+    // Registers the finished-guide handler and starts the 500 ms poll.
+    ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, SettingsSaver save);
+    ~ConfigurationCoach();
+    ConfigurationCoach(const ConfigurationCoach&) = delete;
+    ConfigurationCoach& operator=(const ConfigurationCoach&) = delete;
+
+    // One poll, as the timer runs it.
+    void tick();
+
+private:
+    ui::MainWindowWeak window_;
+    SharedSettings settings_;
+    bool done_ = false;
+    std::unique_ptr<QTimer> timer_;
+};
 
 }  // namespace vokari::controller
