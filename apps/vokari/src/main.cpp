@@ -21,12 +21,16 @@
 #include <thread>
 
 #include "controller/engine_runtime.hpp"
+#include "controller/listen_link.hpp"
+#include "controller/listen_source_control.hpp"
 #include "controller/meeting_language_control.hpp"
 #include "controller/session_control.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "credentials.hpp"
+#include "devices/choices.hpp"
+#include "devices/listen_output.hpp"
 #include "settings.hpp"
 #include "startup/rtc_installation.hpp"
 #include "startup/startup_lines.hpp"
@@ -240,6 +244,17 @@ int main(int argc, char** argv) {
         log::err("VOKARI_VIRTUAL_MIC audio unavailable");
     }
 
+    // The listen output follows the saved choice before the window opens.
+    std::shared_ptr<devices::ListenOutputControl> listen_output;
+    devices::OutputStatus output_status;
+    if (auto started = devices::ListenOutputControl::start(settings.listen_output, listen_queue, session.monitor)) {
+        listen_output = std::move(started).value();
+        output_status = listen_output->status();
+    } else {
+        log::err("VOKARI_HEADPHONES " + started.error().message);
+    }
+    const bool voice_output_ready = output_status.ready && output_status.preference == settings.listen_output;
+
     // The window.
     auto created = ui::MainWindow::create();
     if (!created) fatal("window: " + created.error().message);
@@ -283,7 +298,34 @@ int main(int argc, char** argv) {
 
     // The microphone feeds the engine's capture channel.
     auto microphone = open_microphone(controller, settings.mic_source, session.mic_forwarder);
-    const bool routes_ready = virtual_mic_opened && microphone.has_value();
+    // The listen source: the saved one is applied before the window opens.
+    auto control = std::make_shared<controller::SessionControl>();
+    std::vector<devices::ListenSource> sources{devices::ListenSource::off(), devices::ListenSource::meeting_bus(),
+                                               devices::ListenSource::system()};
+    const auto first_source = sources[devices::find_or_add_listen_source(sources, settings.listen_source)];
+    std::shared_ptr<controller::ListenSourceControl> listen_source;
+    bool listen_source_ready = false;
+    if (auto started = controller::ListenSourceControl::start(
+            first_source, controller::ListenSourceControl::device_capture(
+                              audio_host_path(), static_cast<std::uint32_t>(platform::process_id()),
+                              session.capture_sender,
+                              std::make_shared<controller::WindowListenLink>(window.as_weak(), control)))) {
+        listen_source = std::move(started).value();
+        const auto state = listen_source->snapshot();
+        using Kind = devices::ListenSource::Kind;
+        listen_source_ready = first_source.kind == Kind::MeetingBus ? state.ready
+                              : first_source.kind == Kind::System || first_source.kind == Kind::Process;
+        if (state.ready) {
+            log::out("VOKARI_TAP source=" + devices::listen_source_label(first_source));
+        } else if (state.error) {
+            log::err("VOKARI_TAP " + *state.error);
+        }
+    } else {
+        log::err("VOKARI_TAP " + started.error().message);
+    }
+    window.set_listen_source_ready(listen_source_ready);
+    const bool routes_ready =
+        (virtual_mic_opened && microphone.has_value()) || (listen_source_ready && voice_output_ready);
     window.set_routes_ready(routes_ready);
     if (!routes_ready) window.set_session_error_text(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
 
@@ -314,11 +356,11 @@ int main(int argc, char** argv) {
     inputs.rtc_sdk_audio = *rtc;
     inputs.language_direction->set(
         api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en()));
-    auto control = std::make_shared<controller::SessionControl>();
     control->commands = &session.commands;
     control->settings = shared_settings;
     control->language_direction = inputs.language_direction;
-    control->speak_route = true;
+    control->speak_route = virtual_mic_opened && microphone.has_value();
+    control->listen_route = listen_source_ready && voice_output_ready;
     controller::wire_session_control(window, control);
 
     // Settings controls: the meeting's languages, the voice pickers, the ear monitor, the coach.
@@ -361,6 +403,7 @@ int main(int argc, char** argv) {
     // Shutdown: inputs first, then the engine within its bound, then the archive.
     const auto shutdown_began = std::chrono::steady_clock::now();
     microphone.reset();
+    listen_source.reset();
     window.set_mic_level(0);
     window.set_mic_status_text(QStringLiteral("等待麦克风输入"));
     const bool engine_finished = (*runtime)->stop_and_wait(kShutdownBound);
