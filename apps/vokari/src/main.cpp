@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "controller/device_timers.hpp"
 #include "controller/engine_runtime.hpp"
 #include "controller/listen_link.hpp"
 #include "controller/listen_source_control.hpp"
@@ -300,9 +301,9 @@ int main(int argc, char** argv) {
     auto microphone = open_microphone(controller, settings.mic_source, session.mic_forwarder);
     // The listen source: the saved one is applied before the window opens.
     auto control = std::make_shared<controller::SessionControl>();
-    std::vector<devices::ListenSource> sources{devices::ListenSource::off(), devices::ListenSource::meeting_bus(),
-                                               devices::ListenSource::system()};
-    const auto first_source = sources[devices::find_or_add_listen_source(sources, settings.listen_source)];
+    std::vector<devices::ListenSource> sources{devices::ListenSource::off(), devices::ListenSource::system()};
+    const std::size_t source_index = devices::find_or_add_listen_source(sources, settings.listen_source);
+    const auto first_source = sources[source_index];
     std::shared_ptr<controller::ListenSourceControl> listen_source;
     bool listen_source_ready = false;
     if (auto started = controller::ListenSourceControl::start(
@@ -327,6 +328,25 @@ int main(int argc, char** argv) {
     const bool routes_ready =
         (virtual_mic_opened && microphone.has_value()) || (listen_source_ready && voice_output_ready);
     window.set_routes_ready(routes_ready);
+
+    // What the device pickers start from; the device timers keep it current.
+    auto device_selection = std::make_shared<controller::DeviceSelection>();
+    {
+        auto& sel = *device_selection;
+        sel.microphones = devices::input_device_choices_or_default();
+        sel.microphone =
+            devices::find_or_add_device_choice(sel.microphones, settings.mic_source, devices::default_input_device_id());
+        sel.sources = sources;
+        sel.source = source_index;
+        sel.outputs = devices::output_device_options(devices::output_devices_or_empty(),
+                                                     devices::default_physical_output());
+        sel.output = devices::find_or_add_output_option(sel.outputs, settings.listen_output);
+        sel.listen_cable_ready = listen_source_ready && first_source.kind == devices::ListenSource::Kind::MeetingBus;
+        sel.microphone_active = microphone.has_value();
+        sel.listen_source_ready = listen_source_ready;
+        sel.virtual_mic_opened = virtual_mic_opened;
+        sel.voice_output_ready = voice_output_ready;
+    }
     if (!routes_ready) window.set_session_error_text(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
 
     // Provider keys: the environment first, then the credentials file.
@@ -377,6 +397,18 @@ int main(int argc, char** argv) {
     if (session.monitor) controller::apply_speak_monitor_settings(window, shared_settings, session.monitor, save);
     const controller::ConfigurationCoach coach(window, shared_settings, save);
 
+    // Device scans run on their own thread; the timers bring their results to the window.
+    std::shared_ptr<controller::AudioCatalog> audio_catalog;
+    if (auto spawned = controller::AudioCatalog::spawn(controller::CatalogSources::devices(
+            audio_host_path(), static_cast<std::uint32_t>(platform::process_id())))) {
+        audio_catalog = std::move(spawned).value();
+    } else {
+        log::err("VOKARI_CATALOG " + spawned.error().message);
+    }
+    const controller::DeviceTimers device_timers(controller::DeviceTimers::Deps{
+        window.as_weak(), shared_settings, device_selection, audio_catalog, listen_output, listen_source,
+        {virtual_mic_queue, listen_queue}});
+
     auto runtime = controller::EngineRuntime::start(session, startup::meeting_transport_flag() ? 2 : 1);
     if (!runtime) fatal(runtime.error().message);
 
@@ -403,7 +435,7 @@ int main(int argc, char** argv) {
     // Shutdown: inputs first, then the engine within its bound, then the archive.
     const auto shutdown_began = std::chrono::steady_clock::now();
     microphone.reset();
-    listen_source.reset();
+    if (listen_source) listen_source->stop();
     window.set_mic_level(0);
     window.set_mic_status_text(QStringLiteral("等待麦克风输入"));
     const bool engine_finished = (*runtime)->stop_and_wait(kShutdownBound);
