@@ -32,6 +32,7 @@
 #include "credentials.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_output.hpp"
+#include "session_voice.hpp"
 #include "settings.hpp"
 #include "startup/rtc_installation.hpp"
 #include "startup/startup_lines.hpp"
@@ -373,6 +374,7 @@ int main(int argc, char** argv) {
     // Without an account service only the user's own keys can carry a session.
     inputs.personal_mode = std::make_shared<engine::Shared<bool>>(true);
     inputs.history = history;
+    inputs.settings = std::make_shared<session_voice::AppEngineSettings>(shared_settings);
     inputs.rtc_sdk_audio = *rtc;
     inputs.language_direction->set(
         api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en()));
