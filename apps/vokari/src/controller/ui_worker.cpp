@@ -1,5 +1,8 @@
 #include "controller/ui_worker.hpp"
 
+#include "vokari/core/guarded_thread.hpp"
+#include "vokari/core/log.hpp"
+
 namespace vokari::controller {
 
 void start_plain_worker(std::function<void()> call) {

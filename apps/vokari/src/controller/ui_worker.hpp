@@ -11,11 +11,12 @@
 #include <string>
 #include <system_error>
 
-#include "vokari/core/guarded_thread.hpp"
-#include "vokari/core/log.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::controller {
+
+// Runs a plain blocking call on its own thread (the sound panel wait, the cable configuration).
+void start_plain_worker(std::function<void()> call);
 
 // Runs `job` to completion on a fresh runtime owned by this thread. A runtime that cannot be
 // made, or a job that throws, gives `failed` with the text.
@@ -61,16 +62,7 @@ void start_worker(ui::MainWindowWeak window, boost::asio::awaitable<R> job, std:
             if (auto w = window.upgrade()) update(*w, std::move(*outcome));
         });
     };
-    try {
-        spawn_guarded("vokari-ui-worker", std::move(body),
-                      [](const std::string& text) { log::err("VOKARI_WORKER failed: " + text); })
-            .detach();
-    } catch (const std::system_error& e) {
-        log::err(std::string("VOKARI_WORKER cannot start: ") + e.what());
-    }
+    start_plain_worker(std::move(body));
 }
-
-// Runs a plain blocking call on its own thread (the sound panel wait, the cable configuration).
-void start_plain_worker(std::function<void()> call);
 
 }  // namespace vokari::controller
