@@ -173,7 +173,7 @@ TEST_F(SettingsControls, ChangingTheQwenVoice) {
     EXPECT_TRUE(controller::change_voice(w(), stored, 2, writer.saver()));
     EXPECT_EQ(stored.qwen_voice, "Cindy");
     EXPECT_FALSE(stored.qwen_realtime_clone);
-    EXPECT_TRUE(w().get_qwen_realtime_clone_selected() == false);
+    EXPECT_FALSE(w().window()->property("qwen_realtime_clone_selected").toBool());
 
     writer.fail = true;
     EXPECT_FALSE(controller::change_voice(w(), stored, 5, writer.saver()));
