@@ -25,6 +25,7 @@
 #include "controller/listen_link.hpp"
 #include "controller/listen_source_control.hpp"
 #include "controller/meeting_language_control.hpp"
+#include "controller/registrations.hpp"
 #include "controller/session_control.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/ui_timers.hpp"
@@ -383,7 +384,6 @@ int main(int argc, char** argv) {
     control->language_direction = inputs.language_direction;
     control->speak_route = virtual_mic_opened && microphone.has_value();
     control->listen_route = listen_source_ready && voice_output_ready;
-    controller::wire_session_control(window, control);
 
     // Settings controls: the meeting's languages, the voice pickers, the ear monitor, the coach.
     auto meeting_languages = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
@@ -395,10 +395,6 @@ int main(int argc, char** argv) {
         },
         controller::apply_direction_index});
     const auto language_poll = controller::wire_meeting_languages(window, meeting_languages);
-    controller::refresh_voice_picker(window, *shared_settings->lock());
-    if (session.monitor) controller::apply_speak_monitor_settings(window, shared_settings, session.monitor, save);
-    const controller::ConfigurationCoach coach(window, shared_settings, save);
-
     // Device scans run on their own thread; the timers bring their results to the window.
     std::shared_ptr<controller::AudioCatalog> audio_catalog;
     if (auto spawned = controller::AudioCatalog::spawn(controller::CatalogSources::devices(
@@ -407,6 +403,14 @@ int main(int argc, char** argv) {
     } else {
         log::err("VOKARI_CATALOG " + spawned.error().message);
     }
+    controller::register_handlers(window, controller::AppHandles{shared_settings, save, &session.commands,
+                                                                 inputs.language_direction, inputs.keys, history,
+                                                                 device_selection, listen_output, listen_source,
+                                                                 audio_catalog, control, meeting_languages});
+    controller::refresh_voice_picker(window, *shared_settings->lock());
+    if (session.monitor) controller::apply_speak_monitor_settings(window, shared_settings, session.monitor, save);
+    const controller::ConfigurationCoach coach(window, shared_settings, save);
+
     const controller::DeviceTimers device_timers(controller::DeviceTimers::Deps{
         window.as_weak(), shared_settings, device_selection, audio_catalog, listen_output, listen_source,
         {virtual_mic_queue, listen_queue}});
