@@ -2,6 +2,7 @@
 // devices, a listen source failing during a session, and the SMS cooldown.
 #include "controller/device_timers.hpp"
 #include "cables/audio_setup.hpp"
+#include "window_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,8 @@ namespace {
 using namespace vokari;
 using namespace std::chrono_literals;
 
-class DeviceTimersTest : public ::testing::Test {
+class DeviceTimersTest : public test::WindowSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto w = ui::MainWindow::create();
-        ASSERT_TRUE(w) << w.error().message;
-        window_ = std::make_unique<ui::MainWindow>(std::move(w).value());
-    }
-    static void TearDownTestSuite() { window_.reset(); }
     void SetUp() override {
         w().set_session_active(false);
         w().set_session_error_text(QString());
@@ -29,8 +24,6 @@ protected:
         w().on_start_translation([this] { ++starts; });
         w().on_stop_translation([this] { ++stops; });
     }
-    static const ui::MainWindow& w() { return *window_; }
-    static QString text(const char* property) { return w().window()->property(property).toString(); }
 
     // Runs the catalog timer until the window shows what `done` waits for.
     template <class F>
@@ -48,14 +41,12 @@ protected:
         return {w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source, {nullptr, nullptr}};
     }
 
-    static std::unique_ptr<ui::MainWindow> window_;
     std::shared_ptr<controller::DeviceSelection> selection = std::make_shared<controller::DeviceSelection>();
     std::shared_ptr<controller::AudioCatalog> catalog;
     std::shared_ptr<controller::ListenSourceControl> source;
     int starts = 0;
     int stops = 0;
 };
-std::unique_ptr<ui::MainWindow> DeviceTimersTest::window_;
 
 controller::CatalogSources fake_devices(bool processes_fail) {
     controller::CatalogSources s;

@@ -1,6 +1,7 @@
 // The automatic node label: the cached node shown while signed in, one measurement at a time,
 // at most every 30 s for an unchanged key, and a measurement cut off at its limit.
 #include "controller/route_status.hpp"
+#include "window_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -53,14 +54,8 @@ public:
     bool hang = false;
 };
 
-class RouteStatusTest : public ::testing::Test {
+class RouteStatusTest : public test::WindowSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto w = ui::MainWindow::create();
-        ASSERT_TRUE(w) << w.error().message;
-        window_ = std::make_unique<ui::MainWindow>(std::move(w).value());
-    }
-    static void TearDownTestSuite() { window_.reset(); }
     void SetUp() override {
         w().set_signed_in(true);
         w().set_session_active(false);
@@ -70,8 +65,6 @@ protected:
         w().set_managed_service(true);
     }
     void TearDown() override { w().set_signed_in(false); }
-    static const ui::MainWindow& w() { return *window_; }
-    static QVariant prop(const char* name) { return w().window()->property(name); }
 
     // Runs posted updates until the probe has come back.
     static bool settle(controller::RouteStatus& r) {
@@ -85,10 +78,8 @@ protected:
         return !r.probe_running();
     }
 
-    static std::unique_ptr<ui::MainWindow> window_;
     std::shared_ptr<FakeAccount> account = std::make_shared<FakeAccount>();
 };
-std::unique_ptr<ui::MainWindow> RouteStatusTest::window_;
 
 TEST_F(RouteStatusTest, SignedOutShowsNoNodeAndMeasuresNothing) {
     account->identity.reset();

@@ -3,6 +3,7 @@
 // Engine headers before Qt's: Qt defines `emit`.
 #include "controller/meeting_language_control.hpp"
 #include "controller/settings_controls.hpp"
+#include "window_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,26 +31,16 @@ struct Writer {
     }
 };
 
-class SettingsControls : public ::testing::Test {
+class SettingsControls : public test::WindowSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto w = ui::MainWindow::create();
-        ASSERT_TRUE(w) << w.error().message;
-        window_ = std::make_unique<ui::MainWindow>(std::move(w).value());
-    }
-    static void TearDownTestSuite() { window_.reset(); }
     void SetUp() override {
         w().set_session_active(false);
         w().set_english_ui(false);
         w().set_session_error_text(QString());
     }
-    static const ui::MainWindow& w() { return *window_; }
-    static QString text(const char* property) { return w().window()->property(property).toString(); }
-    static std::unique_ptr<ui::MainWindow> window_;
 
     Writer writer;
 };
-std::unique_ptr<ui::MainWindow> SettingsControls::window_;
 
 // --- meeting languages
 
