@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QQuickWindow>
 
+#include "controller/meeting_language_control.hpp"
 #include "controller/session_control.hpp"
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
@@ -95,6 +96,23 @@ TEST_F(ControllerTest, StartSendsAStopThenAStartUnderTheNextGenerationAndStopEnd
     auto speak_stop = commands.try_receive();
     ASSERT_TRUE(speak_stop);
     EXPECT_GT(speak_stop->generation, start->generation);
+}
+
+TEST_F(ControllerTest, AQwenStartCarriesTheSavedRoutesNotTheDirectionText) {
+    auto commands = session.commands.take_commands();
+    auto control = control_for(session, "qwen");
+    control->settings->lock()->qwen_meeting_languages = QwenMeetingLanguages{"en", "ja", "ja", "en"};
+    auto languages = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+        w().as_weak(), control->settings, control->language_direction,
+        [](const Settings&) { return Result<void, app_paths::IoError>(); }, nullptr, nullptr});
+    control->refresh_languages = [languages] { languages->refresh(true); };
+    controller::wire_session_control(w(), control);
+    w().invoke_start_translation();
+    (void)commands.try_receive();  // the stop before the start
+    auto start = commands.try_receive();
+    ASSERT_TRUE(start && start->start);
+    EXPECT_EQ(start->start->setting.to_text(), "en->ja|ja->en");
+    w().invoke_stop_translation();
 }
 
 TEST_F(ControllerTest, StartWithTheEngineGoneEndsWithTheClosedText) {

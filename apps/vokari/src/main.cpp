@@ -395,6 +395,9 @@ int main(int argc, char** argv) {
         },
         controller::apply_direction_index});
     const auto language_poll = controller::wire_meeting_languages(window, meeting_languages);
+    control->refresh_languages = [languages = std::weak_ptr(meeting_languages)] {
+        if (auto l = languages.lock()) l->refresh(true);
+    };
     // Device scans run on their own thread; the timers bring their results to the window.
     std::shared_ptr<controller::AudioCatalog> audio_catalog;
     if (auto spawned = controller::AudioCatalog::spawn(controller::CatalogSources::devices(
