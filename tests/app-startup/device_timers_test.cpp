@@ -141,6 +141,28 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
     }
 }
 
+TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
+    audio::VirtualMicStatus status;
+    auto d = deps();
+    d.virtual_mic = [&status] { return status; };
+    controller::DeviceTimers timers(d);
+    status = {std::string("device gone"), 0, 1, 0, false};
+    timers.poll_audio_followers();
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：device gone"));
+    EXPECT_TRUE(w().get_virtual_cable_missing());
+
+    status = {std::nullopt, 1, 2, 48000, true};  // reconnected
+    timers.poll_audio_followers();
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("虚拟麦克风已恢复"));
+    EXPECT_FALSE(w().get_virtual_cable_missing());
+    EXPECT_TRUE(selection->virtual_mic_opened);
+
+    // The same version again is not looked at.
+    w().set_session_status_text(QStringLiteral("空闲"));
+    timers.poll_audio_followers();
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
+}
+
 TEST_F(DeviceTimersTest, TheSmsCooldownStopsAtZero) {
     controller::DeviceTimers timers(deps());
     w().set_sms_cooldown(1);

@@ -416,7 +416,9 @@ int main(int argc, char** argv) {
 
     const controller::DeviceTimers device_timers(controller::DeviceTimers::Deps{
         window.as_weak(), shared_settings, device_selection, audio_catalog, listen_output, listen_source,
-        {virtual_mic_queue, listen_queue}});
+        {virtual_mic_queue, listen_queue},
+        virtual_mic ? std::function<audio::VirtualMicStatus()>([&virtual_mic] { return virtual_mic->status(); })
+                    : nullptr});
 
     auto runtime = controller::EngineRuntime::start(session, startup::meeting_transport_flag() ? 2 : 1);
     if (!runtime) fatal(runtime.error().message);

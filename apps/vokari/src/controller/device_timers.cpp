@@ -199,6 +199,20 @@ void DeviceTimers::poll_audio_followers() {
             if (status.error) w->set_session_error_text(q("译语输出不可用：" + *status.error));
         }
     }
+    if (d_.virtual_mic) {
+        const auto status = d_.virtual_mic();
+        if (status.version != virtual_mic_version_) {
+            virtual_mic_version_ = status.version;
+            sel.virtual_mic_opened = status.ready;
+            const bool reconnected = status.lost_count != virtual_mic_connections_;
+            virtual_mic_connections_ = status.lost_count;
+            if (reconnected && status.ready) {
+                w->set_session_status_text(QStringLiteral("虚拟麦克风已恢复"));
+            } else if (status.error) {
+                w->set_session_error_text(q("虚拟麦克风不可用：" + *status.error));
+            }
+        }
+    }
     const devices::ListenSource chosen = sel.source < sel.sources.size() ? sel.sources[sel.source] : devices::ListenSource{};
     std::optional<SourceStatus> snapshot;
     if (d_.source) snapshot = d_.source->snapshot();

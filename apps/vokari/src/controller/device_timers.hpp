@@ -4,6 +4,7 @@
 // statuses (250 ms) and the SMS cooldown (1 s).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "devices/listen_output.hpp"
 #include "settings.hpp"
 #include "vokari/audio/playback.hpp"
+#include "vokari/audio/virtual_mic.hpp"
 #include "vokari/ui/main_window.hpp"
 
 class QTimer;
@@ -49,6 +51,7 @@ public:
         std::shared_ptr<devices::ListenOutputControl> output;    // may be empty
         std::shared_ptr<ListenSourceControl> source;             // may be empty
         std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues;
+        std::function<audio::VirtualMicStatus()> virtual_mic;  // may be empty
     };
     // Starts the timers; they run as long as this lives.
     explicit DeviceTimers(Deps deps);
@@ -69,6 +72,8 @@ private:
     Deps d_;
     std::uint64_t output_revision_ = 0;
     std::uint64_t source_revision_ = 0;
+    std::uint64_t virtual_mic_version_ = 0;
+    std::uint64_t virtual_mic_connections_ = 0;
     std::vector<std::unique_ptr<QTimer>> timers_;
 };
 
