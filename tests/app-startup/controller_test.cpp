@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include "controller/meeting_language_control.hpp"
 #include "controller/session_control.hpp"
@@ -113,6 +114,27 @@ TEST_F(ControllerTest, AQwenStartCarriesTheSavedRoutesNotTheDirectionText) {
     ASSERT_TRUE(start && start->start);
     EXPECT_EQ(start->start->setting.to_text(), "en->ja|ja->en");
     w().invoke_stop_translation();
+}
+
+TEST_F(ControllerTest, AnArchiveStatusIsClearedOnlyWhileItIsStillShown) {
+    const auto wait_posts = [](auto done) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return done();
+    };
+    controller::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
+    EXPECT_EQ(w().get_archive_status_text(), QStringLiteral("已导出"));
+    EXPECT_TRUE(wait_posts([] { return w().get_archive_status_text().isEmpty(); }));
+
+    bool fired = false;
+    controller::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
+    w().set_archive_status_text(QStringLiteral("已删除"));
+    QTimer::singleShot(40ms, [&fired] { fired = true; });
+    EXPECT_TRUE(wait_posts([&] { return fired; }));
+    EXPECT_EQ(w().get_archive_status_text(), QStringLiteral("已删除"));
+    w().set_archive_status_text(QString());
 }
 
 TEST_F(ControllerTest, StartWithTheEngineGoneEndsWithTheClosedText) {
