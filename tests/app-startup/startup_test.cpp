@@ -137,6 +137,14 @@ TEST_F(ProgramTest, TheLongLivedThreadsRunUnderTheirNames) {
     EXPECT_EQ(*code, 0);
 }
 
+TEST_F(ProgramTest, HifiSetupModeOpensTheGuideAndStillClosesCleanly) {
+    ProgramRun run(VOKARI_PROGRAM, {"--hifi-setup"}, env(), dir_);
+    run_and_close(run);
+    const auto lines = lines_of(run.out());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "VOKARI_ENGINE loop=running");
+}
+
 TEST_F(ProgramTest, BrokenRtcInstallationEndsWithOneLineBeforeSettingsAreRead) {
     const auto config = dir_ / "rtc-desktop.json";
     std::ofstream(config) << "{\"app_id\": ";

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "controller/app_helpers.hpp"
 #include "controller/device_timers.hpp"
 #include "controller/engine_runtime.hpp"
 #include "controller/listen_link.hpp"
@@ -65,13 +66,6 @@ constexpr const char* kSpeakCableRender = "CABLE Input (VB-Audio Virtual Cable)"
 // treats it as the user closing the window.
 volatile std::sig_atomic_t g_close_requested = 0;
 extern "C" void request_close(int) { g_close_requested = 1; }
-
-bool has_arg(int argc, char** argv, std::string_view wanted) {
-    for (int i = 0; i < argc; ++i) {
-        if (wanted == argv[i]) return true;
-    }
-    return false;
-}
 
 void list_audio_devices() {
     auto controller = audio::AudioController::shared();
@@ -196,7 +190,7 @@ int main(int argc, char** argv) {
         log::err("VOKARI_RTC_STARTUP " + rtc.error());
         return 1;
     }
-    if (has_arg(argc, argv, "--list-audio-devices")) {
+    if (controller::wants_device_list(argc, argv)) {
         list_audio_devices();
         return 0;
     }
@@ -434,6 +428,7 @@ int main(int argc, char** argv) {
     close_watch.start(100);
 
     window.set_session_status_text(QStringLiteral("空闲"));
+    if (controller::wants_hifi_setup(argc, argv)) window.invoke_open_hifi_guide(0);
     log::out("VOKARI_WINDOW title=Vokari");
     log::out("VOKARI_ENGINE loop=running");
     std::fflush(stdout);

@@ -17,9 +17,9 @@ void open_in_browser(ui::MainWindowWeak window, std::string url,
     });
 }
 
-bool wants_device_list(int argc, const char* const* argv) {
+bool has_switch(int argc, const char* const* argv, std::string_view name) {
     for (int i = 1; i < argc; ++i) {
-        if (argv[i] && std::string_view(argv[i]) == "--list-audio-devices") return true;
+        if (argv[i] && std::string_view(argv[i]) == name) return true;
     }
     return false;
 }

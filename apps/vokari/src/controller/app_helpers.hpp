@@ -3,6 +3,7 @@
 // command line's device-list mode.
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "vokari/ui/main_window.hpp"
 
@@ -15,7 +16,13 @@ inline constexpr const char* kBrowserFailed = "无法打开系统浏览器";
 void open_in_browser(ui::MainWindowWeak window, std::string url,
                      std::function<void(const ui::MainWindow&, const std::string&)> on_failure);
 
-// Some argument is exactly "--list-audio-devices".
-bool wants_device_list(int argc, const char* const* argv);
+// Some argument after the program's name is exactly `name`.
+bool has_switch(int argc, const char* const* argv, std::string_view name);
+// "--list-audio-devices": list the capture endpoints and end.
+inline bool wants_device_list(int argc, const char* const* argv) {
+    return has_switch(argc, argv, "--list-audio-devices");
+}
+// "--hifi-setup": open the Hi-Fi Cable guide once the window is up.
+inline bool wants_hifi_setup(int argc, const char* const* argv) { return has_switch(argc, argv, "--hifi-setup"); }
 
 }  // namespace vokari::controller
