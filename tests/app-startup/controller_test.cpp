@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QQuickWindow>
+#include <QTimer>
 
+#include "controller/meeting_language_control.hpp"
 #include "controller/session_control.hpp"
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
@@ -95,6 +97,44 @@ TEST_F(ControllerTest, StartSendsAStopThenAStartUnderTheNextGenerationAndStopEnd
     auto speak_stop = commands.try_receive();
     ASSERT_TRUE(speak_stop);
     EXPECT_GT(speak_stop->generation, start->generation);
+}
+
+TEST_F(ControllerTest, AQwenStartCarriesTheSavedRoutesNotTheDirectionText) {
+    auto commands = session.commands.take_commands();
+    auto control = control_for(session, "qwen");
+    control->settings->lock()->qwen_meeting_languages = QwenMeetingLanguages{"en", "ja", "ja", "en"};
+    auto languages = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+        w().as_weak(), control->settings, control->language_direction,
+        [](const Settings&) { return Result<void, app_paths::IoError>(); }, nullptr, nullptr});
+    control->refresh_languages = [languages] { languages->refresh(true); };
+    controller::wire_session_control(w(), control);
+    w().invoke_start_translation();
+    (void)commands.try_receive();  // the stop before the start
+    auto start = commands.try_receive();
+    ASSERT_TRUE(start && start->start);
+    EXPECT_EQ(start->start->setting.to_text(), "en->ja|ja->en");
+    w().invoke_stop_translation();
+}
+
+TEST_F(ControllerTest, AnArchiveStatusIsClearedOnlyWhileItIsStillShown) {
+    const auto wait_posts = [](auto done) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return done();
+    };
+    controller::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
+    EXPECT_EQ(w().get_archive_status_text(), QStringLiteral("已导出"));
+    EXPECT_TRUE(wait_posts([] { return w().get_archive_status_text().isEmpty(); }));
+
+    bool fired = false;
+    controller::show_archive_status(w(), QStringLiteral("已导出"), 20ms);
+    w().set_archive_status_text(QStringLiteral("已删除"));
+    QTimer::singleShot(40ms, [&fired] { fired = true; });
+    EXPECT_TRUE(wait_posts([&] { return fired; }));
+    EXPECT_EQ(w().get_archive_status_text(), QStringLiteral("已删除"));
+    w().set_archive_status_text(QString());
 }
 
 TEST_F(ControllerTest, StartWithTheEngineGoneEndsWithTheClosedText) {

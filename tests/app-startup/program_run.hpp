@@ -74,6 +74,7 @@ public:
     }
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     std::string out() const { return read_text(out_); }
     std::string err() const { return read_text(err_); }
 

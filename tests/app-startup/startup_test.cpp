@@ -110,6 +110,41 @@ TEST_F(ProgramTest, EnglishColdStartWritesItsLinesInOrderHidesKeysAndClosesClean
     EXPECT_EQ(err.find("VOKARI_ARCHIVE"), std::string::npos) << err;
 }
 
+// Names of the running program's threads, as the system shows them (cut to 15 bytes).
+std::vector<std::string> thread_names(pid_t pid) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", ec)) {
+        auto lines = lines_of(read_text(task.path() / "comm"));
+        if (!lines.empty()) names.push_back(lines[0]);
+    }
+    return names;
+}
+
+TEST_F(ProgramTest, TheLongLivedThreadsRunUnderTheirNames) {
+    ProgramRun run(VOKARI_PROGRAM, {}, env(), dir_);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.wait_for_output("VOKARI_ENGINE loop=running\n", kStartLimit)) << run.out() << run.err();
+    const auto names = thread_names(run.pid());
+    for (const char* name : {"vokari-virtual-mic-follow", "vokari-output-follow", "vokari-source-control",
+                             "vokari-audio-catalog"}) {
+        const std::string shown = std::string(name).substr(0, 15);
+        EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << name;
+    }
+    run.terminate();
+    const auto code = run.wait_exit(10s);
+    ASSERT_TRUE(code.has_value()) << run.err();
+    EXPECT_EQ(*code, 0);
+}
+
+TEST_F(ProgramTest, HifiSetupModeOpensTheGuideAndStillClosesCleanly) {
+    ProgramRun run(VOKARI_PROGRAM, {"--hifi-setup"}, env(), dir_);
+    run_and_close(run);
+    const auto lines = lines_of(run.out());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "VOKARI_ENGINE loop=running");
+}
+
 TEST_F(ProgramTest, BrokenRtcInstallationEndsWithOneLineBeforeSettingsAreRead) {
     const auto config = dir_ / "rtc-desktop.json";
     std::ofstream(config) << "{\"app_id\": ";

@@ -20,12 +20,23 @@
 #include <string>
 #include <thread>
 
+#include "controller/app_helpers.hpp"
+#include "controller/device_timers.hpp"
 #include "controller/devices/device_window.hpp"
 #include "controller/engine_runtime.hpp"
+#include "controller/listen_link.hpp"
+#include "controller/listen_source_control.hpp"
+#include "controller/meeting_language_control.hpp"
+#include "controller/registrations.hpp"
 #include "controller/session_control.hpp"
+#include "controller/settings_controls.hpp"
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "credentials.hpp"
+#include "devices/listen_source.hpp"
+#include "devices/choices.hpp"
+#include "devices/listen_output.hpp"
+#include "session_voice.hpp"
 #include "settings.hpp"
 #include "startup/rtc_installation.hpp"
 #include "startup/startup_lines.hpp"
@@ -58,13 +69,6 @@ constexpr const char* kSpeakCableRender = "CABLE Input (VB-Audio Virtual Cable)"
 volatile std::sig_atomic_t g_close_requested = 0;
 extern "C" void request_close(int) { g_close_requested = 1; }
 
-bool has_arg(int argc, char** argv, std::string_view wanted) {
-    for (int i = 0; i < argc; ++i) {
-        if (wanted == argv[i]) return true;
-    }
-    return false;
-}
-
 void list_audio_devices() {
     auto controller = audio::AudioController::shared();
     if (!controller) {
@@ -85,17 +89,8 @@ std::size_t device_count(const std::optional<audio::AudioController>& controller
     return devices ? devices->size() : 0;
 }
 
-// The audio host beside the program unless "VOKARI_AUDIO_HOST" names another.
-std::filesystem::path audio_host_path() {
-    if (auto configured = platform::env_path("VOKARI_AUDIO_HOST")) return *configured;
-    auto exe = platform::executable_path();
-    const std::filesystem::path folder = exe ? exe->parent_path() : std::filesystem::path();
-#ifdef _WIN32
-    return folder / "vokari-audio-host.exe";
-#else
-    return folder / "vokari-audio-host";
-#endif
-}
+// Only development builds let the environment name another audio host.
+std::filesystem::path audio_host_path() { return devices::audio_host_path(); }
 
 providers::ProviderKeys file_keys(const Result<Credentials, app_paths::IoError>& creds) {
     providers::ProviderKeys keys;
@@ -188,7 +183,7 @@ int main(int argc, char** argv) {
         log::err("VOKARI_RTC_STARTUP " + rtc.error());
         return 1;
     }
-    if (has_arg(argc, argv, "--list-audio-devices")) {
+    if (controller::wants_device_list(argc, argv)) {
         list_audio_devices();
         return 0;
     }
@@ -239,6 +234,17 @@ int main(int argc, char** argv) {
         log::err("VOKARI_VIRTUAL_MIC audio unavailable");
     }
 
+    // The listen output follows the saved choice before the window opens.
+    std::shared_ptr<devices::ListenOutputControl> listen_output;
+    devices::OutputStatus output_status;
+    if (auto started = devices::ListenOutputControl::start(settings.listen_output, listen_queue, session.monitor)) {
+        listen_output = std::move(started).value();
+        output_status = listen_output->status();
+    } else {
+        log::err("VOKARI_HEADPHONES " + started.error().message);
+    }
+    const bool voice_output_ready = output_status.ready && output_status.preference == settings.listen_output;
+
     // The window.
     auto created = ui::MainWindow::create();
     if (!created) fatal("window: " + created.error().message);
@@ -270,6 +276,10 @@ int main(int argc, char** argv) {
         window.set_archive_status_text(QString::fromStdString("会话记录不可用：" + loaded.error().message));
     }
 
+    // The one shared settings record; every control below saves through it.
+    auto shared_settings = make_shared_settings(settings);
+    const controller::SettingsSaver save = [](const Settings& s) { return settings::save_settings(s); };
+
     // Saved choices.
     window.set_service_provider(settings.provider == "qwen" ? ui::ServiceProvider::Qwen : ui::ServiceProvider::Doubao);
     window.set_language_pair_index(settings.direction == "en-zh" ? 1 : 0);
@@ -278,8 +288,54 @@ int main(int argc, char** argv) {
 
     // The microphone feeds the engine's capture channel.
     auto microphone = open_microphone(controller, settings.mic_source, session.mic_forwarder);
-    const bool routes_ready = virtual_mic_opened && microphone.has_value();
+    // The listen source: the saved one is applied before the window opens.
+    auto control = std::make_shared<controller::SessionControl>();
+    std::vector<devices::ListenSource> sources{devices::ListenSource::off(), devices::ListenSource::system()};
+    const std::size_t source_index = devices::find_or_add_listen_source(sources, settings.listen_source);
+    const auto first_source = sources[source_index];
+    std::shared_ptr<controller::ListenSourceControl> listen_source;
+    bool listen_source_ready = false;
+    if (auto started = controller::ListenSourceControl::start(
+            first_source, controller::ListenSourceControl::device_capture(
+                              audio_host_path(), static_cast<std::uint32_t>(platform::process_id()),
+                              session.capture_sender,
+                              std::make_shared<controller::WindowListenLink>(window.as_weak(), control)))) {
+        listen_source = std::move(started).value();
+        const auto state = listen_source->snapshot();
+        using Kind = devices::ListenSource::Kind;
+        listen_source_ready = first_source.kind == Kind::MeetingBus ? state.ready
+                              : first_source.kind == Kind::System || first_source.kind == Kind::Process;
+        if (state.ready) {
+            log::out("VOKARI_TAP source=" + devices::listen_source_label(first_source));
+        } else if (state.error) {
+            log::err("VOKARI_TAP " + *state.error);
+        }
+    } else {
+        log::err("VOKARI_TAP " + started.error().message);
+    }
+    window.set_listen_source_ready(listen_source_ready);
+    const bool routes_ready =
+        (virtual_mic_opened && microphone.has_value()) || (listen_source_ready && voice_output_ready);
     window.set_routes_ready(routes_ready);
+
+    // What the device pickers start from; the device timers keep it current.
+    auto device_selection = std::make_shared<controller::DeviceSelection>();
+    {
+        auto& sel = *device_selection;
+        sel.microphones = devices::input_device_choices_or_default();
+        sel.microphone =
+            devices::find_or_add_device_choice(sel.microphones, settings.mic_source, devices::default_input_device_id());
+        sel.sources = sources;
+        sel.source = source_index;
+        sel.outputs = devices::output_device_options(devices::output_devices_or_empty(),
+                                                     devices::default_physical_output());
+        sel.output = devices::find_or_add_output_option(sel.outputs, settings.listen_output);
+        sel.listen_cable_ready = listen_source_ready && first_source.kind == devices::ListenSource::Kind::MeetingBus;
+        sel.microphone_active = microphone.has_value();
+        sel.listen_source_ready = listen_source_ready;
+        sel.virtual_mic_opened = virtual_mic_opened;
+        sel.voice_output_ready = voice_output_ready;
+    }
     if (!routes_ready) window.set_session_error_text(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
 
     // Provider keys: the environment first, then the credentials file.
@@ -300,23 +356,63 @@ int main(int argc, char** argv) {
     }
 
     // The engine's inputs and the window's start and stop.
-    auto shared_settings = make_shared_settings(settings);
     auto& inputs = session.inputs();
     inputs.ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
     inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
     // Without an account service only the user's own keys can carry a session.
     inputs.personal_mode = std::make_shared<engine::Shared<bool>>(true);
     inputs.history = history;
+    inputs.settings = std::make_shared<session_voice::AppEngineSettings>(shared_settings);
     inputs.rtc_sdk_audio = *rtc;
     inputs.language_direction->set(
         api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en()));
-    auto control = std::make_shared<controller::SessionControl>();
     control->commands = &session.commands;
     control->settings = shared_settings;
     control->language_direction = inputs.language_direction;
-    control->speak_route = true;
-    controller::wire_session_control(window, control);
-    controller::devices::register_device_window_handlers(window, std::make_shared<controller::devices::DeviceWindowDeps>(controller::devices::DeviceWindowDeps{shared_settings, &session.commands}));
+    control->speak_route = virtual_mic_opened && microphone.has_value();
+    control->listen_route = listen_source_ready && voice_output_ready;
+
+    // Settings controls: the meeting's languages, the voice pickers, the ear monitor, the coach.
+    auto meeting_languages = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+        window.as_weak(), shared_settings, inputs.language_direction, save,
+        [commands = &session.commands] {
+            // A running meeting picks up the new languages only through a fresh start.
+            commands->stop(engine::kSpeak);
+            commands->stop(engine::kListen);
+        },
+        controller::apply_direction_index});
+    const auto language_poll = controller::wire_meeting_languages(window, meeting_languages);
+    control->refresh_languages = [languages = std::weak_ptr(meeting_languages)] {
+        if (auto l = languages.lock()) l->refresh(true);
+    };
+    // Device scans run on their own thread; the timers bring their results to the window.
+    std::shared_ptr<controller::AudioCatalog> audio_catalog;
+    if (auto spawned = controller::AudioCatalog::spawn(controller::CatalogSources::devices(
+            audio_host_path(), static_cast<std::uint32_t>(platform::process_id())))) {
+        audio_catalog = std::move(spawned).value();
+    } else {
+        log::err("VOKARI_CATALOG " + spawned.error().message);
+    }
+    controller::register_handlers(window, controller::AppHandles{shared_settings, save, &session.commands,
+                                                                 inputs.language_direction, inputs.keys, history,
+                                                                 device_selection, listen_output, listen_source,
+                                                                 audio_catalog, control, meeting_languages});
+    {
+        controller::devices::DeviceWindowDeps device_deps;
+        device_deps.settings = shared_settings;
+        device_deps.commands = &session.commands;
+        controller::devices::register_device_window_handlers(
+            window, std::make_shared<controller::devices::DeviceWindowDeps>(std::move(device_deps)));
+    }
+    controller::refresh_voice_picker(window, *shared_settings->lock());
+    if (session.monitor) controller::apply_speak_monitor_settings(window, shared_settings, session.monitor, save);
+    const controller::ConfigurationCoach coach(window, shared_settings, save);
+
+    const controller::DeviceTimers device_timers(controller::DeviceTimers::Deps{
+        window.as_weak(), shared_settings, device_selection, audio_catalog, listen_output, listen_source,
+        {virtual_mic_queue, listen_queue},
+        virtual_mic ? std::function<audio::VirtualMicStatus()>([&virtual_mic] { return virtual_mic->status(); })
+                    : nullptr});
 
     auto runtime = controller::EngineRuntime::start(session, startup::meeting_transport_flag() ? 2 : 1);
     if (!runtime) fatal(runtime.error().message);
@@ -332,6 +428,7 @@ int main(int argc, char** argv) {
     close_watch.start(100);
 
     window.set_session_status_text(QStringLiteral("空闲"));
+    if (controller::wants_hifi_setup(argc, argv)) window.invoke_open_hifi_guide(0);
     log::out("VOKARI_WINDOW title=Vokari");
     log::out("VOKARI_ENGINE loop=running");
     std::fflush(stdout);
@@ -344,6 +441,7 @@ int main(int argc, char** argv) {
     // Shutdown: inputs first, then the engine within its bound, then the archive.
     const auto shutdown_began = std::chrono::steady_clock::now();
     microphone.reset();
+    if (listen_source) listen_source->stop();
     window.set_mic_level(0);
     window.set_mic_status_text(QStringLiteral("等待麦克风输入"));
     const bool engine_finished = (*runtime)->stop_and_wait(kShutdownBound);

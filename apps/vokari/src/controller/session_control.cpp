@@ -22,8 +22,14 @@ void start_translation(const ui::MainWindow& w, SessionControl& c) {
         provider = s->provider;
         direction_text = s->direction;
     }
-    const auto direction = api::LanguageDirection::parse(direction_text).value_or(api::LanguageDirection::zh_en());
-    c.language_direction->set(direction);
+    api::LanguageDirection direction;
+    if (c.refresh_languages) {
+        c.refresh_languages();
+        direction = c.language_direction->get();
+    } else {
+        direction = api::LanguageDirection::parse(direction_text).value_or(api::LanguageDirection::zh_en());
+        c.language_direction->set(direction);
+    }
     const std::array<bool, 2> wanted{c.speak_route, c.listen_route};
     if (!wanted[0] && !wanted[1]) {
         w.set_session_error_text(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));

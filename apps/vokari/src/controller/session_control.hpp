@@ -1,6 +1,7 @@
 #pragma once
 // The window's start and stop of a meeting translation, sent to the engine loop through the
 // session command state.
+#include <functional>
 #include <memory>
 
 #include "settings.hpp"
@@ -16,6 +17,9 @@ struct SessionControl {
     // Which directions have their devices; a direction without them is not started.
     bool speak_route = true;
     bool listen_route = false;
+    // Brings the meeting's languages up to date before a start (forced refresh of the pickers'
+    // owner); without it the saved direction text is used as it stands.
+    std::function<void()> refresh_languages;
 };
 
 // The service a saved provider name selects.

@@ -38,4 +38,12 @@ void SessionClockTimer::tick(std::chrono::steady_clock::time_point now) {
     if (w->get_session_elapsed_text() != shown) w->set_session_elapsed_text(shown);
 }
 
+void show_archive_status(const ui::MainWindow& window, const QString& text, std::chrono::milliseconds lifetime) {
+    window.set_archive_status_text(text);
+    QTimer::singleShot(lifetime, [weak = window.as_weak(), text] {
+        auto w = weak.upgrade();
+        if (w && w->get_archive_status_text() == text) w->set_archive_status_text(QString());
+    });
+}
+
 }  // namespace vokari::controller

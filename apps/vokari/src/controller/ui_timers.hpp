@@ -7,6 +7,7 @@
 
 #include "vokari/ui/main_window.hpp"
 
+class QString;
 class QTimer;
 
 namespace vokari::controller {
@@ -30,5 +31,10 @@ private:
     std::optional<std::chrono::steady_clock::time_point> started_;
     std::unique_ptr<QTimer> timer_;
 };
+
+// Shows an archive export or delete status and clears it 1.8 s later, unless another text
+// replaced it meanwhile.
+void show_archive_status(const ui::MainWindow& window, const QString& text,
+                         std::chrono::milliseconds lifetime = std::chrono::milliseconds(1800));
 
 }  // namespace vokari::controller

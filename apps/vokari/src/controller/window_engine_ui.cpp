@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "controller/status_texts.hpp"
 #include "session/session_errors.hpp"
 
 namespace vokari::controller {
@@ -23,8 +24,18 @@ void post_session_update(ui::MainWindowWeak window, std::vector<engine::Generati
     });
 }
 
-void WindowEngineUi::refresh(engine::RefreshUpdate) {
-    // The per-direction route text comes with its text builder; nothing is shown yet.
+void WindowEngineUi::refresh(engine::RefreshUpdate update) {
+    auto stamps = std::vector<engine::GenerationStamp>(update.stamps.begin(), update.stamps.end());
+    post_session_update(window_, std::move(stamps), [update](const ui::MainWindow& w) {
+        DirectionStatusText status;
+        if (w.get_session_active()) {
+            status = direction_status_text(update.records, {update.stamps[0].value, update.stamps[1].value},
+                                           w.get_english_ui(), engine::Clock::now());
+        }
+        const QString text = q(status.text);
+        if (w.get_route_text() != text) w.set_route_text(text);
+        w.set_route_flag(status.warning);
+    });
 }
 
 void WindowEngineUi::usage_saved(archive::SharedHistory) {

@@ -1,0 +1,245 @@
+#include "controller/device_timers.hpp"
+
+#include <QString>
+#include <QTimer>
+
+#include <fmt/format.h>
+
+#include "cables/audio_setup.hpp"
+#include "session/session_texts.hpp"
+#include "vokari/core/log.hpp"
+
+namespace vokari::controller {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Texts that a device refresh must not replace.
+bool keeps_status(const ui::MainWindow& w) {
+    if (w.get_session_active()) return true;
+    const auto status = w.get_session_status_text();
+    return status == QStringLiteral("已停止") || status == QStringLiteral("连接失败") ||
+           status == QStringLiteral("配置错误");
+}
+
+// Whether a published source state describes the chosen option.
+bool describes(const devices::ListenSource& a, const devices::ListenSource& b) {
+    if (a.kind != b.kind) return false;
+    using Kind = devices::ListenSource::Kind;
+    if (a.kind == Kind::App) return a.name == b.name;
+    if (a.kind == Kind::Process) {
+        return a.pid == b.pid && a.exe == b.exe && a.label == b.label &&
+               (!a.start_time || !b.start_time || a.start_time == b.start_time);
+    }
+    return true;
+}
+
+}  // namespace
+
+DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
+    const auto every = [this](int ms, void (DeviceTimers::*tick)()) {
+        auto timer = std::make_unique<QTimer>();
+        QObject::connect(timer.get(), &QTimer::timeout, [this, tick] { (this->*tick)(); });
+        timer->start(ms);
+        timers_.push_back(std::move(timer));
+    };
+    every(50, &DeviceTimers::poll_audio_catalog);
+    every(2000, &DeviceTimers::poll_cable_install);
+    every(100, &DeviceTimers::poll_queue_status);
+    every(250, &DeviceTimers::poll_audio_followers);
+    every(1000, &DeviceTimers::tick_sms_cooldown);
+}
+
+DeviceTimers::~DeviceTimers() = default;
+
+void DeviceTimers::tick_sms_cooldown() {
+    auto w = d_.window.upgrade();
+    if (!w) return;
+    if (const int left = w->get_sms_cooldown(); left > 0) w->set_sms_cooldown(left - 1);
+}
+
+void DeviceTimers::poll_cable_install() {
+    auto w = d_.window.upgrade();
+    if (!w || !d_.catalog) return;
+    auto s = d_.settings->lock();
+    const auto& routes = s->windows_audio;
+    const bool unset = routes.speak_render_id.empty() && routes.speak_capture_id.empty() &&
+                       routes.listen_render_id.empty() && routes.listen_capture_id.empty();
+    if ((s->windows_audio_auto || unset) && w->get_virtual_cable_missing() && !w->get_cable_installing()) {
+        d_.catalog->request();
+    }
+}
+
+void DeviceTimers::poll_queue_status() {
+    auto w = d_.window.upgrade();
+    if (!w) return;
+    const bool english = w->get_english_ui();
+    const std::array<bool, 2> available{d_.selection->virtual_mic_opened, d_.selection->voice_output_ready};
+    std::array<QString, 2> lines;
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::optional<std::uint64_t> buffered;
+        if (d_.queues[i]) {
+            const auto b = d_.queues[i]->buffered_with_server();
+            if (b.current) buffered = b.total_ms;
+        }
+        lines[i] = q(app::queue_status_text(i == 1, available[i], buffered, english));
+    }
+    w->set_virtual_cable_status_text(lines[0]);
+    w->set_voice_output_status_text(lines[1]);
+}
+
+void DeviceTimers::poll_audio_catalog() {
+    auto w = d_.window.upgrade();
+    if (!w || !d_.catalog) return;
+    auto taken = d_.catalog->take_result();
+    if (!taken) return;
+    if (!taken->result) {
+        const std::string& error = taken->result.error();
+        log::err(fmt::format("VOKARI_CATALOG failed request={} error={}", taken->serial, error));
+        if (w->get_audio_refreshing() && !w->get_audio_setup_running()) w->set_audio_status_text(q(error));
+        w->set_audio_refreshing(false);
+        if (w->get_audio_refresh_requested()) {
+            w->set_audio_refresh_requested(false);
+            w->set_audio_refresh_text(q((w->get_english_ui() ? "Detection failed: " : "检测失败: ") + error));
+        }
+        w->set_session_error_text(q("刷新音频来源失败，保留原选择：" + error));
+        w->invoke_cancel_audio_preparation();
+        return;
+    }
+    apply_catalog(*w, taken->serial, std::move(taken->result).value());
+}
+
+void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog) {
+    w.set_audio_refreshing(false);
+    if (w.get_audio_refresh_requested()) {
+        w.set_audio_refresh_requested(false);
+        w.set_audio_refresh_text((w.get_english_ui() ? QStringLiteral("Detection complete · ")
+                                                     : QStringLiteral("检测完成 · ")) +
+                                 w.get_hifi_cable_detail_text());
+    }
+    const Settings settings = *d_.settings->lock();
+    auto& sel = *d_.selection;
+
+    // The new lists and the saved choice in each.
+    auto microphones = std::move(catalog.microphones);
+    const auto microphone = devices::find_or_add_device_choice(microphones, settings.mic_source, catalog.default_capture);
+    std::vector<devices::ListenSource> sources{devices::ListenSource::off()};
+    const auto& listen_cable = catalog.cables.routes;
+    if (!listen_cable.listen_capture_id.empty() &&
+        listen_cable.listen_render_id == settings.windows_audio.listen_render_id &&
+        listen_cable.listen_capture_id == settings.windows_audio.listen_capture_id) {
+        sources.push_back(devices::ListenSource::meeting_bus());
+    }
+    sources.push_back(devices::ListenSource::system());
+    for (auto& p : catalog.processes) {
+        if (p.kind != devices::ListenSource::Kind::System) sources.push_back(std::move(p));
+    }
+    const auto source = devices::find_or_add_listen_source(sources, settings.listen_source);
+    std::optional<std::string> default_output;
+    if (catalog.default_output) default_output = *catalog.default_output;
+    auto outputs = devices::output_device_options(catalog.outputs, default_output);
+    const auto output = devices::find_or_add_output_option(outputs, settings.listen_output);
+
+    // An output choice that changed goes to the listen-output follower.
+    const std::string old_output = sel.output < sel.outputs.size() ? sel.outputs[sel.output].id : std::string();
+    if (outputs[output].id != old_output && d_.output) {
+        if (auto set = d_.output->set_preference(outputs[output].id); !set) {
+            log::err("VOKARI_OUTPUT " + set.error().message);
+        }
+        sel.voice_output_ready = false;
+    }
+    sel.listen_cable_ready = false;
+    for (const auto& s : sources) sel.listen_cable_ready |= s.kind == devices::ListenSource::Kind::MeetingBus;
+    sel.microphones = std::move(microphones);
+    sel.sources = std::move(sources);
+    sel.outputs = std::move(outputs);
+    sel.microphone = microphone;
+    sel.source = source;
+    sel.output = output;
+
+    if (!keeps_status(w)) w.set_session_status_text(QStringLiteral("音频设备已刷新"));
+    w.set_virtual_cable_missing(!sel.virtual_mic_opened);
+    w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.microphones[sel.microphone])));
+    w.set_routes_ready(sel.routes_ready());
+    log::err(fmt::format("VOKARI_CATALOG applied request={}", serial));
+
+    // A start that waited for the devices goes ahead only if nothing it was based on changed.
+    if (w.get_audio_retry_pending() && w.get_audio_preparing()) {
+        w.set_audio_retry_pending(false);
+        w.set_audio_preparing(false);
+        w.set_start_pending(false);
+        if (w.get_signed_in() && static_cast<int>(w.get_session_mode()) == 0 &&
+            static_cast<int>(w.get_service_provider()) == w.get_start_snapshot_provider() &&
+            w.get_managed_service() == w.get_start_snapshot_managed()) {
+            if (q(audio_setup::describe_audio_preferences(settings)) == w.get_start_snapshot_route()) {
+                w.set_session_status_text(QStringLiteral("正在连接"));
+                w.set_session_active(true);
+                w.invoke_start_translation();
+            } else {
+                w.set_session_status_text(w.get_english_ui() ? QStringLiteral("Audio settings changed; start again")
+                                                             : QStringLiteral("声音设置已更改，请重新开始"));
+            }
+        }
+    }
+}
+
+void DeviceTimers::poll_audio_followers() {
+    auto w = d_.window.upgrade();
+    if (!w) return;
+    auto& sel = *d_.selection;
+    const bool active = w->get_session_active();
+    if (d_.output) {
+        const auto status = d_.output->status();
+        if (status.revision != output_revision_) {
+            output_revision_ = status.revision;
+            const std::string chosen = sel.output < sel.outputs.size() ? sel.outputs[sel.output].id : "default";
+            sel.voice_output_ready = status.ready && status.preference == chosen;
+            w->set_voice_output_text(q("译语输出 " + status.label));
+            if (status.error) w->set_session_error_text(q("译语输出不可用：" + *status.error));
+        }
+    }
+    if (d_.virtual_mic) {
+        const auto status = d_.virtual_mic();
+        if (status.version != virtual_mic_version_) {
+            virtual_mic_version_ = status.version;
+            sel.virtual_mic_opened = status.ready;
+            const bool reconnected = status.lost_count != virtual_mic_connections_;
+            virtual_mic_connections_ = status.lost_count;
+            if (reconnected && status.ready) {
+                w->set_session_status_text(QStringLiteral("虚拟麦克风已恢复"));
+            } else if (status.error) {
+                w->set_session_error_text(q("虚拟麦克风不可用：" + *status.error));
+            }
+        }
+    }
+    const devices::ListenSource chosen = sel.source < sel.sources.size() ? sel.sources[sel.source] : devices::ListenSource{};
+    std::optional<SourceStatus> snapshot;
+    if (d_.source) snapshot = d_.source->snapshot();
+    if (snapshot && snapshot->revision != source_revision_) {
+        source_revision_ = snapshot->revision;
+        if (active && describes(snapshot->source, chosen) && snapshot->error) {
+            const std::string& error = *snapshot->error;
+            if (chosen.kind != devices::ListenSource::Kind::MeetingBus) {
+                w->invoke_stop_translation();
+                w->set_session_active(false);
+            }
+            w->set_session_error_text(error.starts_with("Windows virtual audio requires")
+                                          ? QStringLiteral("对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆")
+                                          : q("对方音频来源不可用：" + error));
+        }
+    }
+    using Kind = devices::ListenSource::Kind;
+    bool ready = chosen.kind == Kind::MeetingBus ? sel.listen_cable_ready
+                                                 : chosen.kind == Kind::System || chosen.kind == Kind::Process;
+    if (ready && active) ready = snapshot && describes(snapshot->source, chosen) && snapshot->ready;
+    sel.listen_source_ready = ready;
+
+    w->set_speak_input_ready(sel.microphone_active);
+    w->set_listen_source_ready(sel.listen_source_ready);
+    w->set_voice_output_ready(sel.voice_output_ready);
+    w->set_virtual_cable_missing(!sel.virtual_mic_opened);
+    w->set_routes_ready(sel.routes_ready());
+}
+
+}  // namespace vokari::controller

@@ -1,0 +1,133 @@
+#include "controller/meeting_language_control.hpp"
+
+#include <QString>
+#include <QTimer>
+
+#include "languages.hpp"
+#include "meeting_languages.hpp"
+
+namespace vokari::controller {
+
+namespace ml = meeting_languages;
+using api::LanguageDirection;
+using api::ProviderKind;
+
+namespace {
+
+const QString kSaveFailed = QStringLiteral("语言设置保存失败，请重试");
+
+}  // namespace
+
+bool MeetingLanguages::refresh(bool force) {
+    auto w = d_.window.upgrade();
+    if (!w) return false;
+    const bool session_active = w->get_session_active();
+    const bool english = w->get_english_ui();
+    auto s = d_.settings->lock();
+    const ProviderKind kind = ml::picker_kind(s->provider);
+    const bool fixed = ml::fixed_voice(*s);
+    if (!force && ml::picker_key(*s, english) == picker_key_) return true;
+
+    LanguageDirection direction;
+    if (!force && session_active) {
+        direction = d_.active_direction->get();
+    } else {
+        direction = ml::settings_direction(*s);
+    }
+
+    Settings copy = *s;
+    if (kind == ProviderKind::Qwen) {
+        if (copy.qwen_meeting_languages) copy.qwen_meeting_languages = ml::resolved_qwen_languages(copy);
+    } else {
+        copy.direction = direction.to_text();
+    }
+    if (copy.direction != s->direction || copy.qwen_meeting_languages != s->qwen_meeting_languages) {
+        if (!d_.save(copy)) {
+            w->set_session_error_text(kSaveFailed);
+            return false;
+        }
+        *s = std::move(copy);
+    }
+
+    if (d_.active_direction->get() != direction) {
+        if (d_.on_direction_changed) d_.on_direction_changed();
+        d_.active_direction->set(direction);
+    }
+    auto key = ml::picker_key(*s, english);
+    if (key != picker_key_) {
+        if (d_.apply_pickers) d_.apply_pickers(*w, kind, fixed, direction);
+        picker_key_ = std::move(key);
+    }
+    return true;
+}
+
+void MeetingLanguages::select_language(int side, int row) {
+    auto w = d_.window.upgrade();
+    if (!w) return;
+    if (side >= 2 || side < 0 || w->get_session_active() || row < 0) return;
+    const auto rows = w->get_language_picker_rows();
+    if (static_cast<std::size_t>(row) >= rows.size()) return;
+    const std::string chosen = rows[static_cast<std::size_t>(row)].code.toStdString();
+    {
+        auto s = d_.settings->lock();
+        const ProviderKind kind = ml::picker_kind(s->provider);
+        if (kind == ProviderKind::Qwen) return;
+        const bool fixed = ml::fixed_voice(*s);
+        const auto next = ml::pair_choice(kind, fixed, s->direction, side, chosen);
+        if (next) {
+            Settings copy = *s;
+            copy.direction = next->to_text();
+            if (!d_.save(copy)) {
+                w->set_session_error_text(kSaveFailed);
+                return;
+            }
+            *s = std::move(copy);
+            if (d_.on_direction_changed) d_.on_direction_changed();
+            d_.active_direction->set(*next);
+            w->set_session_error_text(QString());
+        }
+    }
+    refresh(false);
+}
+
+void MeetingLanguages::select_qwen_language(int slot, int index) {
+    auto w = d_.window.upgrade();
+    if (!w) return;
+    if (w->get_session_active() || slot < 0 || slot >= 4) return;
+    {
+        auto s = d_.settings->lock();
+        const bool output = slot % 2 == 1;
+        const auto list = output ? languages::qwen_output_languages() : languages::qwen_input_languages();
+        if (s->provider != "qwen" || index < 0 || static_cast<std::size_t>(index) >= list.size()) return;
+        auto q = ml::resolved_qwen_languages(*s);
+        std::array<std::string*, 4> route{&q.speak_input, &q.speak_output, &q.listen_input, &q.listen_output};
+        *route[static_cast<std::size_t>(slot)] = std::string(list[static_cast<std::size_t>(index)]);
+        Settings copy = *s;
+        copy.qwen_meeting_languages = q;
+        if (!d_.save(copy)) {
+            w->set_session_error_text(kSaveFailed);
+            return;
+        }
+        *s = std::move(copy);
+        w->set_session_error_text(QString());
+    }
+    refresh(false);
+}
+
+void apply_direction_index(const ui::MainWindow& window, ProviderKind, bool, const LanguageDirection& direction) {
+    window.set_language_pair_index(direction.kind() == LanguageDirection::Kind::EnZh ? 1 : 0);
+}
+
+std::unique_ptr<QTimer> wire_meeting_languages(const ui::MainWindow& window, std::shared_ptr<MeetingLanguages> languages) {
+    window.on_select_direction_language([languages](int side, int row) { languages->select_language(side, row); });
+    window.on_confirm_direction_language([weak = window.as_weak(), languages] {
+        if (auto w = weak.upgrade()) languages->select_language(0, w->get_confirm_language_row());
+    });
+    auto timer = std::make_unique<QTimer>();
+    QObject::connect(timer.get(), &QTimer::timeout, [languages] { languages->refresh(false); });
+    timer->start(100);
+    languages->refresh(false);
+    return timer;
+}
+
+}  // namespace vokari::controller

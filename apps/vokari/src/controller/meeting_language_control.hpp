@@ -1,0 +1,54 @@
+#pragma once
+// Keeps the meeting's languages consistent between the settings, the direction a running
+// meeting uses and the window's language pickers. UI thread only.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "settings.hpp"
+#include "vokari/engine/services.hpp"
+#include "vokari/ui/main_window.hpp"
+
+class QTimer;
+
+namespace vokari::controller {
+
+using SettingsSaver = std::function<Result<void, app_paths::IoError>(const Settings&)>;
+// Builds the window's pickers for a service kind, its fixed-voice flag and a direction.
+using LanguagePickerApplier =
+    std::function<void(const ui::MainWindow&, api::ProviderKind, bool fixed_voice, const api::LanguageDirection&)>;
+
+class MeetingLanguages {
+public:
+    struct Deps {
+        ui::MainWindowWeak window;
+        SharedSettings settings;
+        std::shared_ptr<engine::Shared<api::LanguageDirection>> active_direction;
+        SettingsSaver save;
+        // Re-issues both meeting directions; called with the settings lock held.
+        std::function<void()> on_direction_changed;
+        LanguagePickerApplier apply_pickers;
+    };
+    explicit MeetingLanguages(Deps deps) : d_(std::move(deps)) {}
+
+    // False when the window is gone, the call is off its thread, or a correction could not be saved.
+    bool refresh(bool force);
+    // side 0 = the user's language, 1 = the other party's; row indexes language_picker_rows.
+    void select_language(int side, int row);
+    // slot 0 speak input, 1 speak output, 2 listen input, 3 listen output.
+    void select_qwen_language(int slot, int index);
+
+private:
+    Deps d_;
+    std::string picker_key_;
+};
+
+// Until the window's own pickers applier is wired: shows the pair's direction index only.
+void apply_direction_index(const ui::MainWindow& window, api::ProviderKind kind, bool fixed_voice,
+                           const api::LanguageDirection& direction);
+
+// Registers the pair picker's handlers, starts the 100 ms poll and runs the first refresh.
+// The returned timer lives as long as the window.
+std::unique_ptr<QTimer> wire_meeting_languages(const ui::MainWindow& window, std::shared_ptr<MeetingLanguages> languages);
+
+}  // namespace vokari::controller

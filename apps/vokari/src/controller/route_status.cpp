@@ -1,0 +1,101 @@
+#include "controller/route_status.hpp"
+
+#include <boost/asio/experimental/awaitable_operators.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <QTimer>
+
+#include <variant>
+
+#include "controller/ui_worker.hpp"
+
+namespace vokari::controller {
+
+namespace {
+
+struct Scope {
+    std::uint8_t provider = 0;
+    std::string mode;
+    bool venue = false;
+};
+
+Scope scope_of(const ui::MainWindow& w) {
+    Scope s;
+    s.venue = w.get_session_mode() == ui::SessionMode::Venue;
+    const int value = static_cast<int>(s.venue ? w.get_venue_service_provider() : w.get_service_provider());
+    s.provider = value >= 1 && value <= 3 ? static_cast<std::uint8_t>(value) : 0;
+    s.mode = s.venue ? "venue" : "meeting";
+    return s;
+}
+
+int region_of(const std::optional<std::string>& node) {
+    if (node == "cn-shanghai-1") return 1;
+    if (node == "sg-1") return 2;
+    return 0;
+}
+
+}  // namespace
+
+boost::asio::awaitable<Result<void, std::string>> probe_route(std::shared_ptr<RouteAccount> account,
+                                                              std::uint8_t provider, std::string mode,
+                                                              std::chrono::steady_clock::duration limit) {
+    using namespace boost::asio::experimental::awaitable_operators;
+    boost::asio::steady_timer deadline(co_await boost::asio::this_coro::executor, limit);
+    auto raced = co_await (account->refresh_node_probe(provider, std::move(mode)) ||
+                           deadline.async_wait(boost::asio::use_awaitable));
+    if (raced.index() == 1) co_return Err(std::string(kRouteProbeTimeout));
+    co_return std::get<0>(std::move(raced));
+}
+
+RouteStatus::RouteStatus(ui::MainWindowWeak window, std::shared_ptr<RouteAccount> account,
+                         std::chrono::steady_clock::duration probe_limit)
+    : window_(std::move(window)), account_(std::move(account)), limit_(probe_limit),
+      timer_(std::make_unique<QTimer>()) {
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(std::chrono::steady_clock::now()); });
+    timer_->start(250);
+}
+
+RouteStatus::~RouteStatus() = default;
+
+void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
+    auto w = window_.upgrade();
+    if (!w) return;
+    const auto identity = account_->current_user_id();
+    if (!identity || !w->get_signed_in()) {
+        w->set_region_choice(0);
+        w->set_region_probe_running(false);
+        return;
+    }
+    const Scope scope = scope_of(*w);
+    w->set_region_choice(region_of(account_->cached_node_id(scope.provider, scope.mode)));
+
+    const auto mode = static_cast<int>(w->get_session_mode());
+    if (w->get_session_active() || w->get_venue_live() || !w->get_managed_service() || (mode != 0 && mode != 2)) return;
+    if (key_ && key_->identity == *identity && key_->provider == scope.provider && key_->mode == scope.mode &&
+        std::chrono::duration_cast<std::chrono::seconds>(now - key_->started).count() <= 29) {
+        return;
+    }
+    if (running_->exchange(true)) return;
+    key_ = Key{*identity, scope.provider, scope.mode, now};
+    w->set_region_probe_running(true);
+    w->set_region_flag(false);
+
+    using Outcome = Result<void, std::string>;
+    start_worker<Outcome>(
+        window_, probe_route(account_, scope.provider, scope.mode, limit_),
+        [](std::string text) -> Outcome { return Err(std::move(text)); },
+        [running = running_, account = account_, probed = *identity, scope](const ui::MainWindow& w, Outcome result) {
+            running->store(false);
+            const Scope now_scope = scope_of(w);
+            if (account->current_user_id() != probed || now_scope.provider != scope.provider ||
+                now_scope.venue != scope.venue) {
+                return;
+            }
+            w.set_region_probe_running(false);
+            w.set_region_flag(!result);
+        });
+}
+
+}  // namespace vokari::controller

@@ -1,0 +1,71 @@
+#pragma once
+// The automatic translation node's label: which regional node the account's cached choice lands
+// on, and a fresh measurement every 30 s at most while the user is idle and signed in.
+#include <atomic>
+#include <boost/asio/awaitable.hpp>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vokari/core/result.hpp"
+#include "vokari/ui/main_window.hpp"
+
+class QTimer;
+
+namespace vokari::controller {
+
+// What the route label needs of the account service.
+class RouteAccount {
+public:
+    struct Identity {
+        std::uint64_t generation = 0;
+        std::string user_id;
+        bool operator==(const Identity&) const = default;
+    };
+    virtual ~RouteAccount() = default;
+    virtual std::optional<Identity> current_user_id() = 0;
+    // Never blocks: the node chosen for the provider and mode, if one is cached.
+    virtual std::optional<std::string> cached_node_id(std::uint8_t provider, const std::string& mode) = 0;
+    // Re-runs the node selection; its error text on failure.
+    virtual boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(std::uint8_t provider,
+                                                                                  std::string mode) = 0;
+};
+
+inline constexpr auto kRouteProbeLimit = std::chrono::seconds(12);
+inline constexpr const char* kRouteProbeTimeout = "线路探测超时";
+
+// The node selection within its limit: "线路探测超时" when the limit passes first.
+boost::asio::awaitable<Result<void, std::string>> probe_route(std::shared_ptr<RouteAccount> account,
+                                                              std::uint8_t provider, std::string mode,
+                                                              std::chrono::steady_clock::duration limit);
+
+class RouteStatus {
+public:
+    // Starts the 250 ms timer; `probe_limit` is the measurement's limit.
+    RouteStatus(ui::MainWindowWeak window, std::shared_ptr<RouteAccount> account,
+                std::chrono::steady_clock::duration probe_limit = kRouteProbeLimit);
+    ~RouteStatus();
+    RouteStatus(const RouteStatus&) = delete;
+    RouteStatus& operator=(const RouteStatus&) = delete;
+
+    void tick(std::chrono::steady_clock::time_point now);
+    bool probe_running() const { return running_->load(); }
+
+private:
+    struct Key {
+        RouteAccount::Identity identity;
+        std::uint8_t provider = 0;
+        std::string mode;
+        std::chrono::steady_clock::time_point started;
+    };
+    ui::MainWindowWeak window_;
+    std::shared_ptr<RouteAccount> account_;
+    std::chrono::steady_clock::duration limit_;
+    std::optional<Key> key_;
+    std::shared_ptr<std::atomic<bool>> running_ = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<QTimer> timer_;
+};
+
+}  // namespace vokari::controller

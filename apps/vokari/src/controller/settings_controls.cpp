@@ -1,0 +1,185 @@
+#include "controller/settings_controls.hpp"
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "voice_options.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
+
+namespace vokari::controller {
+
+namespace {
+
+QStringList to_list(const std::vector<std::string>& texts) {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(texts.size()));
+    for (const auto& t : texts) out.push_back(QString::fromStdString(t));
+    return out;
+}
+
+std::uint8_t clamp_percent(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 100)); }
+
+QString runtime(const ui::MainWindow& w, std::string_view zh) {
+    return QString::fromStdString(runtime_text::translate_runtime_text(zh, w.get_english_ui()));
+}
+
+constexpr std::string_view kMonitorRestored = "无法保存耳返设置，已恢复原设置。";
+constexpr std::string_view kMonitorMutedUnsaved = "耳返已静音，但设置未能保存。下次启动请检查耳返设置。";
+
+struct MonitorDeps {
+    ui::MainWindowWeak window;
+    SharedSettings settings;
+    std::shared_ptr<audio::SpeakMonitor> monitor;
+    SettingsSaver save;
+};
+
+void set_monitor_enabled(const MonitorDeps& d, bool on) {
+    auto w = d.window.upgrade();
+    if (!w) return;
+    // Silencing never waits for the save.
+    if (!on) {
+        d.monitor->set_enabled(false);
+        w->set_monitor_enabled(false);
+    }
+    auto s = d.settings->lock();
+    Settings copy = *s;
+    copy.speak_monitor_enabled = on;
+    copy.speak_monitor_volume = clamp_percent(w->get_monitor_volume());
+    if (d.save(copy)) {
+        w->set_monitor_error_text(QString());
+        *s = std::move(copy);
+        d.monitor->set_volume(s->speak_monitor_volume);
+        d.monitor->set_enabled(on);
+        w->set_monitor_enabled(on);
+        return;
+    }
+    if (!on) s->speak_monitor_enabled = false;
+    d.monitor->set_volume(s->speak_monitor_volume);
+    w->set_monitor_volume(s->speak_monitor_volume);
+    w->set_monitor_error_text(runtime(*w, on ? kMonitorRestored : kMonitorMutedUnsaved));
+}
+
+void set_monitor_volume(const MonitorDeps& d, int value) {
+    auto w = d.window.upgrade();
+    if (!w) return;
+    auto s = d.settings->lock();
+    const auto v = clamp_percent(value);
+    if (s->speak_monitor_volume == v) return;
+    Settings copy = *s;
+    copy.speak_monitor_volume = v;
+    if (d.save(copy)) {
+        w->set_monitor_error_text(QString());
+        *s = std::move(copy);
+    } else if (value <= 0) {
+        s->speak_monitor_volume = 0;
+        w->set_monitor_error_text(runtime(*w, kMonitorMutedUnsaved));
+    } else {
+        w->set_monitor_error_text(runtime(*w, kMonitorRestored));
+    }
+    d.monitor->set_volume(s->speak_monitor_volume);
+    w->set_monitor_volume(s->speak_monitor_volume);
+}
+
+bool coach_may_offer(const ui::MainWindow& w) {
+    return w.get_signed_in() && !w.get_first_run_visible() && !w.get_settings_visible() && !w.get_ready_to_start() &&
+           !w.get_hifi_guide_open() && !w.get_driver_install_dialog_open() && !w.get_session_active() &&
+           !w.get_venue_live() && !w.get_audio_preparing() && static_cast<int>(w.get_session_mode()) == 0;
+}
+
+}  // namespace
+
+void refresh_voice_picker(const ui::MainWindow& w, const Settings& s) {
+    const auto o = voice_settings::voice_options(s, w.get_english_ui());
+    w.set_qwen_voice_options(to_list(o.qwen_labels));
+    w.set_voice_options_a(to_list(o.qwen_ids));
+    w.set_doubao_voice_options(to_list(o.doubao_labels));
+    w.set_voice_options_d(to_list(o.doubao_ids));
+    w.set_qwen_voice_index(o.qwen_selected);
+    w.set_doubao_voice_index(o.doubao_selected);
+    w.set_qwen_realtime_clone_selected(o.qwen_realtime_selected);
+    w.set_voice_settings_flag_b(o.doubao_realtime_selected);
+    w.set_voice_settings_flag_a(false);
+}
+
+bool change_voice(const ui::MainWindow& w, Settings& stored, std::size_t row, const SettingsSaver& save) {
+    const auto choice = voice_settings::qwen_choice(stored, row);
+    if (!choice) return false;
+    if (w.get_session_active()) {
+        refresh_voice_picker(w, stored);
+        w.set_voice_settings_error(QStringLiteral("翻译中不能更改音色，请先停止翻译"));
+        return false;
+    }
+    if (choice->voice == stored.qwen_voice && choice->realtime == stored.qwen_realtime_clone &&
+        stored.selected_qwen_clone.empty()) {
+        w.set_voice_settings_error(QString());
+        return false;
+    }
+    Settings copy = stored;
+    copy.qwen_voice = choice->voice;
+    copy.qwen_realtime_clone = choice->realtime;
+    copy.selected_qwen_clone.clear();
+    if (!save(copy)) {
+        refresh_voice_picker(w, stored);
+        w.set_voice_settings_error(QStringLiteral("音色设置保存失败，请重试"));
+        return false;
+    }
+    stored = std::move(copy);
+    refresh_voice_picker(w, stored);
+    w.set_voice_settings_error(QString());
+    return true;
+}
+
+void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,
+                                  std::shared_ptr<audio::SpeakMonitor> monitor, SettingsSaver save) {
+    {
+        auto s = settings->lock();
+        window.set_monitor_enabled(s->speak_monitor_enabled);
+        window.set_monitor_volume(std::min<int>(s->speak_monitor_volume, 100));
+        monitor->set_volume(s->speak_monitor_volume);
+        monitor->set_enabled(s->speak_monitor_enabled);
+    }
+    auto d = std::make_shared<MonitorDeps>(MonitorDeps{window.as_weak(), std::move(settings), std::move(monitor),
+                                                       std::move(save)});
+    window.on_set_monitor_enabled([d](bool on) { set_monitor_enabled(*d, on); });
+    window.on_preview_monitor_volume([d](int value) {
+        auto w = d->window.upgrade();
+        if (!w || !w->get_monitor_enabled()) return;
+        const auto v = clamp_percent(value);
+        d->monitor->set_volume(v);
+        w->set_monitor_volume(v);
+    });
+    window.on_set_monitor_volume([d](int value) { set_monitor_volume(*d, value); });
+}
+
+ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, SettingsSaver save)
+    : window_(window.as_weak()), settings_(std::move(settings)), timer_(std::make_unique<QTimer>()) {
+    window.on_finish_configuration_coach([settings = settings_, save = std::move(save)] {
+        auto s = settings->lock();
+        s->configuration_coach_complete = true;
+        if (auto saved = save(*s); !saved) {
+            std::fprintf(stderr, "VOKARI_SETTINGS configuration guide save failed: %s\n",
+                         saved.error().to_string().c_str());
+            std::fflush(stderr);
+        }
+    });
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(); });
+    timer_->start(500);
+}
+
+ConfigurationCoach::~ConfigurationCoach() = default;
+
+void ConfigurationCoach::tick() {
+    if (done_) return;
+    // The window is never touched while the settings are locked.
+    if (settings_->lock()->configuration_coach_complete) return;
+    auto w = window_.upgrade();
+    if (!w || !coach_may_offer(*w)) return;
+    w->invoke_offer_setup_tips();
+    if (w->get_setup_tips_open()) done_ = true;
+}
+
+}  // namespace vokari::controller

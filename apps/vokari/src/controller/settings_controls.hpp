@@ -1,0 +1,46 @@
+#pragma once
+// The window's settings controls that start-up wires: the voice pickers, the ear monitor's switch
+// and volume, and the one-time offer of the setup tips. UI thread only.
+#include <cstddef>
+#include <memory>
+
+#include "controller/meeting_language_control.hpp"
+#include "settings.hpp"
+#include "vokari/audio/monitor.hpp"
+#include "vokari/ui/main_window.hpp"
+
+class QTimer;
+
+namespace vokari::controller {
+
+// Writes both voice pickers from the settings in the window's interface language.
+void refresh_voice_picker(const ui::MainWindow& window, const Settings& s);
+
+// Applies a choice of the Qwen list to the record the caller holds locked (row 6 real-time
+// cloning, 0 to 5 the system voices); true when the stored voice changed.
+bool change_voice(const ui::MainWindow& window, Settings& stored, std::size_t row, const SettingsSaver& save);
+
+// Puts the saved switch and volume into the window and the monitor and registers their handlers.
+void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,
+                                  std::shared_ptr<audio::SpeakMonitor> monitor, SettingsSaver save);
+
+// Offers the setup tips once per run, at a quiet moment, until the user has finished them.
+class ConfigurationCoach {
+public:
+    // Registers the finished-guide handler and starts the 500 ms poll.
+    ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, SettingsSaver save);
+    ~ConfigurationCoach();
+    ConfigurationCoach(const ConfigurationCoach&) = delete;
+    ConfigurationCoach& operator=(const ConfigurationCoach&) = delete;
+
+    // One poll, as the timer runs it.
+    void tick();
+
+private:
+    ui::MainWindowWeak window_;
+    SharedSettings settings_;
+    bool done_ = false;
+    std::unique_ptr<QTimer> timer_;
+};
+
+}  // namespace vokari::controller

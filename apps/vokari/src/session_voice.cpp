@@ -1,0 +1,50 @@
+#include "session_voice.hpp"
+
+namespace vokari::session_voice {
+
+Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
+    api::ProviderKind kind, const Settings& s, const std::optional<std::string>& qwen_workspace_id) {
+    providers::ProviderSessionConfig config;
+    if (kind == api::ProviderKind::Doubao) {
+        const bool named = s.doubao_voice == "zh_male_jingqiangkanye_emo_mars_bigtts" ||
+                           s.doubao_voice == "zh_female_vv_uranus_bigtts";
+        config.doubao_voice = named ? s.doubao_voice : std::string();
+        return config;
+    }
+    if (kind != api::ProviderKind::Qwen) return config;
+    const auto region = s.qwen_region == "intl" ? providers::QwenRegion::Intl : providers::QwenRegion::Beijing;
+    config.qwen_region = region;
+    config.qwen_voice = s.qwen_voice;
+    config.qwen_realtime_clone = s.qwen_realtime_clone;
+    if (s.qwen_realtime_clone) {
+        if (!s.selected_qwen_clone.empty()) return Err(std::string("qwen voice modes cannot be combined"));
+        return config;
+    }
+    if (s.selected_qwen_clone.empty()) return config;
+    const SavedQwenVoice* saved = nullptr;
+    for (const auto& v : s.qwen_clones) {
+        if (v.voice.voice_id == s.selected_qwen_clone) {
+            saved = &v;
+            break;
+        }
+    }
+    if (!saved) return Err(std::string("saved qwen clone is missing; choose a voice in audio settings"));
+    if (auto refused = providers::voice_enrollment::qwen::validate_cloned_voice(
+            saved->voice, qwen_workspace_id.value_or(""), region)) {
+        return Err(std::move(*refused));
+    }
+    config.qwen_saved_voice = saved->voice;
+    return config;
+}
+
+Result<providers::ProviderSessionConfig, std::string> AppEngineSettings::resolve_session_voice(
+    engine::ProviderKind kind, const providers::ProviderKeys& keys) {
+    const Settings s = *settings_->lock();
+    return session_voice::resolve_session_voice(kind, s, keys.qwen_workspace_id);
+}
+
+std::string AppEngineSettings::translation_node() {
+    return std::string(node_preference_text(settings_->lock()->translation_node));
+}
+
+}  // namespace vokari::session_voice

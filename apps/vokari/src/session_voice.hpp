@@ -1,0 +1,28 @@
+#pragma once
+// Which voice a session speaks with, decided from the saved voice settings before any
+// connection is made; conflicting or stale settings are refused with a text for the user.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "settings.hpp"
+#include "vokari/engine/services.hpp"
+
+namespace vokari::session_voice {
+
+Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
+    api::ProviderKind kind, const Settings& settings, const std::optional<std::string>& qwen_workspace_id);
+
+// The engine's view of the user's settings: voices and the chosen translation node.
+class AppEngineSettings final : public engine::EngineSettings {
+public:
+    explicit AppEngineSettings(SharedSettings settings) : settings_(std::move(settings)) {}
+    Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
+        engine::ProviderKind kind, const providers::ProviderKeys& keys) override;
+    std::string translation_node() override;
+
+private:
+    SharedSettings settings_;
+};
+
+}  // namespace vokari::session_voice

@@ -1,0 +1,90 @@
+// The audio catalog thread: one result per request, stale results never delivered, and the
+// first failing step is the result.
+#include "controller/audio_catalog.hpp"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace {
+
+using namespace vokari;
+using namespace std::chrono_literals;
+
+struct FakeDevices {
+    std::atomic<int> builds{0};
+    std::shared_future<void> hold_first;  // holds the first build until set
+    bool processes_fail = false;
+    bool no_default_output = false;
+
+    controller::CatalogSources sources() {
+        controller::CatalogSources s;
+        s.cables = [this]() -> Result<cables::CableDetection, Error> {
+            if (builds.fetch_add(1) == 0 && hold_first.valid()) hold_first.wait();
+            return cables::CableDetection{};
+        };
+        s.microphones = [] {
+            return Result<std::vector<devices::DeviceChoice>, Error>(std::vector{devices::DeviceChoice::off()});
+        };
+        s.default_capture = [] { return std::optional<std::string>("mic-1"); };
+        s.processes = [this]() -> Result<std::vector<devices::ListenSource>, Error> {
+            if (processes_fail) return Err(Error("host", "audio host exited with status 3"));
+            return std::vector{devices::ListenSource::system()};
+        };
+        s.outputs = [] { return Result<std::vector<devices::DeviceEntry>, Error>(std::vector<devices::DeviceEntry>{}); };
+        s.default_output = [this]() -> Result<std::string, std::string> {
+            if (no_default_output) return Err(std::string("no default output"));
+            return std::string("speakers");
+        };
+        return s;
+    }
+};
+
+std::optional<controller::CatalogDelivery> wait_result(controller::AudioCatalog& c) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto r = c.take_result()) return r;
+        std::this_thread::sleep_for(5ms);
+    }
+    return std::nullopt;
+}
+
+TEST(AudioCatalog, ARequestRaisedDuringABuildDropsThatBuild) {
+    FakeDevices fake;
+    std::promise<void> release;
+    fake.hold_first = release.get_future().share();
+    auto catalog = controller::AudioCatalog::spawn(fake.sources());
+    ASSERT_TRUE(catalog);
+    auto& c = **catalog;
+    EXPECT_EQ(c.request(), 1u);
+    while (fake.builds.load() == 0) std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(c.request(), 2u);
+    release.set_value();
+    auto r = wait_result(c);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->serial, 2u);
+    ASSERT_TRUE(r->result);
+    EXPECT_EQ(r->result->default_capture, "mic-1");
+    EXPECT_EQ(fake.builds.load(), 2);
+    EXPECT_FALSE(c.take_result());
+}
+
+TEST(AudioCatalog, AFailedProcessListIsTheWholeResult) {
+    FakeDevices fake;
+    fake.processes_fail = true;
+    const auto r = controller::build_audio_catalog(fake.sources());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "audio host exited with status 3");
+}
+
+TEST(AudioCatalog, AMissingDefaultOutputStillGivesACatalog) {
+    FakeDevices fake;
+    fake.no_default_output = true;
+    const auto r = controller::build_audio_catalog(fake.sources());
+    ASSERT_TRUE(r);
+    ASSERT_FALSE(r->default_output);
+    EXPECT_EQ(r->default_output.error(), "no default output");
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The device timers on a real window: a failed or fresh catalog, a start that waited for the
+// devices, a listen source failing during a session, and the SMS cooldown.
+#include "controller/device_timers.hpp"
+#include "cables/audio_setup.hpp"
+#include "window_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QQuickWindow>
+
+#include <thread>
+
+namespace {
+
+using namespace vokari;
+using namespace std::chrono_literals;
+
+class DeviceTimersTest : public test::WindowSuite {
+protected:
+    void SetUp() override {
+        w().set_session_active(false);
+        w().set_session_error_text(QString());
+        w().set_session_status_text(QStringLiteral("空闲"));
+        w().on_start_translation([this] { ++starts; });
+        w().on_stop_translation([this] { ++stops; });
+    }
+
+    // Runs the catalog timer until the window shows what `done` waits for.
+    template <class F>
+    bool poll_until(controller::DeviceTimers& t, F done) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            t.poll_audio_catalog();
+            if (done()) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    controller::DeviceTimers::Deps deps() {
+        return {w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source, {nullptr, nullptr}};
+    }
+
+    std::shared_ptr<controller::DeviceSelection> selection = std::make_shared<controller::DeviceSelection>();
+    std::shared_ptr<controller::AudioCatalog> catalog;
+    std::shared_ptr<controller::ListenSourceControl> source;
+    int starts = 0;
+    int stops = 0;
+};
+
+controller::CatalogSources fake_devices(bool processes_fail) {
+    controller::CatalogSources s;
+    s.cables = [] { return Result<cables::CableDetection, Error>(cables::CableDetection{}); };
+    s.microphones = [] {
+        return Result<std::vector<devices::DeviceChoice>, Error>(
+            std::vector{devices::DeviceChoice::off(), devices::DeviceChoice::device("mic-1", "Desk mic")});
+    };
+    s.default_capture = [] { return std::optional<std::string>("mic-1"); };
+    s.processes = [processes_fail]() -> Result<std::vector<devices::ListenSource>, Error> {
+        if (processes_fail) return Err(Error("host", "audio host exited with status 3"));
+        return std::vector<devices::ListenSource>{};
+    };
+    s.outputs = [] { return Result<std::vector<devices::DeviceEntry>, Error>(std::vector<devices::DeviceEntry>{}); };
+    s.default_output = []() -> Result<std::string, std::string> { return std::string("speakers"); };
+    return s;
+}
+
+TEST_F(DeviceTimersTest, AFailedCatalogKeepsTheListsAndSaysWhy) {
+    catalog = *controller::AudioCatalog::spawn(fake_devices(true));
+    selection->microphones.push_back(devices::DeviceChoice::device("old", "Old mic"));
+    controller::DeviceTimers timers(deps());
+    catalog->request();
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(poll_until(timers, [] { return !text("session_error_text").isEmpty(); }));
+    const auto err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("刷新音频来源失败，保留原选择：audio host exited with status 3"));
+    EXPECT_NE(err.find("VOKARI_CATALOG failed request=1 error=audio host exited with status 3"), std::string::npos);
+    ASSERT_EQ(selection->microphones.size(), 2u);
+    EXPECT_EQ(selection->microphones[1].id, "old");
+}
+
+TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChanged) {
+    catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+    controller::DeviceTimers timers(deps());
+    struct Case {
+        QString route;
+        int starts;
+        QString status;
+    };
+    const Settings defaults;
+    for (const auto& c : {Case{QString::fromStdString(audio_setup::describe_audio_preferences(defaults)), 1,
+                               QStringLiteral("正在连接")},
+                          Case{QStringLiteral("something else"), 0, QStringLiteral("声音设置已更改，请重新开始")}}) {
+        starts = 0;
+        w().set_session_active(false);
+        w().set_signed_in(true);
+        w().set_session_mode(ui::SessionMode::Meeting);
+        w().set_start_snapshot_provider(static_cast<int>(w().get_service_provider()));
+        w().set_start_snapshot_managed(w().get_managed_service());
+        w().set_start_snapshot_route(c.route);
+        w().set_audio_retry_pending(true);
+        w().set_audio_preparing(true);
+        const auto serial = catalog->request();
+        ASSERT_TRUE(poll_until(timers, [&] { return !w().get_audio_retry_pending(); })) << serial;
+        EXPECT_EQ(starts, c.starts) << c.route.toStdString();
+        EXPECT_EQ(w().get_session_status_text(), c.status);
+        EXPECT_FALSE(w().get_audio_preparing());
+    }
+    EXPECT_EQ(selection->microphones.size(), 2u);
+    EXPECT_EQ(selection->microphone, 1u);  // "default" is the default capture device
+    w().set_signed_in(false);
+    w().set_session_active(false);
+}
+
+TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) {
+    struct Case {
+        devices::ListenSource chosen;
+        int stops;
+    };
+    for (const auto& c : {Case{devices::ListenSource::system(), 1}, Case{devices::ListenSource::meeting_bus(), 0}}) {
+        stops = 0;
+        auto started = controller::ListenSourceControl::start(c.chosen, [](auto) {
+            controller::SourceCapture capture;
+            capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> {
+                return Err(Error("capture", "device busy"));
+            };
+            return capture;
+        });
+        ASSERT_TRUE(started);
+        source = *started;
+        selection->sources = {devices::ListenSource::off(), c.chosen};
+        selection->source = 1;
+        w().set_session_active(true);
+        controller::DeviceTimers timers(deps());
+        timers.poll_audio_followers();
+        EXPECT_EQ(stops, c.stops);
+        EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：device busy"));
+        EXPECT_FALSE(selection->listen_source_ready);
+        source.reset();
+        w().set_session_active(false);
+    }
+}
+
+TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
+    audio::VirtualMicStatus status;
+    auto d = deps();
+    d.virtual_mic = [&status] { return status; };
+    controller::DeviceTimers timers(d);
+    status = {std::string("device gone"), 0, 1, 0, false};
+    timers.poll_audio_followers();
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：device gone"));
+    EXPECT_TRUE(w().get_virtual_cable_missing());
+
+    status = {std::nullopt, 1, 2, 48000, true};  // reconnected
+    timers.poll_audio_followers();
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("虚拟麦克风已恢复"));
+    EXPECT_FALSE(w().get_virtual_cable_missing());
+    EXPECT_TRUE(selection->virtual_mic_opened);
+
+    // The same version again is not looked at.
+    w().set_session_status_text(QStringLiteral("空闲"));
+    timers.poll_audio_followers();
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
+}
+
+TEST_F(DeviceTimersTest, TheSmsCooldownStopsAtZero) {
+    controller::DeviceTimers timers(deps());
+    w().set_sms_cooldown(1);
+    timers.tick_sms_cooldown();
+    timers.tick_sms_cooldown();
+    EXPECT_EQ(w().get_sms_cooldown(), 0);
+}
+
+}  // namespace

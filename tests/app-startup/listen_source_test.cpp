@@ -1,0 +1,108 @@
+// The source-control thread: only the current selection is applied, the newest request wins,
+// and each change of state is published once.
+#include "controller/listen_source_control.hpp"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace {
+
+using namespace vokari;
+using namespace std::chrono_literals;
+using devices::ListenSource;
+
+// Waits (generously) for a condition another thread makes true.
+template <class F>
+bool eventually(F f) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (f()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return f();
+}
+
+struct Recorder {
+    std::mutex mutex;
+    std::vector<std::uint64_t> applied;
+    std::shared_future<void> hold_first_request;  // holds the apply of generation 1 until set
+    std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+
+    controller::SourceCapture capture() {
+        controller::SourceCapture c;
+        c.apply = [this](std::uint64_t generation, const ListenSource& source) -> Result<bool, Error> {
+            if (generation == 1 && hold_first_request.valid()) hold_first_request.wait();
+            std::lock_guard lock(mutex);
+            applied.push_back(generation);
+            if (source.kind == ListenSource::Kind::App) return Err(Error("capture", "no such application"));
+            return source.kind != ListenSource::Kind::Off;
+        };
+        c.ended = [e = ended] { return e->load(); };
+        return c;
+    }
+    std::vector<std::uint64_t> seen() {
+        std::lock_guard lock(mutex);
+        return applied;
+    }
+};
+
+TEST(ListenSourceControl, TheSavedSourceIsAppliedBeforeStartReturns) {
+    Recorder r;
+    testing::internal::CaptureStderr();
+    auto control = controller::ListenSourceControl::start(ListenSource::system(), [&](auto) { return r.capture(); });
+    ASSERT_TRUE(control) << control.error().message;
+    const auto s = (*control)->snapshot();
+    EXPECT_TRUE(s.ready);
+    EXPECT_EQ(s.selection, 0u);
+    EXPECT_EQ(s.revision, 1u);
+    control->reset();
+    const auto err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "VOKARI_SOURCE_STATE selection=0 source=\"system\" ready=true error=None\n");
+}
+
+TEST(ListenSourceControl, OnlyTheNewestOfQueuedRequestsIsApplied) {
+    Recorder r;
+    std::promise<void> release;
+    r.hold_first_request = release.get_future().share();
+    auto control = controller::ListenSourceControl::start(ListenSource::off(), [&](auto) { return r.capture(); });
+    ASSERT_TRUE(control);
+    auto& c = **control;
+    c.request(ListenSource::system());  // generation 1, held inside its apply
+    ASSERT_TRUE(eventually([&] { return c.selection()->load() == 1; }));
+    std::this_thread::sleep_for(20ms);
+    c.request(ListenSource::meeting_bus());
+    c.request(ListenSource::app("Zoom"));
+    c.request(ListenSource::system());  // generation 4
+    release.set_value();
+    ASSERT_TRUE(eventually([&] { return c.snapshot().selection == 4 && c.snapshot().ready; }));
+    // Generation 1 was taken before the others came, and its result (stale by then) is dropped.
+    const auto applied = r.seen();
+    ASSERT_FALSE(applied.empty());
+    EXPECT_EQ(applied.back(), 4u);
+    for (auto g : applied) EXPECT_TRUE(g == 0 || g == 1 || g == 4) << g;
+}
+
+TEST(ListenSourceControl, AFailedStartAndAnEndedCaptureArePublished) {
+    Recorder r;
+    auto control = controller::ListenSourceControl::start(ListenSource::system(), [&](auto) { return r.capture(); });
+    ASSERT_TRUE(control);
+    auto& c = **control;
+    c.request(ListenSource::app("Zoom"));
+    ASSERT_TRUE(eventually([&] { return c.snapshot().error.has_value(); }));
+    EXPECT_EQ(*c.snapshot().error, "no such application");
+    EXPECT_FALSE(c.snapshot().ready);
+
+    c.request(ListenSource::system());
+    ASSERT_TRUE(eventually([&] { return c.snapshot().ready; }));
+    const auto before = c.snapshot().revision;
+    r.ended->store(true);
+    ASSERT_TRUE(eventually([&] { return c.snapshot().interrupted; }));
+    EXPECT_EQ(*c.snapshot().error, controller::kCaptureInterrupted);
+    EXPECT_EQ(c.snapshot().revision, before + 1);
+    // Unchanged afterwards: no further revision.
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(c.snapshot().revision, before + 1);
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The automatic node label: the cached node shown while signed in, one measurement at a time,
+// at most every 30 s for an unchanged key, and a measurement cut off at its limit.
+#include "controller/route_status.hpp"
+#include "window_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace vokari;
+using namespace std::chrono_literals;
+
+class FakeAccount final : public controller::RouteAccount {
+public:
+    std::optional<Identity> current_user_id() override {
+        std::lock_guard lock(mutex);
+        return identity;
+    }
+    std::optional<std::string> cached_node_id(std::uint8_t, const std::string&) override {
+        std::lock_guard lock(mutex);
+        return node;
+    }
+    boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(std::uint8_t provider,
+                                                                          std::string mode) override {
+        {
+            std::lock_guard lock(mutex);
+            probes.emplace_back(provider, mode);
+        }
+        if (hang) {
+            boost::asio::steady_timer long_wait(co_await boost::asio::this_coro::executor, 1h);
+            co_await long_wait.async_wait(boost::asio::use_awaitable);
+        }
+        co_return Result<void, std::string>();
+    }
+    std::size_t probe_count() {
+        std::lock_guard lock(mutex);
+        return probes.size();
+    }
+
+    std::mutex mutex;
+    std::optional<Identity> identity = Identity{1, "u1"};
+    std::optional<std::string> node = "sg-1";
+    std::vector<std::pair<std::uint8_t, std::string>> probes;
+    bool hang = false;
+};
+
+class RouteStatusTest : public test::WindowSuite {
+protected:
+    void SetUp() override {
+        w().set_signed_in(true);
+        w().set_session_active(false);
+        w().set_venue_live(false);
+        w().set_session_mode(ui::SessionMode::Meeting);
+        w().set_service_provider(ui::ServiceProvider::Qwen);
+        w().set_managed_service(true);
+    }
+    void TearDown() override { w().set_signed_in(false); }
+
+    // Runs posted updates until the probe has come back.
+    static bool settle(controller::RouteStatus& r) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (r.probe_running() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(5ms);
+        }
+        QCoreApplication::sendPostedEvents();
+        return !r.probe_running();
+    }
+
+    std::shared_ptr<FakeAccount> account = std::make_shared<FakeAccount>();
+};
+
+TEST_F(RouteStatusTest, SignedOutShowsNoNodeAndMeasuresNothing) {
+    account->identity.reset();
+    controller::RouteStatus route(w().as_weak(), account);
+    route.tick(std::chrono::steady_clock::now());
+    EXPECT_EQ(prop("region_choice").toInt(), 0);
+    EXPECT_FALSE(prop("region_probe_running").toBool());
+    EXPECT_EQ(account->probe_count(), 0u);
+}
+
+TEST_F(RouteStatusTest, AnUnchangedKeyIsMeasuredAtMostEveryThirtySeconds) {
+    controller::RouteStatus route(w().as_weak(), account);
+    const auto t0 = std::chrono::steady_clock::now();
+    route.tick(t0);
+    EXPECT_EQ(prop("region_choice").toInt(), 2);
+    ASSERT_TRUE(settle(route));
+    ASSERT_EQ(account->probe_count(), 1u);
+    EXPECT_EQ(account->probes[0], (std::pair<std::uint8_t, std::string>{3, "meeting"}));
+    EXPECT_FALSE(prop("region_probe_running").toBool());
+    EXPECT_FALSE(prop("region_flag").toBool());
+
+    route.tick(t0 + 29s);
+    EXPECT_EQ(account->probe_count(), 1u);
+    route.tick(t0 + 30s);
+    ASSERT_TRUE(settle(route));
+    EXPECT_EQ(account->probe_count(), 2u);
+
+    // Another provider is another key: measured at once.
+    w().set_service_provider(ui::ServiceProvider::Doubao);
+    route.tick(t0 + 31s);
+    ASSERT_TRUE(settle(route));
+    ASSERT_EQ(account->probe_count(), 3u);
+    EXPECT_EQ(account->probes[2].first, 0);
+
+    // A running session still shows the cached node but measures nothing.
+    w().set_session_active(true);
+    account->node = "cn-shanghai-1";
+    route.tick(t0 + 100s);
+    EXPECT_EQ(prop("region_choice").toInt(), 1);
+    EXPECT_EQ(account->probe_count(), 3u);
+}
+
+TEST_F(RouteStatusTest, AMeasurementPastItsLimitEndsWithTheTimeoutText) {
+    account->hang = true;
+    controller::RouteStatus route(w().as_weak(), account, 50ms);
+    route.tick(std::chrono::steady_clock::now());
+    EXPECT_TRUE(prop("region_probe_running").toBool());
+    ASSERT_TRUE(settle(route));
+    EXPECT_TRUE(prop("region_flag").toBool());
+    EXPECT_FALSE(prop("region_probe_running").toBool());
+}
+
+}  // namespace

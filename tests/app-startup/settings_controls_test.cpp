@@ -1,0 +1,353 @@
+// The settings controls on a real window: meeting languages, voice choice, the ear monitor's
+// switch and volume, and the setup-tips coach. Saves go through a writer the test can fail.
+// Engine headers before Qt's: Qt defines `emit`.
+#include "controller/meeting_language_control.hpp"
+#include "controller/settings_controls.hpp"
+#include "window_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+
+#include "vokari/ui/main_window.hpp"
+
+namespace {
+
+using namespace vokari;
+using api::LanguageDirection;
+using api::ProviderKind;
+
+// A settings writer that keeps what it was given, or fails like a read-only data folder.
+struct Writer {
+    bool fail = false;
+    std::vector<Settings> saved;
+    controller::SettingsSaver saver() {
+        return [this](const Settings& s) -> Result<void, app_paths::IoError> {
+            if (fail) return Err(app_paths::IoError::os(13));
+            saved.push_back(s);
+            return {};
+        };
+    }
+};
+
+class SettingsControls : public test::WindowSuite {
+protected:
+    void SetUp() override {
+        w().set_session_active(false);
+        w().set_english_ui(false);
+        w().set_session_error_text(QString());
+    }
+
+    Writer writer;
+};
+
+// --- meeting languages
+
+struct Applied {
+    ProviderKind kind;
+    bool fixed_voice;
+    LanguageDirection direction;
+};
+
+class MeetingLanguagesOnWindow : public SettingsControls {
+protected:
+    std::shared_ptr<controller::MeetingLanguages> make(Settings s) {
+        settings = make_shared_settings(std::move(s));
+        return std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+            w().as_weak(), settings, active, writer.saver(), [this] { ++direction_changes; },
+            [this](const ui::MainWindow&, ProviderKind k, bool f, const LanguageDirection& d) {
+                applied.push_back({k, f, d});
+            }});
+    }
+    SharedSettings settings;
+    std::shared_ptr<engine::Shared<LanguageDirection>> active = std::make_shared<engine::Shared<LanguageDirection>>();
+    int direction_changes = 0;
+    std::vector<Applied> applied;
+};
+
+TEST_F(MeetingLanguagesOnWindow, RefreshSavesTheCorrectionAndRebuildsOnlyWhenInputsChange) {
+    Settings s;
+    s.direction = "en->ja";
+    auto m = make(s);
+    ASSERT_TRUE(m->refresh(false));
+    ASSERT_EQ(writer.saved.size(), 1u);
+    EXPECT_EQ(writer.saved[0].direction, "en-zh");
+    EXPECT_EQ(settings->lock()->direction, "en-zh");
+    EXPECT_EQ(active->get(), LanguageDirection::en_zh());
+    EXPECT_EQ(direction_changes, 1);
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].kind, ProviderKind::Doubao);
+
+    // Unchanged inputs: neither a save nor a rebuild.
+    ASSERT_TRUE(m->refresh(false));
+    EXPECT_EQ(writer.saved.size(), 1u);
+    EXPECT_EQ(applied.size(), 1u);
+
+    // The interface language is an input of the pickers.
+    w().set_english_ui(true);
+    ASSERT_TRUE(m->refresh(false));
+    EXPECT_EQ(applied.size(), 2u);
+    EXPECT_EQ(writer.saved.size(), 1u);
+    EXPECT_EQ(direction_changes, 1);
+}
+
+TEST_F(MeetingLanguagesOnWindow, ARunningSessionShowsItsOwnDirection) {
+    Settings s;
+    s.direction = "zh-en";
+    auto m = make(s);
+    active->set(LanguageDirection::en_zh());
+    w().set_session_active(true);
+    ASSERT_TRUE(m->refresh(false));
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].direction, LanguageDirection::en_zh());
+    EXPECT_EQ(settings->lock()->direction, "en-zh");
+    EXPECT_EQ(direction_changes, 0);
+}
+
+TEST_F(MeetingLanguagesOnWindow, AFailedSaveChangesNothingAndSaysSo) {
+    Settings s;
+    s.direction = "en->ja";
+    auto m = make(s);
+    writer.fail = true;
+    EXPECT_FALSE(m->refresh(false));
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("语言设置保存失败，请重试"));
+    EXPECT_EQ(settings->lock()->direction, "en->ja");
+    EXPECT_EQ(direction_changes, 0);
+    EXPECT_TRUE(applied.empty());
+}
+
+TEST_F(MeetingLanguagesOnWindow, QwenRoutesStayUnsavedUntilASlotIsChosen) {
+    Settings s;
+    s.provider = "qwen";
+    s.direction = "en->ja";
+    auto m = make(s);
+    ASSERT_TRUE(m->refresh(false));
+    EXPECT_TRUE(writer.saved.empty());
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].kind, ProviderKind::Qwen);
+    EXPECT_EQ(applied[0].direction.to_text(), "en->ja|ja->en");
+
+    m->select_qwen_language(1, 29);  // past the 29 output languages
+    EXPECT_TRUE(writer.saved.empty());
+    m->select_qwen_language(0, 59);
+    ASSERT_EQ(writer.saved.size(), 1u);
+    ASSERT_TRUE(settings->lock()->qwen_meeting_languages);
+    EXPECT_EQ(settings->lock()->qwen_meeting_languages->speak_input, "uk");
+    EXPECT_EQ(active->get().to_text(), "uk->ja|ja->en");
+    EXPECT_EQ(applied.size(), 2u);
+
+    w().set_session_active(true);
+    m->select_qwen_language(0, 1);
+    EXPECT_EQ(writer.saved.size(), 1u);
+}
+
+TEST_F(MeetingLanguagesOnWindow, AStoredOutputQwenCannotSpeakIsReplacedAndSaved) {
+    Settings s;
+    s.provider = "qwen";
+    s.qwen_meeting_languages = QwenMeetingLanguages{"zh", "en", "en", "yue"};
+    auto m = make(s);
+    ASSERT_TRUE(m->refresh(false));
+    ASSERT_EQ(writer.saved.size(), 1u);
+    EXPECT_EQ(writer.saved[0].qwen_meeting_languages->listen_output, "zh");
+}
+
+// --- voice choice
+
+TEST_F(SettingsControls, ChangingTheQwenVoice) {
+    Settings stored;  // Tina, real-time cloning
+    controller::refresh_voice_picker(w(), stored);
+    EXPECT_FALSE(controller::change_voice(w(), stored, 6, writer.saver()));  // already chosen
+    EXPECT_FALSE(controller::change_voice(w(), stored, 7, writer.saver()));  // saved voices are chosen elsewhere
+    EXPECT_TRUE(writer.saved.empty());
+
+    EXPECT_TRUE(controller::change_voice(w(), stored, 2, writer.saver()));
+    EXPECT_EQ(stored.qwen_voice, "Cindy");
+    EXPECT_FALSE(stored.qwen_realtime_clone);
+    EXPECT_FALSE(w().window()->property("qwen_realtime_clone_selected").toBool());
+
+    writer.fail = true;
+    EXPECT_FALSE(controller::change_voice(w(), stored, 5, writer.saver()));
+    EXPECT_EQ(stored.qwen_voice, "Cindy");
+    writer.fail = false;
+
+    w().set_session_active(true);
+    EXPECT_FALSE(controller::change_voice(w(), stored, 5, writer.saver()));
+    EXPECT_EQ(stored.qwen_voice, "Cindy");
+    EXPECT_EQ(writer.saved.size(), 1u);
+}
+
+// --- ear monitor
+
+class EarMonitor : public SettingsControls {
+protected:
+    void SetUp() override {
+        SettingsControls::SetUp();
+        w().set_monitor_error_text(QString());
+        Settings s;
+        s.speak_monitor_enabled = true;
+        s.speak_monitor_volume = 15;
+        settings = make_shared_settings(s);
+        monitor = audio::SpeakMonitor::create(std::make_shared<std::atomic<std::uint64_t>>(0), false, 0);
+        controller::apply_speak_monitor_settings(w(), settings, monitor, writer.saver());
+    }
+    bool monitor_on() const { return (monitor->state() & 1) != 0; }
+    SharedSettings settings;
+    std::shared_ptr<audio::SpeakMonitor> monitor;
+};
+
+TEST_F(EarMonitor, StartUpAppliesTheSavedSwitchAndVolume) {
+    EXPECT_TRUE(w().get_monitor_enabled());
+    EXPECT_EQ(w().get_monitor_volume(), 15);
+    EXPECT_TRUE(monitor_on());
+    EXPECT_EQ(monitor->volume(), 15u);
+}
+
+TEST_F(EarMonitor, TheSliderActsAtOnceAndSavesOnRelease) {
+    w().invoke_preview_monitor_volume(40);
+    EXPECT_EQ(monitor->volume(), 40u);
+    EXPECT_TRUE(writer.saved.empty());
+    w().invoke_set_monitor_volume(40);
+    ASSERT_EQ(writer.saved.size(), 1u);
+    EXPECT_EQ(writer.saved[0].speak_monitor_volume, 40);
+
+    w().invoke_set_monitor_enabled(false);
+    EXPECT_FALSE(monitor_on());
+    w().invoke_preview_monitor_volume(70);  // off: moving the slider changes nothing
+    EXPECT_EQ(monitor->volume(), 40u);
+}
+
+TEST_F(EarMonitor, VolumesAreClampedAndAnUnchangedOneIsNotSaved) {
+    struct Case {
+        int value;
+        int saved;
+    };
+    for (const auto& c : {Case{-5, 0}, Case{300, 100}, Case{55, 55}}) {
+        writer.saved.clear();
+        w().invoke_set_monitor_volume(c.value);
+        ASSERT_EQ(writer.saved.size(), 1u) << c.value;
+        EXPECT_EQ(writer.saved[0].speak_monitor_volume, c.saved);
+        EXPECT_EQ(w().get_monitor_volume(), c.saved);
+    }
+    writer.saved.clear();
+    w().set_monitor_error_text(QStringLiteral("left over"));
+    w().invoke_set_monitor_volume(55);
+    EXPECT_TRUE(writer.saved.empty());
+}
+
+TEST_F(EarMonitor, SwitchingOnSavesTheSlidersVolumeWithIt) {
+    w().invoke_set_monitor_enabled(false);
+    w().set_monitor_volume(33);
+    w().invoke_set_monitor_enabled(true);
+    ASSERT_FALSE(writer.saved.empty());
+    EXPECT_TRUE(writer.saved.back().speak_monitor_enabled);
+    EXPECT_EQ(writer.saved.back().speak_monitor_volume, 33);
+    EXPECT_TRUE(monitor_on());
+    EXPECT_EQ(monitor->volume(), 33u);
+}
+
+TEST_F(EarMonitor, AFailedSaveNeverLeavesTheMonitorLouder) {
+    const QString restored = QStringLiteral("无法保存耳返设置，已恢复原设置。");
+    const QString muted = QStringLiteral("耳返已静音，但设置未能保存。下次启动请检查耳返设置。");
+    writer.fail = true;
+
+    w().invoke_set_monitor_volume(50);
+    EXPECT_EQ(monitor->volume(), 15u);
+    EXPECT_EQ(w().get_monitor_volume(), 15);
+    EXPECT_EQ(text("monitor_error_text"), restored);
+
+    w().invoke_set_monitor_volume(0);
+    EXPECT_EQ(monitor->volume(), 0u);
+    EXPECT_EQ(text("monitor_error_text"), muted);
+
+    w().invoke_set_monitor_enabled(false);
+    EXPECT_FALSE(monitor_on());
+    EXPECT_FALSE(w().get_monitor_enabled());
+    EXPECT_EQ(text("monitor_error_text"), muted);
+
+    w().invoke_set_monitor_enabled(true);
+    EXPECT_FALSE(monitor_on());
+    EXPECT_EQ(text("monitor_error_text"), restored);
+
+    w().set_english_ui(true);
+    w().invoke_set_monitor_volume(60);
+    EXPECT_EQ(text("monitor_error_text"),
+              QStringLiteral("Could not save monitoring settings. Your previous settings were restored."));
+}
+
+// --- the setup-tips coach
+
+class Coach : public SettingsControls {
+protected:
+    void SetUp() override {
+        SettingsControls::SetUp();
+        w().window()->setProperty("setup_tips_open", false);
+        w().set_signed_in(true);
+        w().set_first_run_visible(false);
+        w().set_ready_to_start(false);
+        w().set_session_mode(ui::SessionMode{0});
+    }
+    void TearDown() override {
+        w().window()->setProperty("setup_tips_open", false);
+        w().set_signed_in(false);
+    }
+};
+
+TEST_F(Coach, OffersOnceAtAQuietMoment) {
+    auto settings = make_shared_settings(Settings{});
+    controller::ConfigurationCoach coach(w(), settings, writer.saver());
+    w().set_session_active(true);
+    coach.tick();
+    EXPECT_FALSE(w().get_setup_tips_open());
+    w().set_session_active(false);
+    coach.tick();
+    EXPECT_TRUE(w().get_setup_tips_open());
+
+    // Closed without finishing: not offered again in this run.
+    w().window()->setProperty("setup_tips_open", false);
+    coach.tick();
+    EXPECT_FALSE(w().get_setup_tips_open());
+}
+
+TEST_F(Coach, NeverOffersWhenNotReadyForIt) {
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+    };
+    const std::vector<Case> cases{
+        {"finished before", [] {}},
+        {"ready to start", [] { w().set_ready_to_start(true); }},
+        {"venue mode", [] { w().set_session_mode(ui::SessionMode{2}); }},
+        {"wizard open", [] { w().set_first_run_visible(true); }},
+        {"signed out", [] { w().set_signed_in(false); }},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Settings s;
+        s.configuration_coach_complete = std::string(c.what) == "finished before";
+        controller::ConfigurationCoach coach(w(), make_shared_settings(s), writer.saver());
+        c.set();
+        coach.tick();
+        EXPECT_FALSE(w().get_setup_tips_open()) << c.what;
+    }
+    SetUp();
+}
+
+TEST_F(Coach, FinishingIsSavedAndAFailedSaveIsLogged) {
+    auto settings = make_shared_settings(Settings{});
+    controller::ConfigurationCoach coach(w(), settings, writer.saver());
+    w().invoke_finish_configuration_coach();
+    ASSERT_EQ(writer.saved.size(), 1u);
+    EXPECT_TRUE(writer.saved[0].configuration_coach_complete);
+
+    auto other = make_shared_settings(Settings{});
+    controller::ConfigurationCoach failing(w(), other, writer.saver());
+    writer.fail = true;
+    testing::internal::CaptureStderr();
+    w().invoke_finish_configuration_coach();
+    const auto err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.rfind("VOKARI_SETTINGS configuration guide save failed: ", 0), 0u) << err;
+    EXPECT_TRUE(other->lock()->configuration_coach_complete);
+}
+
+}  // namespace

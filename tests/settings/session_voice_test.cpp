@@ -1,0 +1,74 @@
+// The voice a session speaks with, resolved from the saved voice settings.
+#include <gtest/gtest.h>
+
+#include "session_voice.hpp"
+
+using namespace vokari;
+using api::ProviderKind;
+
+namespace {
+
+Settings qwen(bool realtime, std::string selected) {
+    Settings s;
+    s.qwen_voice = "Ethan";
+    s.qwen_realtime_clone = realtime;
+    s.selected_qwen_clone = std::move(selected);
+    SavedQwenVoice v;
+    v.name = "Mine";
+    v.voice.voice_id = "clone-1";
+    s.qwen_clones.push_back(v);
+    return s;
+}
+
+}  // namespace
+
+TEST(SessionVoice, DoubaoTakesOnlyTheTwoNamedVoices) {
+    Settings s;
+    for (const auto& [saved, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"zh_female_vv_uranus_bigtts", "zh_female_vv_uranus_bigtts"},
+             {"zh_male_jingqiangkanye_emo_mars_bigtts", "zh_male_jingqiangkanye_emo_mars_bigtts"},
+             {"zh_female_other", ""},
+             {"", ""}}) {
+        s.doubao_voice = saved;
+        auto r = session_voice::resolve_session_voice(ProviderKind::Doubao, s, std::nullopt);
+        ASSERT_TRUE(r) << saved;
+        EXPECT_EQ(r->doubao_voice, expected);
+        EXPECT_FALSE(r->qwen_region);
+    }
+}
+
+TEST(SessionVoice, QwenModesAndRegion) {
+    auto r = session_voice::resolve_session_voice(ProviderKind::Qwen, qwen(true, ""), std::nullopt);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->qwen_realtime_clone);
+    EXPECT_EQ(r->qwen_voice, "Ethan");
+    EXPECT_EQ(r->qwen_region, providers::QwenRegion::Beijing);
+
+    auto both = session_voice::resolve_session_voice(ProviderKind::Qwen, qwen(true, "clone-1"), std::nullopt);
+    ASSERT_FALSE(both);
+    EXPECT_EQ(both.error(), "qwen voice modes cannot be combined");
+
+    auto missing = session_voice::resolve_session_voice(ProviderKind::Qwen, qwen(false, "deleted"), std::nullopt);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), "saved qwen clone is missing; choose a voice in audio settings");
+
+    for (const auto& [region, expected] : std::vector<std::pair<std::string, providers::QwenRegion>>{
+             {"intl", providers::QwenRegion::Intl}, {"INTL", providers::QwenRegion::Beijing},
+             {"beijing", providers::QwenRegion::Beijing}}) {
+        auto s = qwen(false, "");
+        s.qwen_region = region;
+        auto resolved = session_voice::resolve_session_voice(ProviderKind::Qwen, s, std::nullopt);
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(resolved->qwen_region, expected) << region;
+        EXPECT_FALSE(resolved->qwen_saved_voice);
+    }
+}
+
+TEST(SessionVoice, GeminiAndOpenAiNeedNoVoice) {
+    for (auto kind : {ProviderKind::Gemini, ProviderKind::OpenAI}) {
+        auto r = session_voice::resolve_session_voice(kind, qwen(true, "clone-1"), std::nullopt);
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->doubao_voice);
+        EXPECT_FALSE(r->qwen_voice);
+    }
+}
