@@ -59,7 +59,6 @@ Rectangle {
     onMonitor_enabledChanged: monitor_switch.checked = monitor_enabled
     onMonitor_volumeChanged: slider.value = monitor_volume
     Component.onCompleted: card_keys.forceActiveFocus(Qt.OtherFocusReason)
-    Component.onDestruction: commit_pending()
 
     FocusScope {
         id: card_keys
@@ -165,17 +164,11 @@ Rectangle {
                 enabled: root.monitor_enabled
                 Accessible.name: volume_label.text
                 onMoved: root.preview(value)
+                // Pointer and keys alike: the change ends when the slider is let go.
                 onPressedChanged: {
                     root.dragging_changed(pressed)
                     if (!pressed)
                         root.commit(value)
-                }
-                Keys.onReleased: event => {
-                    const keys = [Qt.Key_Left, Qt.Key_Right, Qt.Key_Up, Qt.Key_Down, Qt.Key_PageUp, Qt.Key_PageDown,
-                                  Qt.Key_Home, Qt.Key_End]
-                    if (!event.isAutoRepeat && keys.indexOf(event.key) >= 0 && root.change_pending)
-                        root.commit(value)
-                    event.accepted = false
                 }
             }
 

@@ -15,11 +15,30 @@ Item {
     readonly property real card_x: ConsoleLogic.ear_card_x(width, card_width, anchor.x, anchor.width)
     readonly property real card_y: ConsoleLogic.ear_card_y(anchor.y, card_height)
 
+    // The last previewed volume not yet saved; saved when the panel goes, however it goes.
+    property var unsaved: null
+
     anchors.fill: parent
 
     function close() {
+        save_unsaved()
         if (window)
             window.ear_monitor_panel_open = false
+    }
+    function save_unsaved() {
+        if (unsaved !== null && window) {
+            const v = unsaved
+            unsaved = null
+            window.set_monitor_volume(v)
+        }
+    }
+    Component.onDestruction: save_unsaved()
+    Connections {
+        target: root.window
+        function onEar_monitor_panel_openChanged() {
+            if (!root.window.ear_monitor_panel_open)
+                root.save_unsaved()
+        }
     }
 
     MouseArea {
@@ -60,8 +79,16 @@ Item {
         monitor_error_text: root.window ? root.window.monitor_error_text : ""
         voice_output_ready: root.window ? root.window.voice_output_ready : false
         onMonitor_toggled: on => { if (root.window) root.window.set_monitor_enabled(on) }
-        onVolume_changed: v => { if (root.window) root.window.preview_monitor_volume(v) }
-        onVolume_committed: v => { if (root.window) root.window.set_monitor_volume(v) }
+        onVolume_changed: v => {
+            root.unsaved = v
+            if (root.window)
+                root.window.preview_monitor_volume(v)
+        }
+        onVolume_committed: v => {
+            root.unsaved = null
+            if (root.window)
+                root.window.set_monitor_volume(v)
+        }
         onDragging_changed: d => { if (root.window) root.window.monitor_volume_dragging = d }
         onClose_requested: root.close()
     }

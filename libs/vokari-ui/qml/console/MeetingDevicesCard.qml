@@ -126,11 +126,12 @@ Rectangle {
             }
             Loader {
                 id: listen_loader
+                objectName: "ListenSourceLabel"
                 active: speaker_row.listen
                 x: speaker_row.cells.length > 4 ? speaker_row.cells[4] : 0
                 width: speaker_row.cells.length > 5 ? speaker_row.cells[5] : 0
                 height: 51
-                sourceComponent: ListenSourceLabel { objectName: "ListenSourceLabel"; window: root.window }
+                sourceComponent: ListenSourceLabel { objectName: "listen_source_label"; window: root.window }
             }
             HostedPanel {
                 id: speaker_copy
