@@ -18,6 +18,7 @@ Item {
     readonly property bool english_ui: window ? window.english_ui : false
     readonly property bool setup_tips_open: window ? window.setup_tips_open : false
     readonly property int setup_tips_step: window ? window.setup_tip_index : 0
+    readonly property Flickable scroll_view: view
     readonly property int voice_row_focus_request_copy: window ? window.voice_panel_focus_token : 0
 
     // ---- geometry
@@ -252,7 +253,7 @@ Item {
         height: root.height
         x: root.width - 15
         sourceComponent: ConsoleScrollBarHost {
-            view: view
+            view: root.scroll_view
             area_width: 15
             height: root.height
         }
