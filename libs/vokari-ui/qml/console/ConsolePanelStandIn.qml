@@ -8,6 +8,6 @@ Item {
 
     objectName: panel_name
     implicitWidth: 0
-    implicitHeight: 30
+    implicitHeight: 0
     Accessible.ignored: true
 }
