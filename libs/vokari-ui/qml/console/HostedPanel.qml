@@ -7,11 +7,13 @@ Loader {
     id: root
 
     property string component_name: ""
+    // Other names the panel may carry in the program.
+    property var other_names: []
     property string stand_in: "ConsolePanelStandIn"
     property var window
 
     objectName: component_name
-    source: ConsoleLogic.component_url(component_name, stand_in)
+    source: ConsoleLogic.component_url([component_name].concat(other_names), stand_in)
     onLoaded: {
         if ("window" in item)
             item.window = Qt.binding(() => root.window)

@@ -25,8 +25,8 @@ Item {
     readonly property real viewport_width: view.width
     readonly property real column_width: Math.min(viewport_width, 760)
     readonly property real column_x: (viewport_width - column_width) / 2
-    readonly property real content_width: column_width - 64
-    readonly property real card_row_width: column_width - 66
+    readonly property real content_width: Math.max(0, column_width - 64)
+    readonly property real card_row_width: Math.max(0, column_width - 66)
     readonly property real content_height: column.height + 44
     readonly property bool content_exceeds_view: content_height > height
     readonly property bool content_overflows: height < content_height
@@ -111,6 +111,7 @@ Item {
                 active: root.windows && root.window && root.window.audio_status_text !== ""
                 visible: active
                 component_name: "WindowsAudioCheckPanel"
+                other_names: ["WindowsAudioCheckRow"]
                 window: root.window
                 width: Math.max(root.content_width, 80)
                 height: active ? 36 : 0
@@ -139,6 +140,7 @@ Item {
                     id: tips
                     active: !root.venue
                     component_name: "SetupTipsPanel"
+                    other_names: ["SetupTipsOffer"]
                     window: root.window
                     x: heading_row.cells.length > 2 ? heading_row.cells[2] : 0
                     width: heading_row.cells.length > 3 ? heading_row.cells[3] : 0
@@ -149,6 +151,7 @@ Item {
                 active: root.window ? root.window.hifi_cable_offer_visible : false
                 visible: active
                 component_name: "HifiCableSuggestion"
+                other_names: ["HiFiSuggestionRow"]
                 window: root.window
                 width: Math.max(root.content_width, 80)
                 height: active ? 36 : 0
@@ -220,6 +223,7 @@ Item {
                     id: block
                     active: note_row.block_shown
                     component_name: "ConsoleSetupBlock"
+                    other_names: ["SetupExampleButton"]
                     window: root.window
                     x: note_row.cells.length > 2 ? note_row.cells[2] : 0
                     y: (note_row.height - 24) / 2
@@ -231,6 +235,7 @@ Item {
                 active: !root.venue && !root.windows
                 visible: active
                 component_name: "HeadphonesAdvice"
+                other_names: ["HeadphonesAdviceRow"]
                 window: root.window
                 width: root.content_width
                 height: active ? Math.max(18, item ? item.implicitHeight : 0) : 0

@@ -79,6 +79,7 @@ Rectangle {
                 id: mic_copy
                 active: !root.windows
                 component_name: "DeviceCopyButton"
+                other_names: ["DeviceCopyRow"]
                 window: root.window
                 x: mic_row.cells.length > 6 ? mic_row.cells[6] : 0
                 height: 52
@@ -119,6 +120,7 @@ Rectangle {
             HostedPanel {
                 active: speaker_row.hifi
                 component_name: "HifiCableRow"
+                other_names: ["InstallHiFiRow"]
                 window: root.window
                 x: speaker_row.cells.length > 4 ? speaker_row.cells[4] : 0
                 width: speaker_row.cells.length > 5 ? speaker_row.cells[5] : 0
@@ -137,6 +139,7 @@ Rectangle {
                 id: speaker_copy
                 active: !root.windows
                 component_name: "DeviceCopyButton"
+                other_names: ["DeviceCopyRow"]
                 window: root.window
                 x: speaker_row.cells.length > 6 ? speaker_row.cells[speaker_row.cells.length - 2] : 0
                 height: 51

@@ -149,7 +149,7 @@ std::optional<double> parse_number(const QString& text) {
     return value;
 }
 
-double ear_card_width(double window_width) { return std::min(window_width - 32, 320.0); }
+double ear_card_width(double window_width) { return std::clamp(window_width - 32, 0.0, 320.0); }
 
 double ear_card_x(double window_width, double card_width, double anchor_x, double anchor_width) {
     return std::max(std::min(window_width - card_width - 16, anchor_x + anchor_width - card_width), 16.0);
@@ -281,9 +281,15 @@ QVariant ConsoleLogic::parse_number(const QString& text) const {
     return value ? QVariant(*value) : QVariant();
 }
 
-QUrl ConsoleLogic::component_url(const QString& name, const QString& fallback) const {
+QUrl ConsoleLogic::component_url(const QVariant& names, const QString& fallback) const {
     const QString path = QStringLiteral(":/qt/qml/Vokari/Ui/%1.qml");
-    const QString chosen = QFile::exists(path.arg(name)) ? name : fallback;
+    QString chosen = fallback;
+    for (const QString& name : names.toStringList()) {
+        if (!name.isEmpty() && QFile::exists(path.arg(name))) {
+            chosen = name;
+            break;
+        }
+    }
     return QUrl(QStringLiteral("qrc") + path.arg(chosen));
 }
 

@@ -160,9 +160,10 @@ public:
         return console_logic::route_label(managed, node_label, english_ui);
     }
 
-    // The module's component `name` when the program carries it, else `fallback`: the console
-    // hosts panels of other screens by name and keeps a stand-in until they exist.
-    Q_INVOKABLE QUrl component_url(const QString& name, const QString& fallback) const;
+    // The first of the module's components `names` (a name or a list of names) that the program
+    // carries, else `fallback`: the console hosts panels of other screens by name and keeps a
+    // stand-in until they exist.
+    Q_INVOKABLE QUrl component_url(const QVariant& names, const QString& fallback) const;
 };
 
 }  // namespace vokari::ui
