@@ -270,6 +270,25 @@ Item {
             compare(win.device_anchor_3.width, mic.width)
         }
 
+        function test_chips_are_disabled_while_a_venue_runs() {
+            set_state({ session_mode: 2, venue_live: true, venue_state: 3 })
+            const mic = item("mic_chip")
+            compare(mic.enabled, false)
+            mouseClick(findChild(mic, "chip_pointer"))
+            compare(win.device_picker_open, false)
+            compare(fired, [])
+            compare(mic.color, Qt.rgba(0, 0, 0, 0), "no hover tint")
+        }
+
+        function test_chip_anchor_follows_a_resize() {
+            const mic = item("mic_chip")
+            bar.width = 600
+            compare(win.device_anchor_3.width, mic.width)
+            verify(mic.width < 210, "the chips give way")
+            compare(mic.width, item("speaker_chip").width)
+            compare(win.device_anchor_3.x, mic.mapToItem(null, 0, 0).x)
+        }
+
         function test_level_meter_follows_the_session() {
             set_state({ speak_input_index: 1, mic_level: 0.5 })
             const meter = findChild(item("mic_chip"), "chip_meter")

@@ -55,6 +55,8 @@ Item {
             panel = createTemporaryObject(panel_component, scene, { window: win })
             // The window destroys the panel when its flag goes false.
             win.ear_monitor_panel_openChanged.connect(() => { if (!win.ear_monitor_panel_open && panel) panel.destroy() })
+            // The card's column is laid out before the first frame.
+            tryVerify(() => findChild(panel, "volume_slider").y > 0)
         }
         function cleanup() {
             Theme.dark_mode = false
@@ -143,6 +145,23 @@ Item {
             compare(saves, [previews[previews.length - 1]])
         }
 
+        function test_switch_keys_and_ring() {
+            const sw = findChild(panel, "monitor_switch")
+            mouseClick(sw)
+            compare(win.monitor_enabled, false)
+            compare(sw.keyboard_focused, false, "a click shows no ring")
+            findChild(sw, "switch_keys").forceActiveFocus(Qt.TabFocusReason)
+            compare(sw.keyboard_focused, true)
+            keyClick(Qt.Key_Space)
+            compare(win.monitor_enabled, true)
+            compare(sw.checked, true)
+            keyClick(Qt.Key_Return)
+            compare(sw.checked, false)
+            // Escape is not the switch's: it reaches the card and closes the panel.
+            keyClick(Qt.Key_Escape)
+            compare(win.ear_monitor_panel_open, false)
+        }
+
         function test_set_value_action() {
             card().set_value_action("37.5")
             compare(previews, [38])
@@ -172,6 +191,11 @@ Item {
             const p = ear.mapToItem(null, 0, 0)
             compare(win.ear_monitor_anchor.x, p.x)
             compare(win.ear_monitor_anchor.height, 42)
+            // In venue interpretation an activation changes nothing.
+            win.ear_monitor_panel_open = false
+            ear.window.session_mode = 2
+            ear.clicked()
+            compare(win.ear_monitor_panel_open, false)
         }
     }
 }
