@@ -160,6 +160,17 @@ Item {
             compare(fired, ["start_clicked", "stop_translation"])
             keyClick(Qt.Key_Enter)
             compare(fired, ["start_clicked", "stop_translation", "start_clicked"])
+            // A button that turns disabled under the focus swallows Space and Return and does nothing.
+            win.session_active = false
+            win.routes_ready = false
+            compare(bar.session_enabled, false)
+            fired = []
+            let reached = 0
+            bar.Keys.pressed.connect(event => { if (event.key === Qt.Key_Space || event.key === Qt.Key_Return) ++reached })
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            compare(fired, [])
+            compare(reached, 0)
             // Other keys pass on.
             let passed = false
             bar.Keys.pressed.connect(event => { if (event.key === Qt.Key_Escape) passed = true })

@@ -320,12 +320,13 @@ Rectangle {
                         onClicked: root.session_clicked()
                     }
 
+                    // Tab reaches it only while the button is enabled; a button that turns
+                    // disabled under the keyboard focus still swallows Space and Return.
                     Item {
                         objectName: "session_focus"
                         width: 0
                         height: 42
-                        enabled: root.session_enabled
-                        activeFocusOnTab: true
+                        activeFocusOnTab: root.session_enabled || activeFocus
                         onActiveFocusChanged: root.session_focus_visible = activeFocus
                         Keys.onPressed: event => {
                             if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
