@@ -1,7 +1,7 @@
 import QtQuick
 import Vokari.Ui
 
-// The end of a setup-card row: a green check while its part is ready, an amber alert while not.
+// The end of a setup-card row: a green check while what it names is ready, an amber alert while not.
 Item {
     id: root
 

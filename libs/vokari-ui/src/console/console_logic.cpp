@@ -37,9 +37,9 @@ void share(std::vector<double>& sizes, const std::vector<Cell>& cells, double am
         double given = 0;
         for (size_t i = 0; i < cells.size(); ++i) {
             if (!open[i]) continue;
-            const double part = weights > 0 ? left * cells[i].stretch / weights : left / static_cast<double>(count);
+            const double portion = weights > 0 ? left * cells[i].stretch / weights : left / static_cast<double>(count);
             const double room = grow ? cells[i].maximum - sizes[i] : sizes[i] - cells[i].minimum;
-            const double step = std::min(part, room);
+            const double step = std::min(portion, room);
             sizes[i] += grow ? step : -step;
             given += step;
             if (step >= room - 1e-9) open[i] = false;
