@@ -213,7 +213,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 5
             active: root.ear_monitor_panel_open && root.session_mode !== 2
-            sourceComponent: LayerPlaceholder { layer_name: "EarMonitorPanel" }
+            sourceComponent: EarMonitorPanel { objectName: "EarMonitorPanel"; window: root }
         }
         WindowLayer {
             slot: 6

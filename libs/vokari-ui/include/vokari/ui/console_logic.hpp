@@ -1,0 +1,169 @@
+#pragma once
+// The rules of the live control bar and the live console: what the session button says and does in
+// each phase, the hint and status lines, the row layouts and the ear-monitor card's numbers. QML
+// binds to `ConsoleLogic.<rule>(inputs...)`; every input a rule reads is an argument, so a binding
+// re-evaluates on each change. Texts come as (Chinese, English) pairs chosen by `english`.
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+namespace vokari::ui::console_logic {
+
+// One cell of a box layout row: its width limits and its share of spare width.
+struct Cell {
+    double minimum = 0;
+    double preferred = 0;
+    double maximum = 1e9;
+    double stretch = 0;
+};
+struct Placed {
+    double x = 0;
+    double width = 0;
+};
+// Lays cells out left to right in `width`: each starts at its preferred width (within its limits),
+// spare width goes to stretching cells below their maximum, a shortage comes from cells above
+// their minimum, both by stretch factor (equal shares when no cell stretches).
+std::vector<Placed> lay_out_row(double width, double padding_left, double padding_right, double spacing,
+                                const std::vector<Cell>& cells);
+
+enum class Phase { Idle, Connecting, Running };
+
+struct SessionState {
+    bool engaged = false;
+    bool connecting = false;
+    bool failed = false;
+    bool start_ready = false;
+    bool key_ready = false;
+    bool venue = false;
+    bool signed_in = false;
+    bool managed = false;
+    bool venue_key_ready = false;
+    bool venue_flag_a = false;
+};
+QString session_text(const SessionState& s, bool english);
+QString session_icon(const SessionState& s);
+QString session_variant(const SessionState& s);
+bool session_enabled(const SessionState& s);
+bool session_busy(const SessionState& s);
+double session_opacity(const SessionState& s);
+
+// The mode hint under the bar: its text, and whether it reports a problem (red).
+QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QString& venue_notice_shown,
+                       const QString& error_raw, const QString& error_shown, bool input_ready, bool listen_ready,
+                       bool english);
+bool mode_hint_alert(bool venue, const QString& venue_notice_raw, const QString& error_raw);
+
+// The ear monitor.
+QString monitor_status_text(bool enabled, int volume, bool english);
+// A slider value as a whole percent: halves away from zero, saturating at the int range, NaN as 0.
+int round_percent(double value);
+// The set-value action's text as a number, when it is one.
+std::optional<double> parse_number(const QString& text);
+double ear_card_width(double window_width);
+double ear_card_x(double window_width, double card_width, double anchor_x, double anchor_width);
+double ear_card_y(double anchor_y, double card_height);
+
+// The audio routes row of the setup card.
+QString routes_title(bool venue, bool english);
+QString routes_status_text(bool venue, bool windows, bool cable_missing, const QString& source,
+                           const QString& target, bool english);
+bool routes_status_secondary(bool venue, bool cable_missing);
+bool routes_ok(bool venue, bool venue_flag_c, bool cable_missing);
+
+// The console's heading area and the meeting devices card.
+QString intro_text(bool venue, bool several_outputs, bool english);
+QString meeting_note_text(bool venue, bool windows, bool cable_missing, bool english);
+QString meeting_mic_title(bool venue, bool windows, bool english_ui, bool english);
+QString meeting_speaker_title(bool venue, bool windows, bool english_ui, bool english);
+QString route_label(bool managed, const QString& node_label, bool english_ui);
+
+}  // namespace vokari::ui::console_logic
+
+namespace vokari::ui {
+
+class ConsoleLogic : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit ConsoleLogic(QObject* parent = nullptr) : QObject(parent) {}
+
+    // cells: a list of [minimum, preferred, maximum, stretch]; a maximum below 0 means none.
+    // Returns [x0, width0, x1, width1, ...].
+    Q_INVOKABLE QVariantList lay_out_row(double width, double padding_left, double padding_right, double spacing,
+                                         const QVariantList& cells) const;
+
+    // state: { engaged, connecting, failed, start_ready, key_ready, venue, signed_in, managed,
+    //          venue_key_ready, venue_flag_a }
+    Q_INVOKABLE QString session_text(const QVariantMap& state, bool english) const;
+    Q_INVOKABLE QString session_icon(const QVariantMap& state) const;
+    Q_INVOKABLE QString session_variant(const QVariantMap& state) const;
+    Q_INVOKABLE bool session_enabled(const QVariantMap& state) const;
+    Q_INVOKABLE bool session_busy(const QVariantMap& state) const;
+    Q_INVOKABLE double session_opacity(const QVariantMap& state) const;
+
+    Q_INVOKABLE QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QString& venue_notice_shown,
+                                       const QString& error_raw, const QString& error_shown, bool input_ready,
+                                       bool listen_ready, bool english) const {
+        return console_logic::mode_hint_text(venue, venue_notice_raw, venue_notice_shown, error_raw, error_shown,
+                                             input_ready, listen_ready, english);
+    }
+    Q_INVOKABLE bool mode_hint_alert(bool venue, const QString& venue_notice_raw, const QString& error_raw) const {
+        return console_logic::mode_hint_alert(venue, venue_notice_raw, error_raw);
+    }
+
+    Q_INVOKABLE QString monitor_status_text(bool enabled, int volume, bool english) const {
+        return console_logic::monitor_status_text(enabled, volume, english);
+    }
+    Q_INVOKABLE int round_percent(double value) const { return console_logic::round_percent(value); }
+    // The number in `text`, or undefined.
+    Q_INVOKABLE QVariant parse_number(const QString& text) const;
+    Q_INVOKABLE double ear_card_width(double window_width) const { return console_logic::ear_card_width(window_width); }
+    Q_INVOKABLE double ear_card_x(double window_width, double card_width, double anchor_x, double anchor_width) const {
+        return console_logic::ear_card_x(window_width, card_width, anchor_x, anchor_width);
+    }
+    Q_INVOKABLE double ear_card_y(double anchor_y, double card_height) const {
+        return console_logic::ear_card_y(anchor_y, card_height);
+    }
+
+    Q_INVOKABLE QString routes_title(bool venue, bool english) const { return console_logic::routes_title(venue, english); }
+    Q_INVOKABLE QString routes_status_text(bool venue, bool windows, bool cable_missing, const QString& source,
+                                           const QString& target, bool english) const {
+        return console_logic::routes_status_text(venue, windows, cable_missing, source, target, english);
+    }
+    Q_INVOKABLE bool routes_status_secondary(bool venue, bool cable_missing) const {
+        return console_logic::routes_status_secondary(venue, cable_missing);
+    }
+    Q_INVOKABLE bool routes_ok(bool venue, bool venue_flag_c, bool cable_missing) const {
+        return console_logic::routes_ok(venue, venue_flag_c, cable_missing);
+    }
+    Q_INVOKABLE QString intro_text(bool venue, bool several_outputs, bool english) const {
+        return console_logic::intro_text(venue, several_outputs, english);
+    }
+    Q_INVOKABLE QString meeting_note_text(bool venue, bool windows, bool cable_missing, bool english) const {
+        return console_logic::meeting_note_text(venue, windows, cable_missing, english);
+    }
+    Q_INVOKABLE QString meeting_mic_title(bool venue, bool windows, bool english_ui, bool english) const {
+        return console_logic::meeting_mic_title(venue, windows, english_ui, english);
+    }
+    Q_INVOKABLE QString meeting_speaker_title(bool venue, bool windows, bool english_ui, bool english) const {
+        return console_logic::meeting_speaker_title(venue, windows, english_ui, english);
+    }
+    Q_INVOKABLE QString route_label(bool managed, const QString& node_label, bool english_ui) const {
+        return console_logic::route_label(managed, node_label, english_ui);
+    }
+
+    // The first of the module's components `names` (a name or a list of names) that the program
+    // carries, else `fallback`: the console hosts panels of other screens by name and keeps a
+    // stand-in until they exist.
+    Q_INVOKABLE QUrl component_url(const QVariant& names, const QString& fallback) const;
+};
+
+}  // namespace vokari::ui

@@ -1,0 +1,76 @@
+import QtQuick
+import Vokari.Ui
+
+// The setup card's last row: whether the virtual audio routes into the meeting app are in place,
+// or in venue interpretation the interpreted direction.
+Item {
+    id: root
+
+    property var window
+
+    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property bool windows: window ? window.windows_platform : false
+    readonly property bool cable_missing: window ? window.virtual_cable_missing : false
+    readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, window ? window.venue_flag_c : false, cable_missing)
+    readonly property bool button_shown: !venue && cable_missing
+    readonly property var cells: {
+        const c = [[18, 18, 18, 0], [112, 112, 112, 0], [0, status.implicitWidth, -1, 1]]
+        if (button_shown)
+            c.push([62, 62, 62, 0])
+        c.push([18, 18, 18, 0])
+        return ConsoleLogic.lay_out_row(width, 16, 16, 12, c)
+    }
+    readonly property color primary: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1)
+                                                     : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
+    readonly property color secondary: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
+                                                       : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+
+    objectName: "AudioRoutesRow"
+    height: 51
+
+    CardIcon { x: root.cells[0]; y: 16.5; icon: "card" }
+    Text {
+        objectName: "routes_title"
+        x: root.cells[2]
+        width: 112
+        height: 51
+        text: ConsoleLogic.routes_title(root.venue, UiText.english)
+        font.pixelSize: 13
+        color: root.secondary
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Text {
+        id: status
+        objectName: "routes_status"
+        x: root.cells[4]
+        width: root.cells[5]
+        height: 51
+        text: ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing,
+                                              root.window ? root.window.source_language_label : "",
+                                              root.window ? root.window.target_language_label : "", UiText.english)
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        color: ConsoleLogic.routes_status_secondary(root.venue, root.cable_missing) ? root.secondary : root.primary
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    HostedPanel {
+        active: root.button_shown
+        component_name: "RoutesRowButton"
+        window: root.window
+        x: root.cells.length > 8 ? root.cells[6] : 0
+        width: 62
+        height: 51
+    }
+    RowStatusMark {
+        objectName: "routes_mark"
+        x: root.cells[root.cells.length - 2]
+        height: 51
+        ready: root.routes_ok
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import Vokari.Ui
+
+// The failed session reported at the top of the console: the shared connection-lost notice, with
+// retry doing what the start/stop control does and the other action opening the service settings.
+Item {
+    id: root
+
+    property var window
+
+    implicitHeight: notice.item ? notice.item.implicitHeight : 0
+    height: implicitHeight
+
+    // Retry starts again; it never stops a session that is still marked active.
+    function retry() {
+        const w = window
+        if (!w || w.audio_preparing || w.venue_live)
+            return
+        // A failed session may still be marked active: clear the mark so the action starts.
+        if (w.session_active)
+            w.session_active = false
+        WindowFunctions.toggle_translation(w)
+    }
+    function check_service() {
+        const w = window
+        if (!w)
+            return
+        w.settings_page = 0
+        w.settings_visible = true
+    }
+
+    Loader {
+        id: notice
+        width: root.width
+        source: ConsoleLogic.component_url("ConnectionLostNotice", "ConsoleNoticeStandIn")
+        onLoaded: {
+            if ("window" in item)
+                item.window = Qt.binding(() => root.window)
+            if (item.track_changes)
+                item.track_changes()
+        }
+    }
+    Binding {
+        target: notice.item
+        when: notice.item !== null
+        property: "error_text"
+        value: root.window ? root.window.live_error_text : ""
+    }
+    Binding {
+        target: notice.item
+        when: notice.item !== null
+        property: "service_name"
+        value: root.window ? root.window.active_service_name : ""
+    }
+    Connections {
+        target: notice.item
+        ignoreUnknownSignals: true
+        function onRetry() { root.retry() }
+        function onCheck_service() { root.check_service() }
+    }
+}

@@ -1,0 +1,402 @@
+import QtQuick
+import Vokari.Ui
+
+// The control strip at the foot of the live session view: the floating bar with the device chips,
+// the ear-monitor button and the session button, and the hint row under it. It shows window
+// properties and acts through the window's start/stop action and device picker.
+Rectangle {
+    id: root
+
+    property var window
+
+    // ---- what the window says (defaults while the window is gone)
+    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property bool engaged: window ? window.session_busy : false
+    readonly property bool connecting: window ? window.live_connecting : false
+    readonly property var session_state: ({
+        engaged: engaged,
+        connecting: connecting,
+        failed: window ? window.current_connection_failed : false,
+        start_ready: window ? window.live_routes_ready : false,
+        key_ready: window ? window.service_ready : false,
+        venue: venue,
+        signed_in: window ? window.signed_in : false,
+        managed: window ? window.managed_service : false,
+        venue_key_ready: window ? window.venue_key_ready : false,
+        venue_flag_a: window ? window.venue_flag_a : false
+    })
+
+    // ---- the session button
+    readonly property string session_text: ConsoleLogic.session_text(session_state, UiText.english)
+    readonly property string session_icon: ConsoleLogic.session_icon(session_state)
+    readonly property string session_variant: ConsoleLogic.session_variant(session_state)
+    readonly property bool session_enabled: ConsoleLogic.session_enabled(session_state)
+    readonly property bool session_busy: ConsoleLogic.session_busy(session_state)
+    readonly property real session_opacity: ConsoleLogic.session_opacity(session_state)
+    readonly property bool session_label_visible: session_icon === ""
+    readonly property string session_accessible_label: session_text
+    readonly property color session_text_color: {
+        const dark = Theme.dark_mode
+        if (!session_enabled && session_busy) return dark ? "#A1A1A1" : "#6B6B6B"
+        if (session_variant === "primary") return dark ? "#0E1A33" : "#FFFFFF"
+        if (session_variant === "dark") return dark ? "#1F1F1F" : "#FAFAFA"
+        return dark ? "#ECECEC" : "#111111"
+    }
+    readonly property real session_text_width: session_measure.implicitWidth
+    readonly property real session_button_width: session_text_width + 68
+    property bool session_focus_visible: false
+
+    // ---- geometry
+    readonly property real bar_width: Math.max(0, Math.min(width - 64, 760))
+    readonly property real bar_x: (width - bar_width) / 2
+    readonly property real bar_height: engaged && !connecting ? 100 : 100.5
+    readonly property real ear_width: ear_loader.item ? ear_loader.item.implicitWidth : 0
+    readonly property var bar_layout: ConsoleLogic.lay_out_row(bar_width, 9, 9, 4, ear_loader.item
+        ? [[110, 210, 210, 1], [110, 210, 210, 1], [ear_width, ear_width, ear_width, 1], [0, 0, -1, 1],
+           [session_button_width, session_button_width, session_button_width, 1]]
+        : [[110, 210, 210, 1], [110, 210, 210, 1], [0, 0, -1, 1],
+           [session_button_width, session_button_width, session_button_width, 1]])
+    readonly property var hint_tail: voice_loader.item ? voice_loader.item : hotkey_loader.item
+    readonly property var hint_layout: ConsoleLogic.lay_out_row(bar_width, 8, 8, 0, hint_tail
+        ? [[0, mode_hint.implicitWidth, -1, 1], [hint_tail.implicitWidth, hint_tail.implicitWidth, hint_tail.implicitWidth, 0]]
+        : [[0, mode_hint.implicitWidth, -1, 1]])
+
+    signal session_clicked()
+    signal session_activate()
+
+    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+    implicitHeight: bar_height
+    height: bar_height
+
+    onSession_activate: {
+        if (session_enabled)
+            session_clicked()
+    }
+    // A refused start puts back what was on screen before it, instead of leaving "connecting".
+    onSession_clicked: {
+        const w = window
+        if (!w)
+            return
+        const was_active = w.session_active, status = w.session_status_text, error = w.session_error_text
+        WindowFunctions.toggle_translation(w)
+        if (!was_active && w.session_active && w.start_blocked) {
+            w.session_active = false
+            w.session_status_text = status
+            w.session_error_text = error
+        } else if (!was_active && !w.session_active && w.session_status_text === "正在连接" && status !== "正在连接") {
+            w.session_status_text = status
+        }
+    }
+
+    function open_picker(input, role) {
+        if (window)
+            WindowFunctions.open_device_picker(window, input, role)
+    }
+    function store_anchor(name, x, y, w, h) {
+        if (window)
+            window[name] = { height: h, width: w, x: x, y: y }
+    }
+    // Ancestors' moves are not seen by the items themselves.
+    function report_anchors() {
+        mic_chip.report_anchor()
+        speaker_chip.report_anchor()
+        if (ear_loader.item)
+            ear_loader.item.report_anchor()
+    }
+    onXChanged: report_anchors()
+    onYChanged: report_anchors()
+    onBar_layoutChanged: report_anchors()
+
+    // The session text's natural width in the label's font.
+    Text {
+        id: session_measure
+        visible: false
+        text: root.session_text
+        font.pixelSize: 14
+        font.weight: 600
+        Accessible.ignored: true
+    }
+
+    BoxShadow {
+        objectName: "bar_shadow"
+        x: root.bar_x - extent
+        y: -extent
+        width: root.bar_width + 2 * extent
+        height: 60 + 2 * extent
+        radius: 22
+        blur: 8
+        offset_y: 2
+        color: Theme.dark_mode ? "#66000000" : "#14111111"
+    }
+
+    Rectangle {
+        id: bar
+        objectName: "bar"
+        x: root.bar_x
+        width: root.bar_width
+        height: 60
+        radius: 22
+        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        border.width: 1
+        border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+
+        Item {
+            objectName: "mic_cell"
+            x: root.bar_layout[0]
+            y: 9
+            width: root.bar_layout[1]
+            height: 42
+
+            DeviceChip {
+                id: mic_chip
+                objectName: "mic_chip"
+                y: 1
+                width: parent.width
+                icon: "mic"
+                enabled: !(root.venue && root.window && root.window.venue_live)
+                title: root.window ? root.window.microphone_role_label : ""
+                detail: root.window ? WindowLogic.row_text(root.window.active_speak_input_devices,
+                                                           root.window.active_speak_input_index) : ""
+                expanded: root.window ? root.window.device_picker_open && root.window.device_picker_armed
+                                        && root.window.device_picker_role === 3 : false
+                live: root.engaged
+                level: root.window ? root.window.active_mic_level : 0
+                muted: root.window ? root.window.microphone_off : false
+                focus_return: root.window ? !root.window.settings_visible && !root.window.device_picker_open
+                                            && root.window.device_picker_armed && root.window.device_picker_role === 3 : false
+                onClicked: root.open_picker(true, 3)
+                onAnchor_changed: (x, y, w, h) => root.store_anchor("device_anchor_3", x, y, w, h)
+            }
+        }
+
+        Item {
+            objectName: "speaker_cell"
+            x: root.bar_layout[2]
+            y: 9
+            width: root.bar_layout[3]
+            height: 42
+
+            DeviceChip {
+                id: speaker_chip
+                objectName: "speaker_chip"
+                y: 1
+                width: parent.width
+                icon: "speaker"
+                enabled: mic_chip.enabled
+                title: root.window ? root.window.speaker_role_label : ""
+                detail: {
+                    const w = root.window
+                    if (!w)
+                        return ""
+                    const name = WindowLogic.row_text(w.active_voice_output_devices, w.active_voice_output_index)
+                    const muted = w.windows_platform && !root.venue && w.speaker_volume === 0
+                    return muted ? name + (w.english_ui ? " · Muted" : " · 静音") : name
+                }
+                expanded: root.window ? root.window.device_picker_open && root.window.device_picker_armed
+                                        && root.window.device_picker_role === 4 : false
+                focus_return: root.window ? !root.window.settings_visible && !root.window.device_picker_open
+                                            && root.window.device_picker_armed && root.window.device_picker_role === 4 : false
+                onClicked: root.open_picker(false, 4)
+                onAnchor_changed: (x, y, w, h) => root.store_anchor("device_anchor_4", x, y, w, h)
+            }
+        }
+
+        Loader {
+            id: ear_loader
+            objectName: "ear_monitor_slot"
+            active: !root.venue
+            x: root.bar_layout.length > 8 ? root.bar_layout[4] : 0
+            y: 9
+            sourceComponent: EarMonitorButton {
+                objectName: "ear_monitor_button"
+                window: root.window
+                onClicked: {
+                    const w = root.window
+                    if (!w || w.session_mode === 2)
+                        return
+                    w.language_picker_open = false
+                    w.service_picker_open = false
+                    w.device_picker_open = false
+                    w.list_overlay_open = false
+                    w.ear_monitor_panel_open = !w.ear_monitor_panel_open
+                }
+                onAnchor_changed: (x, y, width, height) => root.store_anchor("ear_monitor_anchor", x, y, width, height)
+            }
+        }
+
+        Item {
+            objectName: "session_cell"
+            x: root.bar_layout[root.bar_layout.length - 2]
+            y: 9
+            width: root.session_button_width
+            height: 42
+
+            Item {
+                objectName: "session_button_fade"
+                width: root.session_button_width
+                height: 42
+                opacity: root.session_opacity
+
+                BoxShadow {
+                    objectName: "session_button_shadow"
+                    x: -extent
+                    y: -extent
+                    width: root.session_button_width + 2 * extent
+                    height: 42 + 2 * extent
+                    radius: 21
+                    blur: 8
+                    offset_y: 2
+                    color: root.session_variant === "primary" && !(root.session_busy && !root.session_enabled)
+                           ? (Theme.dark_mode ? "#66000000" : "#14111111") : "transparent"
+                }
+
+                Rectangle {
+                    id: session_button
+                    objectName: "session_button"
+                    width: root.session_button_width
+                    height: 42
+                    radius: 21
+                    color: {
+                        const dark = Theme.dark_mode
+                        const hover = session_touch.containsMouse && root.session_enabled
+                        const pressed = session_touch.pressed && root.session_enabled
+                        if (!root.session_enabled && root.session_busy) return dark ? "#0DECECEC" : "#0D111111"
+                        if (root.session_variant === "primary")
+                            return pressed ? (dark ? "#77A2F4" : "#255AC0") : hover ? (dark ? "#6A98F3" : "#2963D2")
+                                                                                    : (dark ? "#5A8CF0" : "#2F6FEB")
+                        if (root.session_variant === "dark")
+                            return hover ? (dark ? "#CCCCCC" : "#2B2B2B") : (dark ? "#ECECEC" : "#111111")
+                        return hover ? (dark ? "#313131" : "#F4F4F4") : (dark ? "#2A2A2A" : "#FFFFFF")
+                    }
+                    border.width: root.session_variant === "secondary" ? 1 : 0
+                    border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+                    Accessible.role: Accessible.Button
+                    Accessible.name: root.session_accessible_label
+                    Accessible.onPressAction: root.session_activate()
+
+                    Rectangle {
+                        objectName: "session_focus_ring"
+                        x: -3
+                        y: -3
+                        width: root.session_button_width + 6
+                        height: 48
+                        radius: 12
+                        color: "transparent"
+                        border.width: 3
+                        border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+                        visible: root.session_focus_visible
+                    }
+
+                    Text {
+                        objectName: "session_label"
+                        y: (42 - height) / 2
+                        width: root.session_button_width
+                        text: root.session_text
+                        textFormat: Text.PlainText
+                        font.pixelSize: 14
+                        font.weight: 600
+                        color: root.session_text_color
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        visible: root.session_label_visible
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+
+                    Loader {
+                        active: root.session_icon !== ""
+                        sourceComponent: SessionIconRow {
+                            objectName: "session_icon_row"
+                            bar: root
+                        }
+                    }
+
+                    MouseArea {
+                        id: session_touch
+                        objectName: "session_touch"
+                        anchors.fill: parent
+                        enabled: root.session_enabled
+                        hoverEnabled: true
+                        onClicked: root.session_clicked()
+                    }
+
+                    // Tab reaches it only while the button is enabled; a button that turns
+                    // disabled under the keyboard focus still swallows Space and Return.
+                    Item {
+                        objectName: "session_focus"
+                        width: 0
+                        height: 42
+                        activeFocusOnTab: root.session_enabled || activeFocus
+                        onActiveFocusChanged: root.session_focus_visible = activeFocus
+                        Keys.onPressed: event => {
+                            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                                event.accepted = true
+                                if (root.session_enabled)
+                                    root.session_clicked()
+                            } else {
+                                event.accepted = false
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        objectName: "hint_row"
+        x: root.bar_x
+        y: 68
+        width: root.bar_width
+        height: 18
+
+        Text {
+            id: mode_hint
+            objectName: "mode_hint"
+            x: root.hint_layout[0]
+            width: root.hint_layout[1]
+            height: 18
+            font.pixelSize: 12
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            text: {
+                const w = root.window
+                if (!w)
+                    return ""
+                return ConsoleLogic.mode_hint_text(root.venue, w.venue_text_b, w.live_error_text, w.session_error_text,
+                                                   w.live_error_text, w.active_speak_input_ready, w.listen_source_ready,
+                                                   UiText.english)
+            }
+            color: {
+                const w = root.window
+                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.venue_text_b, w.session_error_text) : false
+                return alert ? (Theme.dark_mode ? "#F06363" : "#DC2626") : (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B")
+            }
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Loader {
+            id: voice_loader
+            objectName: "voice_output_slot"
+            active: root.engaged && !root.connecting
+            x: root.hint_layout.length > 2 ? root.hint_layout[2] : 0
+            width: root.hint_layout.length > 3 ? root.hint_layout[3] : 0
+            sourceComponent: VoiceOutputRow {
+                objectName: "voice_output_row"
+                window: root.window
+            }
+        }
+
+        Loader {
+            id: hotkey_loader
+            objectName: "hotkey_slot"
+            active: !root.engaged || root.connecting
+            x: root.hint_layout.length > 2 ? root.hint_layout[2] : 0
+            sourceComponent: HotkeyHint {
+                objectName: "hotkey_hint"
+                window: root.window
+            }
+        }
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import Vokari.Ui
+
+// A device role and the device chosen for it; opens the device picker. Reports its window
+// rectangle so the picker can open at it, and takes the keyboard back when the picker closes.
+Rectangle {
+    id: root
+
+    property string icon: ""
+    property string title: ""
+    property string detail: ""
+    property bool expanded: false
+    property bool live: false
+    property real level: 0
+    property bool muted: false
+    property bool focus_return: false
+    property bool focus_visible: false
+
+    signal clicked()
+    signal anchor_changed(real x, real y, real width, real height)
+
+    readonly property bool has_meter: icon === "mic"
+    readonly property real column_width: width - 46 - (has_meter ? 31 : 0)
+    // The window position; its changes are noticed through this binding.
+    readonly property point window_position: mapToItem(null, 0, 0)
+
+    height: 40
+    radius: 14
+    color: pointer.containsMouse ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+
+    Accessible.role: Accessible.Button
+    Accessible.name: title + ": " + detail
+    Accessible.onPressAction: activate()
+
+    function activate() {
+        if (enabled)
+            clicked()
+    }
+
+    function report_anchor() {
+        const p = mapToItem(null, 0, 0)
+        anchor_changed(p.x, p.y, width, 40)
+    }
+
+    Component.onCompleted: report_anchor()
+    onWindow_positionChanged: report_anchor()
+    onWidthChanged: report_anchor()
+    onHeightChanged: report_anchor()
+    onFocus_returnChanged: {
+        if (focus_return)
+            keys.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    Rectangle {
+        objectName: "focus_ring"
+        x: -3
+        y: -3
+        width: root.width + 6
+        height: 46
+        radius: 12
+        color: "transparent"
+        border.width: 3
+        border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+        visible: root.focus_visible
+    }
+
+    CardIcon {
+        x: 10
+        y: 11
+        width: 18
+        height: 18
+        icon: root.icon
+        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    }
+
+    Item {
+        x: 36
+        y: 5
+        width: root.column_width
+        height: 30
+
+        Text {
+            objectName: "chip_title"
+            y: 0
+            width: parent.width
+            height: 13
+            text: root.title
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            objectName: "chip_detail"
+            y: 13
+            width: parent.width
+            height: 17
+            text: root.detail
+            textFormat: Text.PlainText
+            font.pixelSize: 13
+            color: root.muted ? (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B") : (Theme.dark_mode ? "#ECECEC" : "#111111")
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    Loader {
+        active: root.has_meter
+        sourceComponent: DeviceChipLevelMeter { chip: root }
+    }
+
+    MouseArea {
+        id: pointer
+        objectName: "chip_pointer"
+        anchors.fill: parent
+        enabled: root.enabled
+        hoverEnabled: true
+        onClicked: root.activate()
+    }
+
+    // Zero wide: focus comes from the keyboard only, never from a click.
+    Item {
+        id: keys
+        objectName: "chip_keys"
+        width: 0
+        height: 40
+        enabled: root.enabled
+        activeFocusOnTab: true
+        onActiveFocusChanged: root.focus_visible = activeFocus
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                event.accepted = true
+                root.activate()
+            } else {
+                event.accepted = false
+            }
+        }
+    }
+}

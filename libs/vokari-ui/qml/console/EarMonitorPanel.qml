@@ -1,0 +1,95 @@
+import QtQuick
+import Vokari.Ui
+
+// The overlay with the ear-monitor card just above the ear-monitor button. A click outside the
+// card closes it; the card's changes go to the window's callbacks.
+Item {
+    id: root
+
+    property var window
+
+    readonly property var anchor: window && window.ear_monitor_anchor ? window.ear_monitor_anchor
+                                                                      : ({ height: 0, width: 0, x: 0, y: 0 })
+    readonly property real card_width: ConsoleLogic.ear_card_width(width)
+    readonly property real card_height: monitor_card.implicitHeight
+    readonly property real card_x: ConsoleLogic.ear_card_x(width, card_width, anchor.x, anchor.width)
+    readonly property real card_y: ConsoleLogic.ear_card_y(anchor.y, card_height)
+
+    // The last previewed volume not yet saved; saved when the panel goes, however it goes.
+    property var unsaved: null
+
+    anchors.fill: parent
+
+    function close() {
+        save_unsaved()
+        if (window)
+            window.ear_monitor_panel_open = false
+    }
+    function save_unsaved() {
+        if (unsaved !== null && window) {
+            const v = unsaved
+            unsaved = null
+            window.set_monitor_volume(v)
+        }
+    }
+    Component.onDestruction: save_unsaved()
+    Connections {
+        target: root.window
+        function onEar_monitor_panel_openChanged() {
+            if (!root.window.ear_monitor_panel_open)
+                root.save_unsaved()
+        }
+    }
+
+    MouseArea {
+        objectName: "backdrop_touch"
+        anchors.fill: parent
+        onClicked: root.close()
+    }
+
+    MouseArea {
+        objectName: "anchor_touch"
+        x: root.anchor.x
+        y: root.anchor.y
+        width: root.anchor.width
+        height: root.anchor.height
+        onClicked: root.close()
+    }
+
+    BoxShadow {
+        objectName: "card_shadow"
+        x: root.card_x - extent
+        y: root.card_y - extent
+        width: root.card_width + 2 * extent
+        height: root.card_height + 2 * extent
+        radius: 12
+        blur: 8
+        offset_y: 2
+        color: Theme.dark_mode ? "#66000000" : "#14111111"
+    }
+
+    EarMonitorCard {
+        id: monitor_card
+        objectName: "monitor_card"
+        x: root.card_x
+        y: root.card_y
+        width: root.card_width
+        monitor_enabled: root.window ? root.window.monitor_enabled : false
+        monitor_volume: root.window ? root.window.monitor_volume : 15
+        monitor_error_text: root.window ? root.window.monitor_error_text : ""
+        voice_output_ready: root.window ? root.window.voice_output_ready : false
+        onMonitor_toggled: on => { if (root.window) root.window.set_monitor_enabled(on) }
+        onVolume_changed: v => {
+            root.unsaved = v
+            if (root.window)
+                root.window.preview_monitor_volume(v)
+        }
+        onVolume_committed: v => {
+            root.unsaved = null
+            if (root.window)
+                root.window.set_monitor_volume(v)
+        }
+        onDragging_changed: d => { if (root.window) root.window.monitor_volume_dragging = d }
+        onClose_requested: root.close()
+    }
+}

@@ -1,0 +1,266 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Vokari.Ui
+
+// The page the live session view shows before a session starts: one centred column with the
+// heading, the session setup card, the meeting devices card and the notices and hosted panels the
+// window's state calls for. It keeps nothing but its scroll position; every value comes from the
+// window, so a page made again shows the same, scrolled to the top.
+Item {
+    id: root
+
+    property var window
+
+    // ---- the window as the page reads it (defaults while the window is gone)
+    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property bool windows: window ? window.windows_platform : false
+    readonly property bool is_windows: windows
+    readonly property bool english_ui: window ? window.english_ui : false
+    readonly property bool setup_tips_open: window ? window.setup_tips_open : false
+    readonly property int setup_tips_step: window ? window.setup_tip_index : 0
+    readonly property Flickable scroll_view: view
+    readonly property int voice_row_focus_request_copy: window ? window.voice_panel_focus_token : 0
+
+    // ---- geometry
+    readonly property real viewport_width: view.width
+    readonly property real column_width: Math.min(viewport_width, 760)
+    readonly property real column_x: (viewport_width - column_width) / 2
+    readonly property real content_width: Math.max(0, column_width - 64)
+    readonly property real card_row_width: Math.max(0, column_width - 66)
+    readonly property real content_height: column.height + 44
+    readonly property bool content_exceeds_view: content_height > height
+    readonly property bool content_overflows: height < content_height
+    readonly property point devices_card_position: {
+        // Read for the dependency: the card moves with the scroll offset and the column.
+        const moved = view.contentY + column.y + devices_card.y + column_x
+        return devices_card.mapToItem(null, 0, 0)
+    }
+
+    function scroll_to_top() {
+        view.contentY = 0
+    }
+    function scroll_to_bottom() {
+        view.contentY = Math.max(0, view.contentHeight - view.height)
+    }
+    function publish_devices_card() {
+        if (!window)
+            return
+        const p = devices_card.mapToItem(null, 0, 0)
+        window.devices_card_rect = { height: devices_card.height, width: content_width, x: p.x, y: p.y }
+    }
+
+    onSetup_tips_openChanged: if (window && window.setup_tips_open) scroll_to_top()
+    onSetup_tips_stepChanged: {
+        if (!window || !window.setup_tips_open)
+            return
+        if (setup_tips_step === 1)
+            scroll_to_bottom()
+        else
+            scroll_to_top()
+    }
+    onVoice_row_focus_request_copyChanged: {
+        const voice = setup_card.voice_row
+        if (voice && voice.row_item && voice.row_item.enabled)
+            voice.row_item.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    onDevices_card_positionChanged: publish_devices_card()
+    onContent_widthChanged: publish_devices_card()
+    Component.onCompleted: publish_devices_card()
+
+    Flickable {
+        id: view
+        objectName: "console_view"
+        width: root.width - (root.windows && root.content_overflows ? 15 : 0)
+        height: root.height
+        contentWidth: width
+        contentHeight: root.content_height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        onContentYChanged: root.publish_devices_card()
+
+        Basic.ScrollBar.vertical: Basic.ScrollBar {
+            objectName: "toolkit_scroll_bar"
+            width: 14
+            policy: root.is_windows ? Basic.ScrollBar.AlwaysOff : Basic.ScrollBar.AsNeeded
+        }
+
+        Column {
+            id: column
+            objectName: "ConsoleColumn"
+            x: root.column_x + 32
+            y: 32
+            width: root.content_width
+
+            Loader {
+                objectName: "ConnectionLostNoticeHost"
+                active: root.window ? root.window.current_connection_failed : false
+                visible: active
+                width: root.content_width
+                height: item ? item.implicitHeight : 0
+                sourceComponent: ConnectionLostNoticeHost { window: root.window }
+            }
+            Loader {
+                objectName: "NoticeSpacer"
+                active: root.window ? root.window.current_connection_failed : false
+                visible: active
+                width: root.content_width
+                height: active ? 20 : 0
+                sourceComponent: Item {}
+            }
+            HostedPanel {
+                active: root.windows && root.window && root.window.audio_status_text !== ""
+                visible: active
+                component_name: "WindowsAudioCheckPanel"
+                other_names: ["WindowsAudioCheckRow"]
+                window: root.window
+                width: Math.max(root.content_width, 80)
+                height: active ? 36 : 0
+            }
+            Item {
+                id: heading_row
+                objectName: "ConsoleHeadingRow"
+                width: root.content_width
+                readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 0, tips.active
+                    ? [[0, heading.preferred_width, -1, 1], [64, 0, -1, 1]] : [[0, heading.preferred_width, -1, 1]])
+                height: Math.max(heading.preferred_height, tips.active ? 30 : 0)
+
+                ParagraphText {
+                    id: heading
+                    objectName: "ConsoleHeading"
+                    x: heading_row.cells[0]
+                    width: heading_row.cells[1]
+                    height: heading_row.height
+                    text: UiText.pick("准备好了就开始", "Ready when you are")
+                    font_size: 24
+                    font_weight: 600
+                    line_height: 28.8
+                    color: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
+                }
+                HostedPanel {
+                    id: tips
+                    active: !root.venue
+                    component_name: "SetupTipsPanel"
+                    other_names: ["SetupTipsOffer"]
+                    window: root.window
+                    x: heading_row.cells.length > 2 ? heading_row.cells[2] : 0
+                    width: heading_row.cells.length > 3 ? heading_row.cells[3] : 0
+                    height: 30
+                }
+            }
+            HostedPanel {
+                active: root.window ? root.window.hifi_cable_offer_visible : false
+                visible: active
+                component_name: "HifiCableSuggestion"
+                other_names: ["HiFiSuggestionRow"]
+                window: root.window
+                width: Math.max(root.content_width, 80)
+                height: active ? 36 : 0
+            }
+            Item { width: 1; height: 8 }
+            ParagraphText {
+                objectName: "ConsoleIntro"
+                width: root.content_width
+                height: preferred_height
+                text: ConsoleLogic.intro_text(root.venue, root.window ? root.window.venue_flag_d : false, UiText.english)
+                font_size: 14
+                line_height: 21
+                wrap: Text.WordWrap
+                color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+            }
+            Item { width: 1; height: 24 }
+            SessionSetupCard {
+                id: setup_card
+                objectName: "SessionSetupCard"
+                width: root.content_width
+                row_width: root.card_row_width
+                window: root.window
+            }
+            HostedPanel {
+                active: root.venue
+                visible: active
+                component_name: "MultiOutputRoutingPanel"
+                window: root.window
+                width: root.content_width
+                height: active && item ? item.implicitHeight : 0
+            }
+            Loader {
+                objectName: "VoiceSettingsErrorText"
+                active: root.window ? root.window.voice_settings_error_display !== "" : false
+                visible: active
+                width: root.content_width
+                height: item ? item.preferred_height : 0
+                sourceComponent: VoiceSettingsErrorText { window: root.window }
+            }
+            Item { width: 1; height: 24 }
+            Item {
+                id: note_row
+                objectName: "MeetingNoteRow"
+                width: root.content_width
+                readonly property bool block_shown: root.window ? root.window.meeting_app_setup_available : false
+                readonly property real block_width: block.item && block.item.implicitWidth > 0 ? block.item.implicitWidth
+                                                                                                 : (root.english_ui ? 156 : 98)
+                readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 6, block_shown
+                    ? [[0, note.preferred_width, -1, 0], [block_width, block_width, block_width, 0]]
+                    : [[0, note.preferred_width, -1, 0]])
+                height: Math.max(note.preferred_height, block_shown ? 24 : 0)
+
+                ParagraphText {
+                    id: note
+                    objectName: "MeetingNote"
+                    x: note_row.cells[0]
+                    width: note_row.cells[1]
+                    height: note_row.height
+                    text: ConsoleLogic.meeting_note_text(root.venue, root.windows,
+                                                         root.window ? root.window.virtual_cable_missing : false,
+                                                         UiText.english)
+                    font_size: 12
+                    line_height: 18
+                    wrap: Text.WordWrap
+                    vertical_alignment: Text.AlignVCenter
+                    color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+                }
+                HostedPanel {
+                    id: block
+                    active: note_row.block_shown
+                    component_name: "ConsoleSetupBlock"
+                    other_names: ["SetupExampleButton"]
+                    window: root.window
+                    x: note_row.cells.length > 2 ? note_row.cells[2] : 0
+                    y: (note_row.height - 24) / 2
+                    width: note_row.block_width
+                    height: 24
+                }
+            }
+            HostedPanel {
+                active: !root.venue && !root.windows
+                visible: active
+                component_name: "HeadphonesAdvice"
+                other_names: ["HeadphonesAdviceRow"]
+                window: root.window
+                width: root.content_width
+                height: active ? Math.max(18, item ? item.implicitHeight : 0) : 0
+            }
+            Item { width: 1; height: 8 }
+            MeetingDevicesCard {
+                id: devices_card
+                objectName: "MeetingDevicesCard"
+                width: root.content_width
+                row_width: root.card_row_width
+                window: root.window
+            }
+        }
+    }
+
+    Loader {
+        objectName: "ConsoleScrollBarHost"
+        active: root.is_windows && root.content_exceeds_view
+        width: 15
+        height: root.height
+        x: root.width - 15
+        sourceComponent: ConsoleScrollBarHost {
+            view: root.scroll_view
+            area_width: 15
+            height: root.height
+        }
+    }
+}

@@ -1,0 +1,162 @@
+import QtQuick
+import Vokari.Ui
+
+// What to choose in the meeting app's audio settings: its microphone, its speaker and, on Windows
+// in personal translation unless the Hi-Fi route is complete, the incoming-audio row.
+Rectangle {
+    id: root
+
+    property var window
+    property real row_width: 0
+
+    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property bool windows: window ? window.windows_platform : false
+    readonly property bool english_ui: window ? window.english_ui : false
+    readonly property bool show_incoming: window ? window.headphones_route_active : false
+    readonly property color primary: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1)
+                                                     : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
+    readonly property color secondary: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
+                                                       : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+    readonly property color line: Theme.dark_mode ? Qt.rgba(54 / 255, 54 / 255, 54 / 255, 1)
+                                                  : Qt.rgba(229 / 255, 229 / 255, 229 / 255, 1)
+
+    height: show_incoming ? 158 : 106
+    radius: 12
+    color: Theme.dark_mode ? Qt.rgba(42 / 255, 42 / 255, 42 / 255, 1) : "#FFFFFF"
+    border.width: 1
+    border.color: line
+
+    component RowTitle: Text {
+        width: 112
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        color: root.secondary
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Column {
+        x: 1
+        y: 1
+        width: root.row_width
+
+        Item {
+            id: mic_row
+            objectName: "MeetingMicRow"
+            width: root.row_width
+            height: 52
+            readonly property real copy_width: mic_copy.item ? mic_copy.item.implicitWidth : 0
+            readonly property var cells: ConsoleLogic.lay_out_row(width, 16, 16, 12, mic_copy.active
+                ? [[18, 18, 18, 0], [112, 112, 112, 0], [0, device_name.implicitWidth, -1, 1], [copy_width, copy_width, copy_width, 0]]
+                : [[18, 18, 18, 0], [112, 112, 112, 0], [0, device_name.implicitWidth, -1, 1]])
+
+            CardIcon { x: mic_row.cells[0]; y: 17; icon: "mic" }
+            RowTitle {
+                objectName: "meeting_mic_title"
+                x: mic_row.cells[2]
+                height: 52
+                text: ConsoleLogic.meeting_mic_title(root.venue, root.windows, root.english_ui, UiText.english)
+            }
+            Text {
+                id: device_name
+                objectName: "meeting_device_name"
+                x: mic_row.cells[4]
+                width: mic_row.cells[5]
+                height: 52
+                text: root.window ? root.window.active_speak_input_label : ""
+                textFormat: Text.PlainText
+                font.family: "monospace"
+                font.pixelSize: 13
+                color: root.primary
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            HostedPanel {
+                id: mic_copy
+                active: !root.windows
+                component_name: "DeviceCopyButton"
+                other_names: ["DeviceCopyRow"]
+                window: root.window
+                x: mic_row.cells.length > 6 ? mic_row.cells[6] : 0
+                height: 52
+            }
+        }
+        Rectangle {
+            x: 0
+            width: root.row_width
+            height: 1
+            color: root.line
+        }
+        Item {
+            id: speaker_row
+            objectName: "MeetingSpeakerRow"
+            width: root.row_width
+            height: 51
+            readonly property bool hifi: root.windows && !root.venue
+            readonly property bool listen: !root.windows || root.venue
+            readonly property real copy_width: speaker_copy.item ? speaker_copy.item.implicitWidth : 0
+            readonly property var cells: {
+                const c = [[18, 18, 18, 0], [112, 112, 112, 0]]
+                if (hifi)
+                    c.push([0, 0, -1, 1])
+                if (listen)
+                    c.push([0, listen_loader.item ? listen_loader.item.implicitWidth : 0, -1, 1])
+                if (speaker_copy.active)
+                    c.push([copy_width, copy_width, copy_width, 0])
+                return ConsoleLogic.lay_out_row(width, 16, 16, 12, c)
+            }
+
+            CardIcon { x: speaker_row.cells[0]; y: 16.5; icon: "speaker" }
+            RowTitle {
+                objectName: "meeting_speaker_title"
+                x: speaker_row.cells[2]
+                height: 51
+                text: ConsoleLogic.meeting_speaker_title(root.venue, root.windows, root.english_ui, UiText.english)
+            }
+            HostedPanel {
+                active: speaker_row.hifi
+                component_name: "HifiCableRow"
+                other_names: ["InstallHiFiRow"]
+                window: root.window
+                x: speaker_row.cells.length > 4 ? speaker_row.cells[4] : 0
+                width: speaker_row.cells.length > 5 ? speaker_row.cells[5] : 0
+                height: 51
+            }
+            Loader {
+                id: listen_loader
+                objectName: "ListenSourceLabel"
+                active: speaker_row.listen
+                x: speaker_row.cells.length > 4 ? speaker_row.cells[4] : 0
+                width: speaker_row.cells.length > 5 ? speaker_row.cells[5] : 0
+                height: 51
+                sourceComponent: ListenSourceLabel { objectName: "listen_source_label"; window: root.window }
+            }
+            HostedPanel {
+                id: speaker_copy
+                active: !root.windows
+                component_name: "DeviceCopyButton"
+                other_names: ["DeviceCopyRow"]
+                window: root.window
+                x: speaker_row.cells.length > 6 ? speaker_row.cells[speaker_row.cells.length - 2] : 0
+                height: 51
+            }
+        }
+        Loader {
+            active: root.show_incoming
+            visible: active
+            sourceComponent: PanelDivider { objectName: "incoming_divider"; x: 0; width: root.row_width }
+        }
+        HostedPanel {
+            active: root.show_incoming
+            visible: active
+            component_name: "IncomingAudioRow"
+            window: root.window
+            width: root.row_width
+            height: active ? 51 : 0
+        }
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import Vokari.Ui
+
+// The application's message about an ear-monitor change it could not apply or save.
+ParagraphText {
+    font_size: 12
+    wrap: Text.WordWrap
+    color: Theme.dark_mode ? "#F06363" : "#DC2626"
+}

@@ -1,0 +1,283 @@
+import QtQuick
+import Vokari.Ui
+
+// What the next session will use, one row each: microphone, speakers, service and the virtual
+// audio routes, each with its status mark; then the optional service entries, each after a divider.
+Rectangle {
+    id: root
+
+    property var window
+    property real row_width: 0
+
+    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property color title_color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
+                                                         : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+    readonly property bool show_service_panel: window ? window.signed_in : false
+    readonly property bool show_missing_key: window ? window.api_key_missing : false
+    readonly property bool show_pricing: window ? window.managed_service_ready : false
+    readonly property bool show_set_key: {
+        const w = window
+        if (!w || !w.signed_in || w.managed_service)
+            return false
+        return !w.service_ready || (venue && w.venue_service_provider === 3 && w.service_mode !== 0)
+    }
+    readonly property bool voice_row_usable: window ? (window.active_service_provider === 0
+                                                       || window.active_service_provider === 3) : false
+    readonly property alias voice_row: voice_picker_row
+    readonly property real card_height: (show_service_panel ? 263 : 211) + (show_missing_key ? 52 : 0)
+                                        + (show_pricing ? 52 : 0)
+
+    color: Theme.dark_mode ? Qt.rgba(42 / 255, 42 / 255, 42 / 255, 1) : "#FFFFFF"
+    border.width: 1
+    border.color: Theme.dark_mode ? Qt.rgba(54 / 255, 54 / 255, 54 / 255, 1) : Qt.rgba(229 / 255, 229 / 255, 229 / 255, 1)
+    radius: 12
+    height: card_height
+
+    // The cells of a row: icon 18, title 112, the content, an optional action, the status mark 18.
+    function row_cells(action_width) {
+        const cells = [[18, 18, 18, 0], [112, 112, 112, 0], [0, 0, -1, 1]]
+        if (action_width >= 0)
+            cells.push([action_width, action_width, action_width, 0])
+        cells.push([18, 18, 18, 0])
+        return ConsoleLogic.lay_out_row(row_width, 16, 16, 12, cells)
+    }
+    function picker(input, role) {
+        if (window)
+            WindowFunctions.open_device_picker(window, input, role)
+    }
+    function store(name, rect) {
+        if (window)
+            window[name] = { height: rect.height, width: rect.width, x: rect.x, y: rect.y }
+    }
+    function focus_request(role) {
+        const w = window
+        return w ? !w.settings_visible && !w.device_picker_open && w.device_picker_armed && w.device_picker_role === role
+                 : false
+    }
+
+    component RowTitle: Text {
+        width: 112
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        color: root.title_color
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    component Divider: Rectangle {
+        x: 1
+        width: root.row_width
+        height: 1
+        color: root.border.color
+    }
+
+    Column {
+        x: 1
+        y: 1
+        width: root.row_width
+
+        Item {
+            id: microphone_row
+            objectName: "MicrophoneRow"
+            width: root.row_width
+            height: 52
+            readonly property var cells: root.row_cells(-1)
+
+            CardIcon { x: microphone_row.cells[0]; y: 17; icon: "mic" }
+            RowTitle {
+                x: microphone_row.cells[2]
+                height: 52
+                text: root.window ? root.window.microphone_role_label : ""
+            }
+            HostedAudioSetupRow {
+                objectName: "microphone_picker"
+                window: root.window
+                x: microphone_row.cells[4] - 8
+                y: 10
+                row_width: Math.min(microphone_row.cells[5] + 8, preferred_width)
+                active: root.window ? root.window.device_picker_open && root.window.device_picker_armed
+                                      && root.window.device_picker_role === 1 : false
+                label: root.window ? WindowLogic.row_text(root.window.active_speak_input_devices,
+                                                          root.window.active_speak_input_index) : ""
+                detail: root.window && root.window.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
+                focus_requested: root.focus_request(1)
+                onClicked: root.picker(true, 1)
+                onAnchor_changed: rect => root.store("device_anchor_1", rect)
+            }
+            Item {
+                x: microphone_row.cells[6]
+                width: 18
+                height: 52
+                clip: true
+                RowStatusMark {
+                    objectName: "microphone_mark"
+                    height: 52
+                    visible: !(root.window && root.window.microphone_off)
+                    ready: root.window ? root.window.active_speak_input_ready : false
+                }
+            }
+        }
+        Divider {}
+        Item {
+            id: speaker_row
+            objectName: "SpeakerRow"
+            width: root.row_width
+            height: 52
+            readonly property bool hint: root.window ? root.window.windows_platform && !root.venue : false
+            readonly property var cells: root.row_cells(hint && hint_loader.item ? hint_loader.item.implicitWidth : -1)
+
+            CardIcon { x: speaker_row.cells[0]; y: 17; icon: "speaker" }
+            RowTitle {
+                x: speaker_row.cells[2]
+                height: 52
+                text: root.window ? root.window.speaker_role_label : ""
+            }
+            HostedAudioSetupRow {
+                objectName: "speaker_picker"
+                window: root.window
+                x: speaker_row.cells[4] - 8
+                y: 10
+                row_width: Math.min(speaker_row.cells[5] + 8, preferred_width)
+                active: root.window ? root.window.device_picker_open && root.window.device_picker_armed
+                                      && root.window.device_picker_role === 2 : false
+                label: root.window ? WindowLogic.row_text(root.window.active_voice_output_devices,
+                                                          root.window.active_voice_output_index) : ""
+                focus_requested: root.focus_request(2)
+                onClicked: root.picker(false, 2)
+                onAnchor_changed: rect => root.store("device_anchor_2", rect)
+            }
+            HostedPanel {
+                id: hint_loader
+                active: speaker_row.hint
+                component_name: "HeadphonesHint"
+                window: root.window
+                x: speaker_row.cells.length > 8 ? speaker_row.cells[6] : 0
+                height: 52
+            }
+            RowStatusMark {
+                objectName: "speaker_mark"
+                x: speaker_row.cells[speaker_row.cells.length - 2]
+                height: 52
+                ready: root.window ? root.window.active_voice_output_ready : false
+            }
+        }
+        Divider {}
+        Item {
+            id: service_row
+            objectName: "ServiceRow"
+            width: root.row_width
+            height: 51
+            readonly property var cells: root.row_cells(root.show_set_key ? 80 : -1)
+            readonly property real pair_width: cells[5]
+            readonly property real half: Math.max(0, (pair_width - 6) / 2)
+
+            CardIcon { x: service_row.cells[0]; y: 16.5; icon: "key" }
+            RowTitle {
+                x: service_row.cells[2]
+                height: 51
+                text: UiText.pick("翻译服务", "Service")
+            }
+            HostedAudioSetupRow {
+                objectName: "route_picker"
+                window: root.window
+                x: service_row.cells[4]
+                y: 9.5
+                row_width: service_row.half
+                row_enabled: root.window ? root.window.managed_service && !root.window.session_active
+                                           && !root.window.venue_live : false
+                active: root.window ? root.window.region_picker_open : false
+                label: root.window ? ConsoleLogic.route_label(root.window.managed_service, root.window.service_node_label,
+                                                              root.window.english_ui) : ""
+                onClicked: {
+                    const w = root.window
+                    if (!w)
+                        return
+                    w.node_picker_highlight = w.service_node_index
+                    w.region_picker_open = !w.region_picker_open
+                }
+                onAnchor_changed: rect => root.store("node_picker_anchor", rect)
+            }
+            HostedAudioSetupRow {
+                id: voice_picker_row
+                objectName: "voice_picker"
+                window: root.window
+                x: service_row.cells[4] + service_row.half + 6
+                y: 9.5
+                row_width: service_row.half
+                row_enabled: root.voice_row_usable && !(root.window && root.window.session_busy)
+                active: root.window ? root.window.list_overlay_open && root.window.list_overlay_kind > 2 : false
+                label: UiText.pick("音色", "Voice") + " · " + (root.window ? root.window.current_voice_label : "")
+                onClicked: {
+                    const w = root.window
+                    if (!w || !root.voice_row_usable || w.session_busy)
+                        return
+                    w.service_picker_open = false
+                    w.language_picker_open = false
+                    w.device_picker_open = false
+                    w.list_overlay_kind = root.venue ? 4 : 3
+                    w.list_overlay_open = !w.list_overlay_open
+                }
+                onAnchor_changed: rect => root.store("voice_anchor_3", rect)
+            }
+            HostedPanel {
+                active: root.show_set_key
+                component_name: "SetKeyButton"
+                window: root.window
+                x: service_row.cells.length > 8 ? service_row.cells[6] : 0
+                width: 80
+                height: 51
+            }
+            RowStatusMark {
+                objectName: "service_mark"
+                x: service_row.cells[service_row.cells.length - 2]
+                height: 51
+                ready: root.window ? root.window.service_ready : false
+            }
+        }
+        Divider {}
+        AudioRoutesRow {
+            window: root.window
+            width: root.row_width
+        }
+        Loader {
+            active: root.show_service_panel
+            visible: active
+            sourceComponent: PanelDivider { width: root.row_width }
+        }
+        HostedPanel {
+            active: root.show_service_panel
+            visible: active
+            component_name: "ServicePanel"
+            window: root.window
+            width: root.row_width
+            height: active ? 51 : 0
+        }
+        Loader {
+            active: root.show_missing_key
+            visible: active
+            sourceComponent: PanelDivider { width: root.row_width }
+        }
+        HostedPanel {
+            active: root.show_missing_key
+            visible: active
+            component_name: "MissingApiKeyNotice"
+            window: root.window
+            width: root.row_width
+            height: active ? 51 : 0
+        }
+        Loader {
+            active: root.show_pricing
+            visible: active
+            sourceComponent: PanelDivider { width: root.row_width }
+        }
+        HostedPanel {
+            active: root.show_pricing
+            visible: active
+            component_name: "PricingPanel"
+            window: root.window
+            width: root.row_width
+            height: active ? 51 : 0
+        }
+    }
+}

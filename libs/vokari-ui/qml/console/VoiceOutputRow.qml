@@ -1,0 +1,55 @@
+import QtQuick
+import Vokari.Ui
+
+// Where the translated voice goes while a session runs: the playback status of both directions,
+// or in venue interpretation that the translation is played directly. Display only.
+Item {
+    id: root
+
+    property var window
+
+    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property color text_color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 12, status_loader.item
+        ? [[route_label.implicitWidth, route_label.implicitWidth, -1, 0],
+           [status_loader.item.implicitWidth, status_loader.item.implicitWidth, -1, 0]]
+        : [[route_label.implicitWidth, route_label.implicitWidth, -1, 0]])
+
+    implicitWidth: route_label.implicitWidth + (status_loader.item ? 12 + status_loader.item.implicitWidth : 0)
+    implicitHeight: 18
+    height: 18
+
+    Text {
+        id: route_label
+        objectName: "route_label"
+        x: root.cells[0]
+        width: root.cells[1]
+        height: 18
+        text: root.venue ? UiText.pick("直接播报译声", "Direct speech playback")
+                         : RuntimeTextBridge.translate(root.window ? root.window.virtual_cable_status_text : "",
+                                                       RuntimeTextBridge.revision)
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        color: root.text_color
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Loader {
+        id: status_loader
+        active: !root.venue
+        x: root.cells.length > 2 ? root.cells[2] : 0
+        sourceComponent: Text {
+            objectName: "voice_output_status_label"
+            width: status_loader.x >= 0 && root.cells.length > 3 ? root.cells[3] : implicitWidth
+            height: 18
+            text: RuntimeTextBridge.translate(root.window ? root.window.voice_output_status_text : "",
+                                              RuntimeTextBridge.revision)
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: root.text_color
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}

@@ -1,0 +1,100 @@
+import QtQuick
+import Vokari.Ui
+
+// Scenes of the control bar and the console on the real window component, for screenshots.
+Rectangle {
+    id: scene
+
+    property bool english: false
+    property string page: ""
+    readonly property var pages: ["bar-idle", "bar-running", "console-personal", "console-windows", "console-venue",
+                                  "ear-monitor"]
+    readonly property var win: window_component.createObject(null)
+
+    width: 1000
+    height: 900
+    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+
+    Component {
+        id: window_component
+        MainWindow {}
+    }
+
+    function reset() {
+        const w = win
+        w.english_ui = english
+        w.session_mode = 0
+        w.windows_platform = false
+        w.session_active = false
+        w.audio_preparing = false
+        w.session_status_text = "准备就绪"
+        w.session_error_text = ""
+        w.signed_in = true
+        w.managed_service = true
+        w.routes_ready = true
+        w.speak_input_ready = true
+        w.listen_source_ready = true
+        w.voice_output_ready = true
+        w.speak_input_devices = ["关闭", "MacBook Pro Microphone"]
+        w.speak_input_index = 1
+        w.voice_output_devices = ["External Headphones"]
+        w.voice_output_index = 0
+        w.speak_input_label = "VokariVirtualMic"
+        w.listen_source_label = "VokariMeetingBus"
+        w.virtual_cable_missing = false
+        w.mic_level = 0.6
+        w.virtual_cable_status_text = "我说待播：0.8 秒"
+        w.voice_output_status_text = "我听待播：1.2 秒"
+        w.ear_monitor_panel_open = false
+        w.monitor_enabled = true
+        w.monitor_volume = 35
+        w.monitor_error_text = ""
+    }
+    onPageChanged: show()
+    onEnglishChanged: show()
+    function show() {
+        reset()
+        const w = win
+        if (page === "bar-running") {
+            w.session_active = true
+            w.session_status_text = "会话已开始"
+        } else if (page === "console-windows") {
+            w.windows_platform = true
+            w.virtual_cable_missing = true
+            w.session_status_text = "连接失败"
+            w.session_error_text = ""
+            w.managed_service = false
+            w.personal_key_ready = false
+        } else if (page === "console-venue") {
+            w.session_mode = 2
+            w.venue_speak_input_devices = ["Mixer In"]
+            w.venue_speak_input_index = 0
+            w.venue_voice_output_devices = ["Hall Speakers"]
+            w.venue_voice_output_index = 0
+            w.venue_speak_input_label = "Mixer In"
+            w.venue_flag_c = true
+        } else if (page === "ear-monitor") {
+            w.voice_output_ready = false
+            w.monitor_error_text = english ? "Couldn't save the monitor setting; the previous one is back."
+                                           : "无法保存耳返设置，已恢复原设置。"
+        }
+    }
+
+    Loader {
+        active: scene.page.startsWith("console")
+        width: 1000
+        height: 900
+        sourceComponent: LiveConsole { window: scene.win }
+    }
+    Loader {
+        active: scene.page.startsWith("bar") || scene.page === "ear-monitor"
+        y: scene.height - 120
+        width: 1000
+        sourceComponent: ControlBar { window: scene.win }
+    }
+    Loader {
+        active: scene.page === "ear-monitor"
+        anchors.fill: parent
+        sourceComponent: EarMonitorPanel { window: scene.win }
+    }
+}

@@ -1,0 +1,329 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The live control bar on the real window component: the session button's states in both themes
+// and languages, the mode hint, the device chips, the keys and the refused start.
+Item {
+    id: scene
+    width: 1000
+    height: 200
+
+    Component {
+        id: window_component
+        MainWindow {}
+    }
+    Component {
+        id: bar_component
+        ControlBar { width: 1000 }
+    }
+
+    TestCase {
+        name: "ControlBar"
+        when: windowShown
+
+        property var win
+        property var bar
+        property var fired: []
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            bar = createTemporaryObject(bar_component, scene, { window: win })
+            fired = []
+            for (const name of ["start_clicked", "stop_translation", "start_venue", "stop_venue", "refresh_audio_devices"])
+                win[name].connect(() => fired.push(name))
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+            TestHooks.set_english(false)
+        }
+        function set_state(state) {
+            for (const key in state)
+                win[key] = state[key]
+        }
+        function item(name) {
+            return findChild(bar, name)
+        }
+
+        // Personal mode unless `venue`; the state is written on top of a ready, idle window.
+        function test_session_button_data() {
+            const ready = { routes_ready: true, managed_service: true, signed_in: true }
+            const venue = { session_mode: 2, venue_speak_input_ready: true, venue_voice_output_ready: true,
+                            managed_service: true, signed_in: true }
+            return [
+                { tag: "idle ready", set: ready, zh: "开始翻译", en: "Start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                { tag: "devices missing", set: { routes_ready: false }, zh: "选择音频来源", en: "Choose audio", icon: "play",
+                  variant: "primary", enabled: false, opacity: 0.45 },
+                { tag: "no key", set: Object.assign({}, ready, { managed_service: false, personal_key_ready: false }),
+                  zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                { tag: "preparing audio", set: Object.assign({}, ready, { audio_preparing: true }), zh: "取消", en: "Cancel",
+                  icon: "close", variant: "secondary", enabled: true, opacity: 1 },
+                { tag: "connecting", set: Object.assign({}, ready, { session_active: true, session_status_text: "正在连接" }),
+                  zh: "取消", en: "Cancel", icon: "close", variant: "secondary", enabled: true, opacity: 1 },
+                { tag: "running", set: Object.assign({}, ready, { session_active: true, session_status_text: "会话已开始" }),
+                  zh: "停止", en: "Stop", icon: "stop", variant: "dark", enabled: true, opacity: 1 },
+                { tag: "failed, devices missing", set: { session_status_text: "连接失败", routes_ready: false },
+                  zh: "重新开始", en: "Start again", icon: "refresh", variant: "primary", enabled: false, opacity: 0.45 },
+                { tag: "failed, ready", set: Object.assign({}, ready, { session_status_text: "配置错误" }),
+                  zh: "重新开始", en: "Start again", icon: "refresh", variant: "primary", enabled: true, opacity: 1 },
+                { tag: "failure text with more characters", set: Object.assign({}, ready, { session_status_text: "连接失败 " }),
+                  zh: "开始翻译", en: "Start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                { tag: "venue idle", set: venue, zh: "开始口译", en: "Start interpretation", icon: "play", variant: "primary",
+                  enabled: true, opacity: 1 },
+                { tag: "venue signed out", set: Object.assign({}, venue, { signed_in: false }), zh: "开始口译",
+                  en: "Start interpretation", icon: "play", variant: "primary", enabled: false, busy: true, opacity: 1 },
+                { tag: "venue own key missing", set: Object.assign({}, venue, { managed_service: false, venue_key_ready: false }),
+                  zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
+                { tag: "venue key, status poll blocks", set: Object.assign({}, venue, { managed_service: false, venue_key_ready: true,
+                  venue_qwen_selected: true, venue_flag_a: false }), zh: "开始口译", en: "Start interpretation", icon: "play",
+                  variant: "primary", enabled: false, opacity: 0.45 },
+                { tag: "venue connecting", set: Object.assign({}, venue, { venue_live: true, venue_state: 1 }), zh: "取消",
+                  en: "Cancel", icon: "close", variant: "secondary", enabled: true, opacity: 1 },
+                { tag: "venue live", set: Object.assign({}, venue, { venue_live: true, venue_state: 3 }), zh: "停止", en: "Stop",
+                  icon: "stop", variant: "dark", enabled: true, opacity: 1 },
+                { tag: "venue failed", set: Object.assign({}, venue, { venue_state: 5 }), zh: "重新开始", en: "Start again",
+                  icon: "refresh", variant: "primary", enabled: true, opacity: 1 }
+            ]
+        }
+        function test_session_button(row) {
+            set_state(row.set)
+            const colours = {
+                primary: ["#ffffff", "#0e1a33"], dark: ["#fafafa", "#1f1f1f"], secondary: ["#111111", "#ececec"]
+            }
+            for (const dark of [false, true]) {
+                for (const english of [false, true]) {
+                    Theme.dark_mode = dark
+                    win.english_ui = english
+                    const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
+                    compare(bar.session_text, english ? row.en : row.zh, where)
+                    compare(bar.session_icon, row.icon, where)
+                    compare(bar.session_variant, row.variant, where)
+                    compare(bar.session_enabled, row.enabled, where)
+                    compare(bar.session_busy, row.busy === true, where)
+                    compare(item("session_button_fade").opacity, row.opacity, where)
+                    const expected = row.busy ? (dark ? "#a1a1a1" : "#6b6b6b") : colours[row.variant][dark ? 1 : 0]
+                    compare(bar.session_text_color.toString(), expected, where)
+                    // The icon row carries the same text and colour; the plain label stays hidden.
+                    compare(findChild(bar, "session_row_label").text, bar.session_text, where)
+                    compare(item("session_label").visible, false, where)
+                    compare(item("session_button").width, bar.session_text_width + 68, where)
+                }
+            }
+        }
+
+        function test_a_press_follows_the_start_stop_action() {
+            set_state({ routes_ready: true, managed_service: true, signed_in: true })
+            mouseClick(item("session_touch"))
+            compare(fired, ["start_clicked"])
+            compare(win.session_active, true)
+            compare(win.session_status_text, "正在连接")
+            compare(bar.session_text, "取消")
+            mouseClick(item("session_touch"))
+            compare(fired, ["start_clicked", "stop_translation"])
+            compare(win.session_active, false)
+        }
+
+        function test_a_pending_start_makes_a_press_do_nothing() {
+            set_state({ routes_ready: true, managed_service: true, start_pending: true })
+            const status = win.session_status_text
+            mouseClick(item("session_touch"))
+            compare(fired, [])
+            compare(win.session_status_text, status)
+            compare(win.session_active, false)
+        }
+
+        // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
+        function test_a_refused_start_restores_the_previous_state() {
+            set_state({ routes_ready: true, managed_service: true, session_status_text: "准备就绪" })
+            win.start_clicked.connect(() => { win.start_blocked = true })
+            mouseClick(item("session_touch"))
+            compare(fired, ["start_clicked"])
+            compare(win.session_active, false)
+            compare(win.session_status_text, "准备就绪")
+            compare(bar.session_text, "开始翻译")
+        }
+
+        function test_keys_on_the_session_button() {
+            set_state({ routes_ready: true, managed_service: true })
+            const focus = item("session_focus")
+            compare(bar.session_focus_visible, false)
+            mouseClick(item("session_touch"))
+            compare(bar.session_focus_visible, false, "a click shows no ring")
+            mouseClick(item("session_touch"))
+            fired = []
+            focus.forceActiveFocus(Qt.TabFocusReason)
+            compare(bar.session_focus_visible, true)
+            compare(item("session_focus_ring").visible, true)
+            keyClick(Qt.Key_Space)
+            compare(fired, ["start_clicked"])
+            keyClick(Qt.Key_Return)
+            compare(fired, ["start_clicked", "stop_translation"])
+            keyClick(Qt.Key_Enter)
+            compare(fired, ["start_clicked", "stop_translation", "start_clicked"])
+            // A button that turns disabled under the focus swallows Space and Return and does nothing.
+            win.session_active = false
+            win.routes_ready = false
+            compare(bar.session_enabled, false)
+            fired = []
+            let reached = 0
+            bar.Keys.pressed.connect(event => { if (event.key === Qt.Key_Space || event.key === Qt.Key_Return) ++reached })
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            compare(fired, [])
+            compare(reached, 0)
+            // Other keys pass on.
+            let passed = false
+            bar.Keys.pressed.connect(event => { if (event.key === Qt.Key_Escape) passed = true })
+            keyClick(Qt.Key_Escape)
+            verify(passed)
+        }
+
+        function test_mode_hint_data() {
+            return [
+                { tag: "both sides", set: { speak_input_ready: true, listen_source_ready: true },
+                  zh: "一个服务，同时翻译我说与我听", en: "One service translating both directions", red: false },
+                { tag: "my voice", set: { speak_input_ready: true }, zh: "仅翻译我的语音", en: "Translating my voice only", red: false },
+                { tag: "their audio", set: { listen_source_ready: true }, zh: "仅翻译对方音频", en: "Translating their audio only", red: false },
+                { tag: "neither", set: {}, zh: "请检查音频设备", en: "Check audio devices", red: false },
+                { tag: "error", set: { speak_input_ready: true, listen_source_ready: true, session_error_text: "连接中断" },
+                  zh: "连接中断", en: "Connection lost", red: true },
+                { tag: "venue", set: { session_mode: 2, session_error_text: "连接中断" },
+                  zh: "现场发言翻译为目标语言，通过所选扬声器播报",
+                  en: "Translate venue speech into the target language and play it through your speaker", red: false },
+                { tag: "venue notice", set: { session_mode: 2, venue_text_b: "连接中断" }, zh: "连接中断", en: "Connection lost", red: true }
+            ]
+        }
+        function test_mode_hint(row) {
+            TestHooks.install_translator()
+            set_state(row.set)
+            const hint = item("mode_hint")
+            for (const dark of [false, true]) {
+                for (const english of [false, true]) {
+                    Theme.dark_mode = dark
+                    win.english_ui = english
+                    TestHooks.set_english(english)
+                    const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
+                    compare(hint.text, english ? row.en : row.zh, where)
+                    const colour = row.red ? (dark ? "#f06363" : "#dc2626") : (dark ? "#a1a1a1" : "#6b6b6b")
+                    compare(hint.color.toString(), colour, where)
+                }
+            }
+            compare(hint.elide, Text.ElideRight)
+        }
+
+        function test_bar_geometry_and_phases() {
+            compare(bar.bar_width, 760)
+            compare(bar.bar_x, 120)
+            bar.width = 600
+            compare(bar.bar_width, 536)
+            compare(bar.bar_x, 32)
+            bar.width = 40
+            compare(bar.bar_width, 0, "below 64 px the bar clamps at 0")
+            bar.width = 1000
+            compare(bar.height, 100.5)
+            verify(item("hotkey_slot").item)
+            set_state({ session_active: true, session_status_text: "正在连接" })
+            compare(bar.height, 100.5)
+            verify(item("hotkey_slot").item)
+            verify(!item("voice_output_slot").item)
+            win.session_status_text = "会话已开始"
+            compare(bar.height, 100)
+            verify(!item("hotkey_slot").item)
+            verify(item("voice_output_slot").item)
+            // The session button sits at the right end of the bar, 9 px in.
+            const cell = item("session_cell")
+            compare(cell.x + cell.width, bar.bar_width - 9)
+        }
+
+        function test_venue_removes_the_ear_monitor_button() {
+            verify(item("ear_monitor_slot").item)
+            const before = item("session_cell").x
+            win.session_mode = 2
+            verify(!item("ear_monitor_slot").item)
+            compare(item("session_cell").x, before, "the spacer takes the button's width")
+        }
+
+        function test_device_chips() {
+            set_state({ speak_input_devices: ["关闭", "USB Mic"], speak_input_index: 1,
+                        voice_output_devices: ["Speakers"], voice_output_index: 0 })
+            const mic = item("mic_chip"), speaker = item("speaker_chip")
+            compare(mic.detail, "USB Mic")
+            compare(mic.title, "我的麦克风")
+            compare(speaker.title, "我的扬声器")
+            compare(mic.muted, false)
+            win.speak_input_index = 0
+            compare(mic.muted, true)
+            win.speak_input_index = 7
+            compare(mic.detail, "", "a row out of range reads empty")
+            // The speaker's muted suffix: Windows, personal, volume 0 only.
+            set_state({ windows_platform: true, speaker_volume: 0 })
+            compare(speaker.detail, "Speakers · 静音")
+            win.english_ui = true
+            compare(speaker.detail, "Speakers · Muted")
+            win.speaker_volume = 1
+            compare(speaker.detail, "Speakers")
+            // A click opens the picker for the chip's role; a second one closes it.
+            mouseClick(findChild(mic, "chip_pointer"))
+            compare(win.device_picker_open, true)
+            compare(win.device_picker_role, 3)
+            compare(mic.expanded, true)
+            compare(speaker.expanded, false)
+            compare(fired, ["refresh_audio_devices"])
+            mouseClick(findChild(mic, "chip_pointer"))
+            compare(win.device_picker_open, false)
+            // Closing the picker hands the keyboard back to the chip that opened it.
+            compare(mic.focus_return, true)
+            compare(mic.focus_visible, true)
+            // The chips' rectangles are where the picker opens.
+            const p = mic.mapToItem(null, 0, 0)
+            compare(win.device_anchor_3.x, p.x)
+            compare(win.device_anchor_3.height, 40)
+            compare(win.device_anchor_3.width, mic.width)
+        }
+
+        function test_chips_are_disabled_while_a_venue_runs() {
+            set_state({ session_mode: 2, venue_live: true, venue_state: 3 })
+            const mic = item("mic_chip")
+            compare(mic.enabled, false)
+            mouseClick(findChild(mic, "chip_pointer"))
+            compare(win.device_picker_open, false)
+            compare(fired, [])
+            compare(mic.color, Qt.rgba(0, 0, 0, 0), "no hover tint")
+        }
+
+        function test_chip_anchor_follows_a_resize() {
+            const mic = item("mic_chip")
+            bar.width = 600
+            compare(win.device_anchor_3.width, mic.width)
+            verify(mic.width < 210, "the chips give way")
+            compare(mic.width, item("speaker_chip").width)
+            compare(win.device_anchor_3.x, mic.mapToItem(null, 0, 0).x)
+        }
+
+        function test_level_meter_follows_the_session() {
+            set_state({ speak_input_index: 1, mic_level: 0.5 })
+            const meter = findChild(item("mic_chip"), "chip_meter")
+            verify(meter)
+            compare(meter.active, false)
+            set_state({ session_active: true, session_status_text: "会话已开始" })
+            compare(meter.active, true)
+            compare(meter.level, 0.5)
+            compare(meter.x, item("mic_chip").width - 33)
+            verify(!findChild(item("speaker_chip"), "chip_meter"))
+        }
+
+        function test_hotkey_hint_by_platform() {
+            const hint = item("hotkey_hint")
+            compare(findChild(hint, "modifier_key_text").text, "⌘")
+            compare(findChild(hint, "enter_key_cap").width, 24)
+            verify(findChild(hint, "return_key_slot").item)
+            win.windows_platform = true
+            compare(findChild(hint, "modifier_key_text").text, "Ctrl")
+            verify(!findChild(hint, "return_key_slot").item)
+            const enter = findChild(hint, "enter_key_text")
+            compare(findChild(hint, "enter_key_cap").width, enter.implicitWidth + 14)
+            win.english_ui = true
+            compare(findChild(hint, "action_text").text, "Start / Stop")
+        }
+    }
+}

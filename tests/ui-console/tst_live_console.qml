@@ -1,0 +1,302 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The live console on the real window component: which sections exist in which state, the column
+// and card geometry, the audio routes row in both themes and languages, scrolling, and the
+// connection-lost notice's actions.
+Item {
+    id: scene
+    width: 1000
+    height: 900
+
+    Component {
+        id: window_component
+        MainWindow {}
+    }
+    Component {
+        id: console_component
+        LiveConsole { width: 1000; height: 900 }
+    }
+
+    TestCase {
+        name: "LiveConsole"
+        when: windowShown
+
+        property var win
+        property var page
+        property var fired: []
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            page = createTemporaryObject(console_component, scene, { window: win })
+            fired = []
+            for (const name of ["start_clicked", "stop_translation", "refresh_audio_devices"])
+                win[name].connect(() => fired.push(name))
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+        }
+        function set_state(state) {
+            for (const key in state)
+                win[key] = state[key]
+        }
+        function shown(name) {
+            const slot = findChild(page, name)
+            verify(slot, name)
+            return slot.active
+        }
+
+        readonly property var sections: ["ConnectionLostNoticeHost", "NoticeSpacer", "WindowsAudioCheckPanel",
+            "SetupTipsPanel", "HifiCableSuggestion", "HeadphonesHint", "SetKeyButton", "RoutesRowButton", "ServicePanel",
+            "MissingApiKeyNotice", "PricingPanel", "MultiOutputRoutingPanel", "VoiceSettingsErrorText", "ConsoleSetupBlock",
+            "HeadphonesAdvice", "DeviceCopyButton", "HifiCableRow", "ListenSourceLabel", "IncomingAudioRow"]
+
+        // Each row: the state on top of a fresh window, and the sections that exist (all others do not).
+        function test_sections_data() {
+            return [
+                { tag: "personal, other platform, signed out", set: {},
+                  on: ["SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
+                { tag: "connection failed", set: { session_status_text: "连接失败" },
+                  on: ["ConnectionLostNoticeHost", "NoticeSpacer", "SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton",
+                       "ListenSourceLabel"] },
+                { tag: "configuration error", set: { session_status_text: "配置错误" },
+                  on: ["ConnectionLostNoticeHost", "NoticeSpacer", "SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton",
+                       "ListenSourceLabel"] },
+                { tag: "failure text with extra characters", set: { session_status_text: "连接失败！" },
+                  on: ["SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
+                { tag: "setup block on other platforms", set: { other_platform: true },
+                  on: ["SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel", "ConsoleSetupBlock"] },
+                { tag: "windows personal", set: { windows_platform: true, audio_status_text: "检查中", hifi_cable_absent: true },
+                  on: ["WindowsAudioCheckPanel", "SetupTipsPanel", "HifiCableSuggestion", "HeadphonesHint", "ConsoleSetupBlock",
+                       "HifiCableRow", "IncomingAudioRow"] },
+                { tag: "windows, hi-fi route complete", set: { windows_platform: true, hifi_cable_ready: true, meeting_bus_selected: true },
+                  on: ["SetupTipsPanel", "HeadphonesHint", "ConsoleSetupBlock", "HifiCableRow"] },
+                { tag: "windows venue", set: { windows_platform: true, session_mode: 2, hifi_cable_absent: true,
+                                               virtual_cable_missing: true, voice_settings_error: "音色不可用" },
+                  on: ["MultiOutputRoutingPanel", "ListenSourceLabel"] },
+                { tag: "missing devices", set: { virtual_cable_missing: true },
+                  on: ["SetupTipsPanel", "RoutesRowButton", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
+                { tag: "voice settings error", set: { voice_settings_error: "音色不可用" },
+                  on: ["SetupTipsPanel", "VoiceSettingsErrorText", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
+                { tag: "signed in, managed", set: { signed_in: true, managed_service: true },
+                  on: ["SetupTipsPanel", "ServicePanel", "PricingPanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
+                { tag: "signed in, own key missing", set: { signed_in: true, managed_service: false, personal_key_ready: false },
+                  on: ["SetupTipsPanel", "ServicePanel", "MissingApiKeyNotice", "SetKeyButton", "HeadphonesAdvice",
+                       "DeviceCopyButton", "ListenSourceLabel"] },
+                { tag: "signed in, own key stored for this service",
+                  set: { signed_in: true, managed_service: false, personal_key_ready: true, service_provider: 1,
+                         provider_flags: [false, true, false, false] },
+                  on: ["SetupTipsPanel", "ServicePanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
+                { tag: "signed in, key stored for another service",
+                  set: { signed_in: true, managed_service: false, personal_key_ready: true, service_provider: 1,
+                         provider_flags: [true, false, false, false] },
+                  on: ["SetupTipsPanel", "ServicePanel", "MissingApiKeyNotice", "HeadphonesAdvice", "DeviceCopyButton",
+                       "ListenSourceLabel"] },
+                { tag: "venue qwen with own key outside mode 0",
+                  set: { session_mode: 2, signed_in: true, managed_service: false, venue_qwen_selected: true,
+                         venue_service_provider: 3, service_mode: 1, provider_flags: [false, false, false, true] },
+                  on: ["ServicePanel", "SetKeyButton", "MultiOutputRoutingPanel", "DeviceCopyButton", "ListenSourceLabel"] },
+                { tag: "venue qwen with own key in mode 0",
+                  set: { session_mode: 2, signed_in: true, managed_service: false, venue_qwen_selected: true,
+                         venue_service_provider: 3, service_mode: 0, provider_flags: [false, false, false, true] },
+                  on: ["ServicePanel", "MultiOutputRoutingPanel", "DeviceCopyButton", "ListenSourceLabel"] }
+            ]
+        }
+        function test_sections(row) {
+            set_state(row.set)
+            for (const name of sections)
+                compare(shown(name), row.on.indexOf(name) >= 0, name)
+            // Each divider comes with the entry after it; the card is exactly as tall as its children.
+            const card = findChild(page, "SessionSetupCard")
+            const optional = ["ServicePanel", "MissingApiKeyNotice", "PricingPanel"].filter(n => shown(n)).length
+            compare(card.height, 211 + 52 * optional)
+            const devices = findChild(page, "MeetingDevicesCard")
+            compare(devices.height, shown("IncomingAudioRow") ? 158 : 106)
+        }
+
+        function test_column_geometry_data() {
+            return [
+                { tag: "700", width: 700, column_x: 0, row_x: 32, content: 636, card_row: 634 },
+                { tag: "1000", width: 1000, column_x: 120, row_x: 152, content: 696, card_row: 694 },
+                { tag: "500", width: 500, column_x: 0, row_x: 32, content: 436, card_row: 434 }
+            ]
+        }
+        function test_column_geometry(row) {
+            page.width = row.width
+            compare(page.column_x, row.column_x)
+            compare(page.content_width, row.content)
+            compare(page.card_row_width, row.card_row)
+            const column = findChild(page, "ConsoleColumn")
+            compare(column.x, row.row_x)
+            compare(findChild(page, "ConsoleIntro").width, row.content)
+            compare(findChild(page, "MicrophoneRow").width, row.card_row)
+            // The setup card's rows start 1, 54, 107 and 159 px below its top.
+            const card = findChild(page, "SessionSetupCard")
+            waitForRendering(page)
+            compare(findChild(card, "MicrophoneRow").mapToItem(card, 0, 0).y, 1)
+            compare(findChild(card, "SpeakerRow").mapToItem(card, 0, 0).y, 54)
+            compare(findChild(card, "ServiceRow").mapToItem(card, 0, 0).y, 107)
+            compare(findChild(card, "AudioRoutesRow").mapToItem(card, 0, 0).y, 159)
+            // The status marks keep 16 px from the card's inside right edge.
+            const mark = findChild(card, "service_mark")
+            compare(mark.mapToItem(card, 0, 0).x + 18, 1 + row.card_row - 16)
+        }
+
+        function test_routes_row_data() {
+            return [
+                { tag: "venue", set: { session_mode: 2, venue_flag_c: true, virtual_cable_missing: true,
+                                       venue_language_options: ["中文"], venue_language_index: 0, venue_voice_index_a: -1 },
+                  zh_title: "口译方向", en_title: "Direction", secondary: false, ready: true, venue: true },
+                { tag: "windows ready", set: { windows_platform: true }, zh_title: "虚拟声卡", en_title: "Virtual devices",
+                  zh: "双向 Windows 音频路由已就绪", en: "Two-way Windows audio routes ready", secondary: false, ready: true },
+                { tag: "windows missing", set: { windows_platform: true, virtual_cable_missing: true },
+                  zh_title: "虚拟声卡", en_title: "Virtual devices", zh: "内置音频组件尚未安装",
+                  en: "Bundled audio component is not installed", secondary: true, ready: false },
+                { tag: "other ready", set: {}, zh_title: "虚拟声卡", en_title: "Virtual devices",
+                  zh: "VokariVirtualMic · VokariMeetingBus", en: "VokariVirtualMic · VokariMeetingBus", secondary: false, ready: true },
+                { tag: "other missing", set: { virtual_cable_missing: true }, zh_title: "虚拟声卡", en_title: "Virtual devices",
+                  zh: "未安装，会议里无法听到译声", en: "Not installed; the meeting can't hear translations", secondary: true,
+                  ready: false }
+            ]
+        }
+        function test_routes_row(row) {
+            set_state(row.set)
+            const routes = findChild(page, "AudioRoutesRow")
+            const status = findChild(routes, "routes_status"), title = findChild(routes, "routes_title")
+            for (const dark of [false, true]) {
+                for (const english of [false, true]) {
+                    Theme.dark_mode = dark
+                    win.english_ui = english
+                    const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
+                    compare(title.text, english ? row.en_title : row.zh_title, where)
+                    if (row.venue)
+                        compare(status.text, "中文 → " + (english ? "Choose a target language" : "请选择目标语言"), where)
+                    else
+                        compare(status.text, english ? row.en : row.zh, where)
+                    const primary = dark ? "#ececec" : "#111111", secondary = dark ? "#a1a1a1" : "#6b6b6b"
+                    compare(status.color.toString(), row.secondary ? secondary : primary, where)
+                    compare(title.color.toString(), secondary, where)
+                    compare(routes.routes_ok, row.ready, where)
+                    const mark = findChild(routes, row.ready ? "check_mark" : "alert_mark")
+                    verify(mark, where)
+                    compare(mark.stroke_color.toString(), row.ready ? (dark ? "#3ec46d" : "#17a34a") : (dark ? "#e8c14a" : "#7f6423"), where)
+                }
+            }
+            compare(status.elide, Text.ElideRight)
+        }
+
+        function test_setup_rows() {
+            set_state({ speak_input_devices: ["关闭", "USB Mic"], speak_input_index: 0, managed_service: false,
+                        service_provider: 1 })
+            const mic = findChild(page, "microphone_picker")
+            compare(mic.label, "关闭")
+            compare(mic.detail, "不翻译我说的话")
+            compare(findChild(page, "microphone_mark").visible, false)
+            win.speak_input_index = 5
+            compare(mic.label, "", "a row out of range reads empty")
+            const route = findChild(page, "route_picker")
+            compare(route.label, "个人 API · 直连")
+            compare(route.row_enabled, false)
+            win.english_ui = true
+            compare(route.label, "Personal API · direct")
+            const voice = findChild(page, "voice_picker")
+            compare(voice.row_enabled, false, "Gemini has no voices")
+            win.service_provider = 0
+            compare(voice.row_enabled, true)
+            voice.clicked()
+            compare(win.list_overlay_open, true)
+            compare(win.list_overlay_kind, 3)
+            voice.clicked()
+            compare(win.list_overlay_open, false)
+            // The microphone row opens the picker for role 1; a second click closes it.
+            mic.clicked()
+            compare(win.device_picker_open, true)
+            compare(win.device_picker_role, 1)
+            compare(mic.active, true)
+            mic.clicked()
+            compare(win.device_picker_open, false)
+            compare(mic.focus_requested, true)
+        }
+
+        // Retry starts again; it never stops a session that is still marked active.
+        function test_retry_starts_and_never_stops() {
+            set_state({ routes_ready: true, managed_service: true, session_status_text: "连接失败" })
+            const host = findChild(page, "ConnectionLostNoticeHost").item
+            win.session_active = true
+            host.retry()
+            compare(fired, ["start_clicked"])
+            compare(win.session_active, true)
+            compare(win.session_status_text, "正在连接")
+        }
+
+        function test_check_service_opens_the_settings_on_page_0() {
+            set_state({ session_status_text: "连接失败", settings_page: 3 })
+            findChild(page, "ConnectionLostNoticeHost").item.check_service()
+            compare(win.settings_page, 0)
+            compare(win.settings_visible, true)
+        }
+
+        function test_setup_tips_scroll_the_page() {
+            page.height = 300
+            const view = findChild(page, "console_view")
+            waitForRendering(page)
+            verify(view.contentHeight > 300)
+            view.contentY = 100
+            win.setup_tips_open = true
+            compare(view.contentY, 0)
+            win.setup_tip_index = 1
+            compare(view.contentY, view.contentHeight - 300)
+            win.setup_tip_index = 2
+            compare(view.contentY, 0)
+        }
+
+        function test_windows_uses_its_own_scroll_bar() {
+            page.height = 300
+            waitForRendering(page)
+            const view = findChild(page, "console_view")
+            compare(findChild(page, "ConsoleScrollBarHost").active, false)
+            compare(view.width, 1000)
+            win.windows_platform = true
+            compare(findChild(page, "ConsoleScrollBarHost").active, true)
+            compare(view.width, 985, "the viewport leaves the bar its 15 px")
+            page.height = 2000
+            compare(findChild(page, "ConsoleScrollBarHost").active, false)
+            compare(view.width, 1000)
+        }
+
+        function test_devices_card_rectangle_is_published() {
+            waitForRendering(page)
+            const card = findChild(page, "MeetingDevicesCard")
+            const p = card.mapToItem(null, 0, 0)
+            compare(win.devices_card_rect.x, p.x)
+            compare(win.devices_card_rect.y, p.y)
+            compare(win.devices_card_rect.width, 696)
+            compare(win.devices_card_rect.height, 106)
+        }
+
+        // Panels of other screens are hosted by name; until the program carries one, a stand-in.
+        function test_hosting_by_name() {
+            compare(ConsoleLogic.component_url(["NoSuchPanel", "PanelDivider"], "ConsolePanelStandIn").toString(),
+                    "qrc:/qt/qml/Vokari/Ui/PanelDivider.qml")
+            compare(ConsoleLogic.component_url("NoSuchPanel", "ConsolePanelStandIn").toString(),
+                    "qrc:/qt/qml/Vokari/Ui/ConsolePanelStandIn.qml")
+        }
+
+        function test_meeting_card_texts() {
+            set_state({ windows_platform: true, speak_input_label: "VokariVirtualMic" })
+            compare(findChild(page, "meeting_mic_title").text, "会议麦克风")
+            compare(findChild(page, "meeting_speaker_title").text, "会议扬声器")
+            compare(findChild(page, "meeting_device_name").text, "VokariVirtualMic")
+            compare(findChild(page, "MeetingNote").text, "在会议软件（Zoom、腾讯会议等）的音频设置里选择")
+            win.virtual_cable_missing = true
+            compare(findChild(page, "MeetingNote").text, "安装内置音频组件，即可把译声送进会议")
+            compare(findChild(page, "meeting_mic_title").text, "会议麦克风")
+            win.english_ui = true
+            compare(findChild(page, "meeting_mic_title").text, "Meeting mic")
+            set_state({ session_mode: 2, venue_speak_input_label: "Mixer In" })
+            compare(findChild(page, "meeting_mic_title").text, "Capture device")
+            compare(findChild(page, "meeting_device_name").text, "Mixer In")
+        }
+    }
+}
