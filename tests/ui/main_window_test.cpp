@@ -442,10 +442,10 @@ TEST_F(MainWindowTest, LayerConditions) {
     EXPECT_NE(layer(0), nullptr);
     EXPECT_EQ(layer(22), nullptr);
 
-    // Flipping the capture flag swaps one device picker for the other.
+    // An opening for a role swaps the settings page's device picker for the role picker.
     screen_sets("device_picker_open", true);
     EXPECT_NE(layer(9), nullptr);
-    screen_sets("device_picker_capture", true);
+    screen_sets("device_picker_armed", true);
     EXPECT_EQ(layer(9), nullptr);
     EXPECT_NE(layer(8), nullptr);
 
