@@ -102,6 +102,15 @@ TEST(LanguageModule, RowsAndOffsets) {
     EXPECT_EQ(languages::language_row_offsets(rows, true), (QList<double>{34, 74, 165, 220}));
 }
 
+// Searches the visual tree: a repeater's rows are visual children only.
+QQuickItem* find_item(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = find_item(child, name)) return found;
+    return nullptr;
+}
+
 class PickersOnWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -130,14 +139,14 @@ TEST_F(PickersOnWindow, CatalogueRowsSitAtTheModulesOffsets) {
         EXPECT_EQ(root()->property("target_language_row").toInt(), 1);
         EXPECT_EQ(root()->property("target_language_position").toInt(), 1);
         QMetaObject::invokeMethod(root(), "open_language_picker", Q_ARG(QVariant, 0));
-        auto* content = root()->findChild<QQuickItem*>(QStringLiteral("content"));
+        auto* content = find_item(root()->contentItem(), QStringLiteral("content"));
         ASSERT_NE(content, nullptr);
         const QVariantList offsets = list("language_row_offsets");
         ASSERT_EQ(offsets.size(), 4);
         for (int i = 0; i < 4; ++i) {
-            auto* row = root()->findChild<QQuickItem*>(QStringLiteral("language_row_%1").arg(i));
+            auto* row = find_item(content, QStringLiteral("language_row_%1").arg(i));
             ASSERT_NE(row, nullptr);
-            auto* option = row->findChild<QQuickItem*>(QStringLiteral("option"));
+            auto* option = find_item(row, QStringLiteral("option"));
             EXPECT_DOUBLE_EQ(option->mapToItem(content, QPointF(0, 0)).y(), offsets[i].toDouble())
                 << "row " << i << (english ? " (English)" : " (Chinese)");
         }

@@ -89,7 +89,12 @@ QtObject {
                                                                                  : 1 - win.language_pair_index
             win.language_picker_scroll_y = 0
         }
-        const keys = find_child(win.contentItem, "language_picker_keys")
+        focus_keys(win, "language_picker_keys")
+    }
+
+    // Keyboard focus to one of the window's key scopes, found by name.
+    function focus_keys(win, name) {
+        const keys = find_child(win.contentItem, name)
         if (keys)
             keys.forceActiveFocus(Qt.OtherFocusReason)
     }
@@ -182,5 +187,6 @@ QtObject {
         win.device_picker_has_role = false
         win.refresh_audio_devices()
         win.device_picker_open = true
+        focus_keys(win, "device_picker_keys")
     }
 }

@@ -92,7 +92,11 @@ MainWindowInterface {
     function open_language_picker(side) { PickerFunctions.open_language_picker(root, side) }
     function open_language_picker_secondary(slot) { PickerFunctions.open_language_picker_secondary(root, slot) }
     function choose_language(index) { PickerFunctions.choose_language(root, index) }
-    function open_device_picker(capture, role) { WindowFunctions.open_device_picker(root, capture, role) }
+    function open_device_picker(capture, role) {
+        WindowFunctions.open_device_picker(root, capture, role)
+        if (device_picker_open)
+            PickerFunctions.focus_keys(root, "device_picker_keys")
+    }
     function open_settings_device_picker(capture, output) {
         PickerFunctions.open_settings_device_picker(root, capture, output)
     }
