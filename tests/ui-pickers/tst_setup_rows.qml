@@ -122,12 +122,17 @@ Item {
             compare(findChild(line, "row").label, "")
             const install = findChild(line, "install_hifi").item
             verify(install)
+            // The selector and the button share what the fixed cells leave.
+            compare(findChild(line, "row_cell").x, 170)
+            compare(findChild(line, "row_cell").width, 248)
+            compare(install.width, 248)
             wait(50)
             compare(win.highlight_target_height[4], 51)
             compare(win.highlight_target_width[4], install.width)
             compare(win.highlight_target_x[4], install.mapToItem(null, 0, 0).x)
             win.hifi_cable_absent = false
             verify(!findChild(line, "install_hifi").item)
+            compare(findChild(line, "row_cell").width, 508)
             // The last rectangle stays.
             compare(win.highlight_target_height[4], 51)
         }
