@@ -6,6 +6,10 @@
 
 #include <QCoreApplication>
 #include <QJSValue>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -170,6 +174,33 @@ TEST_F(PickersOnWindow, SlotModeClosesAnOpenPickerAndMarksTheSlots) {
     // A listen output outside the output list has no row rather than a wrong one.
     languages::apply_qwen_language_pickers(win(), inputs, 3, {"en", "ja", "ja", "yue"});
     EXPECT_EQ(list("slot_language_indexes").at(3).toDouble(), -1.0);
+}
+
+// Space and Return activate a focused selector line; other keys pass on; a disabled line does
+// nothing.
+TEST_F(PickersOnWindow, SetupRowKeys) {
+    QQmlComponent component(qmlEngine(root()));
+    component.setData("import Vokari.Ui\nAudioSetupRow { width: 200; label: \"Mic\" }", QUrl(QStringLiteral("qrc:/t.qml")));
+    auto* row = qobject_cast<QQuickItem*>(component.create());
+    ASSERT_NE(row, nullptr) << qPrintable(component.errorString());
+    row->setParentItem(root()->contentItem());
+    QSignalSpy clicked(row, SIGNAL(clicked()));
+    row->setProperty("focus_request", true);
+    ASSERT_TRUE(row->property("focused").toBool());
+    const auto press = [&](int key, const QString& text) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(root(), &event);
+        return event.isAccepted();
+    };
+    EXPECT_TRUE(press(Qt::Key_Space, QStringLiteral(" ")));
+    EXPECT_TRUE(press(Qt::Key_Return, QStringLiteral("\r")));
+    EXPECT_EQ(clicked.count(), 2);
+    press(Qt::Key_A, QStringLiteral("a"));
+    EXPECT_EQ(clicked.count(), 2);
+    row->setProperty("enabled", false);
+    press(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(clicked.count(), 2);
+    delete row;
 }
 
 }  // namespace

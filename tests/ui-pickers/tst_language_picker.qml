@@ -357,6 +357,23 @@ Item {
             verify(!win.language_picker_open)
         }
 
+        // Control+Return does not start or stop a session under an open picker.
+        function test_start_shortcut_waits_for_the_pickers_data() {
+            return [
+                { tag: "language picker", open: "language_picker_open" },
+                { tag: "device picker", open: "device_picker_open" },
+            ]
+        }
+        function test_start_shortcut_waits_for_the_pickers(data) {
+            win.region_picker_enabled = true
+            const rules = win.derived.keys
+            verify(!rules.start_shortcut_blocked)
+            win[data.open] = true
+            verify(rules.start_shortcut_blocked)
+            win[data.open] = false
+            verify(!rules.start_shortcut_blocked)
+        }
+
         function test_a_row_click_commits() {
             use_catalogue()
             win.open_language_picker(0)

@@ -632,7 +632,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
             EXPECT_GE(meta->indexOfProperty(alias.get<std::string>().c_str()), 0) << alias;
         }
     }
-    EXPECT_EQ(public_count, 241);
+    EXPECT_EQ(public_count, 260);
     int callbacks = 0;
     for (const auto& c : table["callbacks"]) {
         const std::string name = c["name"];
