@@ -261,6 +261,16 @@ Item {
             compare(calls, [["select_speak_input", 1]])
         }
 
+        // The settings picker opens on the current choice of its own list.
+        function test_settings_opening_marks_the_current_row() {
+            win.voice_output_index = 1
+            win.open_settings_device_picker(false, true)
+            compare(win.device_picker_current_index, 1)
+            compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 1)
+            win.voice_output_index = 0
+            compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 0)
+        }
+
         function test_a_mode_change_closes_the_picker() {
             win.open_device_picker(true, 1)
             win.session_mode = 2

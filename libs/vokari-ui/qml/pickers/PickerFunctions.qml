@@ -177,6 +177,13 @@ QtObject {
         win.device_picker_open = false
     }
 
+    // The current row of the list the device picker shows.
+    function current_device_row(win) {
+        return WindowLogic.device_picker_current_row(win.device_picker_list, win.hifi_cable_ready, win.meeting_bus_selected,
+            win.speak_input_index, win.voice_output_index, win.listen_source_index, win.venue_speak_input_index,
+            win.venue_voice_output_index)
+    }
+
     // The audio settings page's openings: the personal lists always, whatever the last role
     // opening left behind, so a settings choice never lands in the venue's record.
     function open_settings_device_picker(win, capture, output) {
@@ -185,6 +192,8 @@ QtObject {
         win.device_picker_capture = capture
         win.device_picker_output = output
         win.device_picker_has_role = false
+        // The row the picker opens on; the window's own current row follows role openings only.
+        win.device_picker_selected_row = current_device_row(win)
         win.refresh_audio_devices()
         win.device_picker_open = true
         focus_keys(win, "device_picker_keys")

@@ -65,7 +65,7 @@ QtObject {
     // The device picker's current row, by the list it shows, from its first opening on.
     readonly property Binding device_current_row: Binding {
         target: root.w
-        when: !!root.w
+        when: !!root.w && root.w.device_picker_armed
         property: "device_picker_selected_row"
         value: !root.w ? 0 : WindowLogic.device_picker_current_row(root.w.device_picker_list, root.w.hifi_cable_ready,
             root.w.meeting_bus_selected, root.w.speak_input_index, root.w.voice_output_index,
