@@ -442,10 +442,10 @@ TEST_F(MainWindowTest, LayerConditions) {
     EXPECT_NE(layer(0), nullptr);
     EXPECT_EQ(layer(22), nullptr);
 
-    // Flipping the capture flag swaps one device picker for the other.
+    // An opening for a role swaps the settings page's device picker for the role picker.
     screen_sets("device_picker_open", true);
     EXPECT_NE(layer(9), nullptr);
-    screen_sets("device_picker_capture", true);
+    screen_sets("device_picker_armed", true);
     EXPECT_EQ(layer(9), nullptr);
     EXPECT_NE(layer(8), nullptr);
 
@@ -635,7 +635,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
             EXPECT_GE(meta->indexOfProperty(alias.get<std::string>().c_str()), 0) << alias;
         }
     }
-    EXPECT_EQ(public_count, 240);
+    EXPECT_EQ(public_count, 243);
     int callbacks = 0;
     for (const auto& c : table["callbacks"]) {
         const std::string name = c["name"];

@@ -20,6 +20,8 @@ Item {
     property bool show_chevron: false
     property real font_size: 13
     property int font_weight: 500
+    // Text.AlignLeft puts the plain label 10 px in from the left edge.
+    property int label_alignment: Text.AlignHCenter
 
     signal clicked()
 
@@ -114,15 +116,15 @@ Item {
         Text {
             objectName: "label"
             visible: root.label_visible
-            x: 0
-            width: parent.width - (root.show_chevron ? 28 : 0)
+            x: root.label_alignment === Text.AlignLeft ? 10 : 0
+            width: parent.width - x - (root.show_chevron ? 28 : 0)
             height: parent.height
             text: root.text
             textFormat: Text.PlainText
             font.pixelSize: root.font_size
             font.weight: root.font_weight
             color: root.content_color
-            horizontalAlignment: Text.AlignHCenter
+            horizontalAlignment: root.label_alignment
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text

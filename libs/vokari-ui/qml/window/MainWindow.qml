@@ -84,9 +84,23 @@ MainWindowInterface {
 
     // Brings the language picker's highlight to the current choice as it opens.
     function sync_language_picker_selection() {
-        if (typeof WindowFunctions.sync_language_picker_selection === "function")
-            WindowFunctions.sync_language_picker_selection(root)
+        PickerFunctions.sync_language_picker_selection(root)
     }
+
+    // ---- the language and device pickers
+
+    function open_language_picker(side) { PickerFunctions.open_language_picker(root, side) }
+    function open_language_picker_secondary(slot) { PickerFunctions.open_language_picker_secondary(root, slot) }
+    function choose_language(index) { PickerFunctions.choose_language(root, index) }
+    function open_device_picker(capture, role) {
+        WindowFunctions.open_device_picker(root, capture, role)
+        if (device_picker_open)
+            PickerFunctions.focus_keys(root, "device_picker_keys")
+    }
+    function open_settings_device_picker(capture, output) {
+        PickerFunctions.open_settings_device_picker(root, capture, output)
+    }
+    function choose_device(index) { PickerFunctions.choose_device(root, index) }
 
     // A panel reports anchor point `number` at (x, y) in window coordinates.
     function anchor_changed(number, x, y) {
@@ -208,7 +222,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 4
             active: root.language_picker_open
-            sourceComponent: LayerPlaceholder { layer_name: "LanguagePickerOverlay" }
+            sourceComponent: LanguagePickerOverlay { objectName: "LanguagePickerOverlay"; window: root }
         }
         WindowLayer {
             slot: 5
@@ -227,13 +241,13 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 8
-            active: root.device_picker_open && root.device_picker_capture
-            sourceComponent: LayerPlaceholder { layer_name: "CaptureSourcePicker" }
+            active: root.device_picker_open && root.device_picker_has_role
+            sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root }
         }
         WindowLayer {
             slot: 9
-            active: root.device_picker_open && !root.device_picker_capture
-            sourceComponent: LayerPlaceholder { layer_name: "OutputDevicePicker" }
+            active: root.device_picker_open && !root.device_picker_has_role
+            sourceComponent: OutputDevicePicker { objectName: "OutputDevicePicker"; window: root }
         }
         WindowLayer {
             slot: 10

@@ -120,7 +120,7 @@ QtObject {
         || w.ready_to_start || w.sign_in_required || w.hifi_guide_open || w.monitor_volume_dragging
         || w.ear_monitor_panel_open || w.low_balance || w.driver_install_dialog_open || w.setup_popover_open
         || w.meeting_app_example_open || w.route_dropdown_open || w.language_picker_state || w.cable_installing
-        || w.voice_query_flag_b || w.postpaid_voice_confirm_visible
+        || w.voice_query_flag_b || w.postpaid_voice_confirm_visible || w.language_picker_open || w.device_picker_open
 
     function start_or_stop() {
         switch (WindowLogic.start_stop_action(w.session_mode, w.audio_preparing, w.session_active,

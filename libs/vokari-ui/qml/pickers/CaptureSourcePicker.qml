@@ -1,0 +1,218 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The device picker of the live screens' six selectors: a 334 px panel at the selector that
+// opened it (roles 3 to 6 grow upward from it), with the role's title, a refresh button, the
+// device list and a note. The selectors stay clickable through hotspots above the backdrop.
+Item {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+
+    readonly property int role: w ? w.device_picker_role : 0
+    readonly property bool capture: w ? w.device_picker_capture : false
+    readonly property bool venue: w ? w.device_picker_venue : false
+    readonly property bool english: w ? w.english_ui : false
+    readonly property int row_count: w ? WindowLogic.list_count(w.device_picker_rows) : 0
+    readonly property real window_width: w ? w.width : 0
+    readonly property real window_height: w ? w.height : 0
+    readonly property real anchor_x: w ? w.device_picker_anchor_x : 520
+    readonly property real anchor_y: w ? w.device_picker_anchor_y : 250
+    readonly property real note_height: note.preferred_height
+    readonly property real panel_x: PickerMath.device_panel_x(anchor_x, window_width)
+    readonly property real room: PickerMath.device_panel_room(role, anchor_y, window_height)
+    readonly property real panel_height: PickerMath.device_panel_height(note_height, row_count, room)
+    readonly property real panel_y: PickerMath.device_panel_y(role, anchor_y, panel_height)
+    readonly property real button_width: english ? 96 : 78
+    readonly property real title_width: english ? 194 : 212
+    readonly property bool refresh_focused: refresh.focused
+
+    // Conditions of the selectors' hotspots.
+    readonly property bool live_view: w ? (w.session_mode === 0 || w.session_mode === 2) : false
+    readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.shown_caption_rows) === 0 && !w.session_busy
+    readonly property bool incoming_selectable: !!w && w.windows_platform && w.session_mode !== 2
+                                                && (!w.hifi_cable_ready || !w.meeting_bus_selected)
+
+    readonly property string title_text: role === 6 ? (english ? "Meeting speaker" : "会议扬声器")
+        : role === 5 ? (english ? "Incoming audio" : "对方声音来源")
+        : venue && capture ? UiText.pick("采集设备", "Capture device")
+        : venue ? UiText.pick("播报扬声器", "Playback speaker")
+        : capture ? UiText.pick("我的麦克风", "My microphone")
+        : UiText.pick("我的扬声器", "My speakers")
+    readonly property string note_text: role === 6 ? (english ? "Use the same speaker in your meeting app." : "请在会议软件中选择相同的扬声器。")
+        : role === 5 ? (english ? "Choose the system or app audio to translate." : "选择需要翻译的系统或应用声音。")
+        : venue && capture ? UiText.pick("用于采集现场话筒或调音台的发言声音。", "Capture speech from the venue microphone or mixer.")
+        : venue ? UiText.pick("目标语言译声从这里播报；不显示 Vokari 虚拟声卡。", "Translated speech plays here; Vokari virtual audio devices are excluded.")
+        : capture ? UiText.pick("用于翻译你自己讲话的输入设备。", "Input device used to translate what you say.")
+        : UiText.pick("对方的译声从这里播放给你；不显示 Vokari 虚拟声卡。", "Their translated voice plays here. Vokari virtual devices are hidden.")
+
+    objectName: "CaptureSourcePicker"
+    width: window_width
+    height: window_height
+
+    function publish() {
+        if (!w)
+            return
+        w.device_picker_panel_x = panel_x
+        w.device_picker_panel_y = panel_y
+        w.device_picker_panel_height = panel_height
+    }
+    onPanel_xChanged: publish()
+    onPanel_yChanged: publish()
+    onPanel_heightChanged: publish()
+    Component.onCompleted: publish()
+
+    function refresh_devices() {
+        if (!w)
+            return
+        if (venue)
+            w.refresh_venue_catalog()
+        else
+            w.refresh_audio_devices()
+    }
+
+    // A picker opened for one mode closes when the mode changes under it, so its choice cannot
+    // land in the other mode's record.
+    Connections {
+        target: root.w
+        function onSession_modeChanged() { root.w.device_picker_open = false }
+    }
+
+    MouseArea {
+        objectName: "backdrop"
+        anchors.fill: parent
+        onClicked: if (root.w) root.w.device_picker_open = false
+    }
+
+    Loader {
+        active: root.console_idle
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 1; capture: true; rect: root.w.console_mic_chip_rect }
+    }
+    Loader {
+        active: root.console_idle
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 2; capture: false; rect: root.w.console_speaker_chip_rect }
+    }
+    Loader {
+        active: root.console_idle && root.w.windows_platform && root.w.session_mode !== 2
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 6; capture: false; rect: root.w.meeting_speaker_chip_rect }
+    }
+    Loader {
+        active: root.console_idle && root.incoming_selectable
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 5; capture: false; rect: root.w.incoming_audio_chip_rect }
+    }
+    Loader {
+        active: root.live_view
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 3; capture: true; rect: root.w.controls_mic_chip_rect }
+    }
+    Loader {
+        active: root.live_view
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 4; capture: false; rect: root.w.controls_speaker_chip_rect }
+    }
+
+    BoxShadow {
+        objectName: "shadow"
+        anchors.fill: panel
+        anchors.margins: -extent
+        color: Theme.dark_mode ? "#66000000" : "#14111111"
+        radius: Theme.radius_small
+        blur: 8
+        offset_y: 2
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "panel"
+        x: root.panel_x
+        y: root.panel_y
+        width: 334
+        height: root.panel_height
+        radius: 12
+        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        border.width: 1
+        border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.topMargin: 7
+            anchors.bottomMargin: 7
+            anchors.leftMargin: 7
+            anchors.rightMargin: 7
+            spacing: 0
+
+            Item {
+                objectName: "header"
+                Layout.preferredWidth: 320
+                Layout.minimumHeight: 44
+                Layout.maximumHeight: 44
+
+                Text {
+                    objectName: "title"
+                    x: 10
+                    y: 6
+                    width: root.title_width
+                    height: 30
+                    text: root.title_text
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: 600
+                    verticalAlignment: Text.AlignVCenter
+                    color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+
+                Button {
+                    id: refresh
+                    objectName: "refresh"
+                    kind: "ghost"
+                    x: 320 - width - 10
+                    y: 6
+                    width: root.button_width
+                    height: 30
+                    icon: "refresh"
+                    text: UiText.pick("刷新", "Refresh")
+                    onClicked: root.refresh_devices()
+                }
+            }
+
+            OptionListView {
+                id: list
+                objectName: "list"
+                Layout.preferredWidth: 320
+                Layout.fillHeight: true
+                Layout.minimumHeight: 50
+                Layout.preferredHeight: Math.max(root.row_count * 40, 0)
+                model: root.w ? root.w.device_picker_rows : []
+                selected_index: root.w ? root.w.device_picker_current_index : 0
+                current_index: root.w ? root.w.device_picker_highlight : 0
+                first_row_muted: root.capture && !root.venue
+                scroll_offset: root.w ? root.w.device_picker_scroll_y : 0
+                onScroll_offsetChanged: if (root.w && root.w.device_picker_scroll_y !== scroll_offset)
+                                            root.w.device_picker_scroll_y = scroll_offset
+                onRow_clicked: (index) => { if (root.w) root.w.choose_device(index) }
+            }
+
+            Item {
+                objectName: "note_area"
+                Layout.preferredWidth: 320
+                Layout.minimumHeight: root.note_height + 10
+                Layout.maximumHeight: root.note_height + 10
+
+                ParagraphText {
+                    id: note
+                    objectName: "note"
+                    x: 10
+                    y: 6
+                    width: 300
+                    height: preferred_height
+                    text: root.note_text
+                    font_size: 12
+                    wrap: Text.WordWrap
+                    color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,70 @@
+import QtQuick
+import Vokari.Ui
+
+// The whole-window layer of the language picker: the panel (direction) or the slot list (route
+// slot) above a transparent backdrop. A click outside them closes the picker, except a click on
+// the chip that can re-target it: the header's language chips in direction mode, the slot chips
+// in slot mode.
+Rectangle {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+    readonly property bool slot_mode: w ? w.language_picker_slot_mode : false
+
+    width: w ? w.width : 0
+    height: w ? w.height : 0
+    color: "transparent"
+
+    function dismiss(x, y) {
+        if (!w)
+            return
+        if (!slot_mode) {
+            const source_left = WindowLogic.language_picker_x(0, w.language_chip_offset, w.source_chip_width)
+            if (PickerMath.on_header_chip(x, y, source_left, w.source_chip_width)) {
+                w.open_language_picker(0)
+                return
+            }
+            if (PickerMath.on_header_chip(x, y, w.target_chip_x, w.target_chip_width)) {
+                w.open_language_picker(1)
+                return
+            }
+        }
+        w.language_picker_open = false
+    }
+
+    // A choice made for one mode must not land in another's record: a change of mode under an
+    // open picker closes it.
+    Connections {
+        target: root.w
+        function onSession_modeChanged() { root.w.language_picker_open = false }
+        function onSlot_languages_activeChanged() { root.w.language_picker_open = false }
+    }
+
+    MouseArea {
+        objectName: "backdrop"
+        anchors.fill: parent
+        onClicked: (mouse) => root.dismiss(mouse.x, mouse.y)
+    }
+
+    Repeater {
+        model: root.slot_mode ? [0, 1, 2, 3] : []
+        SlotChipHotspot {
+            required property var modelData
+            window: root.w
+            value: modelData
+        }
+    }
+
+    Loader {
+        objectName: "slot_list_loader"
+        active: root.slot_mode
+        sourceComponent: SlotLanguageList { window: root.w }
+    }
+
+    Loader {
+        objectName: "panel_loader"
+        active: !root.slot_mode
+        sourceComponent: LanguagePickerPanel { window: root.w }
+    }
+}

@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Controls.Basic as Toolkit
+import Vokari.Ui
+
+// The floating card of the language picker in direction mode: the edited side's title, the
+// catalogue rows (or the venue rows), the hint and, for the first service, the model note. 260 px
+// wide at y 50 under the chip of the edited side, at most 580 px tall; the list scrolls beyond.
+Item {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+
+    readonly property bool windows: w ? w.windows_platform : false
+    readonly property bool venue: w ? w.language_picker_venue_mode : false
+    readonly property int side: w ? w.language_picker_side : 0
+    readonly property real content_inset: windows ? 6 : 0
+    readonly property real frame: windows ? 1 : 7
+    // The content's preferred height, its padding included.
+    readonly property real preferred_height: content.implicitHeight + 2 * content_inset
+    readonly property real panel_height: Math.min(preferred_height + 14, 580)
+    readonly property real list_width: 260 - 2 * frame
+    readonly property real list_height: panel_height - 2 * frame
+    readonly property bool page_bar_shown: PlatformInfo.windows_platform && content_overflows
+    readonly property real content_width: page_bar_shown ? list_width - 15 : list_width
+    readonly property real content_height: Math.max(list_height, preferred_height)
+    property bool content_overflows: false
+    readonly property bool model_note_shown: w ? (venue ? w.venue_service_provider : w.service_provider) === 0 : false
+    readonly property real scroll_y: w ? w.language_picker_scroll_y : 0
+
+    function update_overflow() {
+        content_overflows = content_height > list_height
+    }
+    function set_scroll(offset) {
+        if (w && w.language_picker_scroll_y !== offset)
+            w.language_picker_scroll_y = offset
+    }
+
+    onContent_heightChanged: update_overflow()
+    onList_heightChanged: update_overflow()
+    Component.onCompleted: update_overflow()
+
+    objectName: "language_picker_panel"
+    x: w ? w.language_picker_x : 0
+    y: 50
+    width: 260
+    height: panel_height
+
+    BoxShadow {
+        objectName: "shadow"
+        anchors.fill: card
+        anchors.margins: -extent
+        color: Theme.dark_mode ? "#66000000" : "#14111111"
+        radius: Theme.radius_small
+        blur: 6
+        offset_y: 2
+    }
+
+    Rectangle {
+        id: card
+        objectName: "card"
+        anchors.fill: parent
+        radius: 12
+        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        border.width: 1
+        border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+
+        Flickable {
+            id: list
+            objectName: "list"
+            x: root.frame
+            y: root.frame
+            width: root.list_width
+            height: root.list_height
+            clip: true
+            contentWidth: root.content_width
+            contentHeight: root.content_height
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            contentY: -root.scroll_y
+            onContentYChanged: root.set_scroll(-contentY)
+            Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
+                policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded
+            }
+
+            Column {
+                id: content
+                objectName: "content"
+                x: root.content_inset
+                y: root.content_inset
+                width: root.content_width - 2 * root.content_inset
+                spacing: 0
+
+                Item {
+                    objectName: "title_row"
+                    width: parent.width
+                    height: 34
+
+                    Text {
+                        objectName: "title"
+                        x: 10
+                        y: 6
+                        height: 20
+                        text: root.venue ? (root.side === 0 ? UiText.pick("现场发言的语言", "Venue speech language")
+                                                            : UiText.pick("扬声器播报的语言", "Speaker playback language"))
+                                         : (root.side === 0 ? UiText.pick("我说的语言", "Language I speak")
+                                                            : UiText.pick("对方说的语言", "Language they speak"))
+                        textFormat: Text.PlainText
+                        font.pixelSize: 13
+                        font.weight: 600
+                        color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                }
+
+                Repeater {
+                    objectName: "catalogue_rows"
+                    model: root.venue || !root.w ? [] : root.w.language_picker_rows
+                    LanguagePickerRow {
+                        window: root.w
+                        width: content.width
+                    }
+                }
+
+                Repeater {
+                    objectName: "venue_rows"
+                    model: root.venue && root.w ? root.w.venue_picker_rows : []
+                    VenueLanguageRow {
+                        window: root.w
+                        width: Math.max(content.width, implicitWidth)
+                    }
+                }
+
+                Column {
+                    id: note_block
+                    objectName: "note_block"
+                    width: parent.width
+                    leftPadding: 10
+                    rightPadding: 10
+                    topPadding: 6
+                    bottomPadding: 4
+                    spacing: 4
+
+                    ParagraphText {
+                        objectName: "hint"
+                        width: note_block.width - 20
+                        height: preferred_height
+                        text: root.venue ? UiText.pick("实际可用的语言以所选口译服务与音色为准。",
+                                                       "Available languages depend on the selected interpretation service and voice.")
+                                         : UiText.pick("选了对面正在用的语言时，两边会自动互换。实际可用的语言以所选翻译服务为准。",
+                                                       "Picking the other side's language swaps the two. Available languages depend on the selected service.")
+                        font_size: 12
+                        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+                        wrap: Text.WordWrap
+                    }
+
+                    Loader {
+                        objectName: "model_note_loader"
+                        active: root.model_note_shown
+                        visible: active
+                        width: note_block.width - 20
+                        height: active && item ? item.preferred_height : 0
+                        sourceComponent: ModelLanguageNote {
+                            width: note_block.width - 20
+                            height: preferred_height
+                        }
+                    }
+                }
+            }
+        }
+
+        Loader {
+            objectName: "page_scroll_bar_loader"
+            active: root.page_bar_shown
+            x: root.frame
+            y: root.frame
+            sourceComponent: LanguagePickerPageScrollBar { panel: root }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Vokari.Ui
+
+// One catalogue language: its native name, its interface-language name under it when the two
+// differ, the check of the side's current language and the keyboard highlight. Row 2 carries the
+// separator and the "more languages" heading above it. Its heights are those the language module
+// counts in `language_row_offsets`.
+Item {
+    id: root
+
+    property var window: null
+    // The repeater's row index and row data (a LanguagePickerItem).
+    required property int index
+    required property var modelData
+    readonly property var item: modelData
+    readonly property var w: window
+
+    readonly property string native_name: item ? item.native_name : ""
+    readonly property int side_row: !item ? -1 : (!w || w.language_picker_side === 0 ? item.source_row : item.target_row)
+    readonly property string display_name: !item ? "" : (w && w.english_ui ? item.english_name : item.chinese_name)
+    readonly property bool two_lines: display_name !== native_name
+    readonly property real row_height: (two_lines ? 55 : 40) + (index === 2 ? 36 : 0)
+    readonly property bool row_enabled: !!w && !w.session_active && side_row >= 0
+    readonly property bool row_selected: !w ? false
+        : w.language_catalogue_mode ? index === (w.language_picker_side === 0 ? w.source_language_row : w.target_language_row)
+        : side_row >= 0 && side_row === w.language_pair_index
+
+    objectName: "language_row_" + index
+    height: row_height
+    implicitHeight: row_height
+
+    Loader {
+        objectName: "separator"
+        active: root.index === 2
+        width: root.width
+        sourceComponent: LanguageRowSeparator {}
+    }
+    Loader {
+        objectName: "more_languages"
+        active: root.index === 2
+        y: 13
+        width: root.width
+        sourceComponent: MoreLanguagesHeader {}
+    }
+
+    OptionRow {
+        id: option
+        objectName: "option"
+        y: root.index === 2 ? 36 : 0
+        width: Math.max(root.width, implicitWidth)
+        fill_width: true
+        text: root.native_name
+        secondary_text: root.two_lines ? root.display_name : ""
+        selected: root.row_selected
+        enabled: root.row_enabled
+        highlighted: root.row_enabled && !!root.w && root.index === root.w.language_picker_highlighted_row
+        onClicked: if (root.w) root.w.choose_language(root.index)
+    }
+}

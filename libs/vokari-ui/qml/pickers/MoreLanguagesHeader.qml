@@ -1,0 +1,22 @@
+import QtQuick
+import Vokari.Ui
+
+// The heading that parts the first two languages of the catalogue list from the rest. Plain
+// text: it reveals nothing, every row always shows.
+Item {
+    implicitHeight: 23
+    height: 23
+
+    Text {
+        objectName: "heading"
+        x: 10
+        y: 2
+        height: 17
+        text: UiText.pick("更多语言", "More languages")
+        textFormat: Text.PlainText
+        font.pixelSize: 11
+        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+}

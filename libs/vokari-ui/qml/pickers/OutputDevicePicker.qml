@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The modal device picker of the audio settings page: my microphone, the output of the other
+// side's translated voice, or the other side's audio source. A dimmed window with a centred
+// panel: title and refresh button, a hint, the device list and a done button.
+Rectangle {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+
+    readonly property bool capture: w ? w.device_picker_capture : false
+    readonly property bool output: w ? w.device_picker_output : false
+    readonly property real window_width: w ? w.width : 0
+    readonly property real window_height: w ? w.height : 0
+    readonly property real panel_height: PickerMath.output_panel_height(window_height)
+    readonly property real panel_y: (window_height - panel_height) / 2
+
+    objectName: "OutputDevicePicker"
+    width: window_width
+    height: window_height
+    color: Theme.dark_mode ? "#99000000" : "#61111111"
+
+    function done() {
+        if (w)
+            w.device_picker_open = false
+    }
+
+    MouseArea {
+        objectName: "backdrop"
+        anchors.fill: parent
+        onClicked: root.done()
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "panel"
+        x: (root.window_width - 480) / 2
+        y: root.panel_y
+        width: 480
+        height: root.panel_height
+        radius: 16
+        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 24
+            spacing: 10
+
+            RowLayout {
+                objectName: "header"
+                Layout.fillWidth: true
+                spacing: 8
+
+                Text {
+                    objectName: "title"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    text: root.capture ? UiText.pick("选择我的麦克风", "Select my microphone")
+                        : root.output ? UiText.pick("译声播放设备", "Translated audio output")
+                        : UiText.pick("选择对方音频", "Select other-side audio")
+                    textFormat: Text.PlainText
+                    font.pixelSize: 20
+                    font.weight: 600
+                    color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+
+                Button {
+                    objectName: "refresh"
+                    kind: "secondary"
+                    Layout.minimumWidth: 60
+                    Layout.maximumWidth: 60
+                    Layout.preferredHeight: 30
+                    Layout.fillWidth: false
+                    Layout.alignment: Qt.AlignTop
+                    implicitWidth: 60
+                    text: UiText.pick("刷新", "Refresh")
+                    font_size: 13
+                    onClicked: if (root.w) root.w.refresh_audio_devices()
+                }
+            }
+
+            Text {
+                objectName: "hint"
+                Layout.fillWidth: true
+                text: root.output ? UiText.pick("请选择用于播放对方译声的真实输出设备",
+                                                "Choose a physical output device for the other side\u2019s translated voice")
+                                  : UiText.pick("选择当前可用的音频设备", "Choose an available audio device")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+
+            OptionListView {
+                objectName: "list"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: 50
+                model: root.w ? root.w.device_picker_rows : []
+                selected_index: root.w ? WindowLogic.device_picker_current_row(root.w.device_picker_list,
+                    root.w.hifi_cable_ready, root.w.meeting_bus_selected, root.w.speak_input_index, root.w.voice_output_index,
+                    root.w.listen_source_index, root.w.venue_speak_input_index, root.w.venue_voice_output_index) : 0
+                current_index: root.w ? root.w.device_picker_highlight : 0
+                first_row_muted: !root.output
+                scroll_offset: root.w ? root.w.device_picker_scroll_y : 0
+                onScroll_offsetChanged: if (root.w && root.w.device_picker_scroll_y !== scroll_offset)
+                                            root.w.device_picker_scroll_y = scroll_offset
+                onRow_clicked: (index) => { if (root.w) root.w.choose_device(index) }
+            }
+
+            Button {
+                objectName: "done"
+                kind: "secondary"
+                Layout.minimumWidth: 74
+                Layout.maximumWidth: 74
+                Layout.preferredHeight: 36
+                Layout.minimumHeight: 36
+                Layout.maximumHeight: 36
+                Layout.fillWidth: false
+                implicitWidth: 74
+                text: UiText.pick("完成", "Done")
+                font_size: 14
+                onClicked: root.done()
+            }
+        }
+    }
+}

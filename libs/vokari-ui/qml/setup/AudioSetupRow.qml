@@ -1,0 +1,129 @@
+import QtQuick
+import Vokari.Ui
+
+// The 32 px selector line of the console's audio setup: a label, an optional " · detail" and a
+// chevron; activating it asks the host to open its choice. Highlighted on hover and while its
+// choice is open, greyed while disabled, ringed while it has keyboard focus (Tab only).
+Item {
+    id: root
+
+    property string label: ""
+    property string detail: ""
+    property bool expanded: false
+    property bool focus_request: false
+    readonly property bool focused: keys.activeFocus
+    readonly property real natural_width: label_measure.implicitWidth + detail_measure.implicitWidth + 40
+    readonly property real label_width: detail === "" ? width - 40 : Math.min(width - 40, label_measure.implicitWidth)
+
+    signal clicked()
+    signal geometry_changed(real x, real y, real width, real height)
+
+    // Run by the host right after creating the row: reports the rectangle now and on every move.
+    function start_up() {
+        placement.target = root
+        placement.check()
+    }
+    function activate() {
+        if (enabled)
+            clicked()
+    }
+
+    height: 32
+    implicitHeight: 32
+    onFocus_requestChanged: if (focus_request && enabled) keys.forceActiveFocus(Qt.OtherFocusReason)
+
+    Accessible.role: Accessible.Button
+    Accessible.name: label + (detail !== "" ? " · " + detail : "")
+    Accessible.onPressAction: activate()
+
+    WindowPlacement {
+        id: placement
+        report_height: 32
+        onMoved: (x, y, w, h) => root.geometry_changed(x, y, w, h)
+    }
+
+    Rectangle {
+        objectName: "background"
+        anchors.fill: parent
+        radius: 8
+        color: root.expanded || pointer.containsMouse ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+    }
+
+    Rectangle {
+        objectName: "focus_ring"
+        x: -3
+        y: -3
+        width: root.width + 6
+        height: 38
+        radius: 12
+        color: "transparent"
+        border.width: 3
+        border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+        visible: root.focused
+    }
+
+    Text {
+        id: label_text
+        objectName: "label"
+        x: 8
+        width: root.label_width
+        height: 32
+        text: root.label
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        color: root.enabled ? (Theme.dark_mode ? "#ECECEC" : "#111111") : (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B")
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.label
+    }
+
+    Text {
+        objectName: "detail"
+        x: 8 + root.label_width
+        width: Math.max(0, root.width - root.label_width - 40)
+        height: 32
+        text: root.detail !== "" ? " · " + root.detail : ""
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    // One-line measures of the two texts at their natural widths.
+    Text { id: label_measure; visible: false; text: root.label; font.pixelSize: 14; textFormat: Text.PlainText }
+    Text { id: detail_measure; visible: false; text: root.detail !== "" ? " · " + root.detail : ""; font.pixelSize: 14; textFormat: Text.PlainText }
+
+    VectorPath {
+        objectName: "chevron"
+        x: root.width - 26
+        y: 7
+        width: 18
+        height: 18
+        path: "M6 9 L12 15 L18 9"
+        stroke_width: 1.7
+        stroke_color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    }
+
+    MouseArea {
+        id: pointer
+        anchors.fill: parent
+        enabled: root.enabled
+        hoverEnabled: true
+        onClicked: root.activate()
+    }
+
+    // Zero wide: a click activates the row without giving it the keyboard.
+    Item {
+        id: keys
+        objectName: "keys"
+        width: 0
+        height: 32
+        activeFocusOnTab: root.enabled
+        enabled: root.enabled
+        Keys.onPressed: (event) => Activation.handle(event, root.activate)
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// A copy button in a device line of the console (shown where the Windows flag is clear). The
+// microphone row copies the device the meeting application must take as its microphone: the
+// virtual cable's output, never the physical microphone, whose speech is untranslated. The
+// listen-source row copies the chosen listen source.
+Item {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+    // The listen-source row instead of the microphone row.
+    property bool listen: false
+
+    readonly property real caption_width: measure.implicitWidth
+    readonly property bool button_shown: !w || w.session_mode === 2 || !w.windows_platform || !w.virtual_cable_missing
+    readonly property string copy_value: !w ? ""
+        : listen ? (w.session_mode === 2 ? w.venue_listen_source_label : w.listen_source_label)
+        : (w.session_mode === 2 ? w.venue_speak_input_label : w.meeting_microphone_label)
+
+    objectName: listen ? "ListenSourceCopyRow" : "MicrophoneCopyRow"
+    width: caption_width + 50
+    height: listen ? 51 : 52
+    implicitWidth: width
+    implicitHeight: height
+    Layout.minimumWidth: width
+    Layout.maximumWidth: width
+    Layout.minimumHeight: height
+    Layout.maximumHeight: height
+
+    // Measures the caption; never drawn, never hit.
+    Item {
+        width: 0
+        height: 0
+        clip: true
+        Text {
+            id: measure
+            text: UiText.pick("复制", "Copy")
+            font.pixelSize: 13
+            font.weight: 500
+        }
+    }
+
+    Loader {
+        objectName: "copy_button"
+        active: root.button_shown
+        y: root.listen ? 10.5 : 11
+        sourceComponent: Button {
+            objectName: "DeviceCopyButton"
+            kind: "ghost"
+            width: root.caption_width + 50
+            height: 30
+            icon: "copy"
+            text: UiText.pick("复制", "Copy")
+            onClicked: if (root.w) root.w.copy_text(root.copy_value)
+        }
+    }
+}

@@ -1,0 +1,17 @@
+import QtQuick
+import Vokari.Ui
+
+// "建议使用耳机" in the accent colour, on one line, centred in its 52 px slot.
+Text {
+    property var window: null
+
+    objectName: "HeadphonesHint"
+    height: 52
+    text: window && window.english_ui ? "Headphones recommended" : "建议使用耳机"
+    textFormat: Text.PlainText
+    font.pixelSize: 12
+    color: Theme.dark_mode ? "#5A8CF0" : "#2F6FEB"
+    verticalAlignment: Text.AlignVCenter
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+}

@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The console's suggestion to install the optional Hi-Fi Cable: opens the cable guide at entry 3
+// and keeps entry 3 of the guide's highlight targets on its own rectangle. Never dimmed.
+Button {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+    // Width of the console page.
+    property real page_width: 0
+
+    objectName: "HifiCableSuggestion"
+    kind: "link"
+    x: 32
+    width: SetupFunctions.column_width(page_width, 80)
+    height: 36
+    implicitWidth: 80
+    Layout.minimumHeight: 36
+    Layout.maximumHeight: 36
+    label_alignment: Text.AlignLeft
+    font_size: 14
+    text: w && w.english_ui ? "For a better experience, install Hi-Fi Cable (optional)"
+                            : "为了更好的体验，建议安装 Hi-Fi Cable（可跳过）"
+    onClicked: if (w) w.open_hifi_guide(3)
+
+    WindowPlacement {
+        target: root
+        report_height: 36
+        Component.onCompleted: check()
+        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.w, 3, x, y, width, height)
+    }
+}

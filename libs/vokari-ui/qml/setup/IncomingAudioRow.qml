@@ -1,0 +1,84 @@
+import QtQuick
+import Vokari.Ui
+
+// The console's incoming-audio line: a monitor icon, the caption, the chosen listen source (which
+// opens the device picker for role 5) and, while the Hi-Fi Cable is absent, "安装 Hi-Fi".
+Item {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+    // Width of the console page that hosts the line.
+    property real page_width: 760
+
+    readonly property string source_label: w ? WindowLogic.row_text(w.listen_sources, w.listen_source_index) : ""
+
+    objectName: "IncomingAudioRow"
+    x: 1
+    width: Math.min(page_width, 760) - 66
+    height: 51
+    implicitHeight: 51
+
+    // Cells of one row: 16 px padding, 12 px gaps, the icon (18) and the caption (112) fixed; the
+    // selector and "安装 Hi-Fi" share what is left, the button taking at least 64 px.
+    readonly property bool install_shown: !!w && w.hifi_cable_absent
+    readonly property real free_width: Math.max(width - 186, 0)
+    readonly property real install_width: install_shown ? Math.max(64, (free_width - 12) / 2) : 0
+    readonly property real cell_width: install_shown ? Math.max(free_width - 12 - install_width, 0) : free_width
+
+    CardIcon {
+        objectName: "icon"
+        icon: "monitor"
+        x: 16
+        width: 18
+        height: 51
+    }
+
+    Text {
+        objectName: "caption"
+        x: 46
+        width: 112
+        height: 51
+        text: root.w && root.w.english_ui ? "Incoming audio" : "对方声音来源"
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        verticalAlignment: Text.AlignVCenter
+        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Item {
+        id: cell
+        objectName: "row_cell"
+        x: 170
+        width: root.cell_width
+        height: 51
+
+        AudioSetupRow {
+            id: row
+            objectName: "row"
+            x: -8
+            y: 9.5
+            width: Math.min(cell.width + 8, natural_width)
+            label: root.source_label
+            enabled: !!root.w && !root.w.session_active && !root.w.venue_live && !root.w.start_pending
+            expanded: !!root.w && root.w.device_picker_open && root.w.device_picker_role_mode && root.w.device_picker_role === 5
+            onClicked: if (root.w) root.w.open_device_picker(false, 5)
+            onGeometry_changed: (x, y, width, height) => {
+                if (root.w)
+                    root.w.incoming_audio_anchor = { x: x, y: y, width: width, height: height }
+            }
+            Component.onCompleted: start_up()
+        }
+    }
+
+    Loader {
+        objectName: "install_hifi"
+        active: root.install_shown
+        x: 170 + root.cell_width + 12
+        width: root.install_width
+        height: 51
+        sourceComponent: InstallHifiButton { window: root.w }
+    }
+}

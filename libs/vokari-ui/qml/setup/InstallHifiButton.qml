@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// "安装 Hi-Fi" in the incoming-audio line while the Hi-Fi Cable is absent: opens the cable guide
+// at entry 4 and keeps entry 4 of the guide's highlight targets on its own rectangle.
+Button {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+
+    objectName: "InstallHifiButton"
+    kind: "link"
+    height: 51
+    implicitWidth: 64
+    Layout.minimumHeight: 51
+    Layout.maximumHeight: 51
+    text: w && w.english_ui ? "Install Hi-Fi" : "安装 Hi-Fi"
+    font_size: 13
+    onClicked: if (w) w.open_hifi_guide(4)
+
+    WindowPlacement {
+        target: root
+        report_height: 51
+        Component.onCompleted: check()
+        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.w, 4, x, y, width, height)
+    }
+}

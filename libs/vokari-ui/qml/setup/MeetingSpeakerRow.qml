@@ -1,0 +1,34 @@
+import QtQuick
+import Vokari.Ui
+
+// The console's meeting-speaker line (Windows, personal translation): "Hi-Fi Cable" while the
+// meeting bus is the listen source, else the headphones route; opens the device picker for the
+// meeting speaker (role 6), anchored where the row last reported itself.
+Item {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+
+    objectName: "MeetingSpeakerRow"
+    implicitHeight: 51
+    height: 51
+
+    AudioSetupRow {
+        id: row
+        objectName: "row"
+        x: -8
+        y: 9.5
+        width: Math.min(root.width + 8, natural_width)
+        label: root.w && root.w.hifi_cable_ready && root.w.meeting_bus_selected ? "Hi-Fi Cable"
+                                                                                : (root.w ? root.w.headphones_capture_label : "")
+        enabled: !!root.w && !root.w.session_active && !root.w.venue_live && !root.w.start_pending
+        expanded: !!root.w && root.w.device_picker_open && root.w.device_picker_role_mode && root.w.device_picker_role === 6
+        onClicked: if (root.w) root.w.open_device_picker(false, 6)
+        onGeometry_changed: (x, y, width, height) => {
+            if (root.w)
+                root.w.meeting_speaker_anchor = { x: x, y: y, width: width, height: height }
+        }
+        Component.onCompleted: start_up()
+    }
+}

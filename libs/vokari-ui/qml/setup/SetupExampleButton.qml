@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// "配置参考": shows the meeting app's audio configuration example, and keeps the window told where
+// it is, so the example can point at it.
+Button {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+    readonly property real button_width: w && w.english_ui ? 156 : 98
+
+    objectName: "SetupExampleButton"
+    kind: "link"
+    width: button_width
+    height: 24
+    implicitWidth: button_width
+    Layout.minimumWidth: button_width
+    Layout.maximumWidth: button_width
+    Layout.minimumHeight: 24
+    Layout.maximumHeight: 24
+    font_size: 12
+    text: !w || !w.windows_platform ? UiText.pick("查看配置示例", "View setup example")
+                                    : UiText.pick("配置参考", "Configuration reference")
+    onClicked: if (w) w.meeting_app_example_open = true
+
+    WindowPlacement {
+        target: root
+        report_height: 24
+        Component.onCompleted: check()
+        // The window keeps the rectangle as height, width, x, y.
+        onMoved: (x, y, width, height) => {
+            if (root.w)
+                root.w.setup_popover_anchor = [24, root.button_width, x, y]
+        }
+    }
+}

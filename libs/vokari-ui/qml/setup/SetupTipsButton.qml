@@ -1,0 +1,21 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// "配置说明": offers the setup tips; the window decides whether it is idle enough to open them.
+Button {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+
+    objectName: "SetupTipsButton"
+    kind: "link"
+    height: 30
+    implicitWidth: 64
+    Layout.minimumHeight: 30
+    Layout.maximumHeight: 30
+    font_size: 13
+    text: w && w.english_ui ? "Setup tips" : "配置说明"
+    onClicked: if (w) w.offer_setup_tips()
+}

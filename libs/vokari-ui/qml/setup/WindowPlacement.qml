@@ -1,0 +1,38 @@
+import QtQuick
+
+// Watches where an item lies in its window and reports its rectangle once at start and after
+// every change, the moves of its hosts included (checked once per frame).
+QtObject {
+    id: root
+
+    property Item target: null
+    // The height reported, when it is not the item's own.
+    property real report_height: -1
+    property rect last: Qt.rect(NaN, NaN, NaN, NaN)
+
+    signal moved(real x, real y, real width, real height)
+
+    function check() {
+        if (!target)
+            return
+        const p = target.mapToItem(null, 0, 0)
+        const r = Qt.rect(p.x, p.y, target.width, report_height >= 0 ? report_height : target.height)
+        if (r.x === last.x && r.y === last.y && r.width === last.width && r.height === last.height)
+            return
+        last = r
+        moved(r.x, r.y, r.width, r.height)
+    }
+
+    readonly property Connections frames: Connections {
+        target: root.target ? root.target.Window.window : null
+        function onAfterAnimating() { root.check() }
+    }
+    readonly property Connections own: Connections {
+        target: root.target
+        function onXChanged() { root.check() }
+        function onYChanged() { root.check() }
+        function onWidthChanged() { root.check() }
+        function onHeightChanged() { root.check() }
+    }
+    onReport_heightChanged: check()
+}

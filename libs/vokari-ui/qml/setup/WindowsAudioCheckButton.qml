@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// "检查 Windows 声音设置": opens the system's sound control panel (through the application).
+// Dimmed and inert while a start is being prepared.
+Button {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+    // Width of the console page's content.
+    property real page_width: 0
+
+    objectName: "WindowsAudioCheckButton"
+    kind: "link"
+    x: 32
+    width: SetupFunctions.column_width(page_width, 80)
+    height: 36
+    implicitWidth: 80
+    Layout.minimumHeight: 36
+    Layout.maximumHeight: 36
+    enabled: !w || !w.start_pending
+    label_alignment: Text.AlignLeft
+    font_size: 14
+    text: w && w.english_ui ? "Check Windows audio settings" : "检查 Windows 声音设置"
+    onClicked: if (w) w.open_sound_control_panel()
+}

@@ -1,0 +1,135 @@
+#include "vokari/ui/language_pickers.hpp"
+
+#include <QQuickWindow>
+#include <QVariant>
+#include <algorithm>
+
+namespace vokari::ui::languages {
+
+std::vector<LanguagePickerItem> language_picker_rows(const std::vector<SpeechLanguage>& list, const QString& source,
+                                                     const QString& target, const BothDirections& both_directions) {
+    std::vector<LanguagePickerItem> rows;
+    rows.reserve(list.size());
+    const auto pairs = [&](const QString& a, const QString& b) { return both_directions && both_directions(a, b); };
+    for (int i = 0; i < static_cast<int>(list.size()); ++i) {
+        const SpeechLanguage& l = list[static_cast<size_t>(i)];
+        LanguagePickerItem row;
+        row.chinese_name = l.chinese_name;
+        row.code = l.code;
+        row.english_name = l.english_name;
+        row.native_name = l.native_name;
+        row.source_row = l.code == target || pairs(l.code, target) ? i : -1;
+        row.target_row = l.code == source || pairs(l.code, source) ? i : -1;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QList<double> source_candidates(const std::vector<LanguagePickerItem>& rows) {
+    QList<double> out;
+    for (const auto& r : rows)
+        if (r.source_row >= 0) out.push_back(r.source_row);
+    return out;
+}
+
+QList<double> target_candidates(const std::vector<LanguagePickerItem>& rows) {
+    QList<double> out;
+    for (const auto& r : rows)
+        if (r.target_row >= 0) out.push_back(r.target_row);
+    return out;
+}
+
+QList<double> language_row_offsets(const std::vector<LanguagePickerItem>& rows, bool english_ui) {
+    QList<double> out;
+    double y = 34.0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i == 2) y += 36.0;
+        out.push_back(y);
+        const QString& shown = english_ui ? rows[i].english_name : rows[i].chinese_name;
+        y += shown != rows[i].native_name ? 55.0 : 40.0;
+    }
+    return out;
+}
+
+int index_of(const std::vector<SpeechLanguage>& list, const QString& code) {
+    const auto it = std::find_if(list.begin(), list.end(), [&](const SpeechLanguage& l) { return l.code == code; });
+    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+}
+
+namespace {
+
+int position_in(const QList<double>& candidates, int row) {
+    const auto at = candidates.indexOf(static_cast<double>(row));
+    return at < 0 ? 0 : static_cast<int>(at);
+}
+
+// The window's own picker state has no application accessor.
+void set_private(const MainWindow& window, const char* name, const QVariant& value) {
+    if (QQuickWindow* w = window.window()) w->setProperty(name, value);
+}
+
+QString native_name_of(const std::vector<SpeechLanguage>& list, int index) {
+    return index >= 0 && index < static_cast<int>(list.size()) ? list[static_cast<size_t>(index)].native_name
+                                                              : QString();
+}
+
+}  // namespace
+
+void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& list,
+                            const QString& source, const QString& target, const BothDirections& both_directions) {
+    const bool english = window.window() && window.window()->property("english_ui").toBool();
+    window.set_slot_languages_active(false);
+    const auto rows = language_picker_rows(list, source, target, both_directions);
+    const QList<double> sources = source_candidates(rows);
+    const QList<double> targets = target_candidates(rows);
+    const int source_row = index_of(list, source);
+    const int target_row = index_of(list, target);
+    QStringList natives;
+    for (const auto& l : list) natives.push_back(l.native_name);
+    window.set_language_rows_measured(true);
+    window.set_source_language_row(source_row);
+    window.set_language_row_index(target_row);
+    window.set_source_language_position(position_in(sources, source_row));
+    window.set_target_language_position(position_in(targets, target_row));
+    window.set_language_row_offsets(language_row_offsets(rows, english));
+    window.set_source_language_code(source);
+    window.set_target_language_code(target);
+    window.set_language_native_names(natives);
+    window.set_language_picker_rows(rows);
+    window.set_source_selectable_rows(sources);
+    window.set_target_selectable_rows(targets);
+}
+
+void apply_qwen_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& inputs,
+                                 int output_count, const RouteCodes& routes) {
+    window.set_language_rows_measured(false);
+    set_private(window, "language_picker_open", false);
+    set_private(window, "language_picker_highlighted_row", -1);
+    const int outputs = std::clamp(output_count, 0, static_cast<int>(inputs.size()));
+    const std::vector<SpeechLanguage> output_list(inputs.begin(), inputs.begin() + outputs);
+    QStringList input_names, output_names;
+    for (const auto& l : inputs) input_names.push_back(l.native_name);
+    for (const auto& l : output_list) output_names.push_back(l.native_name);
+    // Slots 0 and 2 take inputs, 1 and 3 outputs; a code outside its list has no row.
+    QList<double> indexes;
+    QStringList codes, labels;
+    for (size_t slot = 0; slot < routes.size(); ++slot) {
+        const auto& list = slot % 2 == 0 ? inputs : output_list;
+        const int index = index_of(list, routes[slot]);
+        indexes.push_back(index);
+        codes.push_back(routes[slot]);
+        labels.push_back(native_name_of(list, index));
+    }
+    const QString arrow = QStringLiteral(" → ");
+    window.set_slot_input_language_rows(input_names);
+    window.set_slot_output_language_rows(output_names);
+    window.set_slot_language_indexes(indexes);
+    window.set_slot_language_codes(codes);
+    window.set_slot_language_labels(labels);
+    window.set_slot_language_summaries({labels[0] + arrow + labels[1], labels[2] + arrow + labels[3]});
+    window.set_source_language_code(routes[0]);
+    window.set_target_language_code(routes[1]);
+    window.set_slot_languages_active(true);
+}
+
+}  // namespace vokari::ui::languages

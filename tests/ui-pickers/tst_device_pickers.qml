@@ -1,0 +1,335 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The two device pickers on the real window: placement per role and anchor, the role table,
+// keys, refused commits and the openings from the settings page.
+Item {
+    id: scene
+    width: 100
+    height: 100
+
+    Component {
+        id: window_component
+        MainWindow { width: 1280; height: 880 }
+    }
+
+    TestCase {
+        name: "DevicePickers"
+        when: windowShown
+
+        property var win: null
+        property var calls: []
+
+        function init() {
+            calls = []
+            win = createTemporaryObject(window_component, scene)
+            win.visible = true
+            const log = (name) => (...args) => calls.push([name].concat(args))
+            win.select_speak_input.connect(log("select_speak_input"))
+            win.select_voice_output_device.connect(log("select_voice_output_device"))
+            win.select_listen_source.connect(log("select_listen_source"))
+            win.use_meeting_bus_source.connect(log("use_meeting_bus_source"))
+            win.use_system_audio_source.connect(log("use_system_audio_source"))
+            win.save_venue_settings.connect(log("save_venue_settings"))
+            win.refresh_audio_devices.connect(log("refresh_audio_devices"))
+            win.refresh_venue_catalog.connect(log("refresh_venue_catalog"))
+            win.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
+            win.voice_output_devices = ["Speakers", "Headphones"]
+            win.listen_sources = ["关闭", "System audio", "Zoom"]
+            win.venue_speak_input_devices = ["Mixer"]
+            win.venue_voice_output_devices = ["PA"]
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+        }
+        function picker(name) {
+            return findChild(win.contentItem, name)
+        }
+        function rect(x, y, w, h) {
+            return { x: x, y: y, width: w, height: h }
+        }
+        function publish_all() {
+            win.console_mic_chip_rect = rect(300, 200, 120, 32)
+            win.console_speaker_chip_rect = rect(440, 200, 120, 32)
+            win.controls_mic_chip_rect = rect(500, 800, 100, 40)
+            win.controls_speaker_chip_rect = rect(620, 800, 100, 40)
+            win.incoming_audio_chip_rect = rect(700, 500, 200, 32)
+            win.meeting_speaker_chip_rect = rect(900, 600, 200, 32)
+        }
+
+        // Anchors of the roles: below the console chips, the live controls' chips 50 px up from
+        // their bottom, the setup rows 6 px above theirs; roles 3 to 6 grow upward.
+        function test_placement_by_role_data() {
+            return [
+                { tag: "console microphone", role: 1, capture: true, ax: 300, ay: 238, rows: 3, up: false },
+                { tag: "console speaker", role: 2, capture: false, ax: 440, ay: 238, rows: 2, up: false },
+                { tag: "controls microphone", role: 3, capture: true, ax: 500, ay: 790, rows: 3, up: true },
+                { tag: "controls speaker", role: 4, capture: false, ax: 620, ay: 790, rows: 2, up: true },
+                { tag: "incoming audio", role: 5, capture: false, ax: 700, ay: 494, rows: 3, up: true },
+                { tag: "meeting speaker", role: 6, capture: false, ax: 900, ay: 594, rows: 1, up: true },
+            ]
+        }
+        function test_placement_by_role(data) {
+            publish_all()
+            win.open_device_picker(data.capture, data.role)
+            const p = picker("CaptureSourcePicker")
+            verify(p)
+            compare(win.device_picker_anchor_x, data.ax)
+            compare(win.device_picker_anchor_y, data.ay)
+            const panel = findChild(p, "panel")
+            compare(panel.width, 334)
+            compare(panel.x, Math.max(Math.min(data.ax, 1280 - 344), 262))
+            const room = data.up ? data.ay - 54 : 880 - data.ay - 10
+            const h = Math.min(p.note_height + 10 + 40 * data.rows + 44 + 14, room, 580)
+            compare(panel.height, h)
+            compare(panel.y, data.up ? data.ay - h : data.ay)
+            compare(win.device_picker_panel_y, panel.y)
+            compare(win.device_picker_panel_height, h)
+            compare(findChild(p, "list").count, data.rows)
+        }
+
+        function test_panel_x_clamps_data() {
+            return [
+                { tag: "left of 262", ax: 100, ww: 1280, x: 262 },
+                { tag: "10 px from the right edge", ax: 1000, ww: 1200, x: 856 },
+            ]
+        }
+        function test_panel_x_clamps(data) {
+            win.width = data.ww
+            win.console_mic_chip_rect = rect(data.ax, 100, 50, 30)
+            win.open_device_picker(true, 1)
+            compare(findChild(picker("CaptureSourcePicker"), "panel").x, data.x)
+        }
+
+        function test_refresh_button_by_language() {
+            win.open_device_picker(true, 1)
+            const refresh = findChild(picker("CaptureSourcePicker"), "refresh")
+            compare(refresh.width, 78)
+            compare(refresh.x, 232)
+            win.english_ui = true
+            compare(refresh.width, 96)
+            compare(refresh.x, 214)
+            mouseClick(refresh)
+            compare(calls, [["refresh_audio_devices"], ["refresh_audio_devices"]])
+            verify(win.device_picker_open)
+        }
+
+        function test_titles_data() {
+            return [
+                { tag: "microphone", role: 1, capture: true, venue: false, zh: "我的麦克风", en: "My microphone" },
+                { tag: "speakers", role: 2, capture: false, venue: false, zh: "我的扬声器", en: "My speakers" },
+                { tag: "incoming audio", role: 5, capture: false, venue: false, zh: "对方声音来源", en: "Incoming audio" },
+                { tag: "meeting speaker", role: 6, capture: false, venue: false, zh: "会议扬声器", en: "Meeting speaker" },
+                { tag: "venue capture", role: 1, capture: true, venue: true, zh: "采集设备", en: "Capture device" },
+                { tag: "venue playback", role: 2, capture: false, venue: true, zh: "播报扬声器", en: "Playback speaker" },
+            ]
+        }
+        function test_titles(data) {
+            win.session_mode = data.venue ? 2 : 0
+            win.open_device_picker(data.capture, data.role)
+            const title = findChild(picker("CaptureSourcePicker"), "title")
+            compare(title.text, data.zh)
+            win.english_ui = true
+            compare(title.text, data.en)
+            // The first row is dimmed for a personal microphone only.
+            compare(findChild(picker("CaptureSourcePicker"), "list").first_row_muted, data.capture && !data.venue)
+        }
+
+        function test_hotspot_switches_and_toggles() {
+            publish_all()
+            win.open_device_picker(true, 1)
+            const p = picker("CaptureSourcePicker")
+            mouseClick(findChild(p, "device_hotspot_2"))
+            verify(win.device_picker_open)
+            compare(win.device_picker_role, 2)
+            compare(picker("CaptureSourcePicker"), p)
+            mouseClick(findChild(p, "device_hotspot_2"))
+            verify(!win.device_picker_open)
+        }
+
+        function test_hotspots_by_condition() {
+            publish_all()
+            win.open_device_picker(false, 4)
+            const p = picker("CaptureSourcePicker")
+            verify(findChild(p, "device_hotspot_1"))
+            verify(!findChild(p, "device_hotspot_6"))
+            verify(!findChild(p, "device_hotspot_5"))
+            win.windows_platform = true
+            verify(findChild(p, "device_hotspot_6"))
+            verify(findChild(p, "device_hotspot_5"))
+            win.session_active = true
+            wait(0)  // the hotspots that went are deleted on the next turn
+            verify(!findChild(p, "device_hotspot_1"))
+            verify(findChild(p, "device_hotspot_3"))
+        }
+
+        function test_backdrop_closes() {
+            win.open_device_picker(true, 1)
+            mouseClick(findChild(picker("CaptureSourcePicker"), "backdrop"), 5, 5)
+            verify(!win.device_picker_open)
+        }
+
+        function test_keys() {
+            win.speak_input_index = 1
+            win.open_device_picker(true, 1)
+            wait(0)
+            compare(win.device_picker_highlight, 1)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(win.device_picker_highlight, 0)
+            keyClick(Qt.Key_Up)
+            compare(win.device_picker_highlight, 2)
+            keyClick(Qt.Key_Return)
+            compare(calls.slice(1), [["select_speak_input", 2]])
+            compare(win.speak_input_index, 2)
+            verify(!win.device_picker_open)
+            win.open_device_picker(true, 1)
+            wait(0)
+            keyClick(Qt.Key_Escape)
+            verify(!win.device_picker_open)
+        }
+
+        function test_commits_data() {
+            return [
+                { tag: "microphone", role: 1, capture: true, index: 1, call: ["select_speak_input", 1] },
+                { tag: "speakers", role: 2, capture: false, index: 1, call: ["select_voice_output_device", 1] },
+                { tag: "incoming audio", role: 5, capture: false, index: 2, call: ["select_listen_source", 2] },
+                { tag: "meeting bus", role: 6, capture: false, index: 0, set: { hifi_cable_ready: true },
+                  call: ["use_meeting_bus_source"] },
+                { tag: "headphones with the cable", role: 6, capture: false, index: 1, set: { hifi_cable_ready: true },
+                  call: ["use_system_audio_source"] },
+                { tag: "headphones alone", role: 6, capture: false, index: 0, call: ["use_system_audio_source"] },
+                { tag: "venue capture", role: 1, capture: true, index: 0, set: { session_mode: 2 },
+                  call: ["save_venue_settings", 0, 0] },
+                { tag: "venue playback", role: 2, capture: false, index: 0, set: { session_mode: 2 },
+                  call: ["save_venue_settings", 1, 0] },
+                { tag: "speakers while a start is prepared", role: 2, capture: false, index: 0,
+                  busy: { start_pending: true }, call: ["select_voice_output_device", 0] },
+            ]
+        }
+        function test_commits(data) {
+            for (const name in (data.set || {}))
+                win[name] = data.set[name]
+            win.open_device_picker(data.capture, data.role)
+            for (const name in (data.busy || {}))
+                win[name] = data.busy[name]
+            calls = []
+            win.choose_device(data.index)
+            compare(calls, [data.call])
+            verify(!win.device_picker_open)
+        }
+
+        // Every refusal is silent and leaves the picker open.
+        function test_refused_commits_data() {
+            return [
+                { tag: "negative index", role: 1, capture: true, index: -1 },
+                { tag: "past the rows", role: 1, capture: true, index: 3 },
+                { tag: "incoming audio while a start is prepared", role: 5, capture: false, index: 0,
+                  busy: { start_pending: true } },
+                { tag: "meeting speaker while a session runs", role: 6, capture: false, index: 0,
+                  busy: { session_active: true } },
+                { tag: "headphones row alone: index 1 is outside", role: 6, capture: false, index: 1 },
+                { tag: "venue while live", role: 1, capture: true, index: 0, set: { session_mode: 2 },
+                  busy: { venue_live: true } },
+            ]
+        }
+        function test_refused_commits(data) {
+            for (const name in (data.set || {}))
+                win[name] = data.set[name]
+            win.open_device_picker(data.capture, data.role)
+            for (const name in (data.busy || {}))
+                win[name] = data.busy[name]
+            calls = []
+            win.choose_device(data.index)
+            compare(calls, [])
+            verify(win.device_picker_open)
+        }
+
+        // A settings opening after a venue opening lists and commits the personal devices.
+        function test_settings_opening_is_personal() {
+            win.session_mode = 2
+            win.open_device_picker(true, 1)
+            verify(win.device_picker_venue)
+            win.device_picker_open = false
+            win.session_mode = 0
+            win.open_settings_device_picker(true, false)
+            verify(picker("OutputDevicePicker"))
+            compare(win.device_picker_rows, win.speak_input_devices)
+            calls = []
+            win.choose_device(1)
+            compare(calls, [["select_speak_input", 1]])
+        }
+
+        // The settings picker opens on the current choice of its own list.
+        function test_settings_opening_marks_the_current_row() {
+            win.voice_output_index = 1
+            win.open_settings_device_picker(false, true)
+            compare(win.device_picker_current_index, 1)
+            compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 1)
+            win.voice_output_index = 0
+            compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 0)
+        }
+
+        function test_a_mode_change_closes_the_picker() {
+            win.open_device_picker(true, 1)
+            win.session_mode = 2
+            verify(!win.device_picker_open)
+        }
+
+        function test_output_picker_geometry_data() {
+            return [
+                { tag: "1000 x 700", w: 1000, h: 700, x: 260, y: 135, ph: 430 },
+                { tag: "400 tall", w: 1000, h: 400, x: 260, y: 40, ph: 320 },
+                { tag: "narrower than the panel", w: 400, h: 700, x: -40, y: 135, ph: 430 },
+            ]
+        }
+        function test_output_picker_geometry(data) {
+            win.width = data.w
+            win.height = data.h
+            win.open_settings_device_picker(false, true)
+            const panel = findChild(picker("OutputDevicePicker"), "panel")
+            compare(panel.x, data.x)
+            compare(panel.y, data.y)
+            compare(panel.width, 480)
+            compare(panel.height, data.ph)
+            verify(findChild(picker("OutputDevicePicker"), "list").height >= 50)
+        }
+
+        function test_output_picker_texts_data() {
+            return [
+                { tag: "microphone", capture: true, output: false, title: "选择我的麦克风", hint: "选择当前可用的音频设备", dim: true },
+                { tag: "both flags", capture: true, output: true, title: "选择我的麦克风",
+                  hint: "请选择用于播放对方译声的真实输出设备", dim: false },
+                { tag: "translated voice", capture: false, output: true, title: "译声播放设备",
+                  hint: "请选择用于播放对方译声的真实输出设备", dim: false },
+                { tag: "other side", capture: false, output: false, title: "选择对方音频", hint: "选择当前可用的音频设备", dim: true },
+            ]
+        }
+        function test_output_picker_texts(data) {
+            win.open_settings_device_picker(data.capture, data.output)
+            const p = picker("OutputDevicePicker")
+            compare(findChild(p, "title").text, data.title)
+            compare(findChild(p, "hint").text, data.hint)
+            compare(findChild(p, "list").first_row_muted, data.dim)
+        }
+
+        function test_output_picker_buttons() {
+            win.open_settings_device_picker(false, false)
+            const p = picker("OutputDevicePicker")
+            compare(findChild(p, "refresh").width, 60)
+            compare(findChild(p, "done").width, 74)
+            compare(findChild(p, "done").height, 36)
+            calls = []
+            mouseClick(findChild(p, "refresh"))
+            compare(calls, [["refresh_audio_devices"]])
+            verify(win.device_picker_open)
+            // A click on the title falls through to the backdrop.
+            mouseClick(findChild(p, "title"))
+            verify(!win.device_picker_open)
+            win.open_settings_device_picker(false, false)
+            mouseClick(findChild(picker("OutputDevicePicker"), "done"))
+            verify(!win.device_picker_open)
+        }
+    }
+}

@@ -1,0 +1,386 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The language picker on the real window: opening, geometry, keys and commits.
+Item {
+    id: scene
+    width: 100
+    height: 100
+
+    Component {
+        id: window_component
+        MainWindow { width: 1280; height: 880 }
+    }
+
+    TestCase {
+        name: "LanguagePicker"
+        when: windowShown
+
+        property var win: null
+        property var calls: []
+
+        function init() {
+            calls = []
+            win = createTemporaryObject(window_component, scene)
+            win.visible = true
+            win.select_direction_language.connect((side, row) => calls.push(["select_language", side, row]))
+            win.select_meeting_language.connect((slot, index) => calls.push(["select_meeting_language", slot, index]))
+            win.swap_direction.connect((pair) => calls.push(["swap_direction", pair]))
+            win.save_venue_settings.connect((field, index) => calls.push(["save_venue_settings", field, index]))
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+        }
+
+        function overlay() {
+            return findChild(win.contentItem, "LanguagePickerOverlay")
+        }
+        function item(name) {
+            return findChild(overlay(), name)
+        }
+        function row(code, zh, en, own, src, tgt) {
+            return { chinese_name: zh, code: code, english_name: en, native_name: own, source_row: src, target_row: tgt }
+        }
+        // Three catalogue rows: zh and en pair both ways, es pairs with nothing.
+        function use_catalogue() {
+            win.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1),
+                                        row("es", "西班牙语", "Spanish", "Español", -1, -1)]
+            win.language_catalogue_mode = true
+            win.source_language_row = 0
+            win.target_language_row = 1
+            win.source_selectable_rows = [0, 1]
+            win.target_selectable_rows = [0, 1]
+            win.source_language_position = 0
+            win.target_language_position = 1
+            win.language_row_offsets = [34, 74, 165]
+        }
+        function use_slots() {
+            const names = []
+            for (let i = 0; i < 60; ++i)
+                names.push("L" + i)
+            win.slot_input_language_rows = names
+            win.slot_output_language_rows = names.slice(0, 29)
+            win.slot_language_indexes = [0, 20, 3, 0]
+            win.slot_languages_active = true
+        }
+        function key(k, modifiers) {
+            keyClick(k, modifiers === undefined ? Qt.NoModifier : modifiers)
+        }
+
+        function test_direction_panel_geometry() {
+            use_catalogue()
+            win.source_chip_width = 120
+            win.open_language_picker(0)
+            verify(overlay())
+            const panel = item("language_picker_panel")
+            verify(panel)
+            compare(panel.y, 50)
+            compare(panel.width, 260)
+            compare(panel.x, win.language_picker_x)
+            compare(panel.frame, 7)
+            compare(panel.content_inset, 0)
+            compare(panel.list_width, 246)
+            compare(panel.panel_height, panel.preferred_height + 14)
+            win.windows_platform = true
+            compare(panel.frame, 1)
+            compare(panel.content_inset, 6)
+            compare(panel.list_width, 258)
+            // Target side: the panel moves under the target chip.
+            win.open_language_picker(1)
+            compare(item("language_picker_panel").x, win.target_chip_x)
+        }
+
+        function test_panel_caps_at_580() {
+            const rows = []
+            for (let i = 0; i < 40; ++i)
+                rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
+            win.language_picker_rows = rows
+            win.open_language_picker(0)
+            const panel = item("language_picker_panel")
+            compare(panel.panel_height, 580)
+            verify(panel.content_overflows)
+        }
+
+        function test_rows_follow_the_offsets() {
+            use_catalogue()
+            win.open_language_picker(0)
+            const content = item("content")
+            for (let i = 0; i < 3; ++i) {
+                const option = findChild(item("language_row_" + i), "option")
+                compare(option.mapToItem(content, 0, 0).y, win.language_row_offsets[i], "row " + i)
+            }
+            compare(findChild(item("language_row_0"), "option").height, 40)
+            compare(findChild(item("language_row_1"), "option").height, 55)
+            compare(item("language_row_2").height, 91)
+            verify(findChild(item("language_row_2"), "more_languages").item)
+            verify(!findChild(item("language_row_1"), "more_languages").item)
+        }
+
+        function test_titles_data() {
+            return [
+                { tag: "source", venue: false, side: 0, zh: "我说的语言", en: "Language I speak" },
+                { tag: "target", venue: false, side: 1, zh: "对方说的语言", en: "Language they speak" },
+                { tag: "venue source", venue: true, side: 0, zh: "现场发言的语言", en: "Venue speech language" },
+                { tag: "venue target", venue: true, side: 1, zh: "扬声器播报的语言", en: "Speaker playback language" },
+            ]
+        }
+        function test_titles(data) {
+            win.venue_language_options = ["中文", "English"]
+            win.session_mode = data.venue ? 2 : 0
+            win.open_language_picker(data.side)
+            compare(item("title").text, data.zh)
+            win.english_ui = true
+            compare(item("title").text, data.en)
+        }
+
+        function test_model_note_follows_the_service_of_the_mode() {
+            win.service_provider = 0
+            win.open_language_picker(0)
+            verify(item("model_note_loader").item)
+            win.service_provider = 1
+            verify(!item("model_note_loader").item)
+            win.language_picker_open = false
+            win.venue_language_options = ["a", "b"]
+            win.session_mode = 2
+            win.venue_service_provider = 0
+            win.open_language_picker(0)
+            verify(item("model_note_loader").item)
+        }
+
+        // The chip band: y 8 to 44 with both ends, the left edge in and the right edge out.
+        function test_backdrop_click_data() {
+            return [
+                { tag: "source chip top edge", dx: 10, y: 8, open: true, side: 0 },
+                { tag: "source chip bottom edge", dx: 10, y: 44, open: true, side: 0 },
+                { tag: "above the band", dx: 10, y: 7.9, open: false },
+                { tag: "below the band", dx: 10, y: 44.1, open: false },
+                { tag: "source chip left edge", dx: 0, y: 20, open: true, side: 0 },
+                { tag: "source chip right edge", dx: 100, y: 20, open: false },
+                { tag: "target chip switches the side", from: 0, dx: 140, y: 20, open: true, side: 1 },
+                { tag: "target chip of the open side closes", dx: 140, y: 20, open: false },
+                { tag: "elsewhere", dx: 500, y: 300, open: false },
+            ]
+        }
+        function test_backdrop_click(data) {
+            win.source_chip_width = 100
+            win.target_chip_width = 90
+            win.open_language_picker(data.from === undefined ? 1 : data.from)
+            const left = WindowLogic.language_picker_x(0, win.language_chip_offset, win.source_chip_width)
+            overlay().dismiss(left + data.dx, data.y)
+            compare(win.language_picker_open, data.open)
+            if (data.open)
+                compare(win.language_picker_side, data.side)
+        }
+
+        function test_second_click_on_the_open_side_closes() {
+            win.open_language_picker(0)
+            win.open_language_picker(0)
+            verify(!win.language_picker_open)
+            win.session_active = true
+            win.open_language_picker(0)
+            verify(!win.language_picker_open)
+        }
+
+        function test_slot_hotspots_data() {
+            return [
+                { tag: "clamped left", cx: 260, w: 40, x: 252, width: 28 },
+                { tag: "inside", cx: 600, w: 80, x: 560, width: 80 },
+                { tag: "past the right edge", cx: 1270, w: 40, x: 1250, width: 30 },
+                { tag: "unpublished", cx: 0, w: 0, x: 252, width: 0 },
+            ]
+        }
+        function test_slot_hotspots(data) {
+            use_slots()
+            win.slot_chip_centers_x = [data.cx, 0, 0, 0]
+            win.slot_chip_centers_y = [100, 0, 0, 0]
+            win.slot_chip_widths = [data.w, 0, 0, 0]
+            win.open_language_picker_secondary(0)
+            const spot = item("slot_hotspot_0")
+            compare(spot.x, data.x)
+            compare(spot.width, data.width)
+            compare(spot.y, 82)
+            compare(spot.height, 36)
+        }
+
+        function test_slot_list_geometry_data() {
+            return [
+                { tag: "defaults", cx: 0, cy: 0, w: 0, wh: 880, x: 260, y: 18, h: 420 },
+                { tag: "under its chip", cx: 500, cy: 100, w: 80, wh: 880, x: 460, y: 118, h: 420 },
+                { tag: "near the right edge", cx: 1250, cy: 100, w: 80, wh: 880, x: 1012, y: 118, h: 420 },
+                { tag: "short window", cx: 500, cy: 100, w: 80, wh: 400, x: 460, y: 118, h: 270 },
+                { tag: "no room at all", cx: 500, cy: 900, w: 80, wh: 400, x: 460, y: 918, h: 0 },
+            ]
+        }
+        function test_slot_list_geometry(data) {
+            use_slots()
+            win.height = data.wh
+            win.slot_chip_centers_x = [data.cx, 0, 0, 0]
+            win.slot_chip_centers_y = [data.cy, 0, 0, 0]
+            win.slot_chip_widths = [data.w, 0, 0, 0]
+            win.open_language_picker_secondary(0)
+            const list = item("slot_language_list")
+            compare(list.x, data.x)
+            compare(list.y, data.y)
+            compare(list.height, data.h)
+            compare(win.slot_language_list_height, data.h)
+        }
+
+        function test_slot_list_rows_by_parity() {
+            use_slots()
+            win.open_language_picker_secondary(1)
+            compare(findChild(item("slot_language_list"), "list").count, 29)
+            // Row 20 of slot 1 opens as the last visible row of the 406 px view.
+            compare(win.language_picker_highlighted_row, 20)
+            compare(win.language_picker_scroll_y, -434)
+            win.open_language_picker_secondary(2)
+            compare(findChild(item("slot_language_list"), "list").count, 60)
+            win.open_language_picker_secondary(2)
+            verify(!win.language_picker_open)
+        }
+
+        function test_slot_keys() {
+            use_slots()
+            win.open_language_picker_secondary(0)
+            wait(0)
+            key(Qt.Key_Up)
+            compare(win.language_picker_highlighted_row, 59)
+            compare(win.language_picker_scroll_y, -(59 * 40 + 40 - 406))
+            key(Qt.Key_Down)
+            compare(win.language_picker_highlighted_row, 0)
+            compare(win.language_picker_scroll_y, 0)
+            key(Qt.Key_Tab)
+            compare(win.language_picker_highlighted_row, 1)
+            key(Qt.Key_Backtab, Qt.ShiftModifier)
+            compare(win.language_picker_highlighted_row, 0)
+            key(Qt.Key_Down)
+            key(Qt.Key_Return)
+            compare(calls, [["select_meeting_language", 0, 1]])
+            verify(!win.language_picker_open)
+        }
+
+        function test_escape_closes() {
+            use_catalogue()
+            win.open_language_picker(0)
+            wait(0)
+            key(Qt.Key_Escape)
+            verify(!win.language_picker_open)
+        }
+
+        function test_catalogue_keys_skip_rows_of_no_pair() {
+            use_catalogue()
+            win.open_language_picker(1)
+            wait(0)
+            compare(win.language_picker_highlighted_row, 1)
+            key(Qt.Key_Down)
+            compare(win.language_picker_highlighted_row, 0)
+            key(Qt.Key_Down)
+            compare(win.language_picker_highlighted_row, 1)
+            key(Qt.Key_Space)
+            compare(calls, [["select_language", 1, 1]])
+        }
+
+        function test_venue_keys_scroll_a_460_px_view() {
+            const options = []
+            for (let i = 0; i < 20; ++i)
+                options.push("V" + i)
+            win.session_mode = 2
+            win.venue_language_options = options
+            win.venue_language_index = 15
+            win.open_language_picker(0)
+            wait(0)
+            compare(win.language_picker_highlighted_row, 15)
+            compare(win.language_picker_scroll_y, -(15 * 40 + 40 - 460))
+            key(Qt.Key_Down)
+            compare(win.language_picker_highlighted_row, 16)
+            key(Qt.Key_Return)
+            compare(calls, [["save_venue_settings", 3, 16]])
+        }
+
+        // Every refusal leaves the picker open and invokes nothing.
+        function test_refused_commits_data() {
+            return [
+                { tag: "catalogue row of no pair", mode: "catalogue", index: 2 },
+                { tag: "catalogue while a session runs", mode: "catalogue", index: 0, set: { session_active: true } },
+                { tag: "catalogue index past the rows", mode: "catalogue", index: 3 },
+                { tag: "catalogue negative index", mode: "catalogue", index: -1 },
+                { tag: "slot while a session runs", mode: "slot", index: 0, set: { session_active: true } },
+                { tag: "slot index past the rows", mode: "slot", index: 60 },
+                { tag: "venue while live", mode: "venue", index: 0, set: { venue_live: true } },
+                { tag: "venue index past the rows", mode: "venue", index: 2 },
+            ]
+        }
+        function test_refused_commits(data) {
+            use_catalogue()
+            use_slots()
+            win.slot_languages_active = false
+            win.venue_language_options = ["a", "b"]
+            if (data.mode === "slot") {
+                win.slot_languages_active = true
+                win.open_language_picker_secondary(0)
+            } else if (data.mode === "venue") {
+                win.session_mode = 2
+                win.open_language_picker(0)
+            } else {
+                win.open_language_picker(0)
+            }
+            verify(win.language_picker_open)
+            for (const name in (data.set || {}))
+                win[name] = data.set[name]
+            win.choose_language(data.index)
+            compare(calls, [])
+            verify(win.language_picker_open)
+        }
+
+        function test_pair_mode_commits_the_direction() {
+            win.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)]
+            win.language_catalogue_mode = false
+            win.language_pair_index = 0
+            win.open_language_picker(0)
+            win.choose_language(0)
+            compare(calls, [])
+            verify(!win.language_picker_open)
+            win.open_language_picker(0)
+            win.choose_language(1)
+            compare(win.language_pair_index, 1)
+            compare(calls, [["swap_direction", 1]])
+        }
+
+        function test_a_mode_change_closes_the_picker() {
+            use_slots()
+            win.open_language_picker_secondary(0)
+            win.slot_languages_active = false
+            verify(!win.language_picker_open)
+            win.language_catalogue_mode = true
+            win.open_language_picker(0)
+            win.session_mode = 2
+            verify(!win.language_picker_open)
+        }
+
+        // Control+Return does not start or stop a session under an open picker.
+        function test_start_shortcut_waits_for_the_pickers_data() {
+            return [
+                { tag: "language picker", open: "language_picker_open" },
+                { tag: "device picker", open: "device_picker_open" },
+            ]
+        }
+        function test_start_shortcut_waits_for_the_pickers(data) {
+            win.region_picker_enabled = true
+            const rules = win.derived.keys
+            verify(!rules.start_shortcut_blocked)
+            win[data.open] = true
+            verify(rules.start_shortcut_blocked)
+            win[data.open] = false
+            verify(!rules.start_shortcut_blocked)
+        }
+
+        function test_a_row_click_commits() {
+            use_catalogue()
+            win.open_language_picker(0)
+            const option = findChild(item("language_row_1"), "option")
+            mouseClick(option)
+            compare(calls, [["select_language", 0, 1]])
+            verify(!win.language_picker_open)
+        }
+    }
+}

@@ -1,0 +1,266 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The console's audio setup rows inside the real window: texts, conditions, what they publish and
+// what their activation reaches.
+Item {
+    id: scene
+    width: 100
+    height: 100
+
+    Component { id: window_component; MainWindow { width: 1280; height: 880 } }
+    Component { id: setup_row; AudioSetupRow { width: 300 } }
+    Component { id: meeting_speaker; MeetingSpeakerRow { width: 400 } }
+    Component { id: incoming; IncomingAudioRow {} }
+    Component { id: audio_check; WindowsAudioCheckButton {} }
+    Component { id: suggestion; HifiCableSuggestion {} }
+    Component { id: advice; HeadphonesAdvice {} }
+    Component { id: example; SetupExampleButton {} }
+    Component { id: tips; SetupTipsButton { width: 100 } }
+    Component { id: hint; HeadphonesHint {} }
+    Component { id: copy_row; DeviceCopyRow {} }
+
+    TestCase {
+        name: "SetupRows"
+        when: windowShown
+
+        property var win: null
+        property var calls: []
+
+        function init() {
+            calls = []
+            win = createTemporaryObject(window_component, scene)
+            win.visible = true
+            win.copy_text.connect((text) => calls.push(["copy_text", text]))
+            win.open_sound_control_panel.connect(() => calls.push(["open_sound_control_panel"]))
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+        }
+        // A row placed in the window at (x, y).
+        function make(component, props) {
+            const p = Object.assign(component === setup_row ? { x: 40, y: 300 } : { window: win, x: 40, y: 300 },
+                                    props || {})
+            return createTemporaryObject(component, win.contentItem, p)
+        }
+
+        function test_label_width_data() {
+            return [
+                { tag: "no detail", label: "Speakers", detail: "", width: 260 },
+                { tag: "short label with a detail", label: "A", detail: "USB", short: true },
+                { tag: "long label with a detail", label: "A very long device name that does not fit at all here",
+                  detail: "USB", width: 260 },
+            ]
+        }
+        function test_label_width(data) {
+            const row = make(setup_row, { label: data.label, detail: data.detail })
+            const label = findChild(row, "label")
+            if (data.short) {
+                verify(label.width < 60)
+                compare(findChild(row, "detail").x, 8 + label.width)
+                compare(findChild(row, "detail").text, " · USB")
+            } else {
+                compare(label.width, data.width)
+            }
+        }
+
+        function test_row_activation() {
+            const row = make(setup_row, { label: "Mic" })
+            let clicked = 0
+            row.clicked.connect(() => ++clicked)
+            mouseClick(row)
+            compare(clicked, 1)
+            verify(!findChild(row, "focus_ring").visible)
+            row.focus_request = true
+            verify(findChild(row, "focus_ring").visible)
+            verify(findChild(row, "keys").activeFocus)
+            row.enabled = false
+            mouseClick(row)
+            compare(clicked, 1)
+        }
+
+        function test_row_reports_its_rectangle_at_start() {
+            const row = make(setup_row, { label: "Mic" })
+            let reported = null
+            row.geometry_changed.connect((x, y, w, h) => reported = [x, y, w, h])
+            row.start_up()
+            compare(reported, [40, 300, 300, 32])
+        }
+
+        function test_meeting_speaker_label_and_picker() {
+            win.windows_platform = true
+            const strip = make(meeting_speaker)
+            const row = findChild(strip, "row")
+            compare(row.label, win.headphones_capture_label)
+            win.hifi_cable_ready = true
+            compare(row.label, win.headphones_capture_label)
+            win.meeting_bus_selected = true
+            compare(row.label, "Hi-Fi Cable")
+            compare(row.x, -8)
+            compare(row.y, 9.5)
+            // The anchor is the row in the window; the picker opens 6 px above it.
+            compare(win.meeting_speaker_anchor.y, 309.5)
+            mouseClick(row)
+            verify(win.device_picker_open)
+            compare(win.device_picker_role, 6)
+            compare(win.device_picker_anchor_y, 303.5)
+            verify(row.expanded)
+            win.start_pending = true
+            verify(!row.enabled)
+        }
+
+        function test_incoming_audio_line() {
+            win.windows_platform = true
+            win.listen_sources = ["关闭", "Zoom"]
+            win.listen_source_index = 1
+            win.hifi_cable_absent = true
+            const line = make(incoming, { page_width: 1000 })
+            compare(line.width, 694)
+            compare(findChild(line, "row").label, "Zoom")
+            win.listen_source_index = 7
+            compare(findChild(line, "row").label, "")
+            const install = findChild(line, "install_hifi").item
+            verify(install)
+            // The selector and the button share what the fixed cells leave.
+            compare(findChild(line, "row_cell").x, 170)
+            compare(findChild(line, "row_cell").width, 248)
+            compare(install.width, 248)
+            wait(50)
+            compare(win.highlight_target_height[4], 51)
+            compare(win.highlight_target_width[4], install.width)
+            compare(win.highlight_target_x[4], install.mapToItem(null, 0, 0).x)
+            win.hifi_cable_absent = false
+            verify(!findChild(line, "install_hifi").item)
+            compare(findChild(line, "row_cell").width, 508)
+            // The last rectangle stays.
+            compare(win.highlight_target_height[4], 51)
+        }
+
+        function test_audio_check_width_data() {
+            return [
+                { tag: "wide page", page: 1000, width: 696 },
+                { tag: "narrow page", page: 500, width: 436 },
+                { tag: "tiny page", page: 120, width: 80 },
+            ]
+        }
+        function test_audio_check_width(data) {
+            const button = make(audio_check, { page_width: data.page })
+            compare(button.width, data.width)
+            compare(button.height, 36)
+            compare(findChild(button, "label").x, 10)
+        }
+
+        function test_audio_check_is_inert_while_a_start_is_prepared() {
+            const button = make(audio_check, { page_width: 1000 })
+            win.start_pending = true
+            compare(button.opacity, 0.45)
+            mouseClick(button)
+            compare(calls, [])
+            win.start_pending = false
+            mouseClick(button)
+            compare(calls, [["open_sound_control_panel"]])
+        }
+
+        function test_suggestion_publishes_entry_3_and_opens_the_guide() {
+            win.windows_platform = true
+            const button = make(suggestion, { page_width: 1000 })
+            wait(50)
+            compare(win.highlight_target_width[3], 696)
+            compare(win.highlight_target_height[3], 36)
+            compare(win.highlight_target_x[3], 40)
+            compare(win.highlight_target_x[4], 0)
+            win.start_pending = true
+            mouseClick(button)
+            verify(win.hifi_guide_open)
+        }
+
+        // Tested with the Windows flag cleared: where the advice shows.
+        function test_advice_markup_data() {
+            return [
+                { tag: "light Chinese", dark: false, english: false, prefix: "建议", colour: "#ff2f6feb" },
+                { tag: "dark English", dark: true, english: true, prefix: "", colour: "#ff5a8cf0" },
+            ]
+        }
+        function test_advice_markup(data) {
+            win.windows_platform = false
+            Theme.dark_mode = data.dark
+            win.english_ui = data.english
+            const item = make(advice, { page_width: 1200 })
+            compare(item.width, 696)
+            verify(item.markup.startsWith(data.prefix + "<font color='" + data.colour + "'><b>"))
+            verify(item.height >= 18)
+            compare(SetupFunctions.escape_markup("<b>a & 'b'</b>"), "&lt;b&gt;a &amp; &#39;b&#39;&lt;/b&gt;")
+        }
+
+        function test_example_button() {
+            win.windows_platform = true
+            const button = make(example)
+            compare(button.width, 98)
+            compare(button.text, "配置参考")
+            win.english_ui = true
+            compare(button.width, 156)
+            compare(button.text, "Configuration reference")
+            wait(50)
+            compare(win.setup_popover_anchor, [24, 156, 40, 300])
+            mouseClick(button)
+            verify(win.meeting_app_example_open)
+            win.windows_platform = false
+            compare(button.text, "View setup example")
+        }
+
+        function test_tips_button_offers_only_when_idle() {
+            const button = make(tips)
+            mouseClick(button)
+            verify(!win.setup_tips_open)
+            win.signed_in = true
+            win.setup_tips_step = 2
+            mouseClick(button)
+            verify(win.setup_tips_open)
+            compare(win.setup_tips_step, 0)
+        }
+
+        function test_hint() {
+            const item = make(hint)
+            compare(item.text, "建议使用耳机")
+            compare(item.height, 52)
+            compare(item.color, "#2f6feb")
+            Theme.dark_mode = true
+            compare(item.color, "#5a8cf0")
+        }
+
+        // Tested with the Windows flag cleared, where the copy rows show.
+        function test_copy_rows_data() {
+            return [
+                { tag: "microphone row copies the virtual cable", listen: false, mode: 0, copied: "VokariVirtualMic" },
+                { tag: "venue microphone", listen: false, mode: 2, copied: "Mixer In" },
+                { tag: "listen source", listen: true, mode: 0, copied: "Zoom" },
+                { tag: "venue listen source", listen: true, mode: 2, copied: "Hall" },
+            ]
+        }
+        function test_copy_rows(data) {
+            win.windows_platform = false
+            win.speak_input_label = "USB Mic"
+            win.venue_speak_input_label = "Mixer In"
+            win.listen_source_label = "Zoom"
+            win.venue_listen_source_label = "Hall"
+            win.session_mode = data.mode
+            const row = make(copy_row, { listen: data.listen })
+            compare(row.height, data.listen ? 51 : 52)
+            const button = findChild(row, "copy_button").item
+            compare(button.width, row.width)
+            compare(button.height, 30)
+            mouseClick(button)
+            compare(calls, [["copy_text", data.copied]])
+        }
+
+        function test_copy_button_absent_while_the_cable_is_missing_on_windows() {
+            win.windows_platform = true
+            win.virtual_cable_missing = true
+            const row = make(copy_row)
+            verify(!findChild(row, "copy_button").item)
+            win.session_mode = 2
+            verify(findChild(row, "copy_button").item)
+        }
+    }
+}
