@@ -111,7 +111,8 @@ Item {
                 active: root.windows && root.window && root.window.audio_status_text !== ""
                 visible: active
                 component_name: "WindowsAudioCheckPanel"
-                other_names: ["WindowsAudioCheckRow"]
+                other_names: ["WindowsAudioCheckRow", "WindowsAudioCheckButton"]
+                page_width: root.viewport_width
                 window: root.window
                 width: Math.max(root.content_width, 80)
                 height: active ? 36 : 0
@@ -140,7 +141,7 @@ Item {
                     id: tips
                     active: !root.venue
                     component_name: "SetupTipsPanel"
-                    other_names: ["SetupTipsOffer"]
+                    other_names: ["SetupTipsOffer", "SetupTipsButton"]
                     window: root.window
                     x: heading_row.cells.length > 2 ? heading_row.cells[2] : 0
                     width: heading_row.cells.length > 3 ? heading_row.cells[3] : 0
@@ -152,6 +153,7 @@ Item {
                 visible: active
                 component_name: "HifiCableSuggestion"
                 other_names: ["HiFiSuggestionRow"]
+                page_width: root.viewport_width
                 window: root.window
                 width: Math.max(root.content_width, 80)
                 height: active ? 36 : 0
@@ -236,6 +238,7 @@ Item {
                 visible: active
                 component_name: "HeadphonesAdvice"
                 other_names: ["HeadphonesAdviceRow"]
+                page_width: root.viewport_width
                 window: root.window
                 width: root.content_width
                 height: active ? Math.max(18, item ? item.implicitHeight : 0) : 0

@@ -120,7 +120,7 @@ Rectangle {
             HostedPanel {
                 active: speaker_row.hifi
                 component_name: "HifiCableRow"
-                other_names: ["InstallHiFiRow"]
+                other_names: ["InstallHiFiRow", "InstallHifiButton"]
                 window: root.window
                 x: speaker_row.cells.length > 4 ? speaker_row.cells[4] : 0
                 width: speaker_row.cells.length > 5 ? speaker_row.cells[5] : 0
@@ -140,6 +140,7 @@ Rectangle {
                 active: !root.windows
                 component_name: "DeviceCopyButton"
                 other_names: ["DeviceCopyRow"]
+                item_properties: ({ listen: true })
                 window: root.window
                 x: speaker_row.cells.length > 6 ? speaker_row.cells[speaker_row.cells.length - 2] : 0
                 height: 51
@@ -155,6 +156,7 @@ Rectangle {
             visible: active
             component_name: "IncomingAudioRow"
             window: root.window
+            page_width: root.row_width + 66
             width: root.row_width
             height: active ? 51 : 0
         }
