@@ -380,7 +380,7 @@ int main(int argc, char** argv) {
             commands->stop(engine::kSpeak);
             commands->stop(engine::kListen);
         },
-        controller::apply_direction_index});
+        controller::apply_meeting_language_pickers});
     const auto language_poll = controller::wire_meeting_languages(window, meeting_languages);
     control->refresh_languages = [languages = std::weak_ptr(meeting_languages)] {
         if (auto l = languages.lock()) l->refresh(true);
@@ -398,11 +398,11 @@ int main(int argc, char** argv) {
                                                                  device_selection, listen_output, listen_source,
                                                                  audio_catalog, control, meeting_languages});
     {
-        controller::devices::DeviceWindowDeps device_deps;
+        controller::device_window::DeviceWindowDeps device_deps;
         device_deps.settings = shared_settings;
         device_deps.commands = &session.commands;
-        controller::devices::register_device_window_handlers(
-            window, std::make_shared<controller::devices::DeviceWindowDeps>(std::move(device_deps)));
+        controller::device_window::register_device_window_handlers(
+            window, std::make_shared<controller::device_window::DeviceWindowDeps>(std::move(device_deps)));
     }
     controller::refresh_voice_picker(window, *shared_settings->lock());
     if (session.monitor) controller::apply_speak_monitor_settings(window, shared_settings, session.monitor, save);

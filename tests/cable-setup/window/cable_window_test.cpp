@@ -20,7 +20,7 @@
 #include "detections.hpp"
 #include "vokari/ui/main_window.hpp"
 
-namespace vokari::controller::devices {
+namespace vokari::controller::device_window {
 namespace {
 
 namespace fs = std::filesystem;
@@ -446,4 +446,4 @@ TEST_F(CableWindow, RegisteredHandlersAnswerTheWindowsCallbacks) {
 }
 
 }  // namespace
-}  // namespace vokari::controller::devices
+}  // namespace vokari::controller::device_window

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "languages.hpp"
+#include "vokari/ui/language_pickers.hpp"
 #include "meeting_languages.hpp"
 
 namespace vokari::controller {
@@ -116,6 +117,44 @@ void MeetingLanguages::select_qwen_language(int slot, int index) {
 
 void apply_direction_index(const ui::MainWindow& window, ProviderKind, bool, const LanguageDirection& direction) {
     window.set_language_pair_index(direction.kind() == LanguageDirection::Kind::EnZh ? 1 : 0);
+}
+
+namespace {
+
+std::vector<ui::languages::SpeechLanguage> speech_list(languages::Codes codes) {
+    std::vector<ui::languages::SpeechLanguage> list;
+    list.reserve(codes.size());
+    for (auto code : codes) {
+        const auto* known = api::find_speech_language(code);
+        const auto q = [](std::string_view v) { return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())); };
+        list.push_back({q(code), known ? q(known->chinese_name) : q(code), known ? q(known->english_name) : q(code),
+                        known ? q(known->native_name) : q(code)});
+    }
+    return list;
+}
+
+}  // namespace
+
+void apply_meeting_language_pickers(const ui::MainWindow& window, ProviderKind kind, bool fixed_voice,
+                                    const LanguageDirection& direction) {
+    apply_direction_index(window, kind, fixed_voice, direction);
+    if (kind == ProviderKind::Qwen) {
+        const auto codes = languages::qwen_route_codes(direction);
+        ui::languages::RouteCodes routes;
+        for (std::size_t i = 0; i < routes.size(); ++i) routes[i] = QString::fromStdString(codes[i]);
+        ui::languages::apply_qwen_language_pickers(window, speech_list(languages::qwen_input_languages()),
+                                                   static_cast<int>(languages::qwen_output_languages().size()),
+                                                   routes);
+        return;
+    }
+    const auto speak = direction.speak();
+    ui::languages::apply_language_pickers(
+        window, speech_list(languages::provider_languages(kind)),
+        QString::fromUtf8(speak.source.data(), static_cast<qsizetype>(speak.source.size())),
+        QString::fromUtf8(speak.target.data(), static_cast<qsizetype>(speak.target.size())),
+        [kind, fixed_voice](const QString& a, const QString& b) {
+            return api::supports_both_directions(kind, fixed_voice, a.toStdString(), b.toStdString());
+        });
 }
 
 std::unique_ptr<QTimer> wire_meeting_languages(const ui::MainWindow& window, std::shared_ptr<MeetingLanguages> languages) {

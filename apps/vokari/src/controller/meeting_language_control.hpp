@@ -43,9 +43,12 @@ private:
     std::string picker_key_;
 };
 
-// Until the window's own pickers applier is wired: shows the pair's direction index only.
+// The pair's direction index alone (the pair picker's index property).
 void apply_direction_index(const ui::MainWindow& window, api::ProviderKind kind, bool fixed_voice,
                            const api::LanguageDirection& direction);
+// The real applier: the service's list with the catalogue's names, or Qwen's four route lists.
+void apply_meeting_language_pickers(const ui::MainWindow& window, api::ProviderKind kind, bool fixed_voice,
+                                    const api::LanguageDirection& direction);
 
 // Registers the pair picker's handlers, starts the 100 ms poll and runs the first refresh.
 // The returned timer lives as long as the window.

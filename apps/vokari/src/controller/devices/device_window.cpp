@@ -14,7 +14,7 @@
 #include "cables/preflight.hpp"
 #include "vokari/core/guarded_thread.hpp"
 
-namespace vokari::controller::devices {
+namespace vokari::controller::device_window {
 namespace {
 
 using Kind = cables::CableState::Kind;
@@ -291,4 +291,4 @@ void register_device_window_handlers(const ui::MainWindow& window, std::shared_p
     window.on_run_cable_check([weak, deps] { run_cable_check(weak, deps); });
 }
 
-}  // namespace vokari::controller::devices
+}  // namespace vokari::controller::device_window

@@ -18,7 +18,7 @@ class SessionCommands;
 struct StartAdmission;
 }  // namespace vokari::engine
 
-namespace vokari::controller::devices {
+namespace vokari::controller::device_window {
 
 using DetectionResult = Result<cables::CableDetection, std::string>;
 
@@ -71,4 +71,4 @@ void sync_venue_session_active(const ui::MainWindowWeak& window, const std::func
 // driver status (a failed detection leaves the status at its start values).
 void register_device_window_handlers(const ui::MainWindow& window, std::shared_ptr<const DeviceWindowDeps> deps);
 
-}  // namespace vokari::controller::devices
+}  // namespace vokari::controller::device_window
