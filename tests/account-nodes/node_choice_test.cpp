@@ -190,3 +190,31 @@ TEST_F(NodeChoice, DiscoveryRefusals) {
 
 }  // namespace
 }  // namespace vokari::account
+
+namespace vokari::account {
+namespace {
+
+using NodeRefresh = NodeChoice;
+
+TEST_F(NodeRefresh, KeepsTheAutomaticNodeAndClearsItWhenTheChoiceFails) {
+    sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}}));
+    testing::CapturedLines lines;
+    TextStatus refreshed = Fail("");
+    lines = capture([&] { refreshed = run(refresh_node_probe(client, 3, "venue", true)); });
+    ASSERT_TRUE(refreshed) << refreshed.error();
+    auto last = client.state().lock()->nodes.last_auto_node;
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->node_id, "sg-1");
+    EXPECT_EQ(last->scope, "venue");
+    EXPECT_EQ(last->provider, 3);
+    // Qwen with the SDK's own devices selects for RTC.
+    EXPECT_FALSE(sg.requests_to("/v1/rtc/node-probe").empty());
+
+    sg.script("/v1/service-nodes", peers::ScriptedAnswer{403, {}, "{}"});
+    refreshed = run(refresh_node_probe(client, 3, "venue", true));
+    EXPECT_EQ(refreshed.error(), "登录或节点使用授权已失效，请刷新账户后重试");
+    EXPECT_FALSE(client.state().lock()->nodes.last_auto_node);
+}
+
+}  // namespace
+}  // namespace vokari::account
