@@ -15,6 +15,7 @@
 #include "vokari/core/async_channel.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/strict_json.hpp"
+#include "vokari/core/utf8.hpp"
 
 namespace vokari::account {
 
@@ -52,19 +53,6 @@ std::string trim_unicode_space(std::string_view s) {
         }
     }
     return std::string(s);
-}
-
-bool valid_utf8(std::string_view s) {
-    std::size_t i = 0;
-    while (i < s.size()) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
-        i += n;
-    }
-    return true;
 }
 
 std::string official_origin(std::string_view region) { return std::string(api::official_service_origin(region).value_or("")); }
@@ -197,7 +185,7 @@ std::optional<Url> resolve_account_region(const HttpClientOptions& http) {
 
 TextResult<AccountClient> create_account_client(BootstrapOptions options) {
     const char* raw = std::getenv("VOKARI_SERVER_URL");
-    std::string text = raw && valid_utf8(raw) ? trim_unicode_space(raw) : std::string();
+    std::string text = raw && utf8::valid(raw) ? trim_unicode_space(raw) : std::string();
     const bool given = !text.empty();
     if (!given) text = official_origin(kRegionSg);
     auto parsed = parse_url(text);

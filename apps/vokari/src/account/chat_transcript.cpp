@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "vokari/core/utf8.hpp"
+
 namespace vokari::account::chat {
 
 namespace {
@@ -11,61 +13,22 @@ using Chars = std::u32string;
 Chars decode(const std::string& s) {
     Chars out;
     out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        char32_t v = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        bool ok = true;
-        for (std::size_t k = 1; k < n; ++k) {
-            const auto cc = static_cast<unsigned char>(s[i + k]);
-            if ((cc >> 6) != 2) ok = false;
-            v = (v << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(v);
-        i += n;
-    }
+    utf8::for_each_scalar(s, [&](std::size_t, const utf8::Step& step) {
+        out.push_back(step.scalar);
+        return true;
+    });
     return out;
 }
 
 std::string encode(const char32_t* data, std::size_t n) {
     std::string out;
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const char32_t c = data[i];
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    for (std::size_t i = 0; i < n; ++i) utf8::append(data[i], out);
     return out;
 }
 std::string encode(const Chars& s) { return encode(s.data(), s.size()); }
 
-bool is_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
+bool is_space(char32_t c) { return utf8::is_white_space(c); }
 bool is_latin_mark(char32_t c) { return c == U'.' || c == U'!' || c == U'?'; }
 bool is_cjk_mark(char32_t c) { return c == 0x3002 || c == 0xFF01 || c == 0xFF1F; }
 bool is_mark(char32_t c) { return is_latin_mark(c) || is_cjk_mark(c); }
@@ -141,9 +104,7 @@ std::vector<std::pair<Chars, Chars>> split_chars(Chars a, Chars b) {
     }
 }
 
-std::size_t length(const std::string& s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
+std::size_t length(const std::string& s) { return utf8::count(s); }
 
 // Appends the rows of one turn; `closed` carries over from turn to turn.
 void add_turn(const TranscriptTurn& turn, std::vector<ChatRow>& rows, bool& closed) {
