@@ -146,6 +146,13 @@ void ClientEvents::set_selected_node(std::optional<std::string> target_node, std
     guard->provider = std::move(provider);
 }
 
+void ClientEvents::set_transport(std::optional<std::string> target_node, std::uint8_t transport) const {
+    auto guard = attempt_->route.lock();
+    if (guard.poisoned()) return;
+    guard->target_node = std::move(target_node);
+    guard->transport = transport;
+}
+
 void ClientEvents::set_run_id(std::string run_id) const {
     auto guard = attempt_->route.lock();
     if (!guard.poisoned()) guard->run_id = std::move(run_id);

@@ -69,6 +69,8 @@ public:
                 std::uint8_t direction) const;
     void set_route(std::optional<std::string> target_node, std::string provider, std::uint8_t transport) const;
     void set_selected_node(std::optional<std::string> target_node, std::string provider) const;
+    // set_route for callers that do not know the provider: it stays as it is.
+    void set_transport(std::optional<std::string> target_node, std::uint8_t transport) const;
     void set_run_id(std::string run_id) const;
     void set_task_ids(std::string run_id, std::string create_id) const;
     void advance_phase(ClientEventPhase phase) const;
