@@ -190,7 +190,12 @@ TextResult<AccountClient> create_account_client(BootstrapOptions options) {
     if (!given) text = official_origin(kRegionSg);
     auto parsed = parse_url(text);
     if (!parsed) return Fail("VOKARI_SERVER_URL 无效");
-    if (!is_official_service_address(*parsed)) return Fail("正式客户端仅信任官方 Vokari 服务；自定义地址仅限开发构建");
+    bool accepted = is_official_service_address(*parsed);
+#ifdef VOKARI_DEV_SERVICE
+    const bool loopback = parsed->host == "127.0.0.1" || parsed->host == "[::1]" || parsed->host == "localhost";
+    accepted = accepted || parsed->scheme == "https" || (parsed->scheme == "http" && loopback);
+#endif
+    if (!accepted) return Fail("正式客户端仅信任官方 Vokari 服务；自定义地址仅限开发构建");
     Url base = *parsed;
     if (!given) {
         if (auto region = resolve_account_region(options.http)) base = std::move(*region);

@@ -151,7 +151,7 @@ std::string form_urlencoded(std::initializer_list<std::pair<std::string_view, st
 }
 
 bool development_nodes_allowed() {
-#ifdef VOKARI_DEV_NODES
+#ifdef VOKARI_DEV_SERVICE
     return true;
 #else
     return false;
