@@ -12,6 +12,7 @@ using testing::run;
 
 class ClientEventsTest : public testing::TwoRegions {
 protected:
+    void TearDown() override { end_uploader(client); }
     AccountClient client = signed_in_client();
 
     ClientEvents attempt(Clock::duration age = {}) {

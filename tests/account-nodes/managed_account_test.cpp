@@ -11,6 +11,7 @@ using testing::run;
 
 class ManagedAccountTest : public testing::TwoRegions {
 protected:
+    void TearDown() override { end_uploader(client); }
     AccountClient client = signed_in_client();
     ManagedAccount account{client};
 };

@@ -14,6 +14,7 @@
 #include "../account/account_fixture.hpp"
 #include "account/bootstrap.hpp"
 #include "account/client_ops.hpp"
+#include "account/event_upload.hpp"
 #include "account/token_store.hpp"
 #include "vokari/api/version.hpp"
 
@@ -32,6 +33,12 @@ protected:
     void SetUp() override {
         cn.set_region(std::string(kRegionCn), official(kRegionCn));
         sg.set_region(std::string(kRegionSg), official(kRegionSg));
+    }
+    // Ends the event uploader of a client: its channel closes and its thread goes.
+    static void end_uploader(const AccountClient& client) {
+        client.state().lock()->nodes.client_events.reset();
+        for (int i = 0; i < 500 && running_uploaders() != 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(running_uploaders(), 0u);
     }
 
     HttpClientOptions seams() const {

@@ -1,6 +1,7 @@
 #include "account/event_upload.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <array>
 #include <deque>
 #include <system_error>
@@ -20,6 +21,8 @@ namespace asio = boost::asio;
 using namespace std::chrono_literals;
 
 namespace {
+
+std::atomic<std::size_t> g_running{0};
 
 constexpr std::size_t kQueueLimit = 128;
 constexpr std::size_t kBatchLimit = 16;
@@ -182,6 +185,8 @@ std::optional<std::vector<std::string>> read_acknowledged(std::string_view body)
     return std::move(*read);
 }
 
+std::size_t running_uploaders() { return g_running.load(); }
+
 std::shared_ptr<ClientEventSink> spawn_uploader(const AccountClient& client) {
     auto [sender, receiver] = async::make_bounded<PendingClientEvent>(kQueueLimit);
     auto url = join_server_url(client.base(), "/v1/client-events");
@@ -189,17 +194,24 @@ std::shared_ptr<ClientEventSink> spawn_uploader(const AccountClient& client) {
                                                         url ? *url : Url{}, client.clock(), {}});
     const bool addressed = static_cast<bool>(url);
     try {
+        ++g_running;
         spawn_guarded(
             "vokari-events",
-            [uploader, addressed] {
-                if (!addressed) return;
-                asio::io_context io(1);
-                asio::co_spawn(io, uploader->run(), asio::detached);
-                io.run();
+            [uploader, addressed]() mutable {
+                {
+                    auto own = std::move(uploader);
+                    if (addressed) {
+                        asio::io_context io(1);
+                        asio::co_spawn(io, own->run(), asio::detached);
+                        io.run();
+                    }
+                }
+                --g_running;
             },
-            [](const std::string&) {})
+            [](const std::string&) { --g_running; })
             .detach();
     } catch (const std::system_error&) {
+        --g_running;
         // Without the thread every event of the run is dropped at hand-over.
     }
     return std::make_shared<ClientEventSink>(ClientEventSink{std::move(sender)});

@@ -18,6 +18,8 @@ struct ClientEventSink {
 
 // Starts the uploader thread (detached) and gives the sending end of its channel of 128.
 std::shared_ptr<ClientEventSink> spawn_uploader(const AccountClient& client);
+// Uploader threads that have not ended yet (a process waits for them before it checks for leaks).
+std::size_t running_uploaders();
 
 struct UploadAccess {
     enum Kind { Ready, Wait, Stale } kind = Stale;
