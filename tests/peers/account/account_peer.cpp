@@ -130,6 +130,11 @@ struct AccountPeer::Impl {
     std::vector<std::string> login_methods{"google"};
     std::optional<std::string> profile_body;
     std::string authorize_error;
+    std::string region_id, region_origin, region_preferred;
+    std::optional<std::string> service_nodes;
+    std::map<std::string, std::chrono::milliseconds, std::less<>> delays;
+    bool client_events = false;
+    std::optional<std::size_t> ack_limit;
     std::uint64_t* lifetime = nullptr;
     std::string access_token;
     std::string refresh_token;
@@ -235,7 +240,35 @@ struct AccountPeer::Impl {
         }
         if (p == "/v1/me") {
             if (!bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
-            return ScriptedAnswer{200, {{"content-type", "application/json"}}, profile_body ? *profile_body : profile_json_locked().dump()};
+            ScriptedAnswer me{200, {{"content-type", "application/json"}}, profile_body ? *profile_body : profile_json_locked().dump()};
+            if (client_events) me.headers.emplace_back("x-vokari-client-events", "1");
+            return me;
+        }
+        if (p == "/v1/public/account-node" && !region_id.empty()) {
+            return json_answer(200, Json{{"api_version", 1}, {"node_id", region_id}, {"origin", region_origin},
+                                         {"preferred_node", region_preferred.empty() ? region_id : region_preferred},
+                                         {"geoip_attribution", "test"}});
+        }
+        if (p == "/v1/service-nodes" && service_nodes) {
+            if (!bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
+            return ScriptedAnswer{200, {{"content-type", "application/json"}}, *service_nodes};
+        }
+        if ((p == "/v1/node-probe" || p == "/v1/rtc/node-probe") && !region_id.empty()) {
+            Json probe{{"api_version", 1}, {"node_id", region_id}, {"provider", query_value(r.target, "provider")},
+                       {"mode", query_value(r.target, "mode")}};
+            if (p == "/v1/rtc/node-probe") probe["rtc"] = true;
+            return json_answer(200, probe);
+        }
+        if (p == "/health/ready") return ScriptedAnswer{200, {{"content-type", "text/plain"}}, "ok\n"};
+        if (p == "/v1/client-events" && r.method == "POST") {
+            if (!bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
+            Json ids = Json::array();
+            if (body.is_object() && body.contains("events") && body["events"].is_array()) {
+                for (const auto& e : body["events"])
+                    if (e.is_object() && e.contains("event_id") && (!ack_limit || ids.size() < *ack_limit))
+                        ids.push_back(e["event_id"]);
+            }
+            return json_answer(200, Json{{"event_ids", ids}});
         }
         if (p == "/v1/auth/capabilities") return json_answer(200, Json{{"google", true}, {"sms", true}});
         if ((p == "/v1/auth/sms/send" || p == "/v1/auth/bind/sms/send") && r.method == "POST") {
@@ -291,6 +324,10 @@ struct AccountPeer::Impl {
             }
             changed.notify_all();
             ScriptedAnswer answer = scripted ? std::move(*scripted) : route(r);
+            {
+                std::lock_guard lock(mutex);
+                if (auto it = delays.find(r.path); it != delays.end() && answer.delay.count() == 0) answer.delay = it->second;
+            }
             if (answer.delay.count() > 0) std::this_thread::sleep_for(answer.delay);
             if (answer.reset) {
                 beast::get_lowest_layer(*stream).close(ec);
@@ -323,9 +360,13 @@ struct AccountPeer::Impl {
     }
 };
 
-AccountPeer::AccountPeer() : impl_(std::make_unique<Impl>()) {
+AccountPeer::AccountPeer() : AccountPeer(std::vector<std::string>{}) {}
+
+AccountPeer::AccountPeer(std::vector<std::string> extra_hosts) : impl_(std::make_unique<Impl>()) {
     impl_->lifetime = &access_lifetime_seconds;
-    const auto key = TestCa::shared().issue({"localhost", "127.0.0.1"});
+    std::vector<std::string> hosts{"localhost", "127.0.0.1"};
+    hosts.insert(hosts.end(), extra_hosts.begin(), extra_hosts.end());
+    const auto key = TestCa::shared().issue(hosts);
     impl_->tls.use_certificate_chain(asio::buffer(key.cert_pem));
     impl_->tls.use_private_key(asio::buffer(key.key_pem), asio::ssl::context::pem);
     tcp::endpoint ep(asio::ip::address_v4::loopback(), 0);
@@ -396,6 +437,33 @@ void AccountPeer::set_profile_body(std::string body) {
 void AccountPeer::set_authorize_error(std::string error) {
     std::lock_guard lock(impl_->mutex);
     impl_->authorize_error = std::move(error);
+}
+
+void AccountPeer::set_region(std::string node_id, std::string origin, std::string preferred_node) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->region_id = std::move(node_id);
+    impl_->region_origin = std::move(origin);
+    impl_->region_preferred = std::move(preferred_node);
+}
+
+void AccountPeer::set_service_nodes(std::string body) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->service_nodes = std::move(body);
+}
+
+void AccountPeer::set_delay(std::string path, std::chrono::milliseconds delay) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->delays[std::move(path)] = delay;
+}
+
+void AccountPeer::set_client_events(bool on) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->client_events = on;
+}
+
+void AccountPeer::set_client_event_ack_limit(std::optional<std::size_t> limit) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->ack_limit = limit;
 }
 
 std::string AccountPeer::current_refresh_token() const {

@@ -96,9 +96,14 @@ struct HttpClient::Impl {
         const bool https = url.scheme == "https";
         const std::uint16_t port = url.port_or_default();
         std::string connect_host = host;
+        std::uint16_t connect_port = port;
 #ifdef VOKARI_TEST_SEAMS
         if (options.resolve) {
             if (auto where = options.resolve(host)) connect_host = *where;
+            if (auto colon = connect_host.rfind(':'); colon != std::string::npos && connect_host.find(':') == colon) {
+                connect_port = static_cast<std::uint16_t>(std::stoi(connect_host.substr(colon + 1)));
+                connect_host.resize(colon);
+            }
         }
 #endif
         if (!is_loopback(connect_host)) {
@@ -114,7 +119,7 @@ struct HttpClient::Impl {
         }
         auto ex = co_await asio::this_coro::executor;
         tcp::resolver resolver(ex);
-        auto [rec, endpoints] = co_await resolver.async_resolve(connect_host, std::to_string(port), use_tuple);
+        auto [rec, endpoints] = co_await resolver.async_resolve(connect_host, std::to_string(connect_port), use_tuple);
         if (rec) co_return Err("could not resolve " + host + ": " + rec.message());
         tcp::socket socket(ex);
         auto [cec, ep] = co_await asio::async_connect(socket, endpoints, use_tuple);
@@ -164,14 +169,16 @@ struct HttpClient::Impl {
             response.headers.emplace_back(std::move(name), std::string(field.value()));
         }
         // The declared length is checked before any of the body is read.
-        if (auto declared = parser.content_length(); declared && *declared > options.body_cap) {
+        const std::size_t cap = request.body_cap.value_or(options.body_cap);
+        if (auto declared = parser.content_length(); declared && *declared > cap) {
             response.body_complete = false;
             co_return response;
         }
-        parser.body_limit(options.body_cap);
+        parser.body_limit(cap);
         auto [bec, bn] = co_await http::async_read(stream, buffer, parser, use_tuple);
         if (bec) {
             response.body_complete = false;
+            response.body_overflow = bec == http::error::body_limit;
             co_return response;
         }
         response.body = std::move(parser.get().body());
@@ -214,9 +221,10 @@ asio::awaitable<Result<HttpResponse, std::string>> HttpClient::send(HttpRequest 
     using namespace asio::experimental::awaitable_operators;
     if (request.failed) co_return Err(std::string("the request could not be built"));
     auto impl = impl_;
-    asio::steady_timer deadline(co_await asio::this_coro::executor, impl->options.exchange_deadline);
+    asio::steady_timer deadline(co_await asio::this_coro::executor,
+                                request.deadline.value_or(impl->options.exchange_deadline));
     auto raced = co_await (impl->run(std::move(request)) || deadline.async_wait(asio::use_awaitable));
-    if (raced.index() == 1) co_return Err(std::string("the exchange timed out"));
+    if (raced.index() == 1) co_return Err(std::string(kExchangeTimedOut));
     co_return std::move(std::get<0>(raced));
 }
 

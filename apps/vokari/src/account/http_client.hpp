@@ -19,6 +19,9 @@
 
 namespace vokari::account {
 
+// The transport failure of an exchange that ran out of time.
+inline constexpr std::string_view kExchangeTimedOut = "the exchange timed out";
+
 using HeaderList = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpRequest {
@@ -27,6 +30,8 @@ struct HttpRequest {
     HeaderList headers;  // replaces a default header of the same name
     std::optional<std::string> body;
     bool failed = false;  // a header value could not be set; the request is never sent
+    std::optional<std::chrono::steady_clock::duration> deadline;  // instead of the client's
+    std::optional<std::size_t> body_cap;                            // instead of the client's
 
     // Sets or replaces a header; a value a header cannot hold marks the request failed.
     void set_header(std::string name, std::string value);
@@ -38,6 +43,7 @@ struct HttpResponse {
     HeaderList headers;  // names in lower case
     std::string body;
     bool body_complete = true;  // false when the body could not be read whole
+    bool body_overflow = false;  // the body went past the cap while it was read
     std::string path;           // path of the address that answered
     std::optional<std::string> header(std::string_view name) const;
 };
@@ -49,7 +55,8 @@ struct HttpClientOptions {
 #ifdef VOKARI_TEST_SEAMS
     // PEM certificates trusted beside the compiled-in roots.
     std::vector<std::string> extra_roots_pem;
-    // Where a host name really is (an address literal), instead of the resolver.
+    // Where a host name really is (an address literal, optionally "address:port" for IPv4),
+    // instead of the resolver.
     std::function<std::optional<std::string>(std::string_view host)> resolve;
 #endif
 };

@@ -79,7 +79,9 @@ Task<TextStatus> logout(const AccountClient& client) {
     auto guard = lock_state(client);
     if (!guard) co_return Fail(guard.error());
     const std::uint64_t next = (*guard)->generation + 1;
+    auto uploader = std::move((*guard)->nodes.client_events);
     **guard = AccountSession::signed_out();
+    (*guard)->nodes.client_events = std::move(uploader);
     (*guard)->generation = next;
     co_return TextStatus{};
 }

@@ -10,6 +10,7 @@
 
 #include "account/async_lock.hpp"
 #include "account/http_client.hpp"
+#include "account/node_state.hpp"
 #include "account/records.hpp"
 #include "account/url.hpp"
 #include "vokari/core/poison_mutex.hpp"
@@ -55,6 +56,7 @@ struct AccountSession {
     std::uint64_t generation = 0;
     bool client_events_enabled = false;
     std::shared_ptr<AsyncMutex> node_probe_lock = AsyncMutex::make();
+    SessionNodeState nodes;
 
     // The state start-up creates: nothing loaded yet.
     static AccountSession initial() { return AccountSession{}; }
@@ -88,9 +90,12 @@ public:
     const Url& base() const { return base_; }
     const HttpClient& http() const { return shared_->http; }
     SessionLock& state() const { return shared_->state; }
+    // Shares the client's lifetime; the event uploader keeps it weakly.
+    std::shared_ptr<SessionLock> shared_state() const { return {shared_, &shared_->state}; }
     AsyncMutex& auth_lock() const { return *shared_->auth_lock; }
     AsyncMutex& profile_lock() const { return *shared_->profile_lock; }
     Clock::time_point now() const { return shared_->now(); }
+    const std::function<Clock::time_point()>& clock() const { return shared_->now; }
 
     std::optional<SessionSnapshot> session_snapshot() const;
 

@@ -37,6 +37,8 @@ struct ScriptedAnswer {
 class AccountPeer {
 public:
     AccountPeer();
+    // Also certified for these host names (the official hosts a test resolves to this peer).
+    explicit AccountPeer(std::vector<std::string> extra_hosts);
     ~AccountPeer();
     AccountPeer(const AccountPeer&) = delete;
     AccountPeer& operator=(const AccountPeer&) = delete;
@@ -59,6 +61,19 @@ public:
     // What the authorization page redirects with: a code (empty) or this "error" value.
     void set_authorize_error(std::string error);
     std::uint64_t access_lifetime_seconds = 3600;
+
+    // Service nodes. The region this peer serves answers "/v1/public/account-node" (with
+    // `origin` and its preferred region) and the node probes; "/health/ready" answers "ok".
+    void set_region(std::string node_id, std::string origin, std::string preferred_node = {});
+    // The "/v1/service-nodes" body (bearer checked); unset, the service has no discovery (404).
+    void set_service_nodes(std::string body);
+    // Every answer to `path` waits this long first.
+    void set_delay(std::string path, std::chrono::milliseconds delay);
+    // "/v1/me" answers carry "x-vokari-client-events: 1".
+    void set_client_events(bool on);
+    // "/v1/client-events" (bearer checked) acknowledges the first `limit` events it was sent;
+    // none: all of them.
+    void set_client_event_ack_limit(std::optional<std::size_t> limit);
 
     // The tokens the service accepts now.
     std::string current_refresh_token() const;

@@ -1,0 +1,84 @@
+#pragma once
+// The conversation rows of a session's captions: captions collect into turns (the k-th original
+// of a direction beside its k-th translation), and turns become chat rows cut at sentence ends,
+// at most 512 characters a side, with consecutive short turns of one speaker joined.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vokari::account::chat {
+
+enum class CaptionPart : std::uint8_t { Original = 0, Translation = 1 };
+enum class CaptionKind : std::uint8_t { Delta = 0, Partial = 1, Final = 2 };
+
+struct ChatCaption {
+    std::string text;
+    CaptionPart part = CaptionPart::Original;
+    CaptionKind kind = CaptionKind::Delta;
+};
+
+struct TranscriptTurn {
+    std::string original;
+    std::string translation;
+    std::string time;
+    bool original_final = false;
+    bool translation_final = false;
+    bool mine = false;
+    bool source_english = false;
+    bool source_spaced = true;
+    bool target_spaced = true;
+};
+
+struct ChatRow {
+    std::string original;
+    std::string translation;
+    std::string time;
+    bool mine = false;
+    bool source_english = false;
+    bool source_spaced = true;
+    bool target_spaced = true;
+    bool operator==(const ChatRow&) const = default;
+};
+
+enum class RowMode : std::uint8_t { Full = 0, Live = 1 };
+inline constexpr std::size_t kLiveRows = 200;
+inline constexpr std::size_t kRowLimit = 512;
+
+// Rows of all turns, built from scratch.
+std::vector<ChatRow> build_chat_rows(const std::vector<TranscriptTurn>& turns, RowMode mode);
+
+// Characters (Unicode scalar values) `from` up to `to`, both clamped to the text.
+std::string char_slice(const std::string& text, std::size_t from, std::size_t to);
+// The pair cut so that neither side exceeds 512 characters: the longer side in pieces of 512,
+// the shorter in proportion.
+std::vector<std::pair<std::string, std::string>> split_pair_to_limit(const std::string& a, const std::string& b);
+
+class ChatTranscript {
+public:
+    // `direction`: 0 speak, 1 listen; the three flags count only when the caption opens a turn.
+    void push_caption(int direction, bool source_english, bool source_spaced, bool target_spaced, ChatCaption caption,
+                      std::string time);
+
+    const std::vector<TranscriptTurn>& turns() const { return turns_; }
+    // The rows, equal to build_chat_rows(turns(), mode); only turns from the first one a caption
+    // changed since the last call are built again.
+    std::vector<ChatRow> rows(RowMode mode);
+
+private:
+    struct Checkpoint {
+        std::size_t rows = 0;  // rows before the turn
+        bool has_last = false;
+        ChatRow last;  // the last row as it was before the turn
+        bool closed = false;
+    };
+    std::vector<TranscriptTurn> turns_;
+    std::vector<std::size_t> turn_index_[2];
+    std::size_t final_counts_[2][2] = {{0, 0}, {0, 0}};
+    std::vector<ChatRow> rows_;
+    std::vector<Checkpoint> checkpoints_;  // one per turn built
+    bool closed_ = false;
+    std::size_t dirty_from_ = 0;
+};
+
+}  // namespace vokari::account::chat

@@ -1,0 +1,118 @@
+// The admission decision and the shared start admission.
+#include "account/admission.hpp"
+#include "nodes_fixture.hpp"
+
+namespace vokari::account {
+namespace {
+
+using testing::run;
+
+Profile profile_with(std::int64_t price, std::uint64_t window_ms, std::int64_t balance, std::int64_t available,
+                     std::int64_t reserved = 0, std::int64_t session_reserved = 0) {
+    Profile p;
+    p.reserve_window_ms = window_ms;
+    p.billing_unit = "per_minute";
+    p.wallet.currency = "CNY";
+    p.wallet.balance_micro = balance;
+    p.wallet.available_micro = available;
+    p.wallet.reserved_micro = reserved;
+    p.session_reserved_micro = session_reserved;
+    Price entry;
+    entry.version = "p-1";
+    entry.currency = "CNY";
+    entry.micro_per_minute_per_stream = price;
+    p.model_prices["doubao"] = entry;
+    return p;
+}
+
+TEST(AdmissionDecision, Table) {
+    Profile update = profile_with(60000, 60000, 1 << 30, 1 << 30);
+    update.client_update = Notice{};
+    update.client_update->required = true;
+    struct Case {
+        const char* name;
+        std::optional<Profile> profile;
+        bool personal, key;
+        std::uint8_t provider;
+        std::uint8_t code;
+    } cases[] = {
+        {"no profile", std::nullopt, true, true, 0, 1},
+        {"required update first", update, false, false, 1, 0},
+        {"gemini managed", profile_with(60000, 60000, 1, 1), false, false, 1, 2},
+        {"openai with own key", profile_with(0, 0, 0, 0), true, true, 2, 255},
+        {"qwen without own key", profile_with(0, 0, 0, 0), true, false, 3, 5},
+        {"doubao own key, empty wallet", profile_with(0, 0, -5, -5), true, true, 0, 255},
+        {"window 999", profile_with(60000, 999, 1 << 30, 1 << 30), false, false, 0, 2},
+        {"window 600001", profile_with(60000, 600001, 1 << 30, 1 << 30), false, false, 0, 2},
+        {"window 1000, 1 per minute", profile_with(1, 1000, 1, 1), false, false, 0, 255},
+        {"exact reserve", profile_with(60000, 60000, 60000, 60000), false, false, 0, 255},
+        {"one short", profile_with(60000, 60000, 60000, 59999), false, false, 0, 3},
+        {"reserved counts up to the session's", profile_with(60000, 60000, 60000, 50000, 5000, 10000), false, false, 0, 3},
+        {"negative balance", profile_with(60000, 60000, -1, 1 << 30), false, false, 0, 3},
+        {"no price", profile_with(60000, 60000, 1 << 30, 1 << 30), false, false, 3, 2},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(admission_decision(c.profile ? &*c.profile : nullptr, c.personal, c.key, c.provider), c.code) << c.name;
+    }
+    EXPECT_EQ(admission_text(3), "余额不足");
+    EXPECT_EQ(admission_text(255), std::nullopt);
+    EXPECT_EQ(admission_text(4), std::nullopt);
+}
+
+class StartAdmissions : public testing::TwoRegions {
+protected:
+    AccountClient client = signed_in_client();
+};
+
+TEST_F(StartAdmissions, HeldRecordsAreSharedAndReleasedOnesNeverRevived) {
+    auto first = acquire_start_admission(client, 0, "meeting", kNodeAuto, false);
+    auto second = acquire_start_admission(client, 0, "meeting", kNodeShanghai, false);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->admission(), second->admission());
+    EXPECT_EQ(first->admission()->holders, 2u);
+    EXPECT_EQ(second->admission()->node_preference, kNodeAuto);  // the reused record keeps its own
+
+    // An RTC request does not take a record made without RTC; the reverse does.
+    auto rtc = acquire_start_admission(client, 0, "meeting", kNodeAuto, true);
+    ASSERT_TRUE(rtc);
+    EXPECT_NE(rtc->admission(), first->admission());
+    auto plain = acquire_start_admission(client, 0, "meeting", kNodeAuto, false);
+    EXPECT_EQ(plain->admission(), rtc->admission());
+    plain->release();
+    plain->release();
+    EXPECT_EQ(rtc->admission()->holders, 1u);
+
+    auto id = rtc->admission()->id;
+    rtc->release();
+    auto after = acquire_start_admission(client, 0, "meeting", kNodeAuto, true);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after->admission()->id, id);
+    // A record whose count reached zero is not joined again.
+    EXPECT_FALSE(join_admission(*rtc->admission()));
+    EXPECT_EQ(rtc->admission()->holders, 0u);
+
+    after->admission()->failed = true;
+    auto replaced = acquire_start_admission(client, 0, "meeting", kNodeAuto, true);
+    EXPECT_NE(replaced->admission(), after->admission());
+    auto other_scope = acquire_start_admission(client, 0, "venue", kNodeAuto, false);
+    EXPECT_NE(other_scope->admission(), first->admission());
+}
+
+TEST_F(StartAdmissions, AdmitStartLogsTheAccountPhase) {
+    auto identity = signed_in_identity(client);
+    ASSERT_TRUE(identity);
+    ::testing::internal::CaptureStderr();
+    auto admitted = run(admit_start(client, *identity, false, 0, false, nullptr, nullptr, std::chrono::steady_clock::now()));
+    const auto err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(admitted) << admitted.error();
+    EXPECT_TRUE(testing::has_line(err, "VOKARI_START phase=account elapsed_ms=")) << err;
+
+    auto closed = std::make_shared<std::atomic<bool>>(true);
+    auto stopped = run(admit_start(client, *identity, false, 0, false, nullptr, closed, std::chrono::steady_clock::now()));
+    EXPECT_EQ(stopped.error(), "翻译已停止");
+    auto gemini = run(admit_start(client, *identity, false, 1, false, nullptr, nullptr, std::chrono::steady_clock::now()));
+    EXPECT_EQ(gemini.error(), "所选模型价格暂不可用");
+}
+
+}  // namespace
+}  // namespace vokari::account

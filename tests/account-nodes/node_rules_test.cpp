@@ -1,0 +1,79 @@
+// The choice rule, the official allow-list with its fallback node, and the relay address.
+#include "account/managed_route.hpp"
+#include "account/node_rules.hpp"
+#include "nodes_fixture.hpp"
+
+namespace vokari::account {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::official;
+
+TEST(PickNode, LatencyFirstThenThePreferredNode) {
+    const std::vector<NodeLatency> tie{{"cn-shanghai-1", "a", 5ms}, {"sg-1", "b", 5ms}};
+    EXPECT_EQ(pick_node(tie, std::string("sg-1"), kNodeAuto)->node_id, "sg-1");
+    EXPECT_EQ(pick_node(tie, std::nullopt, kNodeAuto)->node_id, "cn-shanghai-1");
+    const std::vector<NodeLatency> close{{"sg-1", "b", 1s}, {"cn-shanghai-1", "a", 999'999'999ns}};
+    EXPECT_EQ(pick_node(close, std::string("sg-1"), kNodeAuto)->node_id, "cn-shanghai-1");
+    const std::vector<NodeLatency> manual{{"sg-1", "b", 1ms}, {"cn-shanghai-1", "a", 9s}};
+    EXPECT_EQ(pick_node(manual, std::nullopt, kNodeShanghai)->node_id, "cn-shanghai-1");
+    EXPECT_EQ(pick_node({{"cn-shanghai-1", "a", 1ms}}, std::nullopt, kNodeSingapore).error(), "所选翻译节点未在当前配置中提供");
+    EXPECT_EQ(pick_node({}, std::nullopt, kNodeAuto).error(), "尚无节点延迟测量结果");
+}
+
+TEST(AllowList, OnlyOfficialOriginsOfTheNodesOwnRegion) {
+    const Url base = *parse_url(official(kRegionSg));
+    const std::string cn = official(kRegionCn), sg = official(kRegionSg);
+    const std::string cn_host = testing::host_of(kRegionCn);
+    struct Case {
+        std::string node_id, origin;
+        const char* refusal;  // nullptr: allowed
+    } cases[] = {
+        {"cn-shanghai-1", cn, nullptr},
+        {"cn-shanghai-1", cn + ":443/", nullptr},
+        {"cn-shanghai-1", std::string(*api::official_region_origin(kRegionCn)), nullptr},
+        {"sg-1", sg, nullptr},
+        {"sg-1", cn, "翻译节点不在官方允许列表中"},
+        {"cn-shanghai-1", "http://" + cn_host, "翻译节点不在官方允许列表中"},
+        {"cn-shanghai-1", "https://" + cn_host + ":8443", "翻译节点不在官方允许列表中"},
+        {"cn-shanghai-1", cn + "/v1", "翻译节点不在官方允许列表中"},
+        {"cn-shanghai-1", cn + "/?x=1", "翻译节点不在官方允许列表中"},
+        {"cn-shanghai-1", "https://me@" + cn_host, "翻译节点不在官方允许列表中"},
+        {"cn-shanghai-1", "http://127.0.0.1:8080", "翻译节点不在官方允许列表中"},
+        {"SG-1", sg, "未知翻译节点"},
+        {"sg-1", "relay", "翻译节点地址无效"},
+    };
+    for (const auto& c : cases) {
+        auto allowed = ensure_allowed_node(ServiceNode{c.node_id, c.origin}, false, base);
+        if (c.refusal) {
+            ASSERT_FALSE(allowed) << c.origin;
+            EXPECT_EQ(allowed.error(), c.refusal) << c.origin;
+        } else {
+            EXPECT_TRUE(allowed) << c.origin << ": " << allowed.error();
+        }
+    }
+    // The development switch lets loopback http in, and nothing else.
+    EXPECT_TRUE(ensure_allowed_node({"sg-1", "http://127.0.0.1:8080"}, true, base));
+    EXPECT_FALSE(ensure_allowed_node({"sg-1", "http://localhost:8080"}, true, base));
+    EXPECT_FALSE(ensure_allowed_node({"sg-1", "http://127.0.0.1:8080/x"}, true, base));
+}
+
+TEST(AllowList, FallbackNodeOfTheBaseOrThePreference) {
+    const Url cn = *parse_url(official(kRegionCn) + "/");
+    EXPECT_EQ(official_fallback_node(cn, kNodeAuto), (ServiceNode{"cn-shanghai-1", official(kRegionCn)}));
+    EXPECT_EQ(official_fallback_node(cn, kNodeSingapore), (ServiceNode{"sg-1", official(kRegionSg)}));
+    EXPECT_EQ(official_fallback_node(*parse_url("https://127.0.0.1:9443"), kNodeShanghai), std::nullopt);
+}
+
+TEST(RelayAddress, HttpsBecomesWss) {
+    EXPECT_EQ(*provider_proxy_url(*parse_url("https://node.example:8443/base?q"), "qwen"),
+              "wss://node.example:8443/v1/proxy/qwen/realtime");
+    EXPECT_EQ(*provider_proxy_url(*parse_url("https://node.example"), "doubao"), "wss://node.example/v1/proxy/doubao/realtime");
+    EXPECT_EQ(*provider_proxy_url(*parse_url("http://127.0.0.1:8080"), "openai"),
+              "ws://127.0.0.1:8080/v1/proxy/openai/realtime");
+    EXPECT_EQ(provider_proxy_url(*parse_url("https://node.example"), "Qwen").error(), "不支持的供应商");
+    EXPECT_EQ(provider_proxy_url(*parse_url("https://node.example"), "azure").error(), "不支持的供应商");
+}
+
+}  // namespace
+}  // namespace vokari::account
