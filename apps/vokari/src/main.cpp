@@ -21,6 +21,8 @@
 #include <thread>
 
 #include "controller/engine_runtime.hpp"
+#include "controller/handlers/handlers.hpp"
+#include "controller/handlers/startup_context.hpp"
 #include "controller/session_control.hpp"
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
@@ -315,6 +317,7 @@ int main(int argc, char** argv) {
     control->language_direction = inputs.language_direction;
     control->speak_route = true;
     controller::wire_session_control(window, control);
+    handlers::register_handlers(window, handlers::context_from(*control, {history, {keys.doubao_api_key.has_value(), keys.gemini_api_key.has_value(), keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()}, virtual_mic_opened, microphone.has_value()}));
 
     auto runtime = controller::EngineRuntime::start(session, startup::meeting_transport_flag() ? 2 : 1);
     if (!runtime) fatal(runtime.error().message);

@@ -109,6 +109,8 @@ struct HandlerContext {
     // The listen-output queue's volume in percent.
     std::function<void(std::uint32_t)> listen_volume;
     std::optional<AudioCatalogSender> audio_catalog;
+    // Reads the followers' states into the record before pending restarts are looked at.
+    std::function<void(AudioSelection&)> poll_followers;
     // The endpoint list the meeting-app hints are looked up in: (id, display name).
     std::function<std::vector<std::pair<std::string, std::string>>()> endpoints = [] {
         return std::vector<std::pair<std::string, std::string>>{};

@@ -251,7 +251,10 @@ void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<Han
     window.on_stop_direction([weak, ctx](bool speak) { stop_direction(weak, *ctx, speak); });
     // The restart poll lives as long as the window's root object.
     auto* timer = new QTimer(window.window());
-    QObject::connect(timer, &QTimer::timeout, [ctx] { consume_restarts(*ctx); });
+    QObject::connect(timer, &QTimer::timeout, [ctx] {
+        if (ctx->poll_followers) ctx->poll_followers(ctx->audio);
+        consume_restarts(*ctx);
+    });
     timer->start(250);
 }
 
