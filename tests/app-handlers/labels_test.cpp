@@ -4,6 +4,8 @@
 #include <chrono>
 #include <thread>
 
+#include "vokari/runtime_text/runtime_text.hpp"
+
 namespace {
 
 using namespace handler_test;
@@ -152,6 +154,22 @@ TEST_F(WindowLabels, KeyGuideOpensPerServiceOrNamesTheFault) {
     ctx->open_in_browser = [](const std::string&) -> handlers::CommandResult { return "no browser found"; };
     w().invoke_open_api_key_guide(1);
     EXPECT_EQ(text(prop("key_guide_error_text")), "no browser found");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandlerTexts, ReadInEnglishThroughTheRunTimeTable) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"音量保存失败：disk full", "Could not save the volume: disk full"},
+        {"请先升级 Vokari 客户端", "Please update the Vokari client first."},
+        {"输入 USB Mic", "Input USB Mic"},
+        {"已停止", "Stopped"},
+        {"我说：麦克风工作线程不可用", "Speaking: The microphone worker is unavailable"},
+        {"source control worker closed", "source control worker closed"},
+    };
+    for (const auto& [zh, en] : cases) EXPECT_EQ(vokari::runtime_text::translate_runtime_text(zh, true), en);
 }
 
 }  // namespace
