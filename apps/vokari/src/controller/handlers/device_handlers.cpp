@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "controller/handlers/audio_controls.hpp"
+#include "controller/handlers/cable_actions.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/log.hpp"
 
@@ -12,7 +13,6 @@
 namespace vokari::handlers {
 
 namespace {
-constexpr std::string_view kHifiCableNotReady = "Hi-Fi Cable is not ready. Detect again and follow the setup guide.";
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 }  // namespace
 
@@ -206,6 +206,9 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
     window.on_select_listen_source(
         with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_listen_source(w, c, i); }));
     window.on_use_meeting_bus_source(with([](const ui::MainWindow& w, HandlerContext& c) { use_meeting_bus_source(w, c); }));
+    window.on_run_hifi_setup([weak, ctx] {
+        if (auto w = weak.upgrade()) run_hifi_setup(*w, ctx);
+    });
     window.on_refresh_audio_devices(with([](const ui::MainWindow& w, HandlerContext& c) { refresh_audio_devices(w, c); }));
 }
 

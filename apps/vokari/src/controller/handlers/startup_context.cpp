@@ -1,5 +1,7 @@
 #include "controller/handlers/startup_context.hpp"
 
+#include "controller/handlers/cable_actions.hpp"
+
 #include "vokari/core/app_paths.hpp"
 
 namespace vokari::handlers {
@@ -21,6 +23,9 @@ std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& c
     ctx->audio.virtual_mic_ready = routes.virtual_mic_ready;
     ctx->audio.speak_input_ready = routes.microphone_open;
     ctx->poll_followers = [open = routes.microphone_open](AudioSelection& a) { a.speak_input_ready = open; };
+    ctx->refresh_cable_detection = [steps = system_cable_steps(*ctx)](Settings& s) {
+        return refresh_cable_detection(s, steps);
+    };
     return ctx;
 }
 
