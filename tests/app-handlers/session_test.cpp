@@ -245,3 +245,32 @@ TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace handler_test;
+
+class EndOnChange : public HandlerTest {};
+
+TEST_F(EndOnChange, ADirectionSwapEndsTheRunningMeetingWithItsRecordAndInputs) {
+    const auto folder = temp_folder("swap");
+    ctx->history = archive::make_shared_history(archive::ArchiveHistory::load(folder).value());
+    ctx->provider_keys->set({true, true, true, true});
+    ctx->audio.microphones = {handlers::DeviceChoice::device("m", "Mic")};
+    ctx->audio.virtual_mic_ready = ctx->audio.speak_input_ready = true;
+    handlers::register_session_handlers(w(), ctx);
+    handlers::register_device_handlers(w(), ctx);
+    w().set_session_active(true);
+    w().invoke_start_translation();
+    ASSERT_TRUE(archive::lock_history(*ctx->history)->open_session());
+    ASSERT_TRUE(ctx->speak_restart.pending);
+
+    w().invoke_swap_direction(1);
+    EXPECT_FALSE(archive::lock_history(*ctx->history)->open_session());
+    EXPECT_FALSE(ctx->speak_restart.pending);
+    EXPECT_EQ(workers.microphone.back(), std::nullopt);
+    EXPECT_FALSE(w().get_session_active());
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace

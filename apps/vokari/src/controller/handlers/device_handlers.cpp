@@ -86,18 +86,7 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
         s->direction = en_zh ? "en-zh" : "zh-en";
         save_or_log(ctx, *s);
     }
-    if (ctx.commands) {
-        stop_meeting_direction(*ctx.commands, engine::kSpeak);
-        stop_meeting_direction(*ctx.commands, engine::kListen);
-    }
-    // The session this ends lets go of its devices and its record too.
-    release_audio_inputs(ctx, w.as_weak());
-    if (ctx.history) {
-        auto guard = archive::lock_history(*ctx.history);
-        close_meeting_archive(*guard, [](const std::string& e) { log::err("VOKARI_ARCHIVE session finish failed: " + e); });
-        refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
-    }
-    w.set_session_active(false);
+    end_meeting_session(w, ctx);
     w.set_session_error_text(QString());
     w.set_session_status_text(QStringLiteral("方向已更改"));
 }

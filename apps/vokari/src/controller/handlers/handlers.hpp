@@ -27,6 +27,10 @@ void start_translation(const ui::MainWindow& window, HandlerContext& ctx);
 void stop_translation(const ui::MainWindowWeak& window, HandlerContext& ctx);
 void stop_direction(const ui::MainWindowWeak& window, HandlerContext& ctx, bool speak);
 
+// Ends a running meeting for a changed setting (mode, provider, voice, direction) or a
+// sign-out: both directions stopped, inputs released, restarts disarmed, the record closed.
+void end_meeting_session(const ui::MainWindow& window, HandlerContext& ctx);
+
 // Shows a failure notice once per key ("meeting:{speak}:{listen}" for a meeting).
 void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message);
 

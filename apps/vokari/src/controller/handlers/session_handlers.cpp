@@ -233,6 +233,21 @@ void stop_direction(const ui::MainWindowWeak& weak, HandlerContext& ctx, bool sp
     if (ctx.source_control) (void)request_listen_source(*ctx.source_control, ListenSource::off());
 }
 
+void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
+    if (ctx.commands) {
+        stop_meeting_direction(*ctx.commands, engine::kSpeak);
+        stop_meeting_direction(*ctx.commands, engine::kListen);
+    }
+    // The ended session lets go of its devices and its record too, and nothing restarts it.
+    release_audio_inputs(ctx, w.as_weak());
+    if (ctx.history) {
+        auto guard = archive::lock_history(*ctx.history);
+        close_meeting_archive(*guard, [](const std::string& e) { log::err("VOKARI_ARCHIVE session finish failed: " + e); });
+        refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+    }
+    w.set_session_active(false);
+}
+
 void show_session_error(const ui::MainWindow& w, std::string_view key, std::string_view message) {
     const QString k = qs(key);
     if (w.get_session_stopped_key() == k) return;
