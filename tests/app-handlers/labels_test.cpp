@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "controller/handlers/ui_font.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 
 namespace {
@@ -170,6 +171,28 @@ TEST(HandlerTexts, ReadInEnglishThroughTheRunTimeTable) {
         {"source control worker closed", "source control worker closed"},
     };
     for (const auto& [zh, en] : cases) EXPECT_EQ(vokari::runtime_text::translate_runtime_text(zh, true), en);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiFont, FaceNamesFromTheSystem) {
+    const std::u16string thirty_two(32, u'A');
+    struct Case {
+        std::u16string units;
+        std::string face;
+    };
+    const Case cases[] = {
+        {u"Microsoft YaHei UI", "Microsoft YaHei UI"},
+        {std::u16string(u"Segoe\0junk", 10), "Segoe"},
+        {thirty_two + u"BEYOND", std::string(32, 'A')},  // a full buffer has no terminating zero
+        {u"   ", "Segoe UI"},
+        {u"", "Segoe UI"},
+        {std::u16string(1, char16_t(0xD800)) + u"x", "Segoe UI"},
+        {u" Padded ", " Padded "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vokari::handlers::face_name_or_default(c.units), c.face);
 }
 
 }  // namespace

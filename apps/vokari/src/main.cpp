@@ -23,6 +23,7 @@
 #include "controller/engine_runtime.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/startup_context.hpp"
+#include "controller/handlers/ui_font.hpp"
 #include "controller/session_control.hpp"
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
@@ -318,6 +319,7 @@ int main(int argc, char** argv) {
     control->speak_route = true;
     controller::wire_session_control(window, control);
     handlers::register_handlers(window, handlers::context_from(*control, {history, {keys.doubao_api_key.has_value(), keys.gemini_api_key.has_value(), keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()}, virtual_mic_opened, microphone.has_value()}));
+    handlers::apply_ui_font(window);
 
     auto runtime = controller::EngineRuntime::start(session, startup::meeting_transport_flag() ? 2 : 1);
     if (!runtime) fatal(runtime.error().message);
