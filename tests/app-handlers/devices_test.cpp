@@ -225,3 +225,32 @@ TEST_F(Devices, RefreshSendsANewSerialAndKeepsAResultStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace handler_test;
+
+TEST(ListenSourceRequests, PublishBeforeSendingUnderGrowingGenerations) {
+    auto [sender, receiver] = make_channel<handlers::ListenSourceRequest>();
+    std::vector<std::pair<std::uint64_t, std::size_t>> published;  // generation, requests queued then
+    handlers::SourceControlSender control{sender, {}};
+    control.publish = [&](const handlers::ListenSource&, std::uint64_t g) { published.emplace_back(g, receiver.size()); };
+    EXPECT_EQ(handlers::request_listen_source(control, handlers::ListenSource::system()).value(), 1u);
+    EXPECT_EQ(handlers::request_listen_source(control, handlers::ListenSource::off()).value(), 2u);
+    EXPECT_EQ(published, (std::vector<std::pair<std::uint64_t, std::size_t>>{{1, 0}, {2, 1}}));
+    receiver.close();
+    const auto closed = handlers::request_listen_source(control, handlers::ListenSource::off());
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error(), "source control worker closed");
+    EXPECT_EQ(control.selection_generation->load(), 3u) << "a refused request still used its generation";
+}
+
+TEST(ListenSourceRequests, ReleaseWithoutWorkersOnlyDisarmsAndResetsTheTexts) {
+    handlers::HandlerContext ctx;
+    ctx.speak_restart = {true, 1};
+    ctx.listen_restart = {true, 1};
+    handlers::release_audio_inputs(ctx, ui::MainWindowWeak{});
+    EXPECT_FALSE(ctx.speak_restart.pending || ctx.listen_restart.pending);
+}
+
+}  // namespace
