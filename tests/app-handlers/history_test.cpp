@@ -33,6 +33,7 @@ protected:
         ctx->downloads_dir = folder / "Downloads";
         w().window()->setProperty("session_search_text", QString());
         w().set_archive_session_id(QString());
+        w().set_session_list_rows({});
         handlers::register_history_handlers(w(), ctx);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -59,6 +60,7 @@ protected:
 };
 
 TEST_F(History, ListsShowFiveRecentRowsAndTheMatchingOnes) {
+    EXPECT_EQ(ids_of("session_list_rows").size(), 7u) << "filled when the handlers were registered";
     w().invoke_search_sessions(QStringLiteral("  CHARLIE "));
     EXPECT_EQ(ids_of("recent_session_rows").size(), 5u);
     EXPECT_EQ(ids_of("recent_session_rows").front(), ids.back()) << "newest first";

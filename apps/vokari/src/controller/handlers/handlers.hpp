@@ -14,7 +14,7 @@ namespace vokari::handlers {
 void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
 // Microphone, output, volume, direction, listen source, refresh and cable actions.
 void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
-// Open, search, delete, export and finish of archived sessions.
+// Open, search, delete, export and finish of archived sessions; fills the lists once.
 void register_history_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
 // Clipboard copy and the API-key guide.
 void register_misc_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);

@@ -126,6 +126,8 @@ void register_history_handlers(const ui::MainWindow& window, std::shared_ptr<Han
     window.on_finish_archive_session([weak, ctx] {
         if (auto w = weak.upgrade()) finish_archive_session(*w, *ctx);
     });
+    // The lists show the history from the start, not only after the first action.
+    if (ctx->history) search_sessions(window, *ctx, window.get_session_search_text().toStdString());
 }
 
 }  // namespace vokari::handlers
