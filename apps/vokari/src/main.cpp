@@ -28,6 +28,9 @@
 #include "controller/listen_source_control.hpp"
 #include "controller/meeting_language_control.hpp"
 #include "controller/registrations.hpp"
+#include "controller/handlers/handlers.hpp"
+#include "controller/handlers/startup_context.hpp"
+#include "controller/handlers/ui_font.hpp"
 #include "controller/session_control.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/ui_timers.hpp"
@@ -413,6 +416,16 @@ int main(int argc, char** argv) {
         {virtual_mic_queue, listen_queue},
         virtual_mic ? std::function<audio::VirtualMicStatus()>([&virtual_mic] { return virtual_mic->status(); })
                     : nullptr});
+    // The session, device, history and other handlers come last: theirs are the full start and stop.
+    {
+        auto handler_context = handlers::context_from(*control, {history, {keys.doubao_api_key.has_value(), keys.gemini_api_key.has_value(), keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()}, virtual_mic_opened, microphone.has_value()});
+        handler_context->refresh_meeting_languages = [languages = std::weak_ptr(meeting_languages)] {
+            auto l = languages.lock();
+            return l ? l->refresh(true) : true;
+        };
+        handlers::register_handlers(window, handler_context);
+    }
+    handlers::apply_ui_font(window);
 
     auto runtime = controller::EngineRuntime::start(session, startup::meeting_transport_flag() ? 2 : 1);
     if (!runtime) fatal(runtime.error().message);

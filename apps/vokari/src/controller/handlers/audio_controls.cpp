@@ -1,0 +1,189 @@
+#include "controller/handlers/audio_controls.hpp"
+
+#include <fmt/format.h>
+
+#include "vokari/core/log.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
+
+namespace vokari::handlers {
+
+namespace {
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+}  // namespace
+
+std::uint64_t stop_meeting_direction(engine::SessionCommands& commands, engine::Direction direction) {
+    return commands.stop(direction);
+}
+
+Result<std::uint64_t, std::string> request_listen_source(const SourceControlSender& sender, ListenSource source) {
+    const std::uint64_t generation = sender.selection_generation->fetch_add(1) + 1;
+    // The state names the new selection before the worker can report on it.
+    if (sender.publish) sender.publish(source, generation);
+    if (!sender.requests.send(ListenSourceRequest{std::move(source), generation})) {
+        return Err(std::string(kSourceWorkerClosed));
+    }
+    return generation;
+}
+
+void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window) {
+    ctx.speak_restart.pending = false;
+    ctx.listen_restart.pending = false;
+    if (ctx.microphone) {
+        if (auto e = ctx.microphone(std::nullopt)) log::err("VOKARI_MIC stop failed: " + *e);
+    }
+    if (ctx.source_control) {
+        if (auto r = request_listen_source(*ctx.source_control, ListenSource::off()); !r) {
+            log::err("VOKARI_TAP stop failed: " + r.error());
+        }
+    }
+    if (auto w = window.upgrade()) {
+        w->set_mic_level(0.0);
+        w->set_mic_status_text(QStringLiteral("等待麦克风输入"));
+    }
+}
+
+std::optional<std::string> microphone_request_key(const DeviceChoice& choice) {
+    if (choice.kind != DeviceChoice::Kind::Device) return std::nullopt;
+    return "uid:" + choice.id;
+}
+
+bool is_startable(const ListenSource& source) {
+    using K = ListenSource::Kind;
+    return source.kind == K::Process || source.kind == K::MeetingBus || source.kind == K::System;
+}
+
+std::string listen_source_option_label(const ListenSource& source, bool english, bool hifi_ready) {
+    using K = ListenSource::Kind;
+    switch (source.kind) {
+        case K::Off:
+            return english ? "Off" : "关闭";
+        case K::MeetingBus:
+            if (english) {
+                return hifi_ready ? "Meeting speakers · Hi-Fi Cable (recommended)"
+                                  : "Meeting speakers · Hi-Fi Cable (not ready)";
+            }
+            return hifi_ready ? "会议扬声器 · Hi-Fi Cable（推荐）" : "会议扬声器 · Hi-Fi Cable（未就绪）";
+        case K::System:
+            return english ? "System audio (all apps)" : "系统声音（所有应用）";
+        case K::App:
+            return english ? "App not running · " + source.name : devices::listen_source_label(source);
+        case K::Process:
+            break;
+    }
+    return devices::listen_source_label(source);
+}
+
+bool microphone_choice_ready(const DeviceChoice& choice, bool session_active,
+                             const std::optional<std::string>& follower_key, bool follower_ready) {
+    if (choice.kind != DeviceChoice::Kind::Device) return false;
+    if (!session_active) return true;
+    return follower_ready && follower_key == "uid:" + choice.id;
+}
+
+std::string translate_device_label(std::string_view label, bool english) {
+    if (label.empty()) return {};
+    if (label == "关闭") return english ? "Off" : "关闭";
+    if (label == "系统默认" || label == "系统默认（未找到扬声器）" || starts_with(label, "系统默认 · ") ||
+        starts_with(label, "设备未连接 · ")) {
+        return english ? runtime_text::translate_runtime_text(label, true) : std::string(label);
+    }
+    return std::string(label);
+}
+
+std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool english) {
+    if (id.empty()) return english ? "Not configured" : "未配置";
+    for (const auto& [endpoint_id, name] : endpoints) {
+        if (endpoint_id == id) return name;
+    }
+    return (english ? "Device disconnected · " : "设备未连接 · ") + std::string(id);
+}
+
+void set_idle_status_text(const ui::MainWindow& window, const QString& text) {
+    if (window.get_session_active()) return;
+    const QString current = window.get_session_status_text();
+    if (current == QStringLiteral("已停止") || current == QStringLiteral("连接失败") ||
+        current == QStringLiteral("配置错误")) {
+        return;
+    }
+    window.set_session_status_text(text);
+}
+
+void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& audio) {
+    const bool english = window.get_english_ui();
+    QStringList microphones;
+    for (const auto& m : audio.microphones) {
+        microphones << qs(translate_device_label(devices::device_choice_label(m), english));
+    }
+    QStringList sources;
+    for (const auto& s : audio.listen_sources) {
+        sources << qs(listen_source_option_label(s, english, audio.meeting_bus_available));
+    }
+    QStringList outputs;
+    for (const auto& o : audio.outputs) outputs << qs(translate_device_label(o.label, english));
+    window.set_speak_input_devices(microphones);
+    window.set_listen_sources(sources);
+    window.set_voice_output_devices(outputs);
+    window.set_speak_input_index(audio.speak_input_index);
+    window.set_listen_source_index(audio.listen_source_index);
+    window.set_voice_output_index(audio.voice_output_index);
+    window.set_speak_input_ready(audio.speak_input_ready);
+    window.set_listen_source_ready(audio.listen_source_ready);
+    window.set_voice_output_ready(audio.voice_output_ready);
+}
+
+void apply_listen_output_label(const ui::MainWindow& window, const WindowsAudioRoutes& routes, bool english,
+                               const Endpoints& endpoints) {
+    window.set_speak_input_label(qs(endpoint_label(routes.speak_capture_id, endpoints, english)));
+    if (!routes.listen_render_id.empty() && window.get_meeting_bus_selected()) {
+        window.set_listen_source_label(qs(endpoint_label(routes.listen_render_id, endpoints, english)));
+    } else {
+        window.set_listen_source_label(english ? QStringLiteral("Your headphones · capture meeting app in Vokari")
+                                               : QStringLiteral("你的耳机 · 在 Vokari 中采集会议应用"));
+    }
+}
+
+void write_route_readiness(const ui::MainWindow& window, const AudioSelection& audio) {
+    window.set_speak_input_ready(audio.speak_input_ready);
+    window.set_listen_source_ready(audio.listen_source_ready);
+    window.set_voice_output_ready(audio.voice_output_ready);
+    window.set_routes_ready(audio.routes_ready());
+}
+
+void consume_restarts(HandlerContext& ctx) {
+    if (!ctx.commands) return;
+    const struct {
+        DirectionRestart& restart;
+        engine::Direction direction;
+        bool enabled;
+    } sides[] = {{ctx.speak_restart, engine::kSpeak, ctx.audio.speak_enabled()},
+                 {ctx.listen_restart, engine::kListen, ctx.audio.listen_enabled()}};
+    for (const auto& side : sides) {
+        if (!side.restart.pending) continue;
+        const auto& counter = ctx.commands->counters()[side.direction == engine::kSpeak ? 0 : 1];
+        if (counter->load() != side.restart.generation) {
+            side.restart.pending = false;
+            continue;
+        }
+        if (!side.enabled) continue;
+        const int provider = ctx.selected_provider->get();
+        const auto kind = static_cast<engine::ProviderKind>(provider >= 0 && provider < 4 ? provider : 0);
+        // Either the start went out or the generation moved on meanwhile: nothing is pending.
+        (void)ctx.commands->start(engine::StartRequest{ctx.language_direction->get(), side.direction, kind},
+                                  side.restart.generation);
+        side.restart.pending = false;
+    }
+}
+
+void save_or_log(HandlerContext& ctx, const Settings& settings) {
+    if (!ctx.save_settings) return;
+    if (auto e = ctx.save_settings(settings)) log::err("VOKARI_SETTINGS save failed: " + *e);
+}
+
+Result<std::uint64_t, std::string> request_audio_catalog(const AudioCatalogSender& sender) {
+    const std::uint64_t serial = sender.serial->fetch_add(1) + 1;
+    if (!sender.requests.send(serial)) return Err(std::string("audio catalog worker closed"));
+    return serial;
+}
+
+}  // namespace vokari::handlers

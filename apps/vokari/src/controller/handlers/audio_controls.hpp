@@ -1,0 +1,91 @@
+#pragma once
+// The small operations the meeting handlers share: stopping one direction, requesting a listen
+// source, releasing both inputs, the labels of the device pickers and mirroring the audio
+// choices into the window.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "audio_routes.hpp"
+#include "controller/handlers/handler_context.hpp"
+#include "vokari/core/result.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::handlers {
+
+using Endpoints = std::vector<std::pair<std::string, std::string>>;
+
+inline constexpr std::string_view kSourceWorkerClosed = "source control worker closed";
+inline constexpr std::string_view kNoSourceWorker = "对方来源工作线程不可用";
+inline constexpr std::string_view kNoMicrophoneWorker = "麦克风工作线程不可用";
+
+// Advances the direction's generation and sends its stop; an undelivered stop is dropped.
+std::uint64_t stop_meeting_direction(engine::SessionCommands& commands, engine::Direction direction);
+
+// Publishes the selection, then sends it under the next selection generation.
+Result<std::uint64_t, std::string> request_listen_source(const SourceControlSender& sender, ListenSource source);
+
+// Disarms both restarts, releases the microphone and the listen source, and resets the
+// microphone texts of a window that still exists.
+void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window);
+
+// "uid:" + id for a connected device, else nothing.
+std::optional<std::string> microphone_request_key(const DeviceChoice& choice);
+
+bool is_startable(const ListenSource& source);
+
+// The picker label of a listen source in the interface language.
+std::string listen_source_option_label(const ListenSource& source, bool english, bool hifi_ready);
+
+// Whether the chosen microphone counts as ready, given what its follower holds.
+bool microphone_choice_ready(const DeviceChoice& choice, bool session_active,
+                             const std::optional<std::string>& follower_key, bool follower_ready);
+
+// Device names pass unchanged; the application's own labels are translated.
+std::string translate_device_label(std::string_view label, bool english);
+
+// The display name of an endpoint, "未配置" for no id, or the disconnected label.
+std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool english);
+
+// Sets the status unless a session runs or it shows a result ("已停止", "连接失败", "配置错误").
+void set_idle_status_text(const ui::MainWindow& window, const QString& text);
+
+// The option lists, indexes and readiness of the record, written into the window.
+void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& audio);
+
+// The meeting-app hints: which devices to choose in the meeting application.
+void apply_listen_output_label(const ui::MainWindow& window, const WindowsAudioRoutes& routes, bool english,
+                               const Endpoints& endpoints);
+
+// Writes the readiness of both routes; `routes_ready` by the one rule.
+void write_route_readiness(const ui::MainWindow& window, const AudioSelection& audio);
+
+// Sends the start of each direction whose restart is pending once its route is ready again; a
+// restart whose generation was overtaken is dropped.
+void consume_restarts(HandlerContext& ctx);
+
+// Closes the open archive session unless it belongs to a venue (history locked by the caller).
+void close_meeting_archive(archive::ArchiveHistory& history, const std::function<void(const std::string&)>& on_error);
+
+// Runs a settings save, printing a failure; the new value stays in effect.
+void save_or_log(HandlerContext& ctx, const Settings& settings);
+
+// The newest result answering the current request, others dropped.
+template <class T>
+std::optional<T> take_newest_result(Receiver<std::pair<std::uint64_t, T>>& results, std::uint64_t current) {
+    std::optional<T> kept;
+    for (auto r = results.try_recv(); r; r = results.try_recv()) {
+        auto value = std::move(r).value();
+        if (value.first == current) kept = std::move(value.second);
+    }
+    return kept;
+}
+
+// Sends an empty detection request under the next serial; "audio catalog worker closed" when
+// the worker is gone.
+Result<std::uint64_t, std::string> request_audio_catalog(const AudioCatalogSender& sender);
+
+}  // namespace vokari::handlers

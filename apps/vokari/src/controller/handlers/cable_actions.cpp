@@ -1,0 +1,75 @@
+#include "controller/handlers/cable_actions.hpp"
+
+#include "cables/audio_setup.hpp"
+#include "vokari/cables/hifi_format.hpp"
+#include "vokari/core/guarded_thread.hpp"
+
+namespace vokari::handlers {
+
+namespace {
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+CommandResult refresh_cable_detection(Settings& settings, const CableSteps& steps) {
+    auto detected = steps.detect();
+    if (!detected) return detected.error().message;
+    const cables::CableDetection& detection = detected.value();
+    if (!detection.hifi.ready()) return std::string(kHifiCableNotReady);
+    settings.windows_audio.listen_render_id = detection.routes.listen_render_id;
+    settings.windows_audio.listen_capture_id = detection.routes.listen_capture_id;
+    settings.windows_hifi_default_applied = true;
+    settings.windows_meeting_speaker_default_applied = true;
+    if (steps.apply_routes) {
+        if (auto applied = steps.apply_routes(settings, detection); !applied) return applied.error();
+    }
+    if (steps.save) return steps.save(settings);
+    return std::nullopt;
+}
+
+CableSteps system_cable_steps(const HandlerContext& ctx) {
+    CableSteps steps;
+    steps.apply_routes = [](Settings& s, const cables::CableDetection& d) { return audio_setup::apply_audio_routes(s, d); };
+    steps.save = ctx.save_settings;
+    return steps;
+}
+
+void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
+    if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || w.get_audio_refreshing()) return;
+    w.set_start_pending(true);
+    w.set_audio_setup_running(true);
+    w.set_hifi_cable_busy(false);
+    w.set_audio_status_text(QString());
+    w.set_hifi_state_unchanged(false);
+    auto finish = [weak = w.as_weak(), ctx](CommandResult error) {
+        ui::post_to_ui([weak, error = std::move(error)] {
+            auto win = weak.upgrade();
+            if (!win) return;
+            win->set_start_pending(false);
+            win->set_audio_setup_running(false);
+            if (error) win->set_audio_status_text(qs(*error));
+            // The next detection shows the cable's new state.
+            win->invoke_refresh_audio_devices();
+        });
+    };
+    try {
+        spawn_guarded(
+            "vokari-hifi-setup",
+            [finish, settings = ctx->settings, save = ctx->save_settings] {
+                auto configured = cables::configure_hifi_cable();
+                if (!configured) return finish(configured.error().message);
+                auto s = settings->lock();
+                if (auto stored = audio_setup::store_audio_routes(*s, configured.value()); !stored) {
+                    return finish(stored.error());
+                }
+                finish(save ? save(*s) : std::nullopt);
+            },
+            [finish](const std::string& text) { finish(text); })
+            .detach();
+    } catch (const std::exception& e) {
+        w.set_start_pending(false);
+        w.set_audio_setup_running(false);
+        w.set_audio_status_text(qs(e.what()));
+    }
+}
+
+}  // namespace vokari::handlers

@@ -1,0 +1,31 @@
+#pragma once
+// Re-detecting the cables for the meeting-bus shortcut, and the Hi-Fi Cable's automatic set-up.
+#include <functional>
+#include <memory>
+
+#include "controller/handlers/handler_context.hpp"
+#include "vokari/cables/detection.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::handlers {
+
+inline constexpr std::string_view kHifiCableNotReady = "Hi-Fi Cable is not ready. Detect again and follow the setup guide.";
+
+struct CableSteps {
+    std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };
+    std::function<Result<void, std::string>(Settings&, const cables::CableDetection&)> apply_routes;
+    std::function<CommandResult(const Settings&)> save;
+};
+
+// Makes the ready Hi-Fi Cable the listen route in `settings` (locked by the caller), applies the
+// routes and saves; a failure's text.
+CommandResult refresh_cable_detection(Settings& settings, const CableSteps& steps);
+
+// The real steps, saving through the context's save.
+CableSteps system_cable_steps(const HandlerContext& ctx);
+
+// The run_hifi_setup handler: blocks the start and the other audio handlers while the
+// configuration runs on a worker of its own.
+void run_hifi_setup(const ui::MainWindow& window, const std::shared_ptr<HandlerContext>& ctx);
+
+}  // namespace vokari::handlers

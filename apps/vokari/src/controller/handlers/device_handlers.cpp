@@ -1,0 +1,204 @@
+// Microphone, output device, speaker volume, direction and listen-source choices, the device
+// refresh, and the cable actions that reach out of the program.
+#include <fmt/format.h>
+
+#include "controller/handlers/audio_controls.hpp"
+#include "controller/handlers/cable_actions.hpp"
+#include "controller/handlers/handlers.hpp"
+#include "vokari/core/log.hpp"
+
+// Qt last: its keyword macros would break the engine headers.
+#include <QQuickWindow>
+
+namespace vokari::handlers {
+
+namespace {
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+}  // namespace
+
+void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index) {
+    auto& audio = ctx.audio;
+    if (index < 0 || static_cast<std::size_t>(index) >= audio.microphones.size()) return;
+    const DeviceChoice choice = audio.microphones[static_cast<std::size_t>(index)];
+    const auto current = static_cast<std::size_t>(audio.speak_input_index);
+    if (current < audio.microphones.size() &&
+        devices::device_choice_key(audio.microphones[current]) == devices::device_choice_key(choice)) {
+        return;
+    }
+    const bool active = w.get_session_active();
+    CommandResult error;
+    if (ctx.microphone) {
+        // While idle the follower only lets go; the start opens the device.
+        error = ctx.microphone(active ? microphone_request_key(choice) : std::nullopt);
+    } else {
+        error = std::string(kNoMicrophoneWorker);
+    }
+    audio.speak_input_index = index;
+    audio.speak_input_ready = !active && choice.kind == DeviceChoice::Kind::Device && ctx.microphone;
+    {
+        auto s = ctx.settings->lock();
+        s->mic_source = devices::device_choice_key(choice);
+        save_or_log(ctx, *s);
+        if (error) w.set_session_error_text(qs(*error));
+        w.set_speak_input_text(qs("输入 " + devices::device_choice_label(choice)));
+        write_route_readiness(w, audio);
+    }
+}
+
+void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, int index) {
+    auto& audio = ctx.audio;
+    if (index < 0 || static_cast<std::size_t>(index) >= audio.outputs.size()) return;
+    const OutputOption choice = audio.outputs[static_cast<std::size_t>(index)];
+    const auto current = static_cast<std::size_t>(audio.voice_output_index);
+    if (current < audio.outputs.size() && audio.outputs[current].id == choice.id) return;
+    const CommandResult error =
+        ctx.listen_output ? ctx.listen_output(choice.id) : CommandResult(std::string("译声输出工作线程不可用"));
+    audio.voice_output_index = index;
+    audio.voice_output_ready = false;
+    auto s = ctx.settings->lock();
+    s->listen_output = choice.id;
+    save_or_log(ctx, *s);
+    w.set_voice_output_ready(false);
+    w.set_routes_ready(audio.routes_ready());
+    if (error) {
+        w.set_session_error_text(qs(*error));
+    } else {
+        w.set_session_status_text(QStringLiteral("正在切换译声播放设备"));
+    }
+}
+
+void set_speaker_volume(const ui::MainWindow& w, HandlerContext& ctx, int percent) {
+    const std::uint32_t clamped = percent < 1 ? 0u : percent > 100 ? 100u : static_cast<std::uint32_t>(percent);
+    if (ctx.listen_volume) ctx.listen_volume(clamped);
+    auto s = ctx.settings->lock();
+    s->speaker_volume = clamped;
+    if (!ctx.save_settings) return;
+    if (auto e = ctx.save_settings(*s)) w.set_session_error_text(qs("音量保存失败：" + *e));
+}
+
+void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
+    ctx.speak_restart.pending = false;
+    ctx.listen_restart.pending = false;
+    const bool en_zh = choice == 1;
+    ctx.language_direction->set(en_zh ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
+    {
+        auto s = ctx.settings->lock();
+        s->direction = en_zh ? "en-zh" : "zh-en";
+        save_or_log(ctx, *s);
+    }
+    end_meeting_session(w, ctx);
+    w.set_session_error_text(QString());
+    w.set_session_status_text(QStringLiteral("方向已更改"));
+}
+
+void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int index) {
+    auto& audio = ctx.audio;
+    if (w.get_start_pending()) {
+        w.set_listen_source_index(audio.listen_source_index);
+        return;
+    }
+    if (index < 0 || static_cast<std::size_t>(index) >= audio.listen_sources.size()) return;
+    const ListenSource choice = audio.listen_sources[static_cast<std::size_t>(index)];
+    const std::uint64_t g = ctx.commands ? stop_meeting_direction(*ctx.commands, engine::kListen) : 0;
+    const bool active = w.get_session_active();
+    const bool restart = active && is_startable(choice) && audio.voice_output_ready;
+    ctx.listen_restart = {restart, g};
+    CommandResult error;
+    if (ctx.source_control) {
+        auto r = request_listen_source(*ctx.source_control, restart ? choice : ListenSource::off());
+        if (!r) {
+            ctx.listen_restart.pending = false;
+            error = r.error();
+        }
+    } else {
+        error = std::string(kNoSourceWorker);
+        ctx.listen_restart.pending = false;
+    }
+    audio.listen_source_index = index;
+    audio.listen_source_ready = ctx.source_control && is_startable(choice) &&
+                                (choice.kind != ListenSource::Kind::MeetingBus || audio.meeting_bus_available) &&
+                                !active;
+    auto s = ctx.settings->lock();
+    s->listen_source = devices::listen_source_key(choice);
+    s->listen_source_user_selected = true;
+    s->windows_hifi_default_applied = true;
+    s->windows_meeting_speaker_default_applied = true;
+    w.set_meeting_bus_selected(choice.kind == ListenSource::Kind::MeetingBus);
+    apply_listen_output_label(w, s->windows_audio, w.get_english_ui(), ctx.endpoints());
+    save_or_log(ctx, *s);
+    w.set_listen_source_ready(audio.listen_source_ready);
+    w.set_routes_ready(audio.routes_ready());
+    if (!audio.routes_ready() && !ctx.speak_restart.pending && !ctx.listen_restart.pending) {
+        w.set_session_active(false);
+    }
+    if (error) {
+        w.set_session_error_text(qs(*error));
+    } else if (active && is_startable(choice)) {
+        w.set_session_status_text(QStringLiteral("正在连接对方音频来源"));
+    }
+}
+
+void use_meeting_bus_source(const ui::MainWindow& w, HandlerContext& ctx) {
+    if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || !w.get_hifi_cable_ready()) return;
+    CommandResult error;
+    {
+        auto s = ctx.settings->lock();
+        error = ctx.refresh_cable_detection ? ctx.refresh_cable_detection(*s)
+                                            : CommandResult(std::string(kHifiCableNotReady));
+    }
+    if (error) {
+        w.set_audio_status_text(qs(*error));
+        w.set_session_error_text(qs(*error));
+        return;
+    }
+    auto& audio = ctx.audio;
+    audio.meeting_bus_available = true;
+    std::size_t n = 0;
+    while (n < audio.listen_sources.size() && audio.listen_sources[n].kind != ListenSource::Kind::MeetingBus) ++n;
+    if (n == audio.listen_sources.size()) audio.listen_sources.push_back(ListenSource::meeting_bus());
+    refresh_device_pickers(w, audio);
+    w.set_listen_source_index(static_cast<int>(n));
+    w.invoke_select_listen_source(static_cast<int>(n));
+}
+
+void refresh_audio_devices(const ui::MainWindow& w, HandlerContext& ctx) {
+    std::string error = "音频列表工作线程不可用";
+    if (ctx.audio_catalog) {
+        auto r = request_audio_catalog(*ctx.audio_catalog);
+        if (r) {
+            w.set_audio_refreshing(true);
+            w.set_audio_status_text(QString());
+            set_idle_status_text(w, QStringLiteral("正在刷新音频设备"));
+            return;
+        }
+        error = r.error();
+    }
+    w.set_audio_refreshing(false);
+    w.set_audio_refresh_requested(false);
+    w.set_audio_refresh_text(qs(error));
+    w.set_audio_status_text(qs(error));
+    w.set_session_error_text(qs(error));
+}
+
+void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    const auto with = [weak, ctx](auto body) {
+        return [weak, ctx, body](auto... args) {
+            if (auto w = weak.upgrade()) body(*w, *ctx, args...);
+        };
+    };
+    window.on_select_speak_input(with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_speak_input(w, c, i); }));
+    window.on_select_voice_output_device(
+        with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_voice_output_device(w, c, i); }));
+    window.on_set_speaker_volume(with([](const ui::MainWindow& w, HandlerContext& c, int p) { set_speaker_volume(w, c, p); }));
+    window.on_swap_direction(with([](const ui::MainWindow& w, HandlerContext& c, int d) { swap_direction(w, c, d); }));
+    window.on_select_listen_source(
+        with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_listen_source(w, c, i); }));
+    window.on_use_meeting_bus_source(with([](const ui::MainWindow& w, HandlerContext& c) { use_meeting_bus_source(w, c); }));
+    window.on_run_hifi_setup([weak, ctx] {
+        if (auto w = weak.upgrade()) run_hifi_setup(*w, ctx);
+    });
+    window.on_refresh_audio_devices(with([](const ui::MainWindow& w, HandlerContext& c) { refresh_audio_devices(w, c); }));
+}
+
+}  // namespace vokari::handlers

@@ -1,0 +1,139 @@
+#pragma once
+// What the window's meeting, device and history handlers share: the UI-thread records of the
+// audio choices and pending restarts, and the handles of the workers they command. Each worker
+// handle may be empty when start-up could not create it; the handlers then show a text.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devices/choices.hpp"
+#include "devices/listen_source.hpp"
+#include "session/session_texts.hpp"
+#include "settings.hpp"
+#include "vokari/archive/shared_history.hpp"
+#include "vokari/core/channel.hpp"
+#include "vokari/engine/commands.hpp"
+
+namespace vokari::handlers {
+
+using devices::DeviceChoice;
+using devices::ListenSource;
+using devices::OutputOption;
+
+// A direction to start again once its route reports ready.
+struct DirectionRestart {
+    bool pending = false;
+    std::uint64_t generation = 0;
+};
+
+// The three device choices and the readiness of both routes. UI thread only.
+struct AudioSelection {
+    std::vector<DeviceChoice> microphones;
+    std::vector<ListenSource> listen_sources;
+    std::vector<OutputOption> outputs;
+    int speak_input_index = 0;
+    int listen_source_index = 0;
+    int voice_output_index = 0;
+    bool meeting_bus_available = false;
+    bool speak_input_ready = false;
+    bool listen_source_ready = false;
+    bool virtual_mic_ready = false;
+    bool voice_output_ready = false;
+
+    bool speak_enabled() const { return virtual_mic_ready && speak_input_ready; }
+    bool listen_enabled() const { return listen_source_ready && voice_output_ready; }
+    bool routes_ready() const { return speak_enabled() || listen_enabled(); }
+};
+
+struct ListenSourceRequest {
+    ListenSource source;
+    std::uint64_t generation = 0;
+};
+
+// The handlers' end of the "vokari-source-control" worker.
+struct SourceControlSender {
+    Sender<ListenSourceRequest> requests;
+    // Publishes (source, generation) as the not-yet-ready selection before the request goes out.
+    std::function<void(const ListenSource&, std::uint64_t)> publish;
+    std::shared_ptr<std::atomic<std::uint64_t>> selection_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+};
+
+// The handlers' end of the "vokari-audio-catalog" worker; a request carries nothing.
+struct AudioCatalogSender {
+    Sender<std::uint64_t> requests;
+    std::shared_ptr<std::atomic<std::uint64_t>> serial = std::make_shared<std::atomic<std::uint64_t>>(0);
+};
+
+// A worker command's failure text, or nothing.
+using CommandResult = std::optional<std::string>;
+
+// The start admission: 255 allows the start; 0 client too old, 1 sign-in required, 2 pricing
+// unavailable, 3 balance too low, 5 personal key missing.
+inline constexpr std::uint8_t kAdmissionAllowed = 255;
+
+struct AccountSnapshot {
+    std::string user_id;
+};
+
+struct HandlerContext {
+    engine::SessionCommands* commands = nullptr;  // outlives the window's handlers
+    SharedSettings settings;
+    std::shared_ptr<engine::Shared<api::LanguageDirection>> language_direction =
+        std::make_shared<engine::Shared<api::LanguageDirection>>();
+    std::shared_ptr<engine::Shared<int>> selected_provider = std::make_shared<engine::Shared<int>>(0);
+    // One key presence per provider, in provider order.
+    std::shared_ptr<engine::Shared<std::array<bool, 4>>> provider_keys =
+        std::make_shared<engine::Shared<std::array<bool, 4>>>();
+    std::shared_ptr<engine::Shared<bool>> personal_key_mode = std::make_shared<engine::Shared<bool>>(true);
+    archive::SharedHistory history;  // empty: no history this run
+
+    // Checks, resolves and saves the meeting languages; false when they are unusable (the check
+    // wrote its own message).
+    std::function<bool()> refresh_meeting_languages = [] { return true; };
+    // The signed-in account, or nothing.
+    std::function<std::optional<AccountSnapshot>()> account_snapshot = [] { return std::nullopt; };
+    // (snapshot, personal, provider index, has key) -> admission code.
+    std::function<std::uint8_t(const std::optional<AccountSnapshot>&, bool, int, bool)> admission;
+
+    // The microphone follower: an optional device key ("uid:..."), none to release.
+    std::function<CommandResult(std::optional<std::string>)> microphone;
+    std::optional<SourceControlSender> source_control;
+    // The listen-output follower: "default" or "uid:" + id.
+    std::function<CommandResult(std::string)> listen_output;
+    // The listen-output queue's volume in percent.
+    std::function<void(std::uint32_t)> listen_volume;
+    std::optional<AudioCatalogSender> audio_catalog;
+    // Reads the followers' states into the record before pending restarts are looked at.
+    std::function<void(AudioSelection&)> poll_followers;
+    // The endpoint list the meeting-app hints are looked up in: (id, display name).
+    std::function<std::vector<std::pair<std::string, std::string>>()> endpoints = [] {
+        return std::vector<std::pair<std::string, std::string>>{};
+    };
+    // Re-detects the cables and applies the Hi-Fi Cable as the meeting bus (settings locked by
+    // the caller); a failure's text.
+    std::function<CommandResult(Settings&)> refresh_cable_detection;
+    std::function<CommandResult(const Settings&)> save_settings = [](const Settings& s) -> CommandResult {
+        auto r = vokari::settings::save_settings(s);
+        if (!r) return r.error().message;
+        return std::nullopt;
+    };
+
+    std::filesystem::path downloads_dir;
+    std::optional<std::string> service_base_url;
+    // Opens an address in the system browser; a failure's text.
+    std::function<CommandResult(const std::string&)> open_in_browser;
+
+    // UI-thread state.
+    AudioSelection audio;
+    DirectionRestart speak_restart;
+    DirectionRestart listen_restart;
+    app::SessionClock clock;
+};
+
+}  // namespace vokari::handlers

@@ -1,0 +1,67 @@
+#pragma once
+// The window's handlers of a meeting translation, its devices and its session history. One
+// shared context holds what they command; registering replaces any earlier handler.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "controller/handlers/handler_context.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::handlers {
+
+// start_translation, stop_translation, stop_direction and the restart poll (250 ms).
+void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+// Microphone, output, volume, direction, listen source, refresh and cable actions.
+void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+// Open, search, delete, export and finish of archived sessions; fills the lists once.
+void register_history_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+// Clipboard copy and the API-key guide.
+void register_misc_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+
+// All of the above.
+void register_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+
+// The handlers' bodies, for the registration above and the tests.
+void start_translation(const ui::MainWindow& window, HandlerContext& ctx);
+void stop_translation(const ui::MainWindowWeak& window, HandlerContext& ctx);
+void stop_direction(const ui::MainWindowWeak& window, HandlerContext& ctx, bool speak);
+
+// Ends a running meeting for a changed setting (mode, provider, voice, direction) or a
+// sign-out: both directions stopped, inputs released, restarts disarmed, the record closed.
+void end_meeting_session(const ui::MainWindow& window, HandlerContext& ctx);
+
+// Shows a failure notice once per key ("meeting:{speak}:{listen}" for a meeting).
+void show_session_error(const ui::MainWindow& window, std::string_view key, std::string_view message);
+
+// "Doubao AST 2.0 · 个人 API" and the languages label of an archived meeting.
+std::string archive_provider_label(int provider, bool personal);
+std::string archive_languages_label(int provider, const api::LanguageDirection& direction, bool english);
+
+// Stand-in admission while no account service is wired: personal keys need the provider's key,
+// the managed service needs a signed-in account.
+std::uint8_t default_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
+                               bool has_key);
+
+void select_speak_input(const ui::MainWindow& window, HandlerContext& ctx, int index);
+void select_voice_output_device(const ui::MainWindow& window, HandlerContext& ctx, int index);
+void set_speaker_volume(const ui::MainWindow& window, HandlerContext& ctx, int percent);
+void swap_direction(const ui::MainWindow& window, HandlerContext& ctx, int choice);
+void select_listen_source(const ui::MainWindow& window, HandlerContext& ctx, int index);
+void use_meeting_bus_source(const ui::MainWindow& window, HandlerContext& ctx);
+void refresh_audio_devices(const ui::MainWindow& window, HandlerContext& ctx);
+
+// Fills the usage, recent and filtered session lists (history locked by the caller).
+void refresh_archive_list(const ui::MainWindow& window, const archive::ArchiveHistory& history,
+                          std::string_view search);
+void show_archive_session(const ui::MainWindow& window, const archive::ArchiveHistory& history, std::string_view id);
+void open_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
+void search_sessions(const ui::MainWindow& window, HandlerContext& ctx, std::string_view text);
+void delete_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
+void export_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
+void finish_archive_session(const ui::MainWindow& window, HandlerContext& ctx);
+
+void copy_text(const ui::MainWindow& window, const QString& text);
+void open_api_key_guide(const ui::MainWindow& window, HandlerContext& ctx, int service);
+
+}  // namespace vokari::handlers

@@ -1,0 +1,133 @@
+// The session history: the lists, the detail view of one session, delete, export and the
+// finish of the open session. Every handler holds the history's lock until the window shows
+// the result.
+
+#include "controller/handlers/audio_controls.hpp"
+#include "controller/handlers/handlers.hpp"
+#include "vokari/archive/srt.hpp"
+#include "vokari/core/log.hpp"
+
+// Qt last: its keyword macros would break the engine headers.
+#include <QQuickWindow>
+#include <QTimer>
+
+namespace vokari::handlers {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::vector<ui::SessionListRow> to_window(const std::vector<archive::SessionListRow>& rows) {
+    std::vector<ui::SessionListRow> out;
+    out.reserve(rows.size());
+    for (const auto& r : rows) out.push_back({qs(r.day_label), qs(r.id), qs(r.summary), qs(r.title), r.first_of_day});
+    return out;
+}
+
+// Shows a delete or export result, cleared after 1.8 s unless something else replaced it.
+void show_archive_status(const ui::MainWindow& w, const QString& text) {
+    w.set_archive_status_text(text);
+    QTimer::singleShot(1800, w.window(), [weak = w.as_weak(), text] {
+        auto win = weak.upgrade();
+        if (win && win->get_archive_status_text() == text) win->set_archive_status_text(QString());
+    });
+}
+
+}  // namespace
+
+void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view search) {
+    const bool english = w.get_english_ui();
+    std::vector<ui::UsageRow> usage;
+    for (const auto& r : archive::usage_rows(history.sessions, english)) {
+        if (usage.size() == archive::kMaxUsageRows) break;
+        usage.push_back({qs(r.summary_text), qs(r.time_text), qs(r.detail_text), qs(r.total_text)});
+    }
+    w.set_usage_rows(usage);
+    auto recent = history.list_rows("", english);
+    if (recent.size() > 5) recent.resize(5);
+    w.set_recent_session_rows(to_window(recent));
+    w.set_session_list_rows(to_window(history.list_rows(search, english)));
+}
+
+void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view id) {
+    const archive::Session* session = history.find(id);
+    if (!session) return;
+    const bool english = w.get_english_ui();
+    w.set_archive_session_id(qs(id));
+    w.set_archive_detail_text(qs(archive::session_title(*session, english)));
+    w.set_archive_time_text(qs(archive::session_list_label(*session, english, true)));
+    w.set_archive_pair_en_zh(session->direction == "en-zh" || session->direction.starts_with("English"));
+    std::vector<ui::ArchiveCaptionRow> rows;
+    for (const auto& c : archive::caption_rows(*session)) {
+        rows.push_back({qs(c.original), qs(c.from_language), qs(c.to_language), qs(c.time_text), qs(c.translation),
+                        c.mine, c.venue});
+    }
+    w.set_archive_caption_rows(rows);
+    w.set_archive_status_text(QString());
+}
+
+void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::string_view id) {
+    if (!ctx.history) return;
+    auto guard = archive::lock_history(*ctx.history);
+    show_archive_session(w, *guard, id);
+}
+
+void search_sessions(const ui::MainWindow& w, HandlerContext& ctx, std::string_view text) {
+    if (!ctx.history) return;
+    auto guard = archive::lock_history(*ctx.history);
+    refresh_archive_list(w, *guard, text);
+}
+
+void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::string_view id) {
+    if (!ctx.history) return;
+    const bool english = w.get_english_ui();
+    auto guard = archive::lock_history(*ctx.history);
+    if (auto deleted = archive::delete_session(*guard, id); !deleted) {
+        w.set_archive_status_text(qs((english ? "Delete failed: " : "删除失败：") + deleted.error().message));
+        return;
+    }
+    w.set_archive_session_id(QString());
+    w.set_archive_caption_rows({});
+    refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+    show_archive_status(w, english ? QStringLiteral("Record deleted") : QStringLiteral("已删除这条记录"));
+}
+
+void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::string_view id) {
+    if (!ctx.history) return;
+    const bool english = w.get_english_ui();
+    auto guard = archive::lock_history(*ctx.history);
+    auto written = archive::session_to_srt(*guard, id, ctx.downloads_dir);
+    if (!written) {
+        w.set_archive_status_text(qs((english ? "Export failed: " : "导出失败：") + written.error().message));
+        return;
+    }
+    show_archive_status(w, qs((english ? "Exported to " : "已导出到 ") + written.value().string()));
+}
+
+void finish_archive_session(const ui::MainWindow& w, HandlerContext& ctx) {
+    release_audio_inputs(ctx, w.as_weak());
+    if (!ctx.history) return;
+    auto guard = archive::lock_history(*ctx.history);
+    close_meeting_archive(*guard, [](const std::string& e) { log::err("VOKARI_ARCHIVE session finish failed: " + e); });
+    refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+}
+
+void register_history_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    const auto with_text = [weak, ctx](void (*body)(const ui::MainWindow&, HandlerContext&, std::string_view)) {
+        return [weak, ctx, body](const QString& text) {
+            if (auto w = weak.upgrade()) body(*w, *ctx, text.toStdString());
+        };
+    };
+    window.on_open_archive_session(with_text(open_archive_session));
+    window.on_search_sessions(with_text(search_sessions));
+    window.on_delete_archive_session(with_text(delete_archive_session));
+    window.on_export_archive_session(with_text(export_archive_session));
+    window.on_finish_archive_session([weak, ctx] {
+        if (auto w = weak.upgrade()) finish_archive_session(*w, *ctx);
+    });
+    // The lists show the history from the start, not only after the first action.
+    if (ctx->history) search_sessions(window, *ctx, window.get_session_search_text().toStdString());
+}
+
+}  // namespace vokari::handlers

@@ -1,0 +1,106 @@
+// Clipboard copy, the API-key guide, the virtual cable installer and the Sound control panel.
+
+#include "cables/driver_setup.hpp"
+#include "cables/preflight.hpp"
+#include "controller/handlers/handlers.hpp"
+#include "vokari/core/guarded_thread.hpp"
+#include "vokari/core/log.hpp"
+
+// Qt last: its keyword macros would break the engine headers.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QTimer>
+
+namespace vokari::handlers {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+void install_virtual_cable(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
+    if (w.get_cable_installing()) return;
+    w.set_cable_installing(true);
+    w.set_driver_install_dialog_open(false);
+    w.set_session_status_text(QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
+    // The installer is awaited without a bound; only its outcome comes back to the window.
+    auto finish = [weak = w.as_weak()](Result<audio_setup::DriverSetupOutcome, std::string> outcome) {
+        ui::post_to_ui([weak, outcome = std::move(outcome)] {
+            auto win = weak.upgrade();
+            if (!win) return;
+            win->set_cable_installing(false);
+            if (!outcome) {
+                win->set_session_error_text(qs(outcome.error()));
+                return;
+            }
+            // 3010: installed, and Windows must restart before the devices appear.
+            if (outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
+                win->set_session_status_text(qs(audio_setup::kRestartNotice));
+            }
+            win->invoke_refresh_audio_devices();
+        });
+    };
+    try {
+        spawn_guarded(
+            "vokari-driver-setup",
+            [settings = ctx->settings, finish] {
+                audio_setup::DriverSetupOptions options;
+                options.installer_sha256 = audio_setup::built_installer_sha256();
+                finish(audio_setup::launch_driver_setup(settings, options));
+            },
+            [finish](const std::string& text) { finish(Err(text)); })
+            .detach();
+    } catch (const std::exception& e) {
+        w.set_cable_installing(false);
+        w.set_session_error_text(qs(e.what()));
+    }
+}
+
+}  // namespace
+
+void copy_text(const ui::MainWindow& w, const QString& text) {
+    bool copied = false;
+    if (auto* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(text);
+        copied = clipboard->text() == text;
+    }
+    const bool english = w.get_english_ui();
+    w.set_toast_text(copied ? (english ? QStringLiteral("Copied") : QStringLiteral("已复制"))
+                            : (english ? QStringLiteral("Copy failed") : QStringLiteral("复制失败")));
+    QTimer::singleShot(2000, w.window(), [weak = w.as_weak()] {
+        if (auto win = weak.upgrade()) win->set_toast_text(QString());
+    });
+}
+
+void open_api_key_guide(const ui::MainWindow& w, HandlerContext& ctx, int service) {
+    std::string error = "服务网页地址无效";
+    if (ctx.service_base_url) {
+        if (auto url = app::api_keys_guide_url(*ctx.service_base_url, service, w.get_english_ui())) {
+            const CommandResult opened =
+                ctx.open_in_browser ? ctx.open_in_browser(*url) : CommandResult(std::string("no browser"));
+            if (!opened) return;
+            error = *opened;
+        }
+    }
+    w.set_key_guide_error_text(qs(error));
+}
+
+void register_misc_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    window.on_copy_text([weak](const QString& text) {
+        if (auto w = weak.upgrade()) copy_text(*w, text);
+    });
+    window.on_open_api_key_guide([weak, ctx](int service) {
+        if (auto w = weak.upgrade()) open_api_key_guide(*w, *ctx, service);
+    });
+    window.on_install_virtual_cable([weak, ctx] {
+        if (auto w = weak.upgrade()) install_virtual_cable(*w, ctx);
+    });
+    window.on_open_sound_control_panel([weak] {
+        auto w = weak.upgrade();
+        if (!w) return;
+        if (auto r = audio_setup::open_sound_control_panel(); !r) w->set_audio_status_text(qs(r.error()));
+    });
+}
+
+}  // namespace vokari::handlers

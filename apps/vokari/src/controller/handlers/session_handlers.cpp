@@ -1,0 +1,283 @@
+// Start and stop of a meeting translation: the start arms each enabled direction (a stop under
+// a new generation, a pending restart, its input requested); the restart poll sends the start
+// once the direction's route reports ready again.
+#include <fmt/format.h>
+
+#include "controller/handlers/audio_controls.hpp"
+#include "controller/handlers/handlers.hpp"
+#include "session/session_errors.hpp"
+#include "vokari/api/languages.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/providers/redact.hpp"
+
+// Qt last: its keyword macros would break the engine headers.
+#include <QQuickWindow>
+#include <QTimer>
+
+namespace vokari::handlers {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+constexpr std::string_view kProviderLabels[] = {"Doubao AST 2.0", "gemini-3.5-live-translate-preview",
+                                                "gpt-realtime-translate", "qwen3.8-livetranslate-flash-realtime"};
+
+std::string native_name(std::string_view code) {
+    if (const auto* l = api::find_speech_language(code)) return std::string(l->native_name);
+    return std::string(code);
+}
+
+// The admission's refusal: its text, then what else it asks of the window.
+void refuse_admission(const ui::MainWindow& w, std::uint8_t code) {
+    w.set_session_active(false);
+    w.set_session_status_text(QStringLiteral("准备就绪"));
+    switch (code) {
+        case 0:
+            w.set_session_error_text(QStringLiteral("请先升级 Vokari 客户端"));
+            w.set_update_available(true);
+            break;
+        case 1:
+            w.set_session_error_text(QStringLiteral("需要登录"));
+            w.set_ready_to_start(true);
+            w.invoke_load_sign_in_options();
+            break;
+        case 2:
+            w.set_session_error_text(QStringLiteral("所选模型价格暂不可用"));
+            break;
+        case 3:
+            w.set_session_error_text(QStringLiteral("余额不足"));
+            w.invoke_open_account_settings();
+            w.set_account_notice(QStringLiteral("余额不足，请前往网页充值"));
+            w.invoke_sync_account();
+            break;
+        case 5:
+            w.set_session_error_text(QStringLiteral("请配置个人密钥"));
+            w.set_low_balance(true);
+            break;
+        default:
+            w.set_session_error_text(QStringLiteral("需要登录"));
+            break;
+    }
+}
+
+// Begins the archive session of the start and makes it the engine's archive context.
+void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, int provider, bool personal,
+                   const api::LanguageDirection& direction) {
+    ctx.commands->set_archive_context(std::nullopt);
+    if (!ctx.history) return;
+    const std::string provider_label = archive_provider_label(provider, personal);
+    const std::string languages = archive_languages_label(provider, direction, w.get_english_ui());
+    const auto speak = direction.speak();
+    const auto listen = direction.listen();
+    auto guard = archive::lock_history(*ctx.history);
+    auto& history = *guard;
+    const auto begun = provider == 3 ? archive::begin_meeting_session_both(history, provider_label, languages,
+                                                                           speak.source, speak.target,
+                                                                           listen.source, listen.target)
+                                     : archive::begin_meeting_session(history, provider_label, languages,
+                                                                      speak.source, speak.target);
+    if (!begun) {
+        log::err("VOKARI_ARCHIVE begin failed: " + begun.error().message);
+        w.set_archive_status_text(qs("保存会话失败：" + begun.error().message));
+        return;
+    }
+    ctx.commands->set_archive_context(history.open_session_id);
+}
+
+}  // namespace
+
+void close_meeting_archive(archive::ArchiveHistory& history, const std::function<void(const std::string&)>& on_error) {
+    if (!history.open_session_id) return;
+    if (const auto* open = history.find(*history.open_session_id); open && open->mode == "venue") return;
+    if (auto closed = history.close_open_session(); !closed) on_error(closed.error().message);
+}
+
+std::string archive_provider_label(int provider, bool personal) {
+    const int p = provider >= 0 && provider < 4 ? provider : 0;
+    return fmt::format("{} · {}", kProviderLabels[p], personal ? "个人 API" : "Vokari 服务");
+}
+
+std::string archive_languages_label(int provider, const api::LanguageDirection& direction, bool english) {
+    const auto speak = direction.speak();
+    if (provider == 3) {
+        const auto listen = direction.listen();
+        return fmt::format("{} → {} / {} → {}", api::language_or_code(speak.source, english),
+                           api::language_or_code(speak.target, english), api::language_or_code(listen.source, english),
+                           api::language_or_code(listen.target, english));
+    }
+    return fmt::format("{} ⇄ {}", native_name(speak.source), native_name(speak.target));
+}
+
+std::uint8_t default_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
+                               bool has_key) {
+    (void)provider;
+    if (personal) return has_key ? kAdmissionAllowed : 5;
+    return snapshot ? kAdmissionAllowed : 1;
+}
+
+void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
+    if (!ctx.commands) return;
+    if (w.get_start_pending() || w.get_hifi_guide_open()) {
+        w.set_session_active(false);
+        return;
+    }
+    if (w.get_venue_live()) {
+        w.set_session_active(false);
+        w.set_session_error_text(QStringLiteral("请先停止会场口译"));
+        return;
+    }
+    if (ctx.refresh_meeting_languages && !ctx.refresh_meeting_languages()) {
+        w.set_session_active(false);
+        return;
+    }
+    const int selected = ctx.selected_provider->get();
+    const int provider = selected >= 0 && selected < 4 ? selected : 0;
+    const bool has_key = ctx.provider_keys->get()[static_cast<std::size_t>(provider)];
+    const auto snapshot = ctx.account_snapshot ? ctx.account_snapshot() : std::nullopt;
+    bool personal = ctx.personal_key_mode->get();
+    if (snapshot) {
+        {
+            auto s = ctx.settings->lock();
+            personal = s->access_mode_user_selected && s->access_mode == "personal_key";
+        }
+        ctx.personal_key_mode->set(personal);
+    }
+    w.set_managed_service(!personal);
+    const auto decide = ctx.admission ? ctx.admission : default_admission;
+    if (const std::uint8_t code = decide(snapshot, personal, provider, has_key); code != kAdmissionAllowed) {
+        refuse_admission(w, code);
+        return;
+    }
+
+    w.set_session_error_text(QString());
+    ctx.clock.started.reset();
+    w.set_session_started(false);
+    w.set_session_elapsed_text(QStringLiteral("00:00"));
+
+    const api::LanguageDirection direction = ctx.language_direction->get();
+    const bool speak = ctx.audio.speak_enabled();
+    const bool listen = ctx.audio.listen_enabled();
+    const auto& mics = ctx.audio.microphones;
+    const auto mic_index = static_cast<std::size_t>(ctx.audio.speak_input_index);
+    const std::optional<std::string> mic_request =
+        mic_index < mics.size() ? microphone_request_key(mics[mic_index]) : std::nullopt;
+    const auto& sources = ctx.audio.listen_sources;
+    const auto source_index = static_cast<std::size_t>(ctx.audio.listen_source_index);
+    const ListenSource source_request = source_index < sources.size() ? sources[source_index] : ListenSource::off();
+
+    ctx.commands->set_directions({speak, listen});
+    if (!speak && !listen) return;
+
+    begin_archive(w, ctx, provider, personal, direction);
+    w.set_caption_rows({});
+    w.set_caption_text_lines({});
+    w.set_session_title(QString());
+
+    const auto fail = [&](const std::string& text) {
+        w.invoke_stop_translation();
+        w.set_session_active(false);
+        w.set_session_error_text(qs(text));
+    };
+    if (speak) {
+        const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
+        ctx.speak_restart = {true, g};
+        ctx.audio.speak_input_ready = false;
+        const CommandResult sent =
+            ctx.microphone ? ctx.microphone(mic_request) : CommandResult(std::string(kNoMicrophoneWorker));
+        if (sent) return fail(*sent);
+    }
+    if (listen) {
+        const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kListen);
+        ctx.listen_restart = {true, g};
+        ctx.audio.listen_source_ready = false;
+        if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
+        if (auto r = request_listen_source(*ctx.source_control, source_request); !r) return fail(r.error());
+    }
+}
+
+void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
+    if (auto w = weak.upgrade()) {
+        w->set_route_text(QString());
+        w->invoke_cancel_audio_preparation();
+    }
+    ctx.clock.started.reset();
+    ctx.speak_restart.pending = false;
+    ctx.listen_restart.pending = false;
+    if (ctx.commands) {
+        stop_meeting_direction(*ctx.commands, engine::kSpeak);
+        stop_meeting_direction(*ctx.commands, engine::kListen);
+    }
+    release_audio_inputs(ctx, weak);
+    auto w = weak.upgrade();
+    if (!w) return;
+    w->set_session_started(false);
+    w->set_session_elapsed_text(QStringLiteral("00:00"));
+    w->set_session_status_text(QStringLiteral("已停止"));
+    if (!ctx.history) return;
+    auto guard = archive::lock_history(*ctx.history);
+    close_meeting_archive(*guard, [&](const std::string& error) {
+        w->set_archive_status_text(qs("保存会话失败：" + error));
+    });
+    refresh_archive_list(*w, *guard, w->get_session_search_text().toStdString());
+}
+
+void stop_direction(const ui::MainWindowWeak& weak, HandlerContext& ctx, bool speak) {
+    if (speak) {
+        ctx.speak_restart.pending = false;
+        if (ctx.microphone) (void)ctx.microphone(std::nullopt);
+        if (auto w = weak.upgrade()) w->set_mic_level(0.0);
+        return;
+    }
+    ctx.listen_restart.pending = false;
+    if (ctx.source_control) (void)request_listen_source(*ctx.source_control, ListenSource::off());
+}
+
+void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
+    if (ctx.commands) {
+        stop_meeting_direction(*ctx.commands, engine::kSpeak);
+        stop_meeting_direction(*ctx.commands, engine::kListen);
+    }
+    // The ended session lets go of its devices and its record too, and nothing restarts it.
+    release_audio_inputs(ctx, w.as_weak());
+    if (ctx.history) {
+        auto guard = archive::lock_history(*ctx.history);
+        close_meeting_archive(*guard, [](const std::string& e) { log::err("VOKARI_ARCHIVE session finish failed: " + e); });
+        refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+    }
+    w.set_session_active(false);
+}
+
+void show_session_error(const ui::MainWindow& w, std::string_view key, std::string_view message) {
+    const QString k = qs(key);
+    if (w.get_session_stopped_key() == k) return;
+    w.set_session_stopped_key(k);
+    log::err("VOKARI_SESSION_FAILURE detail=" + providers::translate::redact_secrets(message));
+    w.set_session_stopped_text(qs(app::session_error_message(message)));
+    w.set_session_stopped_visible(true);
+}
+
+void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    window.on_start_translation([weak, ctx] {
+        if (auto w = weak.upgrade()) start_translation(*w, *ctx);
+    });
+    window.on_stop_translation([weak, ctx] { stop_translation(weak, *ctx); });
+    window.on_stop_direction([weak, ctx](bool speak) { stop_direction(weak, *ctx, speak); });
+    // The restart poll lives as long as the window's root object.
+    auto* timer = new QTimer(window.window());
+    QObject::connect(timer, &QTimer::timeout, [ctx] {
+        if (ctx->poll_followers) ctx->poll_followers(ctx->audio);
+        consume_restarts(*ctx);
+    });
+    timer->start(250);
+}
+
+void register_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
+    register_session_handlers(window, ctx);
+    register_device_handlers(window, ctx);
+    register_history_handlers(window, ctx);
+    register_misc_handlers(window, ctx);
+}
+
+}  // namespace vokari::handlers

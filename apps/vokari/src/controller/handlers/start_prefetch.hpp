@@ -1,0 +1,62 @@
+#pragma once
+// What a start click fetches ahead on its worker: the account's confirmation that it may start
+// and, for the managed service, the chosen service node, cached in the account session so the
+// engine's node step finds it ready.
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "vokari/engine/async.hpp"
+#include "vokari/engine/services.hpp"
+
+namespace vokari::handlers {
+
+// The node choice kept in the account session, under the session's lock.
+class NodeChoiceCache {
+public:
+    struct Entry {
+        std::optional<engine::NodeChoice> node;  // none: the probe failed
+        std::chrono::steady_clock::time_point chosen_at;
+        int provider = 0;
+    };
+
+    // The account session moved on: a new sign-in, or the session is closing.
+    void reset_session(std::string user_id, std::uint64_t generation, bool closing = false);
+    // Stores only while the identity still owns the session; a failed probe clears the entry.
+    bool store_if_current(const engine::AccountIdentity& identity, std::optional<engine::NodeChoice> node,
+                          int provider, std::chrono::steady_clock::time_point now);
+    std::optional<Entry> entry() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::string user_id_;
+    std::uint64_t generation_ = 0;
+    bool closing_ = false;
+    std::optional<Entry> entry_;
+};
+
+struct NodeSelectionInput {
+    std::string scope;  // "meeting"
+    int provider = 0;
+    bool rtc_capable = false;
+};
+
+// The account calls of the prefetch.
+struct PrefetchAccount {
+    // The profile fetch of a start; its failure text.
+    std::function<engine::Task<std::optional<std::string>>()> check_account;
+    std::function<Result<engine::AccountIdentity, std::string>()> signed_in_identity;
+    std::function<engine::Task<Result<engine::NodeChoice, std::string>>(NodeSelectionInput)> probe_nodes;
+    // Nothing while the identity is still the signed-in one.
+    std::function<std::optional<std::string>(const engine::AccountIdentity&)> ensure_identity_current;
+    std::shared_ptr<NodeChoiceCache> cache;
+};
+
+// Nothing on success, or the account check's failure text; every later step is best effort.
+// Logs "VOKARI_START phase=prefetch elapsed_ms=" once it succeeded.
+engine::Task<std::optional<std::string>> start_prefetch(PrefetchAccount account, bool choose_node, int provider,
+                                                        bool rtc_sdk_audio);
+
+}  // namespace vokari::handlers

@@ -1,0 +1,32 @@
+#include "controller/handlers/startup_context.hpp"
+
+#include "controller/handlers/cable_actions.hpp"
+
+#include "vokari/core/app_paths.hpp"
+
+namespace vokari::handlers {
+
+std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& control, const StartupRoutes& routes) {
+    auto ctx = std::make_shared<HandlerContext>();
+    ctx->commands = control.commands;
+    ctx->settings = control.settings;
+    ctx->language_direction = control.language_direction;
+    ctx->history = routes.history;
+    ctx->provider_keys->set(routes.provider_keys);
+    ctx->downloads_dir = app_paths::downloads_dir();
+    {
+        auto s = control.settings->lock();
+        ctx->selected_provider->set(static_cast<int>(controller::provider_kind(s->provider)));
+    }
+    // The microphone stays open for the run, so a request has nothing to change.
+    ctx->microphone = [](std::optional<std::string>) -> CommandResult { return std::nullopt; };
+    ctx->audio.virtual_mic_ready = routes.virtual_mic_ready;
+    ctx->audio.speak_input_ready = routes.microphone_open;
+    ctx->poll_followers = [open = routes.microphone_open](AudioSelection& a) { a.speak_input_ready = open; };
+    ctx->refresh_cable_detection = [steps = system_cable_steps(*ctx)](Settings& s) {
+        return refresh_cable_detection(s, steps);
+    };
+    return ctx;
+}
+
+}  // namespace vokari::handlers

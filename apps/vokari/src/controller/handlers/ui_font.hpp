@@ -1,0 +1,22 @@
+#pragma once
+// The interface font: the system's message font, "Segoe UI" when the system gives none.
+#include <string>
+#include <string_view>
+
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::handlers {
+
+inline constexpr std::string_view kFallbackUiFont = "Segoe UI";
+
+// A face name given as UTF-16 units: up to the first zero and at most 32 units; one that cannot
+// be decoded, is empty or only white space gives the fallback. Not trimmed otherwise.
+std::string face_name_or_default(std::u16string_view units);
+
+// The system's general font family (the toolkit's), by the rule above.
+std::string system_ui_font();
+
+// Writes the system font into `ui_font_family`.
+void apply_ui_font(const ui::MainWindow& window);
+
+}  // namespace vokari::handlers

@@ -1,0 +1,256 @@
+// Microphone, output, volume, direction and listen-source handlers, and the device refresh.
+#include "handler_fixture.hpp"
+
+namespace {
+
+using namespace handler_test;
+using handlers::DeviceChoice;
+using handlers::ListenSource;
+using handlers::OutputOption;
+
+class Devices : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        auto& a = ctx->audio;
+        a.microphones = {DeviceChoice::off(), DeviceChoice::device("mic-1", "USB Mic"),
+                         DeviceChoice::missing_by_label("Old Mic")};
+        a.speak_input_index = 0;
+        a.outputs = {{"default", "系统默认 · Speakers"}, {"uid:hp", "Headphones"}};
+        a.voice_output_index = 0;
+        a.listen_sources = {ListenSource::off(), ListenSource::meeting_bus(), ListenSource::system(),
+                            ListenSource::process(7, "zoom.exe", "Zoom", 42), ListenSource::app("Teams")};
+        a.listen_source_index = 0;
+        a.virtual_mic_ready = true;
+        a.voice_output_ready = true;
+        handlers::register_device_handlers(w(), ctx);
+    }
+};
+
+TEST_F(Devices, MicrophoneChoiceWhileIdleReleasesAndWhileRunningOpensTheDevice) {
+    w().invoke_select_speak_input(1);
+    EXPECT_EQ(workers.microphone, (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_TRUE(ctx->audio.speak_input_ready);
+    EXPECT_TRUE(w().window()->property("routes_ready").toBool());
+    EXPECT_EQ(text(prop("speak_input_text")), "输入 USB Mic");
+    ASSERT_EQ(workers.saves.size(), 1u);
+    EXPECT_EQ(workers.saves[0].mic_source, "uid:mic-1");
+
+    // The same choice again does nothing at all.
+    w().invoke_select_speak_input(1);
+    EXPECT_EQ(workers.microphone.size(), 1u);
+    EXPECT_EQ(workers.saves.size(), 1u);
+
+    w().invoke_select_speak_input(2);
+    EXPECT_FALSE(ctx->audio.speak_input_ready);
+    EXPECT_EQ(text(prop("speak_input_text")), "输入 设备未连接 · Old Mic");
+
+    w().set_session_active(true);
+    w().invoke_select_speak_input(1);
+    EXPECT_EQ(workers.microphone.back(), std::optional<std::string>("uid:mic-1"));
+    EXPECT_FALSE(ctx->audio.speak_input_ready) << "the follower reports the device later";
+
+    w().invoke_select_speak_input(9);
+    EXPECT_EQ(workers.microphone.size(), 3u);
+}
+
+TEST_F(Devices, WithoutAMicrophoneWorkerTheChoiceIsStillSaved) {
+    ctx->microphone = nullptr;
+    w().invoke_select_speak_input(1);
+    EXPECT_EQ(text(prop("session_error_text")), "麦克风工作线程不可用");
+    EXPECT_FALSE(ctx->audio.speak_input_ready);
+    ASSERT_EQ(workers.saves.size(), 1u);
+}
+
+TEST_F(Devices, OutputChoiceWaitsForTheFollower) {
+    w().invoke_select_voice_output_device(1);
+    EXPECT_EQ(workers.outputs, (std::vector<std::string>{"uid:hp"}));
+    EXPECT_FALSE(w().window()->property("voice_output_ready").toBool());
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在切换译声播放设备"));
+    EXPECT_EQ(workers.saves.back().listen_output, "uid:hp");
+
+    workers.output_error = "invalid listen output preference";
+    w().invoke_select_voice_output_device(0);
+    EXPECT_EQ(text(prop("session_error_text")), "invalid listen output preference");
+    w().invoke_select_voice_output_device(0);
+    EXPECT_EQ(workers.outputs.size(), 2u) << "same id as the current one";
+}
+
+TEST_F(Devices, VolumeIsClampedAppliedAndSaved) {
+    const std::pair<int, std::uint32_t> cases[] = {{-5, 0}, {0, 0}, {57, 57}, {250, 100}};
+    for (const auto& [in, out] : cases) {
+        w().invoke_set_speaker_volume(in);
+        EXPECT_EQ(workers.volumes.back(), out) << in;
+        EXPECT_EQ(workers.saves.back().speaker_volume, out) << in;
+    }
+    workers.save_error = "disk full";
+    w().invoke_set_speaker_volume(30);
+    EXPECT_EQ(workers.volumes.back(), 30u);
+    EXPECT_EQ(text(prop("session_error_text")), "音量保存失败：disk full");
+}
+
+TEST_F(Devices, SwapStopsBothDirectionsEvenWhenIdle) {
+    for (const auto& [choice, saved] : {std::pair{1, "en-zh"}, std::pair{0, "zh-en"}, std::pair{2, "zh-en"}}) {
+        ctx->speak_restart = {true, 1};
+        ctx->listen_restart = {true, 1};
+        w().set_session_active(true);
+        w().invoke_swap_direction(choice);
+        EXPECT_EQ(workers.saves.back().direction, saved);
+        EXPECT_EQ(ctx->language_direction->get(),
+                  choice == 1 ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
+        const auto stops = drain();
+        ASSERT_EQ(stops.size(), 2u);
+        EXPECT_FALSE(stops[0].start || stops[1].start);
+        EXPECT_FALSE(ctx->speak_restart.pending || ctx->listen_restart.pending);
+        EXPECT_FALSE(w().get_session_active());
+        EXPECT_EQ(w().get_session_status_text(), QStringLiteral("方向已更改"));
+    }
+    // The ended session also let go of its inputs.
+    EXPECT_EQ(workers.microphone.back(), std::nullopt);
+    EXPECT_EQ(requests().back().source, ListenSource::off());
+}
+
+TEST_F(Devices, ListenSourcePickAlwaysStopsTheListenDirection) {
+    struct Case {
+        int index;
+        bool meeting_bus_available;
+        bool ready;
+    };
+    const Case cases[] = {{0, true, false}, {1, false, false}, {1, true, true}, {2, false, true},
+                          {3, false, true}, {4, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        ctx->audio.meeting_bus_available = c.meeting_bus_available;
+        const auto before = generation(engine::kListen);
+        w().invoke_select_listen_source(c.index);
+        EXPECT_EQ(generation(engine::kListen), before + 1);
+        const auto asked = requests();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].source, ListenSource::off()) << "nothing is captured while idle";
+        EXPECT_EQ(ctx->audio.listen_source_ready, c.ready);
+        EXPECT_FALSE(ctx->listen_restart.pending);
+        EXPECT_TRUE(workers.saves.back().listen_source_user_selected);
+    }
+    EXPECT_EQ(workers.saves.back().listen_source, "app:Teams");
+    // The same pick again still stops, asks and saves.
+    const auto saves = workers.saves.size();
+    w().invoke_select_listen_source(4);
+    EXPECT_EQ(requests().size(), 1u);
+    EXPECT_EQ(workers.saves.size(), saves + 1);
+}
+
+TEST_F(Devices, ListenSourcePickDuringASessionRestartsTheListenSide) {
+    w().set_session_active(true);
+    w().invoke_select_listen_source(3);
+    const auto stop = drain();
+    ASSERT_EQ(stop.size(), 1u);
+    EXPECT_TRUE(ctx->listen_restart.pending);
+    EXPECT_EQ(ctx->listen_restart.generation, stop[0].generation);
+    EXPECT_EQ(requests()[0].source, ListenSource::process(7, "zoom.exe", "Zoom", 42));
+    EXPECT_FALSE(ctx->audio.listen_source_ready);
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在连接对方音频来源"));
+
+    // Headphones output not ready and no speak route: the session ends.
+    ctx->audio.voice_output_ready = false;
+    ctx->audio.virtual_mic_ready = false;
+    w().set_session_status_text(QStringLiteral("会话已开始"));
+    w().invoke_select_listen_source(2);
+    EXPECT_EQ(requests()[0].source, ListenSource::off());
+    EXPECT_FALSE(ctx->listen_restart.pending);
+    EXPECT_FALSE(w().get_session_active());
+}
+
+TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
+    ctx->source_control.reset();
+    w().invoke_select_listen_source(2);
+    EXPECT_EQ(text(prop("session_error_text")), "对方来源工作线程不可用");
+    EXPECT_FALSE(ctx->audio.listen_source_ready);
+    EXPECT_EQ(workers.saves.back().listen_source, "system");
+
+    w().set_start_pending(true);
+    w().set_listen_source_index(4);
+    w().invoke_select_listen_source(3);
+    EXPECT_EQ(w().window()->property("listen_source_index").toInt(), 2) << "the picker jumps back while a start prepares";
+}
+
+TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
+    ctx->audio.listen_sources = {ListenSource::off(), ListenSource::system()};
+    w().window()->setProperty("hifi_cable_ready", true);
+    ctx->refresh_cable_detection = [](Settings& s) -> handlers::CommandResult {
+        s.windows_audio.listen_render_id = "hifi-render";
+        return std::nullopt;
+    };
+    w().invoke_use_meeting_bus_source();
+    ASSERT_EQ(ctx->audio.listen_sources.size(), 3u);
+    EXPECT_EQ(ctx->audio.listen_sources[2], ListenSource::meeting_bus());
+    EXPECT_EQ(w().window()->property("listen_source_index").toInt(), 2);
+    EXPECT_EQ(workers.saves.back().listen_source, "meeting-bus");
+    EXPECT_TRUE(w().get_meeting_bus_selected());
+    EXPECT_TRUE(ctx->audio.listen_source_ready);
+
+    ctx->refresh_cable_detection = [](Settings&) -> handlers::CommandResult { return "not ready"; };
+    w().invoke_use_meeting_bus_source();
+    EXPECT_EQ(text(prop("audio_status_text")), "not ready");
+    w().set_session_active(true);
+    w().set_audio_status_text(QString());
+    w().invoke_use_meeting_bus_source();
+    EXPECT_EQ(text(prop("audio_status_text")), "") << "refused while a session runs";
+}
+
+TEST_F(Devices, RefreshSendsANewSerialAndKeepsAResultStatus) {
+    auto [sender, receiver] = make_channel<std::uint64_t>();
+    ctx->audio_catalog = handlers::AudioCatalogSender{sender};
+    w().set_session_status_text(QStringLiteral("已停止"));
+    w().invoke_refresh_audio_devices();
+    w().invoke_refresh_audio_devices();
+    EXPECT_TRUE(w().get_audio_refreshing());
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
+    EXPECT_EQ(receiver.try_recv().value(), 1u);
+    EXPECT_EQ(receiver.try_recv().value(), 2u);
+
+    // Only the result that answers the newest request is applied.
+    auto [results_in, results] = make_channel<std::pair<std::uint64_t, std::string>>();
+    for (std::uint64_t serial : {1, 3, 2}) results_in.send({serial, "result " + std::to_string(serial)});
+    EXPECT_EQ(handlers::take_newest_result(results, 3), std::optional<std::string>("result 3"));
+    EXPECT_EQ(handlers::take_newest_result(results, 3), std::nullopt);
+
+    { auto gone = std::move(receiver); }
+    w().invoke_refresh_audio_devices();
+    EXPECT_FALSE(w().get_audio_refreshing());
+    EXPECT_EQ(text(prop("audio_refresh_text")), "audio catalog worker closed");
+    EXPECT_EQ(text(prop("session_error_text")), "audio catalog worker closed");
+    ctx->audio_catalog.reset();
+    w().invoke_refresh_audio_devices();
+    EXPECT_EQ(text(prop("audio_status_text")), "音频列表工作线程不可用");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace handler_test;
+
+TEST(ListenSourceRequests, PublishBeforeSendingUnderGrowingGenerations) {
+    auto [sender, receiver] = make_channel<handlers::ListenSourceRequest>();
+    std::vector<std::pair<std::uint64_t, std::size_t>> published;  // generation, requests queued then
+    handlers::SourceControlSender control{sender, {}};
+    control.publish = [&](const handlers::ListenSource&, std::uint64_t g) { published.emplace_back(g, receiver.size()); };
+    EXPECT_EQ(handlers::request_listen_source(control, handlers::ListenSource::system()).value(), 1u);
+    EXPECT_EQ(handlers::request_listen_source(control, handlers::ListenSource::off()).value(), 2u);
+    EXPECT_EQ(published, (std::vector<std::pair<std::uint64_t, std::size_t>>{{1, 0}, {2, 1}}));
+    receiver.close();
+    const auto closed = handlers::request_listen_source(control, handlers::ListenSource::off());
+    ASSERT_FALSE(closed);
+    EXPECT_EQ(closed.error(), "source control worker closed");
+    EXPECT_EQ(control.selection_generation->load(), 3u) << "a refused request still used its generation";
+}
+
+TEST(ListenSourceRequests, ReleaseWithoutWorkersOnlyDisarmsAndResetsTheTexts) {
+    handlers::HandlerContext ctx;
+    ctx.speak_restart = {true, 1};
+    ctx.listen_restart = {true, 1};
+    handlers::release_audio_inputs(ctx, ui::MainWindowWeak{});
+    EXPECT_FALSE(ctx.speak_restart.pending || ctx.listen_restart.pending);
+}
+
+}  // namespace

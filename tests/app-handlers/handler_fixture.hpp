@@ -1,0 +1,119 @@
+#pragma once
+// One real window for the handler tests, and a context whose workers are recording stand-ins:
+// the engine's command state is the real one, read from its receiving end.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "controller/handlers/audio_controls.hpp"
+#include "controller/handlers/handlers.hpp"
+#include "vokari/engine/session_builder.hpp"
+#include "vokari/ui/main_window.hpp"
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+
+namespace handler_test {
+
+using namespace vokari;
+
+// What the stand-in workers were asked, and what they answer.
+struct Workers {
+    std::vector<std::optional<std::string>> microphone;
+    handlers::CommandResult microphone_error;
+    std::vector<std::string> outputs;
+    handlers::CommandResult output_error;
+    std::vector<std::uint32_t> volumes;
+    std::vector<Settings> saves;
+    handlers::CommandResult save_error;
+    std::vector<std::string> opened;
+};
+
+inline std::string text(const QString& s) { return s.toStdString(); }
+
+class HandlerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto created = ui::MainWindow::create();
+        ASSERT_TRUE(created) << created.error().message;
+        window_ = std::make_unique<ui::MainWindow>(std::move(created).value());
+    }
+    static void TearDownTestSuite() { window_.reset(); }
+
+    void SetUp() override {
+        w().set_english_ui(false);
+        w().set_session_active(false);
+        w().set_session_started(false);
+        w().set_start_pending(false);
+        w().set_venue_live(false);
+        w().window()->setProperty("hifi_guide_open", false);
+        w().set_session_status_text(QStringLiteral("空闲"));
+        w().set_session_error_text(QString());
+        w().set_archive_status_text(QString());
+        w().set_session_stopped_key(QString());
+        w().set_meeting_bus_selected(false);
+        ctx = std::make_shared<handlers::HandlerContext>();
+        ctx->commands = &session.commands;
+        ctx->settings = make_shared_settings(Settings{});
+        ctx->microphone = [this](std::optional<std::string> key) {
+            workers.microphone.push_back(key);
+            return workers.microphone_error;
+        };
+        ctx->listen_output = [this](std::string id) {
+            workers.outputs.push_back(id);
+            return workers.output_error;
+        };
+        ctx->listen_volume = [this](std::uint32_t v) { workers.volumes.push_back(v); };
+        ctx->save_settings = [this](const Settings& s) {
+            workers.saves.push_back(s);
+            return workers.save_error;
+        };
+        ctx->open_in_browser = [this](const std::string& url) -> handlers::CommandResult {
+            workers.opened.push_back(url);
+            return std::nullopt;
+        };
+        auto [sender, receiver] = make_channel<handlers::ListenSourceRequest>();
+        ctx->source_control = handlers::SourceControlSender{std::move(sender), {}};
+        source_requests = std::make_unique<Receiver<handlers::ListenSourceRequest>>(std::move(receiver));
+    }
+
+    static const ui::MainWindow& w() { return *window_; }
+    QString prop(const char* name) const { return w().window()->property(name).toString(); }
+
+    std::vector<engine::DirectionCommand> drain() {
+        std::vector<engine::DirectionCommand> out;
+        while (auto c = engine_commands.try_receive()) out.push_back(std::move(*c));
+        return out;
+    }
+    std::vector<handlers::ListenSourceRequest> requests() {
+        std::vector<handlers::ListenSourceRequest> out;
+        for (auto r = source_requests->try_recv(); r; r = source_requests->try_recv()) out.push_back(std::move(r).value());
+        return out;
+    }
+    std::uint64_t generation(engine::Direction d) const {
+        return session.commands.counters()[d == engine::kSpeak ? 0 : 1]->load();
+    }
+
+    engine::SessionAssembly session{engine::SessionOptions{}};
+    engine::Receiver<engine::DirectionCommand> engine_commands = session.commands.take_commands();
+    std::shared_ptr<handlers::HandlerContext> ctx;
+    std::unique_ptr<Receiver<handlers::ListenSourceRequest>> source_requests;
+    Workers workers;
+    inline static std::unique_ptr<ui::MainWindow> window_;
+};
+
+// A fresh, empty folder under the system's temporary folder.
+inline std::filesystem::path temp_folder(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("vokari-handlers-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+}  // namespace handler_test

@@ -1,0 +1,151 @@
+// The session-history handlers on a fixture folder of archived meetings.
+#include "handler_fixture.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include "vokari/archive/history.hpp"
+
+namespace {
+
+using namespace handler_test;
+
+const char* const kTopics[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf"};
+
+class History : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        folder = temp_folder("history");
+        auto loaded = archive::ArchiveHistory::load(folder / "sessions");
+        ASSERT_TRUE(loaded);
+        auto h = std::move(loaded).value();
+        for (int i = 0; i < 7; ++i) {
+            const bool from_english = i == 0;
+            ASSERT_TRUE(archive::begin_meeting_session(h, "Doubao AST 2.0 · 个人 API",
+                                                       from_english ? "English ⇄ 中文" : "中文 ⇄ English",
+                                                       from_english ? "en" : "zh", from_english ? "zh" : "en"));
+            h.find(*h.open_session_id)->captions.push_back({true, std::string(kTopics[i]) + " topic", "译文", 0});
+            ids.push_back(*h.open_session_id);
+            ASSERT_TRUE(h.close_open_session());
+        }
+        ctx->history = archive::make_shared_history(std::move(h));
+        ctx->downloads_dir = folder / "Downloads";
+        w().window()->setProperty("session_search_text", QString());
+        w().set_archive_session_id(QString());
+        w().set_session_list_rows({});
+        handlers::register_history_handlers(w(), ctx);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::vector<std::string> ids_of(const char* name) const {
+        std::vector<std::string> out;
+        for (const auto& v : w().window()->property(name).value<QVariantList>()) {
+            out.push_back(v.toMap().value("id").toString().toStdString());
+        }
+        return out;
+    }
+    bool wait_until(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+
+    std::filesystem::path folder;
+    std::vector<std::string> ids;  // oldest first
+};
+
+TEST_F(History, ListsShowFiveRecentRowsAndTheMatchingOnes) {
+    EXPECT_EQ(ids_of("session_list_rows").size(), 7u) << "filled when the handlers were registered";
+    w().invoke_search_sessions(QStringLiteral("  CHARLIE "));
+    EXPECT_EQ(ids_of("recent_session_rows").size(), 5u);
+    EXPECT_EQ(ids_of("recent_session_rows").front(), ids.back()) << "newest first";
+    EXPECT_EQ(ids_of("session_list_rows"), std::vector<std::string>{ids[2]});
+    w().invoke_search_sessions(QString());
+    EXPECT_EQ(ids_of("session_list_rows").size(), 7u);
+}
+
+TEST_F(History, OpeningASessionFillsTheDetailView) {
+    w().invoke_open_archive_session(QString::fromStdString(ids[0]));
+    EXPECT_EQ(text(w().get_archive_session_id()), ids[0]);
+    EXPECT_TRUE(w().window()->property("archive_pair_en_zh").toBool()) << "its direction begins with English";
+    EXPECT_FALSE(text(prop("archive_detail_text")).empty());
+    const auto captions = w().window()->property("archive_caption_rows").value<QVariantList>();
+    ASSERT_EQ(captions.size(), 1);
+    EXPECT_EQ(captions[0].toMap().value("original").toString(), QStringLiteral("alpha topic"));
+
+    w().invoke_open_archive_session(QString::fromStdString(ids[1]));
+    EXPECT_FALSE(w().window()->property("archive_pair_en_zh").toBool());
+    w().invoke_open_archive_session(QStringLiteral("no-such-id"));
+    EXPECT_EQ(text(w().get_archive_session_id()), ids[1]) << "an unknown id changes nothing";
+}
+
+TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) {
+    w().invoke_open_archive_session(QString::fromStdString(ids[6]));
+    w().window()->setProperty("session_search_text", QStringLiteral("topic"));
+    w().invoke_delete_archive_session(QString::fromStdString(ids[3]));
+    EXPECT_EQ(text(w().get_archive_session_id()), "");
+    EXPECT_TRUE(w().window()->property("archive_caption_rows").value<QVariantList>().isEmpty());
+    EXPECT_EQ(ids_of("session_list_rows").size(), 6u);
+    EXPECT_EQ(text(prop("session_search_text")), "topic");
+    EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (ids[3] + ".json")));
+    EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
+    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); }));
+}
+
+TEST_F(History, FailedDeletesNameTheirReason) {
+    w().set_english_ui(true);
+    w().invoke_delete_archive_session(QStringLiteral("no-such-id"));
+    EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: 会话不存在");
+    {
+        auto guard = archive::lock_history(*ctx->history);
+        ASSERT_TRUE(archive::begin_meeting_session(*guard, "x", "中文 ⇄ English", "zh", "en"));
+    }
+    w().set_english_ui(false);
+    const auto open_id = *archive::lock_history(*ctx->history)->open_session_id;
+    w().invoke_delete_archive_session(QString::fromStdString(open_id));
+    EXPECT_EQ(text(prop("archive_status_text")), "删除失败：不能删除进行中的会话");
+}
+
+TEST_F(History, ExportWritesTheSubRipFileIntoDownloads) {
+    w().invoke_export_archive_session(QString::fromStdString(ids[1]));
+    const auto path = folder / "Downloads" / ("Vokari-" + ids[1] + ".srt");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + path.string());
+    w().set_english_ui(true);
+    w().invoke_export_archive_session(QStringLiteral("no-such-id"));
+    EXPECT_EQ(text(prop("archive_status_text")), "Export failed: 会话不存在");
+}
+
+TEST_F(History, FinishKeepsAVenueRecordOpenButReleasesTheInputs) {
+    {
+        auto guard = archive::lock_history(*ctx->history);
+        ASSERT_TRUE(archive::begin_venue_session(*guard, "Doubao AST 2.0", "zh", "en"));
+    }
+    ctx->speak_restart = {true, 1};
+    w().invoke_finish_archive_session();
+    EXPECT_FALSE(ctx->speak_restart.pending);
+    EXPECT_EQ(workers.microphone, (std::vector<std::optional<std::string>>{std::nullopt}));
+    EXPECT_TRUE(archive::lock_history(*ctx->history)->open_session());
+
+    {
+        auto guard = archive::lock_history(*ctx->history);
+        ASSERT_TRUE(archive::begin_meeting_session(*guard, "x", "中文 ⇄ English", "zh", "en"));
+    }
+    w().invoke_finish_archive_session();
+    EXPECT_FALSE(archive::lock_history(*ctx->history)->open_session());
+}
+
+TEST_F(History, WithoutAHistoryNothingHappens) {
+    ctx->history.reset();
+    w().set_archive_status_text(QStringLiteral("kept"));
+    w().invoke_delete_archive_session(QString::fromStdString(ids[0]));
+    w().invoke_export_archive_session(QString::fromStdString(ids[0]));
+    EXPECT_EQ(text(prop("archive_status_text")), "kept");
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// Picker labels, microphone readiness, meeting-app hints, the copy toast and the key guide.
+#include "handler_fixture.hpp"
+
+#include <chrono>
+#include <thread>
+
+#include "controller/handlers/ui_font.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
+
+namespace {
+
+using namespace handler_test;
+using handlers::DeviceChoice;
+using handlers::ListenSource;
+
+TEST(Labels, ListenSourceOptionsInBothLanguages) {
+    struct Case {
+        ListenSource source;
+        bool hifi_ready;
+        const char* zh;
+        const char* en;
+    };
+    const Case cases[] = {
+        {ListenSource::off(), true, "关闭", "Off"},
+        {ListenSource::meeting_bus(), true, "会议扬声器 · Hi-Fi Cable（推荐）", "Meeting speakers · Hi-Fi Cable (recommended)"},
+        {ListenSource::meeting_bus(), false, "会议扬声器 · Hi-Fi Cable（未就绪）", "Meeting speakers · Hi-Fi Cable (not ready)"},
+        {ListenSource::system(), false, "系统声音（所有应用）", "System audio (all apps)"},
+        {ListenSource::app("Teams"), false, "应用未运行 · Teams", "App not running · Teams"},
+        {ListenSource::process(1, "zoom.exe", "Zoom", 42), false, "Zoom (42)", "Zoom (42)"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(handlers::listen_source_option_label(c.source, false, c.hifi_ready), c.zh);
+        EXPECT_EQ(handlers::listen_source_option_label(c.source, true, c.hifi_ready), c.en);
+    }
+}
+
+TEST(Labels, MicrophoneReadiness) {
+    const auto mic = DeviceChoice::device("abc", "USB Mic");
+    struct Case {
+        DeviceChoice choice;
+        bool active;
+        std::optional<std::string> held;
+        bool follower_ready;
+        bool ready;
+    };
+    const Case cases[] = {
+        {DeviceChoice::missing_by_label("Old Mic"), false, std::nullopt, true, false},
+        {DeviceChoice::off(), false, std::nullopt, true, false},
+        {mic, false, std::nullopt, false, true},  // idle: before the follower opened it
+        {mic, true, "uid:abc", true, true},
+        {mic, true, "uid:abd", true, false},
+        {mic, true, "uid:abc", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(handlers::microphone_choice_ready(c.choice, c.active, c.held, c.follower_ready), c.ready)
+            << devices::device_choice_label(c.choice) << " active=" << c.active;
+    }
+}
+
+TEST(Labels, DeviceLabelsTranslateOnlyTheApplicationsOwnTexts) {
+    const std::pair<const char*, const char*> english[] = {
+        {"", ""},
+        {"关闭", "Off"},
+        {"设备未连接 · Old Mic", "Device disconnected · Old Mic"},
+        {"系统默认 · Realtek Speakers", "System default · Realtek Speakers"},
+        {"系统默认（未找到扬声器）", "System default (no speaker found)"},
+        {"Realtek 扬声器", "Realtek 扬声器"},
+    };
+    for (const auto& [zh, en] : english) {
+        EXPECT_EQ(handlers::translate_device_label(zh, true), en);
+        EXPECT_EQ(handlers::translate_device_label(zh, false), zh);
+    }
+}
+
+TEST(Labels, EndpointLabels) {
+    const handlers::Endpoints endpoints{{"e1", "CABLE Output"}};
+    EXPECT_EQ(handlers::endpoint_label("", endpoints, false), "未配置");
+    EXPECT_EQ(handlers::endpoint_label("", endpoints, true), "Not configured");
+    EXPECT_EQ(handlers::endpoint_label("e1", endpoints, false), "CABLE Output");
+    EXPECT_EQ(handlers::endpoint_label("e2", endpoints, false), "设备未连接 · e2");
+    EXPECT_EQ(handlers::endpoint_label("e2", endpoints, true), "Device disconnected · e2");
+}
+
+class WindowLabels : public HandlerTest {};
+
+TEST_F(WindowLabels, MeetingAppHintsFollowTheMeetingBusChoice) {
+    WindowsAudioRoutes routes;
+    routes.speak_capture_id = "gone";
+    routes.listen_render_id = "hifi";
+    const handlers::Endpoints endpoints{{"hifi", "Hi-Fi Cable Input"}};
+    handlers::apply_listen_output_label(w(), routes, false, endpoints);
+    EXPECT_EQ(text(prop("speak_input_label")), "设备未连接 · gone");
+    EXPECT_EQ(text(prop("listen_source_label")), "你的耳机 · 在 Vokari 中采集会议应用");
+    w().set_meeting_bus_selected(true);
+    handlers::apply_listen_output_label(w(), routes, true, endpoints);
+    EXPECT_EQ(text(prop("listen_source_label")), "Hi-Fi Cable Input");
+}
+
+TEST_F(WindowLabels, IdleStatusDoesNotOverwriteAResultOrARunningSession) {
+    for (const char* kept : {"已停止", "连接失败", "配置错误"}) {
+        w().set_session_status_text(QString::fromUtf8(kept));
+        handlers::set_idle_status_text(w(), QStringLiteral("正在刷新音频设备"));
+        EXPECT_EQ(text(w().get_session_status_text()), kept);
+    }
+    w().set_session_status_text(QStringLiteral("准备就绪"));
+    handlers::set_idle_status_text(w(), QStringLiteral("正在刷新音频设备"));
+    EXPECT_EQ(text(w().get_session_status_text()), "正在刷新音频设备");
+    w().set_session_active(true);
+    handlers::set_idle_status_text(w(), QStringLiteral("x"));
+    EXPECT_EQ(text(w().get_session_status_text()), "正在刷新音频设备");
+}
+
+TEST_F(WindowLabels, PickersMirrorTheSelectionInTheInterfaceLanguage) {
+    handlers::AudioSelection a;
+    a.microphones = {DeviceChoice::off(), DeviceChoice::missing_by_label("Old Mic"), DeviceChoice::device("x", "USB Mic")};
+    a.listen_sources = {ListenSource::meeting_bus()};
+    a.outputs = {{"default", "系统默认（未找到扬声器）"}};
+    a.speak_input_index = 2;
+    w().set_english_ui(true);
+    handlers::refresh_device_pickers(w(), a);
+    EXPECT_EQ(w().window()->property("speak_input_devices").toStringList(),
+              (QStringList{"Off", "Device disconnected · Old Mic", "USB Mic"}));
+    EXPECT_EQ(w().window()->property("listen_sources").toStringList(),
+              QStringList{"Meeting speakers · Hi-Fi Cable (not ready)"});
+    EXPECT_EQ(w().window()->property("speak_input_index").toInt(), 2);
+}
+
+TEST_F(WindowLabels, CopyShowsItsToastAndClearsItLater) {
+    handlers::register_misc_handlers(w(), ctx);
+    w().set_english_ui(true);
+    w().invoke_copy_text(QStringLiteral("VokariVirtualMic"));
+    const QString shown = prop("toast_text");
+    EXPECT_TRUE(shown == QStringLiteral("Copied") || shown == QStringLiteral("Copy failed")) << text(shown);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!prop("toast_text").isEmpty() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(prop("toast_text").isEmpty());
+}
+
+TEST_F(WindowLabels, KeyGuideOpensPerServiceOrNamesTheFault) {
+    handlers::register_misc_handlers(w(), ctx);
+    ctx->service_base_url = "https://vokari.example";
+    w().set_english_ui(false);
+    for (int service : {0, 1, 2, 3}) w().invoke_open_api_key_guide(service);
+    EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://vokari.example/guides/api-keys?lang=zh#doubao",
+                                                        "https://vokari.example/guides/api-keys?lang=zh",
+                                                        "https://vokari.example/guides/api-keys?lang=zh",
+                                                        "https://vokari.example/guides/api-keys?lang=zh#qwen"}));
+    ctx->service_base_url.reset();
+    w().invoke_open_api_key_guide(0);
+    EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
+    ctx->service_base_url = "https://vokari.example";
+    ctx->open_in_browser = [](const std::string&) -> handlers::CommandResult { return "no browser found"; };
+    w().invoke_open_api_key_guide(1);
+    EXPECT_EQ(text(prop("key_guide_error_text")), "no browser found");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandlerTexts, ReadInEnglishThroughTheRunTimeTable) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"音量保存失败：disk full", "Could not save the volume: disk full"},
+        {"请先升级 Vokari 客户端", "Please update the Vokari client first."},
+        {"输入 USB Mic", "Input USB Mic"},
+        {"已停止", "Stopped"},
+        {"我说：麦克风工作线程不可用", "Speaking: The microphone worker is unavailable"},
+        {"source control worker closed", "source control worker closed"},
+    };
+    for (const auto& [zh, en] : cases) EXPECT_EQ(vokari::runtime_text::translate_runtime_text(zh, true), en);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UiFont, FaceNamesFromTheSystem) {
+    const std::u16string thirty_two(32, u'A');
+    struct Case {
+        std::u16string units;
+        std::string face;
+    };
+    const Case cases[] = {
+        {u"Microsoft YaHei UI", "Microsoft YaHei UI"},
+        {std::u16string(u"Segoe\0junk", 10), "Segoe"},
+        {thirty_two + u"BEYOND", std::string(32, 'A')},  // a full buffer has no terminating zero
+        {u"   ", "Segoe UI"},
+        {u"", "Segoe UI"},
+        {std::u16string(1, char16_t(0xD800)) + u"x", "Segoe UI"},
+        {u" Padded ", " Padded "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(vokari::handlers::face_name_or_default(c.units), c.face);
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+// Start and stop of a meeting translation against the engine's real command state, with
+// recording stand-ins for the microphone follower and the listen-source worker.
+#include "handler_fixture.hpp"
+
+#include "vokari/archive/history.hpp"
+
+namespace {
+
+using namespace handler_test;
+using handlers::AudioSelection;
+using handlers::DeviceChoice;
+using handlers::ListenSource;
+
+AudioSelection both_routes_ready() {
+    AudioSelection a;
+    a.microphones = {DeviceChoice::off(), DeviceChoice::device("mic-1", "USB Mic")};
+    a.speak_input_index = 1;
+    a.listen_sources = {ListenSource::off(), ListenSource::system()};
+    a.listen_source_index = 1;
+    a.virtual_mic_ready = a.speak_input_ready = a.voice_output_ready = a.listen_source_ready = true;
+    return a;
+}
+
+class StartStop : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        folder = temp_folder("start");
+        auto loaded = archive::ArchiveHistory::load(folder);
+        ASSERT_TRUE(loaded);
+        ctx->history = archive::make_shared_history(std::move(loaded).value());
+        ctx->provider_keys->set({true, true, true, true});
+        ctx->audio = both_routes_ready();
+        handlers::register_session_handlers(w(), ctx);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::optional<archive::Session> open_session() {
+        auto guard = archive::lock_history(*ctx->history);
+        if (const auto* s = guard->open_session()) return *s;
+        return std::nullopt;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(StartStop, StartArmsBothDirectionsAndTheRestartPollStartsThemWhenReady) {
+    ctx->language_direction->set(api::LanguageDirection::en_zh());
+    w().set_session_active(true);  // as the start button leaves it
+    w().invoke_start_translation();
+
+    const auto stops = drain();
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0].direction, engine::kSpeak);
+    EXPECT_FALSE(stops[0].start);
+    EXPECT_EQ(stops[1].direction, engine::kListen);
+    EXPECT_EQ(stops[0].requested_directions, (std::array<bool, 2>{true, true}));
+    // The open record is the engine's archive context, begun before the directions.
+    const auto open = open_session();
+    ASSERT_TRUE(open);
+    EXPECT_EQ(stops[0].archive_context, open->id);
+    EXPECT_EQ(open->provider, "Doubao AST 2.0 · 个人 API");
+    EXPECT_EQ(open->direction, "English ⇄ 中文");
+    EXPECT_EQ(open->source_code, "en");
+    EXPECT_EQ(open->target_code, "zh");
+
+    EXPECT_TRUE(ctx->speak_restart.pending);
+    EXPECT_EQ(ctx->speak_restart.generation, stops[0].generation);
+    EXPECT_EQ(workers.microphone, (std::vector<std::optional<std::string>>{"uid:mic-1"}));
+    const auto asked = requests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].source, ListenSource::system());
+    // The inputs must report ready again before anything starts.
+    handlers::consume_restarts(*ctx);
+    EXPECT_TRUE(drain().empty());
+
+    ctx->audio.speak_input_ready = true;
+    handlers::consume_restarts(*ctx);
+    auto starts = drain();
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].direction, engine::kSpeak);
+    ASSERT_TRUE(starts[0].start);
+    EXPECT_EQ(starts[0].generation, stops[0].generation + 1);
+    EXPECT_EQ(starts[0].start->setting, api::LanguageDirection::en_zh());
+    EXPECT_FALSE(ctx->speak_restart.pending);
+    EXPECT_TRUE(ctx->listen_restart.pending);
+    EXPECT_TRUE(w().get_session_active());
+}
+
+TEST_F(StartStop, RefusalsChangeNothingButTheirText) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* error;  // nullptr: no text
+    };
+    const Case cases[] = {
+        {"start pending", [&] { w().set_start_pending(true); }, nullptr},
+        {"venue live", [&] { w().set_venue_live(true); }, "请先停止会场口译"},
+        {"languages unusable", [&] { ctx->refresh_meeting_languages = [] { return false; }; }, nullptr},
+        {"no personal key", [&] { ctx->provider_keys->set({false, false, false, false}); }, "请配置个人密钥"},
+        {"managed and signed out", [&] { ctx->personal_key_mode->set(false); }, "需要登录"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.arrange();
+        w().set_session_active(true);
+        const auto before = generation(engine::kSpeak);
+        w().invoke_start_translation();
+        EXPECT_FALSE(w().get_session_active());
+        EXPECT_EQ(text(prop("session_error_text")), c.error ? c.error : "");
+        EXPECT_TRUE(drain().empty());
+        EXPECT_EQ(generation(engine::kSpeak), before);
+        EXPECT_FALSE(open_session());
+        EXPECT_TRUE(workers.microphone.empty());
+        TearDown();
+    }
+}
+
+TEST_F(StartStop, NeitherDirectionEnabledStoresThePairAndCommandsNothing) {
+    ctx->audio.virtual_mic_ready = false;
+    ctx->audio.voice_output_ready = false;
+    w().set_session_elapsed_text(QStringLiteral("03:10"));
+    w().invoke_start_translation();
+    EXPECT_TRUE(drain().empty());
+    EXPECT_FALSE(open_session());
+    EXPECT_EQ(text(prop("session_elapsed_text")), "00:00");
+    // The stored pair shows on the next command that goes out.
+    w().invoke_stop_translation();
+    const auto stops = drain();
+    ASSERT_FALSE(stops.empty());
+    EXPECT_EQ(stops[0].requested_directions, (std::array<bool, 2>{false, false}));
+}
+
+TEST_F(StartStop, OnlyListenLeavesTheSpeakSideUntouched) {
+    ctx->audio.virtual_mic_ready = false;
+    ctx->speak_restart = {false, 77};
+    w().invoke_start_translation();
+    const auto stops = drain();
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].direction, engine::kListen);
+    EXPECT_TRUE(workers.microphone.empty());
+    EXPECT_TRUE(ctx->audio.speak_input_ready);
+    EXPECT_EQ(ctx->speak_restart.generation, 77u);
+}
+
+TEST_F(StartStop, AMissingMicrophoneWorkerStopsTheSessionAfterArmingTheSpeakSide) {
+    ctx->microphone = nullptr;
+    w().set_session_active(true);
+    w().invoke_start_translation();
+    const auto commands = drain();
+    // The speak stop of the start, then the stop handler's two stops; listen was never armed.
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].direction, engine::kSpeak);
+    EXPECT_EQ(commands[1].direction, engine::kSpeak);
+    EXPECT_EQ(commands[2].direction, engine::kListen);
+    EXPECT_FALSE(ctx->speak_restart.pending) << "the stop disarmed it";
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(text(prop("session_error_text")), "麦克风工作线程不可用");
+    // The only listen request is the stop's release: Off.
+    const auto asked = requests();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].source, ListenSource::off());
+}
+
+TEST_F(StartStop, QwenRecordsBothRoutesInTheInterfaceLanguage) {
+    ctx->selected_provider->set(3);
+    ctx->personal_key_mode->set(false);
+    ctx->account_snapshot = [] { return std::optional<handlers::AccountSnapshot>(handlers::AccountSnapshot{"u1"}); };
+    ctx->language_direction->set(*api::LanguageDirection::from_split("zh", "en", "ja", "zh"));
+    w().set_english_ui(true);
+    w().invoke_start_translation();
+    const auto open = open_session();
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->provider, "qwen3.8-livetranslate-flash-realtime · Vokari 服务");
+    EXPECT_EQ(open->direction, "Chinese → English / Japanese → Chinese");
+    EXPECT_EQ(open->listen_source_code, "ja");
+    EXPECT_TRUE(w().get_managed_service());
+}
+
+TEST_F(StartStop, StopSendsBothStopsReleasesTheInputsAndClosesTheMeetingRecord) {
+    w().set_session_active(true);
+    w().invoke_start_translation();
+    const auto armed = drain();
+    ASSERT_TRUE(open_session());
+    workers.microphone.clear();
+    requests();
+    w().set_session_started(true);
+
+    w().invoke_stop_translation();
+    const auto stops = drain();
+    ASSERT_EQ(stops.size(), 2u);
+    EXPECT_EQ(stops[0].generation, armed[0].generation + 1);
+    EXPECT_FALSE(ctx->speak_restart.pending || ctx->listen_restart.pending);
+    EXPECT_EQ(workers.microphone, (std::vector<std::optional<std::string>>{std::nullopt}));
+    ASSERT_EQ(requests().size(), 1u);
+    EXPECT_FALSE(w().get_session_started());
+    EXPECT_EQ(text(prop("session_elapsed_text")), "00:00");
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
+    EXPECT_EQ(text(prop("mic_status_text")), "等待麦克风输入");
+    EXPECT_FALSE(open_session());
+    // An armed restart overtaken by the stop never starts.
+    ctx->speak_restart = {true, armed[0].generation};
+    handlers::consume_restarts(*ctx);
+    EXPECT_TRUE(drain().empty());
+    EXPECT_FALSE(ctx->speak_restart.pending);
+}
+
+TEST_F(StartStop, StopLeavesAVenueRecordOpenAndStillStopsWhenIdle) {
+    {
+        auto guard = archive::lock_history(*ctx->history);
+        ASSERT_TRUE(archive::begin_venue_session(*guard, "Doubao AST 2.0", "zh", "en"));
+    }
+    w().invoke_stop_translation();
+    EXPECT_EQ(drain().size(), 2u);
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
+    ASSERT_TRUE(open_session());
+    EXPECT_EQ(open_session()->mode, "venue");
+}
+
+TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {
+    ctx->speak_restart = {true, 3};
+    ctx->listen_restart = {true, 4};
+    w().invoke_stop_direction(false);
+    EXPECT_TRUE(ctx->speak_restart.pending);
+    EXPECT_FALSE(ctx->listen_restart.pending);
+    EXPECT_TRUE(workers.microphone.empty());
+    ASSERT_EQ(requests().size(), 1u);
+    EXPECT_TRUE(drain().empty()) << "the engine already ended that direction";
+
+    w().set_mic_level(0.5);
+    w().invoke_stop_direction(true);
+    EXPECT_FALSE(ctx->speak_restart.pending);
+    EXPECT_EQ(workers.microphone.size(), 1u);
+    EXPECT_EQ(w().window()->property("mic_level").toDouble(), 0.0);
+}
+
+TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
+    handlers::show_session_error(w(), "meeting:3:4", "我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv");
+    EXPECT_TRUE(w().window()->property("session_stopped_visible").toBool());
+    EXPECT_EQ(text(prop("session_stopped_text")), "我听：登录或使用授权已失效，请重新登录后重试");
+    w().set_session_stopped_visible(false);
+    handlers::show_session_error(w(), "meeting:3:4", "我听：RTC_JOIN_TIMEOUT: x");
+    EXPECT_FALSE(w().window()->property("session_stopped_visible").toBool());
+    handlers::show_session_error(w(), "meeting:5:4", "我说：RTC_JOIN_TIMEOUT: x");
+    EXPECT_EQ(text(prop("session_stopped_text")), "我说：网络不佳或连接暂时异常，请重试");
+}
+
+}  // namespace
+
+namespace {
+
+using namespace handler_test;
+
+class EndOnChange : public HandlerTest {};
+
+TEST_F(EndOnChange, ADirectionSwapEndsTheRunningMeetingWithItsRecordAndInputs) {
+    const auto folder = temp_folder("swap");
+    ctx->history = archive::make_shared_history(archive::ArchiveHistory::load(folder).value());
+    ctx->provider_keys->set({true, true, true, true});
+    ctx->audio.microphones = {handlers::DeviceChoice::device("m", "Mic")};
+    ctx->audio.virtual_mic_ready = ctx->audio.speak_input_ready = true;
+    handlers::register_session_handlers(w(), ctx);
+    handlers::register_device_handlers(w(), ctx);
+    w().set_session_active(true);
+    w().invoke_start_translation();
+    ASSERT_TRUE(archive::lock_history(*ctx->history)->open_session());
+    ASSERT_TRUE(ctx->speak_restart.pending);
+
+    w().invoke_swap_direction(1);
+    EXPECT_FALSE(archive::lock_history(*ctx->history)->open_session());
+    EXPECT_FALSE(ctx->speak_restart.pending);
+    EXPECT_EQ(workers.microphone.back(), std::nullopt);
+    EXPECT_FALSE(w().get_session_active());
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
