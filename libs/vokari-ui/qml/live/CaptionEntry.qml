@@ -34,8 +34,10 @@ Item {
             return "EN"
         if (stream.listen_source_code !== "")
             return stream.listen_source_code
+        // The other side's original is in the language they speak: in venue mode the speak code, in a
+        // personal session the pair's other language.
         if (stream.speak_language_code !== "")
-            return stream.separate_languages ? stream.listen_language_code : stream.speak_language_code
+            return stream.separate_languages || !stream.venue ? stream.listen_language_code : stream.speak_language_code
         return stream.language_pair_index === 0 ? "EN" : "ZH"
     }
 

@@ -40,6 +40,8 @@ Item {
     property real last_content_height: 0
     property real last_visible_height: 0
     property bool started: false
+    // The reader moved the list (flick, drag, wheel or a scroll bar).
+    property bool user_moved: false
     readonly property real row_width: PlatformInfo.windows_platform && viewport_overflows ? list_width - 15 : list_width
     readonly property alias rows: caption_model
     readonly property alias list: list
@@ -63,7 +65,10 @@ Item {
 
     function follow_step() {
         content_overflows = viewport_height > stream_height
-        if (follow_newest && !connection_lost) {
+        if ((!follow_newest || connection_lost) && !user_moved) {
+            // Not following: the top stays in view while the rows are laid out.
+            list.contentY = list.originY
+        } else if (follow_newest && !connection_lost) {
             const previous_bottom = Math.max(last_content_height - last_visible_height, 0)
             if (list.contentY - list.originY + 1 >= previous_bottom)
                 list.contentY = list.originY + bottom_offset()
@@ -127,6 +132,7 @@ Item {
             row_translation: translation
             row_mine: mine
         }
+        onMovementStarted: root.user_moved = true
         onMovementEnded: root.scroll_bar_moved()
     }
 

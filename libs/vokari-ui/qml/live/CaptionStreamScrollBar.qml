@@ -18,6 +18,7 @@ PageScrollBar {
     onScrolled: {
         if (!stream)
             return
+        stream.user_moved = true
         stream.list.contentY = stream.list.originY - viewport_y
         stream.scroll_bar_moved()
     }
