@@ -42,6 +42,10 @@ Item {
     property bool started: false
     // The reader moved the list (flick, drag, wheel or a scroll bar).
     property bool user_moved: false
+    // The view is at the bottom, as it was left by the reader or by the last follow step; growing
+    // content does not change it, only a move of the view does.
+    property bool pinned: true
+    property bool moving: false
     readonly property real row_width: PlatformInfo.windows_platform && viewport_overflows ? list_width - 15 : list_width
     readonly property alias rows: caption_model
     readonly property alias list: list
@@ -63,18 +67,29 @@ Item {
         return Math.max(viewport_height - visible_height, 0)
     }
 
+    // One follow step: note the overflow, keep a view that was at the bottom (or less than 1 px above
+    // it) at the bottom, and keep a view that is not following at the top until the reader moves it.
     function follow_step() {
         content_overflows = viewport_height > stream_height
-        if ((!follow_newest || connection_lost) && !user_moved) {
-            // Not following: the top stays in view while the rows are laid out.
-            list.contentY = list.originY
-        } else if (follow_newest && !connection_lost) {
-            const previous_bottom = Math.max(last_content_height - last_visible_height, 0)
-            if (list.contentY - list.originY + 1 >= previous_bottom)
-                list.contentY = list.originY + bottom_offset()
+        if (follow_newest && !connection_lost) {
+            if (pinned)
+                move_to(list.originY + bottom_offset())
+        } else if (!user_moved) {
+            move_to(list.originY)
         }
         last_content_height = viewport_height
         last_visible_height = visible_height
+    }
+
+    function note_reader_position() {
+        user_moved = true
+        pinned = list.contentY - list.originY + 1 >= bottom_offset()
+    }
+
+    function move_to(y) {
+        moving = true
+        list.contentY = y
+        moving = false
     }
 
     // Retry starts the session again; a session still marked running is ended first, so the
@@ -119,6 +134,8 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         cacheBuffer: 400
         Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
+            id: vertical_bar
+            onPressedChanged: if (!pressed) root.note_reader_position()
             policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded
         }
         delegate: CaptionEntry {
@@ -132,8 +149,13 @@ Item {
             row_translation: translation
             row_mine: mine
         }
-        onMovementStarted: root.user_moved = true
-        onMovementEnded: root.scroll_bar_moved()
+        // Only the reader's moves decide whether the view is at the bottom: the list's own layout
+        // passes shift its estimated origin and height without anyone scrolling.
+        onContentYChanged: if (moving || vertical_bar.pressed) root.note_reader_position()
+        onMovementEnded: {
+            root.note_reader_position()
+            root.scroll_bar_moved()
+        }
     }
 
     Loader {
@@ -151,7 +173,8 @@ Item {
         if (!started)
             return
         viewport_overflows = viewport_height > visible_height
-        follow_step()
+        // Moving the view lays the list out again: not from inside its own change.
+        Qt.callLater(follow_step)
     }
     onVisible_heightChanged: if (started) viewport_overflows = viewport_height > visible_height
     onStream_heightChanged: if (started) follow_step()

@@ -18,8 +18,8 @@ PageScrollBar {
     onScrolled: {
         if (!stream)
             return
-        stream.user_moved = true
         stream.list.contentY = stream.list.originY - viewport_y
+        stream.note_reader_position()
         stream.scroll_bar_moved()
     }
 }
