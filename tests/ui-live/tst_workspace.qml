@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as Toolkit
 import QtTest
 import Vokari.Ui
 
@@ -187,7 +188,7 @@ Item {
             win.route_source_rows = ["中文（简体，中国大陆地区通用）", "English (United States of America)"]
             win.route_target_rows = ["English (United Kingdom of Great Britain)", "中文（繁體，台灣地區）"]
             tryCompare(header, "height", 68)
-            compare(findChild(header, "chip_scroll_bar").policy, 1)
+            compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOn)
             win.route_source_rows = ["中文", "English"]
             win.route_target_rows = ["中文", "English"]
             tryCompare(header, "height", 52)
