@@ -33,6 +33,9 @@ void settle(int ms) {
 
 void idle(const MainWindow& w) {
     w.set_session_mode(vokari::ui::SessionMode::Meeting);
+    w.set_venue_live(false);
+    w.set_venue_session_active(false);
+    w.set_venue_state(0);
     w.set_session_active(false);
     w.set_session_started(false);
     w.set_session_status_text(QStringLiteral("准备就绪"));
@@ -97,6 +100,22 @@ int main(int argc, char** argv) {
              w.set_session_active(false);
              w.set_session_status_text(QStringLiteral("连接失败"));
              w.set_session_error_text(QStringLiteral("401 invalid key sk-test1234567890abcdef"));
+         }},
+        {QStringLiteral("venue"), [&](bool english) {
+             idle(w);
+             w.set_session_mode(vokari::ui::SessionMode::Venue);
+             w.set_venue_live(true);
+             w.set_venue_session_active(true);
+             w.set_venue_state(2);
+             w.set_venue_elapsed_text(QStringLiteral("41:05"));
+             w.set_venue_text_c(english ? QStringLiteral("Keynote") : QStringLiteral("主题演讲"));
+             w.set_venue_text_e(QStringLiteral("EN"));
+             w.set_venue_text_g(QStringLiteral("ZH"));
+             w.set_venue_model_a({QStringLiteral("14:00:05"), QStringLiteral("14:00:17")});
+             w.set_venue_caption_rows({
+                 {QStringLiteral("Welcome to the annual developer conference."), QStringLiteral("欢迎来到年度开发者大会。"), false},
+                 {QStringLiteral("Today we will talk about real-time translation."), QString(), false},
+             });
          }},
         {QStringLiteral("history"), [&](bool) {
              idle(w);

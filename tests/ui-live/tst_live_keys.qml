@@ -68,18 +68,19 @@ Item {
             verify(!win.service_picker_open)
         }
 
-        function test_the_account_chip_and_the_status_pill_take_no_focus() {
+        function test_the_account_chip_the_mode_entries_and_the_status_line_take_no_focus() {
             const start = item("service_chip_focus")
             start.forceActiveFocus(Qt.TabFocusReason)
-            const account = item("account_chip")
-            const pill = item("StatusPill")
+            const refused = ["account_chip", "StatusPill", "mode_meeting", "mode_venue", "mode_history", "status_line"]
+            const reached = []
             let current = start
             for (let i = 0; i < 40; ++i) {
                 current = current.nextItemInFocusChain(true)
-                verify(!account.contains(account.mapFromItem(current, 0, 0)) || current === win.contentItem,
-                       "focus reached the account chip")
-                verify(current.parent !== pill)
+                for (let p = current; p; p = p.parent)
+                    if (refused.indexOf(p.objectName) >= 0)
+                        reached.push(p.objectName)
             }
+            compare(reached, [])
         }
 
         function test_swap_by_keys_writes_the_pair_and_fires_once() {

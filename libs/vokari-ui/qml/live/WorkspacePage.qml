@@ -74,6 +74,7 @@ Item {
             NavIcon {
                 objectName: "mode_meeting"
                 width: 232
+                activeFocusOnTab: false
                 icon: "wave"
                 label: UiText.pick("会议翻译", "Meeting translation")
                 active: root.mode === 0
@@ -82,6 +83,7 @@ Item {
             NavIcon {
                 objectName: "mode_venue"
                 width: 232
+                activeFocusOnTab: false
                 icon: "wave"
                 label: UiText.pick("会场口译", "Venue interpretation")
                 active: root.mode === 2
@@ -90,6 +92,7 @@ Item {
             NavIcon {
                 objectName: "mode_history"
                 width: 232
+                activeFocusOnTab: false
                 icon: "clock"
                 label: UiText.pick("历史记录", "History")
                 active: root.mode === 1
