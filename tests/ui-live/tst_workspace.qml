@@ -179,6 +179,20 @@ Item {
             compare(body.height, column.height - 52 - 60 - (data.notice ? notice.height : 0) - (data.tip ? 26 : 0))
             if (data.tip)
                 compare(tip.mapToItem(column, 0, 0).y, 52 + (data.notice ? notice.height : 0))
+            compare(body.mapToItem(column, 0, 0).y, column.height - 60 - body.height)
+        }
+
+        function test_rows_that_go_give_their_room_back() {
+            win.session_active = true
+            win.route_text = "我听：已恢复"
+            const column = findChild(win.contentItem, "LiveSessionHeader")
+            const body = findChild(column, "LiveSessionBody")
+            win.route_text = ""
+            const tip = findChild(column, "HeadphonesTip")
+            tryVerify(() => tip.mapToItem(column, 0, 0).y === 52)
+            win.session_active = false
+            tryVerify(() => body.mapToItem(column, 0, 0).y === 52)
+            compare(body.height, column.height - 52 - 60)
         }
 
         function test_per_route_header_scrolls_when_narrow() {

@@ -25,12 +25,17 @@ Item {
         Loader {
             id: notice
             width: root.width
+            // A Loader keeps its last size when it unloads: a row that is gone takes no room.
+            visible: active
+            height: item ? item.height : 0
             active: root.personal_running && root.window.route_text !== ""
             sourceComponent: RouteNotice { window: root.window; width: root.width }
         }
         Loader {
             id: tip
             width: root.width
+            visible: active
+            height: item ? item.height : 0
             active: root.personal_running
             sourceComponent: HeadphonesTip { width: root.width }
         }
