@@ -17,7 +17,7 @@ Item {
     readonly property bool last: stream !== null && Math.abs(row_index - (stream.rows.count - 1)) < 1e-6
     readonly property bool lost: stream !== null && stream.connection_lost
     readonly property bool titled: stream !== null && stream.session_title !== ""
-    readonly property real entry_width: stream ? (stream.windows_platform && stream.content_overflows ? stream.row_width - 15 : stream.row_width) : 0
+    readonly property real entry_width: stream ? (stream.windows_platform && stream.content_overflows ? stream.list_width - 15 : stream.list_width) : 0
     // Lists narrower than 64 px leave no room for the content.
     readonly property real content_width: Math.max(Math.min(entry_width, 760) - 64, 0)
     readonly property real content_x: (entry_width - content_width) / 2
