@@ -199,7 +199,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 0
             active: !root.first_run_visible && !root.sign_in_required
-            sourceComponent: LayerPlaceholder { layer_name: "WorkspacePage" }
+            sourceComponent: WorkspacePage { window: root }
         }
         WindowLayer {
             slot: 1

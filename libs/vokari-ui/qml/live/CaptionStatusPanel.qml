@@ -1,0 +1,93 @@
+import QtQuick
+import Vokari.Ui
+
+// What a busy session without captions waits for: audio, the connection, or the first words.
+Item {
+    id: root
+    objectName: "CaptionStatusPanel"
+
+    property var window: null
+
+    readonly property bool connecting: window !== null && window.live_connecting
+    readonly property bool preparing: window !== null && window.audio_preparing
+    readonly property bool venue: window !== null && window.session_mode === 2
+    readonly property string service_name: window ? window.active_service_name : ""
+    readonly property real body_width: parent ? parent.width : 0
+    readonly property real column_width: Math.min(body_width - 64, 696)
+    readonly property real inner_width: Math.max(column_width - 64, 0)
+    readonly property real status_row_height: connecting ? 18 : 32
+    // Two texts pick their language by the window's flag, the rest by the interface language.
+    readonly property bool english: window !== null && window.english_ui
+    readonly property string status_text: preparing ? (english ? "Preparing audio…" : "正在准备音频…")
+        : connecting ? (english ? "Connecting to " : "正在连接 ") + service_name
+        : UiText.pick("正在聆听", "Listening")
+    readonly property string hint_text: connecting
+        ? UiText.pick("通常一两秒就好，连上后就开始聆听。", "Usually takes a second or two; listening starts once connected.")
+        : venue ? UiText.pick("现场有人开口后，原文和译文会按发言顺序出现在这里。", "When someone speaks, source captions and translations appear in speaking order.")
+        : UiText.pick("有人开口后，字幕会按发言顺序出现在这里。", "Captions appear here in speaking order once someone talks.")
+
+    x: (body_width - column_width) / 2
+    width: column_width
+
+    Column {
+        x: 32
+        y: 116
+        width: root.inner_width
+        spacing: 8
+
+        Item {
+            objectName: "status_row"
+            width: root.inner_width
+            height: root.status_row_height
+            Loader {
+                active: root.connecting
+                x: (root.inner_width - 18) / 2
+                y: (root.status_row_height - 18) / 2
+                sourceComponent: BusyIndicator { objectName: "ConnectingSpinner"; width: 18; height: 18 }
+            }
+            Loader {
+                active: !root.connecting
+                x: (root.inner_width - 28) / 2
+                y: (root.status_row_height - 28) / 2
+                sourceComponent: VectorPath {
+                    objectName: "ListeningWaveIcon"
+                    width: 28
+                    height: 28
+                    view_size: Qt.size(24, 24)
+                    stroke_width: 1.7
+                    stroke_color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+                    path: "M4 10 L4 14 M8 7 L8 17 M12 4 L12 20 M16 8 L16 16 M20 10 L20 14"
+                }
+            }
+        }
+        ParagraphText {
+            objectName: "status_line"
+            width: root.inner_width
+            height: preferred_height
+            text: root.status_text
+            font_size: 16
+            font_weight: 600
+            line_height: 19.2
+            horizontal_alignment: Text.AlignHCenter
+            color: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
+        }
+        Item {
+            objectName: "hint_box"
+            width: root.inner_width
+            height: hint.preferred_height
+            ParagraphText {
+                id: hint
+                objectName: "hint"
+                width: Math.min(root.inner_width, 360)
+                x: (root.inner_width - width) / 2
+                height: Math.max(implicitHeight, preferred_height)
+                text: root.hint_text
+                font_size: 14
+                line_height: 21
+                wrap: Text.WordWrap
+                horizontal_alignment: Text.AlignHCenter
+                color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+            }
+        }
+    }
+}

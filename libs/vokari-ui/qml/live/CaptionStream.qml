@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Controls as Toolkit
+import Vokari.Ui
+
+// The scrolling list of captions, oldest on top. While a session runs (or has just been stopped) a
+// view at the bottom follows the newest caption; a view scrolled up stays where the reader put it.
+// Offsets here are the list's contentY: 0 at the top, growing downwards.
+Item {
+    id: root
+    objectName: "CaptionStream"
+
+    property var window: null
+    property bool connection_lost: false
+
+    readonly property bool venue: window !== null && window.session_mode === 2
+    readonly property bool follow_newest: window !== null && (window.session_busy || window.session_status_text === "已停止")
+    readonly property int language_pair_index: window ? window.language_pair_index : 0
+    readonly property string failure_message: window ? LiveText.redact(window.live_error_text, window.api_key_input, window.api_key_extra_input) : ""
+    readonly property string service_name: window ? window.active_service_name : ""
+    readonly property var tags: window ? window.route_field_codes : []
+    readonly property bool meeting_language_mode: window !== null && window.active_service_provider === 3
+    readonly property string listen_source_code: !venue && meeting_language_mode && tags.length > 2 ? String(tags[2]) : ""
+    readonly property string listen_target_code: !venue && meeting_language_mode && tags.length > 3 ? String(tags[3]) : ""
+    readonly property bool separate_languages: !venue && window !== null && window.custom_language_pair && !meeting_language_mode
+    readonly property string speak_language_code: venue ? (window ? window.venue_text_e : "") : pair_code(0)
+    readonly property string listen_language_code: venue ? (window ? window.venue_text_g : "") : pair_code(1)
+    readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
+    readonly property string session_title: window ? window.active_session_title : ""
+    readonly property string session_day: window ? window.session_day : ""
+    readonly property var row_times: window ? window.active_session_rows : []
+    readonly property real list_width: width
+    readonly property real stream_height: height
+    readonly property bool windows_platform: PlatformInfo.windows_platform
+
+    // The list's geometry in the terms of the follow rule.
+    readonly property real visible_height: list.height
+    readonly property real viewport_height: list.contentHeight
+    property bool viewport_overflows: false
+    property bool content_overflows: false
+    property real last_content_height: 0
+    property real last_visible_height: 0
+    property bool started: false
+    // The reader moved the list (flick, drag, wheel or a scroll bar).
+    property bool user_moved: false
+    // The view is at the bottom, as it was left by the reader or by the last follow step; growing
+    // content does not change it, only a move of the view does.
+    property bool pinned: true
+    property bool moving: false
+    readonly property real row_width: PlatformInfo.windows_platform && viewport_overflows ? list_width - 15 : list_width
+    readonly property alias rows: caption_model
+    readonly property alias list: list
+
+    signal scroll_bar_moved()
+
+    // The pair's codes as the language setup writes them; the built-in pair is zh-en or en-zh.
+    function pair_code(side) {
+        if (!window)
+            return ""
+        const own_zh = window.language_pair_index === 0
+        if (!window.custom_language_pair)
+            return side === 0 ? (own_zh ? "zh" : "en") : (own_zh ? "en" : "zh")
+        const codes = window.route_field_codes
+        return codes && codes.length > 1 ? String(codes[side]).toLowerCase() : ""
+    }
+
+    function bottom_offset() {
+        return Math.max(viewport_height - visible_height, 0)
+    }
+
+    // One follow step: note the overflow, keep a view that was at the bottom (or less than 1 px above
+    // it) at the bottom, and keep a view that is not following at the top until the reader moves it.
+    function follow_step() {
+        content_overflows = viewport_height > stream_height
+        if (follow_newest && !connection_lost) {
+            if (pinned)
+                move_to(list.originY + bottom_offset())
+        } else if (!user_moved) {
+            move_to(list.originY)
+        }
+        last_content_height = viewport_height
+        last_visible_height = visible_height
+    }
+
+    function note_reader_position() {
+        user_moved = true
+        pinned = list.contentY - list.originY + 1 >= bottom_offset()
+    }
+
+    function move_to(y) {
+        moving = true
+        list.contentY = y
+        moving = false
+    }
+
+    // Retry starts the session again; a session still marked running is ended first, so the
+    // button never merely stops it.
+    function retry() {
+        const w = window
+        if (!w || w.start_pending)
+            return
+        if (w.session_mode === 2) {
+            if (w.venue_live) {
+                w.stop_venue()
+                w.venue_live = false
+            }
+        } else if (w.session_active) {
+            w.session_active = false
+            w.stop_translation()
+        }
+        WindowFunctions.toggle_translation(w)
+    }
+
+    function check_service_and_key() {
+        if (!window)
+            return
+        window.settings_page = 0
+        window.settings_visible = true
+    }
+
+    Accessible.role: Accessible.List
+
+    CaptionListModel {
+        id: caption_model
+        rows: root.window ? root.window.live_caption_rows : []
+    }
+
+    ListView {
+        id: list
+        objectName: "caption_list"
+        width: root.width
+        height: root.height
+        model: caption_model
+        boundsBehavior: Flickable.StopAtBounds
+        flickableDirection: Flickable.VerticalFlick
+        cacheBuffer: 400
+        Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
+            id: vertical_bar
+            onPressedChanged: if (!pressed) root.note_reader_position()
+            policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded
+        }
+        delegate: CaptionEntry {
+            required property int index
+            required property string original
+            required property string translation
+            required property bool mine
+            stream: root
+            row_index: index
+            row_original: original
+            row_translation: translation
+            row_mine: mine
+        }
+        // Only the reader's moves decide whether the view is at the bottom: the list's own layout
+        // passes shift its estimated origin and height without anyone scrolling.
+        onContentYChanged: if (moving || vertical_bar.pressed) root.note_reader_position()
+        onMovementEnded: {
+            root.note_reader_position()
+            root.scroll_bar_moved()
+        }
+    }
+
+    Loader {
+        objectName: "scroll_bar_slot"
+        active: PlatformInfo.windows_platform && root.viewport_overflows
+        sourceComponent: CaptionStreamScrollBar { stream: root }
+    }
+
+    Component.onCompleted: {
+        follow_step()
+        viewport_overflows = viewport_height > visible_height
+        started = true
+    }
+    onViewport_heightChanged: {
+        if (!started)
+            return
+        viewport_overflows = viewport_height > visible_height
+        // Moving the view lays the list out again: not from inside its own change.
+        Qt.callLater(follow_step)
+    }
+    onVisible_heightChanged: if (started) viewport_overflows = viewport_height > visible_height
+    onStream_heightChanged: if (started) follow_step()
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import Vokari.Ui
+
+// The red card that says the service could not be reached and translation stopped, with Retry and
+// "检查服务与密钥". The host sets the width and forwards the two callbacks.
+Rectangle {
+    id: root
+    objectName: "ConnectionLostNotice"
+
+    property string service_name: ""
+    property string message: ""
+
+    signal retry()
+    signal check_service_and_key()
+
+    readonly property string title_text: UiText.pick("无法连接到 {}", "Couldn't connect to {}").replace("{}", service_name)
+    readonly property string body_text: message !== "" ? message
+        : UiText.pick("网络中断或服务暂时不可用，翻译已停止，已出现的字幕会保留。",
+                      "The network dropped or the service is unavailable. Translation stopped; captions so far are kept.")
+    readonly property real column_height: title.preferred_height + 2 + body.preferred_height + 10 + 30
+
+    height: column_height + 30
+    radius: 12
+    border.width: 1
+    border.color: Theme.dark_mode ? Qt.rgba(240 / 255, 99 / 255, 99 / 255, 77 / 255) : Qt.rgba(220 / 255, 38 / 255, 38 / 255, 77 / 255)
+    color: Theme.dark_mode ? Qt.rgba(240 / 255, 99 / 255, 99 / 255, 26 / 255) : Qt.rgba(220 / 255, 38 / 255, 38 / 255, 26 / 255)
+
+    Text {
+        id: retry_measure
+        visible: false
+        text: UiText.pick("重试", "Retry")
+        font.pixelSize: 13
+        font.weight: 500
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Text {
+        id: service_measure
+        visible: false
+        text: UiText.pick("检查服务与密钥", "Check service and key")
+        font.pixelSize: 13
+        font.weight: 500
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    VectorPath {
+        objectName: "alert_icon"
+        x: 17
+        y: 16
+        width: 18
+        height: 18
+        view_size: Qt.size(24, 24)
+        stroke_width: 1.7
+        stroke_color: Theme.dark_mode ? Qt.rgba(240 / 255, 99 / 255, 99 / 255, 1) : Qt.rgba(220 / 255, 38 / 255, 38 / 255, 1)
+        path: "M21 12 Q21 15.7279 18.364 18.364 Q15.7279 21 12 21 Q8.2721 21 5.636 18.364 Q3 15.7279 3 12 Q3 8.2721 5.636 5.636 Q8.2721 3 12 3 Q15.7279 3 18.364 5.636 Q21 8.2721 21 12 M12 8 L12 13 M12 16.5 L12 16.51"
+    }
+    Column {
+        objectName: "content_column"
+        x: 47
+        y: 15
+        width: Math.max(root.width - 64, 0)
+
+        ParagraphText {
+            id: title
+            objectName: "title"
+            width: parent.width
+            height: preferred_height
+            text: root.title_text
+            font_size: 14
+            font_weight: 600
+            line_height: 21
+            wrap: Text.WordWrap
+            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+        }
+        Item { width: 1; height: 2 }
+        ParagraphText {
+            id: body
+            objectName: "body"
+            width: parent.width
+            height: preferred_height
+            text: root.body_text
+            font_size: 12
+            line_height: 18
+            wrap: Text.WordWrap
+            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        }
+        Item { width: 1; height: 10 }
+        Row {
+            objectName: "button_row"
+            height: 30
+            spacing: 8
+            ConnectionLostNoticeButton {
+                objectName: "retry_button"
+                label: retry_measure.text
+                icon_name: "refresh"
+                bordered: true
+                width: retry_measure.implicitWidth + 50
+                onActivated: root.retry()
+            }
+            ConnectionLostNoticeButton {
+                objectName: "service_button"
+                label: service_measure.text
+                width: service_measure.implicitWidth + 26
+                onActivated: root.check_service_and_key()
+            }
+        }
+    }
+}

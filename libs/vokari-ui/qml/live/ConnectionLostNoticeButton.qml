@@ -1,0 +1,78 @@
+import QtQuick
+import Vokari.Ui
+
+// An action button of the connection-lost notice: bordered with a hover colour (Retry), or flat
+// with hover and press tints; an icon row when it carries an icon, else its plain label.
+Item {
+    id: root
+
+    property string label: ""
+    property string icon_name: ""
+    property bool bordered: false
+    readonly property bool focused: focus_area.activeFocus
+
+    signal activated()
+
+    height: 30
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.onPressAction: root.activated()
+
+    Rectangle {
+        objectName: "body"
+        width: root.width
+        height: 30
+        radius: 8
+        border.width: root.bordered ? 1 : 0
+        border.color: Theme.dark_mode ? Qt.rgba(54 / 255, 54 / 255, 54 / 255, 1) : Qt.rgba(229 / 255, 229 / 255, 229 / 255, 1)
+        color: root.bordered
+               ? (touch.containsMouse ? (Theme.dark_mode ? "#313131" : "#F4F4F4") : (Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"))
+               : touch.pressed ? (Theme.dark_mode ? "#17ECECEC" : "#17111111")
+               : touch.containsMouse ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+    }
+    Rectangle {
+        objectName: "focus_ring"
+        x: -3
+        y: -3
+        width: root.width + 6
+        height: 36
+        radius: 12
+        color: "transparent"
+        border.width: 3
+        border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+        visible: root.focused
+    }
+    Loader {
+        active: root.icon_name !== ""
+        sourceComponent: ConnectionLostNoticeRefreshButton { label: root.label; button_width: root.width; icon_name: root.icon_name }
+    }
+    Text {
+        objectName: "plain_label"
+        visible: root.icon_name === ""
+        width: root.width
+        y: (30 - height) / 2
+        text: root.label
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: 500
+        color: Theme.dark_mode ? "#ECECEC" : "#111111"
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: root.activated()
+    }
+    Item {
+        id: focus_area
+        objectName: "focus_area"
+        width: root.width
+        height: 30
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => Activation.handle(event, root.activated)
+    }
+}

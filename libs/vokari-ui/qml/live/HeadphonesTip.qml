@@ -1,0 +1,24 @@
+import QtQuick
+import Vokari.Ui
+
+// Advice to wear headphones while a personal session runs.
+Rectangle {
+    objectName: "HeadphonesTip"
+    height: 26
+    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+
+    Text {
+        objectName: "tip_text"
+        x: 32
+        width: Math.max(parent.width - 64, 0)
+        height: 26
+        text: UiText.pick("建议使用耳机", "Use headphones")
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        font.weight: 700
+        color: Theme.dark_mode ? "#5A8CF0" : "#2F6FEB"
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import Vokari.Ui
+
+// The line under the history bar.
+Rectangle {
+    objectName: "HistoryDividerLine"
+    height: 1
+    color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+}

@@ -1,0 +1,66 @@
+import QtQuick
+import Vokari.Ui
+
+// One end of a route: a title and the side's language in a compact dropdown; an arrow before the
+// hearing sides and a divider before side 2. Reports where its button is in the window.
+Row {
+    id: root
+    objectName: "LanguageSideChip"
+
+    property real side: 0
+    property var row: null
+
+    readonly property int side_int: Math.trunc(side)
+    readonly property real remainder: ((side % 2) + 2) % 2
+    readonly property bool hearing: Math.abs(remainder - 1) < 1e-6
+    readonly property string title: side_int === 0 ? UiText.pick("我说", "I speak")
+                                  : side_int === 1 ? UiText.pick("对方听", "They hear")
+                                  : side_int === 2 ? UiText.pick("对方说", "They speak")
+                                  : side_int === 3 ? UiText.pick("我听", "I hear") : ""
+    readonly property string language_name: {
+        const sel = row ? row.side_selections : []
+        const p = sel && side_int >= 0 && side_int < sel.length ? Math.trunc(Number(sel[side_int])) : 0
+        const names = row ? (hearing ? row.hearing_language_names : row.speaking_language_names) : []
+        return names && p >= 0 && p < names.length ? String(names[p]) : ""
+    }
+    readonly property point button_position: {
+        const dummy = x + side_button.x + side_button.width + (row ? row.x : 0)
+        return side_button.mapToItem(null, 0, 0)
+    }
+
+    function report_anchor() {
+        if (row)
+            row.side_anchor_changed(side_int, button_position.x + side_button.width * 0.5, button_position.y + 18, side_button.width)
+    }
+
+    spacing: 2
+    height: 36
+
+    Component.onCompleted: report_anchor()
+    onButton_positionChanged: report_anchor()
+
+    Loader {
+        active: Math.abs(root.side - 2) < 1e-6
+        visible: active
+        sourceComponent: LanguageSideDivider {}
+    }
+    Loader {
+        active: root.hearing
+        visible: active
+        sourceComponent: LanguageSideArrow {}
+    }
+    SwapChipContent {
+        id: side_button
+        objectName: "side_button"
+        label: root.title
+        value: root.language_name
+        enabled_state: root.row ? root.row.sides_enabled : true
+        expanded: root.row !== null && Math.abs(root.row.open_side - root.side) < 1e-6
+        spacing: 4
+        padding: 2
+        align_start: true
+        width: preferred_width
+        onWidthChanged: root.report_anchor()
+        onClicked: if (root.row) root.row.open_side_picker(root.side_int)
+    }
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import Vokari.Ui
+
+// The four side chips of the per-route language mode, left to right without gaps.
+Rectangle {
+    id: root
+    objectName: "LanguageSidesRow"
+
+    property var window: null
+    property bool sides_enabled: true
+    property int open_side: -1
+    property var side_selections: []
+    property var speaking_language_names: []
+    property var hearing_language_names: []
+
+    signal open_side_picker(int side)
+    signal side_anchor_changed(int side, real centre_x, real centre_y, real width)
+
+    width: sides.width
+    height: 36
+    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+
+    Row {
+        id: sides
+        objectName: "sides_layout"
+        height: 36
+        Repeater {
+            model: [0, 1, 2, 3]
+            delegate: LanguageSideChip {
+                required property var modelData
+                side: modelData
+                row: root
+            }
+        }
+    }
+}

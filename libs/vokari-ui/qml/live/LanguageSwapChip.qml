@@ -1,0 +1,153 @@
+import QtQuick
+import Vokari.Ui
+
+// The language pair of the header: the user's side, a swap button, the other party's side. In venue
+// interpretation the venue's input and output languages.
+Item {
+    id: root
+    objectName: "LanguageSwapChip"
+
+    property var window: null
+    property LiveWindowActions actions: null
+
+    readonly property bool venue: window !== null && window.session_mode === 2
+    readonly property bool running: window !== null && window.session_busy
+    readonly property bool swap_enabled: running ? false : !venue ? true : window.venue_swap_available
+    readonly property bool swap_focused: swap_focus_scope.activeFocus
+    readonly property string swap_label: UiText.pick("互换语言", "Swap languages")
+    // The chips are as wide as copies that are enabled exactly while nothing runs.
+    readonly property real self_chip_width: self_copy.preferred_width
+    readonly property real other_chip_width: other_copy.preferred_width
+    readonly property string self_caption: venue ? UiText.pick("输入", "Input") : UiText.pick("我说", "I speak")
+    readonly property string other_caption: venue ? UiText.pick("输出", "Output") : UiText.pick("对方说", "They speak")
+    readonly property string self_name: window ? window.source_language_label : ""
+    readonly property string other_name: window ? window.target_language_label : ""
+
+    function swap_languages() {
+        const w = window
+        if (!w)
+            return
+        if (w.session_mode === 2) {
+            w.swap_venue_languages()
+            return
+        }
+        if (w.per_route_languages)
+            return
+        if (w.custom_language_pair) {
+            w.swap_catalogue_languages()
+            return
+        }
+        w.language_pair_index = Math.abs(w.language_pair_index) < 1e-6 ? 1 : 0
+        w.swap_direction(w.language_pair_index)
+    }
+
+    width: self_chip_width + 2 + 36 + 2 + other_chip_width
+    height: 36
+
+    Binding { target: root.window; when: root.window !== null; property: "source_chip_width"; value: root.self_chip_width }
+    Binding { target: root.window; when: root.window !== null; property: "target_chip_width"; value: root.other_chip_width }
+
+    SwapChipContent {
+        id: self_copy
+        visible: false
+        label: root.self_caption
+        value: root.self_name
+        enabled_state: !root.running
+    }
+    SwapChipContent {
+        id: other_copy
+        visible: false
+        label: root.other_caption
+        value: root.other_name
+        enabled_state: !root.running
+    }
+
+    SwapChipContent {
+        objectName: "self_language_button"
+        x: 0
+        width: root.self_chip_width
+        label: root.self_caption
+        value: root.self_name
+        enabled_state: !root.running && (!root.venue || root.window.venue_language_options.length >= 2)
+        expanded: root.window !== null && root.window.language_picker_open && !root.window.language_picker_secondary
+                  && root.window.language_picker_side === 0
+        onClicked: if (root.actions) root.actions.open_language_picker(0)
+    }
+    Item {
+        objectName: "swap_group"
+        x: root.self_chip_width + 2
+        width: 36
+        height: 36
+        opacity: root.swap_enabled ? 1 : 0.45
+
+        Rectangle {
+            id: swap_button
+            objectName: "swap_button"
+            width: 36
+            height: 36
+            radius: 8
+            border.width: 0
+            color: !root.swap_enabled ? "transparent"
+                 : swap_touch.pressed ? (Theme.dark_mode ? "#17ECECEC" : "#17111111")
+                 : swap_touch.containsMouse ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+            Accessible.role: Accessible.Button
+            Accessible.name: root.swap_label
+            Accessible.onPressAction: if (root.swap_enabled) root.swap_languages()
+
+            Rectangle {
+                objectName: "swap_focus_ring"
+                x: -3
+                y: -3
+                width: 42
+                height: 42
+                radius: 12
+                color: "transparent"
+                border.width: 3
+                border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+                visible: root.swap_focused
+            }
+            VectorPath {
+                objectName: "swap_icon"
+                x: 10 + 0.85
+                y: 10 + 0.85
+                width: 16 - 1.7
+                height: 16 - 1.7
+                view_size: Qt.size(24, 24)
+                stroke_width: 1.7
+                stroke_color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                path: "M4 8 L19 8 M15 4 L19 8 L15 12 M20 16 L5 16 M9 12 L5 16 L9 20"
+            }
+            MouseArea {
+                id: swap_touch
+                anchors.fill: parent
+                enabled: root.swap_enabled
+                hoverEnabled: true
+                onClicked: root.swap_languages()
+            }
+            Item {
+                id: swap_focus_scope
+                objectName: "swap_focus_scope"
+                width: 0
+                height: 36
+                enabled: root.swap_enabled
+                activeFocusOnTab: true
+                Keys.onPressed: (event) => {
+                    event.accepted = Activation.is_activation_key(event)
+                    if (event.accepted && root.swap_enabled)
+                        root.swap_languages()
+                }
+            }
+        }
+    }
+    SwapChipContent {
+        objectName: "other_language_button"
+        x: root.self_chip_width + 40
+        width: root.other_chip_width
+        label: root.other_caption
+        value: root.window && root.venue && root.other_name === "" ? UiText.pick("请选择目标语言", "Choose a target language") : root.other_name
+        enabled_state: !root.running
+        expanded: root.window !== null && root.window.language_picker_open && !root.window.language_picker_secondary
+                  && root.window.language_picker_side === 1
+        onClicked: if (root.actions) root.actions.open_language_picker(1)
+    }
+}

@@ -1,0 +1,16 @@
+import QtQuick
+import Vokari.Ui
+
+// Switches the interface language: shows the language a click switches to.
+SidebarToggleButton {
+    id: root
+    objectName: "LanguageToggle"
+    property var window: null
+    text: window && window.english_ui ? "中" : "EN"
+    onActivated: {
+        if (!window)
+            return
+        window.english_ui = !window.english_ui
+        window.set_ui_language(window.english_ui)
+    }
+}

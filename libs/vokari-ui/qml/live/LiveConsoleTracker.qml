@@ -1,0 +1,74 @@
+import QtQuick
+import Vokari.Ui
+
+// The live console's start step: keeps its overflow flags and the setup coach's target up to date,
+// scrolls it as the coach moves and passes on focus requests. It works on whatever the console
+// offers of `scroll_area` (a Flickable), `coach_target`, `focus_element` and `console_focused`.
+QtObject {
+    id: root
+
+    property var window: null
+    property real body_height: 0
+    property var console_item: null
+
+    readonly property var area: console_item && console_item.scroll_area ? console_item.scroll_area : null
+    readonly property real content_height: area ? area.contentHeight : 0
+    readonly property real content_width: area ? area.contentWidth : 0
+    readonly property real visible_height: area ? area.height : 0
+    readonly property bool tips_open: window ? window.setup_tips_open : false
+    readonly property int tips_step: window ? window.setup_tip_index : 0
+    readonly property int focus_request: window ? window.console_focus_request : 0
+    readonly property real target_width: Math.min(content_width, 760) - 64
+    readonly property point target_position: {
+        const t = console_item && console_item.coach_target ? console_item.coach_target : null
+        const dummy = content_width + (area ? area.contentY : 0) + body_height
+        return t ? t.mapToItem(null, 0, 0) : Qt.point(0, 0)
+    }
+    property bool started: false
+
+    function set_overflow(name, value) {
+        if (console_item && console_item[name] !== undefined)
+            console_item[name] = value
+    }
+    function update_coach_target() {
+        if (!window)
+            return
+        window.setup_tips_target = { height: window.cable_setup_pending ? 158 : 106, width: target_width,
+                                     x: target_position.x, y: target_position.y }
+    }
+    function set_offset(y) {
+        if (area)
+            area.contentY = y
+    }
+
+    function start(item) {
+        started = false
+        console_item = item
+        if (item && typeof item.start === "function")
+            item.start()
+        update_coach_target()
+        set_overflow("content_overflows", content_height > visible_height)
+        started = true
+    }
+
+    onTips_openChanged: if (started && tips_open) set_offset(0)
+    onTips_stepChanged: {
+        if (!started || !tips_open)
+            return
+        set_offset(tips_step === 1 ? Math.max(content_height - visible_height, 0) : 0)
+    }
+    onContent_heightChanged: {
+        if (!started)
+            return
+        set_overflow("content_overflows", content_height > visible_height)
+        set_overflow("content_taller_than_body", content_height > body_height)
+    }
+    onVisible_heightChanged: if (started) set_overflow("content_overflows", content_height > visible_height)
+    onBody_heightChanged: if (started) set_overflow("content_taller_than_body", content_height > body_height)
+    onFocus_requestChanged: {
+        if (started && console_item && console_item.console_focused && console_item.focus_element)
+            console_item.focus_element.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    onTarget_positionChanged: if (started) update_coach_target()
+    onTarget_widthChanged: if (started) update_coach_target()
+}

@@ -1,0 +1,297 @@
+import QtQuick
+import QtQuick.Controls as Toolkit
+import Vokari.Ui
+
+// The bar at the top of the live column: service chip, divider, the language control, a stretching
+// gap, the account chip and the status pill. In the per-route language mode a row wider than the
+// column scrolls sideways and the bar grows to 68 px for the scroll bar.
+Rectangle {
+    id: root
+    objectName: "LiveHeader"
+
+    property var window: null
+
+    readonly property bool venue: window !== null && window.session_mode === 2
+    readonly property bool per_route: window !== null && window.per_route_languages
+    readonly property bool sides_shown: !venue && per_route
+    readonly property real chip_spacing: sides_shown ? 6 : 10
+    readonly property real visible_width: width
+    readonly property real language_width: language_child.item ? language_child.item.width : 0
+    readonly property real service_name_width: service_measure.advanceWidth
+    readonly property bool running: window !== null && window.session_busy
+    readonly property real service_chip_width: Math.ceil(service_name_width) + (running ? 20 : 42)
+    readonly property real account_label_width: account_label.implicitWidth
+    readonly property real account_chip_width: Math.min(account_label_width + 26, 172)
+    readonly property real row_preferred_width: service_chip_width + 9 + language_width + account_chip_width + pill.preferred_width
+                                                + 5 * chip_spacing + 28
+    readonly property real content_width: sides_shown ? Math.max(visible_width, row_preferred_width) : visible_width
+    readonly property real header_height: sides_shown && content_width > visible_width ? 68 : 52
+
+    // The service chip.
+    readonly property bool service_chip_enabled: window !== null && window.signed_in && !window.session_active && !window.venue_live
+    readonly property bool service_chip_show_chevron: service_chip_enabled
+    readonly property bool service_chip_focused: service_focus.activeFocus
+    readonly property point service_chip_position: {
+        const dummy = chip_row.x + scroller.contentX + root.y + root.width + root.height
+        return service_chip.mapToItem(null, 0, 0)
+    }
+
+    // The account chip.
+    readonly property bool signed_in: window !== null && window.signed_in
+    readonly property string account_chip_accessible_label: signed_in ? UiText.pick("我的账号", "My account") : UiText.pick("登录", "Sign in")
+
+    readonly property LiveWindowActions actions: LiveWindowActions { window: root.window }
+
+    function service_chip_clicked() {
+        if (service_chip_enabled)
+            service_chip_activated()
+    }
+    function service_chip_activated() {
+        if (!window)
+            return
+        window.service_picker_venue = window.session_mode === 2
+        window.service_picker_top_right = false
+        window.service_picker_open = !window.service_picker_open
+    }
+    function account_chip_clicked() {
+        actions.open_account_entry()
+    }
+    function publish_service_chip_anchor() {
+        if (!window)
+            return
+        window.service_chip_anchor = { height: 36, width: service_chip_width, x: service_chip_position.x, y: service_chip_position.y }
+    }
+
+    height: header_height
+    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+
+    Component.onCompleted: publish_service_chip_anchor()
+    onService_chip_positionChanged: publish_service_chip_anchor()
+    onService_chip_widthChanged: publish_service_chip_anchor()
+
+    TextMetrics {
+        id: service_measure
+        font.pixelSize: 16
+        font.weight: 600
+        text: root.window ? root.window.active_service_name : ""
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "chip_scroller"
+        width: root.width
+        height: root.header_height
+        contentWidth: root.content_width
+        contentHeight: 52
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: root.content_width > root.visible_width
+        clip: true
+        Toolkit.ScrollBar.horizontal: Toolkit.ScrollBar {
+            objectName: "chip_scroll_bar"
+            height: 14
+            policy: root.sides_shown && root.content_width > root.visible_width ? Toolkit.ScrollBar.AlwaysOn : Toolkit.ScrollBar.AlwaysOff
+        }
+
+        Item {
+            id: chip_row
+            objectName: "chip_row"
+            y: 8
+            width: root.content_width
+            height: 36
+
+            readonly property real cell1: 12
+            readonly property real cell2: cell1 + root.service_chip_width + root.chip_spacing
+            readonly property real cell3: cell2 + 9 + root.chip_spacing
+            readonly property real cell4: cell3 + root.language_width + root.chip_spacing
+            readonly property real cell6: Math.max(width - 16 - pill.width, cell4 + root.chip_spacing + root.account_chip_width + root.chip_spacing)
+            readonly property real cell5: cell6 - root.chip_spacing - root.account_chip_width
+
+            Item {
+                id: service_chip
+                objectName: "service_chip"
+                x: chip_row.cell1
+                width: root.service_chip_width
+                height: 36
+                Accessible.role: Accessible.Button
+                Accessible.name: root.window ? root.window.active_service_name : ""
+                Accessible.onPressAction: root.service_chip_clicked()
+
+                Rectangle {
+                    objectName: "service_chip_body"
+                    width: parent.width
+                    height: 36
+                    radius: 8
+                    color: !root.service_chip_enabled ? "transparent"
+                         : service_touch.pressed ? (Theme.dark_mode ? "#17ECECEC" : "#17111111")
+                         : service_touch.containsMouse ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+                }
+                Rectangle {
+                    objectName: "service_chip_focus_ring"
+                    x: -3
+                    y: -3
+                    width: parent.width + 6
+                    height: 42
+                    radius: 12
+                    color: "transparent"
+                    border.width: 3
+                    border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+                    visible: root.service_chip_focused
+                }
+                Text {
+                    objectName: "service_chip_label"
+                    x: 10
+                    y: (36 - height) / 2
+                    width: Math.max(parent.width - 10 - (root.service_chip_show_chevron ? 28 : 0), 0)
+                    text: root.window ? root.window.active_service_name : ""
+                    textFormat: Text.PlainText
+                    font.pixelSize: 16
+                    font.weight: 600
+                    color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                    clip: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                ChevronDownIcon {
+                    objectName: "service_chip_chevron"
+                    visible: root.service_chip_show_chevron
+                    x: parent.width - 23
+                    y: 15
+                    width: 10
+                    height: 6
+                }
+                MouseArea {
+                    id: service_touch
+                    anchors.fill: parent
+                    enabled: root.service_chip_enabled
+                    hoverEnabled: true
+                    onClicked: root.service_chip_activated()
+                }
+                Item {
+                    id: service_focus
+                    objectName: "service_chip_focus"
+                    width: 0
+                    height: 36
+                    activeFocusOnTab: root.service_chip_enabled
+                    Keys.onPressed: (event) => {
+                        // Space and Return are taken even while the chip cannot act.
+                        event.accepted = Activation.is_activation_key(event)
+                        if (event.accepted && root.service_chip_enabled)
+                            root.service_chip_activated()
+                    }
+                }
+            }
+            Item {
+                objectName: "row_divider"
+                x: chip_row.cell2
+                width: 9
+                height: 36
+                Rectangle {
+                    x: 4
+                    y: 8
+                    width: 1
+                    height: 20
+                    color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+                }
+            }
+            Loader {
+                id: language_child
+                x: chip_row.cell3
+                height: 36
+                sourceComponent: root.sides_shown ? sides_row : swap_chip
+            }
+            Item {
+                id: account_chip
+                objectName: "account_chip"
+                x: chip_row.cell5
+                width: root.account_chip_width
+                height: 36
+                Rectangle {
+                    objectName: "account_chip_body"
+                    y: 3
+                    width: parent.width
+                    height: 30
+                    radius: 15
+                    border.width: 1
+                    border.color: root.signed_in ? "transparent" : (Theme.dark_mode ? "#363636" : "#E5E5E5")
+                    color: root.signed_in ? (Theme.dark_mode ? "#1A5A8CF0" : "#1A2F6FEB") : (Theme.dark_mode ? "#2A2A2A" : "#FFFFFF")
+                    Accessible.role: Accessible.Button
+                    Accessible.name: root.account_chip_accessible_label
+                    Accessible.onPressAction: root.account_chip_clicked()
+
+                    Text {
+                        id: account_label
+                        objectName: "account_chip_label"
+                        width: parent.width
+                        height: 30
+                        text: root.signed_in ? (root.window ? root.window.account_name : "") : UiText.pick("登录", "Sign in")
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: 500
+                        color: root.signed_in ? (Theme.dark_mode ? "#5A8CF0" : "#2F6FEB") : (Theme.dark_mode ? "#ECECEC" : "#111111")
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: root.account_chip_clicked()
+                    }
+                }
+            }
+            Item {
+                objectName: "status_pill_slot"
+                x: chip_row.cell6
+                width: pill.width
+                height: 36
+                StatusPill {
+                    id: pill
+                    readonly property bool failed: root.window !== null && root.window.current_connection_failed
+                    readonly property bool connecting: root.window !== null && root.window.live_connecting
+                    y: 3
+                    height: 30
+                    radius: 15
+                    width: preferred_width
+                    tone: failed ? "danger" : connecting ? "connecting" : root.running ? "live" : "idle"
+                    label: failed ? UiText.pick("连接失败", "Connection failed")
+                         : !root.running ? UiText.pick("未开始", "Idle")
+                         : connecting ? UiText.pick("正在连接", "Connecting")
+                         : root.venue ? UiText.pick("口译中", "Interpreting") : UiText.pick("翻译中", "Translating")
+                    elapsed_text: root.window ? root.window.active_elapsed_text : ""
+                    show_elapsed: root.running && root.window.live_connected
+                }
+            }
+        }
+    }
+
+    Component {
+        id: swap_chip
+        LanguageSwapChip { window: root.window; actions: root.actions }
+    }
+    Component {
+        id: sides_row
+        LanguageSidesRow {
+            window: root.window
+            sides_enabled: !root.running
+            open_side: root.window && root.window.language_picker_open && root.window.language_picker_secondary
+                       ? root.window.route_field_index : -1
+            side_selections: root.window ? root.window.route_field_indexes : []
+            speaking_language_names: root.window ? root.window.route_source_rows : []
+            hearing_language_names: root.window ? root.window.route_target_rows : []
+            onOpen_side_picker: (side) => root.actions.open_language_picker_secondary(side)
+            onSide_anchor_changed: (side, x, y, w) => {
+                if (!root.window)
+                    return
+                const xs = root.window.side_anchor_x.slice(), ys = root.window.side_anchor_y.slice(), ws = root.window.side_anchor_width.slice()
+                xs[side] = x
+                root.window.side_anchor_x = xs
+                ys[side] = y
+                root.window.side_anchor_y = ys
+                ws[side] = w
+                root.window.side_anchor_width = ws
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import Vokari.Ui
+
+// The caption area: the waiting panel while a session is busy without captions, the live console
+// while nothing runs, and the caption stream as soon as there is a caption to show.
+Rectangle {
+    id: root
+    objectName: "LiveSessionBody"
+
+    property var window: null
+
+    readonly property int row_count: window ? window.live_caption_rows.length : 0
+    readonly property bool busy: window !== null && window.session_busy
+
+    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+
+    Loader {
+        objectName: "status_panel_slot"
+        anchors.fill: parent
+        active: root.row_count === 0 && root.busy
+        sourceComponent: CaptionStatusPanel { window: root.window }
+    }
+    Loader {
+        id: console_slot
+        objectName: "console_slot"
+        anchors.fill: parent
+        active: root.row_count === 0 && !root.busy
+        source: active ? (LiveText.has_component("LiveConsole") ? "LiveConsole.qml" : "LiveConsoleSlot.qml") : ""
+        onLoaded: {
+            if (item.window !== undefined)
+                item.window = Qt.binding(() => root.window)
+            tracker.start(item)
+        }
+    }
+    LiveConsoleTracker {
+        id: tracker
+        window: root.window
+        body_height: root.height
+    }
+    Loader {
+        objectName: "stream_host_slot"
+        anchors.fill: parent
+        active: root.row_count > 0
+        sourceComponent: CaptionStreamHost { window: root.window }
+    }
+}

@@ -1,0 +1,60 @@
+import QtQuick
+import Vokari.Ui
+
+// The live session column: header bar, route notice and headphones hint (personal sessions only),
+// the caption area and the control bar, stacked without gaps. The caption area takes what is left.
+Item {
+    id: root
+    objectName: "LiveSessionHeader"
+
+    property var window: null
+
+    readonly property bool live_mode: window !== null && (window.session_mode === 0 || window.session_mode === 2)
+    readonly property bool personal_running: live_mode && window.session_mode !== 2 && window.session_active
+    readonly property real fixed_height: header.height + (notice.item ? notice.item.height : 0)
+                                         + (tip.item ? tip.item.height : 0) + controls.height
+    readonly property real body_height: Math.max(height - fixed_height, 0)
+
+    Column {
+        width: root.width
+        LiveHeader {
+            id: header
+            window: root.window
+            width: root.width
+        }
+        Loader {
+            id: notice
+            width: root.width
+            // A Loader keeps its last size when it unloads: a row that is gone takes no room.
+            visible: active
+            height: item ? item.height : 0
+            active: root.personal_running && root.window.route_text !== ""
+            sourceComponent: RouteNotice { window: root.window; width: root.width }
+        }
+        Loader {
+            id: tip
+            width: root.width
+            visible: active
+            height: item ? item.height : 0
+            active: root.personal_running
+            sourceComponent: HeadphonesTip { width: root.width }
+        }
+        LiveSessionBody {
+            window: root.window
+            width: root.width
+            height: root.body_height
+        }
+        Loader {
+            id: controls
+            objectName: "controls_slot"
+            width: root.width
+            height: item ? item.implicitHeight : 60
+            source: LiveText.has_component("ControlBar") ? "ControlBar.qml" : "ControlBarSlot.qml"
+            onLoaded: {
+                if (item.window !== undefined)
+                    item.window = Qt.binding(() => root.window)
+                item.width = Qt.binding(() => root.width)
+            }
+        }
+    }
+}

@@ -1,0 +1,26 @@
+import QtQuick
+import Vokari.Ui
+
+// The directions' status lines during a personal session: amber while a direction is affected,
+// green once every direction works again.
+Rectangle {
+    objectName: "RouteNotice"
+    property var window: null
+    height: notice_text.height + 16
+    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+
+    Text {
+        id: notice_text
+        objectName: "notice_text"
+        x: 32
+        y: 8
+        width: Math.max(parent.width - 64, 0)
+        text: window ? window.route_text : ""
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        wrapMode: Text.WordWrap
+        color: window && window.route_flag ? (Theme.dark_mode ? "#E8C14A" : "#EAB308") : (Theme.dark_mode ? "#3EC46D" : "#17A34A")
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+}

@@ -1,0 +1,105 @@
+import QtQuick
+import Vokari.Ui
+
+// A compact dropdown button: a grey caption, the current choice and a chevron while enabled.
+// It opens nothing itself; the host handles `clicked` and says whether its list is `expanded`.
+Rectangle {
+    id: root
+    objectName: "SwapChipContent"
+
+    property string label: ""
+    property string value: ""
+    property bool enabled_state: true
+    property bool expanded: false
+    property real padding: 10
+    property real spacing: 6
+    property bool align_start: false
+    property alias focused: focus_scope.activeFocus
+
+    signal clicked()
+
+    readonly property real label_width: label_text.implicitWidth
+    readonly property real value_width: value_text.implicitWidth
+    readonly property real preferred_width: 2 * padding + label_width + value_width + spacing + (enabled_state ? 14 + spacing : 0)
+    readonly property real group_width: preferred_width - 2 * padding
+    readonly property real group_x: align_start ? padding : padding + Math.max((width - 2 * padding - group_width) / 2, 0)
+
+    function activate() {
+        if (enabled_state)
+            clicked()
+    }
+
+    height: 36
+    radius: 8
+    border.width: 0
+    color: enabled_state && (expanded || touch.containsMouse) ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+
+    Accessible.role: Accessible.ButtonDropDown
+    Accessible.name: label + " " + value
+    Accessible.onPressAction: root.activate()
+
+    Rectangle {
+        objectName: "focus_ring"
+        x: -3
+        y: -3
+        width: root.width + 6
+        height: 42
+        radius: 12
+        color: "transparent"
+        border.width: 3
+        border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+        visible: focus_scope.activeFocus
+    }
+    Text {
+        id: label_text
+        objectName: "label_text"
+        x: root.group_x
+        width: implicitWidth
+        height: 36
+        text: root.label
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        font.weight: 400
+        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Text {
+        id: value_text
+        objectName: "value_text"
+        x: root.group_x + root.label_width + root.spacing
+        width: implicitWidth
+        height: 36
+        text: root.value
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        font.weight: 500
+        color: Theme.dark_mode ? "#ECECEC" : "#111111"
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Loader {
+        objectName: "chevron"
+        active: root.enabled_state
+        x: root.group_x + root.label_width + root.spacing + root.value_width + root.spacing
+        sourceComponent: SwapChipPathItem {}
+    }
+    MouseArea {
+        id: touch
+        anchors.fill: parent
+        enabled: root.enabled_state
+        hoverEnabled: true
+        onClicked: root.activate()
+    }
+    Item {
+        id: focus_scope
+        objectName: "focus_scope"
+        width: 0
+        height: 36
+        enabled: root.enabled_state
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => Activation.handle(event, root.activate)
+    }
+}

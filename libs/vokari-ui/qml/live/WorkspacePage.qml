@@ -1,0 +1,246 @@
+import QtQuick
+import Vokari.Ui
+
+// The main page: the fixed sidebar on the left, and on the right the live session column or the
+// history view, chosen by the session mode. Everything shown is bound to the window.
+Item {
+    id: root
+    objectName: "WorkspacePage"
+
+    property var window: null
+
+    readonly property int mode: window ? window.session_mode : 0
+    readonly property bool live_mode: mode === 0 || mode === 2
+    readonly property int history_rows: window ? window.session_list_rows.length : 0
+    // The search text of the history view (the archive's filter), read by meaning.
+    readonly property bool searching: window ? window.session_search_text !== "" : false
+    readonly property color primary: Theme.dark_mode ? "#ECECEC" : "#111111"
+    readonly property color secondary: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+
+    x: 0
+    y: 0
+    width: window ? window.width : 0
+    height: window ? window.height : 0
+
+    // The day the captions on screen began, for the day line.
+    Connections {
+        target: root.window
+        function onSession_activeChanged() {
+            if (root.window.session_active)
+                root.window.session_day = LiveText.today()
+        }
+        function onVenue_liveChanged() {
+            if (root.window.venue_live)
+                root.window.session_day = LiveText.today()
+        }
+    }
+
+    Rectangle {
+        id: sidebar
+        objectName: "sidebar"
+        x: 0
+        width: 252
+        height: root.height
+        color: Theme.dark_mode ? "#101010" : "#F1F1F1"
+
+        Column {
+            id: top_cells
+            x: 10
+            y: 44
+            width: 232
+            spacing: 2
+
+            Item {
+                objectName: "brand_row"
+                width: 232
+                height: Math.max(24, brand_name.implicitHeight) + 16
+                ProductMark { x: 10; y: 0; width: 24; height: 24 }
+                Text {
+                    id: brand_name
+                    objectName: "brand_name"
+                    x: 44
+                    width: 188
+                    height: parent.height - 16
+                    text: "Vokari"
+                    textFormat: Text.PlainText
+                    font.pixelSize: 15
+                    font.weight: 600
+                    color: root.primary
+                    verticalAlignment: Text.AlignVCenter
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+            NavIcon {
+                objectName: "mode_meeting"
+                width: 232
+                activeFocusOnTab: false
+                icon: "wave"
+                label: UiText.pick("会议翻译", "Meeting translation")
+                active: root.mode === 0
+                onClicked: if (root.window) root.window.session_mode = 0
+            }
+            NavIcon {
+                objectName: "mode_venue"
+                width: 232
+                activeFocusOnTab: false
+                icon: "wave"
+                label: UiText.pick("会场口译", "Venue interpretation")
+                active: root.mode === 2
+                onClicked: if (root.window) root.window.session_mode = 2
+            }
+            NavIcon {
+                objectName: "mode_history"
+                width: 232
+                activeFocusOnTab: false
+                icon: "clock"
+                label: UiText.pick("历史记录", "History")
+                active: root.mode === 1
+                onClicked: if (root.window) root.window.session_mode = 1
+            }
+            Loader {
+                active: root.window !== null && root.window.recent_session_rows.length > 0
+                sourceComponent: RecentSessionsHeading {}
+            }
+            Repeater {
+                model: root.window ? root.window.recent_session_rows : []
+                delegate: RecentSessionItem {
+                    required property var modelData
+                    required property int index
+                    window: root.window
+                    row: modelData
+                    row_index: index
+                }
+            }
+        }
+
+        Column {
+            x: 10
+            width: 232
+            y: root.height - 10 - height
+            spacing: 2
+
+            Rectangle {
+                objectName: "sidebar_divider"
+                width: 232
+                height: 1
+                color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+            }
+            Item {
+                objectName: "status_line"
+                width: 232
+                height: 36
+                readonly property bool missing: root.window ? root.window.virtual_cable_missing : false
+                readonly property bool windows: root.window ? root.window.windows_platform : false
+                Rectangle {
+                    objectName: "status_dot"
+                    x: 10
+                    y: 14.5
+                    width: 7
+                    height: 7
+                    radius: 4
+                    color: parent.missing ? (Theme.dark_mode ? "#E8C14A" : "#EAB308") : (Theme.dark_mode ? "#3EC46D" : "#17A34A")
+                }
+                Text {
+                    objectName: "status_text"
+                    x: 25
+                    width: 207
+                    height: 36
+                    textFormat: Text.PlainText
+                    text: parent.windows
+                          ? (parent.missing ? UiText.pick("Windows 音频路由未配置", "Windows audio routes not configured")
+                                            : UiText.pick("Windows 音频路由已就绪", "Windows audio routes ready"))
+                          : (parent.missing ? UiText.pick("虚拟声卡未安装", "Virtual devices missing")
+                                            : UiText.pick("虚拟声卡已就绪", "Virtual devices ready"))
+                    font.pixelSize: 12
+                    color: root.secondary
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        if (!root.window)
+                            return
+                        root.window.settings_page = 1
+                        root.window.settings_visible = true
+                    }
+                }
+            }
+            Item {
+                objectName: "bottom_row"
+                width: 232
+                height: 36
+                NavIcon {
+                    objectName: "settings_entry"
+                    x: 0
+                    width: 148
+                    icon: "settings"
+                    label: UiText.pick("设置", "Settings")
+                    onClicked: {
+                        if (!root.window)
+                            return
+                        root.window.settings_page = 0
+                        root.window.settings_visible = true
+                    }
+                }
+                LanguageToggle { x: 150; window: root.window }
+                AppearanceToggle { x: 192; window: root.window }
+            }
+        }
+    }
+
+    Rectangle {
+        id: content
+        objectName: "content_area"
+        x: 252
+        width: Math.max(root.width - 252, 0)
+        height: root.height
+        color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+
+        // A one-row list carrying the mode: a switch between 0 and 2 builds the column anew.
+        Repeater {
+            model: root.live_mode ? [root.mode] : []
+            delegate: LiveSessionHeader {
+                window: root.window
+                width: content.width
+                height: content.height
+            }
+        }
+
+        Column {
+            visible: root.mode === 1
+            width: content.width
+            Loader {
+                active: root.mode === 1
+                width: content.width
+                sourceComponent: HistoryHeaderRow { width: content.width }
+            }
+            Loader {
+                active: root.mode === 1
+                width: content.width
+                sourceComponent: HistoryDividerLine { width: content.width }
+            }
+        }
+        Loader {
+            objectName: "history_body"
+            y: 53
+            width: content.width
+            height: Math.max(content.height - 53, 0)
+            active: root.mode === 1
+            sourceComponent: root.history_rows > 0 || root.searching ? archive_page : empty_state
+        }
+        Component {
+            id: empty_state
+            HistoryEmptyState { window: root.window }
+        }
+        Component {
+            id: archive_page
+            Loader {
+                source: LiveText.has_component("ArchivePage") ? "ArchivePage.qml" : "ArchivePageSlot.qml"
+            }
+        }
+    }
+}

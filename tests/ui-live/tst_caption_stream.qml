@@ -1,0 +1,229 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The caption stream on the real window: following the newest caption, keeping a reader's place,
+// the entries' geometry, and the connection-lost notice.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        LiveWindow {}
+    }
+
+    TestCase {
+        name: "CaptionStream"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.managed_service = true
+            win.session_active = true
+            win.session_started = true
+            win.session_status_text = "会话已开始"
+        }
+
+        function rows(n, from) {
+            const out = []
+            for (let i = from || 0; i < n; ++i)
+                out.push({ original: "caption " + i + " " + "words ".repeat(i % 7), translation: i % 4 === 3 ? "" : "译文 " + i, mine: i % 2 === 0 })
+            return out
+        }
+
+        function stream() {
+            return findChild(win.contentItem, "CaptionStream")
+        }
+
+        function settle(list) {
+            list.forceLayout()
+            wait(0)
+            list.forceLayout()
+        }
+
+        function bottom_of(list) {
+            return list.originY + Math.max(list.contentHeight - list.height, 0)
+        }
+
+        function test_two_hundred_rows_at_the_bottom_follow_the_newest() {
+            for (let n = 1; n <= 200; ++n) {
+                win.caption_rows = rows(n)
+                settle(stream().list)
+            }
+            const s = stream()
+            const list = s.list
+            verify(list.contentHeight > list.height)
+            fuzzyCompare(list.contentY, bottom_of(list), 1)
+            compare(s.rows.count, 200)
+            compare(s.rows.resets(), 0)
+            // Rows keep arriving at the cap of 200: still at the bottom, still no rebuild.
+            for (let n = 201; n <= 230; ++n) {
+                win.caption_rows = rows(n, n - 200)
+                settle(list)
+            }
+            verify(stream() === s)
+            fuzzyCompare(list.contentY, bottom_of(list), 1)
+            compare(s.rows.resets(), 0)
+        }
+
+        function test_two_hundred_rows_while_scrolled_up_keep_the_place() {
+            win.caption_rows = rows(40)
+            const s = stream()
+            const list = s.list
+            settle(list)
+            fuzzyCompare(list.contentY, bottom_of(list), 1)
+            // The reader turns the wheel up.
+            for (let i = 0; i < 3; ++i)
+                mouseWheel(list, list.width / 2, list.height / 2, 0, 120)
+            tryVerify(() => !list.moving)
+            settle(list)
+            verify(list.contentY < bottom_of(list) - 100)
+            const reading = list.itemAt(list.width / 2, list.contentY + 5)
+            const text = reading.row_original
+            const offset = reading.y - list.contentY
+            for (let n = 41; n <= 200; ++n) {
+                win.caption_rows = rows(n)
+                settle(list)
+            }
+            verify(stream() === s)
+            const now = list.itemAt(list.width / 2, list.contentY + 5)
+            compare(now.row_original, text)
+            fuzzyCompare(now.y - list.contentY, offset, 1)
+            // Old rows falling off the front do not move what the reader looks at.
+            for (let n = 201; n <= 220; ++n) {
+                win.caption_rows = rows(n, n - 200)
+                settle(list)
+            }
+            compare(list.itemAt(list.width / 2, list.contentY + 5).row_original, text)
+        }
+
+        function test_one_pixel_above_the_bottom_still_follows() {
+            win.caption_rows = rows(30)
+            const list = stream().list
+            settle(list)
+            // A flick that ends 1 px above the bottom, and one 2 px above it.
+            list.contentY = bottom_of(list) - 1
+            list.movementEnded()
+            win.caption_rows = rows(31)
+            settle(list)
+            fuzzyCompare(list.contentY, bottom_of(list), 1)
+            list.contentY = bottom_of(list) - 2
+            list.movementEnded()
+            const kept = list.contentY
+            win.caption_rows = rows(32)
+            settle(list)
+            compare(list.contentY, kept)
+        }
+
+        function test_a_stopped_session_still_follows_and_others_do_not() {
+            win.caption_rows = rows(30)
+            win.session_status_text = "已停止"
+            verify(stream().follow_newest)
+            win.session_status_text = "准备就绪"
+            win.session_active = false
+            compare(stream(), null)
+        }
+
+        function test_entries_are_centred_in_at_most_696_px() {
+            win.caption_rows = [{ original: "hello", translation: "你好", mine: true },
+                                { original: "a long sentence ".repeat(30), translation: "长句".repeat(60), mine: true }]
+            const list = stream().list
+            settle(list)
+            const entry = list.itemAtIndex(0)
+            const block = findChild(entry, "CaptionBlock")
+            const w = entry.width
+            compare(block.width, Math.min(w, 760) - 64)
+            compare(block.x, (w - block.width) / 2)
+            // A short caption of the user's gets a bubble 32 px wider than its text; a long one stops at 78 %.
+            const short_bubble = findChild(block, "bubble")
+            verify(short_bubble.width < 0.78 * block.width)
+            compare(short_bubble.x + short_bubble.width, block.width)
+            const long_bubble = findChild(findChild(list.itemAtIndex(1), "CaptionBlock"), "bubble")
+            fuzzyCompare(long_bubble.width, 0.78 * block.width, 0.01)
+        }
+
+        function test_the_notice_and_day_line_head_the_first_entry() {
+            win.session_title = "周会"
+            win.session_day = "2000-01-02"
+            win.caption_rows = rows(3)
+            win.session_status_text = "连接失败"
+            win.session_active = false
+            const list = stream().list
+            settle(list)
+            compare(stream().connection_lost, true)
+            compare(list.contentY, list.originY)
+            const first = list.itemAtIndex(0)
+            verify(findChild(first, "ConnectionLostNoticeHost"))
+            compare(findChild(first, "CaptionDayLine").text, "2000年1月2日 周会")
+            compare(findChild(list.itemAtIndex(1), "ConnectionLostNoticeHost"), null)
+            win.english_ui = true
+            UiText.english = true
+            compare(findChild(first, "CaptionDayLine").text, "Jan 2, 2000 周会")
+            UiText.english = false
+        }
+
+        function test_retry_starts_again_even_while_the_session_is_marked_active() {
+            const stops = createTemporaryObject(spy_component, scene, { target: win, signalName: "stop_translation" })
+            const starts = createTemporaryObject(spy_component, scene, { target: win, signalName: "start_clicked" })
+            win.caption_rows = rows(2)
+            win.session_status_text = "连接失败"
+            verify(win.session_active)
+            const list = stream().list
+            settle(list)
+            const retry = findChild(list.itemAtIndex(0), "retry_button")
+            mouseClick(retry)
+            compare(starts.count, 1)
+            compare(stops.count, 1)
+            verify(win.session_active)
+            compare(win.session_status_text, "正在连接")
+        }
+
+        function test_retry_waits_for_a_start_in_progress() {
+            const starts = createTemporaryObject(spy_component, scene, { target: win, signalName: "start_clicked" })
+            win.caption_rows = rows(2)
+            win.session_status_text = "连接失败"
+            win.start_pending = true
+            const list = stream().list
+            settle(list)
+            mouseClick(findChild(list.itemAtIndex(0), "retry_button"))
+            compare(starts.count, 0)
+            verify(win.session_active)
+        }
+
+        function test_the_service_error_shows_without_the_key() {
+            win.api_key_input = "my-secret-key-1"
+            win.caption_rows = rows(2)
+            win.session_error_text = "401 rejected my-secret-key-1"
+            win.session_status_text = "配置错误"
+            const list = stream().list
+            settle(list)
+            const body = findChild(findChild(list.itemAtIndex(0), "ConnectionLostNoticeHost"), "body")
+            compare(body.text, "401 rejected ***")
+        }
+
+        function test_check_service_opens_the_first_settings_page() {
+            win.settings_page = 4
+            win.caption_rows = rows(2)
+            win.session_status_text = "连接失败"
+            win.show()
+            win.requestActivate()
+            tryVerify(() => win.active)
+            const list = stream().list
+            settle(list)
+            const button = findChild(list.itemAtIndex(0), "service_button")
+            findChild(button, "focus_area").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            compare(win.settings_page, 0)
+            verify(win.settings_visible)
+        }
+    }
+
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+}

@@ -1,0 +1,179 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The keyboard rules of the live screens: Space and Return activate what holds the focus, other
+// keys pass on, the focus ring shows only for keyboard focus, and the account chip takes no focus.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        LiveWindow {}
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    TestCase {
+        name: "LiveKeys"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.show()
+            win.requestActivate()
+            tryVerify(() => win.active)
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+        }
+
+        function item(name) {
+            return findChild(win.contentItem, name)
+        }
+
+        function test_service_chip_keys_data() {
+            return [
+                { tag: "space", key: Qt.Key_Space, signed_in: true, opens: true },
+                { tag: "return", key: Qt.Key_Return, signed_in: true, opens: true },
+                { tag: "keypad enter", key: Qt.Key_Enter, signed_in: true, opens: true },
+                { tag: "a letter", key: Qt.Key_A, signed_in: true, opens: false },
+                { tag: "signed out", key: Qt.Key_Space, signed_in: false, opens: false },
+            ]
+        }
+        function test_service_chip_keys(data) {
+            // Before start-up has loaded its state the page shows without an account.
+            win.startup_state_loaded = false
+            win.signed_in = data.signed_in
+            const focus = item("service_chip_focus")
+            focus.forceActiveFocus(Qt.TabFocusReason)
+            verify(focus.activeFocus)
+            compare(item("service_chip_focus_ring").visible, true)
+            keyClick(data.key)
+            compare(win.service_picker_open, data.opens)
+        }
+
+        function test_a_click_acts_without_the_focus_ring() {
+            const chip = item("service_chip")
+            mouseClick(chip)
+            verify(win.service_picker_open)
+            compare(item("service_chip_focus_ring").visible, false)
+            mouseClick(chip)
+            verify(!win.service_picker_open)
+        }
+
+        function test_the_account_chip_the_mode_entries_and_the_status_line_take_no_focus() {
+            const start = item("service_chip_focus")
+            start.forceActiveFocus(Qt.TabFocusReason)
+            const refused = ["account_chip", "StatusPill", "mode_meeting", "mode_venue", "mode_history", "status_line"]
+            const reached = []
+            let current = start
+            for (let i = 0; i < 40; ++i) {
+                current = current.nextItemInFocusChain(true)
+                for (let p = current; p; p = p.parent)
+                    if (refused.indexOf(p.objectName) >= 0)
+                        reached.push(p.objectName)
+            }
+            compare(reached, [])
+        }
+
+        function test_swap_by_keys_writes_the_pair_and_fires_once() {
+            const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
+            item("swap_focus_scope").forceActiveFocus(Qt.TabFocusReason)
+            compare(item("swap_focus_ring").visible, true)
+            keyClick(Qt.Key_Return)
+            compare(win.language_pair_index, 1)
+            compare(swaps.count, 1)
+            compare(swaps.signalArguments[0][0], 1)
+            keyClick(Qt.Key_B)
+            compare(swaps.count, 1)
+            keyClick(Qt.Key_Space)
+            compare(win.language_pair_index, 0)
+            compare(swaps.signalArguments[1][0], 0)
+        }
+
+        function test_nothing_swaps_while_a_session_runs() {
+            const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
+            win.session_active = true
+            compare(item("swap_group").opacity, 0.45)
+            mouseClick(item("swap_button"))
+            compare(swaps.count, 0)
+            compare(win.language_pair_index, 0)
+            compare(item("self_language_button").enabled_state, false)
+            compare(findChild(item("self_language_button"), "chevron").item, null)
+        }
+
+        function test_sidebar_toggles_flip_first_then_tell_the_application() {
+            const languages = createTemporaryObject(spy_component, scene, { target: win, signalName: "set_ui_language" })
+            const looks = createTemporaryObject(spy_component, scene, { target: win, signalName: "save_appearance" })
+            const language = item("LanguageToggle")
+            compare(language.text, "EN")
+            findChild(language, "focus_scope").forceActiveFocus(Qt.TabFocusReason)
+            compare(findChild(language, "focus_ring").visible, true)
+            keyClick(Qt.Key_Space)
+            verify(win.english_ui)
+            compare(language.text, "中")
+            keyClick(Qt.Key_Q)
+            compare(languages.count, 1)
+            mouseClick(language)
+            compare(languages.count, 2)
+            compare(languages.signalArguments[0][0], true)
+            compare(languages.signalArguments[1][0], false)
+            const looks_toggle = item("AppearanceToggle")
+            mouseClick(looks_toggle)
+            verify(Theme.dark_mode)
+            compare(looks.signalArguments[0][0], true)
+            compare(findChild(looks_toggle, "focus_ring").visible, false)
+        }
+
+        function test_the_history_start_button_by_keys() {
+            win.session_mode = 1
+            const key = item("key_handler")
+            key.forceActiveFocus(Qt.TabFocusReason)
+            verify(item("HistoryEmptyState").focused)
+            keyClick(Qt.Key_Escape)
+            compare(win.session_mode, 1)
+            keyClick(Qt.Key_Return)
+            compare(win.session_mode, 0)
+        }
+
+        function test_language_chips_open_and_close_the_picker() {
+            mouseClick(item("self_language_button"))
+            verify(win.language_picker_open)
+            compare(win.language_picker_side, 0)
+            verify(item("self_language_button").expanded)
+            mouseClick(item("other_language_button"))
+            verify(win.language_picker_open)
+            compare(win.language_picker_side, 1)
+            verify(!item("self_language_button").expanded)
+            mouseClick(item("other_language_button"))
+            verify(!win.language_picker_open)
+        }
+
+        function test_account_chip_signed_in_and_out() {
+            const syncs = createTemporaryObject(spy_component, scene, { target: win, signalName: "sync_account" })
+            const options = createTemporaryObject(spy_component, scene, { target: win, signalName: "load_sign_in_options" })
+            const body = item("account_chip_body")
+            win.account_name = "A very long display name that will not fit into the chip"
+            compare(item("account_chip").width, 172)
+            mouseClick(body)
+            compare(win.settings_page, 3)
+            verify(win.settings_visible)
+            compare(syncs.count, 1)
+            win.settings_visible = false
+            win.startup_state_loaded = false
+            win.signed_in = false
+            compare(findChild(body, "account_chip_label").text, "登录")
+            mouseClick(body)
+            verify(win.ready_to_start)
+            compare(options.count, 1)
+            verify(!win.settings_visible)
+        }
+    }
+}

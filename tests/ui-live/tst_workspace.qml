@@ -1,0 +1,240 @@
+import QtQuick
+import QtQuick.Controls as Toolkit
+import QtTest
+import Vokari.Ui
+
+// The workspace page on the real window: the sidebar, the content switching and the history view.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        LiveWindow {}
+    }
+    Component {
+        id: empty_state_component
+        HistoryEmptyState {}
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    TestCase {
+        id: test
+        name: "Workspace"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.show()
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+            UiText.english = false
+        }
+
+        function page() {
+            return findChild(win.contentItem, "WorkspacePage")
+        }
+
+        function test_page_fills_the_window_with_a_252_px_sidebar() {
+            const p = page()
+            verify(p)
+            compare(p.width, win.width)
+            const side = findChild(p, "sidebar")
+            compare(side.width, 252)
+            compare(findChild(p, "content_area").x, 252)
+        }
+    
+        function test_screens_of_other_groups_are_found_by_name() {
+            verify(LiveText.has_component("WorkspacePage"))
+            verify(!LiveText.has_component("NoSuchScreen"))
+        }
+
+        function test_content_by_mode_data() {
+            return [
+                { tag: "meeting", mode: 0, live: true, history: false },
+                { tag: "history", mode: 1, live: false, history: true },
+                { tag: "venue", mode: 2, live: true, history: false },
+                { tag: "other", mode: 3, live: false, history: false },
+            ]
+        }
+        function test_content_by_mode(data) {
+            win.session_mode = data.mode
+            wait(0)
+            compare(findChild(win.contentItem, "LiveSessionHeader") !== null, data.live)
+            compare(findChild(win.contentItem, "HistoryHeaderRow") !== null, data.history)
+            compare(findChild(win.contentItem, "HistoryDividerLine") !== null, data.history)
+            const entries = ["mode_meeting", "mode_history", "mode_venue"]
+            for (let i = 0; i < 3; ++i)
+                compare(findChild(win.contentItem, entries[i]).active, data.mode === i)
+        }
+
+        function test_history_body_data() {
+            return [
+                { tag: "empty", rows: 0, search: "", empty_state: true },
+                { tag: "rows", rows: 5, search: "", empty_state: false },
+                { tag: "search without result", rows: 0, search: "zzz", empty_state: false },
+            ]
+        }
+        function test_history_body(data) {
+            win.session_mode = 1
+            const rows = []
+            for (let i = 0; i < data.rows; ++i)
+                rows.push({ day_label: "今天", id: "s" + i, detail: "", title: "t" + i, first_of_day: i === 0 })
+            win.session_list_rows = rows
+            win.session_search_text = data.search
+            wait(0)
+            compare(findChild(win.contentItem, "HistoryEmptyState") !== null, data.empty_state)
+            compare(findChild(win.contentItem, "ArchivePage") !== null, !data.empty_state)
+        }
+
+        function test_empty_state_geometry_data() {
+            return [{ tag: "wide", w: 1000, c: 360, x: 320 }, { tag: "narrow", w: 300, c: 236, x: 32 }, { tag: "424", w: 424, c: 360, x: 32 }]
+        }
+        function test_empty_state_geometry(data) {
+            const state = createTemporaryObject(empty_state_component, scene, { width: data.w, height: 600, window: win })
+            const column = findChild(state, "content_column")
+            compare(column.width, data.c)
+            compare(column.x, data.x)
+            compare(column.y, 96)
+            const button = findChild(state, "start_button")
+            const label = findChild(state, "StartButtonLabel")
+            fuzzyCompare(button.width, label.implicitWidth + 60, 0.5)
+        }
+
+        function test_status_line_data() {
+            return [
+                { tag: "windows missing", windows: true, missing: true, zh: "Windows 音频路由未配置", en: "Windows audio routes not configured" },
+                { tag: "windows ready", windows: true, missing: false, zh: "Windows 音频路由已就绪", en: "Windows audio routes ready" },
+                { tag: "missing", windows: false, missing: true, zh: "虚拟声卡未安装", en: "Virtual devices missing" },
+                { tag: "ready", windows: false, missing: false, zh: "虚拟声卡已就绪", en: "Virtual devices ready" },
+            ]
+        }
+        function test_status_line(data) {
+            win.windows_platform = data.windows
+            win.virtual_cable_missing = data.missing
+            const text = findChild(win.contentItem, "status_text")
+            compare(text.text, data.zh)
+            win.english_ui = true
+            compare(text.text, data.en)
+            compare(String(findChild(win.contentItem, "status_dot").color), data.missing ? "#eab308" : "#17a34a")
+            mouseClick(text)
+            compare(win.settings_page, 1)
+            verify(win.settings_visible)
+        }
+
+        function test_recent_sessions_open_in_the_history() {
+            const opens = createTemporaryObject(spy_component, scene, { target: win, signalName: "open_archive_session" })
+            compare(findChild(win.contentItem, "RecentSessionsHeading"), null)
+            win.recent_session_rows = [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
+                                       { day_label: "", id: "b", detail: "", title: "Same", first_of_day: false }]
+            verify(findChild(win.contentItem, "RecentSessionsHeading"))
+            const items = []
+            const side = findChild(win.contentItem, "sidebar")
+            const cells = findChild(side, "mode_meeting").parent.children
+            for (let i = 0; i < cells.length; ++i)
+                if (cells[i].objectName === "RecentSessionItem")
+                    items.push(cells[i])
+            compare(items.length, 2)
+            compare(items[1].height, 34)
+            mouseClick(items[1])
+            compare(win.session_mode, 1)
+            compare(opens.count, 1)
+            compare(opens.signalArguments[0][0], "b")
+            // The history view shows the session by its id, whatever the search text says.
+            win.archive_session_id = "b"
+            win.session_search_text = "a"
+            verify(!items[0].active)
+            verify(items[1].active)
+            win.session_mode = 0
+            verify(!items[1].active)
+        }
+
+        function test_column_rows_by_session_data() {
+            return [
+                { tag: "idle", set: {}, notice: false, tip: false },
+                { tag: "running", set: { session_active: true }, notice: false, tip: true },
+                { tag: "running with routes", set: { session_active: true, route_text: "我听：已恢复" }, notice: true, tip: true },
+                { tag: "venue", set: { session_mode: 2, session_active: true, route_text: "x" }, notice: false, tip: false },
+            ]
+        }
+        function test_column_rows_by_session(data) {
+            for (const key in data.set)
+                win[key] = data.set[key]
+            wait(0)
+            const column = findChild(win.contentItem, "LiveSessionHeader")
+            const notice = findChild(column, "RouteNotice")
+            const tip = findChild(column, "HeadphonesTip")
+            compare(notice !== null, data.notice)
+            compare(tip !== null, data.tip)
+            const body = findChild(column, "LiveSessionBody")
+            const header = findChild(column, "LiveHeader")
+            compare(header.height, 52)
+            compare(body.height, column.height - 52 - 60 - (data.notice ? notice.height : 0) - (data.tip ? 26 : 0))
+            if (data.tip)
+                compare(tip.mapToItem(column, 0, 0).y, 52 + (data.notice ? notice.height : 0))
+            compare(body.mapToItem(column, 0, 0).y, column.height - 60 - body.height)
+        }
+
+        function test_rows_that_go_give_their_room_back() {
+            win.session_active = true
+            win.route_text = "我听：已恢复"
+            const column = findChild(win.contentItem, "LiveSessionHeader")
+            const body = findChild(column, "LiveSessionBody")
+            win.route_text = ""
+            const tip = findChild(column, "HeadphonesTip")
+            tryVerify(() => tip.mapToItem(column, 0, 0).y === 52)
+            win.session_active = false
+            tryVerify(() => body.mapToItem(column, 0, 0).y === 52)
+            compare(body.height, column.height - 52 - 60)
+        }
+
+        function test_per_route_header_scrolls_when_narrow() {
+            win.per_route_languages = true
+            win.route_source_rows = ["中文", "English"]
+            win.route_target_rows = ["中文", "English"]
+            const header = findChild(win.contentItem, "LiveHeader")
+            verify(findChild(header, "LanguageSidesRow"))
+            compare(header.chip_spacing, 6)
+            compare(header.height, 52)
+            // Longer names than the column can hold: the row scrolls and the bar makes room for its bar.
+            win.route_source_rows = ["中文（简体，中国大陆地区通用）", "English (United States of America)"]
+            win.route_target_rows = ["English (United Kingdom of Great Britain)", "中文（繁體，台灣地區）"]
+            tryCompare(header, "height", 68)
+            compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOn)
+            win.route_source_rows = ["中文", "English"]
+            win.route_target_rows = ["中文", "English"]
+            tryCompare(header, "height", 52)
+            win.session_mode = 2
+            const venue_header = findChild(win.contentItem, "LiveHeader")
+            verify(findChild(venue_header, "LanguageSwapChip"))
+            compare(venue_header.chip_spacing, 10)
+        }
+
+        function test_side_chips_report_anchors_and_open_by_side() {
+            win.per_route_languages = true
+            win.route_source_rows = ["中文", "English"]
+            win.route_target_rows = ["中文", "English"]
+            wait(0)
+            for (let side = 0; side < 4; ++side)
+                verify(win.side_anchor_width[side] > 0)
+            const row = findChild(win.contentItem, "LanguageSidesRow")
+            row.open_side_picker(2)
+            verify(win.language_picker_open)
+            verify(win.language_picker_secondary)
+            compare(win.route_field_index, 2)
+            compare(row.open_side, 2)
+            row.open_side_picker(2)
+            verify(!win.language_picker_open)
+            compare(row.open_side, -1)
+            row.open_side_picker(4)
+            verify(!win.language_picker_open)
+        }
+    }
+}
