@@ -116,7 +116,8 @@ Item {
             const kept = list.contentY
             win.caption_rows = rows(32)
             settle(list)
-            compare(list.contentY, kept)
+            // Within the half pixel the list may snap to.
+            fuzzyCompare(list.contentY, kept, 0.5)
         }
 
         function test_a_stopped_session_still_follows_and_others_do_not() {

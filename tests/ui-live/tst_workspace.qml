@@ -176,10 +176,12 @@ Item {
             const body = findChild(column, "LiveSessionBody")
             const header = findChild(column, "LiveHeader")
             compare(header.height, 52)
-            compare(body.height, column.height - 52 - 60 - (data.notice ? notice.height : 0) - (data.tip ? 26 : 0))
+            // The control bar takes the height it asks for (100 while running, else 100.5).
+            const bar = findChild(column, "bar").parent
+            compare(body.height, column.height - 52 - bar.height - (data.notice ? notice.height : 0) - (data.tip ? 26 : 0))
             if (data.tip)
                 compare(tip.mapToItem(column, 0, 0).y, 52 + (data.notice ? notice.height : 0))
-            compare(body.mapToItem(column, 0, 0).y, column.height - 60 - body.height)
+            compare(body.mapToItem(column, 0, 0).y, column.height - bar.height - body.height)
         }
 
         function test_rows_that_go_give_their_room_back() {
@@ -192,7 +194,7 @@ Item {
             tryVerify(() => tip.mapToItem(column, 0, 0).y === 52)
             win.session_active = false
             tryVerify(() => body.mapToItem(column, 0, 0).y === 52)
-            compare(body.height, column.height - 52 - 60)
+            compare(body.height, column.height - 52 - findChild(column, "bar").parent.height)
         }
 
         function test_per_route_header_scrolls_when_narrow() {

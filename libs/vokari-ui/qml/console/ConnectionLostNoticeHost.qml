@@ -43,7 +43,7 @@ Item {
     Binding {
         target: notice.item
         when: notice.item !== null
-        property: "error_text"
+        property: "message"
         value: root.window ? root.window.live_error_text : ""
     }
     Binding {
@@ -56,6 +56,6 @@ Item {
         target: notice.item
         ignoreUnknownSignals: true
         function onRetry() { root.retry() }
-        function onCheck_service() { root.check_service() }
+        function onCheck_service_and_key() { root.check_service() }
     }
 }

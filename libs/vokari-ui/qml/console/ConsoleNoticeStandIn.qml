@@ -6,11 +6,11 @@ Rectangle {
     id: root
 
     property var window
-    property string error_text: ""
+    property string message: ""
     property string service_name: ""
 
     signal retry()
-    signal check_service()
+    signal check_service_and_key()
 
     function track_changes() {}
 
@@ -66,7 +66,7 @@ Rectangle {
         Text {
             objectName: "notice_detail"
             width: parent.width
-            text: root.error_text !== "" ? root.error_text
+            text: root.message !== "" ? root.message
                   : UiText.pick("网络中断或服务暂时不可用，翻译已停止，已出现的字幕会保留。",
                                 "The network dropped or the service is unavailable. Translation stopped; captions so far are kept.")
             textFormat: Text.PlainText
@@ -84,7 +84,7 @@ Rectangle {
             NoticeButton {
                 objectName: "check_service_button"
                 label: UiText.pick("检查服务与密钥", "Check service and key")
-                onActivated: root.check_service()
+                onActivated: root.check_service_and_key()
             }
         }
     }

@@ -56,7 +56,7 @@ Item {
             active: root.first && root.lost
             visible: active
             width: parent.width
-            sourceComponent: ConnectionLostNoticeHost { stream: root.stream; entry_width: root.entry_width }
+            sourceComponent: CaptionConnectionNotice { stream: root.stream; entry_width: root.entry_width }
         }
         Loader {
             active: root.first && root.lost

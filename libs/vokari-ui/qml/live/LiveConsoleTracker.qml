@@ -26,10 +26,6 @@ QtObject {
     }
     property bool started: false
 
-    function set_overflow(name, value) {
-        if (console_item && console_item[name] !== undefined)
-            console_item[name] = value
-    }
     function update_coach_target() {
         if (!window)
             return
@@ -47,7 +43,6 @@ QtObject {
         if (item && typeof item.start === "function")
             item.start()
         update_coach_target()
-        set_overflow("content_overflows", content_height > visible_height)
         started = true
     }
 
@@ -57,14 +52,6 @@ QtObject {
             return
         set_offset(tips_step === 1 ? Math.max(content_height - visible_height, 0) : 0)
     }
-    onContent_heightChanged: {
-        if (!started)
-            return
-        set_overflow("content_overflows", content_height > visible_height)
-        set_overflow("content_taller_than_body", content_height > body_height)
-    }
-    onVisible_heightChanged: if (started) set_overflow("content_overflows", content_height > visible_height)
-    onBody_heightChanged: if (started) set_overflow("content_taller_than_body", content_height > body_height)
     onFocus_requestChanged: {
         if (started && console_item && console_item.console_focused && console_item.focus_element)
             console_item.focus_element.forceActiveFocus(Qt.OtherFocusReason)
