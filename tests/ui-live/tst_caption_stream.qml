@@ -70,11 +70,27 @@ Item {
             compare(s.rows.resets(), 0)
         }
 
-        function test_two_hundred_rows_while_scrolled_up_keep_the_place() {
+        // The list's height decides which rows above the view are already laid out when old rows drop
+        // off the front; 0 keeps the window as it opens.
+        function test_two_hundred_rows_while_scrolled_up_keep_the_place_data() {
+            return [
+                { tag: "as opened", list_height: 0 },
+                { tag: "taller", list_height: 741.5 },
+                { tag: "shorter", list_height: 640.5 },
+                { tag: "tallest", list_height: 800.5 }
+            ]
+        }
+
+        function test_two_hundred_rows_while_scrolled_up_keep_the_place(data) {
             win.caption_rows = rows(40)
             const s = stream()
             const list = s.list
             settle(list)
+            if (data.list_height > 0) {
+                win.height += data.list_height - list.height
+                settle(list)
+                compare(list.height, data.list_height)
+            }
             fuzzyCompare(list.contentY, bottom_of(list), 1)
             // The reader turns the wheel up.
             for (let i = 0; i < 3; ++i)
@@ -98,7 +114,9 @@ Item {
                 win.caption_rows = rows(n, n - 200)
                 settle(list)
             }
-            compare(list.itemAt(list.width / 2, list.contentY + 5).row_original, text)
+            const after_drop = list.itemAt(list.width / 2, list.contentY + 5)
+            compare(after_drop.row_original, text)
+            fuzzyCompare(after_drop.y - list.contentY, offset, 1)
         }
 
         function test_one_pixel_above_the_bottom_still_follows() {

@@ -46,6 +46,10 @@ Item {
     // content does not change it, only a move of the view does.
     property bool pinned: true
     property bool moving: false
+    // The reader's row while old rows drop off the front: its index once they are gone, and how far
+    // its top sits from the view's top. -1 when there is no place to keep.
+    property int place_row: -1
+    property real place_offset: 0
     readonly property real row_width: PlatformInfo.windows_platform && viewport_overflows ? list_width - 15 : list_width
     readonly property alias rows: caption_model
     readonly property alias list: list
@@ -86,6 +90,33 @@ Item {
         pinned = list.contentY - list.originY + 1 >= bottom_offset()
     }
 
+    // Old rows dropping off the front while the reader is scrolled up. The list only keeps the place of
+    // its own first laid-out row, but the row that becomes the first grows by its notices before the
+    // list sees the removal: when that row is already laid out above the view, everything under it
+    // slides down. So the row at the view's top (or the first one left, if it goes too) is noted here
+    // and put back once the model is done.
+    function note_place(first, last) {
+        if (first !== 0 || !user_moved || (follow_newest && !connection_lost && pinned))
+            return
+        const row = Math.max(list.indexAt(list.width / 2, list.contentY), last + 1)
+        const item = list.itemAtIndex(row)
+        if (!item)
+            return
+        place_row = row - (last - first + 1)
+        place_offset = item.y - list.contentY
+    }
+
+    function keep_place() {
+        if (place_row < 0)
+            return
+        const row = place_row
+        place_row = -1
+        list.forceLayout()
+        const item = list.itemAtIndex(row)
+        if (item && Math.abs(item.y - place_offset - list.contentY) > 0.01)
+            move_to(item.y - place_offset)
+    }
+
     function move_to(y) {
         moving = true
         list.contentY = y
@@ -122,6 +153,8 @@ Item {
     CaptionListModel {
         id: caption_model
         rows: root.window ? root.window.live_caption_rows : []
+        onRowsAboutToBeRemoved: (parent, first, last) => root.note_place(first, last)
+        onRows_changed: root.keep_place()
     }
 
     ListView {
@@ -176,6 +209,13 @@ Item {
         // Moving the view lays the list out again: not from inside its own change.
         Qt.callLater(follow_step)
     }
-    onVisible_heightChanged: if (started) viewport_overflows = viewport_height > visible_height
+    onVisible_heightChanged: {
+        if (!started)
+            return
+        viewport_overflows = viewport_height > visible_height
+        // The list takes the stream's new height after the stream's own change: a view at the
+        // bottom stays there only when the step sees the new height.
+        follow_step()
+    }
     onStream_heightChanged: if (started) follow_step()
 }
