@@ -6,11 +6,11 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property bool active: false
+    property bool expanded: false
     property string label: ""
     property string detail: ""
-    property bool focus_requested: false
-    property real row_width: 0
+    property bool focus_request: false
+    readonly property real row_width: width
     readonly property bool shows_detail: detail.length > 1
     readonly property point window_position: mapToItem(null, 0, 0)
 
@@ -18,10 +18,9 @@ Rectangle {
     signal anchor_changed(var rect)
 
     implicitWidth: label_text.implicitWidth + (shows_detail ? detail_text.implicitWidth : 0) + 40
-    width: row_width
     height: 32
     radius: 8
-    color: active || pointer.containsMouse && enabled ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+    color: expanded || pointer.containsMouse && enabled ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
     Accessible.role: Accessible.Button
     Accessible.name: shows_detail ? label + " · " + detail : label
     Accessible.onPressAction: if (enabled) clicked()
@@ -33,7 +32,7 @@ Rectangle {
     Component.onCompleted: report_anchor()
     onWindow_positionChanged: report_anchor()
     onRow_widthChanged: report_anchor()
-    onFocus_requestedChanged: if (focus_requested && enabled) keys.forceActiveFocus(Qt.OtherFocusReason)
+    onFocus_requestChanged: if (focus_request && enabled) keys.forceActiveFocus(Qt.OtherFocusReason)
 
     Row {
         x: 8
