@@ -86,13 +86,49 @@ set(VOKARI_PCH_vokari_audio ${VOKARI_PCH_ASIO})
 set(VOKARI_PCH_vokari_providers ${VOKARI_PCH_ASIO})
 set(VOKARI_PCH_vokari_engine ${VOKARI_PCH_ASIO})
 
+# The test programs share one precompiled header per header set: compiled once per program, the
+# test framework's headers cost more build time than many programs' own sources. The header is
+# built by a small program of its own with the same flags; a test whose flags differ still builds,
+# the compiler then reads the headers as text.
+function(_vokari_test_pch name defs)
+  if(NOT VOKARI_PCH)
+    return()
+  endif()
+  # fmt's package defines a macro for its users that the header depends on: a test that does not
+  # link fmt could not use a header built with it.
+  set(_headers ${ARGN})
+  list(FILTER _headers EXCLUDE REGEX "^<fmt/")
+  string(MD5 _key "${defs};${_headers}")
+  string(SUBSTRING ${_key} 0 10 _key)
+  set(_host vokari_test_pch_${_key})
+  if(NOT TARGET ${_host})
+    set(_src ${PROJECT_BINARY_DIR}/test-pch/${_host}.cpp)
+    if(NOT EXISTS ${_src})
+      file(WRITE ${_src} "int main() { return 0; }\n")
+    endif()
+    add_executable(${_host} ${_src})
+    target_link_libraries(${_host} PRIVATE vokari_options GTest::gtest GTest::gmock)
+    if(_headers)
+      target_link_libraries(${_host} PRIVATE Boost::headers nlohmann_json::nlohmann_json)
+    endif()
+    target_compile_definitions(${_host} PRIVATE ${defs})
+    target_precompile_headers(${_host} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${_headers})
+  endif()
+  target_precompile_headers(${name} REUSE_FROM ${_host})
+endfunction()
+
 # vokari_test(NAME SOURCES... [DEPS ...] [LABELS ...] [PCH headers...]): one GoogleTest program, its
 # cases registered with CTest.
 function(vokari_test name)
   cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vokari_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  vokari_pch(${name} <gtest/gtest.h> <gmock/gmock.h> ${ARG_PCH})
+  # libpulse's package flags define _REENTRANT, which the header set must be built with too.
+  set(_defs "")
+  if(ARG_DEPS MATCHES "PkgConfig::PULSE")
+    set(_defs _REENTRANT)
+  endif()
+  _vokari_test_pch(${name} "${_defs}" ${ARG_PCH})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
   # The discovery flattens list-valued properties, so the labels and the lock are set by a file
   # that CTest reads after the discovered tests. Tests that play into or record from the shared
@@ -104,6 +140,21 @@ function(vokari_test name)
   set(_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
   file(WRITE ${_file} "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${_props})\nendif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
+endfunction()
+
+# vokari_gallery(NAME SOURCES... [QML file]): renders screens for people to look at; not a test. Left
+# out of the default build with VOKARI_BUILD_GALLERIES=OFF, but still built when named.
+function(vokari_gallery name)
+  cmake_parse_arguments(ARG "" "QML" "SOURCES" ${ARGN})
+  if(VOKARI_BUILD_GALLERIES)
+    add_executable(${name} ${ARG_SOURCES})
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  endif()
+  if(ARG_QML)
+    target_compile_definitions(${name} PRIVATE VOKARI_GALLERY_QML="${ARG_QML}")
+  endif()
+  target_link_libraries(${name} PRIVATE vokari_options vokari_ui vokari_uiplugin)
 endfunction()
 
 # vokari_fuzz(NAME SOURCES... DEPS... [CORPUS dir] [SECONDS n]): a fuzz target defining

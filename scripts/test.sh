@@ -5,8 +5,11 @@ cd "$(dirname "$0")/.."
 if [ "${VOKARI_SKIP_DEPS:-0}" != 1 ]; then bash scripts/install-deps.sh; fi
 build=${VOKARI_BUILD_DIR:-build/test}
 jobs=$(nproc)
+# The benchmarks and the screen galleries are not tests: left out here to keep the test run short
+# on a small machine (VOKARI_BUILD_BENCH=ON / VOKARI_BUILD_GALLERIES=ON bring them back).
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVOKARI_SANITIZE="${VOKARI_SANITIZE-address,undefined}" -DVOKARI_TEST_SEAMS=ON
+  -DVOKARI_SANITIZE="${VOKARI_SANITIZE-address,undefined}" -DVOKARI_TEST_SEAMS=ON \
+  -DVOKARI_BUILD_BENCH="${VOKARI_BUILD_BENCH:-OFF}" -DVOKARI_BUILD_GALLERIES="${VOKARI_BUILD_GALLERIES:-OFF}"
 cmake --build "$build" -j "$jobs"
 
 export VOKARI_AUDIO_DIR=${VOKARI_AUDIO_DIR:-$(mktemp -d /tmp/vokari-audio.XXXXXX)}
