@@ -635,7 +635,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
             EXPECT_GE(meta->indexOfProperty(alias.get<std::string>().c_str()), 0) << alias;
         }
     }
-    EXPECT_EQ(public_count, 244);
+    EXPECT_EQ(public_count, 245);
     int callbacks = 0;
     for (const auto& c : table["callbacks"]) {
         const std::string name = c["name"];
