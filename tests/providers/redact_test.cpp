@@ -29,6 +29,9 @@ TEST(RedactSecrets, MarkersTable) {
         {"key=abc\u3000rest key=x\u00a0y", "key=<redacted>\u3000rest key=<redacted>\u00a0y"},
         {"key=abc\u2028z key=q\u205fz key=r\u0085z", "key=<redacted>\u2028z key=<redacted>\u205fz key=<redacted>\u0085z"},
         {"key=caf\u00e9 ok", "key=<redacted> ok"},
+        {"key=Authorization: Bearer X", "key=<redacted>"},
+        {"key=X-Api-Key: secret tail", "key=<redacted> tail"},
+        {"key=x-api-key: key=Authorization: Bearer s end", "key=<redacted> end"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(translate::redact_secrets(c.in), c.out) << c.in;

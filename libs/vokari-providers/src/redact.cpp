@@ -16,6 +16,11 @@ bool terminator_at(std::string_view s, std::size_t at) {
     return c == '"' || c == '&' || c == '\'' || utf8::white_space_at(s, at) != 0;
 }
 
+std::size_t value_end(std::string_view s, std::size_t at) {
+    while (at < s.size() && !terminator_at(s, at)) ++at;
+    return at;
+}
+
 }  // namespace
 
 std::string redact_secrets(std::string_view text) {
@@ -42,8 +47,21 @@ std::string redact_secrets(std::string_view text) {
         std::size_t value = best + kMarkers[which].size();
         out.append(text.substr(pos, value - pos));
         out.append(kRedacted);
-        std::size_t end = value;
-        while (end < text.size() && !terminator_at(text, end)) ++end;
+        std::size_t end = value_end(text, value);
+        // A value that swallowed the start of a marker with a space in it ("key=Authorization: Bearer X")
+        // would leave that marker's own value in the clear: the redaction runs on through it.
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (auto marker : kMarkers) {
+                std::size_t space = marker.find(' ');
+                if (space == std::string_view::npos || end < value + space) continue;
+                std::size_t start = end - space;
+                if (text.substr(start).starts_with(marker)) {
+                    end = value_end(text, start + marker.size());
+                    grew = true;
+                }
+            }
+        }
         pos = end;
     }
 }
