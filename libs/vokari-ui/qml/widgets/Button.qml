@@ -6,7 +6,8 @@ import Vokari.Ui
 // "ghost" or "danger-ghost"; anything else looks like "ghost". Content is a centred label, an
 // icon row (`icon`), a built-in drawing (`glyph` "sun" or "moon", `show_swap`), and optionally a
 // down chevron. Activated by a click, Space, Return or the accessibility press action.
-// Keyboard focus comes by Tab only, so the focus ring marks keyboard focus only.
+// Keyboard focus comes by Tab only (unless `focus_on_click`), so the focus ring marks keyboard
+// focus. The defaults are the console's 13 px size; dialogs set font_size 14, icon_row_padding 16.
 Item {
     id: root
 
