@@ -137,6 +137,18 @@ Item {
             compare(findChild(panel, "title").text, "Link Google account")
         }
 
+        function test_accessible_texts_follow_what_is_shown() {
+            const logo = findChild(panel, "logo")
+            compare(logo.Accessible.role, Accessible.Graphic)
+            compare(logo.Accessible.name, "")
+            compare(findChild(panel, "wordmark").Accessible.name, "Vokari")
+            win.login_method = 2
+            win.english_ui = true
+            compare(findChild(panel, "title").Accessible.name, "Link phone number")
+            compare(findChild(panel, "subtitle").Accessible.name,
+                    "Link a phone number to the current Vokari account; balance, entitlements and history stay")
+        }
+
         function test_theme_recolours_the_same_card() {
             const before = panel
             compare(panel.color, Qt.color("#FFFFFF"))
