@@ -1,9 +1,165 @@
 import QtQuick
+import QtQuick.Layouts
 import Vokari.Ui
 
 // The card for linking a second sign-in method or signing in again; hosted by the landing screen.
-Item {
+// `login_method` picks the blocks: 0 all of them, 1 the Google pair, anything else the phone form
+// (only exactly 1 leaves the phone form out, only exactly 2 the Google pair). Every value the
+// blocks show lives in the window, so a block created again shows the same.
+Rectangle {
+    id: root
+
     property var window: null
+    readonly property var w: window
+    readonly property int mode: w ? w.login_method : 0
+    readonly property bool google_blocks: mode !== 2
+    readonly property bool phone_blocks: mode !== 1
+
+    readonly property real host_width: w ? w.width : (parent ? parent.width : 450)
+    readonly property real host_height: w ? w.height : (parent ? parent.height : 620)
+
+    objectName: "SignInPanel"
+    // Centred in the window; a smaller window cuts the card rather than shrinking it.
+    x: (host_width - 450) / 2
+    y: (host_height - 620) / 2
     width: 450
     height: 620
+    radius: 16
+    color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+    border.width: 1
+    border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+
+    readonly property string title_text: mode === 0 ? UiText.pick("欢迎使用 Vokari", "Welcome to Vokari")
+        : mode === 1 ? UiText.pick("绑定 Google 账号", "Link Google account")
+        : UiText.pick("绑定手机号", "Link phone number")
+    readonly property string subtitle_text: mode === 0
+        ? UiText.pick("登录后进入会议翻译与会场口译", "Sign in for meeting translation and venue interpretation")
+        : mode === 1
+        ? UiText.pick("将 Google 账号绑定到当前 Vokari 账号，保留余额、权益和历史",
+                      "Link a Google account to the current Vokari account; balance, entitlements and history stay")
+        : UiText.pick("将手机号绑定到当前 Vokari 账号，保留余额、权益和历史",
+                      "Link a phone number to the current Vokari account; balance, entitlements and history stay")
+
+    ColumnLayout {
+        objectName: "column"
+        x: 28
+        y: 28
+        width: 394
+        height: 620 - 56
+        spacing: 11
+
+        RowLayout {
+            objectName: "brand_row"
+            Layout.fillWidth: true
+            Layout.minimumHeight: 38
+            Layout.maximumHeight: 38
+            spacing: 10
+
+            ProductMark {
+                objectName: "logo"
+                Layout.preferredWidth: 38
+                Layout.preferredHeight: 38
+                Layout.maximumWidth: 38
+            }
+            Text {
+                objectName: "wordmark"
+                Layout.preferredHeight: 38
+                Layout.fillWidth: true
+                text: "Vokari"
+                textFormat: Text.PlainText
+                font.pixelSize: 24
+                font.weight: 700
+                color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                verticalAlignment: Text.AlignVCenter
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+        }
+
+        Text {
+            objectName: "title"
+            Layout.fillWidth: true
+            text: root.title_text
+            textFormat: Text.PlainText
+            font.pixelSize: 24
+            font.weight: 700
+            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Text {
+            objectName: "subtitle"
+            Layout.fillWidth: true
+            text: root.subtitle_text
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            wrapMode: Text.WordWrap
+            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        SignInBlock {
+            objectName: "GoogleSignInButton"
+            active: root.google_blocks
+            fixed_height: 42
+            sourceComponent: GoogleSignInButton { window: root.w }
+        }
+        SignInBlock {
+            objectName: "GoogleSignInNotice"
+            active: root.google_blocks
+            sourceComponent: SignInNotice { window: root.w; phone: false }
+        }
+        SignInBlock {
+            objectName: "PhoneSignInHeading"
+            active: root.phone_blocks
+            fixed_height: 18
+            sourceComponent: PhoneSignInHeading { window: root.w }
+        }
+        SignInBlock {
+            objectName: "PhoneNumberField"
+            active: root.phone_blocks
+            fixed_height: 38
+            sourceComponent: PhoneNumberField { window: root.w }
+        }
+        SignInBlock {
+            objectName: "SendCodeButton"
+            active: root.phone_blocks
+            fixed_height: 38
+            sourceComponent: SendCodeButton { window: root.w }
+        }
+        SignInBlock {
+            objectName: "SmsCodeField"
+            active: root.phone_blocks
+            fixed_height: 38
+            sourceComponent: SmsCodeField { window: root.w }
+        }
+        SignInBlock {
+            objectName: "SignInSubmitButton"
+            active: root.phone_blocks
+            fixed_height: 42
+            sourceComponent: SignInSubmitButton { window: root.w }
+        }
+        SignInBlock {
+            objectName: "PhoneSignInNotice"
+            active: root.phone_blocks
+            sourceComponent: SignInNotice { window: root.w; phone: true }
+        }
+
+        Item {
+            objectName: "spacer"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.minimumHeight: 0
+            Layout.preferredHeight: 0
+        }
+
+        SignInBlock {
+            objectName: "SignInCancelButton"
+            active: true
+            fixed_height: 36
+            sourceComponent: SignInCancelButton { window: root.w }
+        }
+    }
 }

@@ -6,7 +6,8 @@ import Vokari.Ui
 // "ghost" or "danger-ghost"; anything else looks like "ghost". Content is a centred label, an
 // icon row (`icon`), a built-in drawing (`glyph` "sun" or "moon", `show_swap`), and optionally a
 // down chevron. Activated by a click, Space, Return or the accessibility press action.
-// Keyboard focus comes by Tab only, so the focus ring marks keyboard focus only.
+// Keyboard focus comes by Tab only (unless `focus_on_click`), so the focus ring marks keyboard
+// focus. The defaults are the console's 13 px size; dialogs set font_size 14, icon_row_padding 16.
 Item {
     id: root
 
@@ -20,12 +21,22 @@ Item {
     property bool show_chevron: false
     property real font_size: 13
     property int font_weight: 500
-    // Text.AlignLeft puts the plain label 10 px in from the left edge.
+    // Text.AlignLeft puts the plain label 10 px in from the left edge; so does `align_start`.
     property int label_alignment: Text.AlignHCenter
+    property bool align_start: false
+    // Side padding of the icon row while it has a caption (16 in the larger dialog buttons).
+    property real icon_row_padding: 12
+    // A click also gives the keyboard focus (and so the ring); settings-style buttons leave it off.
+    property bool focus_on_click: false
+    // Tab and Shift+Tab fire tab_pressed instead of moving the focus (for a dialog's own cycle).
+    property bool intercept_tab: false
 
     signal clicked()
+    signal tab_pressed(bool backward)
 
     readonly property bool focused: activeFocus
+    readonly property bool has_focus: activeFocus
+    readonly property int effective_alignment: align_start ? Text.AlignLeft : label_alignment
     readonly property bool hovered: pointer.containsMouse
     readonly property bool pressed: pointer.pressed
     readonly property bool label_visible: !show_swap && glyph === "" && icon === ""
@@ -79,7 +90,14 @@ Item {
     Accessible.focusable: true
     Accessible.onPressAction: activate()
 
-    Keys.onPressed: (event) => Activation.handle(event, root.activate)
+    Keys.onPressed: (event) => {
+        if (root.intercept_tab && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
+            event.accepted = true
+            root.tab_pressed(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) !== 0)
+            return
+        }
+        Activation.handle(event, root.activate)
+    }
 
     BoxShadow {
         objectName: "shadow"
@@ -116,7 +134,7 @@ Item {
         Text {
             objectName: "label"
             visible: root.label_visible
-            x: root.label_alignment === Text.AlignLeft ? 10 : 0
+            x: root.effective_alignment === Text.AlignLeft ? 10 : 0
             width: parent.width - x - (root.show_chevron ? 28 : 0)
             height: parent.height
             text: root.text
@@ -124,7 +142,7 @@ Item {
             font.pixelSize: root.font_size
             font.weight: root.font_weight
             color: root.content_color
-            horizontalAlignment: root.label_alignment
+            horizontalAlignment: root.effective_alignment
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -138,6 +156,8 @@ Item {
                 icon: root.icon
                 text: root.text
                 color: root.content_color
+                side_padding: root.icon_row_padding
+                font_size: root.font_size
             }
         }
 
@@ -175,6 +195,7 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             enabled: root.enabled
+            onPressed: if (root.focus_on_click) root.forceActiveFocus(Qt.MouseFocusReason)
             onClicked: root.activate()
         }
     }

@@ -9,8 +9,11 @@ Item {
     property string icon: ""
     property string text: ""
     property color color: Theme.text
+    // Left and right padding while there is a caption.
+    property real side_padding: 12
+    property real font_size: 13
 
-    readonly property real padding: text !== "" ? 12 : 0
+    readonly property real padding: text !== "" ? side_padding : 0
     readonly property real content_width: 18 + (text !== "" ? 8 + caption.implicitWidth : 0)
 
     implicitWidth: content_width + 2 * padding
@@ -43,7 +46,7 @@ Item {
         height: root.height
         text: root.text
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: root.font_size
         font.weight: 500
         color: root.color
         verticalAlignment: Text.AlignVCenter

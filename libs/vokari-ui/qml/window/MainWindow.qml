@@ -217,7 +217,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 3
             active: root.service_picker_open
-            sourceComponent: LayerPlaceholder { layer_name: "ServicePickerDialog" }
+            sourceComponent: ServicePickerDialog { window: root }
         }
         WindowLayer {
             slot: 4
@@ -277,7 +277,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 15
             active: root.low_balance && root.signed_in
-            sourceComponent: LayerPlaceholder { layer_name: "ApiKeyDialog" }
+            sourceComponent: ApiKeyDialog { window: root }
         }
         WindowLayer {
             slot: 16

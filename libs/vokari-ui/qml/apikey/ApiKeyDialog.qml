@@ -1,0 +1,306 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The modal dialog for the user's own key of one service (the window's key_dialog_provider; Qwen
+// also takes its workspace). The key is trimmed before it is checked and stored, the dialog
+// closes only once the key was stored, and the typed key leaves the window's state with the
+// dialog however it closes (Cancel, Save, Escape, sign-out).
+FocusScope {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+    readonly property int provider: w ? w.key_dialog_provider : 0
+    readonly property bool qwen: provider === 3
+    readonly property bool has_message: w !== null && w.api_key_dialog_message !== ""
+    // The error line adds 20 px to the key field; the card grows with it so nothing is cut.
+    readonly property real card_height: (qwen ? 300 : 250) + (has_message ? 20 : 0)
+    readonly property real card_y: (height - card_height) / 2
+    readonly property bool save_enabled: w !== null && w.signed_in && (w.api_key_input !== "" || qwen)
+
+    readonly property string service_name: {
+        switch (provider) {
+        case 0: return UiText.pick("豆包同声传译", "Doubao Interpreter")
+        case 1: return "Gemini Live"
+        case 2: return "OpenAI Realtime"
+        case 3: return UiText.pick("千问 Live", "Qwen Live")
+        default: return ""
+        }
+    }
+
+    // The dialog's own messages, stored in Chinese and shown in the interface language; a
+    // message of the application goes through the run-time translation.
+    readonly property var own_messages: ({
+        "密钥看起来不完整，请检查是否整段粘贴": "This key looks incomplete. Check that you pasted all of it.",
+        "请输入北京业务空间 ID 或完整 API URL": "Enter a Beijing workspace ID or a complete API URL",
+        "业务空间保存失败，请重新保存": "Workspace not saved. Please try again.",
+        "密钥保存失败，请检查配置": "The key was not saved. Check the configuration."
+    })
+    readonly property string message_shown: {
+        const m = w ? w.api_key_dialog_message : ""
+        if (m === "")
+            return ""
+        if (own_messages[m] !== undefined)
+            return UiText.pick(m, own_messages[m])
+        return RuntimeTextBridge.translate(m, RuntimeTextBridge.revision)
+    }
+
+    function forget_typed_key() {
+        if (!w)
+            return
+        w.api_key_input = ""
+        w.api_key_extra_input = ""
+    }
+
+    function close() {
+        w.low_balance = false
+        forget_typed_key()
+    }
+
+    function fail(message) {
+        w.api_key_dialog_message = message
+    }
+
+    // Checks the entry, saves the Qwen workspace first, then the key; stays open with a message
+    // when anything was not stored.
+    function submit() {
+        if (!w || !w.signed_in)
+            return
+        const typed = w.api_key_input
+        const key = KeyCheck.trimmed(typed)
+        if (typed === "" && !qwen)
+            return
+        if ((key !== "" || !qwen) && !KeyCheck.looks_complete(key)) {
+            fail("密钥看起来不完整，请检查是否整段粘贴")
+            return
+        }
+        if (qwen) {
+            // A stale result must not pass for this save.
+            w.workspace_save_state = -1
+            w.save_workspace_id(KeyCheck.trimmed(w.key_dialog_workspace_text))
+            if (w.workspace_save_state === 1) {
+                fail("请输入北京业务空间 ID 或完整 API URL")
+                return
+            }
+            if (w.workspace_save_state !== 0) {
+                fail("业务空间保存失败，请重新保存")
+                return
+            }
+            w.key_dialog_workspace_text = w.workspace_id_text
+        }
+        if (key !== "") {
+            w.key_save_state = 0
+            w.save_api_key_from_dialog(provider, key)
+            if (w.key_save_state !== 1) {
+                fail(w.key_message_text !== "" ? w.key_message_text : "密钥保存失败，请检查配置")
+                return
+            }
+        }
+        close()
+    }
+
+    function open_guide() {
+        w.key_guide_error_text = ""
+        w.open_api_key_guide(provider)
+    }
+
+    function tab_from_key_field(shift) {
+        if (shift && (w.api_key_input !== "" || qwen))
+            save_button.forceActiveFocus(Qt.BacktabFocusReason)
+        else
+            cancel_button.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    objectName: "ApiKeyDialog"
+    anchors.fill: parent
+
+    Component.onCompleted: {
+        if (w)
+            w.api_key_dialog_message = ""
+        key_field.focus_input()
+    }
+    Component.onDestruction: forget_typed_key()
+
+    Rectangle {
+        objectName: "scrim"
+        anchors.fill: parent
+        color: Theme.dark_mode ? Qt.rgba(0, 0, 0, 153 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 97 / 255)
+    }
+    MouseArea {
+        objectName: "scrim_area"
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: root.close()
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    Rectangle {
+        id: card
+        objectName: "card"
+        x: (root.width - 450) / 2
+        y: root.card_y
+        width: 450
+        height: root.card_height
+        radius: 16
+        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+
+        // A click between the card's elements must not reach the scrim and lose the typed key.
+        MouseArea {
+            objectName: "card_area"
+            anchors.fill: parent
+            hoverEnabled: true
+        }
+
+        ColumnLayout {
+            objectName: "column"
+            x: 24
+            y: 24
+            width: 402
+            height: card.height - 48
+            spacing: 12
+
+            Text {
+                objectName: "title"
+                Layout.fillWidth: true
+                text: UiText.pick("设置 API 密钥", "Set API key")
+                textFormat: Text.PlainText
+                font.pixelSize: 20
+                font.weight: 600
+                color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                objectName: "service_name"
+                Layout.fillWidth: true
+                text: root.service_name
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            TextField {
+                id: key_field
+                objectName: "key_field"
+                Layout.fillWidth: true
+                Layout.preferredHeight: height
+                Layout.minimumHeight: height
+                Layout.maximumHeight: height
+                text: root.w ? root.w.api_key_input : ""
+                password: true
+                placeholder: UiText.pick("粘贴 API Key", "Paste API key")
+                accessible_label: UiText.pick("API 密钥", "API key")
+                error_text: root.message_shown
+                intercept_tab: true
+                onEdited: (value) => {
+                    root.w.api_key_input = value
+                    root.w.api_key_dialog_message = ""
+                }
+                onAccepted: root.submit()
+                onTab_pressed: (shift) => root.tab_from_key_field(shift)
+            }
+            Loader {
+                id: workspace_slot
+                objectName: "workspace_slot"
+                Layout.fillWidth: true
+                readonly property real cell_height: item ? 38 : 0
+                Layout.preferredHeight: cell_height
+                Layout.minimumHeight: cell_height
+                Layout.maximumHeight: cell_height
+                active: root.qwen
+                sourceComponent: ApiKeyWorkspaceField { window: root.w }
+            }
+            Text {
+                objectName: "storage_hint"
+                Layout.fillWidth: true
+                text: root.w && root.w.windows_platform
+                      ? UiText.pick("在此保存的密钥由 Windows DPAPI 加密并绑定当前用户",
+                                    "Keys saved here are encrypted with Windows DPAPI and bound to this user")
+                      : UiText.pick("在此保存的密钥仅写入本机私有文件（权限 0600）",
+                                    "Keys saved here go only to a private local file (mode 0600)")
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Item {
+                objectName: "filler"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+            Item {
+                objectName: "button_row"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 36
+                Layout.minimumHeight: 36
+                Layout.maximumHeight: 36
+
+                Button {
+                    id: guide_button
+                    objectName: "guide_button"
+                    x: 0
+                    width: 96
+                    height: 36
+                    kind: "ghost"
+                    font_size: 14
+                    icon_row_padding: 16
+                    text: UiText.pick("配置指南", "Setup guide")
+                    onClicked: root.open_guide()
+                    intercept_tab: true
+                    onTab_pressed: (backward) => {
+                        if (!backward)
+                            cancel_button.forceActiveFocus(Qt.TabFocusReason)
+                        else if (workspace_slot.item)
+                            workspace_slot.item.focus_input()
+                        else
+                            key_field.focus_input()
+                    }
+                }
+                Button {
+                    id: cancel_button
+                    objectName: "cancel_button"
+                    x: 232
+                    width: 80
+                    height: 36
+                    kind: "secondary"
+                    font_size: 14
+                    icon_row_padding: 16
+                    text: UiText.pick("取消", "Cancel")
+                    onClicked: root.close()
+                    intercept_tab: true
+                    onTab_pressed: (backward) => {
+                        if (backward)
+                            guide_button.forceActiveFocus(Qt.BacktabFocusReason)
+                        else if (save_button.enabled)
+                            save_button.forceActiveFocus(Qt.TabFocusReason)
+                        else
+                            key_field.focus_input()
+                    }
+                }
+                Button {
+                    id: save_button
+                    objectName: "save_button"
+                    x: 322
+                    width: 80
+                    height: 36
+                    kind: "primary"
+                    font_size: 14
+                    icon_row_padding: 16
+                    text: UiText.pick("保存", "Save")
+                    enabled: root.save_enabled
+                    onClicked: root.submit()
+                    intercept_tab: true
+                    onTab_pressed: (backward) => {
+                        if (backward)
+                            cancel_button.forceActiveFocus(Qt.BacktabFocusReason)
+                        else
+                            key_field.focus_input()
+                    }
+                }
+            }
+        }
+    }
+}

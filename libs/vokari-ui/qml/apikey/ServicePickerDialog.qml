@@ -1,0 +1,130 @@
+import QtQuick
+import Vokari.Ui
+
+// The floating list of translation services under the live header: one row per service (the
+// current one checked), a separator and the entry that opens the service settings. A click
+// outside the entries closes it; the window's picker key scope does the keys. The panel is kept
+// inside the window however narrow or short it is.
+Item {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+    // Qwen, Doubao, Gemini, OpenAI. Fixed: the list of ints that WindowLogic returns reads as a
+    // number once this file is compiled ahead of time.
+    readonly property var order: [3, 0, 1, 2]
+
+    property real widest_row: 0
+    readonly property real panel_width: Math.max(300, 14 + widest_row)
+    readonly property real rows_height: {
+        let sum = 0
+        for (let i = 0; i < rows.count; ++i) {
+            const row = rows.itemAt(i)
+            sum += row ? row.height : 55
+        }
+        return sum
+    }
+    readonly property real panel_height: 7 + rows_height + 13 + 40 + 7
+
+    readonly property real wanted_x: w && w.service_picker_top_right ? Math.min(0, width - panel_width - 10) : 264
+    readonly property real wanted_y: w && w.service_picker_top_right ? 4 : 48
+    readonly property real panel_x: Math.max(0, Math.min(wanted_x, width - panel_width - 10))
+    readonly property real panel_y: Math.max(0, Math.min(wanted_y, height - panel_height - 10))
+
+    function measure() {
+        let widest = 0
+        for (let i = 0; i < rows.count; ++i) {
+            const row = rows.itemAt(i)
+            if (row)
+                widest = Math.max(widest, row.implicitWidth)
+        }
+        widest_row = widest
+    }
+
+    function close() {
+        w.service_picker_open = false
+    }
+
+    function open_settings() {
+        w.service_picker_open = false
+        w.settings_page = 0
+        w.settings_visible = true
+    }
+
+    objectName: "ServicePickerDialog"
+    anchors.fill: parent
+
+    MouseArea {
+        objectName: "click_away"
+        anchors.fill: parent
+        onClicked: root.close()
+    }
+
+    BoxShadow {
+        objectName: "shadow"
+        x: panel.x - extent
+        y: panel.y - extent
+        width: panel.width + 2 * extent
+        height: panel.height + 2 * extent
+        color: Theme.dark_mode ? Qt.rgba(0, 0, 0, 102 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 20 / 255)
+        radius: 8
+        blur: 8
+        offset_y: 2
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "panel"
+        x: root.panel_x
+        y: root.panel_y
+        width: root.panel_width
+        height: root.panel_height
+        radius: 12
+        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        border.width: 1
+        border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+
+        Column {
+            x: 7
+            y: 7
+            width: root.panel_width - 14
+
+            Repeater {
+                id: rows
+                model: root.order
+                delegate: ServicePickerRow {
+                    required property int index
+                    required property var modelData
+                    window: root.w
+                    service: modelData
+                    width: root.panel_width - 14
+                    onImplicitWidthChanged: root.measure()
+                    Component.onCompleted: root.measure()
+                }
+            }
+
+            Item {
+                objectName: "separator"
+                width: root.panel_width - 14
+                height: 13
+
+                Rectangle {
+                    x: 4
+                    y: 6
+                    width: root.panel_width - 22
+                    height: 1
+                    color: panel.border.color
+                }
+            }
+
+            OptionRow {
+                objectName: "manage_entry"
+                width: Math.max(root.panel_width - 14, implicitWidth)
+                label: UiText.pick("管理服务与密钥…", "Manage services and keys…")
+                show_key_icon: true
+                highlighted: root.w !== null && root.w.service_picker_highlight === 5
+                onClicked: root.open_settings()
+            }
+        }
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import Vokari.Ui
+
+// Google sign-in (mode 0) or linking (mode 1) through the system browser. Either pending browser
+// flow, a running SMS request or a service without Google sign-in keeps it disabled.
+Button {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+    readonly property bool linking: w !== null && w.login_method === 1
+    readonly property bool waiting: w !== null && (linking ? w.google_bind_pending : w.google_sign_in_pending)
+
+    kind: "primary"
+    font_size: 14
+    icon_row_padding: 16
+    text: waiting ? UiText.pick("正在等待浏览器授权…", "Waiting for browser authorization…")
+        : linking ? UiText.pick("使用 Google 账号绑定", "Link with Google")
+        : UiText.pick("使用 Google 账号继续", "Continue with Google")
+    enabled: w !== null && !w.google_sign_in_pending && !w.phone_login_busy && !w.google_bind_pending
+             && w.google_sign_in_available
+    onClicked: {
+        if (w.login_method === 1)
+            w.bind_google()
+        else
+            w.sign_in_with_google()
+    }
+}

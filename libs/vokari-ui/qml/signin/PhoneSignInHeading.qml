@@ -1,0 +1,46 @@
+import QtQuick
+import Vokari.Ui
+
+// A caption between two thin lines of equal width, 8 px from each.
+Item {
+    id: root
+
+    property var window: null
+    readonly property bool linking: window !== null && window.login_method === 2
+    readonly property real line_width: Math.max(0, (width - caption.implicitWidth - 16) / 2)
+    readonly property color line_color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+
+    implicitHeight: 18
+
+    Rectangle {
+        objectName: "left_line"
+        x: 0
+        y: 8.5
+        width: root.line_width
+        height: 1
+        color: root.line_color
+    }
+    Text {
+        id: caption
+        objectName: "caption"
+        x: root.line_width + 8
+        width: implicitWidth
+        height: 18
+        text: root.linking ? UiText.pick("输入要绑定的手机号", "Phone number to link")
+                           : UiText.pick("或使用手机号登录", "Or sign in with a phone number")
+        textFormat: Text.PlainText
+        font.pixelSize: 12
+        verticalAlignment: Text.AlignVCenter
+        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Rectangle {
+        objectName: "right_line"
+        x: caption.x + caption.width + 8
+        y: 8.5
+        width: root.line_width
+        height: 1
+        color: root.line_color
+    }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import Vokari.Ui
+
+// Asks for an SMS code (sign-in in mode 0, linking in mode 2) and counts the resend wait down.
+Button {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+
+    kind: "secondary"
+    font_size: 14
+    icon_row_padding: 16
+    text: w ? w.sms_send_label : ""
+    enabled: w !== null && !w.phone_login_busy && w.sms_sign_in_available && !w.google_sign_in_pending
+             && !w.google_bind_pending && w.sms_cooldown <= 0
+    onClicked: {
+        if (w.login_method === 2)
+            w.send_bind_sms_code()
+        else
+            w.send_sms_code()
+    }
+}

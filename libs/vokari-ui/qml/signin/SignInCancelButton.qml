@@ -1,0 +1,33 @@
+import QtQuick
+import Vokari.Ui
+
+// The panel's last row: an 80 px Cancel at the right. Always enabled, so a stuck flow can be left.
+Item {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+
+    // Cancels the link or the sign-in in progress, then withdraws the request that opened the screen.
+    function cancel() {
+        if (w.login_method !== 0)
+            w.cancel_google_bind()
+        else
+            w.cancel_sign_in()
+        w.ready_to_start = false
+        w.login_method = 0
+    }
+
+    implicitHeight: 36
+
+    Button {
+        objectName: "cancel_button"
+        x: root.width - 80
+        width: 80
+        height: 36
+        kind: "secondary"
+        font_size: 14
+        text: UiText.pick("取消", "Cancel")
+        onClicked: root.cancel()
+    }
+}

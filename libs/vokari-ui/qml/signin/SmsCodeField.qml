@@ -1,0 +1,17 @@
+import QtQuick
+import Vokari.Ui
+
+// The SMS code as typed; Enter does not submit, and the verify handlers check the 6 digits.
+TextField {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+
+    height: 38
+    text: w ? w.sms_code : ""
+    placeholder: UiText.pick("6 位验证码", "6-digit code")
+    accessible_label: UiText.pick("短信验证码", "SMS code")
+    read_only: w === null || w.phone_login_busy || !w.sms_sign_in_available
+    onEdited: (value) => w.sms_code = value
+}
