@@ -32,10 +32,12 @@ WizardStepFrame {
     }
     Loader {
         active: root.windows
+        visible: active
         sourceComponent: BuiltInCaptureRow { width: root.card_width }
     }
     Loader {
         active: !root.windows
+        visible: active
         sourceComponent: WizardMeetingSpeakerRow {
             width: root.card_width
             missing: root.missing

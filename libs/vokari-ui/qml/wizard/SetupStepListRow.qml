@@ -39,6 +39,7 @@ Item {
             text: String(root.index + 1)
             font_size: 11
             color: Theme.text_muted
+            horizontal_alignment: Text.AlignHCenter
             vertical_alignment: Text.AlignVCenter
         }
     }

@@ -223,12 +223,15 @@ Item {
 
                 Loader {
                     active: root.step === 0
+
+                    visible: active
                     sourceComponent: WizardLogo {
                         x: 32
                     }
                 }
                 Loader {
                     active: root.step === 0
+                    visible: active
                     sourceComponent: WizardPageSpacer { wizard: root; height: 30 }
                 }
                 ParagraphText {
@@ -266,46 +269,57 @@ Item {
                 }
                 Loader {
                     active: root.step === 0
+                    visible: active
                     sourceComponent: ManagedServiceNotice { wizard: root }
                 }
                 Loader {
                     active: root.step === 0
+                    visible: active
                     sourceComponent: SetupStepList { wizard: root }
                 }
                 Loader {
                     active: root.step === 1
+                    visible: active
                     sourceComponent: MicPermissionStep { wizard: root }
                 }
                 Loader {
                     active: root.step === 1
+                    visible: active
                     sourceComponent: WizardPageSpacer { wizard: root; height: 16 }
                 }
                 Loader {
                     active: root.step === 1
+                    visible: active
                     sourceComponent: PermissionNote { wizard: root }
                 }
                 Loader {
                     active: root.step === 2
+                    visible: active
                     sourceComponent: MeetingMicStep { wizard: root }
                 }
                 Loader {
                     active: root.step === 2 && root.cable_missing
+                    visible: active
                     sourceComponent: DriverInstallButton { wizard: root }
                 }
                 Loader {
                     active: root.step === 2 && root.windows
+                    visible: active
                     sourceComponent: HifiCableOffer { wizard: root }
                 }
                 Loader {
                     active: root.step === 2
+                    visible: active
                     sourceComponent: WizardPageSpacer { wizard: root; height: 16 }
                 }
                 Loader {
                     active: root.step === 2
+                    visible: active
                     sourceComponent: DriverInstallNote { wizard: root }
                 }
                 Loader {
                     active: root.step === 3
+                    visible: active
                     sourceComponent: RouteHeading {
                         objectName: "SpeakRouteHeading"
                         wizard: root
@@ -314,18 +328,22 @@ Item {
                 }
                 Loader {
                     active: root.step === 3
+                    visible: active
                     sourceComponent: WizardPageSpacer { wizard: root; height: 8 }
                 }
                 Loader {
                     active: root.step === 3
+                    visible: active
                     sourceComponent: SpeakRouteCard { wizard: root }
                 }
                 Loader {
                     active: root.step === 3
+                    visible: active
                     sourceComponent: WizardPageSpacer { wizard: root; height: 18 }
                 }
                 Loader {
                     active: root.step === 3
+                    visible: active
                     sourceComponent: RouteHeading {
                         objectName: "ListenRouteHeading"
                         wizard: root
@@ -334,18 +352,22 @@ Item {
                 }
                 Loader {
                     active: root.step === 3
+                    visible: active
                     sourceComponent: WizardPageSpacer { wizard: root; height: 8 }
                 }
                 Loader {
                     active: root.step === 3
+                    visible: active
                     sourceComponent: ListenRouteCard { wizard: root }
                 }
                 Loader {
                     active: root.step === 3
+                    visible: active
                     sourceComponent: WizardPageSpacer { wizard: root; height: 24 }
                 }
                 Loader {
                     active: root.step === 3
+                    visible: active
                     sourceComponent: MeetingAppDeviceTable { wizard: root }
                 }
             }
