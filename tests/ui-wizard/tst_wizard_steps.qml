@@ -103,6 +103,13 @@ Item {
             compare(p.opacity, data.enabled ? 1 : 0.45)
             compare(find("trailing_arrow") !== null, data.arrow)
             compare(p.width, w.primary_label_width + (data.arrow ? 60 : 34))
+            // With the arrow the label box is exactly the text, 10 px before the arrow; without it
+            // the label is centred with 17 px each side.
+            const label = find("primary_label")
+            compare(label.x, data.arrow ? 16 : 0)
+            compare(label.width, data.arrow ? w.primary_label_width : p.width)
+            if (data.arrow)
+                compare(find("arrow_slot").x, label.x + label.width + 10)
             compare(find("WizardBackButton") !== null, data.back)
             const later = find("WizardLaterButton")
             compare(later !== null, data.later !== "")
@@ -121,6 +128,21 @@ Item {
                 compare(back.mapToItem(footer, 0, 0).x, 32)
                 compare(back.width, w.back_label_width + 34)
                 compare(back.height, 39)
+            }
+        }
+
+        function test_theme_recolours_the_footer() {
+            win.onboarding_step = 1
+            const p = primary()
+            for (let dark of [false, true]) {
+                Theme.dark_mode = dark
+                compare(find("footer_divider").color, Qt.color(dark ? "#363636" : "#E5E5E5"))
+                compare(find("primary_label").color, Qt.color(dark ? "#0E1A33" : "#FFFFFF"))
+                compare(find("trailing_arrow").stroke_color, Qt.color(dark ? "#0E1A33" : "#FFFFFF"))
+                compare(findChild(p, "body").color, Qt.color(dark ? "#5A8CF0" : "#2F6FEB"))
+                compare(find("sidebar").color, Qt.color(dark ? "#101010" : "#F1F1F1"))
+                compare(find("step_title").color, Qt.color(dark ? "#ECECEC" : "#111111"))
+                compare(find("step_description").color, Qt.color(dark ? "#A1A1A1" : "#6B6B6B"))
             }
         }
 

@@ -468,7 +468,7 @@ Item {
             x: start
             width: Math.max(0, (root.later_shown ? root.later_x : root.primary_x) - 8 - start)
             height: 71
-            text: root.save_error
+            text: RuntimeTextBridge.translate(root.save_error, RuntimeTextBridge.revision)
             textFormat: Text.PlainText
             font.pixelSize: 12
             color: Theme.danger
