@@ -237,7 +237,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 7
             active: root.first_run_visible && !root.sign_in_required
-            sourceComponent: LayerPlaceholder { layer_name: "SetupWizard" }
+            sourceComponent: SetupWizard { window: root }
         }
         WindowLayer {
             slot: 8

@@ -1,0 +1,41 @@
+import QtQuick
+import Vokari.Ui
+
+// The 55 px strip of the virtual-cable step whose dark button opens the window's driver
+// installation dialog. Inert while an installation runs; the block itself installs nothing.
+Item {
+    id: root
+
+    property var wizard: null
+    readonly property var w: wizard ? wizard.window : null
+    readonly property real button_width: label_measure.implicitWidth + 34
+
+    objectName: "DriverInstallButton"
+    x: 32
+    width: wizard ? wizard.block_width : -64
+    height: 55
+    implicitHeight: 55
+
+    Text {
+        id: label_measure
+        visible: false
+        text: UiText.pick("安装（需要管理员授权）", "Install (requires admin)")
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        font.weight: 500
+        Accessible.ignored: true
+    }
+
+    Button {
+        objectName: "install_button"
+        kind: "dark"
+        x: (root.width - width) / 2
+        y: 16
+        width: root.button_width
+        height: 39
+        font_size: 14
+        text: label_measure.text
+        enabled: !(root.w && root.w.cable_installing)
+        onClicked: if (root.w) root.w.driver_install_dialog_open = true
+    }
+}

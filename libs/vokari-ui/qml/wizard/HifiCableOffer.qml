@@ -1,0 +1,50 @@
+import QtQuick
+import Vokari.Ui
+
+// Recommends the optional Hi-Fi Cable and opens its guide at entry 1; keeps entry 1 of the
+// guide's highlight targets on its button's rectangle while it exists.
+Item {
+    id: root
+
+    property var wizard: null
+    readonly property var w: wizard ? wizard.window : null
+    readonly property bool english: w ? w.english_ui : false
+    readonly property real button_width: Math.max(width, 80)
+
+    objectName: "HifiCableOffer"
+    x: 32
+    width: wizard ? wizard.block_width : -64
+    height: description.preferred_height + 12 + 36
+    implicitHeight: height
+
+    ParagraphText {
+        id: description
+        objectName: "description"
+        width: root.width
+        height: preferred_height
+        text: root.english ? "For a better experience, add optional Hi-Fi Cable to separate meeting audio from translated speech. You can skip it."
+                           : "为了更好的体验，推荐安装可选的 Hi-Fi Cable，将会议原声与译音分开。也可以跳过。"
+        font_size: 14
+        wrap: Text.WordWrap
+        color: Theme.text_muted
+    }
+
+    Button {
+        id: guide_button
+        objectName: "guide_button"
+        kind: "primary"
+        y: description.preferred_height + 12
+        width: root.button_width
+        height: 36
+        font_size: 14
+        text: root.english ? "Hi-Fi Cable installation guide" : "Hi-Fi Cable 安装引导"
+        onClicked: if (root.w) root.w.open_hifi_guide(1)
+    }
+
+    WindowPlacement {
+        target: root
+        report_height: 36
+        Component.onCompleted: check()
+        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.w, 1, x, y, root.button_width, 36)
+    }
+}

@@ -1,0 +1,17 @@
+import QtQuick
+import Vokari.Ui
+
+// The meeting's speaker → Vokari → the device on which the user hears the translation.
+AudioRouteFlow {
+    property var wizard: null
+    readonly property var w: wizard ? wizard.window : null
+
+    objectName: "ListenRouteCard"
+    x: 32
+    width: wizard ? wizard.block_width : -64
+    left_label: w ? w.listen_source_label : ""
+    left_caption: UiText.pick("会议里的扬声器", "Meeting speaker")
+    left_highlighted: true
+    right_label: w ? WindowLogic.row_text(w.voice_output_devices, w.voice_output_index) : ""
+    right_caption: UiText.pick("你听到译声", "You hear the translation")
+}

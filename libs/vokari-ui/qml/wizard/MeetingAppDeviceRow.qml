@@ -1,0 +1,76 @@
+import QtQuick
+import Vokari.Ui
+
+// One line of the meeting-app device table: the role, the device name in monospace and, where
+// the platform lets the user type it in, a button that copies the whole name.
+Item {
+    id: root
+
+    property string label: ""
+    property string device_name: ""
+    property bool show_divider: true
+    property bool show_copy_button: true
+    property real row_width: 0
+
+    signal copy_clicked()
+
+    readonly property real button_width: copy_measure.implicitWidth + 50
+    readonly property real name_width: row_width - 156 - (show_copy_button ? button_width + 12 : 0)
+
+    width: row_width
+    height: 52
+    implicitWidth: copy_measure.implicitWidth
+
+    Rectangle {
+        objectName: "divider"
+        visible: root.show_divider
+        y: 51
+        width: root.row_width
+        height: 1
+        color: Theme.border
+    }
+    ParagraphText {
+        objectName: "label"
+        x: 16
+        width: 112
+        height: 52
+        text: root.label
+        font_size: 13
+        color: Theme.text_muted
+        vertical_alignment: Text.AlignVCenter
+    }
+    ParagraphText {
+        objectName: "device_name"
+        x: 140
+        width: root.name_width
+        height: 52
+        text: root.device_name
+        font_size: 14
+        font_family: "monospace"
+        overflow: Text.ElideRight
+        vertical_alignment: Text.AlignVCenter
+    }
+    Text {
+        id: copy_measure
+        visible: false
+        text: UiText.pick("复制", "Copy")
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: 500
+        Accessible.ignored: true
+    }
+    Button {
+        objectName: "copy_button"
+        visible: root.show_copy_button
+        enabled: root.show_copy_button
+        kind: "ghost"
+        x: root.row_width - root.button_width - 16
+        y: 11
+        width: root.button_width
+        height: 30
+        font_size: 13
+        icon: "copy"
+        text: copy_measure.text
+        onClicked: root.copy_clicked()
+    }
+}

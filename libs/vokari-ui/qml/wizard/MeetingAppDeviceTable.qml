@@ -1,0 +1,35 @@
+import QtQuick
+import Vokari.Ui
+
+// What to select in the meeting application. The microphone is the virtual cable's output, named
+// by the window (never the physical microphone, whose voice is untranslated); the copy buttons
+// put the whole name on the clipboard through the application.
+WizardStepFrame {
+    id: root
+
+    readonly property var w: wizard ? wizard.window : null
+    readonly property bool windows: w ? w.windows_platform : false
+    readonly property bool english: w ? w.english_ui : false
+    readonly property string microphone_name: w ? w.meeting_microphone_label : ""
+    readonly property string speaker_name: w ? w.listen_source_label : ""
+
+    objectName: "MeetingAppDeviceTable"
+
+    MeetingAppDeviceRow {
+        objectName: "microphone_row"
+        row_width: root.card_width
+        label: root.windows ? (root.english ? "Meeting microphone" : "会议麦克风") : UiText.pick("麦克风", "Microphone")
+        device_name: root.microphone_name
+        show_copy_button: !root.windows
+        onCopy_clicked: if (root.w) root.w.copy_text(root.microphone_name)
+    }
+    MeetingAppDeviceRow {
+        objectName: "speaker_row"
+        row_width: root.card_width
+        label: root.windows ? (root.english ? "Meeting speaker" : "会议扬声器") : UiText.pick("扬声器", "Speaker")
+        device_name: root.speaker_name
+        show_divider: false
+        show_copy_button: !root.windows
+        onCopy_clicked: if (root.w) root.w.copy_text(root.speaker_name)
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import Vokari.Ui
+
+// The welcome step's card of the three setup steps ahead.
+Rectangle {
+    id: root
+
+    property var wizard: null
+    readonly property bool windows: wizard && wizard.window ? wizard.window.windows_platform : false
+    readonly property var names: [
+        UiText.pick("系统权限", "Permissions"),
+        windows ? UiText.pick("虚拟线缆", "Virtual cables") : UiText.pick("虚拟声卡", "Virtual devices"),
+        UiText.pick("会议软件设置", "Meeting app setup")
+    ]
+
+    objectName: "SetupStepList"
+    x: 32
+    width: wizard ? wizard.block_width : -64
+    height: 2 + 52 * names.length
+    implicitHeight: height
+    radius: 12
+    color: Theme.input_background
+    border.width: 1
+    border.color: Theme.border
+    clip: true
+
+    Column {
+        x: 1
+        y: 1
+        width: root.width - 2
+
+        Repeater {
+            model: root.names
+            SetupStepListRow {
+                required property string modelData
+                width: root.width - 2
+                name: modelData
+            }
+        }
+    }
+}

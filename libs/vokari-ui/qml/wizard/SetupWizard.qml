@@ -1,0 +1,503 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Vokari.Ui
+
+// The first-run setup: a 252 px sidebar with the brand and the step rail, the scrolling page of
+// the current step, and the footer with Back, Later and the primary button. The step lives on the
+// window, so a wizard made again shows where the window stands; nothing here animates.
+Item {
+    id: root
+
+    property var window: null
+    readonly property var w: window
+
+    // ---- the window as the wizard reads it (defaults while the window is gone)
+    readonly property int step: w ? w.onboarding_step : 0
+    readonly property bool windows: w ? w.windows_platform : false
+    readonly property bool cable_missing: w ? w.virtual_cable_missing : false
+    readonly property bool installing: w ? w.cable_installing : false
+    readonly property string save_error: w ? w.onboarding_save_error : ""
+
+    // ---- geometry
+    readonly property real right_width: width - 252
+    readonly property real visible_width: Math.max(width - 252, 50)
+    readonly property real page_height: Math.max(height - 72, 50)
+    readonly property bool page_overflows: rules.content_overflows
+    // W: the page's content width, 15 px less while Windows' own scroll bar takes its place.
+    readonly property real content_width: visible_width - (windows && page_overflows ? 15 : 0)
+    readonly property real column_width: Math.min(content_width, 600)
+    readonly property real block_width: column_width - 64
+    readonly property real page_natural_height: page_column.implicitHeight
+    readonly property Flickable page_scroll_area: view
+
+    // ---- texts
+    readonly property var step_names: [
+        UiText.pick("欢迎", "Welcome"),
+        UiText.pick("系统权限", "Permissions"),
+        windows ? UiText.pick("虚拟线缆", "Virtual cables") : UiText.pick("虚拟声卡", "Virtual devices"),
+        UiText.pick("会议软件设置", "Meeting app setup")
+    ]
+    readonly property string title_text: {
+        const titles = [
+            UiText.pick("欢迎使用 Vokari", "Welcome to Vokari"),
+            UiText.pick("允许 Vokari 听到声音", "Let Vokari hear audio"),
+            windows ? UiText.pick("安装 Windows 音频组件", "Install Windows audio component")
+                    : UiText.pick("安装两个虚拟声卡", "Install two virtual audio devices"),
+            UiText.pick("在会议软件里选好设备", "Pick devices in your meeting app")
+        ]
+        return step >= 0 && step < titles.length ? titles[step] : ""
+    }
+    readonly property string description_text: {
+        if (step === 0)
+            return UiText.pick("在会议里实时双向翻译：你说的话译成对方的语言送进会议，对方说的话变成你的语言字幕和译声。目前支持中文和英语，接下来完成几步设置。",
+                               "Two-way live translation for meetings: what you say reaches the meeting in their language, and what they say comes back as captions and voice in yours. Chinese and English are currently supported. Complete the next few steps to get ready.")
+        if (step === 1)
+            return windows ? UiText.pick("请在 Windows 隐私设置中允许桌面应用访问麦克风，以翻译你说的话。",
+                                         "Allow desktop apps to access the microphone in Windows privacy settings to translate your speech.")
+                           : UiText.pick("macOS 需要你授权后，Vokari 才能采集麦克风和会议里的声音。",
+                                         "macOS needs your permission before Vokari can capture your microphone and meeting audio.")
+        if (step === 2)
+            return windows ? UiText.pick("内置 VB-CABLE 将译声送进会议麦克风；内置进程采集接收对方声音，无需手动填写设备 ID。",
+                                         "Bundled VB-CABLE sends translated speech to the meeting microphone; built-in process capture receives the call. No manual device IDs.")
+                           : UiText.pick("会议软件通过它们和 Vokari 交换声音：一个当麦克风，把你的译声送进会议；一个当扬声器，把对方的声音交给 Vokari。",
+                                         "Meeting apps exchange audio with Vokari through them: one acts as a microphone that sends your translated voice into the meeting, the other as a speaker that hands their audio to Vokari.")
+        return windows ? UiText.pick("会议麦克风选择 CABLE Output，扬声器选择耳机。在 Vokari 中选择会议应用，即可开始双向翻译。",
+                                     "Use CABLE Output as the meeting microphone and your headphones as its speaker. Select the meeting app in Vokari to start two-way translation.")
+                       : UiText.pick("打开 Zoom、腾讯会议或飞书的音频设置，把麦克风和扬声器换成 Vokari 的虚拟音频设备。",
+                                     "Open audio settings in Zoom, Tencent Meeting or Feishu and switch the microphone and speaker to Vokari's virtual audio devices.")
+    }
+    readonly property string primary_label: step === 0 ? UiText.pick("开始设置", "Get started")
+                                          : step === 3 ? UiText.pick("开始使用", "Start using Vokari")
+                                          : UiText.pick("继续", "Continue")
+    readonly property string back_label: UiText.pick("上一步", "Back")
+    readonly property string later_label: windows ? UiText.pick("稍后配置", "Configure later") : UiText.pick("稍后再装", "Install later")
+    readonly property real primary_label_width: primary_measure.implicitWidth
+    readonly property real back_label_width: back_measure.implicitWidth
+    readonly property real later_label_width: later_measure.implicitWidth
+    // The audio steps' names for the same values.
+    readonly property string back_caption: back_label
+    readonly property string later_caption: later_label
+    readonly property real back_caption_width: back_label_width
+    readonly property real later_caption_width: later_label_width
+
+    // ---- the footer's primary button
+    readonly property bool next_enabled: step !== 2 || (!cable_missing && !installing)
+    readonly property real primary_width: primary_label_width + (step > 2 ? 34 : 60)
+    readonly property real primary_x: right_width - 32 - primary_width
+    readonly property bool later_shown: step === 2 && cable_missing
+    readonly property real later_x: primary_x - 8 - (later_label_width + 34)
+
+    function saturated(v) {
+        return Math.max(-2147483648, Math.min(2147483647, v))
+    }
+
+    // Advances, or finishes on the last step. A failed save of the finished state (the handler
+    // runs inside the call) brings the wizard back at once with the reason, instead of letting it
+    // return at the next start without a word.
+    function next() {
+        const win = w
+        if (!win)
+            return
+        const s = win.onboarding_step
+        if (s > 2) {
+            win.onboarding_save_error = ""
+            win.first_run_visible = false
+            win.finish_onboarding()
+            if (win.onboarding_save_error !== "")
+                win.first_run_visible = true
+            return
+        }
+        win.onboarding_step = saturated(s + 1)
+    }
+
+    // Back (−1) and Later (+1).
+    function move_step(delta) {
+        if (w)
+            w.onboarding_step = saturated(w.onboarding_step + delta)
+    }
+
+    objectName: "SetupWizard"
+    implicitWidth: width
+    implicitHeight: 250
+
+    onStepChanged: view.contentY = 0
+
+    SetupWizardRules {
+        id: rules
+        page_index: root.step
+        content_height: root.page_natural_height
+        visible_height: root.page_height
+    }
+
+    Rectangle {
+        objectName: "wizard_background"
+        anchors.fill: parent
+        color: Theme.window_background
+    }
+
+    // ---- sidebar
+    Rectangle {
+        objectName: "sidebar"
+        width: 252
+        height: root.height
+        color: Theme.background_sunken
+
+        Item {
+            objectName: "brand_row"
+            x: 10
+            y: 46
+            width: 232
+            height: 44
+
+            WizardLogo {
+                objectName: "brand_logo"
+                x: 10
+                y: 4
+                width: 24
+                height: 24
+            }
+            ParagraphText {
+                objectName: "brand_name"
+                x: 44
+                y: 4
+                width: preferred_width
+                height: 24
+                text: "Vokari"
+                font_size: 15
+                font_weight: 600
+                vertical_alignment: Text.AlignVCenter
+            }
+        }
+
+        Column {
+            objectName: "step_rail"
+            y: 90
+            width: 252
+
+            Repeater {
+                model: root.step_names
+                StepRailItem {
+                    wizard: root
+                }
+            }
+        }
+    }
+
+    // ---- page area
+    Item {
+        id: page_area
+        objectName: "page_area"
+        x: 252
+        width: root.right_width
+        height: root.page_height
+
+        Flickable {
+            id: view
+            objectName: "page_scroll_area"
+            width: root.visible_width
+            height: root.page_height
+            contentWidth: root.content_width
+            contentHeight: root.page_natural_height
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            // The page scrolls by wheel and bar only; dragging it does not pan.
+            interactive: false
+            clip: true
+
+            Basic.ScrollBar.vertical: Basic.ScrollBar {
+                objectName: "toolkit_scroll_bar"
+                width: 14
+                policy: root.windows ? Basic.ScrollBar.AlwaysOff : Basic.ScrollBar.AsNeeded
+            }
+            Basic.ScrollBar.horizontal: Basic.ScrollBar {
+                policy: Basic.ScrollBar.AlwaysOff
+            }
+
+            Column {
+                id: page_column
+                objectName: "page_column"
+                x: (root.content_width - root.column_width) / 2
+                width: root.column_width
+                topPadding: 88
+                bottomPadding: 24
+
+                Loader {
+                    active: root.step === 0
+
+                    visible: active
+                    sourceComponent: WizardLogo {
+                        x: 32
+                    }
+                }
+                Loader {
+                    active: root.step === 0
+                    visible: active
+                    sourceComponent: WizardPageSpacer { wizard: root; height: 30 }
+                }
+                ParagraphText {
+                    objectName: "step_title"
+                    x: 32
+                    width: root.block_width
+                    height: preferred_height
+                    text: root.title_text
+                    font_size: 32
+                    font_weight: 600
+                    line_height: 38.4
+                    wrap: Text.WordWrap
+                }
+                Item {
+                    objectName: "title_gap"
+                    x: 32
+                    width: root.block_width
+                    height: 12
+                }
+                ParagraphText {
+                    objectName: "step_description"
+                    x: 32
+                    width: root.block_width
+                    height: preferred_height
+                    text: root.description_text
+                    font_size: 16
+                    wrap: Text.WordWrap
+                    color: Theme.text_muted
+                }
+                Item {
+                    objectName: "description_gap"
+                    x: 32
+                    width: root.block_width
+                    height: 28
+                }
+                Loader {
+                    active: root.step === 0
+                    visible: active
+                    sourceComponent: ManagedServiceNotice { wizard: root }
+                }
+                Loader {
+                    active: root.step === 0
+                    visible: active
+                    sourceComponent: SetupStepList { wizard: root }
+                }
+                Loader {
+                    active: root.step === 1
+                    visible: active
+                    sourceComponent: MicPermissionStep { wizard: root }
+                }
+                Loader {
+                    active: root.step === 1
+                    visible: active
+                    sourceComponent: WizardPageSpacer { wizard: root; height: 16 }
+                }
+                Loader {
+                    active: root.step === 1
+                    visible: active
+                    sourceComponent: PermissionNote { wizard: root }
+                }
+                Loader {
+                    active: root.step === 2
+                    visible: active
+                    sourceComponent: MeetingMicStep { wizard: root }
+                }
+                Loader {
+                    active: root.step === 2 && root.cable_missing
+                    visible: active
+                    sourceComponent: DriverInstallButton { wizard: root }
+                }
+                Loader {
+                    active: root.step === 2 && root.windows
+                    visible: active
+                    sourceComponent: HifiCableOffer { wizard: root }
+                }
+                Loader {
+                    active: root.step === 2
+                    visible: active
+                    sourceComponent: WizardPageSpacer { wizard: root; height: 16 }
+                }
+                Loader {
+                    active: root.step === 2
+                    visible: active
+                    sourceComponent: DriverInstallNote { wizard: root }
+                }
+                Loader {
+                    active: root.step === 3
+                    visible: active
+                    sourceComponent: RouteHeading {
+                        objectName: "SpeakRouteHeading"
+                        wizard: root
+                        text: UiText.pick("你说的话", "What you say")
+                    }
+                }
+                Loader {
+                    active: root.step === 3
+                    visible: active
+                    sourceComponent: WizardPageSpacer { wizard: root; height: 8 }
+                }
+                Loader {
+                    active: root.step === 3
+                    visible: active
+                    sourceComponent: SpeakRouteCard { wizard: root }
+                }
+                Loader {
+                    active: root.step === 3
+                    visible: active
+                    sourceComponent: WizardPageSpacer { wizard: root; height: 18 }
+                }
+                Loader {
+                    active: root.step === 3
+                    visible: active
+                    sourceComponent: RouteHeading {
+                        objectName: "ListenRouteHeading"
+                        wizard: root
+                        text: UiText.pick("对方的话", "What they say")
+                    }
+                }
+                Loader {
+                    active: root.step === 3
+                    visible: active
+                    sourceComponent: WizardPageSpacer { wizard: root; height: 8 }
+                }
+                Loader {
+                    active: root.step === 3
+                    visible: active
+                    sourceComponent: ListenRouteCard { wizard: root }
+                }
+                Loader {
+                    active: root.step === 3
+                    visible: active
+                    sourceComponent: WizardPageSpacer { wizard: root; height: 24 }
+                }
+                Loader {
+                    active: root.step === 3
+                    visible: active
+                    sourceComponent: MeetingAppDeviceTable { wizard: root }
+                }
+            }
+        }
+
+        WheelHandler {
+            objectName: "page_wheel"
+            target: null
+            onWheel: (event) => {
+                const delta = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 48
+                const range = Math.max(0, view.contentHeight - view.height)
+                view.contentY = Math.max(0, Math.min(range, view.contentY - delta))
+            }
+        }
+
+        // Where the shared policy hides the toolkit's bar, an overflowing page gets the program's own.
+        Loader {
+            objectName: "scroll_bar_slot"
+            active: root.windows && root.page_overflows
+            sourceComponent: ConsoleScrollBarHost {
+                objectName: "SetupWizardScrollBar"
+                view: root.page_scroll_area
+                area_width: root.visible_width
+                height: root.page_height
+            }
+        }
+    }
+
+    // ---- divider and footer
+    Rectangle {
+        objectName: "footer_divider"
+        x: 252
+        y: root.page_height
+        width: root.right_width
+        height: 1
+        color: Theme.border
+    }
+
+    Item {
+        id: footer
+        objectName: "footer"
+        x: 252
+        y: root.page_height + 1
+        width: root.right_width
+        height: 71
+
+        // The labels, measured at the buttons' font; never seen, but read out.
+        Text {
+            id: primary_measure
+            objectName: "primary_label_text"
+            opacity: 0
+            width: 0
+            text: root.primary_label
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            font.weight: 500
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            id: back_measure
+            objectName: "back_label_text"
+            opacity: 0
+            width: 0
+            text: root.back_label
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            font.weight: 500
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            id: later_measure
+            objectName: "later_label_text"
+            opacity: 0
+            width: 0
+            text: root.later_label
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            font.weight: 500
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+
+        Loader {
+            objectName: "back_slot"
+            active: root.step > 0
+            x: 32
+            y: 16
+            sourceComponent: WizardBackButton { wizard: root }
+        }
+
+        // Why the finished setup could not be stored: shown between the footer's buttons.
+        Text {
+            objectName: "onboarding_save_error_text"
+            readonly property real start: root.step > 0 ? 32 + root.back_label_width + 34 + 8 : 32
+            visible: root.save_error !== ""
+            x: start
+            width: Math.max(0, (root.later_shown ? root.later_x : root.primary_x) - 8 - start)
+            height: 71
+            text: RuntimeTextBridge.translate(root.save_error, RuntimeTextBridge.revision)
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: Theme.danger
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            horizontalAlignment: Text.AlignRight
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+        }
+
+        Loader {
+            objectName: "later_slot"
+            active: root.later_shown
+            x: root.later_x
+            y: 16
+            sourceComponent: WizardLaterButton { wizard: root }
+        }
+
+        PrimaryActionButton {
+            objectName: "PrimaryActionButton"
+            x: root.primary_x
+            y: 16
+            width: root.primary_width
+            label: root.primary_label
+            trailing_arrow: root.step <= 2
+            enabled: root.next_enabled
+            onClicked: root.next()
+        }
+    }
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import Vokari.Ui
+
+// Your microphone → Vokari → the meeting's microphone, which is the virtual cable (never the
+// physical microphone: the meeting would hear the untranslated voice).
+AudioRouteFlow {
+    property var wizard: null
+    readonly property var w: wizard ? wizard.window : null
+    readonly property int index: w ? w.speak_input_index : 0
+
+    objectName: "SpeakRouteCard"
+    x: 32
+    width: wizard ? wizard.block_width : -64
+    left_label: index > 0 ? WindowLogic.row_text(w ? w.speak_input_devices : [], index)
+                          : UiText.pick("你的麦克风", "Your microphone")
+    left_caption: UiText.pick("你的声音", "Your voice")
+    right_label: w ? w.meeting_microphone_label : ""
+    right_caption: UiText.pick("会议里的麦克风", "Meeting microphone")
+    right_highlighted: true
+}

@@ -1,0 +1,11 @@
+import QtQuick
+import Vokari.Ui
+
+// The real window as the tests use it: past start-up, signed in, first run not finished.
+MainWindow {
+    width: 1100
+    height: 720
+    startup_state_loaded: true
+    signed_in: true
+    first_run_visible: true
+}

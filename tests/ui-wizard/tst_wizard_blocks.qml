@@ -1,0 +1,246 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The blocks the wizard hosts on its steps: what they show for the window's state and which of
+// the window's callbacks they fire.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        WizardWindow {}
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    TestCase {
+        id: test
+        name: "WizardBlocks"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.show()
+            waitForRendering(win.contentItem)
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+            UiText.english = false
+        }
+
+        function find(name, parent) { return findChild(parent || win.contentItem, name) }
+        function spy(signal_name) {
+            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        }
+        function go(step) {
+            win.onboarding_step = step
+            wait(0)
+        }
+
+        // The meeting application must take the virtual cable as its microphone, never the physical
+        // microphone (the meeting would hear the untranslated voice), whatever the window calls its input.
+        function test_the_meeting_microphone_is_the_virtual_cable_data() {
+            return [
+                { tag: "windows", windows: true, name: "CABLE Output", copy: false },
+                { tag: "elsewhere", windows: false, name: "VokariVirtualMic", copy: true },
+            ]
+        }
+        function test_the_meeting_microphone_is_the_virtual_cable(data) {
+            win.windows_platform = data.windows
+            win.speak_input_label = "MacBook Pro Microphone"
+            win.listen_source_label = "VokariMeetingBus"
+            go(3)
+            const table = find("MeetingAppDeviceTable")
+            const mic = find("microphone_row", table)
+            compare(find("device_name", mic).text, data.name)
+            compare(find("right_box", find("SpeakRouteCard")).label, data.name)
+            const speaker = find("speaker_row", table)
+            compare(find("device_name", speaker).text, "VokariMeetingBus")
+            compare(find("copy_button", mic).visible, data.copy)
+            if (!data.copy)
+                return
+            const copies = spy("copy_text")
+            mouseClick(find("copy_button", mic))
+            mouseClick(find("copy_button", speaker))
+            compare(copies.count, 2)
+            compare(copies.signalArguments[0][0], data.name)
+            compare(copies.signalArguments[1][0], "VokariMeetingBus")
+            // The name column leaves room for the button: 156 px plus the button and its 12 px gap.
+            const button = find("copy_button", mic)
+            compare(find("device_name", mic).width, mic.row_width - 156 - button.width - 12)
+        }
+
+        function test_device_table_labels_data() {
+            return [
+                { tag: "windows, english_ui", windows: true, english: true, mic: "Meeting microphone", speaker: "Meeting speaker" },
+                { tag: "windows", windows: true, english: false, mic: "会议麦克风", speaker: "会议扬声器" },
+                { tag: "elsewhere, english", windows: false, english: true, mic: "Microphone", speaker: "Speaker" },
+                { tag: "elsewhere", windows: false, english: false, mic: "麦克风", speaker: "扬声器" },
+            ]
+        }
+        function test_device_table_labels(data) {
+            win.windows_platform = data.windows
+            win.english_ui = data.english
+            go(3)
+            const table = find("MeetingAppDeviceTable")
+            compare(find("label", find("microphone_row", table)).text, data.mic)
+            compare(find("label", find("speaker_row", table)).text, data.speaker)
+            compare(find("divider", find("microphone_row", table)).visible, true)
+            compare(find("divider", find("speaker_row", table)).visible, false)
+        }
+
+        function test_meeting_microphone_step_by_state_data() {
+            return [
+                { tag: "installing, cable present", windows: false, missing: false, installing: true,
+                  title: "VokariVirtualMic", status: "安装中", ok: true, second: "WizardMeetingSpeakerRow", second_status: "安装中" },
+                { tag: "installing, cable missing", windows: false, missing: true, installing: true,
+                  title: "VokariVirtualMic", status: "安装中", ok: false, second: "WizardMeetingSpeakerRow", second_status: "安装中" },
+                { tag: "missing", windows: false, missing: true, installing: false,
+                  title: "VokariVirtualMic", status: "未安装", ok: false, second: "WizardMeetingSpeakerRow", second_status: "未安装" },
+                { tag: "installed", windows: false, missing: false, installing: false,
+                  title: "VokariVirtualMic", status: "已安装", ok: true, second: "WizardMeetingSpeakerRow", second_status: "已安装" },
+                { tag: "windows, missing", windows: true, missing: true, installing: false,
+                  title: "虚拟麦克风", status: "未配置", ok: false, second: "BuiltInCaptureRow", second_status: "已包含" },
+                { tag: "windows, ready", windows: true, missing: false, installing: false,
+                  title: "CABLE Output", status: "已就绪", ok: true, second: "BuiltInCaptureRow", second_status: "已包含" },
+            ]
+        }
+        function test_meeting_microphone_step_by_state(data) {
+            win.windows_platform = data.windows
+            win.virtual_cable_missing = data.missing
+            win.cable_installing = data.installing
+            go(2)
+            const step = find("MeetingMicStep")
+            const card = find("virtual_microphone_card", step)
+            compare(find("title", card).text, data.title)
+            compare(find("status_text", card).text, data.status)
+            compare(find("status_check", card).visible, data.ok)
+            const second = find(data.second, step)
+            verify(second)
+            compare(find("status_text", second).text, data.second_status)
+            // The frame holds the two cards exactly, 1 px inside its border.
+            compare(step.height, card.height + second.height + 2)
+            compare(step.width, 536)
+            compare(card.width, 534)
+        }
+
+        function test_driver_install_button_opens_the_dialog_and_rests_while_installing() {
+            win.virtual_cable_missing = true
+            go(2)
+            const button = find("install_button", find("DriverInstallButton"))
+            compare(button.text, "安装（需要管理员授权）")
+            const block = find("DriverInstallButton")
+            compare(button.x, (block.width - button.width) / 2)
+            compare(button.y, 16)
+            mouseClick(button)
+            compare(win.driver_install_dialog_open, true)
+            win.driver_install_dialog_open = false
+            win.cable_installing = true
+            compare(button.opacity, 0.45)
+            mouseClick(button)
+            button.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            compare(win.driver_install_dialog_open, false)
+            // A finished installation takes the block away.
+            win.cable_installing = false
+            win.virtual_cable_missing = false
+            wait(0)
+            compare(find("DriverInstallButton"), null)
+        }
+
+        function test_permissions_step_opens_the_microphone_settings() {
+            const opened = spy("open_microphone_privacy_settings")
+            go(1)
+            const card = find("microphone_card")
+            compare(find("badge", card).visible, true)
+            compare(find("system_audio_card").badge_text, "可选")
+            const button = find("action_button", card)
+            mouseClick(button)
+            compare(opened.count, 1)
+            verify(!button.activeFocus)
+            button.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            compare(opened.count, 2)
+            win.windows_platform = true
+            compare(find("system_audio_card").badge_text, "无需授权")
+        }
+
+        function test_hifi_offer_publishes_its_rectangle_as_entry_one_data() {
+            return [
+                { tag: "wide", window: 1252, width: 536 },
+                { tag: "narrow", window: 372, width: 80 },
+            ]
+        }
+        function test_hifi_offer_publishes_its_rectangle_as_entry_one(data) {
+            win.height = 3000
+            win.width = data.window
+            tryCompare(find("SetupWizard"), "width", data.window)
+            win.windows_platform = true
+            go(2)
+            const offer = find("HifiCableOffer")
+            verify(offer)
+            compare(find("guide_button", offer).width, data.width)
+            tryCompare(win.highlight_target_width, 1, data.width)
+            const p = offer.mapToItem(null, 0, 0)
+            tryCompare(win.highlight_target_x, 1, p.x)
+            compare(win.highlight_target_y[1], p.y)
+            compare(win.highlight_target_height[1], 36)
+            compare(win.highlight_target_width[0], 0)
+            mouseClick(find("guide_button", offer))
+            compare(win.hifi_guide_entry, 1)
+        }
+
+        function test_route_cards_follow_the_device_lists_data() {
+            return [
+                { tag: "default microphone", speak_index: 0, output_index: 0, left: "你的麦克风", right: "AirPods" },
+                { tag: "chosen microphone", speak_index: 1, output_index: 1, left: "USB Mic", right: "Speakers" },
+                { tag: "no such rows", speak_index: 5, output_index: 7, left: "", right: "" },
+                { tag: "negative", speak_index: -1, output_index: -1, left: "你的麦克风", right: "" },
+            ]
+        }
+        function test_route_cards_follow_the_device_lists(data) {
+            win.speak_input_devices = ["默认", "USB Mic"]
+            win.speak_input_index = data.speak_index
+            win.voice_output_devices = ["AirPods", "Speakers"]
+            win.voice_output_index = data.output_index
+            go(3)
+            compare(find("left_box", find("SpeakRouteCard")).label, data.left)
+            compare(find("right_box", find("ListenRouteCard")).label, data.right)
+            compare(find("caption", find("right_box", find("ListenRouteCard"))).text, "你听到译声")
+        }
+
+        function test_notices_by_platform_and_language() {
+            go(0)
+            compare(find("ManagedServiceNotice").text.indexOf("托管服务") >= 0, true)
+            go(2)
+            compare(find("DriverInstallNote").text.indexOf("重启系统音频") >= 0, true)
+            win.windows_platform = true
+            compare(find("DriverInstallNote").text.indexOf("VB-CABLE") >= 0, true)
+            win.english_ui = true
+            compare(find("DriverInstallNote").text.indexOf("The Windows installer includes VB-CABLE"), 0)
+            // One short line is centred on the 14 px icon; a taller sentence sets the height.
+            const note = find("DriverInstallNote")
+            compare(note.height, Math.max(14, note.text_height))
+            compare(find("icon", note).y, 2)
+        }
+
+        function test_welcome_list_names_the_steps_ahead() {
+            go(0)
+            const list = find("SetupStepList")
+            compare(find("name", find("SetupStepListRow1", list)).text, "虚拟声卡")
+            win.windows_platform = true
+            compare(find("name", find("SetupStepListRow1", list)).text, "虚拟线缆")
+            win.english_ui = true
+            compare(find("name", find("SetupStepListRow0", list)).text, "Permissions")
+            compare(find("number", find("SetupStepListRow2", list)).text, "3")
+            compare(find("divider", find("SetupStepListRow2", list)).visible, false)
+        }
+    }
+}

@@ -1,0 +1,256 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The wizard's steps and footer on the real window: which buttons each step has and what they do,
+// the hold on the cable step, finishing, and a failed save of the finished state.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        WizardWindow {}
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    TestCase {
+        id: test
+        name: "WizardSteps"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.show()
+            waitForRendering(win.contentItem)
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+            UiText.english = false
+        }
+
+        function wizard() { return findChild(win.contentItem, "SetupWizard") }
+        function find(name) { return findChild(win.contentItem, name) }
+        function primary() { return find("PrimaryActionButton") }
+
+        function test_a_new_window_opens_at_welcome_with_the_primary_button_only() {
+            verify(wizard())
+            compare(win.onboarding_step, 0)
+            compare(win.setup_step, 0)
+            compare(find("primary_label").text, "开始设置")
+            compare(find("WizardBackButton"), null)
+            compare(find("WizardLaterButton"), null)
+            compare(find("StepRailItem0").active, true)
+        }
+
+        function test_primary_button_walks_the_steps_and_finishes_once() {
+            const finished = createTemporaryObject(spy_component, scene, { target: win, signalName: "finish_onboarding" })
+            for (let s = 0; s < 3; ++s) {
+                mouseClick(primary())
+                compare(win.onboarding_step, s + 1)
+            }
+            compare(find("primary_label").text, "开始使用")
+            mouseClick(primary())
+            compare(finished.count, 1)
+            compare(win.first_run_visible, false)
+            compare(win.onboarding_step, 3)
+            wait(0)
+            compare(wizard(), null)
+            // Running the guide again shows the welcome step.
+            win.onboarding_step = 0
+            win.first_run_visible = true
+            compare(find("primary_label").text, "开始设置")
+        }
+
+        function test_footer_by_step_data() {
+            return [
+                { tag: "welcome", step: 0, windows: false, missing: false, installing: false, english: false,
+                  primary: "开始设置", arrow: true, back: false, later: "", enabled: true },
+                { tag: "permissions en", step: 1, windows: false, missing: false, installing: false, english: true,
+                  primary: "Continue", arrow: true, back: true, later: "", enabled: true },
+                { tag: "cable missing windows", step: 2, windows: true, missing: true, installing: false, english: false,
+                  primary: "继续", arrow: true, back: true, later: "稍后配置", enabled: false },
+                { tag: "devices missing en", step: 2, windows: false, missing: true, installing: false, english: true,
+                  primary: "Continue", arrow: true, back: true, later: "Install later", enabled: false },
+                { tag: "cable present, installing", step: 2, windows: false, missing: false, installing: true, english: false,
+                  primary: "继续", arrow: true, back: true, later: "", enabled: false },
+                { tag: "cable present", step: 2, windows: true, missing: false, installing: false, english: false,
+                  primary: "继续", arrow: true, back: true, later: "", enabled: true },
+                { tag: "meeting app en", step: 3, windows: false, missing: true, installing: false, english: true,
+                  primary: "Start using Vokari", arrow: false, back: true, later: "", enabled: true },
+                { tag: "beyond the last", step: 5, windows: false, missing: false, installing: false, english: false,
+                  primary: "继续", arrow: false, back: true, later: "", enabled: true },
+                { tag: "negative", step: -1, windows: false, missing: false, installing: false, english: false,
+                  primary: "继续", arrow: true, back: false, later: "", enabled: true },
+            ]
+        }
+        function test_footer_by_step(data) {
+            win.english_ui = data.english
+            win.windows_platform = data.windows
+            win.virtual_cable_missing = data.missing
+            win.cable_installing = data.installing
+            win.onboarding_step = data.step
+            const w = wizard()
+            const p = primary()
+            compare(find("primary_label").text, data.primary)
+            compare(p.enabled, data.enabled)
+            compare(p.opacity, data.enabled ? 1 : 0.45)
+            compare(find("trailing_arrow") !== null, data.arrow)
+            compare(p.width, w.primary_label_width + (data.arrow ? 60 : 34))
+            // With the arrow the label box is exactly the text, 10 px before the arrow; without it
+            // the label is centred with 17 px each side.
+            const label = find("primary_label")
+            compare(label.x, data.arrow ? 16 : 0)
+            compare(label.width, data.arrow ? w.primary_label_width : p.width)
+            if (data.arrow)
+                compare(find("arrow_slot").x, label.x + label.width + 10)
+            compare(find("WizardBackButton") !== null, data.back)
+            const later = find("WizardLaterButton")
+            compare(later !== null, data.later !== "")
+            // The primary button ends 32 px inside the footer; Later, when there, 8 px left of it.
+            const footer = find("footer")
+            compare(p.mapToItem(footer, 0, 0).x + p.width, footer.width - 32)
+            compare(p.mapToItem(footer, 0, 0).y, 16)
+            compare(p.height, 39)
+            if (later) {
+                compare(later.text, data.later)
+                compare(later.width, w.later_label_width + 34)
+                compare(later.mapToItem(footer, 0, 0).x + later.width, p.mapToItem(footer, 0, 0).x - 8)
+            }
+            const back = find("WizardBackButton")
+            if (back) {
+                compare(back.mapToItem(footer, 0, 0).x, 32)
+                compare(back.width, w.back_label_width + 34)
+                compare(back.height, 39)
+            }
+        }
+
+        function test_theme_recolours_the_footer() {
+            win.onboarding_step = 1
+            const p = primary()
+            for (let dark of [false, true]) {
+                Theme.dark_mode = dark
+                compare(find("footer_divider").color, Qt.color(dark ? "#363636" : "#E5E5E5"))
+                compare(find("primary_label").color, Qt.color(dark ? "#0E1A33" : "#FFFFFF"))
+                compare(find("trailing_arrow").stroke_color, Qt.color(dark ? "#0E1A33" : "#FFFFFF"))
+                compare(findChild(p, "body").color, Qt.color(dark ? "#5A8CF0" : "#2F6FEB"))
+                compare(find("sidebar").color, Qt.color(dark ? "#101010" : "#F1F1F1"))
+                compare(find("step_title").color, Qt.color(dark ? "#ECECEC" : "#111111"))
+                compare(find("step_description").color, Qt.color(dark ? "#A1A1A1" : "#6B6B6B"))
+            }
+        }
+
+        function test_the_cable_step_holds_until_the_cable_is_there() {
+            win.virtual_cable_missing = true
+            win.onboarding_step = 2
+            const p = primary()
+            mouseClick(p)
+            compare(win.onboarding_step, 2)
+            p.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Enter)
+            compare(win.onboarding_step, 2)
+            // The cable arrives: the button works again without leaving the step.
+            win.virtual_cable_missing = false
+            compare(find("WizardLaterButton"), null)
+            compare(find("DriverInstallButton"), null)
+            compare(p.enabled, true)
+            p.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Return)
+            compare(win.onboarding_step, 3)
+        }
+
+        function test_later_skips_the_cable_but_not_during_an_installation() {
+            win.virtual_cable_missing = true
+            win.cable_installing = true
+            win.onboarding_step = 2
+            const later = find("WizardLaterButton")
+            compare(later.opacity, 0.45)
+            mouseClick(later)
+            compare(win.onboarding_step, 2)
+            // The same button comes back to life when the installation ends.
+            win.cable_installing = false
+            compare(find("WizardLaterButton"), later)
+            mouseClick(later)
+            compare(win.onboarding_step, 3)
+            compare(find("WizardLaterButton"), null)
+        }
+
+        function test_back_steps_down_and_recreates_the_page() {
+            win.onboarding_step = 2
+            const first = find("MeetingMicStep")
+            verify(first)
+            win.onboarding_step = 3
+            compare(find("MeetingMicStep"), null)
+            mouseClick(find("WizardBackButton"))
+            compare(win.onboarding_step, 2)
+            const again = find("MeetingMicStep")
+            verify(again && again !== first)
+            win.onboarding_step = 1
+            mouseClick(find("WizardBackButton"))
+            compare(win.onboarding_step, 0)
+            compare(find("WizardBackButton"), null)
+        }
+
+        function test_a_click_never_focuses_a_button_and_other_keys_pass() {
+            win.onboarding_step = 1
+            const p = primary()
+            mouseClick(p)
+            verify(!p.activeFocus)
+            verify(!findChild(p, "focus_ring").visible)
+            const back = find("WizardBackButton")
+            mouseClick(back)
+            verify(!back.activeFocus)
+            win.onboarding_step = 1
+            const p2 = primary()
+            p2.forceActiveFocus(Qt.TabFocusReason)
+            verify(findChild(p2, "focus_ring").visible)
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Escape)
+            compare(win.onboarding_step, 1)
+        }
+
+        function test_switching_the_language_keeps_the_step_and_the_hosted_blocks() {
+            win.onboarding_step = 3
+            const table = find("MeetingAppDeviceTable")
+            const title = find("step_title")
+            compare(title.text, "在会议软件里选好设备")
+            win.english_ui = true
+            compare(win.onboarding_step, 3)
+            compare(title.text, "Pick devices in your meeting app")
+            compare(find("MeetingAppDeviceTable"), table)
+            compare(find("StepRailItem2").label, "Virtual devices")
+            win.windows_platform = true
+            compare(find("StepRailItem2").label, "Virtual cables")
+        }
+
+        function test_a_failed_save_keeps_the_wizard_with_the_reason() {
+            win.onboarding_step = 3
+            win.onboarding_save_error = "stale"
+            let fail = true
+            const handler = () => { if (fail) win.onboarding_save_error = "无法保存设置：磁盘已满" }
+            win.finish_onboarding.connect(handler)
+            mouseClick(primary())
+            wait(0)
+            compare(win.first_run_visible, true)
+            compare(win.onboarding_step, 3)
+            const text = find("onboarding_save_error_text")
+            verify(text.visible)
+            compare(text.text, "无法保存设置：磁盘已满")
+            // A later attempt that stores the state closes the wizard; an old reason does not hold it.
+            fail = false
+            mouseClick(primary())
+            wait(0)
+            compare(win.first_run_visible, false)
+            compare(win.onboarding_save_error, "")
+            win.finish_onboarding.disconnect(handler)
+        }
+    }
+}
