@@ -84,13 +84,13 @@ int main(int argc, char** argv) {
          }},
         {QStringLiteral("countdown"), {1280, 900}, [&] {
              idle(w);
-             w.set_phone_number(QStringLiteral("13800138000"));
+             w.window()->setProperty("phone_number", QStringLiteral("13800138000"));
              w.set_sms_cooldown(45);
              w.set_account_notice(QStringLiteral("验证码已发送"));
          }},
         {QStringLiteral("verifying"), {1280, 900}, [&] {
              idle(w);
-             w.set_phone_number(QStringLiteral("13800138000"));
+             w.window()->setProperty("phone_number", QStringLiteral("13800138000"));
              w.set_sms_code(QStringLiteral("123456"));
              w.set_phone_login_busy(true);
              w.set_phone_login_message(QStringLiteral("正在验证…"));

@@ -188,6 +188,21 @@ Item {
             compare(item("code_field").input.Accessible.readOnly, true)
         }
 
+        // A wrapping note pushes everything under it down by its extra height.
+        function test_wrapping_note_moves_the_rows_below() {
+            const note = item("google_note")
+            win.english_ui = false
+            const short_height = note.height
+            win.english_ui = true
+            win.width = 900
+            win.height = 700
+            tryCompare(findChild(win.contentItem, "LandingPage"), "page_width", 900)
+            verify(note.height > short_height, "the English note wraps in a 369 px card")
+            for (const [name, offset] of [["phone_divider", 212.4], ["phone_row", 247.6], ["code_row", 342.0],
+                                          ["sign_in_button", 436.4], ["carrier_note", 498.4]])
+                fuzzyCompare(item(name).y, note.height + offset, 1e-6)
+        }
+
         function test_restoring_notice_follows_the_language_and_centres() {
             win.restoring_sign_in = true
             const notice = findChild(win.contentItem, "SessionRestoringNotice")
