@@ -167,6 +167,9 @@ Item {
             compare(win.phone_number, "13")
             win.phone_number = "139"
             compare(phone.text, "139")
+            // A value set without typing, as assistive technology sets it, reaches the window too.
+            phone.input.text = "555"
+            compare(win.phone_number, "555")
             win.sms_code = "123456"
             compare(item("code_field").text, "123456")
             win.sms_code = ""

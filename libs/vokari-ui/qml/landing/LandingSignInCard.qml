@@ -164,7 +164,7 @@ Item {
                 width: 80
                 label: card.english ? "Country calling code" : "国家或地区区号"
                 editable: card.phone_sign_in_enabled
-                onEdited: card.window.phone_country_code = text
+                onEdited: if (card.window && card.window.phone_country_code !== text) card.window.phone_country_code = text
             }
             LandingTextField {
                 id: phone_number_field
@@ -175,7 +175,7 @@ Item {
                 label: card.english ? "Phone number" : "手机号"
                 placeholder: card.english ? "Enter phone number" : "请输入手机号"
                 editable: card.phone_sign_in_enabled
-                onEdited: card.window.phone_number = text
+                onEdited: if (card.window && card.window.phone_number !== text) card.window.phone_number = text
             }
         }
         Item {
@@ -198,7 +198,7 @@ Item {
                 label: card.english ? "Verification code" : "验证码"
                 placeholder: card.english ? "6-digit code" : "6 位验证码"
                 editable: card.phone_sign_in_enabled
-                onEdited: card.window.sms_code = text
+                onEdited: if (card.window && card.window.sms_code !== text) card.window.sms_code = text
                 onAccepted: if (card.phone_sign_in_enabled) card.page.verify_sms_code()
             }
             LandingButton {

@@ -55,7 +55,8 @@ Item {
         readOnly: !root.editable
         activeFocusOnTab: true
         onAccepted: if (root.editable) root.accepted()
-        onTextEdited: root.edited()
+        // Every change, not only typing: assistive technology sets the value directly.
+        onTextChanged: root.edited()
         Accessible.role: Accessible.EditableText
         Accessible.name: root.label
         Accessible.readOnly: !root.editable
