@@ -174,6 +174,15 @@ Item {
             compare(item("code_field").text, "123456")
             win.sms_code = ""
             compare(item("code_field").text, "")
+            // Read-only while busy: the application's value stands, whoever tries to set another.
+            win.phone_login_busy = true
+            item("code_field").input.text = "999"
+            compare(item("code_field").text, "")
+            compare(win.sms_code, "")
+            win.sms_code = "42"
+            compare(item("code_field").text, "42")
+            win.phone_login_busy = false
+            win.sms_code = ""
             compare(findChild(item("phone_number_field"), "placeholder").text, "")
             compare(findChild(item("code_field"), "placeholder").text, "6-digit code")
         }

@@ -38,6 +38,7 @@ Item {
     readonly property real card_scale: Math.min(page.hero_available_height / card_natural_height, 1)
     readonly property real card_y: (page.hero_available_height - card_scale * card_natural_height) * 0.5
 
+    // The fields show the window's values and write every change back, so both sides stay one.
     readonly property alias country_code_field: country_code_field
     readonly property alias phone_number_field: phone_number_field
     readonly property alias code_field: code_field
@@ -160,6 +161,7 @@ Item {
             LandingTextField {
                 id: country_code_field
                 objectName: "country_code_field"
+                source_text: card.window ? card.window.phone_country_code : ""
                 y: 30.4
                 width: 80
                 label: card.english ? "Country calling code" : "国家或地区区号"
@@ -169,6 +171,7 @@ Item {
             LandingTextField {
                 id: phone_number_field
                 objectName: "phone_number_field"
+                source_text: card.window ? card.window.phone_number : ""
                 x: 88
                 y: 30.4
                 width: card.card_width - 88
@@ -193,6 +196,7 @@ Item {
             LandingTextField {
                 id: code_field
                 objectName: "code_field"
+                source_text: card.window ? card.window.sms_code : ""
                 y: 30.4
                 width: card.card_width - card.send_code_width - 8
                 label: card.english ? "Verification code" : "验证码"
@@ -293,8 +297,4 @@ Item {
         }
     }
 
-    // The fields show the window's values and write typing back, so both sides stay one.
-    Binding { target: country_code_field; property: "text"; value: card.window ? card.window.phone_country_code : "" }
-    Binding { target: phone_number_field; property: "text"; value: card.window ? card.window.phone_number : "" }
-    Binding { target: code_field; property: "text"; value: card.window ? card.window.sms_code : "" }
 }

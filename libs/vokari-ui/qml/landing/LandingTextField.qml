@@ -6,6 +6,8 @@ Item {
     id: root
 
     property alias text: input.text
+    // The value of the property the field is linked to; it shows whenever it changes.
+    property string source_text: ""
     property string placeholder: ""
     property string label: ""
     property bool editable: true
@@ -13,6 +15,7 @@ Item {
     readonly property alias input: input
 
     SystemPalette { id: system_palette }
+    Binding { target: input; property: "text"; value: root.source_text }
 
     signal accepted()
     signal edited()
@@ -55,8 +58,15 @@ Item {
         readOnly: !root.editable
         activeFocusOnTab: true
         onAccepted: if (root.editable) root.accepted()
-        // Every change, not only typing: assistive technology sets the value directly.
-        onTextChanged: root.edited()
+        // Every change, not only typing: assistive technology sets the value directly, and a
+        // read-only field refuses that too.
+        onTextChanged: {
+            if (!root.editable && text !== root.source_text) {
+                text = root.source_text
+                return
+            }
+            root.edited()
+        }
         Accessible.role: Accessible.EditableText
         Accessible.name: root.label
         Accessible.readOnly: !root.editable
