@@ -22,6 +22,17 @@ Item {
         LandingButton { width: 120; height: 44; label: "Go" }
     }
     Component {
+        id: holder_component
+        Item {
+            property int passed: 0
+            property alias button: inner
+            width: 300
+            height: 100
+            Keys.onPressed: (event) => { passed += 1; event.accepted = true }
+            LandingButton { id: inner; x: 20; y: 20; width: 120; height: 44; label: "Go" }
+        }
+    }
+    Component {
         id: field_component
         LandingTextField { width: 200; placeholder: "Enter phone number"; label: "Phone number" }
     }
@@ -119,6 +130,20 @@ Item {
             mouseClick(b)
             b.Accessible.pressAction()
             compare(spy.count, 4)
+        }
+
+        // Keys other than Space and Return go on to the surroundings.
+        function test_other_keys_pass_through_a_focused_button() {
+            const holder = createTemporaryObject(holder_component, scene, { x: 0, y: 250 })
+            const spy = createTemporaryObject(spy_component, scene, { target: holder.button, signalName: "clicked" })
+            mouseClick(holder.button)
+            compare(spy.count, 1)
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_Escape)
+            compare(holder.passed, 2)
+            keyClick(Qt.Key_Enter)
+            compare(spy.count, 2)
+            compare(holder.passed, 2)
         }
 
         function test_placeholder_hides_while_there_is_text() {

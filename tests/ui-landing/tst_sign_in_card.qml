@@ -86,6 +86,35 @@ Item {
             compare(item("sign_in_button").label, data.phone ? "Verifying…" : "Sign in")
         }
 
+        // Texts as written: the middle dot, the ellipsis, the space before Vokari.
+        function test_texts_data() {
+            return [
+                { tag: "footer en", english: true, busy: true, footer: "Secure sign-in · Google or phone verification",
+                  heading: "Welcome to Vokari", sign_in: "Verifying…", cancel: "Cancel sign-in" },
+                { tag: "footer zh", english: false, busy: true, footer: "安全登录 · Google 或手机验证码",
+                  heading: "欢迎使用 Vokari", sign_in: "正在验证…", cancel: "取消登录" },
+                { tag: "idle zh", english: false, busy: false, footer: "安全登录 · Google 或手机验证码",
+                  heading: "欢迎使用 Vokari", sign_in: "登录", cancel: "取消登录" },
+            ]
+        }
+        function test_texts(data) {
+            win.english_ui = data.english
+            win.phone_login_busy = data.busy
+            const texts = []
+            const walk = (it) => {
+                if (it.line_height !== undefined)
+                    texts.push(it.text)
+                for (let i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(item("card_footer"))
+            compare(texts, [data.footer])
+            compare(item("card_heading").text, data.heading)
+            compare(item("card_caption").text, "YOUR NEXT CONVERSATION")
+            compare(item("sign_in_button").label, data.sign_in)
+            compare(item("cancel_sign_in_button").label, data.cancel)
+        }
+
         function test_countdown_label_and_width_data() {
             return [
                 { tag: "english 60", english: true, cooldown: 60, label: "60s to resend", width: 120 },
