@@ -175,6 +175,11 @@ Item {
             fuzzyCompare(self_bars[1].level, 0.975, 1e-9)
             const partner = bars("partner_speaker")
             compare(partner[5].level, 0.3)
+            // The first line ends: the self side sinks to 0.3 of its heights and fades.
+            tick(2)
+            compare(self_bars.map(b => b.level), Array(12).fill(0.3))
+            tryCompare(self_bars[5], "opacity", 0.35)
+            tryCompare(self_bars[5], "height", 40 * 0.3)
             // Bars sit 7 apart, centred in the row, about its middle line.
             compare(self_bars[1].x - self_bars[0].x, 7)
             compare(self_bars[0].x, (findChild(page(), "self_speaker").width - 80) / 2)
