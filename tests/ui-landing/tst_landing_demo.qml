@@ -28,6 +28,9 @@ Item {
             tryVerify(() => win.active)
             // The landing takes the focus once the window has it.
             tryVerify(() => win.activeFocusItem !== null)
+            // The real clock stays out of the way: a slow start must not have ticked already.
+            page().demo_timer.stop()
+            page().demo_step = 0
         }
         function cleanup() {
             UiText.english = false
@@ -54,9 +57,11 @@ Item {
             const timer = page().demo_timer
             compare(timer.interval, 1800)
             compare(timer.repeat, true)
-            compare(timer.running, true)
-            mouseClick(findChild(page(), "demo_pause_button"))
+            const pause = findChild(page(), "demo_pause_button")
+            mouseClick(pause)
             compare(timer.running, false)
+            mouseClick(pause)
+            compare(timer.running, true)
         }
 
         // The loop while playing, one row per step.
