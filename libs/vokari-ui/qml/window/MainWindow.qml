@@ -312,7 +312,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 22
             active: root.sign_in_required || root.ready_to_start
-            sourceComponent: LayerPlaceholder { layer_name: "LandingScreen" }
+            sourceComponent: LandingScreen { window: root }
         }
         WindowLayer {
             slot: 23

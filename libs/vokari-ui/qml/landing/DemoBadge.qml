@@ -1,0 +1,13 @@
+import QtQuick
+
+// Marks the conversation above as a demonstration; only on a wide page.
+LandingText {
+    objectName: "DemoBadge"
+    text: "DEMO"
+    font_family: "Consolas"
+    font_size: 10
+    letter_spacing: 1
+    color: "#536174"
+    height: 43.2
+    vertical_alignment: Text.AlignVCenter
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+
+// One stage of the steps strip: its number and label, in the accent colour while it plays.
+RowLayout {
+    id: step
+
+    property int step_index: 0
+    property var page: null
+
+    readonly property bool active: {
+        if (!page || !page.demo_playing)
+            return false
+        let r = page.demo_step % 3
+        if (r < 0)
+            r += 3
+        return Math.abs(r - step_index) < 1e-6
+    }
+
+    spacing: 4
+    Layout.preferredHeight: 43.2
+    Layout.fillWidth: false
+
+    LandingText {
+        objectName: "step_number"
+        text: "0" + (step.step_index + 1)
+        font_family: "Consolas"
+        font_size: 11
+        color: step.active ? "#234E9E" : "#536174"
+        vertical_alignment: Text.AlignVCenter
+        Layout.preferredHeight: 43.2
+        Layout.preferredWidth: implicitWidth
+    }
+    LandingText {
+        objectName: "step_label"
+        text: {
+            const english = step.page && step.page.english_ui
+            switch (step.step_index) {
+            case 0: return english ? "Receive" : "接收语音"
+            case 1: return english ? "Translate" : "实时翻译"
+            default: return english ? "Respond" : "传达回应"
+            }
+        }
+        font_size: 12
+        color: step.active ? "#234E9E" : "#536174"
+        vertical_alignment: Text.AlignVCenter
+        Layout.preferredHeight: 43.2
+        Layout.preferredWidth: implicitWidth
+    }
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import Vokari.Ui
+
+// Stands between the user and the workspace while an account is needed: the full landing page for
+// a signed-out user, or the sign-in panel over a scrim when a sign-in or a link is asked for. It
+// keeps the pointer off the workspace and the keyboard focus inside itself.
+Item {
+    id: screen
+    objectName: "LandingScreen"
+
+    property var window: null
+
+    readonly property bool landing_required: window ? window.sign_in_required : false
+    readonly property alias start_anchor: start_anchor
+    readonly property alias end_anchor: end_anchor
+
+    anchors.fill: parent
+
+    // Both faces of the display typeface, from the program's own resources.
+    FontLoader { source: "qrc:/vokari/fonts/InterDisplay-Regular.otf" }
+    FontLoader { source: "qrc:/vokari/fonts/InterDisplay-Medium.otf" }
+
+    // The anchors take no Tab focus themselves, so they pass Tab on along the chain by hand.
+    function tab_from(anchor, event) {
+        const backward = event.key === Qt.Key_Backtab || (event.key === Qt.Key_Tab && (event.modifiers & Qt.ShiftModifier))
+        if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab) {
+            event.accepted = false
+            return
+        }
+        event.accepted = true
+        const next = anchor.nextItemInFocusChain(!backward)
+        if (next)
+            next.forceActiveFocus(backward ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+    }
+
+    Component.onCompleted: {
+        if (!(window && window.hifi_guide_open))
+            start_anchor.forceActiveFocus()
+    }
+
+    Rectangle {
+        id: background
+        objectName: "landing_background"
+        anchors.fill: parent
+        color: screen.landing_required ? (Theme.dark_mode ? "#1F1F1F" : "#FAFAFA")
+                                       : (Theme.dark_mode ? Qt.rgba(0, 0, 0, 153 / 255)
+                                                          : Qt.rgba(0x11 / 255, 0x11 / 255, 0x11 / 255, 97 / 255))
+
+        // Tab past either end lands on the opposite anchor, so focus cycles inside.
+        Item {
+            objectName: "leading_guard"
+            width: 0
+            height: screen.height
+            activeFocusOnTab: true
+            onActiveFocusChanged: if (activeFocus) end_anchor.forceActiveFocus(Qt.BacktabFocusReason)
+        }
+        Item {
+            id: start_anchor
+            objectName: "start_anchor"
+            width: 0
+            height: screen.height
+            Keys.onPressed: (event) => screen.tab_from(start_anchor, event)
+        }
+        // Takes every press, hover and wheel that no child takes: nothing beneath is usable.
+        MouseArea {
+            objectName: "landing_touch_area"
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            onWheel: (wheel) => wheel.accepted = true
+        }
+        Loader {
+            objectName: "landing_page_slot"
+            anchors.fill: parent
+            active: screen.landing_required
+            sourceComponent: LandingPage { window: screen.window }
+        }
+        Loader {
+            objectName: "sign_in_panel_slot"
+            // Unsized: the panel places itself in the window.
+            active: !screen.landing_required
+            sourceComponent: SignInPanel { window: screen.window }
+        }
+        Item {
+            id: end_anchor
+            objectName: "end_anchor"
+            width: 0
+            height: screen.height
+            Keys.onPressed: (event) => screen.tab_from(end_anchor, event)
+        }
+        Item {
+            objectName: "trailing_guard"
+            width: 0
+            height: screen.height
+            activeFocusOnTab: true
+            onActiveFocusChanged: if (activeFocus) start_anchor.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+}

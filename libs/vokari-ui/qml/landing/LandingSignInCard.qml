@@ -1,0 +1,300 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The landing's sign-in card: Google through the system browser, or a phone number and an SMS
+// code. It holds no state: everything follows the window's flags and texts at once.
+Item {
+    id: card
+    objectName: "LandingSignInCard"
+
+    property var page: null
+    readonly property var window: page.window
+
+    readonly property bool english: page.english_ui
+    readonly property bool google_button_enabled: page.google_sign_in_available && !page.sign_in_busy
+    readonly property bool phone_sign_in_enabled: page.sms_sign_in_available && !page.sign_in_busy
+    readonly property bool send_code_enabled: page.sms_sign_in_available && !page.sign_in_busy && page.sms_cooldown <= 0
+    readonly property string google_button_label: english ? "Continue with Google" : "使用 Google 账号继续"
+    readonly property string send_code_label: page.sms_cooldown > 0
+        ? page.sms_cooldown + (english ? "s to resend" : "秒后重发")
+        : (english ? "Send code" : "获取验证码")
+    readonly property real send_code_width: page.sms_cooldown > 0 ? 120 : (english ? 94 : 96)
+    readonly property real send_code_x: card_width - send_code_width
+    readonly property string sign_in_label: page.phone_login_busy ? (english ? "Verifying…" : "正在验证…")
+                                                                  : (english ? "Sign in" : "登录")
+    readonly property string cancel_label: english ? "Cancel sign-in" : "取消登录"
+    readonly property real cancel_height: page.google_sign_in_pending || page.phone_login_busy ? 44 : 0
+    readonly property string message_text: page.phone_login_message_text !== "" ? page.phone_login_message_text
+                                                                                : page.account_notice_text
+
+    readonly property real card_width: Math.min(page.sign_in_column_width - page.hero_base_x - 1, 400)
+    readonly property real card_x: (page.sign_in_column_width - page.hero_base_x - 1 - card_width) * 0.5 + page.hero_base_x + 1
+    readonly property real carrier_y: google_note.height + 498.4
+    readonly property real message_height: message_text === "" ? 0 : message.implicitHeight
+    readonly property real card_content_height: carrier_y + carrier_note.height + 24
+                                                + (message_text !== "" ? message_height + 12 : 0)
+                                                + (cancel_height > 0 ? cancel_height + 8 : 0)
+    readonly property real card_natural_height: card_content_height + 17 + footer_text.height
+    readonly property real card_scale: Math.min(page.hero_available_height / card_natural_height, 1)
+    readonly property real card_y: (page.hero_available_height - card_scale * card_natural_height) * 0.5
+
+    // The fields show the window's values and write every change back, so both sides stay one.
+    readonly property alias country_code_field: country_code_field
+    readonly property alias phone_number_field: phone_number_field
+    readonly property alias code_field: code_field
+    readonly property alias transform_item: transform_item
+
+    width: page.sign_in_column_width
+    height: page.hero_available_height
+
+    Item {
+        id: transform_item
+        objectName: "card_transform"
+        x: card.card_x
+        y: card.card_y
+        width: card.card_width
+        height: card.card_natural_height
+        scale: card.card_scale
+        transformOrigin: Item.TopLeft
+
+        LandingText {
+            objectName: "card_caption"
+            width: card.card_width
+            height: implicitHeight
+            text: "YOUR NEXT CONVERSATION"
+            font_family: "Consolas"
+            font_size: 12
+            color: "#536174"
+            letter_spacing: 2
+            line_height: 18
+        }
+        LandingText {
+            objectName: "card_heading"
+            y: 30
+            width: card.card_width
+            height: implicitHeight
+            text: card.english ? "Welcome to Vokari" : "欢迎使用 Vokari"
+            font_size: 32
+            medium: true
+            letter_spacing: -0.8
+            line_height: 44.8
+        }
+        LandingText {
+            objectName: "card_subline"
+            y: 82.8
+            width: card.card_width
+            height: implicitHeight
+            text: card.english ? "Sign in. Start a conversation." : "登录，开启跨语言对话。"
+            color: "#536174"
+        }
+        LandingButton {
+            objectName: "google_button"
+            y: 128.4
+            width: card.card_width
+            height: 56
+            enabled: card.google_button_enabled
+            background: "#FFFFFF"
+            hover_background: "#F8FAFC"
+            border_width: 1
+            border_color: "#7A8799"
+            google_form: true
+            label: card.google_button_label
+            label_size: 16
+            label_medium: true
+            onClicked: if (card.google_button_enabled) card.page.sign_in_with_google()
+        }
+        LandingIcon {
+            y: 198.4
+            width: 16
+            height: 16
+            icon: "shield"
+        }
+        LandingText {
+            id: google_note
+            objectName: "google_note"
+            x: 24
+            y: 196.4
+            width: card.card_width - 24
+            height: implicitHeight
+            text: card.english ? "Sign in securely in your system browser. Vokari never receives your Google password."
+                               : "将在系统浏览器中安全登录，Vokari 不获取你的 Google 密码。"
+            font_size: 12
+            color: "#536174"
+            wrap: Text.WordWrap
+        }
+        RowLayout {
+            objectName: "phone_divider"
+            y: google_note.height + 212.4
+            width: card.card_width
+            height: 19.2
+            spacing: 16
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 19.2
+                Rectangle { y: 9; width: parent.width; height: 1; color: "#DCE3EC" }
+            }
+            LandingText {
+                text: card.english ? "or use your phone" : "或使用手机号"
+                font_size: 12
+                color: "#536174"
+                Layout.preferredWidth: implicitWidth
+                Layout.preferredHeight: 19.2
+            }
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 19.2
+                Rectangle { y: 9; width: parent.width; height: 1; color: "#DCE3EC" }
+            }
+        }
+        Item {
+            objectName: "phone_row"
+            y: google_note.height + 247.6
+            width: card.card_width
+            height: 78.4
+            LandingText {
+                width: card.card_width
+                height: implicitHeight
+                text: card.english ? "Phone number" : "手机号"
+                font_size: 14
+                medium: true
+            }
+            LandingTextField {
+                id: country_code_field
+                objectName: "country_code_field"
+                source_text: card.window ? card.window.phone_country_code : ""
+                y: 30.4
+                width: 80
+                label: card.english ? "Country calling code" : "国家或地区区号"
+                editable: card.phone_sign_in_enabled
+                onEdited: if (card.window && card.window.phone_country_code !== text) card.window.phone_country_code = text
+            }
+            LandingTextField {
+                id: phone_number_field
+                objectName: "phone_number_field"
+                source_text: card.window ? card.window.phone_number : ""
+                x: 88
+                y: 30.4
+                width: card.card_width - 88
+                label: card.english ? "Phone number" : "手机号"
+                placeholder: card.english ? "Enter phone number" : "请输入手机号"
+                editable: card.phone_sign_in_enabled
+                onEdited: if (card.window && card.window.phone_number !== text) card.window.phone_number = text
+            }
+        }
+        Item {
+            objectName: "code_row"
+            y: google_note.height + 342.0
+            width: card.card_width
+            height: 78.4
+            LandingText {
+                width: card.card_width
+                height: implicitHeight
+                text: card.english ? "Verification code" : "验证码"
+                font_size: 14
+                medium: true
+            }
+            LandingTextField {
+                id: code_field
+                objectName: "code_field"
+                source_text: card.window ? card.window.sms_code : ""
+                y: 30.4
+                width: card.card_width - card.send_code_width - 8
+                label: card.english ? "Verification code" : "验证码"
+                placeholder: card.english ? "6-digit code" : "6 位验证码"
+                editable: card.phone_sign_in_enabled
+                onEdited: if (card.window && card.window.sms_code !== text) card.window.sms_code = text
+                onAccepted: if (card.phone_sign_in_enabled) card.page.verify_sms_code()
+            }
+            LandingButton {
+                objectName: "send_code_button"
+                x: card.send_code_x
+                y: 30.4
+                width: card.send_code_width
+                height: 48
+                enabled: card.send_code_enabled
+                background: "#F8FAFC"
+                hover_background: "#EDF3FF"
+                border_width: 1
+                border_color: "#DCE3EC"
+                label: card.send_code_label
+                label_color: "#234E9E"
+                label_medium: true
+                onClicked: if (card.send_code_enabled) card.page.send_sms_code()
+            }
+        }
+        LandingButton {
+            objectName: "sign_in_button"
+            y: google_note.height + 436.4
+            width: card.card_width
+            height: 50
+            enabled: card.phone_sign_in_enabled
+            background: "#2F6FEB"
+            hover_background: "#245BC4"
+            border_width: 1
+            border_color: "#2F6FEB"
+            label: card.sign_in_label
+            label_size: 16
+            label_color: "#FFFFFF"
+            label_medium: true
+            onClicked: if (card.phone_sign_in_enabled) card.page.verify_sms_code()
+        }
+        LandingText {
+            id: carrier_note
+            objectName: "carrier_note"
+            y: card.carrier_y
+            width: card.card_width
+            height: implicitHeight
+            text: card.english ? "Your carrier may charge for verification messages." : "验证码短信可能产生运营商费用"
+            font_size: 12
+            color: "#536174"
+            wrap: Text.WordWrap
+        }
+        LandingText {
+            id: message
+            objectName: "sign_in_message"
+            y: card.carrier_y + carrier_note.height + 12
+            width: card.card_width
+            height: card.message_height
+            visible: card.message_text !== ""
+            text: card.message_text
+            font_size: 14
+            color: "#234E9E"
+            wrap: Text.WordWrap
+        }
+        LandingButton {
+            objectName: "cancel_sign_in_button"
+            y: message.y + card.message_height + 8
+            width: card.card_width
+            height: card.cancel_height
+            visible: card.cancel_height > 0
+            hover_background: "#E7EEF9"
+            label: card.cancel_label
+            onClicked: card.page.cancel_sign_in()
+        }
+        Item {
+            objectName: "card_footer"
+            y: card.card_content_height
+            width: card.card_width
+            height: footer_text.height + 17
+            Rectangle { width: card.card_width; height: 1; color: "#DCE3EC" }
+            LandingIcon {
+                y: 19
+                width: 16
+                height: 16
+                icon: "shield"
+            }
+            LandingText {
+                id: footer_text
+                x: 24
+                y: 17
+                width: card.card_width - 24
+                height: implicitHeight
+                text: card.english ? "Secure sign-in · Google or phone verification" : "安全登录 · Google 或手机验证码"
+                font_size: 12
+                color: "#536174"
+                wrap: Text.WordWrap
+            }
+        }
+    }
+
+}

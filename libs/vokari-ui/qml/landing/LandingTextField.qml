@@ -1,0 +1,87 @@
+import QtQuick
+
+// The single-line input of the landing sign-in card. `editable` false makes it read-only: it still
+// shows its text and keeps its link, but takes no typing and no Enter.
+Item {
+    id: root
+
+    property alias text: input.text
+    // The value of the property the field is linked to; it shows whenever it changes.
+    property string source_text: ""
+    property string placeholder: ""
+    property string label: ""
+    property bool editable: true
+
+    readonly property alias input: input
+
+    SystemPalette { id: system_palette }
+    Binding { target: input; property: "text"; value: root.source_text }
+
+    signal accepted()
+    signal edited()
+
+    height: 48
+
+    Rectangle {
+        objectName: "box"
+        anchors.fill: parent
+        radius: 8
+        color: "#FFFFFF"
+        border.width: 1
+        border.color: input.activeFocus ? "#2F6FEB" : "#7A8799"
+    }
+
+    LandingText {
+        objectName: "placeholder"
+        x: 13
+        width: root.width - 26
+        height: 48
+        text: input.text === "" ? root.placeholder : ""
+        color: "#647185"
+        vertical_alignment: Text.AlignVCenter
+    }
+
+    TextInput {
+        id: input
+        objectName: "input"
+        x: 13
+        width: root.width - 26
+        height: 48
+        font.family: "Inter Display"
+        font.pixelSize: 16
+        color: "#161B22"
+        selectionColor: system_palette.highlight
+        selectedTextColor: system_palette.highlightedText
+        verticalAlignment: TextInput.AlignVCenter
+        clip: true
+        selectByMouse: true
+        readOnly: !root.editable
+        activeFocusOnTab: true
+        onAccepted: if (root.editable) root.accepted()
+        // Every change, not only typing: assistive technology sets the value directly, and a
+        // read-only field refuses that too.
+        onTextChanged: {
+            if (!root.editable && text !== root.source_text) {
+                text = root.source_text
+                return
+            }
+            root.edited()
+        }
+        Accessible.role: Accessible.EditableText
+        Accessible.name: root.label
+        Accessible.readOnly: !root.editable
+    }
+
+    Rectangle {
+        objectName: "focus_ring"
+        x: -7
+        y: -7
+        width: root.width + 14
+        height: 62
+        radius: 12
+        color: "transparent"
+        border.width: 3
+        border.color: "#2F6FEB"
+        visible: input.activeFocus
+    }
+}

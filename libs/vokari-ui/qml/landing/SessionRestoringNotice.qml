@@ -1,0 +1,15 @@
+import QtQuick
+
+// Stands where the sign-in card's middle would be while a stored sign-in is restored.
+LandingText {
+    property var page: null
+
+    objectName: "SessionRestoringNotice"
+    x: page.hero_base_x + 1
+    width: page.sign_in_column_width - page.hero_base_x - 1
+    height: implicitHeight
+    y: (page.hero_available_height - height) / 2
+    text: page.english_ui ? "Restoring your session…" : "正在恢复登录状态…"
+    color: "#536174"
+    horizontal_alignment: Text.AlignHCenter
+}

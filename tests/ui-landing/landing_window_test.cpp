@@ -1,0 +1,112 @@
+// The landing screen on the window made through its facade: its actions reach the application's
+// handlers with the right arguments.
+#include "vokari/ui/main_window.hpp"
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace vokari::ui {
+namespace {
+
+const bool offscreen = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    return true;
+}();
+
+class LandingWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto made = MainWindow::create();
+        ASSERT_TRUE(made.has_value()) << made.error().message;
+        window_.emplace(std::move(made).value());
+        window_->window()->resize(1280, 800);
+        window_->window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->window()));
+        win().set_sms_sign_in_available(true);
+        win().set_startup_state_loaded(true);
+        win().set_signed_in(false);
+        settle();
+    }
+    void TearDown() override { window_.reset(); }
+    const MainWindow& win() const { return *window_; }
+    static QQuickItem* find_in(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = find_in(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* find(const char* name) const {
+        return find_in(window_->window()->contentItem(), QString::fromLatin1(name));
+    }
+    void settle() const {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(10);
+        }
+    }
+    void click(const char* name) const {
+        QQuickItem* item = find(name);
+        ASSERT_NE(item, nullptr) << name;
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window_->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle();
+    }
+    std::optional<MainWindow> window_;
+};
+
+// The switch flips the window's language first and then tells the application the new value.
+TEST_F(LandingWindowTest, TheLanguageSwitchReportsTheNewLanguage) {
+    win().set_english_ui(true);
+    settle();
+    std::vector<bool> heard;
+    win().on_set_ui_language([&](bool english) { heard.push_back(english); });
+    click("language_switch");
+    click("language_switch");
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+}
+
+// Each card action reaches its handler once, after the message it replaces was cleared.
+TEST_F(LandingWindowTest, CardActionsReachTheirHandlers) {
+    int google = 0, send = 0, verify = 0, cancel = 0;
+    QString message_seen = QStringLiteral("unset"), notice_seen = QStringLiteral("unset");
+    win().on_sign_in_with_google([&] {
+        ++google;
+        message_seen = window_->window()->property("phone_login_message").toString();
+        win().set_google_sign_in_pending(true);
+    });
+    win().on_send_sms_code([&] {
+        ++send;
+        notice_seen = window_->window()->property("account_notice").toString();
+    });
+    win().on_verify_sms_code([&] { ++verify; });
+    win().on_cancel_sign_in([&] {
+        ++cancel;
+        win().set_google_sign_in_pending(false);
+    });
+    win().set_phone_login_message(QStringLiteral("请输入有效的手机号"));
+    click("google_button");
+    EXPECT_EQ(google, 1);
+    EXPECT_EQ(message_seen, QString());
+    // While the browser sign-in waits, the card's other actions are closed and Cancel shows.
+    click("send_code_button");
+    EXPECT_EQ(send, 0);
+    click("cancel_sign_in_button");
+    EXPECT_EQ(cancel, 1);
+    win().set_account_notice(QStringLiteral("登录已取消"));
+    settle();
+    click("send_code_button");
+    EXPECT_EQ(send, 1);
+    EXPECT_EQ(notice_seen, QString());
+    click("sign_in_button");
+    EXPECT_EQ(verify, 1);
+}
+
+}  // namespace
+}  // namespace vokari::ui

@@ -1,0 +1,260 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The landing sign-in card on the real window: its state table, the countdown, the message line
+// and the callbacks it fires.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        LandingWindow {}
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    TestCase {
+        name: "LandingSignInCard"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.english_ui = true
+            win.show()
+            win.requestActivate()
+            tryVerify(() => win.active)
+            // The landing takes the focus once the window has it.
+            tryVerify(() => win.activeFocusItem !== null)
+        }
+        function cleanup() {
+            UiText.english = false
+        }
+        function card() {
+            return findChild(win.contentItem, "LandingSignInCard")
+        }
+        function item(name) {
+            return findChild(card(), name)
+        }
+        function spy(name) {
+            return createTemporaryObject(spy_component, scene, { target: win, signalName: name })
+        }
+
+        // First matching row wins: restoring, Google pending, phone busy, countdown, idle.
+        function test_state_table_data() {
+            return [
+                { tag: "restoring", restoring: true, google: false, phone: false, cooldown: 0,
+                  shown: false, google_on: false, fields: false, send: false, sign_in: false, cancel: 0 },
+                { tag: "google pending", restoring: false, google: true, phone: false, cooldown: 0,
+                  shown: true, google_on: false, fields: false, send: false, sign_in: false, cancel: 44 },
+                { tag: "phone busy", restoring: false, google: false, phone: true, cooldown: 30,
+                  shown: true, google_on: false, fields: false, send: false, sign_in: false, cancel: 44 },
+                { tag: "countdown", restoring: false, google: false, phone: false, cooldown: 45,
+                  shown: true, google_on: true, fields: true, send: false, sign_in: true, cancel: 0 },
+                { tag: "idle", restoring: false, google: false, phone: false, cooldown: 0,
+                  shown: true, google_on: true, fields: true, send: true, sign_in: true, cancel: 0 },
+                { tag: "negative countdown is idle", restoring: false, google: false, phone: false, cooldown: -3,
+                  shown: true, google_on: true, fields: true, send: true, sign_in: true, cancel: 0 },
+            ]
+        }
+        function test_state_table(data) {
+            win.restoring_sign_in = data.restoring
+            win.google_sign_in_pending = data.google
+            win.phone_login_busy = data.phone
+            win.sms_cooldown = data.cooldown
+            const c = card()
+            compare(c.visible, data.shown)
+            compare(findChild(win.contentItem, "SessionRestoringNotice") !== null, data.restoring)
+            compare(item("google_button").enabled, data.google_on)
+            compare(item("google_button").opacity, data.google_on ? 1 : 0.55)
+            for (const f of ["country_code_field", "phone_number_field", "code_field"]) {
+                compare(item(f).editable, data.fields, f)
+                compare(item(f).input.readOnly, !data.fields, f)
+            }
+            compare(item("send_code_button").enabled, data.send)
+            compare(item("sign_in_button").enabled, data.sign_in)
+            const cancel = item("cancel_sign_in_button")
+            compare(cancel.height, data.cancel)
+            compare(cancel.visible, data.cancel > 0 && data.shown)
+            compare(cancel.opacity, 1)
+            compare(item("sign_in_button").label, data.phone ? "Verifying…" : "Sign in")
+        }
+
+        // Texts as written: the middle dot, the ellipsis, the space before Vokari.
+        function test_texts_data() {
+            return [
+                { tag: "footer en", english: true, busy: true, footer: "Secure sign-in · Google or phone verification",
+                  heading: "Welcome to Vokari", sign_in: "Verifying…", cancel: "Cancel sign-in" },
+                { tag: "footer zh", english: false, busy: true, footer: "安全登录 · Google 或手机验证码",
+                  heading: "欢迎使用 Vokari", sign_in: "正在验证…", cancel: "取消登录" },
+                { tag: "idle zh", english: false, busy: false, footer: "安全登录 · Google 或手机验证码",
+                  heading: "欢迎使用 Vokari", sign_in: "登录", cancel: "取消登录" },
+            ]
+        }
+        function test_texts(data) {
+            win.english_ui = data.english
+            win.phone_login_busy = data.busy
+            const texts = []
+            const walk = (it) => {
+                if (it.line_height !== undefined)
+                    texts.push(it.text)
+                for (let i = 0; i < it.children.length; ++i)
+                    walk(it.children[i])
+            }
+            walk(item("card_footer"))
+            compare(texts, [data.footer])
+            compare(item("card_heading").text, data.heading)
+            compare(item("card_caption").text, "YOUR NEXT CONVERSATION")
+            compare(item("sign_in_button").label, data.sign_in)
+            compare(item("cancel_sign_in_button").label, data.cancel)
+        }
+
+        function test_countdown_label_and_width_data() {
+            return [
+                { tag: "english 60", english: true, cooldown: 60, label: "60s to resend", width: 120 },
+                { tag: "chinese 60", english: false, cooldown: 60, label: "60秒后重发", width: 120 },
+                { tag: "english 0", english: true, cooldown: 0, label: "Send code", width: 94 },
+                { tag: "chinese 0", english: false, cooldown: 0, label: "获取验证码", width: 96 },
+            ]
+        }
+        function test_countdown_label_and_width(data) {
+            win.english_ui = data.english
+            win.sms_cooldown = data.cooldown
+            const send = item("send_code_button")
+            compare(send.label, data.label)
+            compare(send.width, data.width)
+            compare(send.x + send.width, card().card_width)
+            // The code field takes the rest of the row.
+            compare(item("code_field").width, card().card_width - data.width - 8)
+        }
+
+        function test_message_line_prefers_the_phone_message_and_takes_no_room_when_empty() {
+            const c = card()
+            const empty_height = c.card_content_height
+            win.account_notice = "notice"
+            verify(c.card_content_height > empty_height)
+            compare(item("sign_in_message").text, "notice")
+            win.phone_login_message = "phone message"
+            compare(item("sign_in_message").text, "phone message")
+            win.phone_login_message = ""
+            win.account_notice = ""
+            compare(c.card_content_height, empty_height)
+            compare(item("sign_in_message").visible, false)
+        }
+
+        // Each action clears its message first, then fires the window's callback.
+        function test_buttons_fire_their_callbacks() {
+            win.google_sign_in_available = true
+            const google = spy("sign_in_with_google"), send = spy("send_sms_code"), verify_spy = spy("verify_sms_code")
+            win.phone_login_message = "old"
+            mouseClick(item("google_button"))
+            compare(google.count, 1)
+            compare(win.phone_login_message, "")
+            win.account_notice = "old"
+            mouseClick(item("send_code_button"))
+            compare(send.count, 1)
+            compare(win.account_notice, "")
+            win.account_notice = "old"
+            mouseClick(item("sign_in_button"))
+            compare(verify_spy.count, 1)
+            compare(win.account_notice, "")
+            // Return in the code field verifies too; in the phone field it does nothing.
+            item("code_field").input.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(verify_spy.count, 2)
+            item("phone_number_field").input.forceActiveFocus()
+            keyClick(Qt.Key_Return)
+            compare(verify_spy.count, 2)
+        }
+
+        function test_disabled_buttons_ignore_clicks_keys_and_the_accessibility_action() {
+            win.google_sign_in_pending = true
+            const google = spy("sign_in_with_google"), cancel = spy("cancel_sign_in")
+            const button = item("google_button")
+            mouseClick(button)
+            button.Accessible.pressAction()
+            compare(google.count, 0)
+            mouseClick(item("cancel_sign_in_button"))
+            compare(cancel.count, 1)
+            keyClick(Qt.Key_Space)
+            compare(cancel.count, 2)
+        }
+
+        // Typing reaches the window; the application's writes show in the field.
+        function test_fields_are_linked_both_ways() {
+            compare(item("country_code_field").text, "+86")
+            const phone = item("phone_number_field")
+            mouseClick(phone.input)
+            keyClick(Qt.Key_1)
+            keyClick(Qt.Key_3)
+            compare(win.phone_number, "13")
+            win.phone_number = "139"
+            compare(phone.text, "139")
+            // A value set without typing, as assistive technology sets it, reaches the window too.
+            phone.input.text = "555"
+            compare(win.phone_number, "555")
+            win.sms_code = "123456"
+            compare(item("code_field").text, "123456")
+            win.sms_code = ""
+            compare(item("code_field").text, "")
+            // Read-only while busy: the application's value stands, whoever tries to set another.
+            win.phone_login_busy = true
+            item("code_field").input.text = "999"
+            compare(item("code_field").text, "")
+            compare(win.sms_code, "")
+            win.sms_code = "42"
+            compare(item("code_field").text, "42")
+            win.phone_login_busy = false
+            win.sms_code = ""
+            compare(findChild(item("phone_number_field"), "placeholder").text, "")
+            compare(findChild(item("code_field"), "placeholder").text, "6-digit code")
+        }
+
+        // The fields tell assistive technology what they are for.
+        function test_fields_have_accessible_names() {
+            compare(item("country_code_field").input.Accessible.name, "Country calling code")
+            compare(item("phone_number_field").input.Accessible.name, "Phone number")
+            compare(item("code_field").input.Accessible.name, "Verification code")
+            win.english_ui = false
+            compare(item("country_code_field").input.Accessible.name, "国家或地区区号")
+            compare(item("phone_number_field").input.Accessible.name, "手机号")
+            compare(item("code_field").input.Accessible.name, "验证码")
+            win.google_sign_in_pending = true
+            compare(item("code_field").input.Accessible.readOnly, true)
+        }
+
+        // A wrapping note pushes everything under it down by its extra height.
+        function test_wrapping_note_moves_the_rows_below() {
+            const note = item("google_note")
+            win.english_ui = false
+            const short_height = note.height
+            win.english_ui = true
+            win.width = 900
+            win.height = 700
+            tryCompare(findChild(win.contentItem, "LandingPage"), "page_width", 900)
+            verify(note.height > short_height, "the English note wraps in a 369 px card")
+            for (const [name, offset] of [["phone_divider", 212.4], ["phone_row", 247.6], ["code_row", 342.0],
+                                          ["sign_in_button", 436.4], ["carrier_note", 498.4]])
+                fuzzyCompare(item(name).y, note.height + offset, 1e-6)
+        }
+
+        function test_restoring_notice_follows_the_language_and_centres() {
+            win.restoring_sign_in = true
+            const notice = findChild(win.contentItem, "SessionRestoringNotice")
+            compare(notice.text, "Restoring your session…")
+            win.english_ui = false
+            compare(notice.text, "正在恢复登录状态…")
+            const p = findChild(win.contentItem, "LandingPage")
+            fuzzyCompare(notice.y, (p.hero_available_height - notice.height) / 2, 1e-9)
+            win.restoring_sign_in = false
+            compare(findChild(win.contentItem, "SessionRestoringNotice"), null)
+            compare(card().visible, true)
+        }
+    }
+}
