@@ -10,9 +10,8 @@ Item {
 
     property var window: null
     readonly property var w: window
-    // Qwen, Doubao, Gemini, OpenAI. Fixed: the list of ints that WindowLogic returns reads as a
-    // number once this file is compiled ahead of time.
-    readonly property var order: [3, 0, 1, 2]
+    // Qwen, Doubao, Gemini, OpenAI.
+    readonly property var order: w ? w.service_row_order : []
 
     property real widest_row: 0
     readonly property real panel_width: Math.max(300, 14 + widest_row)

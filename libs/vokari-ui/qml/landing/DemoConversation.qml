@@ -185,7 +185,7 @@ Item {
                     border.color: "#CCDAF1"
                     radius: 16
                 }
-                LandingAppIcon {
+                ProductMark {
                     x: (card.center_size - 36) / 2
                     y: (card.center_size - 36) / 2
                 }

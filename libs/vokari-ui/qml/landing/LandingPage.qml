@@ -138,7 +138,7 @@ Item {
         width: landing.top_bar_width
         height: landing.top_bar_height
 
-        LandingAppIcon {
+        ProductMark {
             objectName: "app_icon"
             x: landing.narrow ? 32 : 48
             y: (landing.top_bar_height - 36) / 2

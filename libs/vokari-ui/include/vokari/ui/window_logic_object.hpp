@@ -146,7 +146,12 @@ public:
         return static_cast<int>(window_logic::escape_target(window_logic::escape_state_from(state)));
     }
 
-    Q_INVOKABLE QList<int> service_row_order() const { return window_logic::service_row_order(); }
+    // The window's property is a list of reals: a list of ints read as a number in compiled QML.
+    Q_INVOKABLE QList<qreal> service_row_order() const {
+        QList<qreal> order;
+        for (int i : window_logic::service_row_order()) order.append(i);
+        return order;
+    }
     Q_INVOKABLE QString doubao_service_title(bool en) const { return window_logic::doubao_service_title(en); }
     Q_INVOKABLE QString qwen_service_title(bool en) const { return window_logic::qwen_service_title(en); }
     Q_INVOKABLE bool api_key_missing(bool signed_in, bool managed, const QVariant& flags, int provider) const {

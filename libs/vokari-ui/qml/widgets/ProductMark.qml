@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Shapes
 
-// The product's icon drawn from its shapes on a 1024-unit canvas: a dark tile, a light transcript
-// bubble and a blue voice bubble in front with four sound bars.
+// The product's mark, drawn from its shapes on a 1024-unit canvas: a dark tile, a light transcript
+// bubble and a blue voice bubble in front with four sound bars. The same in both themes.
 Item {
     id: root
 
@@ -12,6 +12,7 @@ Item {
     layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
     layer.samples: 4
     Accessible.role: Accessible.Graphic
+    Accessible.name: ""
 
     Item {
         width: 1024
