@@ -4,9 +4,10 @@ target_compile_options(vokari_options INTERFACE -Wall -Wextra)
 if(VOKARI_SANITIZE)
   target_compile_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE})
-  # A sanitized build only runs tests: -O1 is what ASan is tuned for and line tables are all its
-  # reports need, at about half the compile time of -O2 -g. After the build type's flags, so they win.
-  set(VOKARI_SANITIZE_CODEGEN "-O1;-g1" CACHE STRING "Optimization and debug-info flags of a sanitized build")
+  # A sanitized build only runs tests: line tables are all its reports need, and -Og compiles in
+  # about half the time of -O1 once UBSan's checks are in (the optimizer works hard on them) while
+  # the tests still run at a useful speed. After the build type's flags, so they win.
+  set(VOKARI_SANITIZE_CODEGEN "-Og;-g1" CACHE STRING "Optimization and debug-info flags of a sanitized build")
   target_compile_options(vokari_options INTERFACE ${VOKARI_SANITIZE_CODEGEN})
 endif()
 # A libFuzzer build: clang only. The libraries get the coverage instrumentation too, or the fuzzer
@@ -107,6 +108,8 @@ function(_vokari_test_pch name defs)
       file(WRITE ${_src} "int main() { return 0; }\n")
     endif()
     add_executable(${_host} ${_src})
+    # Qt compiles its users with -fPIC; every test is, so one header serves them all.
+    target_compile_options(${_host} PRIVATE -fPIC)
     target_link_libraries(${_host} PRIVATE vokari_options GTest::gtest GTest::gmock)
     if(_headers)
       target_link_libraries(${_host} PRIVATE Boost::headers nlohmann_json::nlohmann_json)
@@ -122,6 +125,7 @@ endfunction()
 function(vokari_test name)
   cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fPIC)
   target_link_libraries(${name} PRIVATE vokari_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   # libpulse's package flags define _REENTRANT, which the header set must be built with too.
   set(_defs "")
