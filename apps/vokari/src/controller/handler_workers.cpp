@@ -84,13 +84,14 @@ void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers&
         }
         return named;
     };
-    ctx.poll_followers = [workers, settings = ctx.settings](handlers::AudioSelection& audio) {
-        const std::string preference = settings->lock()->listen_output;
-        poll_handler_followers(audio, workers, preference);
+    const auto saved_output = [settings = ctx.settings] {
+        return settings ? settings->lock()->listen_output : std::string("default");
+    };
+    ctx.poll_followers = [workers, saved_output](handlers::AudioSelection& audio) {
+        poll_handler_followers(audio, workers, saved_output());
     };
     // The first poll fills the record before any handler reads it.
-    const std::string preference = ctx.settings->lock()->listen_output;
-    poll_handler_followers(ctx.audio, workers, preference);
+    poll_handler_followers(ctx.audio, workers, saved_output());
 }
 
 }  // namespace vokari::controller
