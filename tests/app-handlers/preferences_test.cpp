@@ -118,14 +118,20 @@ TEST_F(Preferences, AFailedSetupSaveIsShownAndASuccessfulOneClearsIt) {
 }
 
 TEST_F(Preferences, LanguageAndAppearanceAreSavedInPlace) {
+    // Without a session history the labels the application built still change language.
+    w().set_meeting_bus_selected(false);
+    w().set_english_ui(true);
     w().invoke_set_ui_language(true);
+    EXPECT_EQ(text(prop("listen_source_label")), "Your headphones · capture meeting app in Vokari");
     w().invoke_save_appearance(true);
     ASSERT_EQ(workers.saves.size(), 2u);
     EXPECT_EQ(workers.saves[0].ui_language, "en");
     EXPECT_TRUE(workers.saves[1].dark_mode);
     EXPECT_EQ(workers.saves[1].ui_language, "en");
+    w().set_english_ui(false);
     w().invoke_set_ui_language(false);
     EXPECT_EQ(workers.saves.back().ui_language, "zh");
+    EXPECT_EQ(text(prop("listen_source_label")), "你的耳机 · 在 Vokari 中采集会议应用");
 }
 
 }  // namespace
