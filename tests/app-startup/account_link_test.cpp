@@ -148,6 +148,8 @@ TEST_F(AccountStart, ASignedOutClientEndsTheRestoreWithoutAWord) {
     EXPECT_TRUE(link->client());
     EXPECT_EQ(text("account_notice").toStdString(), "");
     EXPECT_FALSE(w().get_signed_in());
+    // The sync's worker lets the program end normally once it is done.
+    EXPECT_TRUE(pump_until([&] { return !link->busy(); }));
 }
 
 TEST_F(AccountStart, TheSyncOutcomeShowsOnlyForItsOwnViewGeneration) {

@@ -496,8 +496,8 @@ int main(int argc, char** argv) {
     finish_archive_on_exit(history, std::max(shutdown_began + kShutdownBound, std::chrono::steady_clock::now() + 1s));
     std::fflush(stdout);
     std::fflush(stderr);
-    // An engine (or an account bootstrap) still running would race the teardown of what it
-    // uses; it ends with the process.
-    if (!engine_finished || !account_link->settled()) std::_Exit(0);
+    // An engine (or an account request) still running would race the teardown of what it uses;
+    // it ends with the process.
+    if (!engine_finished || !account_link->settled() || account_link->busy()) std::_Exit(0);
     return 0;
 }

@@ -29,12 +29,15 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> ref
 }
 
 // The frame owns its copy of the client: the sync outlives the caller's.
-account::Task<account::TextResult<account::Profile>> sync_owned(account::AccountClient client) {
+account::Task<account::TextResult<account::Profile>> sync_owned(account::AccountClient client,
+                                                                std::shared_ptr<void> work) {
+    (void)work;  // held by the frame until the request ends
     auto synced = co_await account::sync_profile(client);
     co_return synced;
 }
 
-engine::Task<std::optional<std::string>> check_profile(account::AccountClient client) {
+engine::Task<std::optional<std::string>> check_profile(account::AccountClient client, std::shared_ptr<void> work) {
+    (void)work;  // held by the frame until the request ends
     auto fetched = co_await account::fetch_profile(client, std::nullopt, true);
     if (!fetched) co_return std::optional<std::string>(fetched.error());
     co_return std::nullopt;
@@ -49,7 +52,7 @@ std::function<void(std::shared_ptr<engine::StartAdmission>, bool, int)> account_
         auto client = link->client();
         if (!client) return;
         handlers::PrefetchAccount account;
-        account.check_account = [client = *client] { return check_profile(client); };
+        account.check_account = [client = *client, link] { return check_profile(client, link->begin_work()); };
         account.signed_in_identity = [link] { return link->signed_in_identity(); };
         // The engine chooses the node itself under the start's admission; nothing reads an
         // earlier choice yet, so the prefetch does not probe.
@@ -62,6 +65,11 @@ std::function<void(std::shared_ptr<engine::StartAdmission>, bool, int)> account_
             handlers::start_prefetch(std::move(account), false, provider, rtc_sdk_audio),
             [](std::string text) { return std::optional<std::string>(std::move(text)); });
     };
+}
+
+std::shared_ptr<void> AccountLink::begin_work() {
+    work_->fetch_add(1);
+    return std::shared_ptr<void>(nullptr, [work = work_](void*) { work->fetch_sub(1); });
 }
 
 void AccountLink::attach(account::AccountClient client) {
@@ -188,7 +196,7 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
             } else if (auto client = link->client()) {
                 const std::uint64_t generation = startup->view_generation->load();
                 start_worker<account::TextResult<account::Profile>>(
-                    window, sync_owned(*client),
+                    window, sync_owned(*client, link->begin_work()),
                     [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
                     [link, startup, generation](const ui::MainWindow& sw, account::TextResult<account::Profile> outcome) {
                         startup_account_update(sw, *link, *startup, generation, outcome);

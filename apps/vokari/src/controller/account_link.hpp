@@ -23,6 +23,10 @@ public:
     void settle() { settled_.store(true); }
     bool settled() const { return settled_.load(); }
     std::optional<account::AccountClient> client() const;
+    // Marks an account request running on a worker while the returned handle lives: the program
+    // must not tear down what such a worker still uses.
+    std::shared_ptr<void> begin_work();
+    bool busy() const { return work_->load() != 0; }
 
     // The signed-in account's profile, copied under one lock; none while signed out.
     std::optional<handlers::AccountSnapshot> snapshot() const;
@@ -50,6 +54,7 @@ private:
     mutable std::mutex mutex_;
     std::shared_ptr<account::ManagedAccount> managed_;
     std::atomic<bool> settled_{false};
+    std::shared_ptr<std::atomic<int>> work_ = std::make_shared<std::atomic<int>>(0);
 };
 
 std::optional<handlers::AccountSnapshot> account_snapshot(const account::AccountClient& client);

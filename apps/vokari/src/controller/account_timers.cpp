@@ -36,7 +36,9 @@ private:
     const ui::MainWindow& w_;
 };
 
-account::Task<account::TextResult<account::Profile>> refresh_owned(account::AccountClient client) {
+account::Task<account::TextResult<account::Profile>> refresh_owned(account::AccountClient client,
+                                                                   std::shared_ptr<void> work) {
+    (void)work;  // held by the frame until the request ends
     auto fetched = co_await account::fetch_profile(client, std::nullopt, false);
     co_return fetched;
 }
@@ -102,7 +104,7 @@ void AccountTimers::poll_session_account() {
     // A slow refresh never overlaps the next one.
     if (session_refresh_running_->exchange(true)) return;
     start_worker<account::TextResult<account::Profile>>(
-        deps_->window, refresh_owned(*client),
+        deps_->window, refresh_owned(*client, deps_->link->begin_work()),
         [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
         [deps = deps_, running = session_refresh_running_](const ui::MainWindow& sw,
                                                            account::TextResult<account::Profile> outcome) {
