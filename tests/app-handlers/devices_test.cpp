@@ -1,6 +1,8 @@
 // Microphone, output, volume, direction and listen-source handlers, and the device refresh.
 #include "handler_fixture.hpp"
 
+#include <functional>
+
 namespace {
 
 using namespace handler_test;
@@ -108,6 +110,46 @@ TEST_F(Devices, SwapStopsBothDirectionsEvenWhenIdle) {
     // The ended session also let go of its inputs.
     EXPECT_EQ(workers.microphone.back(), std::nullopt);
     EXPECT_EQ(requests().back().source, ListenSource::off());
+}
+
+TEST_F(Devices, ARefusedPickerRowGoesBackToTheCurrentOne) {
+    ctx->audio.speak_input_index = 1;
+    ctx->audio.voice_output_index = 1;
+    ctx->audio.listen_source_index = 2;
+    struct Case {
+        const char* name;
+        const char* property;
+        int offered;  // the row the picker already shows
+        int current;
+        std::function<void(int)> pick;
+    };
+    const Case cases[] = {
+        {"microphone past the end", "speak_input_index", 3, 1, [&](int i) { w().invoke_select_speak_input(i); }},
+        {"negative microphone", "speak_input_index", -2, 1, [&](int i) { w().invoke_select_speak_input(i); }},
+        {"output past the end", "voice_output_index", 2, 1, [&](int i) { w().invoke_select_voice_output_device(i); }},
+        {"negative output", "voice_output_index", -1, 1, [&](int i) { w().invoke_select_voice_output_device(i); }},
+        {"source past the end", "listen_source_index", 5, 2, [&](int i) { w().invoke_select_listen_source(i); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().window()->setProperty(c.property, c.offered);
+        c.pick(c.offered);
+        EXPECT_EQ(w().window()->property(c.property).toInt(), c.current);
+    }
+    EXPECT_TRUE(workers.saves.empty());
+    EXPECT_TRUE(drain().empty());
+}
+
+TEST_F(Devices, ASwapThatCannotBeSavedSaysSo) {
+    workers.save_error = "disk full";
+    w().invoke_swap_direction(1);
+    EXPECT_EQ(ctx->language_direction->get(), api::LanguageDirection::en_zh()) << "in effect for this run";
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("方向已更改"));
+    EXPECT_EQ(text(prop("session_error_text")), "方向设置保存失败：disk full");
+    EXPECT_EQ(w().window()->property("language_pair_index").toInt(), 1);
+    workers.save_error.reset();
+    w().invoke_swap_direction(0);
+    EXPECT_EQ(text(prop("session_error_text")), "");
 }
 
 TEST_F(Devices, ListenSourcePickAlwaysStopsTheListenDirection) {

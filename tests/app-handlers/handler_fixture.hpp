@@ -37,6 +37,33 @@ struct Workers {
 
 inline std::string text(const QString& s) { return s.toStdString(); }
 
+// A signed-in account with per-minute prices for Doubao and Qwen (0.1 per minute, a 60 s
+// reserve window) and `balance` to spend.
+inline handlers::AccountSnapshot funded_account(std::int64_t balance = 10'000'000) {
+    handlers::AccountSnapshot a;
+    a.user_id = "u1";
+    a.profile.user.id = "u1";
+    a.profile.billing_unit = "per_minute";
+    a.profile.reserve_window_ms = 60'000;
+    a.profile.wallet.currency = "CNY";
+    a.profile.wallet.balance_micro = balance;
+    a.profile.wallet.available_micro = balance;
+    account::Price price;
+    price.version = "v1";
+    price.currency = "CNY";
+    price.micro_per_minute_per_stream = 100'000;
+    for (const char* model : {"doubao", "qwen"}) a.profile.model_prices[model] = price;
+    return a;
+}
+
+// Settings whose saved service mode is the user's own keys, chosen by the user.
+inline Settings personal_key_settings() {
+    Settings s;
+    s.access_mode = "personal_key";
+    s.access_mode_user_selected = true;
+    return s;
+}
+
 class HandlerTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -60,7 +87,9 @@ protected:
         w().set_meeting_bus_selected(false);
         ctx = std::make_shared<handlers::HandlerContext>();
         ctx->commands = &session.commands;
-        ctx->settings = make_shared_settings(Settings{});
+        ctx->settings = make_shared_settings(personal_key_settings());
+        // Signed in: a signed-out start is refused whatever the mode.
+        ctx->account_snapshot = [] { return std::optional<handlers::AccountSnapshot>(funded_account()); };
         ctx->microphone = [this](std::optional<std::string> key) {
             workers.microphone.push_back(key);
             return workers.microphone_error;

@@ -96,7 +96,8 @@ TEST_F(StartStop, RefusalsChangeNothingButTheirText) {
         {"venue live", [&] { w().set_venue_live(true); }, "请先停止会场口译"},
         {"languages unusable", [&] { ctx->refresh_meeting_languages = [] { return false; }; }, nullptr},
         {"no personal key", [&] { ctx->provider_keys->set({false, false, false, false}); }, "请配置个人密钥"},
-        {"managed and signed out", [&] { ctx->personal_key_mode->set(false); }, "需要登录"},
+        {"signed out", [&] { ctx->account_snapshot = [] { return std::optional<handlers::AccountSnapshot>(); }; },
+         "需要登录"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +112,65 @@ TEST_F(StartStop, RefusalsChangeNothingButTheirText) {
         EXPECT_EQ(generation(engine::kSpeak), before);
         EXPECT_FALSE(open_session());
         EXPECT_TRUE(workers.microphone.empty());
+        TearDown();
+    }
+}
+
+TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
+    auto update_required = funded_account();
+    update_required.profile.client_update.emplace();
+    update_required.profile.client_update->required = true;
+    struct Case {
+        const char* name;
+        std::optional<handlers::AccountSnapshot> account;
+        const char* mode;
+        int provider;
+        bool key;
+        const char* error;  // nullptr: admitted
+        const char* flag;   // the window flag the refusal raises, if any
+    };
+    const Case cases[] = {
+        {"signed out with an own key", std::nullopt, "personal_key", 0, true, "需要登录", "ready_to_start"},
+        {"client too old", update_required, "personal_key", 0, true, "请先升级 Vokari 客户端", "update_available"},
+        {"own key missing", funded_account(), "personal_key", 3, false, "请配置个人密钥", "low_balance"},
+        {"own Gemini key", funded_account(), "personal_key", 1, true, nullptr, nullptr},
+        {"managed Gemini has no price", funded_account(), "managed", 1, true, "所选模型价格暂不可用", nullptr},
+        {"balance one micro short", funded_account(99'999), "managed", 0, false, "余额不足", nullptr},
+        {"balance equal to the reserve", funded_account(100'000), "managed", 0, false, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (const char* flag : {"ready_to_start", "update_available", "low_balance"}) w().window()->setProperty(flag, false);
+        w().set_account_notice(QString());
+        w().window()->setProperty("service_mode_text", QStringLiteral("个人 API"));
+        w().window()->setProperty("venue_status_text", QString());
+        ctx->account_snapshot = [a = c.account] { return a; };
+        ctx->settings->lock()->access_mode = c.mode;
+        ctx->selected_provider->set(c.provider);
+        std::array<bool, 4> keys{};
+        keys[static_cast<std::size_t>(c.provider)] = c.key;
+        ctx->provider_keys->set(keys);
+        w().set_session_active(true);
+        w().invoke_start_translation();
+        if (c.error) {
+            EXPECT_EQ(text(prop("session_error_text")), c.error);
+            EXPECT_EQ(text(prop("session_status_text")), "准备就绪");
+            EXPECT_FALSE(w().get_session_active());
+            EXPECT_TRUE(drain().empty());
+            if (c.flag) {
+                EXPECT_TRUE(w().window()->property(c.flag).toBool());
+            }
+            // A missing own key also shows the service mode in the venue area.
+            EXPECT_EQ(text(prop("venue_status_text")), std::string_view(c.flag ? c.flag : "") == "low_balance" ? "个人 API" : "");
+        } else {
+            EXPECT_EQ(text(prop("session_error_text")), "");
+            EXPECT_FALSE(drain().empty());
+        }
+        EXPECT_EQ(w().get_managed_service(), std::string_view(c.mode) == "managed");
+        // Too little to reserve a minute points the user to the recharge page.
+        EXPECT_EQ(text(prop("account_notice")),
+                  c.error && std::string_view(c.error) == "余额不足" ? "余额不足，请前往网页充值" : "");
         TearDown();
     }
 }
@@ -163,8 +223,7 @@ TEST_F(StartStop, AMissingMicrophoneWorkerStopsTheSessionAfterArmingTheSpeakSide
 
 TEST_F(StartStop, QwenRecordsBothRoutesInTheInterfaceLanguage) {
     ctx->selected_provider->set(3);
-    ctx->personal_key_mode->set(false);
-    ctx->account_snapshot = [] { return std::optional<handlers::AccountSnapshot>(handlers::AccountSnapshot{"u1"}); };
+    ctx->settings->lock()->access_mode = "managed";
     ctx->language_direction->set(*api::LanguageDirection::from_split("zh", "en", "ja", "zh"));
     w().set_english_ui(true);
     w().invoke_start_translation();

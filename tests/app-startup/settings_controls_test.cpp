@@ -348,6 +348,11 @@ TEST_F(Coach, FinishingIsSavedAndAFailedSaveIsLogged) {
     const auto err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("VOKARI_SETTINGS configuration guide save failed: ", 0), 0u) << err;
     EXPECT_TRUE(other->lock()->configuration_coach_complete);
+    // The window says why the tips will come back, and a later success clears it.
+    EXPECT_FALSE(w().window()->property("onboarding_save_error").toString().isEmpty());
+    writer.fail = false;
+    w().invoke_finish_configuration_coach();
+    EXPECT_TRUE(w().window()->property("onboarding_save_error").toString().isEmpty());
 }
 
 }  // namespace

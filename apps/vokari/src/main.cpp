@@ -20,10 +20,14 @@
 #include <string>
 #include <thread>
 
+#include "account/bootstrap.hpp"
+#include "controller/account_link.hpp"
+#include "controller/account_timers.hpp"
 #include "controller/app_helpers.hpp"
 #include "controller/device_timers.hpp"
 #include "controller/devices/device_window.hpp"
 #include "controller/engine_runtime.hpp"
+#include "controller/handler_workers.hpp"
 #include "controller/listen_link.hpp"
 #include "controller/listen_source_control.hpp"
 #include "controller/meeting_language_control.hpp"
@@ -352,8 +356,18 @@ int main(int argc, char** argv) {
                                keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()});
     window.set_personal_key_ready(key_present);
     window.set_key_status_text(key_present ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
-    // No account service is built into this program yet.
-    window.set_account_notice(QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
+    // The account client comes up on its own thread: its region probe must not hold the window.
+    auto account_link = std::make_shared<controller::AccountLink>();
+    // The account area's own writer belongs to the account screens; until then the identity.
+    const auto show_account = [](const ui::MainWindow& w, const std::optional<account::Profile>& profile) {
+        w.set_signed_in(profile.has_value());
+        w.set_account_name(profile ? QString::fromStdString(profile->user.display_name) : QStringLiteral("未登录"));
+    };
+    window.set_restoring_sign_in(true);
+    controller::start_account_bootstrap(
+        window.as_weak(), account_link,
+        controller::AccountStartup{[] { return account::create_account_client(); },
+                                   [show_account](const ui::MainWindow& w, const account::Profile& p) { show_account(w, p); }});
     if (!credentials_readable) {
         window.set_session_error_text(QStringLiteral("本机凭据文件无法读取；请先备份或修复，避免覆盖原有密钥"));
     }
@@ -362,8 +376,8 @@ int main(int argc, char** argv) {
     auto& inputs = session.inputs();
     inputs.ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
     inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
-    // Without an account service only the user's own keys can carry a session.
-    inputs.personal_mode = std::make_shared<engine::Shared<bool>>(true);
+    inputs.account = account_link;
+    inputs.personal_mode = std::make_shared<engine::Shared<bool>>(settings.access_mode == "personal_key");
     inputs.history = history;
     inputs.settings = std::make_shared<session_voice::AppEngineSettings>(shared_settings);
     inputs.rtc_sdk_audio = *rtc;
@@ -404,6 +418,10 @@ int main(int argc, char** argv) {
         controller::device_window::DeviceWindowDeps device_deps;
         device_deps.settings = shared_settings;
         device_deps.commands = &session.commands;
+        device_deps.new_admission = [account_link](std::chrono::steady_clock::time_point) {
+            return account_link->new_start_admission("meeting", "personal");
+        };
+        device_deps.start_prefetch = controller::account_prefetch(account_link, *rtc);
         controller::device_window::register_device_window_handlers(
             window, std::make_shared<controller::device_window::DeviceWindowDeps>(std::move(device_deps)));
     }
@@ -411,6 +429,9 @@ int main(int argc, char** argv) {
     if (session.monitor) controller::apply_speak_monitor_settings(window, shared_settings, session.monitor, save);
     const controller::ConfigurationCoach coach(window, shared_settings, save);
 
+    const controller::AccountTimers account_timers(controller::AccountTimers::Deps{
+        window.as_weak(), account_link, shared_settings, inputs.personal_mode,
+        [show_account](const ui::MainWindow& w, const std::optional<account::Profile>& p, bool) { show_account(w, p); }});
     const controller::DeviceTimers device_timers(controller::DeviceTimers::Deps{
         window.as_weak(), shared_settings, device_selection, audio_catalog, listen_output, listen_source,
         {virtual_mic_queue, listen_queue},
@@ -419,6 +440,19 @@ int main(int argc, char** argv) {
     // The session, device, history and other handlers come last: theirs are the full start and stop.
     {
         auto handler_context = handlers::context_from(*control, {history, {keys.doubao_api_key.has_value(), keys.gemini_api_key.has_value(), keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()}, virtual_mic_opened, microphone.has_value()});
+        handler_context->personal_key_mode = inputs.personal_mode;
+        handler_context->keys = std::make_shared<handlers::KeyStore>();
+        handler_context->keys->credentials = creds ? *creds : Credentials{};
+        handler_context->keys->readable = credentials_readable;
+        handler_context->keys->session_keys = inputs.keys;
+        handler_context->account_snapshot = [account_link] { return account_link->snapshot(); };
+        controller::attach_handler_workers(
+            *handler_context,
+            controller::HandlerWorkers{
+                listen_source, audio_catalog, listen_output, listen_queue, device_selection,
+                virtual_mic ? std::function<audio::VirtualMicStatus()>([&virtual_mic] { return virtual_mic->status(); })
+                            : nullptr,
+                microphone.has_value()});
         handler_context->refresh_meeting_languages = [languages = std::weak_ptr(meeting_languages)] {
             auto l = languages.lock();
             return l ? l->refresh(true) : true;
@@ -462,7 +496,8 @@ int main(int argc, char** argv) {
     finish_archive_on_exit(history, std::max(shutdown_began + kShutdownBound, std::chrono::steady_clock::now() + 1s));
     std::fflush(stdout);
     std::fflush(stderr);
-    // An engine still running would race the teardown of what it uses; it ends with the process.
-    if (!engine_finished) std::_Exit(0);
+    // An engine (or an account request) still running would race the teardown of what it uses;
+    // it ends with the process.
+    if (!engine_finished || !account_link->settled() || account_link->busy()) std::_Exit(0);
     return 0;
 }

@@ -1,6 +1,10 @@
 #include "account/managed_account.hpp"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include <openssl/rand.h>
 
 #include "account/client_ops.hpp"
 #include "account/managed_route.hpp"
@@ -60,6 +64,29 @@ private:
 };
 
 }  // namespace
+
+std::string new_admission_id() {
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+        // Without the system's randomness no admission could be told apart from another.
+        std::fputs("VOKARI_AUTH random source unavailable\n", stderr);
+        std::abort();
+    }
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (unsigned char b : bytes) {
+        bits = (bits << 8) | b;
+        held += 8;
+        while (held >= 6) {
+            held -= 6;
+            out += kAlphabet[(bits >> held) & 0x3F];
+        }
+    }
+    if (held > 0) out += kAlphabet[(bits << (6 - held)) & 0x3F];
+    return out;
+}
 
 std::uint8_t node_preference_code(std::string_view word) {
     if (word == "shanghai") return kNodeShanghai;
@@ -127,14 +154,13 @@ Result<std::string, std::string> ManagedAccount::provider_proxy_url(std::string_
 Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::new_start_admission(std::string_view scope,
                                                                                                 std::string_view mode) {
     if (mode != "personal" && mode != "managed") return Err(std::string("翻译模式无效"));
+    auto identity = account::signed_in_identity(client_);
+    if (!identity) return Err(identity.error());
     auto admission = std::make_shared<engine::StartAdmission>();
     admission->started = client_.now();
-    admission->id = new_idempotency_key();
-    // Without a signed-in user nothing is recorded for the start.
-    if (auto identity = account::signed_in_identity(client_)) {
-        admission->client_events = std::make_shared<EngineClientEvents>(
-            ClientEvents::begin(client_, *identity, scope == "venue" ? "venue" : "meeting", admission->started));
-    }
+    admission->id = new_admission_id();
+    admission->client_events = std::make_shared<EngineClientEvents>(
+        ClientEvents::begin(client_, *identity, std::string(scope), admission->started));
     return admission;
 }
 

@@ -55,6 +55,9 @@ private:
     std::map<std::uint8_t, std::shared_ptr<AdmissionHold>> chosen_;
 };
 
+// 32 random bytes in URL-safe Base64 without padding: 43 characters.
+std::string new_admission_id();
+
 // "auto", "shanghai", "singapore" as the node rules read them (anything else: auto).
 std::uint8_t node_preference_code(std::string_view word);
 

@@ -157,13 +157,18 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
 
 ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, SettingsSaver save)
     : window_(window.as_weak()), settings_(std::move(settings)), timer_(std::make_unique<QTimer>()) {
-    window.on_finish_configuration_coach([settings = settings_, save = std::move(save)] {
+    window.on_finish_configuration_coach([weak = window.as_weak(), settings = settings_, save = std::move(save)] {
         auto s = settings->lock();
         s->configuration_coach_complete = true;
-        if (auto saved = save(*s); !saved) {
+        auto saved = save(*s);
+        if (!saved) {
             std::fprintf(stderr, "VOKARI_SETTINGS configuration guide save failed: %s\n",
                          saved.error().to_string().c_str());
             std::fflush(stderr);
+        }
+        // Otherwise the tips would come back at every start without a word.
+        if (auto w = weak.upgrade()) {
+            w->set_onboarding_save_error(saved ? QString() : QString::fromStdString(saved.error().to_string()));
         }
     });
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(); });

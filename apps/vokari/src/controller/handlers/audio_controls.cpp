@@ -17,6 +17,10 @@ std::uint64_t stop_meeting_direction(engine::SessionCommands& commands, engine::
 }
 
 Result<std::uint64_t, std::string> request_listen_source(const SourceControlSender& sender, ListenSource source) {
+    if (sender.forward) {
+        if (!sender.forward(source)) return Err(std::string(kSourceWorkerClosed));
+        return sender.selection_generation->load();
+    }
     const std::uint64_t generation = sender.selection_generation->fetch_add(1) + 1;
     // The state names the new selection before the worker can report on it.
     if (sender.publish) sender.publish(source, generation);
@@ -181,6 +185,12 @@ void save_or_log(HandlerContext& ctx, const Settings& settings) {
 }
 
 Result<std::uint64_t, std::string> request_audio_catalog(const AudioCatalogSender& sender) {
+    if (sender.forward) {
+        const auto serial = sender.forward();
+        if (!serial) return Err(std::string("audio catalog worker closed"));
+        sender.serial->store(*serial);
+        return *serial;
+    }
     const std::uint64_t serial = sender.serial->fetch_add(1) + 1;
     if (!sender.requests.send(serial)) return Err(std::string("audio catalog worker closed"));
     return serial;

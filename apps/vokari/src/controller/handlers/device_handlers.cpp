@@ -18,11 +18,16 @@ QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<
 
 void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index) {
     auto& audio = ctx.audio;
-    if (index < 0 || static_cast<std::size_t>(index) >= audio.microphones.size()) return;
+    // The picker already shows the row it offered; a refused one goes back to the current row.
+    if (index < 0 || static_cast<std::size_t>(index) >= audio.microphones.size()) {
+        w.set_speak_input_index(audio.speak_input_index);
+        return;
+    }
     const DeviceChoice choice = audio.microphones[static_cast<std::size_t>(index)];
     const auto current = static_cast<std::size_t>(audio.speak_input_index);
     if (current < audio.microphones.size() &&
         devices::device_choice_key(audio.microphones[current]) == devices::device_choice_key(choice)) {
+        w.set_speak_input_index(audio.speak_input_index);
         return;
     }
     const bool active = w.get_session_active();
@@ -47,10 +52,16 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
 
 void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, int index) {
     auto& audio = ctx.audio;
-    if (index < 0 || static_cast<std::size_t>(index) >= audio.outputs.size()) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= audio.outputs.size()) {
+        w.set_voice_output_index(audio.voice_output_index);
+        return;
+    }
     const OutputOption choice = audio.outputs[static_cast<std::size_t>(index)];
     const auto current = static_cast<std::size_t>(audio.voice_output_index);
-    if (current < audio.outputs.size() && audio.outputs[current].id == choice.id) return;
+    if (current < audio.outputs.size() && audio.outputs[current].id == choice.id) {
+        w.set_voice_output_index(audio.voice_output_index);
+        return;
+    }
     const CommandResult error =
         ctx.listen_output ? ctx.listen_output(choice.id) : CommandResult(std::string("译声输出工作线程不可用"));
     audio.voice_output_index = index;
@@ -81,14 +92,22 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
     ctx.listen_restart.pending = false;
     const bool en_zh = choice == 1;
     ctx.language_direction->set(en_zh ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
+    CommandResult save_error;
     {
         auto s = ctx.settings->lock();
         s->direction = en_zh ? "en-zh" : "zh-en";
-        save_or_log(ctx, *s);
+        if (ctx.save_settings) save_error = ctx.save_settings(*s);
     }
     end_meeting_session(w, ctx);
-    w.set_session_error_text(QString());
+    w.set_language_pair_index(en_zh ? 1 : 0);
     w.set_session_status_text(QStringLiteral("方向已更改"));
+    // The new direction holds for this run; the user must know it will not come back.
+    if (save_error) {
+        log::err("VOKARI_SETTINGS save failed: " + *save_error);
+        w.set_session_error_text(qs("方向设置保存失败：" + *save_error));
+    } else {
+        w.set_session_error_text(QString());
+    }
 }
 
 void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int index) {
@@ -97,7 +116,10 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
         w.set_listen_source_index(audio.listen_source_index);
         return;
     }
-    if (index < 0 || static_cast<std::size_t>(index) >= audio.listen_sources.size()) return;
+    if (index < 0 || static_cast<std::size_t>(index) >= audio.listen_sources.size()) {
+        w.set_listen_source_index(audio.listen_source_index);
+        return;
+    }
     const ListenSource choice = audio.listen_sources[static_cast<std::size_t>(index)];
     const std::uint64_t g = ctx.commands ? stop_meeting_direction(*ctx.commands, engine::kListen) : 0;
     const bool active = w.get_session_active();

@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "account/records.hpp"
+#include "credentials.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_source.hpp"
 #include "session/session_texts.hpp"
@@ -19,6 +22,11 @@
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/core/channel.hpp"
 #include "vokari/engine/commands.hpp"
+#include "vokari/providers/provider.hpp"
+
+namespace vokari::ui {
+class MainWindow;
+}
 
 namespace vokari::handlers {
 
@@ -58,16 +66,37 @@ struct ListenSourceRequest {
 
 // The handlers' end of the "vokari-source-control" worker.
 struct SourceControlSender {
+    using Generation = std::shared_ptr<std::atomic<std::uint64_t>>;
+    using Forward = std::function<bool(const ListenSource&)>;
+    SourceControlSender(Sender<ListenSourceRequest> requests_,
+                        std::function<void(const ListenSource&, std::uint64_t)> publish_ = nullptr,
+                        Generation selection_generation_ = std::make_shared<std::atomic<std::uint64_t>>(0),
+                        Forward forward_ = nullptr)
+        : requests(std::move(requests_)),
+          publish(std::move(publish_)),
+          selection_generation(std::move(selection_generation_)),
+          forward(std::move(forward_)) {}
+
     Sender<ListenSourceRequest> requests;
     // Publishes (source, generation) as the not-yet-ready selection before the request goes out.
     std::function<void(const ListenSource&, std::uint64_t)> publish;
-    std::shared_ptr<std::atomic<std::uint64_t>> selection_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+    Generation selection_generation;
+    // When set, the request goes to the worker through it instead (it raises and publishes the
+    // generation itself, on `selection_generation`); false when the worker is gone.
+    Forward forward;
 };
 
 // The handlers' end of the "vokari-audio-catalog" worker; a request carries nothing.
 struct AudioCatalogSender {
+    using Forward = std::function<std::optional<std::uint64_t>()>;
+    explicit AudioCatalogSender(Sender<std::uint64_t> requests_, Forward forward_ = nullptr)
+        : requests(std::move(requests_)), forward(std::move(forward_)) {}
+
     Sender<std::uint64_t> requests;
     std::shared_ptr<std::atomic<std::uint64_t>> serial = std::make_shared<std::atomic<std::uint64_t>>(0);
+    // When set, the request goes to the worker through it instead: its serial, or none when the
+    // worker is gone.
+    Forward forward;
 };
 
 // A worker command's failure text, or nothing.
@@ -77,8 +106,26 @@ using CommandResult = std::optional<std::string>;
 // unavailable, 3 balance too low, 5 personal key missing.
 inline constexpr std::uint8_t kAdmissionAllowed = 255;
 
+// The signed-in account as last read: its profile decides the start admission.
 struct AccountSnapshot {
     std::string user_id;
+    account::Profile profile;
+};
+
+// The user's own keys as the key screens store them.
+struct KeyStore {
+    std::mutex mutex;
+    Credentials credentials;
+    // False when the file could not be read at start-up: nothing is written then, so the keys
+    // it still holds are never overwritten.
+    bool readable = true;
+    // The keys sessions read; none when there is no session side (tests).
+    std::shared_ptr<engine::Shared<providers::ProviderKeys>> session_keys;
+    std::function<CommandResult(const Credentials&)> save = [](const Credentials& c) -> CommandResult {
+        auto r = vokari::credentials::save_credentials(c);
+        if (!r) return r.error().to_string();
+        return std::nullopt;
+    };
 };
 
 struct HandlerContext {
@@ -98,7 +145,7 @@ struct HandlerContext {
     std::function<bool()> refresh_meeting_languages = [] { return true; };
     // The signed-in account, or nothing.
     std::function<std::optional<AccountSnapshot>()> account_snapshot = [] { return std::nullopt; };
-    // (snapshot, personal, provider index, has key) -> admission code.
+    // (snapshot, personal, provider index, has key) -> admission code; empty: `start_admission`.
     std::function<std::uint8_t(const std::optional<AccountSnapshot>&, bool, int, bool)> admission;
 
     // The microphone follower: an optional device key ("uid:..."), none to release.
@@ -123,6 +170,10 @@ struct HandlerContext {
         if (!r) return r.error().message;
         return std::nullopt;
     };
+
+    std::shared_ptr<KeyStore> keys;  // none: the key handlers ignore their calls
+    // The account area's writer, after a key changed the state it shows.
+    std::function<void(const ui::MainWindow&)> account_status_changed;
 
     std::filesystem::path downloads_dir;
     std::optional<std::string> service_base_url;

@@ -19,6 +19,10 @@ void register_history_handlers(const ui::MainWindow& window, std::shared_ptr<Han
 // Clipboard copy and the API-key guide.
 void register_misc_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
 
+// The key screens' save_api_key and save_api_key_from_dialog; the interface language, the
+// appearance and the end of the first-run setup.
+void register_preference_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+
 // All of the above.
 void register_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
 
@@ -38,9 +42,8 @@ void show_session_error(const ui::MainWindow& window, std::string_view key, std:
 std::string archive_provider_label(int provider, bool personal);
 std::string archive_languages_label(int provider, const api::LanguageDirection& direction, bool english);
 
-// Stand-in admission while no account service is wired: personal keys need the provider's key,
-// the managed service needs a signed-in account.
-std::uint8_t default_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
+// The account's admission of a start: signed out is always a sign-in, whatever the mode.
+std::uint8_t start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
                                bool has_key);
 
 void select_speak_input(const ui::MainWindow& window, HandlerContext& ctx, int index);
@@ -62,6 +65,16 @@ void export_archive_session(const ui::MainWindow& window, HandlerContext& ctx, s
 void finish_archive_session(const ui::MainWindow& window, HandlerContext& ctx);
 
 void copy_text(const ui::MainWindow& window, const QString& text);
+
+// Stores one service's key (provider order; empty or blank removes it) in the file and in the
+// keys sessions use. The dialog's entry also writes its result line.
+void save_api_key(const ui::MainWindow& window, HandlerContext& ctx, int service, const QString& key);
+void save_api_key_from_dialog(const ui::MainWindow& window, int service, const QString& key);
+void set_ui_language(const ui::MainWindow& window, HandlerContext& ctx, bool english);
+void save_appearance(HandlerContext& ctx, bool dark);
+// A failed save is shown on the window (`onboarding_save_error`), so setup does not come back
+// at every start without a word.
+void finish_onboarding(const ui::MainWindow& window, HandlerContext& ctx);
 void open_api_key_guide(const ui::MainWindow& window, HandlerContext& ctx, int service);
 
 }  // namespace vokari::handlers

@@ -3,6 +3,7 @@
 // once the direction's route reports ready again.
 #include <fmt/format.h>
 
+#include "account/admission.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "session/session_errors.hpp"
@@ -53,6 +54,7 @@ void refuse_admission(const ui::MainWindow& w, std::uint8_t code) {
             break;
         case 5:
             w.set_session_error_text(QStringLiteral("请配置个人密钥"));
+            w.set_venue_status_text(w.window()->property("service_mode_text").toString());
             w.set_low_balance(true);
             break;
         default:
@@ -109,11 +111,10 @@ std::string archive_languages_label(int provider, const api::LanguageDirection& 
     return fmt::format("{} ⇄ {}", native_name(speak.source), native_name(speak.target));
 }
 
-std::uint8_t default_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
-                               bool has_key) {
-    (void)provider;
-    if (personal) return has_key ? kAdmissionAllowed : 5;
-    return snapshot ? kAdmissionAllowed : 1;
+std::uint8_t start_admission(const std::optional<AccountSnapshot>& snapshot, bool personal, int provider,
+                             bool has_key) {
+    return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, has_key,
+                                       static_cast<std::uint8_t>(provider));
 }
 
 void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
@@ -144,7 +145,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         ctx.personal_key_mode->set(personal);
     }
     w.set_managed_service(!personal);
-    const auto decide = ctx.admission ? ctx.admission : default_admission;
+    const auto decide = ctx.admission ? ctx.admission : start_admission;
     if (const std::uint8_t code = decide(snapshot, personal, provider, has_key); code != kAdmissionAllowed) {
         refuse_admission(w, code);
         return;
@@ -278,6 +279,7 @@ void register_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerCont
     register_device_handlers(window, ctx);
     register_history_handlers(window, ctx);
     register_misc_handlers(window, ctx);
+    register_preference_handlers(window, ctx);
 }
 
 }  // namespace vokari::handlers

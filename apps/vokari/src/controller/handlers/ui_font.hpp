@@ -13,7 +13,8 @@ inline constexpr std::string_view kFallbackUiFont = "Segoe UI";
 // be decoded, is empty or only white space gives the fallback. Not trimmed otherwise.
 std::string face_name_or_default(std::u16string_view units);
 
-// The system's general font family (the toolkit's), by the rule above.
+// The system's message font by the rule above; where the system has none, the toolkit's
+// general font.
 std::string system_ui_font();
 
 // Writes the system font into `ui_font_family`.

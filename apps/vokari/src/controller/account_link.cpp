@@ -1,0 +1,219 @@
+#include "controller/account_link.hpp"
+
+#include "account/client_ops.hpp"
+#include "controller/handlers/start_prefetch.hpp"
+#include "controller/ui_worker.hpp"
+#include "vokari/core/guarded_thread.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/engine/meeting_transport.hpp"
+
+#include <QString>
+
+namespace vokari::controller {
+
+namespace {
+
+constexpr std::string_view kSignInFirst = "请先登录 Vokari";
+constexpr std::string_view kNoService = "Vokari 服务不可用";
+
+engine::Task<std::optional<std::string>> refuse_start(std::string text) { co_return std::optional<std::string>(text); }
+
+engine::Task<Result<engine::NodeChoice, std::string>> refuse_node(std::string text) {
+    Result<engine::NodeChoice, std::string> refused = Err(std::move(text));
+    co_return refused;
+}
+
+engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> refuse_transport(std::string text) {
+    Result<std::unique_ptr<engine::MeetingTransport>, std::string> refused = Err(std::move(text));
+    co_return refused;
+}
+
+// The frame owns its copy of the client: the sync outlives the caller's.
+account::Task<account::TextResult<account::Profile>> sync_owned(account::AccountClient client,
+                                                                std::shared_ptr<void> work) {
+    (void)work;  // held by the frame until the request ends
+    auto synced = co_await account::sync_profile(client);
+    co_return synced;
+}
+
+engine::Task<std::optional<std::string>> check_profile(account::AccountClient client, std::shared_ptr<void> work) {
+    (void)work;  // held by the frame until the request ends
+    auto fetched = co_await account::fetch_profile(client, std::nullopt, true);
+    if (!fetched) co_return std::optional<std::string>(fetched.error());
+    co_return std::nullopt;
+}
+
+}  // namespace
+
+std::function<void(std::shared_ptr<engine::StartAdmission>, bool, int)> account_prefetch(std::shared_ptr<AccountLink> link,
+                                                                                        bool rtc_sdk_audio) {
+    auto cache = std::make_shared<handlers::NodeChoiceCache>();
+    return [link, cache, rtc_sdk_audio](std::shared_ptr<engine::StartAdmission>, bool, int provider) {
+        auto client = link->client();
+        if (!client) return;
+        handlers::PrefetchAccount account;
+        account.check_account = [client = *client, link] { return check_profile(client, link->begin_work()); };
+        account.signed_in_identity = [link] { return link->signed_in_identity(); };
+        // The engine chooses the node itself under the start's admission; nothing reads an
+        // earlier choice yet, so the prefetch does not probe.
+        account.probe_nodes = [](handlers::NodeSelectionInput) { return refuse_node("node prefetch unavailable"); };
+        account.ensure_identity_current = [link](const engine::AccountIdentity& identity) {
+            return link->ensure_identity_current(identity);
+        };
+        account.cache = cache;
+        (void)run_worker_job<std::optional<std::string>>(
+            handlers::start_prefetch(std::move(account), false, provider, rtc_sdk_audio),
+            [](std::string text) { return std::optional<std::string>(std::move(text)); });
+    };
+}
+
+std::shared_ptr<void> AccountLink::begin_work() {
+    work_->fetch_add(1);
+    return std::shared_ptr<void>(nullptr, [work = work_](void*) { work->fetch_sub(1); });
+}
+
+void AccountLink::attach(account::AccountClient client) {
+    auto managed = std::make_shared<account::ManagedAccount>(std::move(client));
+    std::lock_guard lock(mutex_);
+    managed_ = std::move(managed);
+}
+
+std::shared_ptr<account::ManagedAccount> AccountLink::managed() const {
+    std::lock_guard lock(mutex_);
+    return managed_;
+}
+
+std::optional<account::AccountClient> AccountLink::client() const {
+    if (auto m = managed()) return m->client();
+    return std::nullopt;
+}
+
+std::optional<handlers::AccountSnapshot> AccountLink::snapshot() const {
+    if (auto m = managed()) return account_snapshot(m->client());
+    return std::nullopt;
+}
+
+std::optional<handlers::AccountSnapshot> account_snapshot(const account::AccountClient& client) {
+    auto guard = client.state().lock();
+    if (guard.poisoned() || guard->logged_out || !guard->profile) return std::nullopt;
+    return handlers::AccountSnapshot{guard->profile->user.id, *guard->profile};
+}
+
+account::Profile profile_to_show(const AccountLink& link, const account::Profile& received) {
+    auto live = link.snapshot();
+    if (live && live->user_id == received.user.id) return std::move(live->profile);
+    return received;
+}
+
+Result<engine::AccountIdentity, std::string> AccountLink::signed_in_identity() {
+    if (auto m = managed()) return m->signed_in_identity();
+    return Err(std::string(kSignInFirst));
+}
+
+std::optional<std::string> AccountLink::valid_access_token() {
+    if (auto m = managed()) return m->valid_access_token();
+    return std::nullopt;
+}
+
+std::optional<std::string> AccountLink::ensure_identity_current(const engine::AccountIdentity& identity) {
+    if (auto m = managed()) return m->ensure_identity_current(identity);
+    return std::string(kSignInFirst);
+}
+
+Result<std::string, std::string> AccountLink::provider_proxy_url(std::string_view route) {
+    if (auto m = managed()) return m->provider_proxy_url(route);
+    return Err(std::string(kNoService));
+}
+
+Result<std::shared_ptr<engine::StartAdmission>, std::string> AccountLink::new_start_admission(std::string_view scope,
+                                                                                             std::string_view mode) {
+    // A meeting runs on the user's own keys or on the node the engine chooses itself; only the
+    // venue asks for a managed admission up front.
+    const bool known_scope = scope == "venue" || scope == "meeting";
+    const bool known_mode = mode == "personal" || (mode == "managed" && scope == "venue");
+    if (!known_scope || !known_mode) return Err(std::string("翻译模式无效"));
+    if (auto m = managed()) return m->new_start_admission(scope, mode);
+    return Err(std::string(kSignInFirst));
+}
+
+Result<std::shared_ptr<engine::StartAdmission>, std::string> AccountLink::acquire_start_admission(
+    engine::ProviderKind kind, std::string_view scope, std::string_view node_preference) {
+    if (auto m = managed()) return m->acquire_start_admission(kind, scope, node_preference);
+    return Err(std::string(kSignInFirst));
+}
+
+engine::Task<std::optional<std::string>> AccountLink::admit_start(engine::AccountIdentity identity, bool personal,
+                                                                  engine::ProviderKind kind, bool key_present) {
+    if (auto m = managed()) return m->admit_start(std::move(identity), personal, kind, key_present);
+    return refuse_start(std::string(kSignInFirst));
+}
+
+engine::Task<Result<engine::NodeChoice, std::string>> AccountLink::select_node(engine::ProviderKind kind,
+                                                                               std::string scope,
+                                                                               std::string node_preference) {
+    if (auto m = managed()) return m->select_node(kind, std::move(scope), std::move(node_preference));
+    return refuse_node(std::string(kSignInFirst));
+}
+
+engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> AccountLink::create_managed_transport(
+    ManagedRequest request) {
+    if (auto m = managed()) return m->create_managed_transport(std::move(request));
+    return refuse_transport(std::string(kNoService));
+}
+
+void AccountLink::spawn_meeting_account_check(const engine::Executor& executor, bool personal,
+                                              audio::GenerationCell counter, std::uint64_t generation,
+                                              engine::StopSignal stop) {
+    if (auto m = managed()) m->spawn_meeting_account_check(executor, personal, std::move(counter), generation, std::move(stop));
+}
+
+void startup_account_update(const ui::MainWindow& w, const AccountLink& link, const AccountStartup& startup,
+                            std::uint64_t generation, const account::TextResult<account::Profile>& outcome) {
+    w.set_restoring_sign_in(false);
+    if (startup.view_generation->load() != generation) return;
+    if (!outcome) {
+        if (outcome.error() != kSignInFirst) w.set_account_notice(QString::fromStdString(outcome.error()));
+        return;
+    }
+    if (startup.show_profile) startup.show_profile(w, profile_to_show(link, *outcome));
+    w.set_account_notice(QString());
+}
+
+void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link, AccountStartup startup,
+                             std::function<void(const ui::MainWindow&)> attached) {
+    auto body = [window, link, startup = std::make_shared<AccountStartup>(std::move(startup)),
+                 attached = std::move(attached)] {
+        auto made = startup->create ? startup->create() : account::TextResult<account::AccountClient>(account::Fail(""));
+        if (made) link->attach(*made);
+        link->settle();
+        const bool has_client = made.has_value();
+        (void)ui::post_to_ui([window, link, startup, attached, has_client] {
+            auto w = window.upgrade();
+            if (!w) return;
+            if (!has_client) {
+                w->set_restoring_sign_in(false);
+                w->set_account_notice(QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
+            } else if (auto client = link->client()) {
+                const std::uint64_t generation = startup->view_generation->load();
+                start_worker<account::TextResult<account::Profile>>(
+                    window, sync_owned(*client, link->begin_work()),
+                    [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
+                    [link, startup, generation](const ui::MainWindow& sw, account::TextResult<account::Profile> outcome) {
+                        startup_account_update(sw, *link, *startup, generation, outcome);
+                    });
+            }
+            if (attached) attached(*w);
+        });
+    };
+    try {
+        spawn_guarded("vokari-account-start", std::move(body), [link](const std::string& text) {
+            link->settle();
+            log::err("VOKARI_ACCOUNT_SERVICE " + text);
+        }).detach();
+    } catch (const std::system_error& e) {
+        link->settle();
+        log::err(std::string("VOKARI_ACCOUNT_SERVICE cannot start: ") + e.what());
+    }
+}
+
+}  // namespace vokari::controller

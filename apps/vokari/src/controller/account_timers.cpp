@@ -1,0 +1,134 @@
+#include "controller/account_timers.hpp"
+
+#include "account/client_ops.hpp"
+#include "account/money.hpp"
+#include "controller/ui_worker.hpp"
+
+#include <QString>
+#include <QTimer>
+
+namespace vokari::controller {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The window's price properties for the price texts.
+class WindowPrices final : public account::PriceWindow {
+public:
+    explicit WindowPrices(const ui::MainWindow& w) : w_(w) {}
+    bool get_english_ui() const override { return w_.get_english_ui(); }
+    bool get_listen_source_ready() const override { return w_.get_listen_source_ready(); }
+    bool get_speak_input_ready() const override { return w_.get_speak_input_ready(); }
+    int get_service_provider() const override { return static_cast<int>(w_.get_service_provider()); }
+    int get_venue_service_provider() const override { return static_cast<int>(w_.get_venue_service_provider()); }
+    int get_session_mode() const override { return static_cast<int>(w_.get_session_mode()); }
+    void set_price_summary_text(std::string text) override { w_.set_price_summary_text(qs(text)); }
+    void set_venue_price_summary_text(std::string text) override { w_.set_venue_price_summary_text(qs(text)); }
+    void set_pricing_pending(bool pending) override { w_.set_pricing_pending(pending); }
+    void set_price_model_text(std::string text) override { w_.set_price_model_text(qs(text)); }
+    void set_price_text(std::string text) override { w_.set_price_text(qs(text)); }
+    void set_price_detail_text(std::string text) override { w_.set_price_detail_text(qs(text)); }
+
+private:
+    const ui::MainWindow& w_;
+};
+
+account::Task<account::TextResult<account::Profile>> refresh_owned(account::AccountClient client,
+                                                                   std::shared_ptr<void> work) {
+    (void)work;  // held by the frame until the request ends
+    auto fetched = co_await account::fetch_profile(client, std::nullopt, false);
+    co_return fetched;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::uint64_t, std::string>> current_user_id(const account::AccountClient& client) {
+    auto guard = client.state().lock();
+    // A sign-out marks itself before it clears the state: from then on nobody is signed in.
+    if (guard.poisoned() || guard->logged_out || !guard->profile) return std::nullopt;
+    return std::pair{guard->generation, guard->profile->user.id};
+}
+
+bool wants_account_follow(const account::AccountClient& client) {
+    auto guard = client.state().lock();
+    if (guard.poisoned()) return false;
+    const account::AccountSession& s = *guard;
+    return s.token_store_dirty || s.token_store_unloaded || (!s.profile && s.refresh_token.has_value());
+}
+
+AccountTimers::AccountTimers(Deps deps)
+    : deps_(std::make_shared<Deps>(std::move(deps))),
+      status_timer_(std::make_unique<QTimer>()),
+      session_timer_(std::make_unique<QTimer>()),
+      binding_timer_(std::make_unique<QTimer>()) {
+    QObject::connect(status_timer_.get(), &QTimer::timeout, [this] { poll_account_status(); });
+    QObject::connect(session_timer_.get(), &QTimer::timeout, [this] { poll_session_account(); });
+    QObject::connect(binding_timer_.get(), &QTimer::timeout, [this] { poll_account_binding(); });
+    status_timer_->start(250);
+    session_timer_->start(5000);
+    binding_timer_->start(1000);
+}
+
+AccountTimers::~AccountTimers() = default;
+
+void AccountTimers::poll_account_status() {
+    auto w = deps_->window.upgrade();
+    if (!w) return;
+    const auto snapshot = deps_->link->snapshot();
+    if (!w->get_session_active() && snapshot && !w->get_venue_live()) {
+        bool personal = false;
+        {
+            auto s = deps_->settings->lock();
+            personal = s->access_mode_user_selected && s->access_mode == "personal_key";
+        }
+        const bool before = deps_->personal_key_mode->get();
+        deps_->personal_key_mode->set(personal);
+        if (personal != before && deps_->apply_status) deps_->apply_status(*w, snapshot->profile, personal);
+    }
+    WindowPrices prices(*w);
+    account::show_model_prices(prices, snapshot ? std::optional(snapshot->profile) : std::nullopt);
+}
+
+void AccountTimers::poll_session_account() {
+    auto w = deps_->window.upgrade();
+    if (!w) return;
+    if (!w->get_session_active() || !w->get_managed_service()) {
+        w->set_start_hint_text(QString());
+        return;
+    }
+    auto client = deps_->link->client();
+    if (!client) return;
+    // A slow refresh never overlaps the next one.
+    if (session_refresh_running_->exchange(true)) return;
+    start_worker<account::TextResult<account::Profile>>(
+        deps_->window, refresh_owned(*client, deps_->link->begin_work()),
+        [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
+        [deps = deps_, running = session_refresh_running_](const ui::MainWindow& sw,
+                                                           account::TextResult<account::Profile> outcome) {
+            running->store(false);
+            // Only a managed session still running shows the balance it spends; errors stay quiet.
+            if (!outcome || !sw.get_session_active() || !sw.get_managed_service()) return;
+            if (deps->apply_status) {
+                deps->apply_status(sw, profile_to_show(*deps->link, *outcome), deps->personal_key_mode->get());
+            }
+        });
+}
+
+void AccountTimers::poll_account_binding() {
+    auto w = deps_->window.upgrade();
+    if (!w) return;
+    auto client = deps_->link->client();
+    if (!client || !(w->get_signed_in() || wants_account_follow(*client))) return;
+    const auto snapshot = deps_->link->snapshot();
+    const std::string user = snapshot ? snapshot->user_id : std::string();
+    const auto now = deps_->now();
+    if (!account::poll_wants_refresh(*deps_->follow, user, w->get_session_active(), now)) return;
+    // Stamped here as well, so that a missing handler cannot make every tick fire.
+    deps_->follow->last_refresh = now;
+    w->invoke_refresh_account_profile();
+}
+
+}  // namespace vokari::controller

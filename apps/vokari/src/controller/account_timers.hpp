@@ -1,0 +1,60 @@
+#pragma once
+// The UI timers that follow the account: its status and prices (250 ms), its profile during a
+// managed session (5 s), and the follow-up refreshes after a recharge (1 s).
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "account/account_sync.hpp"
+#include "controller/account_link.hpp"
+#include "settings.hpp"
+#include "vokari/engine/services.hpp"
+#include "vokari/ui/main_window.hpp"
+
+class QTimer;
+
+namespace vokari::controller {
+
+// Under one lock: the generation and user id of the signed-in user; none when the lock is
+// poisoned, a sign-out has begun, or nobody is signed in.
+std::optional<std::pair<std::uint64_t, std::string>> current_user_id(const account::AccountClient& client);
+// Whether the stored sign-in still needs the timer: a token save or load pending, or a stored
+// refresh token while signed out. False on a poisoned lock.
+bool wants_account_follow(const account::AccountClient& client);
+
+class AccountTimers {
+public:
+    struct Deps {
+        ui::MainWindowWeak window;
+        std::shared_ptr<AccountLink> link;
+        SharedSettings settings;
+        std::shared_ptr<engine::Shared<bool>> personal_key_mode;
+        // The account area's writer: the window, the profile (none: signed out) and the mode.
+        std::function<void(const ui::MainWindow&, const std::optional<account::Profile>&, bool personal)> apply_status;
+        std::shared_ptr<account::AccountSyncState> follow = std::make_shared<account::AccountSyncState>();
+        std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+    };
+    explicit AccountTimers(Deps deps);
+    ~AccountTimers();
+    AccountTimers(const AccountTimers&) = delete;
+    AccountTimers& operator=(const AccountTimers&) = delete;
+
+    // One tick of each; the timers call them, and so do the tests.
+    void poll_account_status();
+    void poll_session_account();
+    void poll_account_binding();
+
+    const std::shared_ptr<account::AccountSyncState>& follow() const { return deps_->follow; }
+
+private:
+    std::shared_ptr<Deps> deps_;
+    std::shared_ptr<std::atomic<bool>> session_refresh_running_ = std::make_shared<std::atomic<bool>>(false);
+    std::unique_ptr<QTimer> status_timer_;
+    std::unique_ptr<QTimer> session_timer_;
+    std::unique_ptr<QTimer> binding_timer_;
+};
+
+}  // namespace vokari::controller

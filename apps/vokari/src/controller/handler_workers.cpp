@@ -1,0 +1,97 @@
+#include "controller/handler_workers.hpp"
+
+#include "devices/audio_devices.hpp"
+
+namespace vokari::controller {
+
+namespace {
+
+int as_index(std::size_t i) { return static_cast<int>(i); }
+std::size_t as_size(int i) { return i < 0 ? 0 : static_cast<std::size_t>(i); }
+
+}  // namespace
+
+void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorkers& workers,
+                            const std::string& listen_output) {
+    if (auto& sel = workers.selection) {
+        const bool lists_changed = sel->microphones != audio.microphones || sel->sources != audio.listen_sources ||
+                                   sel->outputs != audio.outputs;
+        if (lists_changed) {
+            audio.microphones = sel->microphones;
+            audio.listen_sources = sel->sources;
+            audio.outputs = sel->outputs;
+            audio.speak_input_index = as_index(sel->microphone);
+            audio.listen_source_index = as_index(sel->source);
+            audio.voice_output_index = as_index(sel->output);
+        } else {
+            sel->microphone = as_size(audio.speak_input_index);
+            sel->source = as_size(audio.listen_source_index);
+            sel->output = as_size(audio.voice_output_index);
+        }
+        audio.meeting_bus_available = sel->listen_cable_ready;
+    }
+    if (workers.virtual_mic) audio.virtual_mic_ready = workers.virtual_mic().ready;
+    audio.speak_input_ready = workers.microphone_open;
+    if (workers.source) {
+        // Ready only for the newest request: a request publishes itself as not ready at once.
+        const auto state = workers.source->snapshot();
+        audio.listen_source_ready = state.ready && state.selection == workers.source->selection()->load();
+    }
+    if (workers.output) {
+        const auto status = workers.output->status();
+        audio.voice_output_ready = status.ready && status.preference == listen_output;
+    }
+}
+
+void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers& workers) {
+    if (workers.source) {
+        // The worker raises and publishes its own generation; the channel end stays unused.
+        handlers::SourceControlSender sender(make_channel<handlers::ListenSourceRequest>().first, nullptr,
+                                             workers.source->selection());
+        sender.forward = [weak = std::weak_ptr(workers.source)](const devices::ListenSource& source) {
+            auto control = weak.lock();
+            if (!control) return false;
+            control->request(source);
+            return true;
+        };
+        ctx.source_control = std::move(sender);
+    }
+    if (workers.catalog) {
+        handlers::AudioCatalogSender sender(make_channel<std::uint64_t>().first);
+        sender.forward = [weak = std::weak_ptr(workers.catalog)]() -> std::optional<std::uint64_t> {
+            auto catalog = weak.lock();
+            if (!catalog) return std::nullopt;
+            return catalog->request();
+        };
+        ctx.audio_catalog = std::move(sender);
+    }
+    if (workers.output) {
+        ctx.listen_output = [weak = std::weak_ptr(workers.output)](std::string preference) -> handlers::CommandResult {
+            auto output = weak.lock();
+            if (!output) return std::string("listen output worker closed");
+            auto set = output->set_preference(std::move(preference));
+            if (!set) return set.error().message;
+            return std::nullopt;
+        };
+    }
+    if (workers.listen_queue) {
+        ctx.listen_volume = [queue = workers.listen_queue](std::uint32_t percent) { queue->set_volume_percent(percent); };
+    }
+    ctx.endpoints = [] {
+        std::vector<std::pair<std::string, std::string>> named;
+        if (auto endpoints = devices::list_capture_endpoints()) {
+            for (const auto& e : *endpoints) named.emplace_back(e.id, e.name);
+        }
+        return named;
+    };
+    const auto saved_output = [settings = ctx.settings] {
+        return settings ? settings->lock()->listen_output : std::string("default");
+    };
+    ctx.poll_followers = [workers, saved_output](handlers::AudioSelection& audio) {
+        poll_handler_followers(audio, workers, saved_output());
+    };
+    // The first poll fills the record before any handler reads it.
+    poll_handler_followers(ctx.audio, workers, saved_output());
+}
+
+}  // namespace vokari::controller

@@ -1,0 +1,133 @@
+// The user's own keys, the interface language, the appearance and the end of the first-run setup.
+#include <fmt/format.h>
+
+#include "controller/handlers/audio_controls.hpp"
+#include "controller/handlers/handlers.hpp"
+#include "vokari/core/log.hpp"
+
+// Qt last: its keyword macros would break the engine headers.
+#include <QQuickWindow>
+
+namespace vokari::handlers {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+std::optional<std::string>* session_key(providers::ProviderKeys& keys, int service) {
+    switch (service) {
+        case 0: return &keys.doubao_api_key;
+        case 1: return &keys.gemini_api_key;
+        case 2: return &keys.openai_api_key;
+        case 3: return &keys.dashscope_api_key;
+        default: return nullptr;
+    }
+}
+
+void log_save_failure(std::string_view what, const CommandResult& error) {
+    if (error) log::err(fmt::format("VOKARI_SETTINGS {} save failed: {}", what, *error));
+}
+
+}  // namespace
+
+void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, int service, const QString& key) {
+    if (service < 0 || service > 3 || !ctx.keys) return;
+    KeyStore& store = *ctx.keys;
+    if (!store.readable) {
+        w.set_key_save_state(3);
+        w.set_session_error_text(QStringLiteral("凭据文件读取失败，未写入新密钥"));
+        return;
+    }
+    // What is stored is the trimmed key, the same text any check sees.
+    const QString trimmed = key.trimmed();
+    const std::optional<std::string> value =
+        trimmed.isEmpty() ? std::nullopt : std::optional<std::string>(trimmed.toStdString());
+    CommandResult failed;
+    {
+        std::lock_guard lock(store.mutex);
+        *store.credentials.field(service) = value;
+        failed = store.save ? store.save(store.credentials) : std::nullopt;
+    }
+    if (failed) log::err("VOKARI_CREDENTIALS save failed: " + *failed);
+    std::array<bool, 4> flags = ctx.provider_keys->get();
+    flags[static_cast<std::size_t>(service)] = value.has_value();
+    if (store.session_keys) {
+        auto keys = store.session_keys->get();
+        *session_key(keys, service) = value;
+        store.session_keys->set(std::move(keys));
+    }
+    ctx.provider_keys->set(flags);
+    w.set_provider_flags(QList<bool>{flags[0], flags[1], flags[2], flags[3]});
+    w.set_key_save_state(failed ? 2 : 1);
+    if (service == static_cast<int>(w.get_service_provider())) {
+        w.set_personal_key_ready(value.has_value());
+        w.set_key_status_text(!value   ? QStringLiteral("未配置密钥")
+                              : failed ? QStringLiteral("仅本次运行可用 · 保存失败")
+                                       : QStringLiteral("已保存到本机文件"));
+    }
+    if (ctx.account_status_changed) ctx.account_status_changed(w);
+}
+
+void save_api_key_from_dialog(const ui::MainWindow& w, int service, const QString& key) {
+    w.invoke_save_api_key(service, key);
+    const bool english = w.get_english_ui();
+    switch (w.get_key_save_state()) {
+        case 1: w.set_key_message_text(english ? QStringLiteral("Key saved") : QStringLiteral("密钥已保存")); break;
+        case 2:
+            w.set_key_message_text(english ? QStringLiteral("Available for this run only; save failed")
+                                           : QStringLiteral("仅本次运行可用 · 保存失败"));
+            break;
+        default:
+            w.set_key_message_text(english ? QStringLiteral("Could not save the key; check configuration")
+                                           : QStringLiteral("密钥保存失败，请检查配置"));
+            break;
+    }
+}
+
+void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english) {
+    auto s = ctx.settings->lock();
+    s->ui_language = english ? "en" : "zh";
+    if (ctx.save_settings) log_save_failure("language", ctx.save_settings(*s));
+    // The texts the application built hold names in the old language.
+    refresh_device_pickers(w, ctx.audio);
+    apply_listen_output_label(w, s->windows_audio, english, ctx.endpoints ? ctx.endpoints() : Endpoints{});
+    if (!ctx.history) return;
+    auto guard = archive::lock_history(*ctx.history);
+    refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+    if (const QString shown = w.get_archive_session_id(); !shown.isEmpty()) {
+        show_archive_session(w, *guard, shown.toStdString());
+    }
+}
+
+void save_appearance(HandlerContext& ctx, bool dark) {
+    auto s = ctx.settings->lock();
+    s->dark_mode = dark;
+    if (ctx.save_settings) log_save_failure("appearance", ctx.save_settings(*s));
+}
+
+void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
+    auto s = ctx.settings->lock();
+    s->onboarding_complete = true;
+    const CommandResult failed = ctx.save_settings ? ctx.save_settings(*s) : std::nullopt;
+    log_save_failure("onboarding", failed);
+    w.set_onboarding_save_error(failed ? qs(*failed) : QString());
+}
+
+void register_preference_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    window.on_save_api_key([weak, ctx](int service, const QString& key) {
+        if (auto w = weak.upgrade()) save_api_key(*w, *ctx, service, key);
+    });
+    window.on_save_api_key_from_dialog([weak](int service, const QString& key) {
+        if (auto w = weak.upgrade()) save_api_key_from_dialog(*w, service, key);
+    });
+    window.on_set_ui_language([weak, ctx](bool english) {
+        if (auto w = weak.upgrade()) set_ui_language(*w, *ctx, english);
+    });
+    window.on_save_appearance([ctx](bool dark) { save_appearance(*ctx, dark); });
+    window.on_finish_onboarding([weak, ctx] {
+        if (auto w = weak.upgrade()) finish_onboarding(*w, *ctx);
+    });
+}
+
+}  // namespace vokari::handlers

@@ -1,0 +1,137 @@
+// The key screens' saves, the dialog's result line, and the saves of the first-run setup.
+#include "handler_fixture.hpp"
+
+namespace {
+
+using namespace handler_test;
+
+class Preferences : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        store = std::make_shared<handlers::KeyStore>();
+        store->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
+        store->save = [this](const Credentials& c) {
+            saved.push_back(c);
+            return save_error;
+        };
+        ctx->keys = store;
+        ctx->provider_keys->set({true, false, false, false});
+        ctx->account_status_changed = [this](const ui::MainWindow&) { ++status_refreshes; };
+        w().set_service_provider(ui::ServiceProvider::Qwen);
+        w().set_key_status_text(QStringLiteral("before"));
+        w().set_personal_key_ready(false);
+        w().set_key_save_state(0);
+        w().set_key_message_text(QString());
+        handlers::register_preference_handlers(w(), ctx);
+    }
+    std::shared_ptr<handlers::KeyStore> store;
+    std::vector<Credentials> saved;
+    handlers::CommandResult save_error;
+    int status_refreshes = 0;
+};
+
+TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
+    w().invoke_save_api_key(3, QStringLiteral("  sk-qwen \t"));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].qwen, std::optional<std::string>("sk-qwen"));
+    EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-qwen"));
+    EXPECT_EQ(ctx->provider_keys->get(), (std::array<bool, 4>{true, false, false, true}));
+    EXPECT_EQ(w().window()->property("provider_flags").toList(), (QVariantList{true, false, false, true}));
+    EXPECT_EQ(w().get_key_save_state(), 1);
+    EXPECT_EQ(text(prop("key_status_text")), "已保存到本机文件");
+    EXPECT_TRUE(prop("personal_key_ready") == "true");
+    EXPECT_EQ(status_refreshes, 1);
+
+    // Another service: its flag changes, the selected service's status does not.
+    w().invoke_save_api_key(1, QStringLiteral("g-1"));
+    EXPECT_EQ(saved.back().gemini, std::optional<std::string>("g-1"));
+    EXPECT_EQ(saved.back().qwen, std::optional<std::string>("sk-qwen"));
+    EXPECT_EQ(text(prop("key_status_text")), "已保存到本机文件");
+
+    // Only blanks: the key is gone.
+    w().invoke_save_api_key(3, QStringLiteral("   "));
+    EXPECT_EQ(saved.back().qwen, std::nullopt);
+    EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::nullopt);
+    EXPECT_EQ(text(prop("key_status_text")), "未配置密钥");
+    EXPECT_TRUE(prop("personal_key_ready") == "false");
+}
+
+TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWritten) {
+    save_error = "disk full";
+    w().invoke_save_api_key(3, QStringLiteral("sk-1"));
+    EXPECT_EQ(w().get_key_save_state(), 2);
+    EXPECT_EQ(text(prop("key_status_text")), "仅本次运行可用 · 保存失败");
+    EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-1"));
+
+    store->readable = false;
+    saved.clear();
+    w().invoke_save_api_key(0, QStringLiteral("d-1"));
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(w().get_key_save_state(), 3);
+    EXPECT_EQ(text(prop("session_error_text")), "凭据文件读取失败，未写入新密钥");
+    EXPECT_EQ(store->session_keys->get().doubao_api_key, std::nullopt);
+
+    // A service past the last one is ignored outright.
+    w().set_key_save_state(1);
+    w().invoke_save_api_key(4, QStringLiteral("x"));
+    w().invoke_save_api_key(-1, QStringLiteral("x"));
+    EXPECT_EQ(w().get_key_save_state(), 1);
+}
+
+TEST_F(Preferences, TheDialogLineFollowsTheSaveAndTheInterfaceLanguage) {
+    struct Case {
+        bool english;
+        std::optional<std::string> save_error;
+        bool readable;
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, std::nullopt, true, "密钥已保存"},
+        {true, std::nullopt, true, "Key saved"},
+        {false, "disk full", true, "仅本次运行可用 · 保存失败"},
+        {true, "disk full", true, "Available for this run only; save failed"},
+        {false, std::nullopt, false, "密钥保存失败，请检查配置"},
+        {true, std::nullopt, false, "Could not save the key; check configuration"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        w().set_english_ui(c.english);
+        save_error = c.save_error;
+        store->readable = c.readable;
+        w().invoke_save_api_key_from_dialog(3, QStringLiteral("sk"));
+        EXPECT_EQ(text(prop("key_message_text")), c.line);
+    }
+    w().set_english_ui(false);
+}
+
+TEST_F(Preferences, AFailedSetupSaveIsShownAndASuccessfulOneClearsIt) {
+    workers.save_error = "permission denied";
+    w().invoke_finish_onboarding();
+    EXPECT_TRUE(ctx->settings->lock()->onboarding_complete) << "in effect for this run";
+    EXPECT_EQ(text(prop("onboarding_save_error")), "permission denied");
+    workers.save_error.reset();
+    w().invoke_finish_onboarding();
+    EXPECT_EQ(text(prop("onboarding_save_error")), "");
+    ASSERT_EQ(workers.saves.size(), 2u);
+    EXPECT_TRUE(workers.saves.back().onboarding_complete);
+}
+
+TEST_F(Preferences, LanguageAndAppearanceAreSavedInPlace) {
+    // Without a session history the labels the application built still change language.
+    w().set_meeting_bus_selected(false);
+    w().set_english_ui(true);
+    w().invoke_set_ui_language(true);
+    EXPECT_EQ(text(prop("listen_source_label")), "Your headphones · capture meeting app in Vokari");
+    w().invoke_save_appearance(true);
+    ASSERT_EQ(workers.saves.size(), 2u);
+    EXPECT_EQ(workers.saves[0].ui_language, "en");
+    EXPECT_TRUE(workers.saves[1].dark_mode);
+    EXPECT_EQ(workers.saves[1].ui_language, "en");
+    w().set_english_ui(false);
+    w().invoke_set_ui_language(false);
+    EXPECT_EQ(workers.saves.back().ui_language, "zh");
+    EXPECT_EQ(text(prop("listen_source_label")), "你的耳机 · 在 Vokari 中采集会议应用");
+}
+
+}  // namespace

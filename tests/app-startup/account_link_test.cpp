@@ -1,0 +1,335 @@
+// The account as the program sees it: the link the engine and the handlers use before and after
+// the client arrives, the start admission's rules, and the bootstrap's report to the window.
+#include "controller/account_link.hpp"
+#include "controller/account_timers.hpp"
+
+#include "window_fixture.hpp"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <set>
+
+namespace {
+
+using namespace vokari;
+using namespace std::chrono_literals;
+
+// A client of a service nobody answers on: nothing here may need the network.
+account::AccountClient offline_client() {
+    account::AccountClientOptions options;
+    options.base_url = "https://127.0.0.1:9/";
+    auto made = account::AccountClient::create(std::move(options));
+    EXPECT_TRUE(made) << made.error();
+    return std::move(made).value();
+}
+
+void sign_in(const account::AccountClient& client, const std::string& user) {
+    auto s = client.state().lock();
+    s->profile.emplace();
+    s->profile->user.id = user;
+    s->profile->user.display_name = "Lin";
+}
+
+template <class Done>
+bool pump_until(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+TEST(AccountLink, AdmissionScopesAndModesFollowTheirRules) {
+    struct Case {
+        const char* scope;
+        const char* mode;
+        bool signed_in;
+        const char* refusal;  // nullptr: admitted
+    };
+    const Case cases[] = {
+        {"meeting", "managed", true, "翻译模式无效"},
+        {"meeting", "personal", true, nullptr},
+        {"venue", "managed", true, nullptr},
+        {"venue", "personal", true, nullptr},
+        {"lobby", "personal", true, "翻译模式无效"},
+        {"venue", "Managed", true, "翻译模式无效"},
+        {"meeting", "personal", false, "请先登录 Vokari"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.scope) + "/" + c.mode + (c.signed_in ? " signed in" : " signed out"));
+        controller::AccountLink link;
+        const auto client = offline_client();
+        if (c.signed_in) sign_in(client, "u1");
+        link.attach(client);
+        auto made = link.new_start_admission(c.scope, c.mode);
+        if (c.refusal) {
+            ASSERT_FALSE(made);
+            EXPECT_EQ(made.error(), c.refusal);
+        } else {
+            EXPECT_TRUE(made) << made.error();
+        }
+    }
+}
+
+TEST(AccountLink, AdmissionIdsAre43UrlSafeCharactersAndNeverRepeat) {
+    controller::AccountLink link;
+    const auto client = offline_client();
+    sign_in(client, "u1");
+    link.attach(client);
+    std::set<std::string> seen;
+    for (int i = 0; i < 50; ++i) {
+        auto made = link.new_start_admission("meeting", "personal");
+        ASSERT_TRUE(made) << made.error();
+        const std::string& id = (*made)->id;
+        EXPECT_EQ(id.size(), 43u);
+        EXPECT_EQ(id.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+                  std::string::npos)
+            << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(seen.size(), 50u);
+}
+
+TEST(AccountLink, WithoutAClientTheAccountIsSignedOut) {
+    controller::AccountLink link;
+    EXPECT_EQ(link.signed_in_identity().error(), "请先登录 Vokari");
+    EXPECT_EQ(link.ensure_identity_current({}), std::optional<std::string>("请先登录 Vokari"));
+    EXPECT_FALSE(link.valid_access_token());
+    EXPECT_FALSE(link.snapshot());
+    EXPECT_FALSE(link.settled());
+}
+
+TEST(AccountLink, TheSnapshotIsTheStoredProfileUntilSignOut) {
+    controller::AccountLink link;
+    const auto client = offline_client();
+    link.attach(client);
+    EXPECT_FALSE(link.snapshot());
+    sign_in(client, "u7");
+    auto snapshot = link.snapshot();
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->user_id, "u7");
+    EXPECT_EQ(snapshot->profile.user.display_name, "Lin");
+    // Signing out marks the session first; the snapshot is gone from that moment.
+    client.state().lock()->logged_out = true;
+    EXPECT_FALSE(link.snapshot());
+}
+
+class AccountStart : public test::WindowSuite {
+protected:
+    void SetUp() override {
+        w().set_restoring_sign_in(true);
+        w().set_account_notice(QString());
+        w().set_signed_in(false);
+    }
+};
+
+TEST_F(AccountStart, NoClientNamesTheServiceAddress) {
+    auto link = std::make_shared<controller::AccountLink>();
+    controller::AccountStartup startup;
+    startup.create = [] { return account::TextResult<account::AccountClient>(account::Fail("服务地址无效")); };
+    bool attached = false;
+    controller::start_account_bootstrap(w().as_weak(), link, startup, [&](const ui::MainWindow&) { attached = true; });
+    ASSERT_TRUE(pump_until([&] { return attached; }));
+    EXPECT_TRUE(link->settled());
+    EXPECT_FALSE(link->client());
+    EXPECT_EQ(text("account_notice").toStdString(), "Vokari 服务地址无效，请检查 VOKARI_SERVER_URL");
+    EXPECT_FALSE(prop("restoring_sign_in").toBool());
+}
+
+TEST_F(AccountStart, ASignedOutClientEndsTheRestoreWithoutAWord) {
+    auto link = std::make_shared<controller::AccountLink>();
+    controller::AccountStartup startup;
+    startup.create = [] { return account::TextResult<account::AccountClient>(offline_client()); };
+    controller::start_account_bootstrap(w().as_weak(), link, startup);
+    ASSERT_TRUE(pump_until([&] { return !prop("restoring_sign_in").toBool(); }));
+    EXPECT_TRUE(link->settled());
+    EXPECT_TRUE(link->client());
+    EXPECT_EQ(text("account_notice").toStdString(), "");
+    EXPECT_FALSE(w().get_signed_in());
+    // The sync's worker lets the program end normally once it is done.
+    EXPECT_TRUE(pump_until([&] { return !link->busy(); }));
+}
+
+TEST_F(AccountStart, TheSyncOutcomeShowsOnlyForItsOwnViewGeneration) {
+    controller::AccountLink link;
+    const auto client = offline_client();
+    link.attach(client);
+    std::vector<std::string> shown;
+    controller::AccountStartup startup;
+    startup.show_profile = [&](const ui::MainWindow&, const account::Profile& p) { shown.push_back(p.user.display_name); };
+    account::Profile received;
+    received.user.id = "u1";
+    received.user.display_name = "received";
+
+    // A sign-out moved the view on: only the restore ends.
+    startup.view_generation->store(1);
+    w().set_account_notice(QStringLiteral("before"));
+    controller::startup_account_update(w(), link, startup, 0, received);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(prop("restoring_sign_in").toBool());
+    EXPECT_EQ(text("account_notice").toStdString(), "before");
+
+    // The live session of the same user wins over the received copy.
+    sign_in(client, "u1");
+    controller::startup_account_update(w(), link, startup, 1, received);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Lin");
+    EXPECT_EQ(text("account_notice").toStdString(), "");
+    received.user.id = "u2";
+    controller::startup_account_update(w(), link, startup, 1, received);
+    EXPECT_EQ(shown.back(), "received");
+
+    const std::pair<const char*, const char*> failures[] = {{"请先登录 Vokari", ""}, {"网络连接失败", "网络连接失败"}};
+    for (const auto& [error, notice] : failures) {
+        w().set_account_notice(QString());
+        controller::startup_account_update(w(), link, startup, 1, account::TextResult<account::Profile>(account::Fail(error)));
+        EXPECT_EQ(text("account_notice").toStdString(), notice) << error;
+    }
+}
+
+TEST(AccountLink, TheFollowAndIdentityReadersFollowTheSessionFlags) {
+    const auto client = offline_client();
+    struct Case {
+        const char* name;
+        std::function<void(account::AccountSession&)> arrange;
+        bool follow;
+        bool identity;
+    };
+    const Case cases[] = {
+        {"fresh: the token store is not read yet", [](account::AccountSession&) {}, true, false},
+        {"signed out, nothing stored", [](account::AccountSession& s) { s.token_store_unloaded = false; }, false, false},
+        {"signed out with a stored token",
+         [](account::AccountSession& s) {
+             s.token_store_unloaded = false;
+             s.refresh_token = "r";
+         },
+         true, false},
+        {"a token save pending",
+         [](account::AccountSession& s) {
+             s.token_store_unloaded = false;
+             s.token_store_dirty = true;
+         },
+         true, false},
+        {"signed in",
+         [](account::AccountSession& s) {
+             s.token_store_unloaded = false;
+             s.refresh_token = "r";
+             s.profile.emplace().user.id = "u1";
+             s.generation = 4;
+         },
+         false, true},
+        {"sign-out begun, state not yet cleared",
+         [](account::AccountSession& s) {
+             s.token_store_unloaded = false;
+             s.profile.emplace().user.id = "u1";
+             s.logged_out = true;
+         },
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto s = client.state().lock();
+            *s = account::AccountSession::initial();
+            c.arrange(*s);
+        }
+        EXPECT_EQ(controller::wants_account_follow(client), c.follow);
+        const auto id = controller::current_user_id(client);
+        EXPECT_EQ(id.has_value(), c.identity);
+        if (id) {
+            EXPECT_EQ(*id, (std::pair<std::uint64_t, std::string>{4, "u1"}));
+        }
+    }
+}
+
+class AccountTimersTest : public test::WindowSuite {
+protected:
+    void SetUp() override {
+        w().set_session_active(false);
+        w().set_managed_service(false);
+        w().set_signed_in(true);
+        w().set_venue_live(false);
+        link->attach(client);
+        sign_in(client, "u1");
+        client.state().lock()->token_store_unloaded = false;
+        w().on_refresh_account_profile([this] { ++refreshes; });
+    }
+    std::unique_ptr<controller::AccountTimers> timers() {
+        return std::make_unique<controller::AccountTimers>(controller::AccountTimers::Deps{
+            w().as_weak(), link, settings, personal,
+            [this](const ui::MainWindow&, const std::optional<account::Profile>&, bool mode) { applied.push_back(mode); },
+            std::make_shared<account::AccountSyncState>(), [this] { return now; }});
+    }
+    account::AccountClient client = offline_client();
+    std::shared_ptr<controller::AccountLink> link = std::make_shared<controller::AccountLink>();
+    SharedSettings settings = make_shared_settings(Settings{});
+    std::shared_ptr<engine::Shared<bool>> personal = std::make_shared<engine::Shared<bool>>(false);
+    std::vector<bool> applied;
+    int refreshes = 0;
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+};
+
+TEST_F(AccountTimersTest, TheModeFollowsTheSettingsOnlyOutsideSessions) {
+    auto t = timers();
+    t->poll_account_status();
+    EXPECT_TRUE(applied.empty()) << "unchanged mode";
+    {
+        auto s = settings->lock();
+        s->access_mode = "personal_key";
+        s->access_mode_user_selected = true;
+    }
+    w().set_session_active(true);
+    t->poll_account_status();
+    EXPECT_TRUE(applied.empty()) << "a running session keeps its mode";
+    w().set_session_active(false);
+    t->poll_account_status();
+    t->poll_account_status();
+    EXPECT_EQ(applied, std::vector<bool>{true});
+    EXPECT_TRUE(personal->get());
+    // A mode the user never chose is not theirs.
+    settings->lock()->access_mode_user_selected = false;
+    t->poll_account_status();
+    EXPECT_EQ(applied, (std::vector<bool>{true, false}));
+}
+
+TEST_F(AccountTimersTest, ProfileRefreshesEvery30sOutsideSessionsAnd5sAfterARecharge) {
+    auto t = timers();
+    t->poll_account_binding();
+    EXPECT_EQ(refreshes, 1) << "never refreshed yet";
+    now += std::chrono::seconds(29);
+    t->poll_account_binding();
+    EXPECT_EQ(refreshes, 1);
+    now += std::chrono::seconds(1);
+    t->poll_account_binding();
+    EXPECT_EQ(refreshes, 2);
+
+    account::set_pending_marker(*t->follow(), "u1", now);
+    now += std::chrono::seconds(5);
+    w().set_session_active(true);
+    t->poll_account_binding();
+    EXPECT_EQ(refreshes, 3) << "a fresh recharge is followed even during a session";
+
+    now += std::chrono::seconds(900);
+    t->poll_account_binding();
+    EXPECT_EQ(refreshes, 3) << "the marker expired and a session runs";
+
+    // Signed out with nothing left to restore: the timer has nothing to follow.
+    w().set_session_active(false);
+    w().set_signed_in(false);
+    client.state().lock()->profile.reset();
+    now += std::chrono::seconds(60);
+    t->poll_account_binding();
+    EXPECT_EQ(refreshes, 3);
+}
+
+TEST_F(AccountTimersTest, OutsideAManagedSessionTheStartHintIsCleared) {
+    auto t = timers();
+    w().set_start_hint_text(QStringLiteral("余额即将用完"));
+    w().set_session_active(true);
+    t->poll_session_account();
+    EXPECT_EQ(text("start_hint_text").toStdString(), "");
+}
+
+}  // namespace

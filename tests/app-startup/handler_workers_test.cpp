@@ -1,0 +1,108 @@
+// The handlers driving the program's real workers: a listen-source request reaches the
+// source-control thread, readiness comes from the newest request only, and the device lists the
+// catalogue brings replace the handlers' lists while the handlers' choices flow back.
+#include "controller/handler_workers.hpp"
+#include "controller/handlers/audio_controls.hpp"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+namespace {
+
+using namespace vokari;
+using namespace std::chrono_literals;
+using devices::DeviceChoice;
+using devices::ListenSource;
+
+template <class F>
+bool eventually(F f) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (f()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return f();
+}
+
+TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMakesItReady) {
+    std::mutex mutex;
+    std::vector<std::pair<std::uint64_t, ListenSource::Kind>> applied;
+    auto control = controller::ListenSourceControl::start(ListenSource::off(), [&](auto) {
+        controller::SourceCapture c;
+        c.apply = [&](std::uint64_t generation, const ListenSource& source) -> Result<bool, Error> {
+            std::lock_guard lock(mutex);
+            applied.emplace_back(generation, source.kind);
+            return source.kind != ListenSource::Kind::Off;
+        };
+        return c;
+    });
+    ASSERT_TRUE(control) << control.error().message;
+    handlers::HandlerContext ctx;
+    controller::HandlerWorkers workers;
+    workers.source = *control;
+    controller::attach_handler_workers(ctx, workers);
+    ASSERT_TRUE(ctx.source_control);
+
+    auto sent = handlers::request_listen_source(*ctx.source_control, ListenSource::system());
+    ASSERT_TRUE(sent) << sent.error();
+    EXPECT_EQ(*sent, 1u) << "the worker's own generation";
+    // Published as not ready before the worker has answered.
+    ctx.audio.listen_source_ready = true;
+    controller::poll_handler_followers(ctx.audio, workers, "default");
+    EXPECT_FALSE(ctx.audio.listen_source_ready);
+    ASSERT_TRUE(eventually([&] {
+        controller::poll_handler_followers(ctx.audio, workers, "default");
+        return ctx.audio.listen_source_ready;
+    }));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_FALSE(applied.empty());
+        EXPECT_EQ(applied.back(), (std::pair{std::uint64_t{1}, ListenSource::Kind::System}));
+    }
+
+    // A worker that is gone refuses the request with the handlers' text.
+    (*control)->stop();
+    control->reset();
+    workers.source.reset();
+    ctx.poll_followers = nullptr;
+    sent = handlers::request_listen_source(*ctx.source_control, ListenSource::off());
+    ASSERT_FALSE(sent);
+    EXPECT_EQ(sent.error(), handlers::kSourceWorkerClosed);
+}
+
+TEST(HandlerWorkers, CatalogueListsReplaceTheHandlersListsAndTheirChoicesFlowBack) {
+    auto selection = std::make_shared<controller::DeviceSelection>();
+    selection->microphones = {DeviceChoice::off(), DeviceChoice::device("m1", "Mic 1")};
+    selection->microphone = 1;
+    selection->sources = {ListenSource::off(), ListenSource::system()};
+    selection->source = 1;
+    selection->listen_cable_ready = true;
+    controller::HandlerWorkers workers;
+    workers.selection = selection;
+    workers.microphone_open = true;
+    handlers::AudioSelection audio;
+
+    controller::poll_handler_followers(audio, workers, "default");
+    EXPECT_EQ(audio.microphones, selection->microphones);
+    EXPECT_EQ(audio.speak_input_index, 1);
+    EXPECT_EQ(audio.listen_source_index, 1);
+    EXPECT_TRUE(audio.meeting_bus_available);
+    EXPECT_TRUE(audio.speak_input_ready);
+
+    // The user picks another row: the next poll hands it to the device record.
+    audio.speak_input_index = 0;
+    controller::poll_handler_followers(audio, workers, "default");
+    EXPECT_EQ(selection->microphone, 0u);
+    EXPECT_EQ(audio.speak_input_index, 0);
+
+    // A catalogue brings a new list with its own choice: the handlers take both.
+    selection->microphones.push_back(DeviceChoice::device("m2", "Mic 2"));
+    selection->microphone = 2;
+    controller::poll_handler_followers(audio, workers, "default");
+    EXPECT_EQ(audio.microphones.size(), 3u);
+    EXPECT_EQ(audio.speak_input_index, 2);
+}
+
+}  // namespace
