@@ -158,7 +158,27 @@ function(vokari_gallery name)
   if(ARG_QML)
     target_compile_definitions(${name} PRIVATE VOKARI_GALLERY_QML="${ARG_QML}")
   endif()
-  target_link_libraries(${name} PRIVATE vokari_options vokari_ui vokari_uiplugin)
+  if(NOT TARGET vokari_gallery_support)
+    add_library(vokari_gallery_support STATIC EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/ui-support/gallery.cpp)
+    target_include_directories(vokari_gallery_support PUBLIC ${PROJECT_SOURCE_DIR}/tests/ui-support)
+    target_link_libraries(vokari_gallery_support PUBLIC vokari_options vokari_ui)
+  endif()
+  target_link_libraries(${name} PRIVATE vokari_options vokari_ui vokari_uiplugin vokari_gallery_support)
+endfunction()
+
+# vokari_quick_test(TARGET TEST SOURCES... [TIMEOUT s]): the Qt Quick Test runner of a screen group,
+# every tst_*.qml file of the folder on the real window, run offscreen as one test.
+function(vokari_quick_test target test)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  target_compile_definitions(${target} PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${target} PRIVATE vokari_options vokari_ui vokari_uiplugin Qt6::QuickTest)
+  add_test(NAME ${test} COMMAND ${target} -input ${CMAKE_CURRENT_SOURCE_DIR})
+  set_tests_properties(${test} PROPERTIES LABELS ui TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # vokari_fuzz(NAME SOURCES... DEPS... [CORPUS dir] [SECONDS n]): a fuzz target defining

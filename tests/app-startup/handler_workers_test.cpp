@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -29,9 +31,13 @@ bool eventually(F f) {
 TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMakesItReady) {
     std::mutex mutex;
     std::vector<std::pair<std::uint64_t, ListenSource::Kind>> applied;
+    // The worker answers only once the test lets it, so "not ready yet" is seen whatever the speed.
+    std::promise<void> answer;
+    std::shared_future<void> may_answer = answer.get_future().share();
     auto control = controller::ListenSourceControl::start(ListenSource::off(), [&](auto) {
         controller::SourceCapture c;
-        c.apply = [&](std::uint64_t generation, const ListenSource& source) -> Result<bool, Error> {
+        c.apply = [&, may_answer](std::uint64_t generation, const ListenSource& source) -> Result<bool, Error> {
+            if (source.kind == ListenSource::Kind::System) may_answer.wait();
             std::lock_guard lock(mutex);
             applied.emplace_back(generation, source.kind);
             return source.kind != ListenSource::Kind::Off;
@@ -39,6 +45,13 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
         return c;
     });
     ASSERT_TRUE(control) << control.error().message;
+    // A failed assertion must not leave the worker waiting, or its stop would never return.
+    std::shared_ptr<void> release(nullptr, [&](void*) {
+        try {
+            answer.set_value();
+        } catch (const std::future_error&) {
+        }
+    });
     handlers::HandlerContext ctx;
     controller::HandlerWorkers workers;
     workers.source = *control;
@@ -52,6 +65,7 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     ctx.audio.listen_source_ready = true;
     controller::poll_handler_followers(ctx.audio, workers, "default");
     EXPECT_FALSE(ctx.audio.listen_source_ready);
+    release.reset();
     ASSERT_TRUE(eventually([&] {
         controller::poll_handler_followers(ctx.audio, workers, "default");
         return ctx.audio.listen_source_ready;

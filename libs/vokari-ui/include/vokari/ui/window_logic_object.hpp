@@ -146,9 +146,9 @@ public:
         return static_cast<int>(window_logic::escape_target(window_logic::escape_state_from(state)));
     }
 
-    // The window's property is a list of reals: a list of ints read as a number in compiled QML.
-    Q_INVOKABLE QList<qreal> service_row_order() const {
-        QList<qreal> order;
+    // A list of variants: compiled QML reads a returned list of ints as a number.
+    Q_INVOKABLE QVariantList service_row_order() const {
+        QVariantList order;
         for (int i : window_logic::service_row_order()) order.append(i);
         return order;
     }
