@@ -303,6 +303,23 @@ TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
     EXPECT_EQ(text(prop("account_notice")), "已退出登录");
 }
 
+TEST_F(AccountHandlerTest, SignInOvertakenBySignOutIsGivenBack) {
+    handlers::send_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    peer.set_delay("/v1/auth/sms/verify", 500ms);
+    type_code("123456");
+    handlers::verify_sms_code(w(), flows);
+    handlers::sign_out(w(), flows, ctx.get());
+    // Until the verification's answer is in and every worker (a revocation too) has ended.
+    ASSERT_TRUE(pump_until([&] {
+        return peer.requests_to("/v1/auth/sms/verify").size() == 1 && !link->busy() && !client->session_snapshot();
+    }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(w().get_signed_in());
+    EXPECT_NE(text(prop("account_notice")), "登录成功");
+    for (const auto& p : shown) EXPECT_FALSE(p);
+}
+
 TEST_F(AccountHandlerTest, SignOutWithoutAClientOnlyResetsTheWindow) {
     auto offline = std::make_shared<handlers::AccountFlows>();
     offline->link = std::make_shared<controller::AccountLink>();
