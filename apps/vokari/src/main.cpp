@@ -32,6 +32,7 @@
 #include "controller/listen_source_control.hpp"
 #include "controller/meeting_language_control.hpp"
 #include "controller/registrations.hpp"
+#include "controller/handlers/account_handlers.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/startup_context.hpp"
 #include "controller/handlers/ui_font.hpp"
@@ -364,10 +365,13 @@ int main(int argc, char** argv) {
         w.set_account_name(profile ? QString::fromStdString(profile->user.display_name) : QStringLiteral("未登录"));
     };
     window.set_restoring_sign_in(true);
+    // Sign-out raises it, so start-up's sync and every account action drop what they started before.
+    const auto account_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
     controller::start_account_bootstrap(
         window.as_weak(), account_link,
         controller::AccountStartup{[] { return account::create_account_client(); },
-                                   [show_account](const ui::MainWindow& w, const account::Profile& p) { show_account(w, p); }});
+                                   [show_account](const ui::MainWindow& w, const account::Profile& p) { show_account(w, p); },
+                                   account_generation});
     if (!credentials_readable) {
         window.set_session_error_text(QStringLiteral("本机凭据文件无法读取；请先备份或修复，避免覆盖原有密钥"));
     }
@@ -458,6 +462,13 @@ int main(int argc, char** argv) {
             return l ? l->refresh(true) : true;
         };
         handlers::register_handlers(window, handler_context);
+        auto account_flows = std::make_shared<handlers::AccountFlows>();
+        account_flows->link = account_link;
+        account_flows->generation = account_generation;
+        account_flows->personal_key_mode = inputs.personal_mode;
+        account_flows->follow = account_timers.follow();
+        account_flows->apply_status = show_account;
+        handlers::register_account_handlers(window, account_flows, handler_context);
     }
     handlers::apply_ui_font(window);
 

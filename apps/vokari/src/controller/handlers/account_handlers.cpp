@@ -1,0 +1,550 @@
+#include "controller/handlers/account_handlers.hpp"
+
+#include <fmt/format.h>
+
+#include "account/client_ops.hpp"
+#include "controller/handlers/handlers.hpp"
+#include "controller/ui_worker.hpp"
+#include "vokari/engine/commands.hpp"
+
+namespace vokari::handlers {
+
+namespace {
+
+using account::AccountClient;
+using account::CancelReceiver;
+using account::Profile;
+using account::Task;
+using account::TextResult;
+using account::TextStatus;
+
+constexpr const char* kServiceUnavailable = "Vokari 服务不可用";
+constexpr const char* kWaitingForBrowser = "正在等待系统浏览器授权…";
+constexpr const char* kSignedIn = "登录成功";
+constexpr const char* kSignInCancelled = "登录已取消";
+constexpr const char* kInvalidPhone = "请输入有效的手机号";
+constexpr const char* kInvalidCode = "请输入 6 位数字验证码";
+constexpr const char* kCodeFirst = "请先获取验证码";
+constexpr const char* kSendingCode = "正在发送验证码…";
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string str(const QString& s) { return s.toStdString(); }
+
+std::string_view trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r\n\f\v");
+    return s.substr(first, last - first + 1);
+}
+
+// The worker holds the link's work mark while its request runs, so exit waits for nobody's teardown.
+template <class R>
+Task<R> holding(std::shared_ptr<void> work, Task<R> task) {
+    (void)work;
+    R result = co_await std::move(task);
+    co_return result;
+}
+
+Task<TextStatus> logout_job(AccountClient client) { co_return co_await account::logout(client); }
+Task<TextResult<Profile>> sync_job(AccountClient client) { co_return co_await account::sync_profile(client); }
+Task<TextResult<account::AuthCapabilities>> capabilities_job(AccountClient client) {
+    co_return co_await account::fetch_capabilities(client);
+}
+
+template <class R>
+std::function<R(std::string)> failed_with() {
+    return [](std::string text) { return R(account::Fail(text)); };
+}
+
+template <class R>
+void start_account_worker(const ui::MainWindow& w, AccountFlows& flows, Task<R> job,
+                          std::function<void(const ui::MainWindow&, R)> update) {
+    controller::start_worker<R>(w.as_weak(), holding<R>(flows.link->begin_work(), std::move(job)), failed_with<R>(),
+                                std::move(update));
+}
+
+// A sign-in that finished after it was cancelled or overtaken must not stay signed in.
+void revoke_sign_in(AccountFlows& flows, AccountClient client) {
+    controller::start_plain_worker(
+        [job = std::make_shared<Task<TextStatus>>(holding<TextStatus>(flows.link->begin_work(), logout_job(client)))] {
+            (void)controller::run_worker_job<TextStatus>(std::move(*job), failed_with<TextStatus>());
+        });
+}
+
+void apply_profile(const ui::MainWindow& w, AccountFlows& flows, const Profile& received) {
+    if (flows.apply_status) flows.apply_status(w, controller::profile_to_show(*flows.link, received));
+}
+
+// The shared contract of a sign-in result. Returns true when the sign-in took effect.
+bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, FlowSlot& slot,
+                   std::atomic<bool>& cancelled, std::uint64_t generation, const AccountClient& client,
+                   const TextResult<Profile>& outcome, const std::function<void(QString)>& show) {
+    (void)slot.take();
+    if (flows->generation->load() != generation) {
+        if (outcome) revoke_sign_in(*flows, client);
+        return false;
+    }
+    if (cancelled.exchange(false)) {
+        if (outcome) revoke_sign_in(*flows, client);
+        show(QString::fromUtf8(kSignInCancelled));
+        return false;
+    }
+    if (!outcome) {
+        show(qs(outcome.error()));
+        return false;
+    }
+    w.set_ready_to_start(false);
+    w.set_account_notice(QString::fromUtf8(kSignedIn));
+    apply_profile(w, *flows, *outcome);
+    return true;
+}
+
+QString code_sent_text(const account::SmsSendResponse& sent, bool binding) {
+    if (sent.delivery_unconfirmed()) {
+        return qs(fmt::format("发送状态未知；若已收到验证码可直接输入，否则 {} 秒后重试", sent.resend_after_seconds));
+    }
+    const auto minutes = sent.valid_minutes();
+    if (binding) return qs(fmt::format("绑定验证码已发送至 {}，{} 分钟内有效", sent.phone_masked, minutes));
+    return qs(fmt::format("验证码已发送至 {}，{} 分钟内有效", sent.phone_masked, minutes));
+}
+
+void show_code_sent(const ui::MainWindow& w, ChallengeSlot& challenge, const TextResult<account::SmsSendResponse>& sent,
+                    bool binding) {
+    if (!sent) {
+        w.set_phone_login_message(qs(sent.error()));
+        return;
+    }
+    challenge.set(sent->challenge_id);
+    w.set_sms_cooldown(static_cast<int>(sent->resend_wait_seconds()));
+    w.set_phone_login_message(code_sent_text(*sent, binding));
+}
+
+// The phone form's number, checked; none after showing why.
+std::optional<std::string> phone_from_form(const ui::MainWindow& w) {
+    auto phone = compose_phone_number(str(w.get_phone_country_code()), str(w.get_phone_number()));
+    if (!valid_phone_number(phone)) {
+        w.set_phone_login_message(QString::fromUtf8(kInvalidPhone));
+        return std::nullopt;
+    }
+    return phone;
+}
+
+// The stored challenge and the typed code, checked; none after showing why.
+std::optional<std::pair<std::string, std::string>> challenge_and_code(const ui::MainWindow& w, ChallengeSlot& slot) {
+    auto challenge = slot.get();
+    if (!challenge) {
+        w.set_phone_login_message(QString::fromUtf8(kCodeFirst));
+        return std::nullopt;
+    }
+    auto code = valid_sms_code(str(w.get_sms_code()));
+    if (!code) {
+        w.set_phone_login_message(QString::fromUtf8(kInvalidCode));
+        return std::nullopt;
+    }
+    return std::pair{std::move(*challenge), std::move(*code)};
+}
+
+// A link's result counts only for the current attempt; it then ends the flow, and applies while
+// the account it was started for is still signed in.
+bool link_result_applies(AccountFlows& flows, FlowSlot& slot, std::uint64_t attempt, std::uint64_t generation,
+                         const std::function<void()>& clear_busy) {
+    if (flows.bind_attempt.load() != attempt) return false;
+    (void)slot.take();
+    clear_busy();
+    return flows.generation->load() == generation;
+}
+
+void show_linked(const ui::MainWindow& w, AccountFlows& flows, const Profile& profile, const QString& notice) {
+    w.set_ready_to_start(false);
+    w.set_login_method(0);
+    w.set_account_notice(notice);
+    apply_profile(w, flows, profile);
+}
+
+bool linking_allowed(const ui::MainWindow& w) {
+    return !w.get_google_bind_pending() && !w.get_google_sign_in_pending() && !w.get_phone_login_busy() &&
+           w.get_signed_in();
+}
+
+}  // namespace
+
+account::CancelReceiver FlowSlot::begin() {
+    auto [sender, receiver] = account::make_cancel_cell(false);
+    std::optional<account::CancelSender> previous;
+    {
+        const std::lock_guard lock(mutex_);
+        previous = std::exchange(sender_, std::move(sender));
+    }
+    return receiver;  // `previous` drops here, outside the lock, cancelling its flow
+}
+
+std::optional<account::CancelSender> FlowSlot::take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(sender_, std::nullopt);
+}
+
+std::optional<std::string> ChallengeSlot::get() {
+    const std::lock_guard lock(mutex_);
+    return id_;
+}
+
+void ChallengeSlot::set(std::optional<std::string> id) {
+    const std::lock_guard lock(mutex_);
+    id_ = std::move(id);
+}
+
+std::string compose_phone_number(std::string_view country_code, std::string_view number) {
+    std::string cleaned;
+    for (char c : trim(number))
+        if (c != ' ' && c != '-') cleaned.push_back(c);
+    if (!cleaned.empty() && cleaned.front() == '+') return cleaned;
+    std::string code(trim(country_code));
+    if (code.empty()) code = "+86";
+    if (code.front() != '+') code.insert(code.begin(), '+');
+    return code + cleaned;
+}
+
+bool valid_phone_number(std::string_view phone) {
+    if (phone.size() < 9 || phone.size() > 16 || phone.front() != '+' || phone[1] == '0') return false;
+    for (char c : phone.substr(1))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::optional<std::string> valid_sms_code(std::string_view field) {
+    const auto code = trim(field);
+    if (code.size() != 6) return std::nullopt;
+    for (char c : code)
+        if (c < '0' || c > '9') return std::nullopt;
+    return std::string(code);
+}
+
+void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    auto client = flows->link->client();
+    if (!client) {
+        w.set_account_notice(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    // A second click must not open a second browser flow.
+    if (w.get_google_sign_in_pending()) return;
+    flows->google_sign_in_cancelled.store(false);
+    auto cancel = flows->google_sign_in.begin();
+    w.set_google_sign_in_pending(true);
+    w.set_account_notice(QString::fromUtf8(kWaitingForBrowser));
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<Profile>>(
+        w, *flows, account::google_sign_in_task(*client, std::move(cancel), flows->open_browser),
+        [flows, generation, client = *client](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            sw.set_google_sign_in_pending(false);
+            apply_sign_in(sw, flows, flows->google_sign_in, flows->google_sign_in_cancelled, generation, client, outcome,
+                          [&sw](QString text) { sw.set_account_notice(text); });
+        });
+}
+
+void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    if (!linking_allowed(w)) return;
+    auto client = flows->link->client();
+    if (!client) {
+        w.set_account_notice(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    const auto attempt = ++flows->bind_attempt;
+    auto cancel = flows->google_bind.begin();
+    w.set_google_bind_pending(true);
+    w.set_settings_page(3);
+    w.set_settings_visible(true);
+    w.set_login_method(1);
+    w.set_ready_to_start(true);
+    w.set_account_notice(QString::fromUtf8(kWaitingForBrowser));
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<Profile>>(
+        w, *flows, account::google_bind_task(*client, std::move(cancel), flows->open_browser),
+        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            if (!link_result_applies(*flows, flows->google_bind, attempt, generation,
+                                     [&sw] { sw.set_google_bind_pending(false); })) {
+                return;
+            }
+            if (!outcome) {
+                sw.set_account_notice(qs(outcome.error()));
+                return;
+            }
+            show_linked(sw, *flows, *outcome, QStringLiteral("已绑定 Google 账号"));
+        });
+}
+
+void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    if (w.get_phone_login_busy() || !w.get_sms_sign_in_available()) return;
+    auto client = flows->link->client();
+    if (!client) {
+        w.set_phone_login_message(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    auto phone = phone_from_form(w);
+    if (!phone) return;
+    auto cancel = flows->sms_sign_in.begin();
+    w.set_phone_login_busy(true);
+    w.set_phone_login_message(QString::fromUtf8(kSendingCode));
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<account::SmsSendResponse>>(
+        w, *flows, account::sms_send_code(*client, std::move(*phone), std::move(cancel)),
+        [flows, generation](const ui::MainWindow& sw, TextResult<account::SmsSendResponse> sent) {
+            (void)flows->sms_sign_in.take();
+            sw.set_phone_login_busy(false);
+            if (flows->generation->load() != generation) return;
+            show_code_sent(sw, flows->sms_challenge, sent, false);
+        });
+}
+
+void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    if (w.get_phone_login_busy() || !w.get_sms_sign_in_available()) return;
+    auto client = flows->link->client();
+    if (!client) {
+        w.set_phone_login_message(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    auto input = challenge_and_code(w, flows->sms_challenge);
+    if (!input) return;
+    flows->sms_sign_in_cancelled.store(false);
+    auto cancel = flows->sms_sign_in.begin();
+    w.set_phone_login_busy(true);
+    w.set_phone_login_message(QStringLiteral("正在验证…"));
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<Profile>>(
+        w, *flows, account::sms_verify(*client, std::move(input->first), std::move(input->second), std::move(cancel)),
+        [flows, generation, client = *client](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            sw.set_phone_login_busy(false);
+            const bool signed_in =
+                apply_sign_in(sw, flows, flows->sms_sign_in, flows->sms_sign_in_cancelled, generation, client, outcome,
+                              [&sw](QString text) { sw.set_phone_login_message(text); });
+            if (!signed_in) return;
+            flows->sms_challenge.set(std::nullopt);
+            sw.set_phone_login_message(QString());
+            // The typed code is spent; it has no business staying on the form.
+            sw.set_sms_code(QString());
+        });
+}
+
+void open_phone_bind(const ui::MainWindow& w, AccountFlows& flows) {
+    if (!linking_allowed(w)) return;
+    ++flows.bind_attempt;
+    w.set_settings_page(3);
+    w.set_settings_visible(true);
+    w.set_sms_code(QString());
+    w.set_phone_login_message(QString());
+    w.set_login_method(2);
+    w.set_ready_to_start(true);
+    w.invoke_load_sign_in_options();
+}
+
+void send_bind_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    if (w.get_phone_login_busy() || w.get_google_bind_pending() || !w.get_sms_sign_in_available()) return;
+    auto client = flows->link->client();
+    if (!client) {
+        w.set_phone_login_message(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    auto phone = phone_from_form(w);
+    if (!phone) return;
+    const auto attempt = ++flows->bind_attempt;
+    auto cancel = flows->phone_bind.begin();
+    w.set_phone_login_busy(true);
+    w.set_phone_login_message(QString::fromUtf8(kSendingCode));
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<account::SmsSendResponse>>(
+        w, *flows, account::bind_sms_send(*client, std::move(*phone), std::move(cancel)),
+        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<account::SmsSendResponse> sent) {
+            if (!link_result_applies(*flows, flows->phone_bind, attempt, generation,
+                                     [&sw] { sw.set_phone_login_busy(false); })) {
+                return;
+            }
+            show_code_sent(sw, flows->bind_challenge, sent, true);
+        });
+}
+
+void confirm_phone_bind(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    if (w.get_phone_login_busy() || w.get_google_bind_pending()) return;
+    auto client = flows->link->client();
+    if (!client) {
+        w.set_phone_login_message(QString::fromUtf8(kServiceUnavailable));
+        return;
+    }
+    auto input = challenge_and_code(w, flows->bind_challenge);
+    if (!input) return;
+    const auto attempt = ++flows->bind_attempt;
+    auto cancel = flows->phone_bind.begin();
+    w.set_phone_login_busy(true);
+    w.set_phone_login_message(QStringLiteral("正在绑定…"));
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<Profile>>(
+        w, *flows,
+        account::bind_sms_verify(*client, std::move(input->first), std::move(input->second), std::move(cancel)),
+        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            if (!link_result_applies(*flows, flows->phone_bind, attempt, generation,
+                                     [&sw] { sw.set_phone_login_busy(false); })) {
+                return;
+            }
+            if (!outcome) {
+                sw.set_phone_login_message(qs(outcome.error()));
+                return;
+            }
+            flows->bind_challenge.set(std::nullopt);
+            sw.set_phone_login_message(QString());
+            sw.set_sms_code(QString());
+            show_linked(sw, *flows, *outcome, QStringLiteral("已绑定手机号"));
+        });
+}
+
+void cancel_sign_in(AccountFlows& flows) {
+    flows.google_sign_in_cancelled.store(true);
+    flows.sms_sign_in_cancelled.store(true);
+    (void)flows.google_sign_in.take();
+    (void)flows.sms_sign_in.take();
+}
+
+void cancel_google_bind(const ui::MainWindow& w, AccountFlows& flows) {
+    ++flows.bind_attempt;
+    flows.bind_challenge.set(std::nullopt);
+    auto google = flows.google_bind.take();
+    auto phone = flows.phone_bind.take();
+    const bool any = google.has_value() || phone.has_value();
+    for (auto* sender : {&google, &phone})
+        if (*sender) (*sender)->store(true);
+    google.reset();
+    phone.reset();
+    w.set_google_bind_pending(false);
+    w.set_phone_login_busy(false);
+    if (any) w.set_account_notice(QStringLiteral("绑定已取消"));
+}
+
+void load_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    auto client = flows->link->client();
+    if (!client) return;
+    if (flows->check_update) flows->check_update(w, *client);
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<account::AuthCapabilities>>(
+        w, *flows, capabilities_job(*client),
+        [flows, generation](const ui::MainWindow& sw, TextResult<account::AuthCapabilities> caps) {
+            if (flows->generation->load() != generation || !caps) return;
+            sw.set_google_sign_in_available(caps->google);
+            sw.set_sms_sign_in_available(caps->sms);
+        });
+}
+
+void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, HandlerContext* ctx) {
+    w.invoke_cancel_audio_preparation();
+    flows->follow->pending.reset();
+    flows->follow->last_refresh.reset();
+    const auto generation = ++*flows->generation;
+    ++flows->bind_attempt;
+    flows->bind_challenge.set(std::nullopt);
+    (void)flows->google_bind.take();
+    (void)flows->phone_bind.take();
+    if (flows->clear_recharge_link) flows->clear_recharge_link();
+    // A meeting of the signed-out account ends with it, its record closed as on any stop.
+    if (ctx && w.get_session_active()) {
+        end_meeting_session(w, *ctx);
+    } else if (ctx && ctx->commands) {
+        ctx->commands->stop(engine::kSpeak);
+        ctx->commands->stop(engine::kListen);
+    }
+    w.set_session_active(false);
+    w.set_google_bind_pending(false);
+    w.set_phone_login_busy(false);
+    w.set_login_method(0);
+    w.set_ready_to_start(false);
+    w.set_bind_phone_number(QString());
+    if (w.get_venue_live()) w.invoke_stop_venue();
+    auto client = flows->link->client();
+    if (!client) return;
+    start_account_worker<TextStatus>(
+        w, *flows, logout_job(*client),
+        [flows, generation, client = *client](const ui::MainWindow& sw, TextStatus outcome) {
+            if (flows->generation->load() != generation) return;
+            ++*flows->generation;
+            if (!client.session_snapshot()) {
+                if (flows->apply_status) flows->apply_status(sw, std::nullopt);
+                if (outcome) {
+                    sw.set_account_notice(QStringLiteral("已退出登录"));
+                } else {
+                    sw.set_session_error_text(qs(outcome.error()));
+                }
+                return;
+            }
+            if (outcome) return;
+            sw.set_settings_page(3);
+            sw.set_settings_visible(true);
+            sw.set_account_notice(qs(outcome.error()));
+        });
+}
+
+void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    auto client = flows->link->client();
+    if (!client) {
+        w.set_account_notice(QStringLiteral("Vokari 服务端尚未配置"));
+        return;
+    }
+    w.set_account_notice(QStringLiteral("正在同步账户与账单…"));
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<Profile>>(
+        w, *flows, sync_job(*client), [flows, generation](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            if (flows->generation->load() != generation) return;
+            if (!outcome) {
+                sw.set_account_notice(qs(outcome.error()));
+                return;
+            }
+            apply_profile(sw, *flows, *outcome);
+            sw.set_account_notice(QString());
+        });
+}
+
+void refresh_account_profile(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
+    auto client = flows->link->client();
+    if (!client) return;
+    // One refresh at a time; the running one's result serves both.
+    if (flows->profile_refresh_busy.exchange(true)) return;
+    flows->follow->last_refresh = flows->now();
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<Profile>>(
+        w, *flows, sync_job(*client), [flows, generation](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            flows->profile_refresh_busy.store(false);
+            if (flows->generation->load() != generation) return;
+            if (!outcome) {
+                if (flows->personal_key_mode && flows->personal_key_mode->get()) {
+                    sw.set_personal_key_ready(false);
+                    sw.set_low_balance(false);
+                }
+                sw.set_start_blocker_text(QStringLiteral("账户校验失败，请重试"));
+                sw.set_account_notice(qs(outcome.error()));
+                return;
+            }
+            apply_profile(sw, *flows, *outcome);
+            sw.set_account_notice(QString());
+        });
+}
+
+void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<AccountFlows> flows,
+                               std::shared_ptr<HandlerContext> ctx) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    // Each handler does nothing once the window is gone.
+    auto with = [weak, flows](auto body) {
+        return [weak, flows, body] {
+            if (auto w = weak.upgrade()) body(*w, flows);
+        };
+    };
+    window.on_sign_in_with_google(with([](const ui::MainWindow& w, const auto& f) { sign_in_with_google(w, f); }));
+    window.on_bind_google(with([](const ui::MainWindow& w, const auto& f) { bind_google(w, f); }));
+    window.on_send_sms_code(with([](const ui::MainWindow& w, const auto& f) { send_sms_code(w, f); }));
+    window.on_verify_sms_code(with([](const ui::MainWindow& w, const auto& f) { verify_sms_code(w, f); }));
+    window.on_open_phone_bind(with([](const ui::MainWindow& w, const auto& f) { open_phone_bind(w, *f); }));
+    window.on_send_bind_sms_code(with([](const ui::MainWindow& w, const auto& f) { send_bind_sms_code(w, f); }));
+    window.on_confirm_phone_bind(with([](const ui::MainWindow& w, const auto& f) { confirm_phone_bind(w, f); }));
+    window.on_cancel_sign_in([flows] { cancel_sign_in(*flows); });
+    window.on_cancel_google_bind(with([](const ui::MainWindow& w, const auto& f) { cancel_google_bind(w, *f); }));
+    window.on_load_sign_in_options(with([](const ui::MainWindow& w, const auto& f) { load_sign_in_options(w, f); }));
+    window.on_sign_out(with([ctx](const ui::MainWindow& w, const auto& f) { sign_out(w, f, ctx.get()); }));
+    window.on_sync_account(with([](const ui::MainWindow& w, const auto& f) { sync_account(w, f); }));
+    window.on_refresh_account_profile(
+        with([](const ui::MainWindow& w, const auto& f) { refresh_account_profile(w, f); }));
+}
+
+}  // namespace vokari::handlers

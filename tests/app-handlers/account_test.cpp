@@ -1,0 +1,440 @@
+// The sign-in screen's handlers against the fake account service over real TLS: SMS and Google
+// sign-in, cancel, linking guards, sign-out and the profile refresh, read back from the window.
+#include "controller/handlers/account_handlers.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "handler_fixture.hpp"
+#include "vokari/peers/account_peer.hpp"
+
+namespace handler_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <class Done>
+bool pump_until(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class AccountHandlerTest : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        // The token store lives under these folders: a private one per test.
+        home = temp_folder("account-" + std::to_string(++counter));
+        ::setenv("APPDATA", (home / "appdata").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "keys").c_str(), 1);
+        account::AccountClientOptions options;
+        options.base_url = peer.base_url();
+        options.http.extra_roots_pem = {peers::AccountPeer::ca_pem()};
+        options.http.exchange_deadline = 20s;
+        auto made = account::AccountClient::create(std::move(options));
+        ASSERT_TRUE(made) << made.error();
+        client.emplace(std::move(made).value());
+        link->attach(*client);
+
+        flows->link = link;
+        flows->apply_status = [this](const ui::MainWindow& sw, const std::optional<account::Profile>& profile) {
+            shown.push_back(profile);
+            sw.set_signed_in(profile.has_value());
+        };
+        flows->open_browser = [this](const std::string& url) -> account::TextStatus {
+            browser.open(url);
+            return {};
+        };
+
+        w().set_signed_in(false);
+        w().set_sms_sign_in_available(true);
+        w().set_google_sign_in_pending(false);
+        w().set_google_bind_pending(false);
+        w().set_phone_login_busy(false);
+        w().set_phone_login_message(QString());
+        w().set_account_notice(QString());
+        w().set_sms_cooldown(0);
+        w().set_login_method(0);
+        w().set_ready_to_start(true);
+        w().window()->setProperty("phone_country_code", QStringLiteral("+86"));
+        w().window()->setProperty("phone_number", QStringLiteral("138 0000-1234"));
+        w().window()->setProperty("sms_code", QString());
+    }
+    void TearDown() override { std::filesystem::remove_all(home); }
+
+    void type_code(const char* code) const { w().window()->setProperty("sms_code", QString::fromUtf8(code)); }
+    bool wait_idle() const {
+        return pump_until([] { return !w().get_phone_login_busy() && !w().get_google_sign_in_pending(); });
+    }
+    void sign_in_by_sms() {
+        handlers::send_sms_code(w(), flows);
+        ASSERT_TRUE(wait_idle());
+        type_code("123456");
+        handlers::verify_sms_code(w(), flows);
+        ASSERT_TRUE(wait_idle());
+        ASSERT_TRUE(w().get_signed_in()) << text(prop("phone_login_message"));
+    }
+
+    inline static int counter = 0;
+    std::filesystem::path home;
+    peers::AccountPeer peer;
+    peers::FakeBrowser browser;
+    std::optional<account::AccountClient> client;
+    std::shared_ptr<controller::AccountLink> link = std::make_shared<controller::AccountLink>();
+    std::shared_ptr<handlers::AccountFlows> flows = std::make_shared<handlers::AccountFlows>();
+    std::vector<std::optional<account::Profile>> shown;
+};
+
+TEST(PhoneForm, NumbersAreComposedAndCheckedByteWise) {
+    struct Case {
+        const char* country;
+        const char* number;
+        const char* composed;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"86", " 138 0000-1234 ", "+8613800001234", true},
+        {"", "13800001234", "+8613800001234", true},
+        {"+1", "+44 7700 900123", "+447700900123", true},
+        {"+86", "+0123456789", "+0123456789", false},
+        {"", "+1234567", "+1234567", false},             // 7 digits
+        {"", "+12345678", "+12345678", true},            // 8 digits
+        {"", "+123456789012345", "+123456789012345", true},
+        {"", "+1234567890123456", "+1234567890123456", false},
+        {"86", "138.0000.1234", "+86138.0000.1234", false},
+        {"86", "138abc", "+86138abc", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.country) + " | " + c.number);
+        const auto phone = handlers::compose_phone_number(c.country, c.number);
+        EXPECT_EQ(phone, c.composed);
+        EXPECT_EQ(handlers::valid_phone_number(phone), c.valid);
+    }
+}
+
+TEST(PhoneForm, CodesAreSixAsciiDigits) {
+    EXPECT_EQ(handlers::valid_sms_code("  123456 "), "123456");
+    for (const char* bad : {"12345", "1234567", "12345a", "１２３４５６", ""}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(handlers::valid_sms_code(bad));
+    }
+}
+
+TEST_F(AccountHandlerTest, SmsSignInSendsWaitsAndSignsIn) {
+    w().set_sms_sign_in_available(false);
+    handlers::load_sign_in_options(w(), flows);
+    ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
+
+    handlers::send_sms_code(w(), flows);
+    EXPECT_TRUE(w().get_phone_login_busy());
+    EXPECT_EQ(text(prop("phone_login_message")), "正在发送验证码…");
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(text(prop("phone_login_message")), "验证码已发送至 +86*******1234，5 分钟内有效");
+    EXPECT_EQ(w().get_sms_cooldown(), 60);
+    const auto sent = peer.requests_to("/v1/auth/sms/send");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(nlohmann::json::parse(sent[0].body).value("phone", ""), "+8613800001234");
+
+    // A wrong code leaves the window signed out with the service's text.
+    type_code("654321");
+    handlers::verify_sms_code(w(), flows);
+    EXPECT_EQ(text(prop("phone_login_message")), "正在验证…");
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(text(prop("phone_login_message")), "INVALID_CODE: wrong code");
+    EXPECT_FALSE(w().get_signed_in());
+
+    handlers::send_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    type_code(" 123456 ");
+    handlers::verify_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    EXPECT_TRUE(w().get_signed_in());
+    EXPECT_EQ(text(prop("account_notice")), "登录成功");
+    EXPECT_TRUE(text(prop("phone_login_message")).empty());
+    EXPECT_TRUE(text(prop("sms_code")).empty());
+    EXPECT_FALSE(w().get_ready_to_start());
+    ASSERT_FALSE(shown.empty());
+    ASSERT_TRUE(shown.back());
+    EXPECT_TRUE(client->session_snapshot());
+
+    // The challenge was spent: verifying again asks for a new code.
+    type_code("123456");
+    handlers::verify_sms_code(w(), flows);
+    EXPECT_EQ(text(prop("phone_login_message")), "请先获取验证码");
+}
+
+TEST_F(AccountHandlerTest, FormRefusalsStartNothing) {
+    struct Case {
+        const char* name;
+        bool consent;
+        const char* number;
+        bool send;  // else verify
+        const char* code;
+        const char* message;  // nullptr: nothing changes at all
+    };
+    const Case cases[] = {
+        {"invalid number", true, "138.0000.1234", true, "", "请输入有效的手机号"},
+        {"no challenge yet", true, "13800001234", false, "123456", "请先获取验证码"},
+        {"send without the service's consent", false, "13800001234", true, "", nullptr},
+        {"verify without the service's consent", false, "13800001234", false, "123456", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_sms_sign_in_available(c.consent);
+        w().set_phone_login_message(QStringLiteral("before"));
+        w().window()->setProperty("phone_number", QString::fromUtf8(c.number));
+        type_code(c.code);
+        if (c.send) {
+            handlers::send_sms_code(w(), flows);
+        } else {
+            handlers::verify_sms_code(w(), flows);
+        }
+        EXPECT_FALSE(w().get_phone_login_busy());
+        EXPECT_EQ(text(prop("phone_login_message")), c.message ? c.message : "before");
+    }
+    EXPECT_TRUE(peer.requests().empty());
+}
+
+TEST_F(AccountHandlerTest, WrongCodeShapeIsRefusedBeforeTheService) {
+    handlers::send_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    for (const char* bad : {"12345", "1234567", "12345a", "１２３４５６"}) {
+        SCOPED_TRACE(bad);
+        type_code(bad);
+        handlers::verify_sms_code(w(), flows);
+        EXPECT_EQ(text(prop("phone_login_message")), "请输入 6 位数字验证码");
+        EXPECT_FALSE(w().get_phone_login_busy());
+    }
+    EXPECT_TRUE(peer.requests_to("/v1/auth/sms/verify").empty());
+}
+
+TEST_F(AccountHandlerTest, CancelledVerificationShowsCancelAndStaysSignedOut) {
+    handlers::send_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    peer.set_delay("/v1/auth/sms/verify", 1500ms);
+    type_code("123456");
+    handlers::verify_sms_code(w(), flows);
+    ASSERT_TRUE(w().get_phone_login_busy());
+    handlers::cancel_sign_in(*flows);
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(text(prop("phone_login_message")), "登录已取消");
+    EXPECT_FALSE(w().get_signed_in());
+    EXPECT_TRUE(shown.empty());
+    // Tokens that still arrived are given back, never kept.
+    if (client->session_snapshot()) {
+        EXPECT_TRUE(peer.wait_requests("/v1/auth/logout", 1));
+    }
+}
+
+TEST_F(AccountHandlerTest, CancelWhileIdleIsClearedByTheNextStart) {
+    handlers::cancel_sign_in(*flows);
+    EXPECT_TRUE(flows->sms_sign_in_cancelled.load());
+    sign_in_by_sms();
+    EXPECT_EQ(text(prop("account_notice")), "登录成功");
+}
+
+TEST_F(AccountHandlerTest, GoogleSignInCompletesThroughTheLoopbackCallbackOnce) {
+    handlers::sign_in_with_google(w(), flows);
+    EXPECT_TRUE(w().get_google_sign_in_pending());
+    EXPECT_EQ(text(prop("account_notice")), "正在等待系统浏览器授权…");
+    // A second click while the browser is open starts nothing.
+    handlers::sign_in_with_google(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    EXPECT_TRUE(w().get_signed_in());
+    EXPECT_EQ(text(prop("account_notice")), "登录成功");
+    EXPECT_EQ(peer.requests_to("/v1/auth/google/start").size(), 1u);
+    ASSERT_TRUE(browser.wait_done());
+    EXPECT_TRUE(browser.visit().error.empty()) << browser.visit().error;
+}
+
+TEST_F(AccountHandlerTest, CancelledGoogleSignInClearsPendingAndStaysSignedOut) {
+    // The browser never comes back: only the cancel can end the wait.
+    std::vector<std::string> opened;
+    flows->open_browser = [&opened](const std::string& url) -> account::TextStatus {
+        opened.push_back(url);
+        return {};
+    };
+    handlers::sign_in_with_google(w(), flows);
+    ASSERT_TRUE(w().get_google_sign_in_pending());
+    handlers::cancel_sign_in(*flows);
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(text(prop("account_notice")), "登录已取消");
+    EXPECT_FALSE(w().get_signed_in());
+    EXPECT_FALSE(flows->google_sign_in.take());
+    EXPECT_TRUE(peer.requests_to("/v1/auth/exchange").empty());
+}
+
+TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
+    sign_in_by_sms();
+    auto [speak_before, listen_before] = std::pair{generation(engine::kSpeak), generation(engine::kListen)};
+    w().set_session_active(true);
+    w().set_login_method(2);
+    w().set_ready_to_start(true);
+    w().set_bind_phone_number(QStringLiteral("+86138"));
+    flows->follow->last_refresh = std::chrono::steady_clock::now();
+
+    // A sync started before the sign-out must not bring the account back.
+    peer.set_delay("/v1/me", 800ms);
+    handlers::sync_account(w(), flows);
+    EXPECT_EQ(text(prop("account_notice")), "正在同步账户与账单…");
+    handlers::sign_out(w(), flows, ctx.get());
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(prop("login_method").toInt(), 0);
+    EXPECT_FALSE(w().get_ready_to_start());
+    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    EXPECT_FALSE(flows->follow->last_refresh);
+    EXPECT_GT(generation(engine::kSpeak), speak_before);
+    EXPECT_GT(generation(engine::kListen), listen_before);
+
+    ASSERT_TRUE(pump_until([this] { return prop("account_notice") == QStringLiteral("已退出登录"); }));
+    EXPECT_FALSE(w().get_signed_in());
+    EXPECT_FALSE(client->session_snapshot());
+    EXPECT_EQ(peer.requests_to("/v1/auth/logout").size(), 1u);
+    // Let the sync's late answer arrive: the window stays signed out, the notice unchanged.
+    const auto deadline = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(w().get_signed_in());
+    EXPECT_EQ(text(prop("account_notice")), "已退出登录");
+}
+
+TEST_F(AccountHandlerTest, SignInOvertakenBySignOutIsGivenBack) {
+    handlers::send_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    peer.set_delay("/v1/auth/sms/verify", 500ms);
+    type_code("123456");
+    handlers::verify_sms_code(w(), flows);
+    handlers::sign_out(w(), flows, ctx.get());
+    // Until the verification's answer is in and every worker (a revocation too) has ended.
+    ASSERT_TRUE(pump_until([&] {
+        return peer.requests_to("/v1/auth/sms/verify").size() == 1 && !link->busy() && !client->session_snapshot();
+    }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_FALSE(w().get_signed_in());
+    EXPECT_NE(text(prop("account_notice")), "登录成功");
+    for (const auto& p : shown) EXPECT_FALSE(p);
+}
+
+TEST_F(AccountHandlerTest, SignOutWithoutAClientOnlyResetsTheWindow) {
+    auto offline = std::make_shared<handlers::AccountFlows>();
+    offline->link = std::make_shared<controller::AccountLink>();
+    w().set_phone_login_busy(true);
+    w().set_google_bind_pending(true);
+    handlers::sign_out(w(), offline, nullptr);
+    EXPECT_FALSE(w().get_phone_login_busy());
+    EXPECT_FALSE(w().get_google_bind_pending());
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(text(prop("account_notice")).empty());
+}
+
+TEST_F(AccountHandlerTest, LinkingNeedsASignedInIdleWindow) {
+    struct Case {
+        const char* name;
+        bool signed_in;
+        bool phone_busy;
+    };
+    for (const Case c : {Case{"signed out", false, false}, Case{"phone flow running", true, true}}) {
+        SCOPED_TRACE(c.name);
+        w().set_signed_in(c.signed_in);
+        w().set_phone_login_busy(c.phone_busy);
+        w().set_settings_visible(false);
+        handlers::bind_google(w(), flows);
+        handlers::open_phone_bind(w(), *flows);
+        EXPECT_FALSE(w().get_google_bind_pending());
+        EXPECT_FALSE(w().get_settings_visible());
+        EXPECT_EQ(prop("login_method").toInt(), 0);
+        EXPECT_TRUE(text(prop("account_notice")).empty());
+    }
+    EXPECT_TRUE(browser.visit().opened.empty());
+}
+
+TEST_F(AccountHandlerTest, CancelledLinkIgnoresItsLateSuccess) {
+    sign_in_by_sms();
+    w().set_account_notice(QString());
+    handlers::open_phone_bind(w(), *flows);
+    EXPECT_EQ(prop("login_method").toInt(), 2);
+    EXPECT_TRUE(w().get_settings_visible());
+    handlers::send_bind_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(text(prop("phone_login_message")), "绑定验证码已发送至 +86*******1234，5 分钟内有效");
+
+    peer.set_delay("/v1/auth/bind/sms/verify", 800ms);
+    type_code("123456");
+    handlers::confirm_phone_bind(w(), flows);
+    EXPECT_EQ(text(prop("phone_login_message")), "正在绑定…");
+    handlers::cancel_google_bind(w(), *flows);
+    EXPECT_FALSE(w().get_phone_login_busy());
+    EXPECT_EQ(text(prop("account_notice")), "绑定已取消");
+    const auto deadline = std::chrono::steady_clock::now() + 1500ms;
+    while (std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(text(prop("account_notice")), "绑定已取消");
+    EXPECT_EQ(prop("login_method").toInt(), 2);
+
+    // Cancelling with nothing running says nothing.
+    w().set_account_notice(QString());
+    handlers::cancel_google_bind(w(), *flows);
+    EXPECT_TRUE(text(prop("account_notice")).empty());
+}
+
+TEST_F(AccountHandlerTest, GoogleLinkOpensTheAccountPageAndEndsLinked) {
+    sign_in_by_sms();
+    w().set_settings_visible(false);
+    handlers::bind_google(w(), flows);
+    EXPECT_TRUE(w().get_google_bind_pending());
+    EXPECT_TRUE(w().get_settings_visible());
+    EXPECT_EQ(prop("settings_page").toInt(), 3);
+    EXPECT_EQ(prop("login_method").toInt(), 1);
+    // A phone link cannot start over a running Google link.
+    handlers::open_phone_bind(w(), *flows);
+    EXPECT_EQ(prop("login_method").toInt(), 1);
+    ASSERT_TRUE(pump_until([] { return !w().get_google_bind_pending(); }));
+    EXPECT_EQ(text(prop("account_notice")), "已绑定 Google 账号");
+    EXPECT_EQ(prop("login_method").toInt(), 0);
+    ASSERT_TRUE(shown.back());
+    const auto& methods = shown.back()->user.login_methods;
+    EXPECT_NE(std::find(methods.begin(), methods.end(), "google"), methods.end());
+}
+
+TEST_F(AccountHandlerTest, PhoneLinkConfirmsWithoutTheSignInConsent) {
+    sign_in_by_sms();
+    handlers::open_phone_bind(w(), *flows);
+    handlers::send_bind_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    w().set_sms_sign_in_available(false);
+    type_code("123456");
+    handlers::confirm_phone_bind(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(text(prop("account_notice")), "已绑定手机号");
+    EXPECT_EQ(prop("login_method").toInt(), 0);
+    EXPECT_FALSE(w().get_ready_to_start());
+}
+
+TEST_F(AccountHandlerTest, ProfileRefreshRunsOneAtATime) {
+    sign_in_by_sms();
+    const auto before = peer.requests_to("/v1/me").size();
+    peer.set_delay("/v1/me", 300ms);
+    handlers::refresh_account_profile(w(), flows);
+    handlers::refresh_account_profile(w(), flows);
+    ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
+    EXPECT_EQ(peer.requests_to("/v1/me").size(), before + 1);
+    handlers::refresh_account_profile(w(), flows);
+    ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
+    EXPECT_EQ(peer.requests_to("/v1/me").size(), before + 2);
+    EXPECT_TRUE(w().get_signed_in());
+
+    // A failed refresh blocks the start with its own text.
+    w().set_start_blocker_text(QString());
+    peer.script("/v1/me", {500, {}, R"({"code":"INTERNAL","message":"down"})"});
+    handlers::refresh_account_profile(w(), flows);
+    ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
+    EXPECT_EQ(text(prop("start_blocker_text")), "账户校验失败，请重试");
+    EXPECT_EQ(text(prop("account_notice")), "INTERNAL: down");
+}
+
+}  // namespace
+}  // namespace handler_test
