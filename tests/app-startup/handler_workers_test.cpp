@@ -1,6 +1,7 @@
 // The handlers driving the program's real workers: a listen-source request reaches the
 // source-control thread, readiness comes from the newest request only, and the device lists the
 // catalogue brings replace the handlers' lists while the handlers' choices flow back.
+#include "eventually.hpp"
 #include "controller/handler_workers.hpp"
 #include "controller/handlers/audio_controls.hpp"
 
@@ -18,15 +19,7 @@ using namespace std::chrono_literals;
 using devices::DeviceChoice;
 using devices::ListenSource;
 
-template <class F>
-bool eventually(F f) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (f()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return f();
-}
+using test::eventually;
 
 TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMakesItReady) {
     std::mutex mutex;

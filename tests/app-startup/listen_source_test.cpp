@@ -1,5 +1,6 @@
 // The source-control thread: only the current selection is applied, the newest request wins,
 // and each change of state is published once.
+#include "eventually.hpp"
 #include "controller/listen_source_control.hpp"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,7 @@ using namespace vokari;
 using namespace std::chrono_literals;
 using devices::ListenSource;
 
-// Waits (generously) for a condition another thread makes true.
-template <class F>
-bool eventually(F f) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (f()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return f();
-}
+using test::eventually;
 
 struct Recorder {
     std::mutex mutex;

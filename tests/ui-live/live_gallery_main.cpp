@@ -1,21 +1,11 @@
 // Renders the live screens through the window's facade, in both themes and both interface languages,
 // for people to look at: the idle workspace, a running session with captions of both sides, the
 // empty history and a failed session with its notice. Run it under Xvfb.
-#include "vokari/ui/main_window.hpp"
-#include "vokari/ui/runtime_text_bridge.hpp"
-#include "vokari/ui/theme.hpp"
-
-#include <QCommandLineParser>
-#include <QDir>
-#include <QEventLoop>
-#include <QGuiApplication>
 #include <QQuickWindow>
-#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <cstdio>
-#include <functional>
-#include <vector>
+#include "gallery.hpp"
+#include "vokari/ui/runtime_text_bridge.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -23,13 +13,8 @@ namespace {
 
 using vokari::ui::CaptionRow;
 using vokari::ui::MainWindow;
+namespace gallery = vokari::ui::gallery;
 using vokari::ui::SessionListRow;
-
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void idle(const MainWindow& w) {
     w.set_session_mode(vokari::ui::SessionMode::Meeting);
@@ -65,79 +50,51 @@ void running(const MainWindow& w, bool english) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir"),
-                      QStringLiteral("ui-live-screenshots")});
-    parser.process(app);
-    QDir out(parser.value(QStringLiteral("out")));
-    if (!out.mkpath(QStringLiteral("."))) return 1;
+    return gallery::run(argc, argv, QStringLiteral("live"), 400, [](const MainWindow& w) {
+        w.window()->resize(1280, 880);
+        w.window()->show();
+        w.set_startup_state_loaded(true);
+        w.set_signed_in(true);
+        w.set_account_name(QStringLiteral("Lin Chen"));
+        w.set_recent_session_rows({{QStringLiteral("今天"), QStringLiteral("s1"), QString(), QStringLiteral("周会"), true},
+                                   {QStringLiteral("昨天"), QStringLiteral("s2"), QString(), QStringLiteral("Design review"), true}});
 
-    auto made = MainWindow::create();
-    if (!made) {
-        std::fprintf(stderr, "window: %s\n", made.error().message.c_str());
-        return 1;
-    }
-    const MainWindow& w = *made;
-    w.window()->resize(1280, 880);
-    w.window()->show();
-    w.set_startup_state_loaded(true);
-    w.set_signed_in(true);
-    w.set_account_name(QStringLiteral("Lin Chen"));
-    w.set_recent_session_rows({{QStringLiteral("今天"), QStringLiteral("s1"), QString(), QStringLiteral("周会"), true},
-                               {QStringLiteral("昨天"), QStringLiteral("s2"), QString(), QStringLiteral("Design review"), true}});
-
-    const std::vector<std::pair<QString, std::function<void(bool)>>> scenes = {
-        {QStringLiteral("workspace"), [&](bool) { idle(w); }},
-        {QStringLiteral("session"), [&](bool english) { running(w, english); }},
-        {QStringLiteral("connecting"), [&](bool) {
-             idle(w);
-             w.set_session_active(true);
-             w.set_session_status_text(QStringLiteral("正在连接"));
-         }},
-        {QStringLiteral("failed"), [&](bool english) {
-             running(w, english);
-             w.set_session_active(false);
-             w.set_session_status_text(QStringLiteral("连接失败"));
-             w.set_session_error_text(QStringLiteral("401 invalid key sk-test1234567890abcdef"));
-         }},
-        {QStringLiteral("venue"), [&](bool english) {
-             idle(w);
-             w.set_session_mode(vokari::ui::SessionMode::Venue);
-             w.set_venue_live(true);
-             w.set_venue_session_active(true);
-             w.set_venue_state(2);
-             w.set_venue_elapsed_text(QStringLiteral("41:05"));
-             w.set_venue_text_c(english ? QStringLiteral("Keynote") : QStringLiteral("主题演讲"));
-             w.set_venue_text_e(QStringLiteral("EN"));
-             w.set_venue_text_g(QStringLiteral("ZH"));
-             w.set_venue_model_a({QStringLiteral("14:00:05"), QStringLiteral("14:00:17")});
-             w.set_venue_caption_rows({
-                 {QStringLiteral("Welcome to the annual developer conference."), QStringLiteral("欢迎来到年度开发者大会。"), false},
-                 {QStringLiteral("Today we will talk about real-time translation."), QString(), false},
-             });
-         }},
-        {QStringLiteral("history"), [&](bool) {
-             idle(w);
-             w.set_session_mode(vokari::ui::SessionMode::Archive);
-         }},
-    };
-    int written = 0;
-    for (const auto& [scene, apply] : scenes) {
-        for (bool dark : {false, true}) {
-            for (bool english : {false, true}) {
-                w.global_theme().set_dark_mode(dark);
-                w.set_english_ui(english);
-                apply(english);
-                settle(400);
-                const QString name = QStringLiteral("live-%1-%2-%3.png")
-                                         .arg(scene, dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                              english ? QStringLiteral("en") : QStringLiteral("zh"));
-                if (!w.window()->grabWindow().save(out.filePath(name))) return 1;
-                ++written;
-            }
-        }
-    }
-    std::printf("%d pictures in %s\n", written, qPrintable(out.absolutePath()));
-    return 0;
+        return std::vector<gallery::Scene>{
+            {QStringLiteral("workspace"), [&w] { idle(w); }},
+            {QStringLiteral("session"), [&w] { running(w, w.window()->property("english_ui").toBool()); }},
+            {QStringLiteral("connecting"), [&w] {
+                 idle(w);
+                 w.set_session_active(true);
+                 w.set_session_status_text(QStringLiteral("正在连接"));
+             }},
+            {QStringLiteral("failed"), [&w] {
+                 const bool english = w.window()->property("english_ui").toBool();
+                 running(w, english);
+                 w.set_session_active(false);
+                 w.set_session_status_text(QStringLiteral("连接失败"));
+                 w.set_session_error_text(QStringLiteral("401 invalid key sk-test1234567890abcdef"));
+             }},
+            {QStringLiteral("venue"), [&w] {
+                 const bool english = w.window()->property("english_ui").toBool();
+                 idle(w);
+                 w.set_session_mode(vokari::ui::SessionMode::Venue);
+                 w.set_venue_live(true);
+                 w.set_venue_session_active(true);
+                 w.set_venue_state(2);
+                 w.set_venue_elapsed_text(QStringLiteral("41:05"));
+                 w.set_venue_text_c(english ? QStringLiteral("Keynote") : QStringLiteral("主题演讲"));
+                 w.set_venue_text_e(QStringLiteral("EN"));
+                 w.set_venue_text_g(QStringLiteral("ZH"));
+                 w.set_venue_model_a({QStringLiteral("14:00:05"), QStringLiteral("14:00:17")});
+                 w.set_venue_caption_rows({
+                     {QStringLiteral("Welcome to the annual developer conference."), QStringLiteral("欢迎来到年度开发者大会。"), false},
+                     {QStringLiteral("Today we will talk about real-time translation."), QString(), false},
+                 });
+             }},
+            {QStringLiteral("history"), [&w] {
+                 idle(w);
+                 w.set_session_mode(vokari::ui::SessionMode::Archive);
+             }},
+        };
+    });
 }
