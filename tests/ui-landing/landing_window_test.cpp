@@ -1,64 +1,21 @@
 // The landing screen on the window made through its facade: its actions reach the application's
 // handlers with the right arguments.
-#include "vokari/ui/main_window.hpp"
-
-#include <QCoreApplication>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <optional>
 #include <vector>
+
+#include "window_test.hpp"
 
 namespace vokari::ui {
 namespace {
 
-const bool offscreen = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-}();
-
-class LandingWindowTest : public ::testing::Test {
+class LandingWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        auto made = MainWindow::create();
-        ASSERT_TRUE(made.has_value()) << made.error().message;
-        window_.emplace(std::move(made).value());
-        window_->window()->resize(1280, 800);
-        window_->window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->window()));
+        open(QSize(1280, 800), [](const MainWindow&) {});
         win().set_sms_sign_in_available(true);
         win().set_startup_state_loaded(true);
         win().set_signed_in(false);
         settle();
     }
-    void TearDown() override { window_.reset(); }
-    const MainWindow& win() const { return *window_; }
-    static QQuickItem* find_in(QQuickItem* item, const QString& name) {
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = find_in(child, name)) return found;
-        return nullptr;
-    }
-    QQuickItem* find(const char* name) const {
-        return find_in(window_->window()->contentItem(), QString::fromLatin1(name));
-    }
-    void settle() const {
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(10);
-        }
-    }
-    void click(const char* name) const {
-        QQuickItem* item = find(name);
-        ASSERT_NE(item, nullptr) << name;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window_->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        settle();
-    }
-    std::optional<MainWindow> window_;
 };
 
 // The switch flips the window's language first and then tells the application the new value.

@@ -1,56 +1,17 @@
 // The live screens on the window made through its facade, as the application drives them.
-#include "vokari/ui/main_window.hpp"
-#include "vokari/ui/reaction_queue.hpp"
-
-#include <QCoreApplication>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
-
-#include <gtest/gtest.h>
-
-#include <optional>
+#include "window_test.hpp"
 
 namespace vokari::ui {
 namespace {
 
-const bool offscreen = [] {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return true;
-}();
-
-class LiveWindowTest : public ::testing::Test {
+class LiveWindowTest : public test::WindowTest {
 protected:
     void SetUp() override {
-        auto made = MainWindow::create();
-        ASSERT_TRUE(made.has_value()) << made.error().message;
-        window_.emplace(std::move(made).value());
-        win().set_startup_state_loaded(true);
-        win().set_signed_in(true);
-        window_->window()->resize(1280, 880);
-        window_->window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_->window()));
+        open(QSize(1280, 880), [](const MainWindow& w) {
+            w.set_startup_state_loaded(true);
+            w.set_signed_in(true);
+        });
     }
-    void TearDown() override { window_.reset(); }
-    const MainWindow& win() const { return *window_; }
-    // Searches the visual tree: items made by loaders and repeaters hang there.
-    static QQuickItem* find_in(QQuickItem* item, const QString& name) {
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = find_in(child, name)) return found;
-        return nullptr;
-    }
-    QQuickItem* find(const char* name) const {
-        return find_in(window_->window()->contentItem(), QString::fromLatin1(name));
-    }
-    void settle() const {
-        win().reactions().settle();
-        for (int i = 0; i < 5; ++i) {
-            QCoreApplication::processEvents();
-            QTest::qWait(10);
-        }
-    }
-    std::optional<MainWindow> window_;
 };
 
 std::vector<CaptionRow> many_rows(int n) {
