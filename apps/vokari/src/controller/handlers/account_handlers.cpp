@@ -5,6 +5,7 @@
 #include "account/client_ops.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "controller/ui_worker.hpp"
+#include "vokari/core/utf8.hpp"
 #include "vokari/engine/commands.hpp"
 
 namespace vokari::handlers {
@@ -29,13 +30,6 @@ constexpr const char* kSendingCode = "正在发送验证码…";
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string str(const QString& s) { return s.toStdString(); }
-
-std::string_view trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r\n\f\v");
-    return s.substr(first, last - first + 1);
-}
 
 // The worker holds the link's work mark while its request runs, so exit waits for nobody's teardown.
 template <class R>
@@ -195,10 +189,10 @@ void ChallengeSlot::set(std::optional<std::string> id) {
 
 std::string compose_phone_number(std::string_view country_code, std::string_view number) {
     std::string cleaned;
-    for (char c : trim(number))
+    for (char c : utf8::trim_white_space(number))
         if (c != ' ' && c != '-') cleaned.push_back(c);
     if (!cleaned.empty() && cleaned.front() == '+') return cleaned;
-    std::string code(trim(country_code));
+    std::string code(utf8::trim_white_space(country_code));
     if (code.empty()) code = "+86";
     if (code.front() != '+') code.insert(code.begin(), '+');
     return code + cleaned;
@@ -212,7 +206,7 @@ bool valid_phone_number(std::string_view phone) {
 }
 
 std::optional<std::string> valid_sms_code(std::string_view field) {
-    const auto code = trim(field);
+    const auto code = utf8::trim_white_space(field);
     if (code.size() != 6) return std::nullopt;
     for (char c : code)
         if (c < '0' || c > '9') return std::nullopt;
