@@ -183,9 +183,13 @@ Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::acq
 
 engine::Task<std::optional<std::string>> ManagedAccount::admit_start(engine::AccountIdentity identity, bool personal,
                                                                      engine::ProviderKind kind, bool key_present) {
-    auto admitted = co_await account::admit_start(client_, AccountIdentity{identity.user_id, identity.session_generation},
-                                                  personal, static_cast<std::uint8_t>(kind), key_present, nullptr,
-                                                  nullptr, std::chrono::steady_clock::now());
+    // Named locals: GCC 12 frees temporaries handed to a coroutine inside co_await twice.
+    AccountIdentity account_identity{identity.user_id, identity.session_generation};
+    std::shared_ptr<StartPrefetch> no_prefetch;
+    std::shared_ptr<std::atomic<bool>> never_closed;
+    const auto started = std::chrono::steady_clock::now();
+    auto admitted = co_await account::admit_start(client_, account_identity, personal, static_cast<std::uint8_t>(kind),
+                                                  key_present, no_prefetch, never_closed, started);
     if (!admitted) co_return admitted.error();
     co_return std::nullopt;
 }
