@@ -193,6 +193,34 @@ TEST_F(MainWindowTest, SecondRegistrationReplacesTheFirst) {
     win().invoke_finish_archive_session();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
+
+// Once single handlers are required, a second registration (by any name of the callback, or an
+// empty one) keeps the first handler and is reported; without a listener it stops the program.
+TEST_F(MainWindowTest, RequiredSingleHandlersRefuseASecondRegistration) {
+    std::vector<std::string> duplicates;
+    int coach = 0, other = 0;
+    win().on_finish_configuration_coach([&] { ++coach; });  // alias of finish_setup_tips
+    win().require_single_handlers([&](const char* name) { duplicates.emplace_back(name); });
+    win().on_copy_text([&](const QString&) { ++other; });
+    EXPECT_TRUE(win().has_handler("copy_text"));
+    EXPECT_TRUE(win().has_handler("finish_setup_tips"));
+    EXPECT_FALSE(win().has_handler("finish_configuration_coach")) << "aliases are not table names";
+    EXPECT_FALSE(win().has_handler("sync_account"));
+    EXPECT_FALSE(win().has_handler("no_such_callback"));
+
+    win().on_finish_setup_tips([&] { other += 10; });
+    win().on_copy_text([&](const QString&) { other += 100; });
+    win().on_copy_text({});
+    EXPECT_EQ(duplicates, (std::vector<std::string>{"finish_setup_tips", "copy_text", "copy_text"}));
+    win().invoke_finish_setup_tips();
+    win().invoke_copy_text(QStringLiteral("x"));
+    EXPECT_EQ(coach, 1);
+    EXPECT_EQ(other, 1);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    win().require_single_handlers();
+    EXPECT_DEATH(win().on_copy_text([](const QString&) {}), "copy_text has a handler already");
+}
 }
 
 TEST_F(MainWindowTest, FiringFromInsideItsOwnHandlerDoesNothing) {

@@ -147,6 +147,18 @@ ReactionQueue& MainWindow::reactions() const {
     return core_->reactions();
 }
 
+void MainWindow::require_single_handlers(std::function<void(const char* callback)> on_duplicate) const {
+    core_->require_single_handlers(std::move(on_duplicate));
+}
+
+bool MainWindow::has_handler(std::string_view callback) const {
+    const auto& table = detail::interface_callbacks();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        if (callback == table[i].name) return core_->has_handler(int(i));
+    }
+    return false;
+}
+
 std::optional<MainWindow> MainWindowWeak::upgrade() const {
     // The thread is tested at every call, before the window is touched at all.
     if (std::this_thread::get_id() != owner_) return std::nullopt;

@@ -99,7 +99,20 @@ void WindowCore::set_handler(int index, Handler handler) {
     if (slot.running) {
         qFatal("A handler of %s was registered from inside its own handler", interface_callbacks()[size_t(index)].name);
     }
+    if (single_handlers_ && slot.registered) {
+        // A second registration would silently replace the first handler: a wiring fault.
+        const char* name = interface_callbacks()[size_t(index)].name;
+        if (!on_duplicate_) qFatal("VOKARI_UI the callback %s has a handler already", name);
+        on_duplicate_(name);
+        return;
+    }
+    slot.registered = true;
     slot.handler = std::move(handler);
+}
+
+void WindowCore::require_single_handlers(std::function<void(const char* callback)> on_duplicate) {
+    single_handlers_ = true;
+    on_duplicate_ = std::move(on_duplicate);
 }
 
 void WindowCore::fire(int index, const QVariantList& args) {

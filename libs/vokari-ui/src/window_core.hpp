@@ -122,8 +122,12 @@ public:
     // from here changes nothing.
     void write(int index, const QVariant& value);
 
-    // Callback `index` of the table.
+    // Callback `index` of the table. Once single handlers are required, a callback that has had a
+    // handler keeps it: a second registration is reported and ignored.
     void set_handler(int index, Handler handler);
+    void require_single_handlers(std::function<void(const char* callback)> on_duplicate);
+    // Whether callback `index` has a handler now.
+    bool has_handler(int index) const { return bool(slots_[size_t(index)].handler); }
     // Runs the handler; nothing without one, nothing while it is already running.
     void fire(int index, const QVariantList& args);
 
@@ -134,6 +138,7 @@ private:
     struct Slot {
         Handler handler;
         bool running = false;
+        bool registered = false;
     };
 
     std::unique_ptr<QQmlEngine> engine_;
@@ -141,6 +146,8 @@ private:
     std::vector<QQmlProperty> properties_;
     std::vector<bool> written_;
     std::vector<Slot> slots_;
+    bool single_handlers_ = false;
+    std::function<void(const char* callback)> on_duplicate_;
     std::unique_ptr<ReactionQueue> reactions_;
 };
 

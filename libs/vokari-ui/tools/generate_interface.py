@@ -81,6 +81,9 @@ class Callback:
     app_fires: bool
     doc: str
     origin: str
+    # The screen that will fire the callback, while that screen is not built yet: the program
+    # registers no handler for it until then.
+    unbuilt_screen: str | None = None
 
 
 @dataclass
@@ -158,10 +161,15 @@ def read_table(paths: list[Path]) -> Table:
                 claim(a, f"alias of {prop.name}", origin)
             table.properties.append(prop)
         for c in data.get("callback", []):
+            unknown = set(c) - {"name", "args", "returns", "aliases", "app_fires", "doc", "unbuilt_screen"}
+            if unknown:
+                raise TableError(f"{origin}: callback {c.get('name')}: unknown keys {sorted(unknown)}")
             cb = Callback(c["name"], [(a[0], a[1]) for a in c.get("args", [])], c.get("returns", "void"),
-                          list(c.get("aliases", [])), bool(c.get("app_fires", False)), c.get("doc", ""), origin)
+                          list(c.get("aliases", [])), bool(c.get("app_fires", False)), c.get("doc", ""), origin,
+                          c.get("unbuilt_screen"))
             if cb.returns != "void":
                 raise TableError(f"{origin}: callback {cb.name}: only void callbacks are supported")
+            check_unbuilt_screen(cb)
             claim(cb.name, "callback", origin)
             for a in cb.aliases:
                 claim(a, f"alias of {cb.name}", origin)
@@ -186,6 +194,16 @@ def read_table(paths: list[Path]) -> Table:
             check_type(table, t, f"row {row.name}")
     check_facade_names(table)
     return table
+
+
+def check_unbuilt_screen(cb: Callback) -> None:
+    # The mark names the screen in plain words ("voice library"), as the registry test reports it.
+    if cb.unbuilt_screen is None:
+        return
+    screen = cb.unbuilt_screen
+    if not isinstance(screen, str) or not re.fullmatch(r"[a-z][a-z ]*[a-z]", screen):
+        raise TableError(f"{cb.origin}: callback {cb.name}: unbuilt_screen must name a screen in lower-case words, "
+                         f"not {screen!r}")
 
 
 def check_type(table: Table, t: str, where: str) -> None:
@@ -587,7 +605,8 @@ def write_json(table: Table, path: Path) -> None:
     data = {
         "properties": [{"name": p.name, "type": p.type, "dir": p.dir, "start": p.start, "start_tr": p.start_tr,
                         "bind": p.bind, "aliases": p.aliases, "origin": p.origin} for p in table.properties],
-        "callbacks": [{"name": c.name, "args": c.args, "aliases": c.aliases} for c in table.callbacks],
+        "callbacks": [{"name": c.name, "args": c.args, "aliases": c.aliases, "app_fires": c.app_fires,
+                       "unbuilt_screen": c.unbuilt_screen} for c in table.callbacks],
         "enums": {e.name: dict(e.values) for e in table.enums.values()},
     }
     path.write_text(json.dumps(data, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")

@@ -5,7 +5,8 @@
 // it. Its accessors, handler registrations and invokers come from the interface table:
 //   get_<property>, set_<property>        read and write a public property (set replaces a
 //                                         start binding for good; an equal write is invisible)
-//   on_<callback>(handler)                registers the one handler of a callback (replacing any)
+//   on_<callback>(handler)                registers the one handler of a callback (replacing any,
+//                                         until require_single_handlers)
 //   invoke_<callback>(args...)            fires a callback as the screens do
 //   invoke_<function>(args...)            runs one of the window's public functions
 // Every other holder keeps a `MainWindowWeak`, which yields the window only on the UI thread and
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 class QQuickWindow;
@@ -51,6 +53,13 @@ public:
 
     // The change reactions of the window; more can be installed beside the window's own.
     ReactionQueue& reactions() const;
+
+    // From now on every callback takes one handler for good: a later registration of a callback
+    // that has had one (through any of its names) is a wiring fault. It is ignored and reported to
+    // `on_duplicate` with the callback's table name; without `on_duplicate` the program stops.
+    void require_single_handlers(std::function<void(const char* callback)> on_duplicate = {}) const;
+    // Whether the callback (by its table name, not an alias) has a handler now; false for an unknown name.
+    bool has_handler(std::string_view callback) const;
 
 #include "vokari/ui/main_window_members.inc"
 
