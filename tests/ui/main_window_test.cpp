@@ -193,6 +193,7 @@ TEST_F(MainWindowTest, SecondRegistrationReplacesTheFirst) {
     win().invoke_finish_archive_session();
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
+}
 
 // Once single handlers are required, a second registration (by any name of the callback, or an
 // empty one) keeps the first handler and is reported; without a listener it stops the program.
@@ -220,7 +221,6 @@ TEST_F(MainWindowTest, RequiredSingleHandlersRefuseASecondRegistration) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     win().require_single_handlers();
     EXPECT_DEATH(win().on_copy_text([](const QString&) {}), "copy_text has a handler already");
-}
 }
 
 TEST_F(MainWindowTest, FiringFromInsideItsOwnHandlerDoesNothing) {
