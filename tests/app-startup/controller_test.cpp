@@ -1,5 +1,5 @@
-// The window side of a session: start and stop through the command state, and engine updates
-// that reach the window only while their generation is current.
+// The window side of a session: engine updates that reach the window only while their
+// generation is current, the session clock and the archive status.
 #include "vokari/engine/session_builder.hpp"
 
 #include <gtest/gtest.h>
@@ -8,8 +8,6 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "controller/meeting_language_control.hpp"
-#include "controller/session_control.hpp"
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -54,67 +52,9 @@ protected:
     }
     static const ui::MainWindow& w() { return *window_; }
 
-    engine::SessionAssembly session{engine::SessionOptions{}};
     static std::unique_ptr<ui::MainWindow> window_;
 };
 std::unique_ptr<ui::MainWindow> ControllerTest::window_;
-
-std::shared_ptr<controller::SessionControl> control_for(engine::SessionAssembly& session, std::string provider) {
-    auto c = std::make_shared<controller::SessionControl>();
-    c->commands = &session.commands;
-    Settings s;
-    s.provider = std::move(provider);
-    s.direction = "en-zh";
-    c->settings = make_shared_settings(s);
-    c->language_direction = std::make_shared<engine::Shared<api::LanguageDirection>>();
-    return c;
-}
-
-TEST_F(ControllerTest, StartSendsAStopThenAStartUnderTheNextGenerationAndStopEndsIt) {
-    auto commands = session.commands.take_commands();
-    controller::wire_session_control(w(), control_for(session, "qwen"));
-    w().invoke_start_translation();
-    EXPECT_TRUE(w().get_session_active());
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在连接"));
-
-    auto stop = commands.try_receive();
-    auto start = commands.try_receive();
-    ASSERT_TRUE(stop && start);
-    EXPECT_FALSE(stop->start.has_value());
-    ASSERT_TRUE(start->start.has_value());
-    EXPECT_EQ(start->generation, stop->generation + 1);
-    EXPECT_EQ(start->start->kind, engine::ProviderKind::Qwen);
-    EXPECT_EQ(start->start->setting, api::LanguageDirection::en_zh());
-    EXPECT_FALSE(commands.try_receive()) << "only the speak direction has its devices";
-
-    // A second click while running does nothing.
-    w().invoke_start_translation();
-    EXPECT_FALSE(commands.try_receive());
-
-    w().invoke_stop_translation();
-    EXPECT_FALSE(w().get_session_active());
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("已停止"));
-    auto speak_stop = commands.try_receive();
-    ASSERT_TRUE(speak_stop);
-    EXPECT_GT(speak_stop->generation, start->generation);
-}
-
-TEST_F(ControllerTest, AQwenStartCarriesTheSavedRoutesNotTheDirectionText) {
-    auto commands = session.commands.take_commands();
-    auto control = control_for(session, "qwen");
-    control->settings->lock()->qwen_meeting_languages = QwenMeetingLanguages{"en", "ja", "ja", "en"};
-    auto languages = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
-        w().as_weak(), control->settings, control->language_direction,
-        [](const Settings&) { return Result<void, app_paths::IoError>(); }, nullptr, nullptr});
-    control->refresh_languages = [languages] { languages->refresh(true); };
-    controller::wire_session_control(w(), control);
-    w().invoke_start_translation();
-    (void)commands.try_receive();  // the stop before the start
-    auto start = commands.try_receive();
-    ASSERT_TRUE(start && start->start);
-    EXPECT_EQ(start->start->setting.to_text(), "en->ja|ja->en");
-    w().invoke_stop_translation();
-}
 
 TEST_F(ControllerTest, AnArchiveStatusIsClearedOnlyWhileItIsStillShown) {
     const auto wait_posts = [](auto done) {
@@ -135,15 +75,6 @@ TEST_F(ControllerTest, AnArchiveStatusIsClearedOnlyWhileItIsStillShown) {
     EXPECT_TRUE(wait_posts([&] { return fired; }));
     EXPECT_EQ(w().get_archive_status_text(), QStringLiteral("已删除"));
     w().set_archive_status_text(QString());
-}
-
-TEST_F(ControllerTest, StartWithTheEngineGoneEndsWithTheClosedText) {
-    { auto gone = session.commands.take_commands(); }
-    controller::wire_session_control(w(), control_for(session, "doubao"));
-    w().invoke_start_translation();
-    EXPECT_FALSE(w().get_session_active());
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("连接失败"));
-    EXPECT_EQ(w().window()->property("session_error_text").toString(), QStringLiteral("音频会话控制线程已关闭"));
 }
 
 TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {

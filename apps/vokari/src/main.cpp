@@ -390,7 +390,6 @@ int main(int argc, char** argv) {
     control->commands = &session.commands;
     control->settings = shared_settings;
     control->language_direction = inputs.language_direction;
-    control->speak_route = virtual_mic_opened && microphone.has_value();
     control->listen_route = listen_source_ready && voice_output_ready;
 
     // Settings controls: the meeting's languages, the voice pickers, the ear monitor, the coach.
@@ -402,10 +401,6 @@ int main(int argc, char** argv) {
             commands->stop(engine::kListen);
         },
         controller::apply_meeting_language_pickers});
-    const auto language_poll = controller::wire_meeting_languages(window, meeting_languages);
-    control->refresh_languages = [languages = std::weak_ptr(meeting_languages)] {
-        if (auto l = languages.lock()) l->refresh(true);
-    };
     // Device scans run on their own thread; the timers bring their results to the window.
     std::shared_ptr<controller::AudioCatalog> audio_catalog;
     if (auto spawned = controller::AudioCatalog::spawn(controller::CatalogSources::devices(
@@ -414,10 +409,9 @@ int main(int argc, char** argv) {
     } else {
         log::err("VOKARI_CATALOG " + spawned.error().message);
     }
-    controller::register_handlers(window, controller::AppHandles{shared_settings, save, &session.commands,
-                                                                 inputs.language_direction, inputs.keys, history,
-                                                                 device_selection, listen_output, listen_source,
-                                                                 audio_catalog, control, meeting_languages});
+    controller::AppHandles app_handles{shared_settings, save, &session.commands, inputs.language_direction, inputs.keys,
+                                       history, device_selection, listen_output, listen_source, audio_catalog, control,
+                                       meeting_languages};
     {
         controller::device_window::DeviceWindowDeps device_deps;
         device_deps.settings = shared_settings;
@@ -426,12 +420,10 @@ int main(int argc, char** argv) {
             return account_link->new_start_admission("meeting", "personal");
         };
         device_deps.start_prefetch = controller::account_prefetch(account_link, *rtc);
-        controller::device_window::register_device_window_handlers(
-            window, std::make_shared<controller::device_window::DeviceWindowDeps>(std::move(device_deps)));
+        app_handles.device_window = std::make_shared<controller::device_window::DeviceWindowDeps>(std::move(device_deps));
     }
     controller::refresh_voice_picker(window, *shared_settings->lock());
-    if (session.monitor) controller::apply_speak_monitor_settings(window, shared_settings, session.monitor, save);
-    const controller::ConfigurationCoach coach(window, shared_settings, save);
+    app_handles.monitor = session.monitor;
 
     const controller::AccountTimers account_timers(controller::AccountTimers::Deps{
         window.as_weak(), account_link, shared_settings, inputs.personal_mode,
@@ -441,7 +433,7 @@ int main(int argc, char** argv) {
         {virtual_mic_queue, listen_queue},
         virtual_mic ? std::function<audio::VirtualMicStatus()>([&virtual_mic] { return virtual_mic->status(); })
                     : nullptr});
-    // The session, device, history and other handlers come last: theirs are the full start and stop.
+    // The handlers' shared records, then every handler of the window in one registration.
     {
         auto handler_context = handlers::context_from(*control, {history, {keys.doubao_api_key.has_value(), keys.gemini_api_key.has_value(), keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()}, virtual_mic_opened, microphone.has_value()});
         handler_context->personal_key_mode = inputs.personal_mode;
@@ -461,15 +453,16 @@ int main(int argc, char** argv) {
             auto l = languages.lock();
             return l ? l->refresh(true) : true;
         };
-        handlers::register_handlers(window, handler_context);
+        app_handles.context = handler_context;
         auto account_flows = std::make_shared<handlers::AccountFlows>();
         account_flows->link = account_link;
         account_flows->generation = account_generation;
         account_flows->personal_key_mode = inputs.personal_mode;
         account_flows->follow = account_timers.follow();
         account_flows->apply_status = show_account;
-        handlers::register_account_handlers(window, account_flows, handler_context);
+        app_handles.account = account_flows;
     }
+    const auto registered_handlers = controller::register_handlers(window, app_handles);
     handlers::apply_ui_font(window);
 
     auto runtime = controller::EngineRuntime::start(session, startup::meeting_transport_flag() ? 2 : 1);

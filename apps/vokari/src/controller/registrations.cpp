@@ -2,14 +2,24 @@
 
 #include <QString>
 
-#include "controller/settings_controls.hpp"
+#include "controller/handlers/handlers.hpp"
 
 namespace vokari::controller {
 
-void register_handlers(const ui::MainWindow& window, const AppHandles& handles) {
-    // Meeting start and stop. The session, device and history handler groups register here
-    // when they replace these, one call each.
-    wire_session_control(window, handles.session);
+RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHandles& handles) {
+    window.require_single_handlers(handles.on_duplicate_handler);
+    RegisteredHandlers kept;
+
+    // Meeting start and stop, devices, history, preferences and the clipboard.
+    handlers::register_handlers(window, handles.context);
+    handlers::register_account_handlers(window, handles.account, handles.context);
+    // The start click's audio preflight, the cable check and the Hi-Fi recommendation.
+    device_window::register_device_window_handlers(window, handles.device_window);
+    // The meeting's language pickers.
+    kept.language_poll = wire_meeting_languages(window, handles.meeting_languages);
+    // The ear monitor's switch and volume, and the setup tips.
+    apply_speak_monitor_settings(window, handles.settings, handles.monitor, handles.save);
+    kept.coach = std::make_unique<ConfigurationCoach>(window, handles.settings, handles.save);
 
     // A new Qwen voice applies from the next start: both directions are stopped now.
     window.on_voice_changed([weak = window.as_weak(), handles](int row) {
@@ -25,6 +35,7 @@ void register_handlers(const ui::MainWindow& window, const AppHandles& handles) 
         handles.commands->stop(engine::kListen);
         w->set_session_status_text(QStringLiteral("音色已更改，请重新开始翻译"));
     });
+    return kept;
 }
 
 }  // namespace vokari::controller

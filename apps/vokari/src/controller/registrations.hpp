@@ -1,16 +1,27 @@
 #pragma once
 // The one place where start-up hands the window's callbacks their handlers. Each handler group
 // takes what it needs from `AppHandles`; a new group adds its one call in register_handlers.
+// Every callback of the interface table gets exactly one handler here, unless the table marks it
+// with the screen that will fire it once that screen is built; a second registration of a
+// callback is a wiring fault that stops the program.
+#include <functional>
 #include <memory>
+
+#include <QTimer>
 
 #include "controller/audio_catalog.hpp"
 #include "controller/device_timers.hpp"
+#include "controller/devices/device_window.hpp"
+#include "controller/handlers/account_handlers.hpp"
+#include "controller/handlers/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
 #include "controller/meeting_language_control.hpp"
 #include "controller/session_control.hpp"
+#include "controller/settings_controls.hpp"
 #include "devices/listen_output.hpp"
 #include "settings.hpp"
 #include "vokari/archive/shared_history.hpp"
+#include "vokari/audio/monitor.hpp"
 #include "vokari/engine/commands.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -31,9 +42,26 @@ struct AppHandles {
     std::shared_ptr<AudioCatalog> audio_catalog;
     std::shared_ptr<SessionControl> session;
     std::shared_ptr<MeetingLanguages> meeting_languages;
+
+    // The handler groups' own records.
+    std::shared_ptr<handlers::HandlerContext> context;
+    std::shared_ptr<handlers::AccountFlows> account;
+    std::shared_ptr<const device_window::DeviceWindowDeps> device_window;
+    std::shared_ptr<audio::SpeakMonitor> monitor;
+    // Told of a callback registered twice, by its table name; empty: the program stops. Tests
+    // listen here to name every such fault at once.
+    std::function<void(const char* callback)> on_duplicate_handler;
 };
 
-// Registers every handler group of the window, in start-up's order.
-void register_handlers(const ui::MainWindow& window, const AppHandles& handles);
+// The polls that belong to the registered handlers; they live as long as the window.
+struct RegisteredHandlers {
+    std::unique_ptr<QTimer> language_poll;
+    std::unique_ptr<ConfigurationCoach> coach;
+};
+
+// Registers every handler group of the window, in start-up's order. `handles.context`,
+// `handles.account`, `handles.device_window`, `handles.settings` and `handles.meeting_languages`
+// must be set.
+RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHandles& handles);
 
 }  // namespace vokari::controller

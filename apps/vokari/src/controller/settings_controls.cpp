@@ -42,7 +42,7 @@ void set_monitor_enabled(const MonitorDeps& d, bool on) {
     if (!w) return;
     // Silencing never waits for the save.
     if (!on) {
-        d.monitor->set_enabled(false);
+        if (d.monitor) d.monitor->set_enabled(false);
         w->set_monitor_enabled(false);
     }
     auto s = d.settings->lock();
@@ -52,13 +52,13 @@ void set_monitor_enabled(const MonitorDeps& d, bool on) {
     if (d.save(copy)) {
         w->set_monitor_error_text(QString());
         *s = std::move(copy);
-        d.monitor->set_volume(s->speak_monitor_volume);
-        d.monitor->set_enabled(on);
+        if (d.monitor) d.monitor->set_volume(s->speak_monitor_volume);
+        if (d.monitor) d.monitor->set_enabled(on);
         w->set_monitor_enabled(on);
         return;
     }
     if (!on) s->speak_monitor_enabled = false;
-    d.monitor->set_volume(s->speak_monitor_volume);
+    if (d.monitor) d.monitor->set_volume(s->speak_monitor_volume);
     w->set_monitor_volume(s->speak_monitor_volume);
     w->set_monitor_error_text(runtime(*w, on ? kMonitorRestored : kMonitorMutedUnsaved));
 }
@@ -80,7 +80,7 @@ void set_monitor_volume(const MonitorDeps& d, int value) {
     } else {
         w->set_monitor_error_text(runtime(*w, kMonitorRestored));
     }
-    d.monitor->set_volume(s->speak_monitor_volume);
+    if (d.monitor) d.monitor->set_volume(s->speak_monitor_volume);
     w->set_monitor_volume(s->speak_monitor_volume);
 }
 
@@ -139,8 +139,8 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
         auto s = settings->lock();
         window.set_monitor_enabled(s->speak_monitor_enabled);
         window.set_monitor_volume(std::min<int>(s->speak_monitor_volume, 100));
-        monitor->set_volume(s->speak_monitor_volume);
-        monitor->set_enabled(s->speak_monitor_enabled);
+        if (monitor) monitor->set_volume(s->speak_monitor_volume);
+        if (monitor) monitor->set_enabled(s->speak_monitor_enabled);
     }
     auto d = std::make_shared<MonitorDeps>(MonitorDeps{window.as_weak(), std::move(settings), std::move(monitor),
                                                        std::move(save)});
@@ -149,7 +149,7 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
         auto w = d->window.upgrade();
         if (!w || !w->get_monitor_enabled()) return;
         const auto v = clamp_percent(value);
-        d->monitor->set_volume(v);
+        if (d->monitor) d->monitor->set_volume(v);
         w->set_monitor_volume(v);
     });
     window.on_set_monitor_volume([d](int value) { set_monitor_volume(*d, value); });

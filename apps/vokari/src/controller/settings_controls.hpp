@@ -21,6 +21,7 @@ void refresh_voice_picker(const ui::MainWindow& window, const Settings& s);
 bool change_voice(const ui::MainWindow& window, Settings& stored, std::size_t row, const SettingsSaver& save);
 
 // Puts the saved switch and volume into the window and the monitor and registers their handlers.
+// Without a monitor the switch and volume are still kept in the settings.
 void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,
                                   std::shared_ptr<audio::SpeakMonitor> monitor, SettingsSaver save);
 
