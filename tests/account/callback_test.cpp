@@ -131,8 +131,8 @@ TEST(CallbackWait, TimesOutWithTheModeText) {
     boost::asio::ip::tcp::socket idle(io);
     idle.connect({boost::asio::ip::address_v4::loopback(), attempt->port});
     auto waited = [&]() -> boost::asio::awaitable<std::string> {
-        auto r = co_await wait_for_login_callback(*attempt->listener, std::chrono::milliseconds(300), attempt->port,
-                                                  attempt->state, true);
+        const std::chrono::milliseconds wait{300};
+        auto r = co_await wait_for_login_callback(*attempt->listener, wait, attempt->port, attempt->state, true);
         co_return r ? std::string("a callback") : r.error();
     };
     auto wait = boost::asio::co_spawn(io, waited(), boost::asio::use_future);

@@ -52,7 +52,8 @@ public:
             result = state_->start_result;
         }
         while (!result && !state_->release_start->load()) {
-            co_await sleep_until(Clock::now() + std::chrono::milliseconds(5));
+            const auto wake = Clock::now() + std::chrono::milliseconds(5);
+            co_await sleep_until(wake);
         }
         if (!result) result = ProviderResult<SessionAudioFormat>(SessionAudioFormat{std::chrono::milliseconds(80), 16000, 16000, true});
         std::lock_guard lock(state_->mutex);

@@ -31,7 +31,8 @@ boost::asio::awaitable<void> monitor_writer(async::Receiver<MonitorFeedMessage> 
             const std::vector<float> block = slot->clock.process(message->samples, message->rate);
             if (!monitor->is_active_for(g, s)) continue;
             monitor->set_last_generation(g);
-            co_await queue->push_all(block, monitor->generation_counter(), g, format->generation);
+            const auto counter = monitor->generation_counter();
+            co_await queue->push_all(block, counter, g, format->generation);
             continue;
         }
         if (!slot || slot->generation != g || slot->state != s) continue;
@@ -42,7 +43,8 @@ boost::asio::awaitable<void> monitor_writer(async::Receiver<MonitorFeedMessage> 
         if (!format || *format != taken.format) continue;
         auto tail = taken.clock.drain();
         if (!tail) continue;
-        co_await queue->push_all(*tail, monitor->generation_counter(), g, taken.format.generation);
+        const auto counter = monitor->generation_counter();
+        co_await queue->push_all(*tail, counter, g, taken.format.generation);
     }
 }
 

@@ -27,13 +27,15 @@ boost::asio::awaitable<void> audio_worker(async::Receiver<TranslatedAudio> input
     while (auto block = co_await input.receive(waker)) {
         if (!holds(counter, generation)) continue;
         if (feed) feed->send_samples(generation, block->rate, block->samples);
-        if (!co_await writer.send(PlaybackCommand::make_samples(std::move(block->samples), generation, block->rate))) {
+        auto samples = PlaybackCommand::make_samples(std::move(block->samples), generation, block->rate);
+        if (!co_await writer.send(std::move(samples))) {
             co_return;
         }
     }
     if (!holds(counter, generation)) co_return;
     if (feed) feed->send_end(generation);
-    co_await writer.send(PlaybackCommand::make_end(generation));
+    auto end = PlaybackCommand::make_end(generation);
+    co_await writer.send(std::move(end));
 }
 
 boost::asio::awaitable<void> drain_into_queue(ClockSlot slot, std::shared_ptr<PlaybackQueue> queue,

@@ -140,7 +140,8 @@ Task<ProviderResult<SessionAudioFormat>> AccountBoundTransport::start_direction(
             if (auto changed = self->parts_.account->ensure_identity_current(self->parts_.identity)) {
                 co_return Err(rejected(*changed));
             }
-            co_await sleep_until(std::min(until, now + self->parts_.poll_period));
+            const auto wake = std::min(until, now + self->parts_.poll_period);
+            co_await sleep_until(wake);
         }
     };
     using namespace boost::asio::experimental::awaitable_operators;

@@ -30,8 +30,12 @@ void ProviderBase::close() { session()->close(); }
 
 boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> ProviderBase::connect(std::string url,
                                                                                HeaderList headers) const {
-    auto connected = co_await runtime::connect_with_stage_timing(std::move(url), std::move(headers), std::nullopt,
-                                                                 std::nullopt, {}, connect_seams_);
+    std::optional<WebsocketSettings> default_settings;
+    std::optional<TlsConfig> system_roots;
+    CreationObserver no_observer;
+    auto connected = co_await runtime::connect_with_stage_timing(std::move(url), std::move(headers),
+                                                                 std::move(default_settings), std::move(system_roots),
+                                                                 std::move(no_observer), connect_seams_);
     co_return connected;
 }
 
@@ -66,7 +70,8 @@ boost::asio::awaitable<ProviderStatus> write_setup_message(WebSocket& ws, std::s
 boost::asio::awaitable<std::optional<WsItem>> read_before(WebSocket& ws, Clock::time_point deadline) {
     auto now = Clock::now();
     if (now >= deadline) co_return std::nullopt;
-    co_return co_await ws.read_for(deadline - now);
+    const auto limit = deadline - now;
+    co_return co_await ws.read_for(limit);
 }
 
 ProviderError setup_read_error(const WsItem& item, std::string_view secret) {

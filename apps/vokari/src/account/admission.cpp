@@ -81,7 +81,8 @@ Task<TextStatus> admit_start(const AccountClient& client, AccountIdentity identi
     if (prefetch) {
         profile = co_await fetch_profile_for_start(prefetch);
     } else {
-        profile = co_await fetch_profile(client, std::nullopt, false);
+        const std::optional<AccountIdentity> any_account;
+        profile = co_await fetch_profile(client, any_account, false);
     }
     if (!profile) co_return Fail(profile.error());
     if (auto upgrade = client_upgrade_error(*profile)) co_return Fail(*upgrade);

@@ -84,7 +84,8 @@ bool is_openable_service_address(std::string_view text, const Url& base) {
 Task<TextResult<Profile>> google_sign_in(const AccountClient& client, const BrowserOpener& open_browser) {
     auto attempt = co_await make_login_attempt();
     if (!attempt) co_return Fail(attempt.error());
-    auto opened = co_await start_browser_step(client, *attempt, std::nullopt, open_browser);
+    std::optional<std::string> no_bearer;
+    auto opened = co_await start_browser_step(client, *attempt, std::move(no_bearer), open_browser);
     if (!opened) co_return Fail(opened.error());
     auto arrived = co_await wait_for_login_callback(*attempt->listener, kCallbackWait, attempt->port, attempt->state, false);
     if (!arrived) co_return Fail(arrived.error());
@@ -102,13 +103,15 @@ Task<TextResult<Profile>> google_sign_in(const AccountClient& client, const Brow
             co_return Fail("登录回调无效");
     }
     auto profile = co_await finish_sign_in(client, *attempt, connection.callback.code);
-    co_await send_login_result_page(connection.socket, profile ? kLoginComplete : kLoginFailed);
+    const std::string_view page = profile ? kLoginComplete : kLoginFailed;
+    co_await send_login_result_page(connection.socket, page);
     co_return profile;
 }
 
 Task<TextResult<Profile>> google_sign_in_task(AccountClient client, CancelReceiver cancel, BrowserOpener open_browser) {
     if (cancel.current()) co_return Fail("登录已取消");
-    auto raced = co_await unless_cancelled(cancel, google_sign_in(client, open_browser));
+    auto sign_in = google_sign_in(client, open_browser);
+    auto raced = co_await unless_cancelled(cancel, std::move(sign_in));
     if (raced) co_return std::move(*raced);
     // Undoes a sign-in that got as far as its tokens, or signs out whatever was signed in.
     (void)co_await logout(client);
@@ -156,7 +159,8 @@ Task<TextStatus> google_bind(const AccountClient& client, const AccountIdentity&
                               json_object({{"code_verifier", attempt->code_verifier},
                                            {"handoff_code", connection.callback.code}}));
     if (!request) co_return Fail(request.error());
-    auto answer = co_await send_api_request(client, with_bearer(std::move(*request), std::move(*confirm_token)));
+    auto confirm = with_bearer(std::move(*request), std::move(*confirm_token));
+    auto answer = co_await send_api_request(client, std::move(confirm));
     if (!answer) co_return Fail(answer.error());
     if (answer->status < 200 || answer->status > 299) co_return Fail(error_answer_text(*answer));
     bool readable = false;
@@ -171,7 +175,8 @@ Task<TextResult<Profile>> google_bind_task(AccountClient client, CancelReceiver 
     if (cancel.current()) co_return Fail("绑定已取消");
     auto identity = signed_in_identity(client);
     if (!identity) co_return Fail(identity.error());
-    auto raced = co_await unless_cancelled(cancel, google_bind(client, *identity, open_browser));
+    auto bind = google_bind(client, *identity, open_browser);
+    auto raced = co_await unless_cancelled(cancel, std::move(bind));
     if (!raced) co_return Fail("绑定已取消");
     if (!*raced) co_return Fail(raced->error());
     co_return co_await sync_profile_after_binding(client, *identity, true);

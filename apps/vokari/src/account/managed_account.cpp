@@ -201,7 +201,8 @@ engine::Task<Result<engine::NodeChoice, std::string>> ManagedAccount::select_nod
                                                  node_preference_code(node_preference), false);
     if (!hold) co_return Err(hold.error());
     auto shared = std::make_shared<AdmissionHold>(std::move(*hold));
-    auto node = co_await probe_service_nodes(client_, shared->admission());
+    auto admission = shared->admission();
+    auto node = co_await probe_service_nodes(client_, admission);
     if (!node) co_return Err(node.error());
     const bool rtc = shared->admission()->use_rtc.load();
     {
@@ -224,7 +225,9 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> Man
     }
     if (!hold || hold->released()) co_return Err(std::string("翻译已停止"));
     if (!request.config.managed_route) co_return Err(std::string("托管翻译配置缺失"));
-    auto prepared = co_await prepare_relay_route(client_, hold->admission(), *request.config.managed_route, nullptr);
+    auto admission = hold->admission();
+    const ClientEvents* no_events = nullptr;
+    auto prepared = co_await prepare_relay_route(client_, admission, *request.config.managed_route, no_events);
     if (!prepared) co_return Err(prepared.error());
     auto provider = providers::runtime::build_provider(request.kind, request.keys, request.config);
     if (!provider) co_return Err(provider.error().to_string());

@@ -28,7 +28,8 @@ TextResult<std::string> provider_proxy_url(const Url& origin, std::string_view p
 
 Task<TextResult<Url>> select_rtc_node(const AccountClient& client, const AdmissionHold& hold) {
     if (hold.released() || !hold.admission()) co_return Fail("RTC_START_CANCELLED");
-    auto node = co_await probe_service_nodes(client, hold.admission());
+    auto admission = hold.admission();
+    auto node = co_await probe_service_nodes(client, admission);
     if (!node) co_return Fail(node.error());
     if (hold.released()) co_return Fail("RTC_START_CANCELLED");
     co_return ensure_allowed_node(*node, false, client.base());

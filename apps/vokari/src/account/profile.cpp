@@ -42,7 +42,8 @@ Task<TextResult<Profile>> fetch_profile(const AccountClient& client, std::option
     if (!token) co_return Fail(token.error());
     auto url = join_server_url(client.base(), "/v1/me");
     if (!url) co_return Fail(url.error());
-    auto answer = co_await send_once(client, with_bearer(me_request(*url), *token));
+    auto me = with_bearer(me_request(*url), *token);
+    auto answer = co_await send_once(client, std::move(me));
     if (!answer) co_return Fail(answer.error());
     if (answer->status == 401) {
         if (auto dropped = invalidate_access_token(client, *token); !dropped) co_return Fail(dropped.error());
@@ -51,7 +52,8 @@ Task<TextResult<Profile>> fetch_profile(const AccountClient& client, std::option
         if (!again) co_return Fail(again.error());
         auto second_token = co_await refresh_session(client);
         if (!second_token) co_return Fail(second_token.error());
-        answer = co_await send_once(client, with_bearer(me_request(*again), *second_token));
+        auto me_again = with_bearer(me_request(*again), *second_token);
+        answer = co_await send_once(client, std::move(me_again));
         if (!answer) co_return Fail(answer.error());
     }
     const bool events = answer->header("x-vokari-client-events") == std::optional<std::string>("1");
@@ -87,7 +89,8 @@ Task<TextResult<Profile>> fetch_profile(const AccountClient& client, std::option
 }
 
 Task<TextResult<Profile>> sync_profile(const AccountClient& client) {
-    co_return co_await fetch_profile(client, std::nullopt, false);
+    const std::optional<AccountIdentity> any_account;
+    co_return co_await fetch_profile(client, any_account, false);
 }
 
 Task<TextResult<Profile>> sync_profile_after_binding(const AccountClient& client, const AccountIdentity& expected,

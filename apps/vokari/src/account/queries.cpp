@@ -23,7 +23,8 @@ Task<TextResult<RechargeIntent>> request_intent(const AccountClient& client) {
     HttpRequest request;
     request.method = "POST";
     request.url = std::move(*url);
-    auto answer = co_await send_once(client, with_bearer(std::move(request), std::move(*token)));
+    auto signed_request = with_bearer(std::move(request), std::move(*token));
+    auto answer = co_await send_once(client, std::move(signed_request));
     if (!answer) co_return Fail(answer.error());
     co_return read_api_response<RechargeIntent>(*answer);
 }

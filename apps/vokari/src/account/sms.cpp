@@ -28,7 +28,8 @@ Task<TextResult<std::pair<AccountIdentity, HttpResponse>>> bind_request(const Ac
     if (auto current = ensure_identity_current(client, *identity); !current) co_return Fail(current.error());
     auto request = build_post(client, path, new_idempotency_key(), std::move(body));
     if (!request) co_return Fail(request.error());
-    auto sent = co_await select_request_or_cancel(cancel, client, with_bearer(std::move(*request), std::move(*token)));
+    auto signed_request = with_bearer(std::move(*request), std::move(*token));
+    auto sent = co_await select_request_or_cancel(cancel, client, std::move(signed_request));
     if (!sent) co_return Fail(kBindCancelled);
     if (!*sent) co_return Fail(sent->error());
     co_return std::make_pair(std::move(*identity), std::move(**sent));
@@ -39,7 +40,8 @@ Task<TextResult<std::pair<AccountIdentity, HttpResponse>>> bind_request(const Ac
 Task<std::optional<TextResult<HttpResponse>>> select_request_or_cancel(const CancelReceiver& cancel,
                                                                        const AccountClient& client,
                                                                        HttpRequest request) {
-    co_return co_await unless_cancelled(cancel, send_api_request(client, std::move(request)));
+    auto sending = send_api_request(client, std::move(request));
+    co_return co_await unless_cancelled(cancel, std::move(sending));
 }
 
 Task<TextResult<SmsSendResponse>> sms_send_code(AccountClient client, std::string phone, CancelReceiver cancel) {

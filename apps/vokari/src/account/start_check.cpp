@@ -28,11 +28,12 @@ Task<TextResult<Profile>> fetch_profile_for_start(std::shared_ptr<StartPrefetch>
     const AccountClient& client = prefetch->client;
     if (auto current = ensure_identity_current(client, prefetch->identity); !current) co_return Fail(current.error());
     TextResult<Profile> result = Fail("");
+    const std::optional<AccountIdentity> any_account;
     if (client.now() - prefetch->clicked_at >= std::chrono::seconds(30)) {
-        result = co_await fetch_profile(client, std::nullopt, true);
+        result = co_await fetch_profile(client, any_account, true);
     } else {
         auto held = co_await prefetch->cell_lock->lock();
-        if (!prefetch->profile) prefetch->profile = co_await fetch_profile(client, std::nullopt, true);
+        if (!prefetch->profile) prefetch->profile = co_await fetch_profile(client, any_account, true);
         result = *prefetch->profile;
     }
     if (!result) co_return result;
@@ -81,7 +82,8 @@ Task<void> meeting_account_check(MeetingCheck check) {
             if (check.stop->get()) co_return;
         }
         if (check.session_generation->load() != check.start_generation) co_return;
-        auto profile = co_await fetch_profile(check.client, std::nullopt, false);
+        const std::optional<AccountIdentity> any_account;
+        auto profile = co_await fetch_profile(check.client, any_account, false);
         const AccountCheckOutcome outcome{profile.has_value(), profile.has_value(), profile ? std::string() : profile.error()};
         const auto verdict = is_authorization_failure(outcome);
         if (verdict == false) continue;

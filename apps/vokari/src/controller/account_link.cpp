@@ -38,7 +38,8 @@ account::Task<account::TextResult<account::Profile>> sync_owned(account::Account
 
 engine::Task<std::optional<std::string>> check_profile(account::AccountClient client, std::shared_ptr<void> work) {
     (void)work;  // held by the frame until the request ends
-    auto fetched = co_await account::fetch_profile(client, std::nullopt, true);
+    const std::optional<account::AccountIdentity> any_account;
+    auto fetched = co_await account::fetch_profile(client, any_account, true);
     if (!fetched) co_return std::optional<std::string>(fetched.error());
     co_return std::nullopt;
 }

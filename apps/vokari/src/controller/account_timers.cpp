@@ -39,7 +39,8 @@ private:
 account::Task<account::TextResult<account::Profile>> refresh_owned(account::AccountClient client,
                                                                    std::shared_ptr<void> work) {
     (void)work;  // held by the frame until the request ends
-    auto fetched = co_await account::fetch_profile(client, std::nullopt, false);
+    const std::optional<account::AccountIdentity> any_account;
+    auto fetched = co_await account::fetch_profile(client, any_account, false);
     co_return fetched;
 }
 

@@ -75,7 +75,8 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> DoubaoProvider::start
     WebSocket ws = std::move(connected->websocket);
 
     std::string start_frame(start_request->begin(), start_request->end());
-    auto sent = co_await detail::write_setup_message(ws, std::move(start_frame), setup_write_timeout(), true);
+    const auto limit = setup_write_timeout();
+    auto sent = co_await detail::write_setup_message(ws, std::move(start_frame), limit, true);
     if (!sent) co_return Err(std::move(sent).error());
     auto started = co_await await_session_started(ws, deadline, route.secret);
     if (!started) co_return Err(std::move(started).error());

@@ -30,7 +30,8 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> GeminiProvider::start
     WebSocket ws = std::move(connected->websocket);
 
     std::string setup = gemini::setup_message(request.target_language);
-    auto sent = co_await detail::write_setup_message(ws, std::move(setup), setup_write_timeout());
+    const auto limit = setup_write_timeout();
+    auto sent = co_await detail::write_setup_message(ws, std::move(setup), limit);
     if (!sent) co_return Err(std::move(sent).error());
     for (;;) {
         auto item = co_await detail::read_before(ws, deadline);

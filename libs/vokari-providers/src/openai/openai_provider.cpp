@@ -41,7 +41,8 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> OpenAiProvider::start
         std::string text = detail::item_text(*item);
         if (state == openai::SetupState::AwaitCreated && runtime::json_message_type(text) == "session.created") {
             std::string update = openai::session_update(request.target_language);
-            auto sent = co_await detail::write_setup_message(ws, std::move(update), setup_write_timeout());
+            const auto limit = setup_write_timeout();
+            auto sent = co_await detail::write_setup_message(ws, std::move(update), limit);
             if (!sent) co_return Err(std::move(sent).error());
             state = openai::SetupState::AwaitUpdated;
             continue;

@@ -109,7 +109,8 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> QwenProvider::start(P
             co_return Err(ProviderError::message(translate::redact_service_text(text, route.secret)));
         }
         if (step == qwen::SetupStep::SendConfiguration) {
-            auto sent = co_await detail::write_setup_message(ws, configuration, setup_write_timeout());
+            const auto limit = setup_write_timeout();
+            auto sent = co_await detail::write_setup_message(ws, configuration, limit);
             if (!sent) co_return Err(std::move(sent).error());
             phase = qwen::SetupPhase::AwaitUpdated;
         } else if (step == qwen::SetupStep::Updated) {

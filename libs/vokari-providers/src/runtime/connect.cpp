@@ -347,7 +347,8 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
     std::optional<tcp::socket> socket;
     if (proxy) {
         auto tunnel_op = connect_via_http_proxy(*proxy, target->authority, connection);
-        auto tunnel = co_await run_bounded(std::move(tunnel_op), bounds(seams).tunnel);
+        const auto tunnel_bound = bounds(seams).tunnel;
+        auto tunnel = co_await run_bounded(std::move(tunnel_op), tunnel_bound);
         if (!tunnel) co_return Err(ProviderError::network(std::string(kProxyTimedOut)));
         if (!*tunnel) co_return Err(std::move(*tunnel).error());
         socket.emplace(std::move(**tunnel));
@@ -396,13 +397,17 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> connect_websocket(std::string
     settings.max_frame_size = size_limit;
     std::optional<TlsConfig> roots = builtin_roots();
     if (!roots) roots = TlsConfig::system_roots();
-    auto result = co_await connect_with_stage_timing(std::move(url), std::move(headers), settings, std::move(roots));
+    CreationObserver no_observer;
+    ConnectSeams default_seams;
+    auto result = co_await connect_with_stage_timing(std::move(url), std::move(headers), settings, std::move(roots),
+                                                     std::move(no_observer), std::move(default_seams));
     co_return result;
 }
 
 asio::awaitable<ProviderResult<UpgradedWebsocket>> open_control_websocket(std::string url, HeaderList headers,
                                                                           bool large_frames) {
-    auto result = co_await connect_websocket(std::move(url), std::move(headers), large_frames ? 128u << 10 : 8u << 10);
+    const std::size_t size_limit = large_frames ? 128u << 10 : 8u << 10;
+    auto result = co_await connect_websocket(std::move(url), std::move(headers), size_limit);
     co_return result;
 }
 

@@ -60,10 +60,12 @@ asio::awaitable<void> guarded(const char* name, F body) {
 
 asio::awaitable<SendResult> send_ws_message(WebSocket& ws, std::string message, Clock::duration deadline, bool binary) {
     const auto until = Clock::now() + deadline;
-    auto r = co_await ws.write_for(std::move(message), binary, remaining(until));
+    const auto first_limit = remaining(until);
+    auto r = co_await ws.write_for(std::move(message), binary, first_limit);
     while (!r) {
         if (Clock::now() >= until) co_return SendResult{SendOutcome::DeadlinePassed, {}};
-        r = co_await ws.wait_write(remaining(until));
+        const auto limit = remaining(until);
+        r = co_await ws.wait_write(limit);
     }
     if (*r) co_return SendResult{SendOutcome::Failed, r->message()};
     co_return SendResult{SendOutcome::Sent, {}};
@@ -115,7 +117,8 @@ asio::awaitable<ProviderStatus> send_with_deadline(Sender<std::string>& queue, s
             case TrySend::Closed: co_return Err(ProviderError::network("provider write failed"));
             case TrySend::Full: break;
         }
-        co_await sleep_for(std::min<Clock::duration>(kFlagPoll, remaining(deadline)));
+        const auto pause = std::min<Clock::duration>(kFlagPoll, remaining(deadline));
+        co_await sleep_for(pause);
     }
 }
 
@@ -160,7 +163,8 @@ asio::awaitable<void> write_task(WriterInputs in) {
         if (in.closed.is_set()) break;
         std::optional<PcmBuffer> buffer;
         if (!input_ended) {
-            auto [kind, item] = co_await in.pcm.receive_until(Clock::now() + in.pacing.interval, waker);
+            const auto next_tick = Clock::now() + in.pacing.interval;
+            auto [kind, item] = co_await in.pcm.receive_until(next_tick, waker);
             if (kind == Poll::Item) buffer = std::move(item);
             if (kind == Poll::Closed) {
                 // No sender is left: only the flush timer counts from now on.

@@ -220,8 +220,9 @@ asio::awaitable<std::optional<error_code>> WebSocket::wait_write(std::chrono::st
 }
 
 asio::awaitable<error_code> WebSocket::write(std::string message, bool binary) {
-    std::optional<error_code> r = co_await write_for(std::move(message), binary, std::chrono::hours(24 * 365));
-    while (!r) r = co_await wait_write(std::chrono::hours(24 * 365));
+    const std::chrono::steady_clock::duration no_limit = std::chrono::hours(24 * 365);
+    std::optional<error_code> r = co_await write_for(std::move(message), binary, no_limit);
+    while (!r) r = co_await wait_write(no_limit);
     co_return *r;
 }
 
@@ -235,7 +236,8 @@ asio::awaitable<std::optional<WsItem>> WebSocket::read_for(std::chrono::steady_c
 
 asio::awaitable<WsItem> WebSocket::read() {
     for (;;) {
-        auto item = co_await read_for(std::chrono::hours(24 * 365));
+        const std::chrono::steady_clock::duration no_limit = std::chrono::hours(24 * 365);
+        auto item = co_await read_for(no_limit);
         if (item) co_return std::move(*item);
     }
 }

@@ -334,7 +334,9 @@ asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_
         cv.notify_all();
     }
     if (refusal) {
-        co_await write_refusal(ws->next_layer(), std::get<0>(*refusal), std::get<1>(*refusal), std::get<2>(*refusal));
+        auto& [status, body, type] = *refusal;
+        auto& stream = ws->next_layer();
+        co_await write_refusal(stream, status, body, type);
         error_code ec;
         beast::get_lowest_layer(*ws).close(ec);
         co_return;

@@ -417,19 +417,27 @@ public:
 
     // The next item; nothing once the channel has ended.
     Task<std::optional<T>> receive() {
-        auto r = co_await receive_until(Clock::time_point::max(), nullptr);
+        const auto never = Clock::time_point::max();
+        WakerPtr no_waker;
+        auto r = co_await receive_until(never, no_waker);
         co_return std::move(r.second);
     }
     // The same with the caller's waker, which a loop keeps across receives.
     Task<std::optional<T>> receive(WakerPtr waker) {
-        auto r = co_await receive_until(Clock::time_point::max(), std::move(waker));
+        const auto never = Clock::time_point::max();
+        auto r = co_await receive_until(never, std::move(waker));
         co_return std::move(r.second);
     }
     // (Item, value), (Closed, none), or (Empty, none) when the time ran out.
     Task<std::pair<Poll, std::optional<T>>> receive_for(Clock::duration limit) {
         return receive_until(Clock::now() + limit, nullptr);
     }
-    Task<std::pair<Poll, std::optional<T>>> receive_until(Clock::time_point deadline, WakerPtr waker = nullptr) {
+    // Without a waker of the caller's. A plain function: the empty waker it makes must not be a
+    // temporary inside the caller's co_await.
+    Task<std::pair<Poll, std::optional<T>>> receive_until(Clock::time_point deadline) {
+        return receive_until(deadline, WakerPtr{});
+    }
+    Task<std::pair<Poll, std::optional<T>>> receive_until(Clock::time_point deadline, WakerPtr waker) {
         if (waker) set_waker(waker);
         for (;;) {
             std::optional<T> out;
