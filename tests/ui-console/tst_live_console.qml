@@ -275,14 +275,6 @@ Item {
             compare(win.devices_card_rect.height, 106)
         }
 
-        // Panels of other screens are hosted by name; until the program carries one, a stand-in.
-        function test_hosting_by_name() {
-            compare(ConsoleLogic.component_url(["NoSuchPanel", "PanelDivider"], "ConsolePanelStandIn").toString(),
-                    "qrc:/qt/qml/Vokari/Ui/PanelDivider.qml")
-            compare(ConsoleLogic.component_url("NoSuchPanel", "ConsolePanelStandIn").toString(),
-                    "qrc:/qt/qml/Vokari/Ui/ConsolePanelStandIn.qml")
-        }
-
         function test_meeting_card_texts() {
             set_state({ windows_platform: true, speak_input_label: "VokariVirtualMic" })
             compare(findChild(page, "meeting_mic_title").text, "会议麦克风")

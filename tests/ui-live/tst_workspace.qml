@@ -51,11 +51,6 @@ Item {
             compare(findChild(p, "content_area").x, 252)
         }
     
-        function test_screens_of_other_groups_are_found_by_name() {
-            verify(LiveText.has_component("WorkspacePage"))
-            verify(!LiveText.has_component("NoSuchScreen"))
-        }
-
         function test_content_by_mode_data() {
             return [
                 { tag: "meeting", mode: 0, live: true, history: false },

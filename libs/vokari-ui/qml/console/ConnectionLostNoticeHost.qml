@@ -32,7 +32,7 @@ Item {
     Loader {
         id: notice
         width: root.width
-        source: ConsoleLogic.component_url("ConnectionLostNotice", "ConsoleNoticeStandIn")
+        sourceComponent: ConnectionLostNotice {}
         onLoaded: {
             if ("window" in item)
                 item.window = Qt.binding(() => root.window)

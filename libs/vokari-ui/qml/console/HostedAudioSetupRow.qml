@@ -1,8 +1,8 @@
 import QtQuick
 import Vokari.Ui
 
-// One of the console's picker rows: the shared audio setup row, hosted by name, with its inputs
-// bound and its signals passed on.
+// One of the console's picker rows: the shared audio setup row, with its inputs bound and its
+// signals passed on.
 Item {
     id: root
 
@@ -36,7 +36,7 @@ Item {
         id: row
         width: root.row_width
         height: root.height
-        source: ConsoleLogic.component_url("AudioSetupRow", "ConsoleAudioSetupRowStandIn")
+        sourceComponent: AudioSetupRow {}
         onLoaded: {
             if ("window" in item)
                 item.window = Qt.binding(() => root.window)

@@ -1,22 +1,19 @@
 import QtQuick
 import Vokari.Ui
 
-// A panel of another screen, hosted by its component name; the stand-in keeps its place until the
-// program carries it. The panel reads the window itself.
+// A panel of another screen group, given as `sourceComponent` by each use (ConsolePanelStandIn holds
+// the place of one that is not built yet). The panel reads the window itself.
 Loader {
     id: root
 
+    // The panel's role in the console, its name in the tests.
     property string component_name: ""
-    // Other names the panel may carry in the program.
-    property var other_names: []
-    property string stand_in: "ConsolePanelStandIn"
     property var window
     // Handed to a panel that has them: the console page's width and fixed settings such as a row's role.
     property real page_width: -1
     property var item_properties: ({})
 
     objectName: component_name
-    source: ConsoleLogic.component_url([component_name].concat(other_names), stand_in)
     onLoaded: {
         if ("window" in item)
             item.window = Qt.binding(() => root.window)

@@ -111,7 +111,7 @@ Item {
                 active: root.windows && root.window && root.window.audio_status_text !== ""
                 visible: active
                 component_name: "WindowsAudioCheckPanel"
-                other_names: ["WindowsAudioCheckRow", "WindowsAudioCheckButton"]
+                sourceComponent: WindowsAudioCheckButton {}
                 page_width: root.viewport_width
                 window: root.window
                 width: Math.max(root.content_width, 80)
@@ -141,7 +141,7 @@ Item {
                     id: tips
                     active: !root.venue
                     component_name: "SetupTipsPanel"
-                    other_names: ["SetupTipsOffer", "SetupTipsButton"]
+                    sourceComponent: SetupTipsButton {}
                     window: root.window
                     x: heading_row.cells.length > 2 ? heading_row.cells[2] : 0
                     width: heading_row.cells.length > 3 ? heading_row.cells[3] : 0
@@ -152,7 +152,7 @@ Item {
                 active: root.window ? root.window.hifi_cable_offer_visible : false
                 visible: active
                 component_name: "HifiCableSuggestion"
-                other_names: ["HiFiSuggestionRow"]
+                sourceComponent: HifiCableSuggestion {}
                 page_width: root.viewport_width
                 window: root.window
                 width: Math.max(root.content_width, 80)
@@ -181,6 +181,7 @@ Item {
                 active: root.venue
                 visible: active
                 component_name: "MultiOutputRoutingPanel"
+                sourceComponent: ConsolePanelStandIn {}
                 window: root.window
                 width: root.content_width
                 height: active && item ? item.implicitHeight : 0
@@ -225,7 +226,7 @@ Item {
                     id: block
                     active: note_row.block_shown
                     component_name: "ConsoleSetupBlock"
-                    other_names: ["SetupExampleButton"]
+                    sourceComponent: SetupExampleButton {}
                     window: root.window
                     x: note_row.cells.length > 2 ? note_row.cells[2] : 0
                     y: (note_row.height - 24) / 2
@@ -237,7 +238,7 @@ Item {
                 active: !root.venue && !root.windows
                 visible: active
                 component_name: "HeadphonesAdvice"
-                other_names: ["HeadphonesAdviceRow"]
+                sourceComponent: HeadphonesAdvice {}
                 page_width: root.viewport_width
                 window: root.window
                 width: root.content_width

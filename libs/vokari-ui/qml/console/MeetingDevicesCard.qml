@@ -79,7 +79,7 @@ Rectangle {
                 id: mic_copy
                 active: !root.windows
                 component_name: "DeviceCopyButton"
-                other_names: ["DeviceCopyRow"]
+                sourceComponent: DeviceCopyRow {}
                 window: root.window
                 x: mic_row.cells.length > 6 ? mic_row.cells[6] : 0
                 height: 52
@@ -120,7 +120,7 @@ Rectangle {
             HostedPanel {
                 active: speaker_row.hifi
                 component_name: "HifiCableRow"
-                other_names: ["InstallHiFiRow", "InstallHifiButton"]
+                sourceComponent: InstallHifiButton {}
                 window: root.window
                 x: speaker_row.cells.length > 4 ? speaker_row.cells[4] : 0
                 width: speaker_row.cells.length > 5 ? speaker_row.cells[5] : 0
@@ -139,7 +139,7 @@ Rectangle {
                 id: speaker_copy
                 active: !root.windows
                 component_name: "DeviceCopyButton"
-                other_names: ["DeviceCopyRow"]
+                sourceComponent: DeviceCopyRow {}
                 item_properties: ({ listen: true })
                 window: root.window
                 x: speaker_row.cells.length > 6 ? speaker_row.cells[speaker_row.cells.length - 2] : 0
@@ -155,6 +155,7 @@ Rectangle {
             active: root.show_incoming
             visible: active
             component_name: "IncomingAudioRow"
+            sourceComponent: IncomingAudioRow {}
             window: root.window
             page_width: root.row_width + 66
             width: root.row_width

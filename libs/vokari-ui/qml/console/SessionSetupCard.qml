@@ -151,6 +151,7 @@ Rectangle {
                 id: hint_loader
                 active: speaker_row.hint
                 component_name: "HeadphonesHint"
+                sourceComponent: HeadphonesHint {}
                 window: root.window
                 x: speaker_row.cells.length > 8 ? speaker_row.cells[6] : 0
                 height: 52
@@ -223,6 +224,7 @@ Rectangle {
             HostedPanel {
                 active: root.show_set_key
                 component_name: "SetKeyButton"
+                sourceComponent: ConsolePanelStandIn {}
                 window: root.window
                 x: service_row.cells.length > 8 ? service_row.cells[6] : 0
                 width: 80
@@ -249,6 +251,7 @@ Rectangle {
             active: root.show_service_panel
             visible: active
             component_name: "ServicePanel"
+            sourceComponent: ConsolePanelStandIn {}
             window: root.window
             width: root.row_width
             height: active ? 51 : 0
@@ -262,6 +265,7 @@ Rectangle {
             active: root.show_missing_key
             visible: active
             component_name: "MissingApiKeyNotice"
+            sourceComponent: ConsolePanelStandIn {}
             window: root.window
             width: root.row_width
             height: active ? 51 : 0
@@ -275,6 +279,7 @@ Rectangle {
             active: root.show_pricing
             visible: active
             component_name: "PricingPanel"
+            sourceComponent: ConsolePanelStandIn {}
             window: root.window
             width: root.row_width
             height: active ? 51 : 0

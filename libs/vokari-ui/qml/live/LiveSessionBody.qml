@@ -25,12 +25,8 @@ Rectangle {
         objectName: "console_slot"
         anchors.fill: parent
         active: root.row_count === 0 && !root.busy
-        source: active ? (LiveText.has_component("LiveConsole") ? "LiveConsole.qml" : "LiveConsoleSlot.qml") : ""
-        onLoaded: {
-            if (item.window !== undefined)
-                item.window = Qt.binding(() => root.window)
-            tracker.start(item)
-        }
+        sourceComponent: LiveConsole { window: root.window }
+        onLoaded: tracker.start(item)
     }
     LiveConsoleTracker {
         id: tracker

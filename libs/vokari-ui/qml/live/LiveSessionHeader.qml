@@ -49,11 +49,9 @@ Item {
             objectName: "controls_slot"
             width: root.width
             height: item ? item.implicitHeight : 60
-            source: LiveText.has_component("ControlBar") ? "ControlBar.qml" : "ControlBarSlot.qml"
-            onLoaded: {
-                if (item.window !== undefined)
-                    item.window = Qt.binding(() => root.window)
-                item.width = Qt.binding(() => root.width)
+            sourceComponent: ControlBar {
+                window: root.window
+                width: root.width
             }
         }
     }

@@ -238,9 +238,8 @@ Item {
         }
         Component {
             id: archive_page
-            Loader {
-                source: LiveText.has_component("ArchivePage") ? "ArchivePage.qml" : "ArchivePageSlot.qml"
-            }
+            // The history page is not built yet: its placeholder holds the place.
+            ArchivePageSlot {}
         }
     }
 }

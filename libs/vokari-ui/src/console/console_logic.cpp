@@ -1,6 +1,5 @@
 #include "vokari/ui/console_logic.hpp"
 
-#include <QFile>
 
 #include <algorithm>
 #include <cmath>
@@ -279,18 +278,6 @@ double ConsoleLogic::session_opacity(const QVariantMap& state) const {
 QVariant ConsoleLogic::parse_number(const QString& text) const {
     const auto value = console_logic::parse_number(text);
     return value ? QVariant(*value) : QVariant();
-}
-
-QUrl ConsoleLogic::component_url(const QVariant& names, const QString& fallback) const {
-    const QString path = QStringLiteral(":/qt/qml/Vokari/Ui/%1.qml");
-    QString chosen = fallback;
-    for (const QString& name : names.toStringList()) {
-        if (!name.isEmpty() && QFile::exists(path.arg(name))) {
-            chosen = name;
-            break;
-        }
-    }
-    return QUrl(QStringLiteral("qrc") + path.arg(chosen));
 }
 
 }  // namespace vokari::ui

@@ -1,7 +1,6 @@
 #include "live_text.hpp"
 
 #include <QDate>
-#include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -62,14 +61,6 @@ QString LiveText::day_word(const QString& day, bool english) const {
 
 QString LiveText::today() const {
     return QDate::currentDate().toString(Qt::ISODate);
-}
-
-}  // namespace vokari::ui
-
-namespace vokari::ui {
-
-bool LiveText::has_component(const QString& name) const {
-    return QFile::exists(QStringLiteral(":/qt/qml/Vokari/Ui/") + name + QStringLiteral(".qml"));
 }
 
 }  // namespace vokari::ui

@@ -30,8 +30,6 @@ public:
     }
     Q_INVOKABLE QString day_word(const QString& day, bool english) const;
     Q_INVOKABLE QString today() const;
-    // Whether the module carries a component of that name (screens of other groups may not exist yet).
-    Q_INVOKABLE bool has_component(const QString& name) const;
 };
 
 }  // namespace vokari::ui

@@ -5,7 +5,6 @@
 // re-evaluates on each change. Texts come as (Chinese, English) pairs chosen by `english`.
 #include <QObject>
 #include <QString>
-#include <QUrl>
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -159,11 +158,6 @@ public:
     Q_INVOKABLE QString route_label(bool managed, const QString& node_label, bool english_ui) const {
         return console_logic::route_label(managed, node_label, english_ui);
     }
-
-    // The first of the module's components `names` (a name or a list of names) that the program
-    // carries, else `fallback`: the console hosts panels of other screens by name and keeps a
-    // stand-in until they exist.
-    Q_INVOKABLE QUrl component_url(const QVariant& names, const QString& fallback) const;
 };
 
 }  // namespace vokari::ui
