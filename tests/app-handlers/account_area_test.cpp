@@ -64,8 +64,8 @@ TEST(StartGate, FollowsUpdateServiceModeKeyAndReserve) {
         {"window of 1000 ms", 0, false, false, 1000, 1000, 10'000, 10'000, 0, 0, false, kStartReady},
         {"window of 600000 ms", 3, false, false, 600000, 1000, 10'000, 10'000, 0, 0, false, kStartReady},
         {"window above 600000 ms", 3, false, false, 600001, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
-        {"a tiny need rounds up to 1", 0, false, false, 1, 1, 0, 0, 0, 0, false, kTopUpToStart},
-        {"a tiny need met by 1", 0, false, false, 1, 1, 1, 1, 0, 0, false, kStartReady},
+        {"a tiny need rounds up to 1", 0, false, false, 1000, 1, 0, 0, 0, 0, false, kTopUpToStart},
+        {"a tiny need met by 1", 0, false, false, 1000, 1, 1, 1, 0, 0, false, kStartReady},
         {"negative amounts count as 0", 0, false, false, 60000, 1, -5, -5, -5, -5, false, kTopUpToStart},
         {"reserved of the session counts", 0, false, false, 60000, 1000, 1000, 400, 600, 700, false, kStartReady},
         {"reserved beyond the session's does not", 0, false, false, 60000, 1000, 1000, 400, 600, 500, false,
@@ -337,6 +337,9 @@ protected:
         w().window()->setProperty("phone_number", QStringLiteral("13800001234"));
     }
     void TearDown() override {
+        // Results still on their way would find this fixture gone.
+        EXPECT_TRUE(pump_until([this] { return !link->busy(); }));
+        settle();
         w().on_open_recharge(nullptr);
         w().on_refresh_account_profile(nullptr);
         std::filesystem::remove_all(home);
@@ -349,6 +352,7 @@ protected:
         handlers::verify_sms_code(w(), flows);
         ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
         ASSERT_TRUE(w().get_signed_in()) << text(prop("phone_login_message"));
+        w().set_account_notice(QString());
     }
     bool wait_opened(std::size_t n) {
         return pump_until([&] { return opened.size() >= n || !text(prop("account_notice")).empty(); }) &&
