@@ -30,9 +30,8 @@ const std::set<std::string> kHandledOnAnotherBranch = {
     "select_meeting_language", "session_mode_changed", "open_byok_guide",
     // the devices
     "use_system_audio_source", "recheck_virtual_cables", "open_microphone_privacy_settings",
-    // the account's pages and the client update
-    "download_update", "open_recharge", "open_usage_page", "reopen_browser", "open_community_link",
-    "load_contact_image", "send_contact_message",
+    // the account's contact page
+    "open_community_link", "load_contact_image", "send_contact_message",
     // the session's voice
     "select_voice",
 };
@@ -87,6 +86,7 @@ struct StartupParts {
             window.as_weak(), settings, direction, save, nullptr, controller::apply_meeting_language_pickers});
         h.context = handlers::context_from(*h.session, {});
         h.account = std::make_shared<handlers::AccountFlows>();
+        h.account_area = std::make_shared<controller::AccountArea>(nullptr);
         auto devices = std::make_shared<controller::device_window::DeviceWindowDeps>();
         devices->settings = settings;
         devices->commands = &session.commands;

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "account/bootstrap.hpp"
+#include "controller/account_area.hpp"
 #include "controller/account_link.hpp"
 #include "controller/account_timers.hpp"
 #include "controller/app_helpers.hpp"
@@ -359,19 +360,17 @@ int main(int argc, char** argv) {
     window.set_key_status_text(key_present ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
     // The account client comes up on its own thread: its region probe must not hold the window.
     auto account_link = std::make_shared<controller::AccountLink>();
-    // The account area's own writer belongs to the account screens; until then the identity.
-    const auto show_account = [](const ui::MainWindow& w, const std::optional<account::Profile>& profile) {
-        w.set_signed_in(profile.has_value());
-        w.set_account_name(profile ? QString::fromStdString(profile->user.display_name) : QStringLiteral("未登录"));
-    };
+    // The one writer of the account area; bound to the service choice once the handlers exist.
+    auto account_area = std::make_shared<controller::AccountArea>(account_link);
     window.set_restoring_sign_in(true);
     // Sign-out raises it, so start-up's sync and every account action drop what they started before.
     const auto account_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
     controller::start_account_bootstrap(
         window.as_weak(), account_link,
         controller::AccountStartup{[] { return account::create_account_client(); },
-                                   [show_account](const ui::MainWindow& w, const account::Profile& p) { show_account(w, p); },
-                                   account_generation});
+                                   [account_area](const ui::MainWindow& w, const account::Profile& p) { account_area->write(w, p); },
+                                   account_generation},
+        controller::AccountArea::client_attached);
     if (!credentials_readable) {
         window.set_session_error_text(QStringLiteral("本机凭据文件无法读取；请先备份或修复，避免覆盖原有密钥"));
     }
@@ -427,7 +426,8 @@ int main(int argc, char** argv) {
 
     const controller::AccountTimers account_timers(controller::AccountTimers::Deps{
         window.as_weak(), account_link, shared_settings, inputs.personal_mode,
-        [show_account](const ui::MainWindow& w, const std::optional<account::Profile>& p, bool) { show_account(w, p); }});
+        account_area->writer(), std::make_shared<account::AccountSyncState>(), [] { return std::chrono::steady_clock::now(); },
+        account_area->recharge_link(), nullptr});
     const controller::DeviceTimers device_timers(controller::DeviceTimers::Deps{
         window.as_weak(), shared_settings, device_selection, audio_catalog, listen_output, listen_source,
         {virtual_mic_queue, listen_queue},
@@ -459,8 +459,9 @@ int main(int argc, char** argv) {
         account_flows->generation = account_generation;
         account_flows->personal_key_mode = inputs.personal_mode;
         account_flows->follow = account_timers.follow();
-        account_flows->apply_status = show_account;
+        account_area->wire(window, *handler_context, *account_flows);
         app_handles.account = account_flows;
+        app_handles.account_area = account_area;
     }
     const auto registered_handlers = controller::register_handlers(window, app_handles);
     handlers::apply_ui_font(window);

@@ -135,6 +135,8 @@ struct AccountPeer::Impl {
     std::map<std::string, std::chrono::milliseconds, std::less<>> delays;
     bool client_events = false;
     std::optional<std::size_t> ack_limit;
+    std::optional<std::string> client_update;
+    std::int64_t recharge_expiry = 0;
     std::uint64_t* lifetime = nullptr;
     std::string access_token;
     std::string refresh_token;
@@ -292,9 +294,13 @@ struct AccountPeer::Impl {
         }
         if (p == "/v1/auth/recharge-intent" && r.method == "POST") {
             if (!bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
-            return json_answer(200, Json{{"url", base() + "/account/recharge?intent=rci_abcdefghijklmnop"}, {"expires_at_ms", 0}});
+            return json_answer(200, Json{{"url", base() + "/account/recharge?intent=rci_abcdefghijklmnop"},
+                                         {"expires_at_ms", recharge_expiry}});
         }
-        if (p == "/v1/client-update") return json_answer(200, nullptr);
+        if (p == "/v1/client-update") {
+            if (client_update) return ScriptedAnswer{200, {{"content-type", "application/json"}}, *client_update};
+            return json_answer(200, nullptr);
+        }
         return error_answer(404, "NOT_FOUND", "no such route");
     }
 
@@ -464,6 +470,16 @@ void AccountPeer::set_client_events(bool on) {
 void AccountPeer::set_client_event_ack_limit(std::optional<std::size_t> limit) {
     std::lock_guard lock(impl_->mutex);
     impl_->ack_limit = limit;
+}
+
+void AccountPeer::set_client_update(std::string body) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->client_update = std::move(body);
+}
+
+void AccountPeer::set_recharge_expiry(std::int64_t expires_at_ms) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->recharge_expiry = expires_at_ms;
 }
 
 std::string AccountPeer::current_refresh_token() const {

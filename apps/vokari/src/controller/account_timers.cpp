@@ -1,8 +1,8 @@
 #include "controller/account_timers.hpp"
 
 #include "account/client_ops.hpp"
-#include "account/money.hpp"
 #include "controller/ui_worker.hpp"
+#include "session/session_texts.hpp"
 
 #include <QString>
 #include <QTimer>
@@ -12,29 +12,6 @@ namespace vokari::controller {
 namespace {
 
 using namespace std::chrono_literals;
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-// The window's price properties for the price texts.
-class WindowPrices final : public account::PriceWindow {
-public:
-    explicit WindowPrices(const ui::MainWindow& w) : w_(w) {}
-    bool get_english_ui() const override { return w_.get_english_ui(); }
-    bool get_listen_source_ready() const override { return w_.get_listen_source_ready(); }
-    bool get_speak_input_ready() const override { return w_.get_speak_input_ready(); }
-    int get_service_provider() const override { return static_cast<int>(w_.get_service_provider()); }
-    int get_venue_service_provider() const override { return static_cast<int>(w_.get_venue_service_provider()); }
-    int get_session_mode() const override { return static_cast<int>(w_.get_session_mode()); }
-    void set_price_summary_text(std::string text) override { w_.set_price_summary_text(qs(text)); }
-    void set_venue_price_summary_text(std::string text) override { w_.set_venue_price_summary_text(qs(text)); }
-    void set_pricing_pending(bool pending) override { w_.set_pricing_pending(pending); }
-    void set_price_model_text(std::string text) override { w_.set_price_model_text(qs(text)); }
-    void set_price_text(std::string text) override { w_.set_price_text(qs(text)); }
-    void set_price_detail_text(std::string text) override { w_.set_price_detail_text(qs(text)); }
-
-private:
-    const ui::MainWindow& w_;
-};
 
 account::Task<account::TextResult<account::Profile>> refresh_owned(account::AccountClient client,
                                                                    std::shared_ptr<void> work) {
@@ -87,10 +64,9 @@ void AccountTimers::poll_account_status() {
         }
         const bool before = deps_->personal_key_mode->get();
         deps_->personal_key_mode->set(personal);
-        if (personal != before && deps_->apply_status) deps_->apply_status(*w, snapshot->profile, personal);
+        if (personal != before && deps_->apply_status) deps_->apply_status(*w, snapshot->profile);
     }
-    WindowPrices prices(*w);
-    account::show_model_prices(prices, snapshot ? std::optional(snapshot->profile) : std::nullopt);
+    show_model_prices(*w, snapshot ? std::optional(snapshot->profile) : std::nullopt);
 }
 
 void AccountTimers::poll_session_account() {
@@ -113,7 +89,7 @@ void AccountTimers::poll_session_account() {
             // Only a managed session still running shows the balance it spends; errors stay quiet.
             if (!outcome || !sw.get_session_active() || !sw.get_managed_service()) return;
             if (deps->apply_status) {
-                deps->apply_status(sw, profile_to_show(*deps->link, *outcome), deps->personal_key_mode->get());
+                deps->apply_status(sw, profile_to_show(*deps->link, *outcome));
             }
         });
 }
@@ -121,6 +97,10 @@ void AccountTimers::poll_session_account() {
 void AccountTimers::poll_account_binding() {
     auto w = deps_->window.upgrade();
     if (!w) return;
+    if (!w->get_bind_phone_number().isEmpty()) {
+        const std::int64_t now_ms = deps_->now_ms ? deps_->now_ms() : app::unix_time_ms();
+        if (deps_->recharge_link && deps_->recharge_link->drop_expired(now_ms)) w->set_bind_phone_number(QString());
+    }
     auto client = deps_->link->client();
     if (!client || !(w->get_signed_in() || wants_account_follow(*client))) return;
     const auto snapshot = deps_->link->snapshot();

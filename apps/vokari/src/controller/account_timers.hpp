@@ -10,6 +10,8 @@
 
 #include "account/account_sync.hpp"
 #include "controller/account_link.hpp"
+#include "controller/account_pages.hpp"
+#include "controller/account_status.hpp"
 #include "settings.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -32,10 +34,13 @@ public:
         std::shared_ptr<AccountLink> link;
         SharedSettings settings;
         std::shared_ptr<engine::Shared<bool>> personal_key_mode;
-        // The account area's writer: the window, the profile (none: signed out) and the mode.
-        std::function<void(const ui::MainWindow&, const std::optional<account::Profile>&, bool personal)> apply_status;
+        // The account area's writer; it reads the mode this timer keeps current.
+        AccountStatusWriter apply_status;
         std::shared_ptr<account::AccountSyncState> follow = std::make_shared<account::AccountSyncState>();
         std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+        // The recharge link shown for copying goes once it has expired.
+        std::shared_ptr<RechargeLinkCache> recharge_link = std::make_shared<RechargeLinkCache>();
+        std::function<std::int64_t()> now_ms;  // Unix milliseconds; empty: the system clock
     };
     explicit AccountTimers(Deps deps);
     ~AccountTimers();

@@ -13,6 +13,8 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     // Meeting start and stop, devices, history, preferences and the clipboard.
     handlers::register_handlers(window, handles.context);
     handlers::register_account_handlers(window, handles.account, handles.context);
+    // The account's web pages and the client-update download.
+    if (handles.account_area) handles.account_area->register_page_handlers(window);
     // The start click's audio preflight, the cable check and the Hi-Fi recommendation.
     device_window::register_device_window_handlers(window, handles.device_window);
     // The meeting's language pickers.

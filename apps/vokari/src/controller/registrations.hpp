@@ -9,6 +9,7 @@
 
 #include <QTimer>
 
+#include "controller/account_area.hpp"
 #include "controller/audio_catalog.hpp"
 #include "controller/device_timers.hpp"
 #include "controller/devices/device_window.hpp"
@@ -46,6 +47,7 @@ struct AppHandles {
     // The handler groups' own records.
     std::shared_ptr<handlers::HandlerContext> context;
     std::shared_ptr<handlers::AccountFlows> account;
+    std::shared_ptr<AccountArea> account_area;
     std::shared_ptr<const device_window::DeviceWindowDeps> device_window;
     std::shared_ptr<audio::SpeakMonitor> monitor;
     // Told of a callback registered twice, by its table name; empty: the program stops. Tests

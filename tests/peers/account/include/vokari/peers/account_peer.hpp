@@ -75,6 +75,12 @@ public:
     // none: all of them.
     void set_client_event_ack_limit(std::optional<std::size_t> limit);
 
+    // The "/v1/client-update" body; unset, the service announces no update ("null").
+    void set_client_update(std::string body);
+    // Recharge links ("/v1/auth/recharge-intent") expire at this Unix time in milliseconds; 0,
+    // the default, never.
+    void set_recharge_expiry(std::int64_t expires_at_ms);
+
     // The tokens the service accepts now.
     std::string current_refresh_token() const;
     std::string current_access_token() const;

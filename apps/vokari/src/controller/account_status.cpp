@@ -1,0 +1,179 @@
+#include "controller/account_status.hpp"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "account/money.hpp"
+#include "controller/account_link.hpp"
+#include "controller/status_texts.hpp"
+
+#include <QString>
+
+namespace vokari::controller {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The window's price properties for the price texts.
+class WindowPrices final : public account::PriceWindow {
+public:
+    explicit WindowPrices(const ui::MainWindow& w) : w_(w) {}
+    bool get_english_ui() const override { return w_.get_english_ui(); }
+    bool get_listen_source_ready() const override { return w_.get_listen_source_ready(); }
+    bool get_speak_input_ready() const override { return w_.get_speak_input_ready(); }
+    int get_service_provider() const override { return static_cast<int>(w_.get_service_provider()); }
+    int get_venue_service_provider() const override { return static_cast<int>(w_.get_venue_service_provider()); }
+    int get_session_mode() const override { return static_cast<int>(w_.get_session_mode()); }
+    void set_price_summary_text(std::string text) override { w_.set_price_summary_text(qs(text)); }
+    void set_venue_price_summary_text(std::string text) override { w_.set_venue_price_summary_text(qs(text)); }
+    void set_pricing_pending(bool pending) override { w_.set_pricing_pending(pending); }
+    void set_price_model_text(std::string text) override { w_.set_price_model_text(qs(text)); }
+    void set_price_text(std::string text) override { w_.set_price_text(qs(text)); }
+    void set_price_detail_text(std::string text) override { w_.set_price_detail_text(qs(text)); }
+
+private:
+    const ui::MainWindow& w_;
+};
+
+int provider_or_doubao(int provider) { return provider >= 0 && provider <= 3 ? provider : 0; }
+
+bool lists(const std::vector<std::string>& methods, std::string_view method) {
+    return std::find(methods.begin(), methods.end(), method) != methods.end();
+}
+
+std::uint64_t positive(std::int64_t v) { return v > 0 ? static_cast<std::uint64_t>(v) : 0; }
+
+void show_signed_out(const ui::MainWindow& w) {
+    w.set_signed_in(false);
+    w.set_low_balance(false);
+    w.set_account_name(QStringLiteral("未登录"));
+    w.set_account_detail_text(QString());
+    w.set_google_bound(false);
+    w.set_phone_bound(false);
+    w.set_account_id(QString());
+    w.set_login_method(0);
+    w.set_bind_phone_number(QString());
+    w.set_available_balance_text(QStringLiteral("余额待查询"));
+    w.set_balance_text(QStringLiteral("余额待查询"));
+    w.set_balance_breakdown_text(QString());
+    w.set_pricing_pending(false);
+    w.set_price_text(QStringLiteral("价格待查询"));
+    w.set_price_model_text(QString());
+    w.set_price_detail_text(QString());
+    w.set_personal_key_ready(false);
+    w.set_start_blocker_text(QString::fromUtf8(kSignInToStart));
+    w.set_start_hint_text(QString());
+    w.set_account_rows_a({});
+    w.set_account_rows_b({});
+}
+
+}  // namespace
+
+std::string start_gate_text(const account::Profile& profile, bool personal, int provider, bool key_present) {
+    if (profile.client_update && profile.client_update->required) return kUpgradeFirst;
+    const int p = provider_or_doubao(provider);
+    if (p == 1 || p == 2) return kServiceNotOpen;
+    if (personal) return key_present ? kStartReady : kConfigureKeyToStart;
+    const auto price = account::rtc_price(profile, p);
+    if (!price) return kServiceNotOpen;
+    const std::int64_t window_ms = profile.reserve_window_ms;
+    if (window_ms < 1000 || window_ms > 600000) return kServiceNotOpen;
+    using u128 = unsigned __int128;
+    const u128 need = (static_cast<u128>(window_ms) * static_cast<u128>(positive(price->micro_per_minute_per_stream)) +
+                       59999) / 60000;
+    const auto& wallet = profile.wallet;
+    const u128 spendable =
+        std::min(positive(wallet.balance_micro),
+                 positive(wallet.available_micro) +
+                     std::min(positive(wallet.reserved_micro), positive(profile.session_reserved_micro)));
+    return spendable < need ? kTopUpToStart : kStartReady;
+}
+
+void show_model_prices(const ui::MainWindow& window, const std::optional<account::Profile>& profile) {
+    WindowPrices prices(window);
+    account::show_model_prices(prices, profile);
+}
+
+void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, const account::Notice& notice,
+                        bool always_required) {
+    w.set_update_download_url(qs(notice.download_url));
+    w.set_update_notes(qs(notice.message));
+    w.set_update_page_url(qs(notice.download_url));
+    // The notice carries no download size.
+    w.set_update_size_text(QString());
+    w.set_update_required(notice.required);
+    const QString key = qs(fmt::format("{}:{}", key_prefix, notice.latest.version));
+    const bool busy = w.get_session_active() || w.get_venue_live();
+    const bool fresh = key != w.get_update_version();
+    const bool announce = notice.required ? (fresh || always_required) : (fresh && !busy);
+    if (announce) {
+        w.set_update_error_text(QString());
+        w.set_update_version(key);
+        w.set_update_available(true);
+    }
+    if (!notice.required) return;
+    // An outdated client must not go on translating.
+    if (w.get_session_active()) {
+        w.set_session_active(false);
+        w.invoke_stop_translation();
+    }
+    if (w.get_venue_live()) w.invoke_stop_venue();
+}
+
+void apply_account_status(const ui::MainWindow& w, const std::optional<account::Profile>& profile, bool personal,
+                          int provider, const std::array<bool, 4>& keys) {
+    if (profile && profile->client_update) {
+        show_update_notice(w, profile->user.id, *profile->client_update, false);
+    } else {
+        w.set_update_available(false);
+        w.set_update_required(false);
+        w.set_update_version(QString());
+        w.set_update_page_url(QString());
+    }
+    w.set_managed_service(!personal);
+    show_model_prices(w, profile);
+    if (!profile) {
+        show_signed_out(w);
+        return;
+    }
+    const account::User& user = profile->user;
+    w.set_signed_in(true);
+    w.set_account_name(qs(user.display_name));
+    w.set_account_detail_text(qs(account_identity_text(user)));
+    w.set_google_bound(lists(user.login_methods, "google"));
+    w.set_phone_bound(lists(user.login_methods, "sms"));
+    const QString id = qs(user.id);
+    // The recharge link shown for copying belongs to the account it was issued for.
+    if (w.get_account_id() != id) w.set_bind_phone_number(QString());
+    w.set_account_id(id);
+
+    const auto& wallet = profile->wallet;
+    const std::string available = account::format_money(wallet.available_micro, wallet.currency);
+    w.set_available_balance_text(qs("可用余额 " + available));
+    w.set_balance_text(qs(available));
+    w.set_balance_breakdown_text(qs(fmt::format("余额 {} · 已预留 {} · 待冲抵 {}",
+                                                account::format_money(wallet.balance_micro, wallet.currency),
+                                                account::format_money(wallet.reserved_micro, wallet.currency),
+                                                account::format_money(wallet.debt_micro, wallet.currency))));
+    const bool key_present = keys[static_cast<std::size_t>(provider_or_doubao(provider))];
+    w.set_personal_key_ready(personal && key_present);
+    w.set_start_blocker_text(qs(start_gate_text(*profile, personal, provider, key_present)));
+}
+
+AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState> state) {
+    return [state = std::move(state)](const ui::MainWindow& w, const std::optional<account::Profile>& profile) {
+        apply_account_status(w, profile, state->personal_key_mode->get(), state->selected_provider->get(),
+                             state->provider_keys->get());
+    };
+}
+
+std::function<void(const ui::MainWindow&)> account_status_refresher(std::shared_ptr<AccountLink> link,
+                                                                   AccountStatusWriter writer) {
+    return [link = std::move(link), writer = std::move(writer)](const ui::MainWindow& w) {
+        auto snapshot = link ? link->snapshot() : std::nullopt;
+        writer(w, snapshot ? std::optional(std::move(snapshot->profile)) : std::nullopt);
+    };
+}
+
+}  // namespace vokari::controller

@@ -1,0 +1,579 @@
+// The account area and the account's web pages: the one writer of the account area read back
+// from the window, the start control's text, and the recharge, usage and client-update pages
+// against the fake account service over real TLS, with a recording browser.
+#include "controller/account_area.hpp"
+
+#include <cstdlib>
+
+#include <nlohmann/json.hpp>
+
+#include "controller/account_link.hpp"
+#include "controller/account_timers.hpp"
+#include "controller/handlers/account_handlers.hpp"
+#include "handler_fixture.hpp"
+#include "vokari/api/version.hpp"
+#include "vokari/peers/account_peer.hpp"
+
+namespace handler_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <class Done>
+bool pump_until(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// Lets posted results that should change nothing arrive.
+void settle() {
+    const auto until = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+account::Profile funded_profile(std::int64_t available = 10'000'000) { return funded_account(available).profile; }
+
+std::string official_page(std::string_view path) {
+    return std::string(*api::official_service_origin("sg-1")) + std::string(path);
+}
+
+// ---- what the start control says ------------------------------------------------------------
+
+TEST(StartGate, FollowsUpdateServiceModeKeyAndReserve) {
+    struct Case {
+        const char* name;
+        int provider;
+        bool personal;
+        bool key;
+        std::int64_t window_ms;
+        std::int64_t price;  // per minute, for Doubao and Qwen
+        std::int64_t balance, available, reserved, session_reserved;
+        bool update_required;
+        const char* text;
+    };
+    using controller::kConfigureKeyToStart, controller::kServiceNotOpen, controller::kStartReady,
+        controller::kTopUpToStart, controller::kUpgradeFirst;
+    const Case cases[] = {
+        {"need met exactly", 0, false, false, 60000, 1000, 1000, 1000, 0, 0, false, kStartReady},
+        {"one short", 0, false, false, 60000, 1000, 999, 999, 0, 0, false, kTopUpToStart},
+        {"window below 1000 ms", 0, false, false, 999, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
+        {"window of 1000 ms", 0, false, false, 1000, 1000, 10'000, 10'000, 0, 0, false, kStartReady},
+        {"window of 600000 ms", 3, false, false, 600000, 1000, 10'000, 10'000, 0, 0, false, kStartReady},
+        {"window above 600000 ms", 3, false, false, 600001, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
+        {"a tiny need rounds up to 1", 0, false, false, 1000, 1, 0, 0, 0, 0, false, kTopUpToStart},
+        {"a tiny need met by 1", 0, false, false, 1000, 1, 1, 1, 0, 0, false, kStartReady},
+        {"negative amounts count as 0", 0, false, false, 60000, 1, -5, -5, -5, -5, false, kTopUpToStart},
+        {"reserved of the session counts", 0, false, false, 60000, 1000, 1000, 400, 600, 700, false, kStartReady},
+        {"reserved beyond the session's does not", 0, false, false, 60000, 1000, 1000, 400, 600, 500, false,
+         kTopUpToStart},
+        {"balance caps what is spendable", 0, false, false, 60000, 1000, 999, 5000, 0, 0, false, kTopUpToStart},
+        {"update required wins in personal mode", 0, true, true, 60000, 1000, 10'000, 10'000, 0, 0, true,
+         kUpgradeFirst},
+        {"update required wins for Gemini", 1, false, false, 60000, 1000, 10'000, 10'000, 0, 0, true, kUpgradeFirst},
+        {"Gemini is not open, managed", 1, false, false, 60000, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
+        {"OpenAI is not open, with a key", 2, true, true, 60000, 1000, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
+        {"own key missing", 3, true, false, 60000, 1000, 0, 0, 0, 0, false, kConfigureKeyToStart},
+        {"own key present, no funds needed", 3, true, true, 60000, 1000, 0, 0, 0, 0, false, kStartReady},
+        {"code 7 is Doubao", 7, false, false, 60000, 1000, 1000, 1000, 0, 0, false, kStartReady},
+        {"no price for the service", 0, false, false, 60000, 0, 10'000, 10'000, 0, 0, false, kServiceNotOpen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        account::Profile p = funded_profile();
+        p.reserve_window_ms = c.window_ms;
+        for (auto& [model, price] : p.model_prices) price.micro_per_minute_per_stream = c.price;
+        p.wallet.balance_micro = c.balance;
+        p.wallet.available_micro = c.available;
+        p.wallet.reserved_micro = c.reserved;
+        p.session_reserved_micro = c.session_reserved;
+        if (c.update_required) p.client_update = account::Notice{"n", {"99.0.0", 1}, "t", "m", official_page("/d"), true};
+        EXPECT_EQ(controller::start_gate_text(p, c.personal, c.provider, c.key), c.text);
+    }
+}
+
+// ---- the writer, read back from the window ----------------------------------------------------
+
+class AccountStatusTest : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        w().set_account_id(QString());
+        w().set_bind_phone_number(QString());
+        w().set_update_version(QString());
+        w().set_update_available(false);
+    }
+    void apply(const std::optional<account::Profile>& p, bool personal = false, int provider = 0,
+               std::array<bool, 4> keys = {}) {
+        controller::apply_account_status(w(), p, personal, provider, keys);
+    }
+    bool flag(const char* name) const { return w().window()->property(name).toBool(); }
+};
+
+TEST_F(AccountStatusTest, SigningOutShowsTheSignedOutTexts) {
+    account::Profile p = funded_profile();
+    p.user.login_methods = {"google", "sms"};
+    apply(p, true, 0, {true, false, false, false});
+    w().set_bind_phone_number(QStringLiteral("https://pay/link"));
+    apply(std::nullopt, true, 0, {true, false, false, false});
+    EXPECT_FALSE(w().get_signed_in());
+    EXPECT_EQ(text(prop("account_name")), "未登录");
+    EXPECT_EQ(text(prop("available_balance_text")), "余额待查询");
+    EXPECT_EQ(text(prop("balance_text")), "余额待查询");
+    EXPECT_TRUE(text(prop("balance_breakdown_text")).empty());
+    EXPECT_EQ(text(prop("price_text")), "价格待查询");
+    EXPECT_EQ(text(prop("start_blocker_text")), "登录后开始翻译");
+    EXPECT_FALSE(flag("google_bound"));
+    EXPECT_FALSE(flag("phone_bound"));
+    EXPECT_FALSE(flag("personal_key_ready"));
+    EXPECT_TRUE(text(prop("account_id")).empty());
+    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    // The mode is shown whether or not anybody is signed in.
+    EXPECT_FALSE(w().get_managed_service());
+}
+
+TEST_F(AccountStatusTest, SignedInShowsIdentityBalanceAndBoundMethods) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> methods;
+        bool google, phone;
+    };
+    const Case cases[] = {
+        {"both exactly", {"google", "sms"}, true, true},
+        {"other letter case and a trailing blank", {"Google", "sms "}, false, false},
+        {"none", {}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        account::Profile p = funded_profile(1'234'500);
+        p.user.display_name = "Ada";
+        p.user.login_methods = c.methods;
+        p.wallet.balance_micro = 2'000'000;
+        p.wallet.reserved_micro = 500'000;
+        p.wallet.debt_micro = 0;
+        apply(p);
+        EXPECT_TRUE(w().get_signed_in());
+        EXPECT_EQ(text(prop("account_name")), "Ada");
+        EXPECT_EQ(flag("google_bound"), c.google);
+        EXPECT_EQ(flag("phone_bound"), c.phone);
+        EXPECT_EQ(text(prop("account_id")), "u1");
+        EXPECT_EQ(text(prop("available_balance_text")), "可用余额 ¥1.235");
+        EXPECT_EQ(text(prop("balance_text")), "¥1.235");
+        EXPECT_EQ(text(prop("balance_breakdown_text")), "余额 ¥2.000 · 已预留 ¥0.500 · 待冲抵 ¥0.000");
+        EXPECT_TRUE(w().get_managed_service());
+        EXPECT_EQ(text(prop("start_blocker_text")), "▶   开始双向翻译");
+    }
+    EXPECT_EQ(text(prop("account_detail_text")), "Vokari 账号 · u1");
+}
+
+TEST_F(AccountStatusTest, AnotherAccountClearsTheRechargeLinkShown) {
+    account::Profile p = funded_profile();
+    apply(p);
+    w().set_bind_phone_number(QStringLiteral("https://pay/link"));
+    apply(p);
+    EXPECT_EQ(text(prop("bind_phone_number")), "https://pay/link");
+    p.user.id = "u2";
+    apply(p);
+    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    EXPECT_EQ(text(prop("account_id")), "u2");
+}
+
+TEST_F(AccountStatusTest, PersonalKeyReadyFollowsModeAndTheSelectedServicesKey) {
+    struct Case {
+        const char* name;
+        bool personal;
+        int provider;
+        std::array<bool, 4> keys;
+        bool ready;
+        const char* blocker;
+    };
+    const Case cases[] = {
+        {"managed with a key", false, 0, {true, true, true, true}, false, "▶   开始双向翻译"},
+        {"personal, Qwen key present", true, 3, {false, false, false, true}, true, "▶   开始双向翻译"},
+        {"personal, only another service's key", true, 3, {true, false, false, false}, false, "配置个人密钥以开始"},
+        {"Gemini with its key: ready, yet not open", true, 1, {false, true, false, false}, true, "服务暂未开放"},
+        {"code 7 takes the Doubao key", true, 7, {true, false, false, false}, true, "▶   开始双向翻译"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apply(funded_profile(), c.personal, c.provider, c.keys);
+        EXPECT_EQ(flag("personal_key_ready"), c.ready);
+        EXPECT_EQ(text(prop("start_blocker_text")), c.blocker);
+        EXPECT_EQ(w().get_managed_service(), !c.personal);
+    }
+}
+
+TEST_F(AccountStatusTest, ClientUpdateBannerAnnouncesEachReleaseOnce) {
+    account::Profile p = funded_profile();
+    p.client_update = account::Notice{"n1", {"9.1.0", 7}, "Update", "Faster captions", official_page("/d/v.exe"), false};
+    apply(p);
+    EXPECT_TRUE(flag("update_available"));
+    EXPECT_FALSE(flag("update_required"));
+    EXPECT_EQ(text(prop("update_version")), "u1:9.1.0");
+    EXPECT_EQ(text(prop("update_page_url")), official_page("/d/v.exe"));
+    EXPECT_EQ(text(prop("update_notes")), "Faster captions");
+
+    // Dismissed: the same release is not announced again by the next write.
+    w().set_update_available(false);
+    apply(p);
+    EXPECT_FALSE(flag("update_available"));
+
+    // An optional release waits while a session runs.
+    p.client_update->latest.version = "9.2.0";
+    w().set_session_active(true);
+    apply(p);
+    EXPECT_FALSE(flag("update_available"));
+    EXPECT_TRUE(w().get_session_active());
+
+    // A required one is announced at once and ends the session.
+    p.client_update->required = true;
+    apply(p);
+    EXPECT_TRUE(flag("update_available"));
+    EXPECT_TRUE(flag("update_required"));
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(text(prop("start_blocker_text")), "请先升级 Vokari 客户端");
+
+    // Without a notice the banner goes.
+    p.client_update.reset();
+    apply(p);
+    EXPECT_FALSE(flag("update_available"));
+    EXPECT_FALSE(flag("update_required"));
+    EXPECT_TRUE(text(prop("update_version")).empty());
+    EXPECT_TRUE(text(prop("update_page_url")).empty());
+}
+
+// ---- the account's web pages against the service ----------------------------------------------
+
+TEST(RechargeLinks, CacheIsPerUserUntilExpiry) {
+    struct Case {
+        const char* name;
+        std::string user;
+        std::int64_t expires;
+        std::int64_t now;
+        bool usable;
+    };
+    const Case cases[] = {
+        {"never expires", "u1", 0, 9'000'000'000'000, true},
+        {"negative never expires", "u1", -1, 5, true},
+        {"before expiry", "u1", 1000, 999, true},
+        {"at expiry", "u1", 1000, 1000, false},
+        {"another user", "u2", 0, 5, false},
+        {"signed out", "", 0, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller::RechargeLinkCache cache;
+        cache.store({"https://x/account/recharge", "u1", c.expires});
+        EXPECT_EQ(cache.usable(c.user, c.now).has_value(), c.usable);
+        EXPECT_EQ(cache.drop_expired(c.now), c.expires > 0 && c.now >= c.expires);
+    }
+}
+
+TEST(RechargeLinks, OnlyHttpsPagesOnTheProductsHostsOpen) {
+    const auto service = account::parse_url("https://127.0.0.1:8443").value();
+    const auto [cn, sg] = api::official_web_hosts();
+    struct Case {
+        std::string url;
+        bool open;
+    };
+    const Case cases[] = {
+        {"https://127.0.0.1:8443/account/recharge?intent=x", true},
+        {"https://" + std::string(sg) + "/account/usage", true},
+        {"https://" + std::string(cn) + ":443/account/usage", true},
+        {"https://" + std::string(cn) + ":8443/account/usage", false},
+        {"https://127.0.0.1:9443/account/recharge", false},
+        {"http://127.0.0.1:8443/account/recharge", false},
+        {"https://evil.example/account/recharge", false},
+        {"https://user:pw@127.0.0.1:8443/account/recharge", false},
+        {"file:///etc/passwd", false},
+        {"https://127.0.0.1:8443/account/recharge?x=\x01", false},
+        {"https://127.0.0.1:8443/" + std::string(2048, 'a'), false},
+        {"-https://127.0.0.1:8443/", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(controller::openable_service_page(c.url, service), c.open) << c.url;
+}
+
+class AccountPagesTest : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        home = temp_folder("account-pages-" + std::to_string(++counter));
+        ::setenv("APPDATA", (home / "appdata").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "keys").c_str(), 1);
+        account::AccountClientOptions options;
+        options.base_url = peer.base_url();
+        options.http.extra_roots_pem = {peers::AccountPeer::ca_pem()};
+        options.http.exchange_deadline = 20s;
+        auto made = account::AccountClient::create(std::move(options));
+        ASSERT_TRUE(made) << made.error();
+        client.emplace(std::move(made).value());
+        link->attach(*client);
+        flows->link = link;
+
+        // Start-up's own wiring, with a recording browser.
+        area.wire(w(), *ctx, *flows);
+        pages = std::make_shared<controller::AccountPages>();
+        pages->link = link;
+        pages->generation = flows->generation;
+        pages->follow = flows->follow;
+        pages->recharge_link = area.recharge_link();
+        pages->now_ms = [this] { return now_ms; };
+        pages->open = [this](ui::MainWindowWeak window, std::string url, auto done) {
+            opened.push_back(url);
+            if (auto sw = window.upgrade()) done(*sw, browser_error);
+        };
+        w().on_open_recharge([this] { controller::open_recharge(w(), pages); });
+        w().on_refresh_account_profile([this] { ++refreshes; });
+
+        w().set_sms_sign_in_available(true);
+        w().set_phone_login_busy(false);
+        w().set_account_notice(QString());
+        w().set_bind_phone_number(QString());
+        w().set_update_error_text(QString());
+        w().window()->setProperty("phone_country_code", QStringLiteral("+86"));
+        w().window()->setProperty("phone_number", QStringLiteral("13800001234"));
+    }
+    void TearDown() override {
+        // Results still on their way would find this fixture gone.
+        EXPECT_TRUE(pump_until([this] { return !link->busy(); }));
+        settle();
+        w().on_open_recharge(nullptr);
+        w().on_refresh_account_profile(nullptr);
+        std::filesystem::remove_all(home);
+    }
+
+    void sign_in() {
+        handlers::send_sms_code(w(), flows);
+        ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
+        w().window()->setProperty("sms_code", QStringLiteral("123456"));
+        handlers::verify_sms_code(w(), flows);
+        ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
+        ASSERT_TRUE(w().get_signed_in()) << text(prop("phone_login_message"));
+        w().set_account_notice(QString());
+    }
+    bool wait_opened(std::size_t n) {
+        return pump_until([&] { return opened.size() >= n || !text(prop("account_notice")).empty(); }) &&
+               opened.size() >= n;
+    }
+    std::string shown(const char* name) const { return text(prop(name)); }
+    std::string recharge_page() const { return peer.base_url() + "/account/recharge?intent=rci_abcdefghijklmnop"; }
+
+    inline static int counter = 0;
+    std::filesystem::path home;
+    peers::AccountPeer peer;
+    std::optional<account::AccountClient> client;
+    std::shared_ptr<controller::AccountLink> link = std::make_shared<controller::AccountLink>();
+    std::shared_ptr<handlers::AccountFlows> flows = std::make_shared<handlers::AccountFlows>();
+    controller::AccountArea area{link};
+    std::shared_ptr<controller::AccountPages> pages;
+    std::vector<std::string> opened;
+    std::optional<std::string> browser_error;
+    std::int64_t now_ms = 1'000'000;
+    int refreshes = 0;
+};
+
+TEST_F(AccountPagesTest, RechargeIssuesOneLinkAndReusesIt) {
+    sign_in();
+    controller::open_recharge(w(), pages);
+    EXPECT_EQ(refreshes, 1);
+    ASSERT_TRUE(pages->follow->pending);
+    EXPECT_EQ(pages->follow->pending->user_id, "u-1001");
+    ASSERT_TRUE(wait_opened(1)) << text(prop("account_notice"));
+    EXPECT_EQ(opened[0], recharge_page());
+    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+
+    controller::open_recharge(w(), pages);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], recharge_page());
+    EXPECT_EQ(peer.requests_to("/v1/auth/recharge-intent").size(), 1u);
+
+    // Sign-out forgets the link: the next recharge asks the service again.
+    handlers::sign_out(w(), flows, nullptr);
+    ASSERT_TRUE(pump_until([this] { return shown("account_notice") == "已退出登录"; }));
+    EXPECT_FALSE(area.recharge_link()->usable("u-1001", now_ms));
+    EXPECT_EQ(text(prop("start_blocker_text")), "登录后开始翻译");
+}
+
+TEST_F(AccountPagesTest, ExpiredLinkIsNeverOpened) {
+    sign_in();
+    peer.set_recharge_expiry(now_ms);  // expires the moment it arrives
+    controller::open_recharge(w(), pages);
+    ASSERT_TRUE(pump_until([this] { return !shown("account_notice").empty(); }));
+    EXPECT_EQ(text(prop("account_notice")), "充值链接已过期，请重试");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_FALSE(area.recharge_link()->usable("u-1001", now_ms - 1));
+}
+
+TEST_F(AccountPagesTest, BrowserFailureShowsTheLinkForCopyingUntilItExpires) {
+    sign_in();
+    peer.set_recharge_expiry(now_ms + 60'000);
+    browser_error = "无法打开系统浏览器";
+    controller::open_recharge(w(), pages);
+    ASSERT_TRUE(pump_until([this] { return !shown("bind_phone_number").empty(); }));
+    EXPECT_EQ(text(prop("bind_phone_number")), recharge_page());
+    EXPECT_EQ(text(prop("account_notice")), "无法打开系统浏览器；可复制链接或重试打开");
+
+    controller::reopen_browser(w(), pages);
+    EXPECT_EQ(text(prop("account_notice")), "无法打开系统浏览器；可复制链接后手动打开");
+    browser_error.reset();
+    controller::reopen_browser(w(), pages);
+    EXPECT_EQ(text(prop("account_notice")), "已重新打开浏览器");
+    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    EXPECT_EQ(opened.size(), 3u);
+    EXPECT_EQ(peer.requests_to("/v1/auth/recharge-intent").size(), 1u);
+
+    // The account timer takes the shown link away once it has expired.
+    w().set_bind_phone_number(QString::fromStdString(recharge_page()));
+    controller::AccountTimers timers(controller::AccountTimers::Deps{
+        w().as_weak(), link, ctx->settings, ctx->personal_key_mode, area.writer(), flows->follow,
+        [] { return std::chrono::steady_clock::now(); }, area.recharge_link(), [this] { return now_ms; }});
+    timers.poll_account_binding();
+    EXPECT_EQ(text(prop("bind_phone_number")), recharge_page());
+    now_ms += 60'000;
+    timers.poll_account_binding();
+    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    EXPECT_FALSE(area.recharge_link()->usable("u-1001", 0));
+}
+
+TEST_F(AccountPagesTest, ReopenWithNothingCachedAsksForANewLink) {
+    sign_in();
+    w().set_bind_phone_number(QStringLiteral("stale"));
+    controller::reopen_browser(w(), pages);
+    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    ASSERT_TRUE(wait_opened(1)) << text(prop("account_notice"));
+    EXPECT_EQ(opened[0], recharge_page());
+}
+
+TEST_F(AccountPagesTest, RechargePageIsOpenedAtItsOwnPathWithTheQueryKept) {
+    sign_in();
+    controller::open_recharge_page(w(), pages, {peer.base_url() + "/elsewhere?intent=rci_x#top", "u-1001", 0});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], peer.base_url() + "/account/recharge?intent=rci_x");
+
+    struct Case {
+        const char* name;
+        std::string url;
+    };
+    const Case refused[] = {
+        {"not an address", "recharge please"},
+        {"plain http", "http://127.0.0.1:" + std::to_string(peer.port()) + "/account/recharge"},
+        {"a foreign host", "https://pay.example.test/account/recharge"},
+        {"credentials", "https://a:b@127.0.0.1:" + std::to_string(peer.port()) + "/account/recharge"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        w().set_account_notice(QString());
+        controller::open_recharge_page(w(), pages, {c.url, "u-1001", 0});
+        EXPECT_EQ(text(prop("account_notice")), "充值网页地址无效");
+    }
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(AccountPagesTest, WithoutTheServiceNothingOpens) {
+    auto offline = std::make_shared<controller::AccountPages>(*pages);
+    offline->link = std::make_shared<controller::AccountLink>();
+    controller::open_recharge(w(), offline);
+    EXPECT_EQ(text(prop("account_notice")), "Vokari 服务不可用");
+    w().set_account_notice(QString());
+    controller::reopen_browser(w(), offline);
+    EXPECT_EQ(text(prop("account_notice")), "Vokari 服务不可用");
+    EXPECT_TRUE(opened.empty());
+
+    // The usage page falls back to the official web site.
+    controller::open_usage_page(w(), offline);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], official_page("/account/usage"));
+}
+
+TEST_F(AccountPagesTest, UsagePageIsTheServicesOwn) {
+    controller::open_usage_page(w(), pages);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], peer.base_url() + "/account/usage");
+    EXPECT_TRUE(text(prop("account_notice")).empty());
+    browser_error = "无法打开系统浏览器";
+    controller::open_usage_page(w(), pages);
+    EXPECT_EQ(text(prop("account_notice")), "无法打开浏览器：" + peer.base_url() + "/account/usage");
+}
+
+TEST_F(AccountPagesTest, DownloadOpensOnlyOfficialAddresses) {
+    struct Case {
+        const char* name;
+        std::string url;
+        bool required;
+        std::optional<std::string> browser_error;
+        bool opens;
+        const char* error;
+        bool available_after;
+    };
+    const Case cases[] = {
+        {"empty address", "", false, std::nullopt, false, "升级下载地址无效", true},
+        {"foreign host", "https://downloads.example.test/v.exe", false, std::nullopt, false, "升级下载地址无效", true},
+        {"another port", official_page(":8443/v.exe"), false, std::nullopt, false, "升级下载地址无效", true},
+        {"optional update dismissed", official_page("/v.exe"), false, std::nullopt, true, "", false},
+        {"required update stays", official_page("/v.exe"), true, std::nullopt, true, "", true},
+        {"browser failure", official_page("/v.exe"), false, "无法打开系统浏览器", true, "无法打开系统浏览器", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        browser_error = c.browser_error;
+        w().set_update_available(true);
+        w().set_update_required(c.required);
+        w().set_update_page_url(QString::fromStdString(c.url));
+        w().set_update_error_text(QStringLiteral("before"));
+        controller::download_update(w(), pages);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+        EXPECT_EQ(text(prop("update_error_text")), c.error);
+        EXPECT_EQ(w().window()->property("update_available").toBool(), c.available_after);
+    }
+}
+
+TEST_F(AccountPagesTest, SignInOptionsAnnounceOnlyARequiredUpdate) {
+    const auto notice = [](bool required) {
+        return nlohmann::json{{"id", "rel-9"},
+                              {"latest", {{"version", "99.0.0"}, {"build", 1}}},
+                              {"title", "Update"},
+                              {"message", "Please update"},
+                              {"download_url", official_page("/download/vokari.exe")},
+                              {"required", required}}
+            .dump();
+    };
+    w().set_update_available(false);
+    w().set_update_version(QString());
+    peer.set_client_update(notice(false));
+    handlers::load_sign_in_options(w(), flows);
+    ASSERT_TRUE(peer.wait_requests("/v1/client-update", 1));
+    ASSERT_TRUE(pump_until([this] { return !link->busy(); }));
+    settle();
+    EXPECT_FALSE(w().window()->property("update_available").toBool());
+
+    peer.set_client_update(notice(true));
+    handlers::load_sign_in_options(w(), flows);
+    ASSERT_TRUE(pump_until([] { return w().window()->property("update_available").toBool(); }));
+    EXPECT_TRUE(w().get_update_required());
+    EXPECT_EQ(text(prop("update_version")), "before-login:99.0.0");
+    EXPECT_EQ(text(prop("update_page_url")), official_page("/download/vokari.exe"));
+    EXPECT_EQ(peer.requests_to("/v1/client-update").size(), 2u);
+}
+
+TEST_F(AccountPagesTest, KeyAndServiceChangesRewriteTheAreaFromTheSharedChoice) {
+    sign_in();
+    ctx->personal_key_mode->set(true);
+    ctx->selected_provider->set(3);
+    ctx->provider_keys->set({false, false, false, false});
+    ASSERT_TRUE(ctx->account_status_changed);
+    ctx->account_status_changed(w());
+    EXPECT_EQ(text(prop("start_blocker_text")), "配置个人密钥以开始");
+    EXPECT_FALSE(w().window()->property("personal_key_ready").toBool());
+    ctx->provider_keys->set({false, false, false, true});
+    ctx->account_status_changed(w());
+    EXPECT_EQ(text(prop("start_blocker_text")), "▶   开始双向翻译");
+    EXPECT_TRUE(w().window()->property("personal_key_ready").toBool());
+    EXPECT_EQ(text(prop("account_id")), "u-1001");
+}
+
+}  // namespace
+}  // namespace handler_test
