@@ -41,7 +41,8 @@ protected:
     }
 
     controller::DeviceTimers::Deps deps() {
-        return {w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source, {nullptr, nullptr}};
+        return {w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source, {nullptr, nullptr},
+                nullptr, nullptr};
     }
 
     std::shared_ptr<controller::DeviceSelection> selection = std::make_shared<controller::DeviceSelection>();

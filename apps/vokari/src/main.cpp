@@ -252,9 +252,16 @@ int main(int argc, char** argv) {
     // The device choices, the microphone follower and the listen source's first request.
     auto control = std::make_shared<controller::SessionControl>();
     const auto device_start = controller::device_startup::start_devices(
-        {settings, audio_host_path(), static_cast<std::uint32_t>(platform::process_id()), session.microphone,
-         session.capture_sender, std::make_shared<controller::WindowListenLink>(window.as_weak(), control),
-         virtual_mic_opened, voice_output_ready});
+        {.settings = settings,
+         .audio_host = audio_host_path(),
+         .own_pid = static_cast<std::uint32_t>(platform::process_id()),
+         .microphone_channel = session.microphone,
+         .capture_sender = session.capture_sender,
+         .listen_link = std::make_shared<controller::WindowListenLink>(window.as_weak(), control),
+         .virtual_mic_opened = virtual_mic_opened,
+         .voice_output_ready = voice_output_ready,
+         .list_processes = nullptr,
+         .listen_capture = nullptr});
     const auto device_selection = device_start.selection;
     const auto listen_source = device_start.listen_source;
     controller::device_startup::show_first_device_state(window, settings, *device_selection, output_status.label,
