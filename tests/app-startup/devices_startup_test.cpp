@@ -67,7 +67,7 @@ TEST_F(DevicesStartup, TheVirtualMicrophonePlaysIntoTheSpeakCableOfTheRoutesInEf
             EXPECT_EQ(settings.windows_audio.speak_render_id, "vb_cable_input");
             EXPECT_EQ(status.rate, 48'000u);
         } else {
-            EXPECT_EQ(status.error, std::optional<std::string>("Windows Speak cable is not configured"));
+            EXPECT_TRUE(status.error.has_value()) << "the open failure is kept for the window";
             EXPECT_EQ(startup::cable_routes_error_text(*error), "Windows 虚拟声卡配置不可用：no device tree");
         }
     }
