@@ -1,6 +1,8 @@
 // Microphone, output, volume, direction and listen-source handlers, and the device refresh.
 #include "handler_fixture.hpp"
 
+#include "controller/handlers/cable_actions.hpp"
+
 #include <functional>
 
 namespace {
@@ -237,6 +239,103 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     w().set_audio_status_text(QString());
     w().invoke_use_meeting_bus_source();
     EXPECT_EQ(text(prop("audio_status_text")), "") << "refused while a session runs";
+}
+
+TEST_F(Devices, SystemAudioShortcutLeavesOnlyAnIdleMeetingBus) {
+    const struct {
+        const char* name;
+        bool bus_selected, active, venue, pending;
+        std::vector<ListenSource> sources;
+        int selected;  // -1: nothing fires
+    } cases[] = {
+        {"idle on the bus", true, false, false, false, {}, 2},
+        {"bus not selected", false, false, false, false, {}, -1},
+        {"session runs", true, true, false, false, {}, -1},
+        {"venue live", true, false, true, false, {}, -1},
+        {"start pending", true, false, false, true, {}, -1},
+        {"no system entry", true, false, false, false, {ListenSource::off(), ListenSource::meeting_bus()}, -1},
+        {"first of two wins", true, false, false, false,
+         {ListenSource::off(), ListenSource::system(), ListenSource::meeting_bus(), ListenSource::system()}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.sources.empty()) ctx->audio.listen_sources = c.sources;
+        std::vector<int> fired;
+        w().on_select_listen_source([&fired](int i) { fired.push_back(i); });
+        w().set_listen_source_index(0);
+        w().set_meeting_bus_selected(c.bus_selected);
+        w().set_session_active(c.active);
+        w().set_venue_live(c.venue);
+        w().set_start_pending(c.pending);
+        w().invoke_use_system_audio_source();
+        if (c.selected < 0) {
+            EXPECT_TRUE(fired.empty());
+            EXPECT_EQ(w().window()->property("listen_source_index").toInt(), 0);
+        } else {
+            EXPECT_EQ(fired, std::vector<int>{c.selected});
+            EXPECT_EQ(w().window()->property("listen_source_index").toInt(), c.selected);
+        }
+    }
+}
+
+TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
+    handlers::register_misc_handlers(w(), ctx);
+    const struct {
+        const char* name;
+        bool english;
+        std::function<Result<void, std::string>()> open;
+        const char* toast;
+    } cases[] = {
+        {"opened", false, [] { return Result<void, std::string>(); }, ""},
+        {"program missing", false, [] { return Result<void, std::string>(Err(std::string("not installed"))); },
+         "请在 Windows 设置中允许桌面应用访问麦克风"},
+        {"program missing, English", true,
+         [] { return Result<void, std::string>(Err(std::string("not installed"))); },
+         "Allow desktop apps to access the microphone in Windows Settings"},
+        {"no opener at all", false, nullptr, "请在 Windows 设置中允许桌面应用访问麦克风"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_toast_text(QString());
+        w().set_english_ui(c.english);
+        ctx->open_privacy_settings = c.open;
+        w().invoke_open_microphone_privacy_settings();
+        EXPECT_EQ(text(prop("toast_text")), c.toast);
+    }
+}
+
+TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
+    using Outcome = Result<audio_setup::DriverSetupOutcome, std::string>;
+    const struct {
+        const char* name;
+        Outcome outcome;
+        bool missing;
+        const char* error;
+        const char* status;
+        int refreshes;
+    } cases[] = {
+        {"installed", audio_setup::DriverSetupOutcome::Installed, false, "", "虚拟声卡已安装，正在刷新设备", 1},
+        {"already there", audio_setup::DriverSetupOutcome::NothingToDo, false, "", "虚拟声卡已安装，正在刷新设备", 1},
+        {"refused", Err(std::string("安装未获授权或无法启动（5）")), true, "虚拟声卡安装失败：安装未获授权或无法启动（5）",
+         "正在安装虚拟声卡；系统音频将短暂中断", 0},
+        {"restart first", audio_setup::DriverSetupOutcome::RestartRequired, true,
+         "虚拟声卡安装失败：驱动已安装；请保存工作并重启 Windows 后打开 Vokari", "正在安装虚拟声卡；系统音频将短暂中断", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int refreshes = 0;
+        w().on_refresh_audio_devices([&refreshes] { ++refreshes; });
+        w().set_cable_installing(true);
+        w().set_virtual_cable_missing(!c.missing);
+        w().set_session_error_text(QStringLiteral("earlier error"));
+        w().set_session_status_text(QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
+        handlers::finish_driver_install(w(), c.outcome);
+        EXPECT_FALSE(w().get_cable_installing());
+        EXPECT_EQ(w().get_virtual_cable_missing(), c.missing);
+        EXPECT_EQ(text(prop("session_error_text")), c.error);
+        EXPECT_EQ(text(prop("session_status_text")), c.status);
+        EXPECT_EQ(refreshes, c.refreshes);
+    }
 }
 
 TEST_F(Devices, RefreshSendsANewSerialAndKeepsAResultStatus) {

@@ -2,6 +2,7 @@
 // devices, a listen source failing during a session, and the SMS cooldown.
 #include "controller/device_timers.hpp"
 #include "cables/audio_setup.hpp"
+#include "devices/microphone_follower.hpp"
 #include "window_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ protected:
         w().on_stop_translation([this] { ++stops; });
     }
 
+    static QStringList rows(const char* name) { return w().window()->property(name).toStringList(); }
+
     // Runs the catalog timer until the window shows what `done` waits for.
     template <class F>
     bool poll_until(controller::DeviceTimers& t, F done) {
@@ -38,7 +41,8 @@ protected:
     }
 
     controller::DeviceTimers::Deps deps() {
-        return {w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source, {nullptr, nullptr}};
+        return {w().as_weak(), make_shared_settings(Settings{}), selection, catalog, nullptr, source, {nullptr, nullptr},
+                nullptr, nullptr};
     }
 
     std::shared_ptr<controller::DeviceSelection> selection = std::make_shared<controller::DeviceSelection>();
@@ -77,6 +81,53 @@ TEST_F(DeviceTimersTest, AFailedCatalogKeepsTheListsAndSaysWhy) {
     EXPECT_NE(err.find("VOKARI_CATALOG failed request=1 error=audio host exited with status 3"), std::string::npos);
     ASSERT_EQ(selection->microphones.size(), 2u);
     EXPECT_EQ(selection->microphones[1].id, "old");
+}
+
+TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMovesAChangedMicrophone) {
+    auto sources = fake_devices(false);
+    sources.processes = [] {
+        return Result<std::vector<devices::ListenSource>, Error>(std::vector{
+            devices::ListenSource::off(), devices::ListenSource::system(),
+            devices::ListenSource::process(7, "/usr/bin/zoom", "Zoom", 42)});
+    };
+    catalog = *controller::AudioCatalog::spawn(sources);
+    // The follower's opener only records: the catalog decides what it is asked for.
+    auto [tx, rx] = async::make_channel<audio::CaptureBlock>(4);
+    auto follower = devices::MicrophoneFollower::spawn(
+        tx, [](const std::string& key, devices::MicrophoneCaptureConsumer) -> Result<audio::AudioStream, Error> {
+            return Err(Error("test", "no device " + key));
+        });
+    ASSERT_TRUE(follower);
+    auto d = deps();
+    d.microphone = *follower;
+    controller::DeviceTimers timers(d);
+
+    struct Case {
+        const char* name;
+        bool active;
+        std::optional<std::string> follower_key;
+        const char* status;
+    };
+    for (const auto& c : {Case{"idle: the microphone is released", false, std::nullopt, "音频设备已刷新"},
+                          Case{"running: the new microphone is opened", true, "uid:mic-1", "正在连接所选麦克风"}}) {
+        SCOPED_TRACE(c.name);
+        *selection = controller::DeviceSelection{};
+        (void)(*follower)->send_command(std::string("uid:earlier"));
+        w().set_session_active(c.active);
+        w().set_session_status_text(QStringLiteral("空闲"));
+        w().set_speak_input_devices({});
+        catalog->request();
+        ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
+        EXPECT_EQ(rows("speak_input_devices"), (QStringList{QStringLiteral("关闭"), QStringLiteral("Desk mic")}));
+        EXPECT_EQ(rows("listen_sources").size(), 3) << "off, system and the process, each once";
+        EXPECT_EQ(selection->sources.size(), 3u);
+        EXPECT_EQ(rows("voice_output_devices").size(), 1);
+        EXPECT_EQ((*follower)->status().selection, c.follower_key);
+        EXPECT_EQ(selection->microphone_active, !c.active);
+        EXPECT_EQ(text("speak_input_text"), QStringLiteral("输入 Desk mic"));
+        EXPECT_EQ(w().get_session_status_text(), QString::fromUtf8(c.status));
+    }
+    w().set_session_active(false);
 }
 
 TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChanged) {

@@ -4,6 +4,7 @@
 #include "eventually.hpp"
 #include "controller/handler_workers.hpp"
 #include "controller/handlers/audio_controls.hpp"
+#include "devices/microphone_follower.hpp"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,56 @@ TEST(HandlerWorkers, CatalogueListsReplaceTheHandlersListsAndTheirChoicesFlowBac
     controller::poll_handler_followers(audio, workers, "default");
     EXPECT_EQ(audio.microphones.size(), 3u);
     EXPECT_EQ(audio.speak_input_index, 2);
+}
+
+TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHoldsIt) {
+    // An opener that succeeds only for the desk microphone, so readiness follows the device.
+    auto [tx, rx] = async::make_channel<audio::CaptureBlock>(4);
+    auto follower = devices::MicrophoneFollower::spawn(
+        tx, [](const std::string& key, devices::MicrophoneCaptureConsumer) -> Result<audio::AudioStream, Error> {
+            if (key == "uid:desk") {
+                return audio::AudioStream(audio::AudioDevice{"desk", "Desk mic"}, nullptr, 1, std::nullopt, nullptr,
+                                          48'000, 1, nullptr);
+            }
+            return Err(Error("test", "speak input unavailable: " + key.substr(4)));
+        });
+    ASSERT_TRUE(follower) << follower.error().message;
+    bool active = false;
+    handlers::HandlerContext ctx;
+    ctx.audio.microphones = {DeviceChoice::off(), DeviceChoice::device("desk", "Desk mic"),
+                             DeviceChoice::device("usb", "USB mic"), DeviceChoice::missing_by_id("old")};
+    controller::HandlerWorkers workers;
+    workers.microphone = *follower;
+    workers.session_active = [&active] { return active; };
+    controller::attach_handler_workers(ctx, workers);
+    ASSERT_TRUE(ctx.microphone);
+
+    const struct {
+        const char* name;
+        bool active;
+        int chosen;
+        std::optional<std::string> sent;
+        bool ready;
+    } cases[] = {
+        {"idle, a device: ready, nothing opened", false, 1, std::nullopt, true},
+        {"idle, unplugged: not ready", false, 3, std::nullopt, false},
+        {"idle, off", false, 0, std::nullopt, false},
+        {"running, the follower holds it", true, 1, "uid:desk", true},
+        {"running, the follower fails to open it", true, 2, "uid:usb", false},
+        {"running, the follower holds another", true, 2, "uid:desk", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        active = c.active;
+        ctx.audio.speak_input_index = c.chosen;
+        EXPECT_EQ(ctx.microphone(c.sent), std::nullopt);
+        ASSERT_TRUE(eventually([&] {
+            const auto status = (*follower)->status();
+            return status.selection == c.sent && (!c.sent || status.ready || status.error);
+        }));
+        ctx.poll_followers(ctx.audio);
+        EXPECT_EQ(ctx.audio.speak_input_ready, c.ready);
+    }
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ TEST_F(ProgramTest, EnglishColdStartWritesItsLinesInOrderHidesKeysAndClosesClean
     }
     // An idle engine confirms at once: no archive complaint on the way out.
     EXPECT_EQ(err.find("VOKARI_ARCHIVE"), std::string::npos) << err;
+    // The cables found before the window became the saved routes the virtual microphone uses.
+    EXPECT_NE(read_text(data_dir() / "settings.toml").find("\"vb_cable_input\""), std::string::npos);
 }
 
 // Names of the running program's threads, as the system shows them (cut to 15 bytes).
@@ -127,7 +129,7 @@ TEST_F(ProgramTest, TheLongLivedThreadsRunUnderTheirNames) {
     ASSERT_TRUE(run.wait_for_output("VOKARI_ENGINE loop=running\n", kStartLimit)) << run.out() << run.err();
     const auto names = thread_names(run.pid());
     for (const char* name : {"vokari-virtual-mic-follow", "vokari-output-follow", "vokari-source-control",
-                             "vokari-audio-catalog"}) {
+                             "vokari-audio-catalog", "vokari-microphone-follow"}) {
         const std::string shown = std::string(name).substr(0, 15);
         EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << name;
     }

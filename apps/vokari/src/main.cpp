@@ -39,6 +39,7 @@
 #include "controller/handlers/ui_font.hpp"
 #include "controller/session_control.hpp"
 #include "controller/settings_controls.hpp"
+#include "controller/startup/devices_startup.hpp"
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "credentials.hpp"
@@ -70,8 +71,6 @@ using namespace std::chrono_literals;
 
 constexpr std::uint64_t kPlaybackRing = 5'760'000;
 constexpr auto kShutdownBound = 9s;
-// The speak cable's render endpoint, the virtual microphone's far end.
-constexpr const char* kSpeakCableRender = "CABLE Input (VB-Audio Virtual Cable)";
 
 // Set by a termination request from the session (log-out, system shutdown); the UI thread
 // treats it as the user closing the window.
@@ -120,34 +119,6 @@ providers::ProviderKeys env_keys() {
     keys.dashscope_api_key = env.qwen;
     keys.qwen_workspace_id = env.qwen_workspace_id;
     return keys;
-}
-
-// The microphone the settings name: the system default for "default", else that device.
-std::optional<audio::AudioStream> open_microphone(const std::optional<audio::AudioController>& controller,
-                                                  const std::string& mic_source,
-                                                  std::shared_ptr<audio::MicForwarder> forwarder) {
-    if (!controller || mic_source == "off") return std::nullopt;
-    std::optional<audio::DeviceSelection> selection;
-    if (mic_source == "default") {
-        auto inputs = controller->list_devices(audio::DeviceDirection::Input);
-        if (inputs) {
-            for (const auto& d : *inputs) {
-                if (d.is_default) selection = audio::DeviceSelection::id(d.id);
-            }
-        }
-    } else {
-        selection = audio::DeviceSelection::id(mic_source);
-    }
-    if (!selection) return std::nullopt;
-    auto stream = controller->request(
-        *selection, audio::DeviceDirection::Input,
-        [forwarder](audio::CaptureBlock block) { forwarder->forward(std::move(block)); }, nullptr, nullptr);
-    if (!stream) {
-        log::err("VOKARI_MIC " + stream.error().message);
-        return std::nullopt;
-    }
-    log::out("VOKARI_MIC opened=" + selection->text);
-    return std::move(stream).value();
 }
 
 // Closes the open archive session, waiting for the history only until `deadline`: an engine
@@ -199,6 +170,7 @@ int main(int argc, char** argv) {
 
     // Settings, keys and devices.
     Settings settings = settings::load_settings();
+    const auto cable_error = controller::device_startup::apply_cable_routes(settings);
     auto creds = credentials::load_credentials();
     const bool credentials_readable = creds.has_value();
     if (!creds) log::err("VOKARI_CREDENTIALS file unreadable: " + creds.error().to_string());
@@ -221,27 +193,9 @@ int main(int argc, char** argv) {
         session.monitor->set_enabled(settings.speak_monitor_enabled);
     }
 
-    // The virtual microphone follower.
-    std::optional<audio::VirtualMicFollower> virtual_mic;
-    bool virtual_mic_opened = false;
-    if (controller) {
-        auto follower = audio::VirtualMicFollower::spawn(
-            audio::output_device_opener(*controller, audio::DeviceSelection::name(kSpeakCableRender)), virtual_mic_queue);
-        if (!follower) {
-            log::err("VOKARI_VIRTUAL_MIC " + follower.error().message);
-        } else {
-            virtual_mic.emplace(std::move(follower).value());
-            const auto status = virtual_mic->status();
-            virtual_mic_opened = status.ready;
-            if (status.ready) {
-                log::out("VOKARI_OUTPUT opened=VokariVirtualMic rate=" + std::to_string(status.rate));
-            } else if (status.error) {
-                log::err("VOKARI_OUTPUT " + *status.error);
-            }
-        }
-    } else {
-        log::err("VOKARI_VIRTUAL_MIC audio unavailable");
-    }
+    // The virtual microphone follows the speak cable of the routes in effect.
+    const auto virtual_mic = controller::device_startup::start_virtual_mic(virtual_mic_queue);
+    const bool virtual_mic_opened = virtual_mic.opened;
 
     // The listen output follows the saved choice before the window opens.
     std::shared_ptr<devices::ListenOutputControl> listen_output;
@@ -275,6 +229,7 @@ int main(int argc, char** argv) {
     window.global_theme().set_dark_mode(settings.dark_mode);
     window.set_english_ui(english);
     window.set_first_run_wizard_open(!settings.onboarding_complete);
+    controller::device_startup::show_settings_path(window);
 
     // Session history.
     archive::SharedHistory history;
@@ -295,57 +250,23 @@ int main(int argc, char** argv) {
     window.set_qwen_workspace_id_text(QString::fromStdString(settings.qwen_workspace_id));
     window.set_speaker_volume(static_cast<int>(settings.speaker_volume));
 
-    // The microphone feeds the engine's capture channel.
-    auto microphone = open_microphone(controller, settings.mic_source, session.mic_forwarder);
-    // The listen source: the saved one is applied before the window opens.
+    // The device choices, the microphone follower and the listen source's first request.
     auto control = std::make_shared<controller::SessionControl>();
-    std::vector<devices::ListenSource> sources{devices::ListenSource::off(), devices::ListenSource::system()};
-    const std::size_t source_index = devices::find_or_add_listen_source(sources, settings.listen_source);
-    const auto first_source = sources[source_index];
-    std::shared_ptr<controller::ListenSourceControl> listen_source;
-    bool listen_source_ready = false;
-    if (auto started = controller::ListenSourceControl::start(
-            first_source, controller::ListenSourceControl::device_capture(
-                              audio_host_path(), static_cast<std::uint32_t>(platform::process_id()),
-                              session.capture_sender,
-                              std::make_shared<controller::WindowListenLink>(window.as_weak(), control)))) {
-        listen_source = std::move(started).value();
-        const auto state = listen_source->snapshot();
-        using Kind = devices::ListenSource::Kind;
-        listen_source_ready = first_source.kind == Kind::MeetingBus ? state.ready
-                              : first_source.kind == Kind::System || first_source.kind == Kind::Process;
-        if (state.ready) {
-            log::out("VOKARI_TAP source=" + devices::listen_source_label(first_source));
-        } else if (state.error) {
-            log::err("VOKARI_TAP " + *state.error);
-        }
-    } else {
-        log::err("VOKARI_TAP " + started.error().message);
-    }
-    window.set_listen_source_ready(listen_source_ready);
-    const bool routes_ready =
-        (virtual_mic_opened && microphone.has_value()) || (listen_source_ready && voice_output_ready);
-    window.set_routes_ready(routes_ready);
-
-    // What the device pickers start from; the device timers keep it current.
-    auto device_selection = std::make_shared<controller::DeviceSelection>();
-    {
-        auto& sel = *device_selection;
-        sel.microphones = devices::input_device_choices_or_default();
-        sel.microphone =
-            devices::find_or_add_device_choice(sel.microphones, settings.mic_source, devices::default_input_device_id());
-        sel.sources = sources;
-        sel.source = source_index;
-        sel.outputs = devices::output_device_options(devices::output_devices_or_empty(),
-                                                     devices::default_physical_output());
-        sel.output = devices::find_or_add_output_option(sel.outputs, settings.listen_output);
-        sel.listen_cable_ready = listen_source_ready && first_source.kind == devices::ListenSource::Kind::MeetingBus;
-        sel.microphone_active = microphone.has_value();
-        sel.listen_source_ready = listen_source_ready;
-        sel.virtual_mic_opened = virtual_mic_opened;
-        sel.voice_output_ready = voice_output_ready;
-    }
-    if (!routes_ready) window.set_session_error_text(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
+    const auto device_start = controller::device_startup::start_devices(
+        {.settings = settings,
+         .audio_host = audio_host_path(),
+         .own_pid = static_cast<std::uint32_t>(platform::process_id()),
+         .microphone_channel = session.microphone,
+         .capture_sender = session.capture_sender,
+         .listen_link = std::make_shared<controller::WindowListenLink>(window.as_weak(), control),
+         .virtual_mic_opened = virtual_mic_opened,
+         .voice_output_ready = voice_output_ready,
+         .list_processes = nullptr,
+         .listen_capture = nullptr});
+    const auto device_selection = device_start.selection;
+    const auto listen_source = device_start.listen_source;
+    controller::device_startup::show_first_device_state(window, settings, *device_selection, output_status.label,
+                                                 cable_error);
 
     // Provider keys: the environment first, then the credentials file.
     const auto keys = startup::merge_keys(env_keys(), file_keys(creds), settings.qwen_workspace_id);
@@ -358,6 +279,8 @@ int main(int argc, char** argv) {
                                keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()});
     window.set_personal_key_ready(key_present);
     window.set_key_status_text(key_present ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
+    // The stored key state is read: from here a signed-out user is asked to sign in.
+    window.set_startup_state_loaded(true);
     // The account client comes up on its own thread: its region probe must not hold the window.
     auto account_link = std::make_shared<controller::AccountLink>();
     // The one writer of the account area; bound to the service choice once the handlers exist.
@@ -389,7 +312,7 @@ int main(int argc, char** argv) {
     control->commands = &session.commands;
     control->settings = shared_settings;
     control->language_direction = inputs.language_direction;
-    control->listen_route = listen_source_ready && voice_output_ready;
+    control->listen_route = device_selection->listen_source_ready && voice_output_ready;
 
     // Settings controls: the meeting's languages, the voice pickers, the ear monitor, the coach.
     auto meeting_languages = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
@@ -431,11 +354,10 @@ int main(int argc, char** argv) {
     const controller::DeviceTimers device_timers(controller::DeviceTimers::Deps{
         window.as_weak(), shared_settings, device_selection, audio_catalog, listen_output, listen_source,
         {virtual_mic_queue, listen_queue},
-        virtual_mic ? std::function<audio::VirtualMicStatus()>([&virtual_mic] { return virtual_mic->status(); })
-                    : nullptr});
+        controller::device_startup::virtual_mic_status(virtual_mic.follower), device_start.microphone});
     // The handlers' shared records, then every handler of the window in one registration.
     {
-        auto handler_context = handlers::context_from(*control, {history, {keys.doubao_api_key.has_value(), keys.gemini_api_key.has_value(), keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()}, virtual_mic_opened, microphone.has_value()});
+        auto handler_context = handlers::context_from(*control, {history, {keys.doubao_api_key.has_value(), keys.gemini_api_key.has_value(), keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()}, virtual_mic_opened, device_selection->microphone_active});
         handler_context->personal_key_mode = inputs.personal_mode;
         handler_context->keys = std::make_shared<handlers::KeyStore>();
         handler_context->keys->credentials = creds ? *creds : Credentials{};
@@ -446,9 +368,11 @@ int main(int argc, char** argv) {
             *handler_context,
             controller::HandlerWorkers{
                 listen_source, audio_catalog, listen_output, listen_queue, device_selection,
-                virtual_mic ? std::function<audio::VirtualMicStatus()>([&virtual_mic] { return virtual_mic->status(); })
-                            : nullptr,
-                microphone.has_value()});
+                controller::device_startup::virtual_mic_status(virtual_mic.follower), device_selection->microphone_active,
+                device_start.microphone, [weak = window.as_weak()] {
+                    auto w = weak.upgrade();
+                    return w && w->get_session_active();
+                }});
         handler_context->refresh_meeting_languages = [languages = std::weak_ptr(meeting_languages)] {
             auto l = languages.lock();
             return l ? l->refresh(true) : true;
@@ -492,7 +416,7 @@ int main(int argc, char** argv) {
 
     // Shutdown: inputs first, then the engine within its bound, then the archive.
     const auto shutdown_began = std::chrono::steady_clock::now();
-    microphone.reset();
+    if (device_start.microphone) (void)device_start.microphone->send_command(std::nullopt);
     if (listen_source) listen_source->stop();
     window.set_mic_level(0);
     window.set_mic_status_text(QStringLiteral("等待麦克风输入"));

@@ -33,8 +33,10 @@ Result<void, std::string> settle_audio_preflight(Settings& s, const WindowsAudio
     return {};
 }
 
-Result<void, std::string> open_sound_control_panel() {
-    auto child = platform::start_sound_control_panel();
+namespace {
+
+// Reaps a started settings program on a thread of its own, never joined.
+Result<void, std::string> reap_in_background(Result<platform::StartedChild, std::string> child) {
     if (!child) return Err(child.error());
     if (child->pid == 0) return {};
     const platform::StartedChild started = *child;
@@ -47,6 +49,14 @@ Result<void, std::string> open_sound_control_panel() {
         std::abort();
     }
     return {};
+}
+
+}  // namespace
+
+Result<void, std::string> open_sound_control_panel() { return reap_in_background(platform::start_sound_control_panel()); }
+
+Result<void, std::string> open_microphone_privacy_settings() {
+    return reap_in_background(platform::start_microphone_privacy_settings());
 }
 
 }  // namespace vokari::audio_setup

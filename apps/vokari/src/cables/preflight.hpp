@@ -21,5 +21,7 @@ Result<void, std::string> settle_audio_preflight(Settings& settings, const Windo
 
 // Opens the Sound control panel and reaps it when the user closes it.
 Result<void, std::string> open_sound_control_panel();
+// Opens the system's microphone privacy settings the same way.
+Result<void, std::string> open_microphone_privacy_settings();
 
 }  // namespace vokari::audio_setup

@@ -3,9 +3,13 @@
 #include <QString>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "cables/audio_setup.hpp"
+#include "controller/devices/device_window.hpp"
+#include "controller/handlers/audio_controls.hpp"
 #include "session/session_texts.hpp"
 #include "vokari/core/log.hpp"
 
@@ -14,14 +18,6 @@ namespace vokari::controller {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
-
-// Texts that a device refresh must not replace.
-bool keeps_status(const ui::MainWindow& w) {
-    if (w.get_session_active()) return true;
-    const auto status = w.get_session_status_text();
-    return status == QStringLiteral("已停止") || status == QStringLiteral("连接失败") ||
-           status == QStringLiteral("配置错误");
-}
 
 // Whether a published source state describes the chosen option.
 bool describes(const devices::ListenSource& a, const devices::ListenSource& b) {
@@ -35,7 +31,31 @@ bool describes(const devices::ListenSource& a, const devices::ListenSource& b) {
     return true;
 }
 
+// The endpoints the detection listed, by id and name, for the meeting-app hints: no second
+// listing on the UI thread.
+handlers::Endpoints endpoint_names(const cables::CableDetection& detection) {
+    handlers::Endpoints named;
+    for (const auto& e : detection.endpoints) named.emplace_back(e.id, e.name);
+    return named;
+}
+
 }  // namespace
+
+handlers::AudioSelection audio_selection_of(const DeviceSelection& sel) {
+    handlers::AudioSelection audio;
+    audio.microphones = sel.microphones;
+    audio.listen_sources = sel.sources;
+    audio.outputs = sel.outputs;
+    audio.speak_input_index = static_cast<int>(sel.microphone);
+    audio.listen_source_index = static_cast<int>(sel.source);
+    audio.voice_output_index = static_cast<int>(sel.output);
+    audio.meeting_bus_available = sel.listen_cable_ready;
+    audio.speak_input_ready = sel.microphone_active;
+    audio.listen_source_ready = sel.listen_source_ready;
+    audio.virtual_mic_ready = sel.virtual_mic_opened;
+    audio.voice_output_ready = sel.voice_output_ready;
+    return audio;
+}
 
 DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
     const auto every = [this](int ms, void (DeviceTimers::*tick)()) {
@@ -112,28 +132,43 @@ void DeviceTimers::poll_audio_catalog() {
 
 void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog) {
     w.set_audio_refreshing(false);
-    if (w.get_audio_refresh_requested()) {
-        w.set_audio_refresh_requested(false);
-        w.set_audio_refresh_text((w.get_english_ui() ? QStringLiteral("Detection complete · ")
-                                                     : QStringLiteral("检测完成 · ")) +
-                                 w.get_hifi_cable_detail_text());
+    Settings settings;
+    {
+        auto s = audio_setup::lock_settings(d_.settings);
+        // The routes follow the cables found, but never under a session or a start.
+        if (!w.get_session_active() && !w.get_venue_live() && !w.get_start_pending()) {
+            if (auto applied = audio_setup::apply_audio_routes(*s, catalog.cables); !applied) {
+                w.set_session_error_text(q(applied.error()));
+            }
+        }
+        device_window::show_driver_status(w, *s, catalog.cables);
+        if (w.get_audio_refresh_requested()) {
+            w.set_audio_refresh_requested(false);
+            w.set_audio_refresh_text((w.get_english_ui() ? QStringLiteral("Detection complete · ")
+                                                         : QStringLiteral("检测完成 · ")) +
+                                     w.get_hifi_cable_detail_text());
+        }
+        settings = *s;
     }
-    const Settings settings = *d_.settings->lock();
     auto& sel = *d_.selection;
+    const bool active = w.get_session_active();
 
     // The new lists and the saved choice in each.
     auto microphones = std::move(catalog.microphones);
+    if (microphones.empty()) microphones.push_back(devices::DeviceChoice::off());
     const auto microphone = devices::find_or_add_device_choice(microphones, settings.mic_source, catalog.default_capture);
-    std::vector<devices::ListenSource> sources{devices::ListenSource::off()};
-    const auto& listen_cable = catalog.cables.routes;
-    if (!listen_cable.listen_capture_id.empty() &&
-        listen_cable.listen_render_id == settings.windows_audio.listen_render_id &&
-        listen_cable.listen_capture_id == settings.windows_audio.listen_capture_id) {
-        sources.push_back(devices::ListenSource::meeting_bus());
-    }
-    sources.push_back(devices::ListenSource::system());
-    for (auto& p : catalog.processes) {
-        if (p.kind != devices::ListenSource::Kind::System) sources.push_back(std::move(p));
+    auto sources = std::move(catalog.processes);
+    if (sources.empty()) sources.push_back(devices::ListenSource::off());
+    const auto has_meeting_bus = [&sources] {
+        return std::any_of(sources.begin(), sources.end(), [](const devices::ListenSource& s) {
+            return s.kind == devices::ListenSource::Kind::MeetingBus;
+        });
+    };
+    // The process list was taken before this detection's routes were in effect.
+    const auto& found = catalog.cables.routes;
+    if (!found.listen_capture_id.empty() && found.listen_render_id == settings.windows_audio.listen_render_id &&
+        found.listen_capture_id == settings.windows_audio.listen_capture_id && !has_meeting_bus()) {
+        sources.insert(sources.begin() + 1, devices::ListenSource::meeting_bus());
     }
     const auto source = devices::find_or_add_listen_source(sources, settings.listen_source);
     std::optional<std::string> default_output;
@@ -141,6 +176,17 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     auto outputs = devices::output_device_options(catalog.outputs, default_output);
     const auto output = devices::find_or_add_output_option(outputs, settings.listen_output);
 
+    // A microphone choice that changed goes to the follower: the device during a session, else a
+    // release (the start opens it).
+    const auto old_microphone =
+        sel.microphone < sel.microphones.size() ? devices::device_choice_key(sel.microphones[sel.microphone]) : "off";
+    const auto& new_choice = microphones[microphone];
+    const bool microphone_changed = devices::device_choice_key(new_choice) != old_microphone;
+    if (microphone_changed && d_.microphone) {
+        auto sent = d_.microphone->send_command(active ? handlers::microphone_request_key(new_choice) : std::nullopt);
+        if (!sent) log::err("VOKARI_MIC " + sent.error().message);
+        sel.microphone_active = !active && new_choice.kind == devices::DeviceChoice::Kind::Device;
+    }
     // An output choice that changed goes to the listen-output follower.
     const std::string old_output = sel.output < sel.outputs.size() ? sel.outputs[sel.output].id : std::string();
     if (outputs[output].id != old_output && d_.output) {
@@ -149,19 +195,31 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         }
         sel.voice_output_ready = false;
     }
-    sel.listen_cable_ready = false;
-    for (const auto& s : sources) sel.listen_cable_ready |= s.kind == devices::ListenSource::Kind::MeetingBus;
+    const bool source_was_ready = sel.listen_source_ready;
     sel.microphones = std::move(microphones);
     sel.sources = std::move(sources);
+    sel.listen_cable_ready = has_meeting_bus();
     sel.outputs = std::move(outputs);
     sel.microphone = microphone;
     sel.source = source;
     sel.output = output;
 
-    if (!keeps_status(w)) w.set_session_status_text(QStringLiteral("音频设备已刷新"));
+    handlers::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
+    handlers::refresh_device_pickers(w, audio_selection_of(sel));
+    handlers::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables));
     w.set_virtual_cable_missing(!sel.virtual_mic_opened);
     w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.microphones[sel.microphone])));
     w.set_routes_ready(sel.routes_ready());
+    if (active) {
+        using Kind = devices::ListenSource::Kind;
+        const auto kind = sel.sources[sel.source].kind;
+        if (microphone_changed && sel.microphones[sel.microphone].kind == devices::DeviceChoice::Kind::Device &&
+            !sel.microphone_active) {
+            w.set_session_status_text(QStringLiteral("正在连接所选麦克风"));
+        } else if ((kind == Kind::MeetingBus || kind == Kind::System || kind == Kind::Process) && !source_was_ready) {
+            w.set_session_status_text(QStringLiteral("正在连接对方音频来源"));
+        }
+    }
     log::err(fmt::format("VOKARI_CATALOG applied request={}", serial));
 
     // A start that waited for the devices goes ahead only if nothing it was based on changed.
@@ -234,6 +292,19 @@ void DeviceTimers::poll_audio_followers() {
                                                  : chosen.kind == Kind::System || chosen.kind == Kind::Process;
     if (ready && active) ready = snapshot && describes(snapshot->source, chosen) && snapshot->ready;
     sel.listen_source_ready = ready;
+
+    if (d_.microphone) {
+        const auto status = d_.microphone->status();
+        const devices::DeviceChoice choice =
+            sel.microphone < sel.microphones.size() ? sel.microphones[sel.microphone] : devices::DeviceChoice::off();
+        if (status.revision != microphone_revision_) {
+            microphone_revision_ = status.revision;
+            if (active && status.error && status.selection == handlers::microphone_request_key(choice)) {
+                w->set_session_error_text(q("所选麦克风不可用，正在重试：" + *status.error));
+            }
+        }
+        sel.microphone_active = handlers::microphone_choice_ready(choice, active, status.selection, status.ready);
+    }
 
     w->set_speak_input_ready(sel.microphone_active);
     w->set_listen_source_ready(sel.listen_source_ready);

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "controller/audio_catalog.hpp"
+#include "controller/handlers/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_output.hpp"
+#include "devices/microphone_follower.hpp"
 #include "settings.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/audio/virtual_mic.hpp"
@@ -41,6 +43,9 @@ struct DeviceSelection {
     }
 };
 
+// The record as the device handlers and the pickers see it.
+handlers::AudioSelection audio_selection_of(const DeviceSelection& selection);
+
 class DeviceTimers {
 public:
     struct Deps {
@@ -52,6 +57,7 @@ public:
         std::shared_ptr<ListenSourceControl> source;             // may be empty
         std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues;
         std::function<audio::VirtualMicStatus()> virtual_mic;  // may be empty
+        std::shared_ptr<devices::MicrophoneFollower> microphone;  // may be empty
     };
     // Starts the timers; they run as long as this lives.
     explicit DeviceTimers(Deps deps);
@@ -74,6 +80,7 @@ private:
     std::uint64_t source_revision_ = 0;
     std::uint64_t virtual_mic_version_ = 0;
     std::uint64_t virtual_mic_connections_ = 0;
+    std::uint64_t microphone_revision_ = 0;
     std::vector<std::unique_ptr<QTimer>> timers_;
 };
 

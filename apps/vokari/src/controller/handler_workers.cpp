@@ -1,5 +1,8 @@
 #include "controller/handler_workers.hpp"
 
+#include "cables/preflight.hpp"
+#include "controller/handlers/audio_controls.hpp"
+#include "controller/startup/devices_startup.hpp"
 #include "devices/audio_devices.hpp"
 
 namespace vokari::controller {
@@ -31,7 +34,15 @@ void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorker
         audio.meeting_bus_available = sel->listen_cable_ready;
     }
     if (workers.virtual_mic) audio.virtual_mic_ready = workers.virtual_mic().ready;
-    audio.speak_input_ready = workers.microphone_open;
+    if (workers.microphone) {
+        const auto status = workers.microphone->status();
+        const auto i = static_cast<std::size_t>(audio.speak_input_index);
+        const auto choice = i < audio.microphones.size() ? audio.microphones[i] : devices::DeviceChoice::off();
+        const bool active = workers.session_active && workers.session_active();
+        audio.speak_input_ready = handlers::microphone_choice_ready(choice, active, status.selection, status.ready);
+    } else {
+        audio.speak_input_ready = workers.microphone_open;
+    }
     if (workers.source) {
         // Ready only for the newest request: a request publishes itself as not ready at once.
         const auto state = workers.source->snapshot();
@@ -74,6 +85,8 @@ void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers&
             return std::nullopt;
         };
     }
+    if (workers.microphone) ctx.microphone = device_startup::microphone_command(workers.microphone);
+    ctx.open_privacy_settings = [] { return audio_setup::open_microphone_privacy_settings(); };
     if (workers.listen_queue) {
         ctx.listen_volume = [queue = workers.listen_queue](std::uint32_t percent) { queue->set_volume_percent(percent); };
     }

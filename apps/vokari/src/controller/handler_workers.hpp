@@ -9,6 +9,7 @@
 #include "controller/handlers/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
 #include "devices/listen_output.hpp"
+#include "devices/microphone_follower.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/audio/virtual_mic.hpp"
 
@@ -21,7 +22,11 @@ struct HandlerWorkers {
     std::shared_ptr<audio::PlaybackQueue> listen_queue;    // may be empty
     std::shared_ptr<DeviceSelection> selection;            // the device timers' record
     std::function<audio::VirtualMicStatus()> virtual_mic;  // may be empty
+    // Without a follower: whether a microphone counts as open.
     bool microphone_open = false;
+    std::shared_ptr<devices::MicrophoneFollower> microphone;  // may be empty
+    // Whether a session runs: a chosen microphone then counts only once the follower has it.
+    std::function<bool()> session_active;
 };
 
 void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers& workers);

@@ -57,6 +57,24 @@ Result<StartedChild, std::string> start_sound_control_panel() {
     return StartedChild{};
 }
 
+Result<StartedChild, std::string> start_microphone_privacy_settings() {
+    // explorer.exe from the Windows folder hands the Settings address to the Settings app.
+    wchar_t dir[MAX_PATH];
+    const UINT n = GetWindowsDirectoryW(dir, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return Err("Cannot find the Windows folder: " + last_os_error_text());
+    std::wstring exe = std::wstring(dir, n) + L"\\explorer.exe";
+    std::wstring command = L"\"" + exe + L"\" ms-settings:privacy-microphone";
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        return Err("Cannot open the microphone privacy settings: " + last_os_error_text());
+    }
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return StartedChild{};
+}
+
 void reap_child(const StartedChild&) {}
 
 }  // namespace vokari::platform

@@ -289,6 +289,8 @@ void register_device_window_handlers(const ui::MainWindow& window, std::shared_p
         dismiss_hifi_recommendation(weak, settings);
     });
     window.on_run_cable_check([weak, deps] { run_cable_check(weak, deps); });
+    // The settings' re-check of both cables is the same check.
+    window.on_recheck_virtual_cables([weak, deps] { run_cable_check(weak, deps); });
 }
 
 }  // namespace vokari::controller::device_window

@@ -3,6 +3,7 @@
 #include "cables/audio_setup.hpp"
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/core/guarded_thread.hpp"
+#include "vokari/core/log.hpp"
 
 namespace vokari::handlers {
 
@@ -31,6 +32,28 @@ CableSteps system_cable_steps(const HandlerContext& ctx) {
     steps.apply_routes = [](Settings& s, const cables::CableDetection& d) { return audio_setup::apply_audio_routes(s, d); };
     steps.save = ctx.save_settings;
     return steps;
+}
+
+void finish_driver_install(const ui::MainWindow& w,
+                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome) {
+    w.set_cable_installing(false);
+    std::optional<std::string> error;
+    if (!outcome) {
+        error = outcome.error();
+    } else if (outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
+        error = audio_setup::kRestartNotice;
+    }
+    if (error) {
+        log::err("VOKARI_DRIVERS install unavailable: " + *error);
+        w.set_virtual_cable_missing(true);
+        w.set_session_error_text(qs("虚拟声卡安装失败：" + *error));
+        return;
+    }
+    log::out("VOKARI_DRIVERS installed_on_startup=true");
+    w.set_virtual_cable_missing(false);
+    w.set_session_error_text(QString());
+    w.set_session_status_text(QStringLiteral("虚拟声卡已安装，正在刷新设备"));
+    w.invoke_refresh_audio_devices();
 }
 
 void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {

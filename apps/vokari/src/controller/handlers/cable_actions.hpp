@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "cables/driver_setup.hpp"
 #include "controller/handlers/handler_context.hpp"
 #include "vokari/cables/detection.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -23,6 +24,11 @@ CommandResult refresh_cable_detection(Settings& settings, const CableSteps& step
 
 // The real steps, saving through the context's save.
 CableSteps system_cable_steps(const HandlerContext& ctx);
+
+// The driver installer's outcome in the window: a done install clears the error and refreshes
+// the devices; a restart pending counts as not done, with its notice.
+void finish_driver_install(const ui::MainWindow& window,
+                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome);
 
 // The run_hifi_setup handler: blocks the start and the other audio handlers while the
 // configuration runs on a worker of its own.

@@ -183,6 +183,18 @@ void use_meeting_bus_source(const ui::MainWindow& w, HandlerContext& ctx) {
     w.invoke_select_listen_source(static_cast<int>(n));
 }
 
+void use_system_audio_source(const ui::MainWindow& w, HandlerContext& ctx) {
+    // The shortcut only leaves the meeting bus, and never while a session starts or runs.
+    if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || !w.get_meeting_bus_selected()) return;
+    const auto& sources = ctx.audio.listen_sources;
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        if (sources[i].kind != ListenSource::Kind::System) continue;
+        w.set_listen_source_index(static_cast<int>(i));
+        w.invoke_select_listen_source(static_cast<int>(i));
+        return;
+    }
+}
+
 void refresh_audio_devices(const ui::MainWindow& w, HandlerContext& ctx) {
     std::string error = "音频列表工作线程不可用";
     if (ctx.audio_catalog) {
@@ -217,6 +229,7 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
     window.on_select_listen_source(
         with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_listen_source(w, c, i); }));
     window.on_use_meeting_bus_source(with([](const ui::MainWindow& w, HandlerContext& c) { use_meeting_bus_source(w, c); }));
+    window.on_use_system_audio_source(with([](const ui::MainWindow& w, HandlerContext& c) { use_system_audio_source(w, c); }));
     window.on_run_hifi_setup([weak, ctx] {
         if (auto w = weak.upgrade()) run_hifi_setup(*w, ctx);
     });

@@ -180,6 +180,10 @@ struct HandlerContext {
     // Opens an address in the system browser; a failure's text.
     std::function<CommandResult(const std::string&)> open_in_browser;
 
+    // Devices: opens the system's microphone privacy settings; the failure's text. Empty: the
+    // settings count as not opened.
+    std::function<Result<void, std::string>()> open_privacy_settings;
+
     // UI-thread state.
     AudioSelection audio;
     DirectionRestart speak_restart;

@@ -52,6 +52,8 @@ void set_speaker_volume(const ui::MainWindow& window, HandlerContext& ctx, int p
 void swap_direction(const ui::MainWindow& window, HandlerContext& ctx, int choice);
 void select_listen_source(const ui::MainWindow& window, HandlerContext& ctx, int index);
 void use_meeting_bus_source(const ui::MainWindow& window, HandlerContext& ctx);
+// Leaves the meeting bus for the first system-audio source, through select_listen_source.
+void use_system_audio_source(const ui::MainWindow& window, HandlerContext& ctx);
 void refresh_audio_devices(const ui::MainWindow& window, HandlerContext& ctx);
 
 // Fills the usage, recent and filtered session lists (history locked by the caller).
@@ -65,6 +67,8 @@ void export_archive_session(const ui::MainWindow& window, HandlerContext& ctx, s
 void finish_archive_session(const ui::MainWindow& window, HandlerContext& ctx);
 
 void copy_text(const ui::MainWindow& window, const QString& text);
+// Opens the system's microphone privacy settings; a toast when they cannot be opened.
+void open_microphone_privacy_settings(const ui::MainWindow& window, HandlerContext& ctx);
 
 // Stores one service's key (provider order; empty or blank removes it) in the file and in the
 // keys sessions use. The dialog's entry also writes its result line.

@@ -2,6 +2,7 @@
 
 #include "cables/driver_setup.hpp"
 #include "cables/preflight.hpp"
+#include "controller/handlers/cable_actions.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
@@ -26,18 +27,7 @@ void install_virtual_cable(const ui::MainWindow& w, const std::shared_ptr<Handle
     // The installer is awaited without a bound; only its outcome comes back to the window.
     auto finish = [weak = w.as_weak()](Result<audio_setup::DriverSetupOutcome, std::string> outcome) {
         ui::post_to_ui([weak, outcome = std::move(outcome)] {
-            auto win = weak.upgrade();
-            if (!win) return;
-            win->set_cable_installing(false);
-            if (!outcome) {
-                win->set_session_error_text(qs(outcome.error()));
-                return;
-            }
-            // 3010: installed, and Windows must restart before the devices appear.
-            if (outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
-                win->set_session_status_text(qs(audio_setup::kRestartNotice));
-            }
-            win->invoke_refresh_audio_devices();
+            if (auto win = weak.upgrade()) finish_driver_install(*win, outcome);
         });
     };
     try {
@@ -85,6 +75,19 @@ void open_api_key_guide(const ui::MainWindow& w, HandlerContext& ctx, int servic
     w.set_key_guide_error_text(qs(error));
 }
 
+void open_microphone_privacy_settings(const ui::MainWindow& w, HandlerContext& ctx) {
+    if (ctx.open_privacy_settings) {
+        const auto opened = ctx.open_privacy_settings();
+        if (opened) return;
+        log::err("VOKARI_PRIVACY open failed: " + opened.error());
+    }
+    w.set_toast_text(w.get_english_ui() ? QStringLiteral("Allow desktop apps to access the microphone in Windows Settings")
+                                        : QStringLiteral("请在 Windows 设置中允许桌面应用访问麦克风"));
+    QTimer::singleShot(2000, w.window(), [weak = w.as_weak()] {
+        if (auto win = weak.upgrade()) win->set_toast_text(QString());
+    });
+}
+
 void register_misc_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
     const ui::MainWindowWeak weak = window.as_weak();
     window.on_copy_text([weak](const QString& text) {
@@ -95,6 +98,9 @@ void register_misc_handlers(const ui::MainWindow& window, std::shared_ptr<Handle
     });
     window.on_install_virtual_cable([weak, ctx] {
         if (auto w = weak.upgrade()) install_virtual_cable(*w, ctx);
+    });
+    window.on_open_microphone_privacy_settings([weak, ctx] {
+        if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *ctx);
     });
     window.on_open_sound_control_panel([weak] {
         auto w = weak.upgrade();

@@ -31,6 +31,9 @@ struct StartedChild {
 // Starts the Sound control panel: on Windows control.exe from the system folder with mmsys.cpl;
 // on Linux pavucontrol. The error text says what is missing.
 Result<StartedChild, std::string> start_sound_control_panel();
+// Starts the system's microphone privacy settings: on Windows the Settings page
+// "ms-settings:privacy-microphone" through explorer.exe; on Linux pavucontrol's input devices.
+Result<StartedChild, std::string> start_microphone_privacy_settings();
 // Blocks until the child has ended and reaps it (nothing to do on Windows).
 void reap_child(const StartedChild& child);
 

@@ -1,0 +1,170 @@
+// The engine's headers come before Qt's, whose keyword macros they would trip over.
+#include "controller/startup/devices_startup.hpp"
+
+#include "cables/audio_setup.hpp"
+#include "controller/handlers/audio_controls.hpp"
+#include "devices/audio_devices.hpp"
+#include "devices/cable_lookup.hpp"
+#include "devices/choices.hpp"
+#include "devices/process_list.hpp"
+#include "devices/virtual_mic.hpp"
+#include "vokari/core/log.hpp"
+
+#include <QString>
+
+namespace vokari::controller::device_startup {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+using Kind = devices::ListenSource::Kind;
+
+// Off, the meeting bus while its cable is ready, then the whole system.
+std::vector<devices::ListenSource> fallback_sources(bool listen_cable_ready) {
+    std::vector<devices::ListenSource> sources{devices::ListenSource::off()};
+    if (listen_cable_ready) sources.push_back(devices::ListenSource::meeting_bus());
+    sources.push_back(devices::ListenSource::system());
+    return sources;
+}
+
+}  // namespace
+
+std::optional<std::string> apply_cable_routes(Settings& settings,
+                                              const std::function<Result<cables::CableDetection, Error>()>& detect) {
+    auto detection = detect();
+    if (!detection) return detection.error().message;
+    auto applied = audio_setup::apply_audio_routes(settings, *detection);
+    if (!applied) return applied.error();
+    return std::nullopt;
+}
+
+std::optional<std::string> apply_cable_routes(Settings& settings) {
+    return apply_cable_routes(settings, [] { return cables::detect_virtual_cables(); });
+}
+
+std::string cable_routes_error_text(const std::string& error) { return "Windows 虚拟声卡配置不可用：" + error; }
+
+void show_settings_path(const ui::MainWindow& w) {
+    w.set_settings_path_text(QString::fromStdString(settings::settings_path().string()));
+}
+
+std::function<audio::VirtualMicStatus()> virtual_mic_status(std::shared_ptr<audio::VirtualMicFollower> follower) {
+    if (!follower) return nullptr;
+    return [follower] { return follower->status(); };
+}
+
+VirtualMicStart start_virtual_mic(std::shared_ptr<audio::PlaybackQueue> queue, audio::SpeakCableOpener opener) {
+    VirtualMicStart out;
+    // Each pass asks the routes in effect, so a cable configured later is picked up.
+    auto spawned = audio::VirtualMicFollower::spawn(opener ? std::move(opener) : devices::speak_cable_opener(),
+                                                    std::move(queue));
+    if (!spawned) {
+        log::err("VOKARI_VIRTUAL_MIC " + spawned.error().message);
+        return out;
+    }
+    out.follower = std::make_shared<audio::VirtualMicFollower>(std::move(spawned).value());
+    const auto status = out.follower->status();
+    out.opened = status.ready;
+    if (status.ready) {
+        log::out("VOKARI_OUTPUT opened=VokariVirtualMic rate=" + std::to_string(status.rate));
+    } else if (status.error) {
+        log::err("VOKARI_OUTPUT " + *status.error);
+    }
+    return out;
+}
+
+DeviceStartup start_devices(DeviceStartupInputs in) {
+    DeviceStartup out;
+    out.selection = std::make_shared<DeviceSelection>();
+    DeviceSelection& sel = *out.selection;
+    const Settings& s = in.settings;
+
+    // The saved microphone is a key ("uid:..." or "device:..."), resolved against the devices
+    // present; a missing one keeps an entry of its own and stays chosen.
+    sel.microphones = devices::input_device_choices_or_default();
+    sel.microphone = devices::resolve_saved_device_choice(sel.microphones, s.mic_source);
+
+    const bool listen_cable_ready = devices::cable_lookup().listen_cable_ready();
+    auto listed = in.list_processes ? in.list_processes()
+                                    : devices::audio_sources::list_audio_processes(in.audio_host, in.own_pid);
+    if (listed) {
+        sel.sources = std::move(listed).value();
+    } else {
+        log::err("VOKARI_SOURCES " + listed.error().message);
+        sel.sources = fallback_sources(listen_cable_ready);
+    }
+    sel.source = devices::find_or_add_listen_source(sel.sources, s.listen_source);
+    sel.outputs =
+        devices::output_device_options(devices::output_devices_or_empty(), devices::default_physical_output());
+    sel.output = devices::find_or_add_output_option(sel.outputs, s.listen_output);
+    sel.listen_cable_ready = listen_cable_ready;
+    sel.virtual_mic_opened = in.virtual_mic_opened;
+    sel.voice_output_ready = in.voice_output_ready;
+
+    // The follower holds no device until a start asks for one: an idle program keeps the
+    // microphone closed.
+    if (auto spawned = devices::MicrophoneFollower::spawn(std::move(in.microphone_channel))) {
+        out.microphone = std::move(spawned).value();
+        const auto& choice = sel.microphones[sel.microphone];
+        sel.microphone_active = choice.kind == devices::DeviceChoice::Kind::Device;
+        const auto status = out.microphone->status();
+        if (status.selection && status.ready) {
+            log::out("VOKARI_MIC opened=" + *status.selection);
+        } else if (status.selection && status.error) {
+            log::err("VOKARI_MIC " + *status.error);
+        }
+    } else {
+        log::err("VOKARI_MIC " + spawned.error().message);
+    }
+
+    const devices::ListenSource first = sel.sources[sel.source];
+    auto capture = in.listen_capture ? std::move(in.listen_capture)
+                                     : ListenSourceControl::device_capture(in.audio_host, in.own_pid,
+                                                                           in.capture_sender, in.listen_link);
+    if (auto started = ListenSourceControl::start(first, std::move(capture))) {
+        out.listen_source = std::move(started).value();
+        const auto state = out.listen_source->snapshot();
+        sel.listen_source_ready = first.kind == Kind::MeetingBus ? listen_cable_ready
+                                  : first.kind == Kind::System || first.kind == Kind::Process;
+        if (state.ready) {
+            log::out("VOKARI_TAP source=" + devices::listen_source_label(first));
+        } else if (state.error) {
+            log::err("VOKARI_TAP " + *state.error);
+        }
+    } else {
+        log::err("VOKARI_TAP " + started.error().message);
+    }
+    return out;
+}
+
+void show_first_device_state(const ui::MainWindow& w, const Settings& settings, const DeviceSelection& sel,
+                             const std::string& output_label, const std::optional<std::string>& cable_error) {
+    w.set_meeting_bus_selected(settings.listen_source == "meeting-bus");
+    handlers::Endpoints endpoints;
+    if (auto listed = devices::list_capture_endpoints()) {
+        for (const auto& e : *listed) endpoints.emplace_back(e.id, e.name);
+    }
+    handlers::apply_listen_output_label(w, settings.windows_audio, settings.ui_language == "en", endpoints);
+    w.set_voice_output_text(q("译语输出 " + output_label));
+    handlers::refresh_device_pickers(w, audio_selection_of(sel));
+    w.set_virtual_cable_missing(!sel.virtual_mic_opened);
+    w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.microphones[sel.microphone])));
+    w.set_routes_ready(sel.routes_ready());
+    if (!sel.routes_ready()) w.set_session_error_text(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
+    if (cable_error) w.set_session_error_text(q(cable_routes_error_text(*cable_error)));
+}
+
+std::function<handlers::CommandResult(std::optional<std::string>)> microphone_command(
+    std::shared_ptr<devices::MicrophoneFollower> follower) {
+    if (!follower) return nullptr;
+    return [weak = std::weak_ptr(follower)](std::optional<std::string> key) -> handlers::CommandResult {
+        auto f = weak.lock();
+        if (!f) return std::string("microphone monitor closed");
+        auto sent = f->send_command(std::move(key));
+        if (!sent) return sent.error().message;
+        return std::nullopt;
+    };
+}
+
+}  // namespace vokari::controller::device_startup

@@ -1,0 +1,134 @@
+// Start-up's device steps against the test sound server: the cable routes decide where the
+// virtual microphone plays, and a saved microphone key opens the device it names.
+#include "controller/startup/devices_startup.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "controller/handlers/audio_controls.hpp"
+#include "eventually.hpp"
+#include "vokari/cables/routes.hpp"
+
+namespace {
+
+using namespace vokari;
+namespace startup = controller::device_startup;
+namespace fs = std::filesystem;
+
+// The settings saves of these steps land in a data folder of the test's own.
+class DevicesStartup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("VOKARI_TEST_AUDIO")) GTEST_SKIP() << "needs the test sound server";
+        dir_ = fs::temp_directory_path() / ("vokari-devices-startup-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        if (const char* was = std::getenv("APPDATA")) appdata_ = was;
+        ::setenv("APPDATA", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        (void)cables::publish_routes({});
+        if (dir_.empty()) return;
+        if (appdata_) {
+            ::setenv("APPDATA", appdata_->c_str(), 1);
+        } else {
+            ::unsetenv("APPDATA");
+        }
+        fs::remove_all(dir_);
+    }
+    fs::path dir_;
+    std::optional<std::string> appdata_;
+};
+
+TEST_F(DevicesStartup, TheVirtualMicrophonePlaysIntoTheSpeakCableOfTheRoutesInEffect) {
+    using Detect = std::function<Result<cables::CableDetection, Error>()>;
+    const struct {
+        const char* name;
+        Detect detect;
+        std::optional<std::string> error;
+        bool opened;
+    } cases[] = {
+        {"cables detected", [] { return cables::detect_virtual_cables(); }, std::nullopt, true},
+        {"detection fails", [] { return Result<cables::CableDetection, Error>(Err(Error("test", "no device tree"))); },
+         std::string("no device tree"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)cables::publish_routes({});
+        Settings settings;
+        const auto error = startup::apply_cable_routes(settings, c.detect);
+        EXPECT_EQ(error, c.error);
+        const auto mic = startup::start_virtual_mic(audio::PlaybackQueue::create(48'000, 1000, 1000));
+        ASSERT_TRUE(mic.follower);
+        EXPECT_EQ(mic.opened, c.opened);
+        const auto status = mic.follower->status();
+        if (c.opened) {
+            EXPECT_EQ(settings.windows_audio.speak_render_id, "vb_cable_input");
+            EXPECT_EQ(status.rate, 48'000u);
+        } else {
+            EXPECT_TRUE(status.error.has_value()) << "the open failure is kept for the window";
+            EXPECT_EQ(startup::cable_routes_error_text(*error), "Windows 虚拟声卡配置不可用：no device tree");
+        }
+    }
+}
+
+TEST_F(DevicesStartup, ASavedMicrophoneKeyIsResolvedAndOpensOnlyWhenAStartAsksForIt) {
+    Settings routed;
+    ASSERT_EQ(startup::apply_cable_routes(routed), std::nullopt);
+    const struct {
+        const char* name;
+        std::string saved;
+        devices::DeviceChoice chosen;
+        bool active;
+    } cases[] = {
+        {"by id", "uid:test_mic", devices::DeviceChoice::device("test_mic", "Test Microphone"), true},
+        {"by name", "device:Test Microphone", devices::DeviceChoice::device("test_mic", "Test Microphone"), true},
+        {"the default", "default", devices::DeviceChoice::device("test_mic", "Test Microphone"), true},
+        {"unplugged", "uid:usb-mic-gone", devices::DeviceChoice::missing_by_id("usb-mic-gone"), false},
+        {"off", "off", devices::DeviceChoice::off(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [tx, rx] = async::make_channel<audio::CaptureBlock>(128);
+        startup::DeviceStartupInputs in;
+        in.settings.mic_source = c.saved;
+        in.microphone_channel = tx;
+        in.list_processes = [] {
+            return Result<std::vector<devices::ListenSource>, Error>(Err(Error("host", "audio host missing")));
+        };
+        in.listen_capture = [](audio::GenerationCell) {
+            controller::SourceCapture capture;
+            capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> { return true; };
+            return capture;
+        };
+        testing::internal::CaptureStderr();
+        auto out = startup::start_devices(std::move(in));
+        const auto err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("VOKARI_SOURCES audio host missing"), std::string::npos) << err;
+        ASSERT_TRUE(out.microphone && out.listen_source);
+        const auto& sel = *out.selection;
+        EXPECT_EQ(sel.microphones[sel.microphone], c.chosen);
+        EXPECT_EQ(sel.microphone_active, c.active);
+        // The fallback sources: off first, the whole system last, the saved "system" chosen.
+        ASSERT_GE(sel.sources.size(), 2u);
+        EXPECT_EQ(sel.sources.front(), devices::ListenSource::off());
+        EXPECT_EQ(sel.sources.back(), devices::ListenSource::system());
+        EXPECT_EQ(sel.sources[sel.source], devices::ListenSource::system());
+        EXPECT_TRUE(sel.listen_source_ready);
+
+        // Idle, the microphone stays closed.
+        EXPECT_EQ(out.microphone->status().selection, std::nullopt);
+        if (!c.active) continue;
+        // A start sends the chosen device's key; its audio reaches the engine's channel.
+        const auto send = startup::microphone_command(out.microphone);
+        EXPECT_EQ(send(handlers::microphone_request_key(sel.microphones[sel.microphone])), std::nullopt);
+        EXPECT_TRUE(test::eventually([&] { return out.microphone->status().ready; }))
+            << out.microphone->status().error.value_or("");
+        EXPECT_TRUE(test::eventually([&rx = rx] { return rx.try_receive().has_value(); }));
+        EXPECT_EQ(send(std::nullopt), std::nullopt);
+        EXPECT_TRUE(test::eventually([&] { return !out.microphone->status().ready; }));
+    }
+}
+
+}  // namespace
