@@ -7,8 +7,6 @@
 #include <functional>
 #include <memory>
 
-#include <QTimer>
-
 #include "controller/audio_catalog.hpp"
 #include "controller/device_timers.hpp"
 #include "controller/devices/device_window.hpp"
@@ -25,6 +23,8 @@
 #include "vokari/engine/commands.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/ui/main_window.hpp"
+
+class QTimer;
 
 namespace vokari::controller {
 
@@ -55,6 +55,11 @@ struct AppHandles {
 
 // The polls that belong to the registered handlers; they live as long as the window.
 struct RegisteredHandlers {
+    RegisteredHandlers();
+    RegisteredHandlers(RegisteredHandlers&&) noexcept;
+    RegisteredHandlers& operator=(RegisteredHandlers&&) noexcept;
+    ~RegisteredHandlers();
+
     std::unique_ptr<QTimer> language_poll;
     std::unique_ptr<ConfigurationCoach> coach;
 };
