@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <QQuickWindow>
-
 #include <algorithm>
 #include <fstream>
 #include <set>

@@ -1,10 +1,17 @@
 #include "controller/registrations.hpp"
 
 #include <QString>
+#include <QTimer>
 
+#include "controller/account_area.hpp"
 #include "controller/handlers/handlers.hpp"
 
 namespace vokari::controller {
+
+RegisteredHandlers::RegisteredHandlers() = default;
+RegisteredHandlers::RegisteredHandlers(RegisteredHandlers&&) noexcept = default;
+RegisteredHandlers& RegisteredHandlers::operator=(RegisteredHandlers&&) noexcept = default;
+RegisteredHandlers::~RegisteredHandlers() = default;
 
 RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHandles& handles) {
     window.require_single_handlers(handles.on_duplicate_handler);

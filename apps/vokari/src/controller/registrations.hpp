@@ -7,9 +7,6 @@
 #include <functional>
 #include <memory>
 
-#include <QTimer>
-
-#include "controller/account_area.hpp"
 #include "controller/audio_catalog.hpp"
 #include "controller/device_timers.hpp"
 #include "controller/devices/device_window.hpp"
@@ -27,7 +24,11 @@
 #include "vokari/providers/runtime.hpp"
 #include "vokari/ui/main_window.hpp"
 
+class QTimer;
+
 namespace vokari::controller {
+
+class AccountArea;
 
 // Everything start-up shares with the handlers; empty handles are parts that could not start.
 struct AppHandles {
@@ -57,6 +58,11 @@ struct AppHandles {
 
 // The polls that belong to the registered handlers; they live as long as the window.
 struct RegisteredHandlers {
+    RegisteredHandlers();
+    RegisteredHandlers(RegisteredHandlers&&) noexcept;
+    RegisteredHandlers& operator=(RegisteredHandlers&&) noexcept;
+    ~RegisteredHandlers();
+
     std::unique_ptr<QTimer> language_poll;
     std::unique_ptr<ConfigurationCoach> coach;
 };
