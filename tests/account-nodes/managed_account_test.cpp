@@ -3,6 +3,9 @@
 #include "nodes_fixture.hpp"
 #include "vokari/engine/meeting_transport.hpp"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
+
 namespace vokari::account {
 namespace {
 
@@ -56,6 +59,41 @@ TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 1));
     EXPECT_EQ(account.new_start_admission("meeting", "other").error(), "翻译模式无效");
     EXPECT_EQ(*account.provider_proxy_url("qwen"), "wss://" + testing::host_of(kRegionSg) + "/v1/proxy/qwen/realtime");
+}
+
+// The check the engine starts beside a meeting's listen direction: its rounds come at the
+// account's period (shortened here), a revoked sign-in is reported once and ends it, and the
+// engine's stop ends it without a request.
+TEST_F(ManagedAccountTest, TheMeetingCheckReportsARevokedSignInAndEndsOnTheEnginesStop) {
+    account.set_meeting_check_period(std::chrono::milliseconds(20));
+    boost::asio::io_context io;
+    const auto before = sg.requests_to("/v1/me").size();
+    for (int i = 0; i < 2; ++i) sg.script("/v1/me", {401, {}, R"({"code":"SESSION_REVOKED","message":"revoked"})"});
+    std::vector<std::string> reported;
+    engine::StopSender stop(false);
+    account.spawn_meeting_account_check(io.get_executor(), false, audio::make_generation_cell(3), 3,
+                                        stop.subscribe(), [&](std::string text) { reported.push_back(text); });
+    ::testing::internal::CaptureStderr();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (reported.empty() && std::chrono::steady_clock::now() < deadline) io.run_one_for(std::chrono::milliseconds(100));
+    (void)::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(reported.size(), 1u);
+    stop.send(true);  // the engine's stop after the window stopped the meeting
+    EXPECT_FALSE(reported[0].empty());
+    EXPECT_GT(sg.requests_to("/v1/me").size(), before);
+
+    // Stopped by the engine before its first round: no request at all.
+    account.set_meeting_check_period(std::chrono::hours(1));
+    io.restart();
+    const auto quiet = sg.requests_to("/v1/me").size();
+    engine::StopSender second(false);
+    account.spawn_meeting_account_check(io.get_executor(), true, audio::make_generation_cell(1), 1,
+                                        second.subscribe(), [&](std::string text) { reported.push_back(text); });
+    boost::asio::post(io, [&] { second.send(true); });
+    io.run_for(std::chrono::seconds(30));
+    EXPECT_TRUE(io.stopped()) << "both tasks ended";
+    EXPECT_EQ(sg.requests_to("/v1/me").size(), quiet);
+    EXPECT_EQ(reported.size(), 1u);
 }
 
 }  // namespace

@@ -183,7 +183,7 @@ public:
     }
     bool has_translation(Direction d) const {
         for (const auto& r : rows_) {
-            if (r.direction == d && !r.translation.empty()) return true;
+            if (r.mine == (d == kSpeak) && !r.translation.empty()) return true;
         }
         return false;
     }
@@ -195,7 +195,7 @@ public:
         std::lock_guard lock(mutex_);
         nlohmann::json rows = nlohmann::json::array();
         for (const auto& r : rows_) {
-            rows.push_back({{"direction", std::string(api::to_string(r.direction))},
+            rows.push_back({{"direction", std::string(api::to_string(r.mine ? kSpeak : kListen))},
                             {"original", r.original},
                             {"translation", r.translation},
                             {"time", r.time}});

@@ -88,30 +88,37 @@ TEST(ChatTranscript, TurnsCollectDeltasSnapshotsAndFinals) {
     append_chat_caption(transcript, kSpeak, setting, caption("Again", false, TranscriptStage::Delta), "10:00:03");
     const auto rows = chat::live_rows(transcript);
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], (chat::ChatRow{kSpeak, "Hello world.", "你好世界。", "10:00:00"}));
-    EXPECT_EQ(rows[1], (chat::ChatRow{kListen, "对方", "", "10:00:02"}));
-    EXPECT_EQ(rows[2], (chat::ChatRow{kSpeak, "Again", "", "10:00:03"}));
+    // en-zh: the speak side speaks English (no spaces in the Chinese target); listen the reverse.
+    EXPECT_EQ(rows[0], (chat::ChatRow{"Hello world.", "你好世界。", "10:00:00", true, true, true, false}));
+    EXPECT_EQ(rows[1], (chat::ChatRow{"对方", "", "10:00:02", false, false, false, true}));
+    EXPECT_EQ(rows[2], (chat::ChatRow{"Again", "", "10:00:03", true, true, true, false}));
     const auto archive_rows = chat::archive_rows(transcript);
     EXPECT_TRUE(archive_rows[0].mine);
     EXPECT_FALSE(archive_rows[1].mine);
 }
 
-TEST(ChatTranscript, NewSourceSpeechAfterATranslationStartsATurnEvenWithoutFinals) {
+// The k-th translation of a direction belongs to its k-th original, however late it comes; pieces
+// without a final keep adding to the open turn.
+TEST(ChatTranscript, TranslationsPairWithTheirOwnOriginals) {
     chat::ChatTranscript transcript;
-    for (const char* text : {"one", "uno", "two", "dos"}) {
-        const bool output = text[0] == 'u' || text[0] == 'd';
-        transcript.push_caption(kListen, true, true, true, caption(text, output, TranscriptStage::Delta), "t");
-    }
+    const auto setting = *api::LanguageDirection::from_pair("es", "en");
+    struct Piece { const char* text; bool output; TranscriptStage stage; };
+    const Piece pieces[] = {
+        {"one.", false, TranscriptStage::Final}, {"two.", false, TranscriptStage::Final},
+        {"uno.", true, TranscriptStage::Final},  {"dos", true, TranscriptStage::Delta},
+        {".", true, TranscriptStage::Delta},
+    };
+    for (const auto& p : pieces) append_chat_caption(transcript, kListen, setting, caption(p.text, p.output, p.stage), "t");
     const auto rows = chat::live_rows(transcript);
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].original + "/" + rows[0].translation, "one/uno");
-    EXPECT_EQ(rows[1].original + "/" + rows[1].translation, "two/dos");
+    ASSERT_EQ(rows.size(), 1u) << "two short turns of one speaker share a row";
+    EXPECT_EQ(rows[0].original + "/" + rows[0].translation, "one. two./uno. dos.");
 }
 
-// A service that closes its turns itself: interleaved pieces of both sides stay one row until
-// the turn's closing finals, and the next piece starts the next row.
+// Interleaved pieces of both sides stay in one turn until the turn's closing finals; the next
+// piece opens the next turn, which a short row of the same speaker takes in.
 TEST(ChatTranscript, AServiceThatEndsItsTurnsKeepsInterleavedPiecesInOneRow) {
     chat::ChatTranscript transcript;
+    const auto setting = api::LanguageDirection::zh_en();  // listen: English into Chinese
     struct Piece { const char* text; bool output; TranscriptStage stage; };
     const Piece pieces[] = {
         {"Good morning,", false, TranscriptStage::Delta}, {"早上好，", true, TranscriptStage::Delta},
@@ -121,30 +128,33 @@ TEST(ChatTranscript, AServiceThatEndsItsTurnsKeepsInterleavedPiecesInOneRow) {
         {"Yes.", false, TranscriptStage::Delta},          {"", false, TranscriptStage::Final},
         {"Next", false, TranscriptStage::Delta},
     };
-    for (const auto& p : pieces) {
-        CaptionEvent c = caption(p.text, p.output, p.stage);
-        c.service_ends_turns = true;
-        transcript.push_caption(kListen, true, true, false, c, "t");
-    }
+    for (const auto& p : pieces) append_chat_caption(transcript, kListen, setting, caption(p.text, p.output, p.stage), "t");
+    ASSERT_EQ(transcript.turns().size(), 3u);
+    EXPECT_EQ(transcript.turns()[0].original, "Good morning, can you hear me?");
+    EXPECT_EQ(transcript.turns()[0].translation, "早上好，你们能听到我吗？");
+    EXPECT_EQ(transcript.turns()[1].original, "Yes.") << "a turn without translation ends too";
+    EXPECT_EQ(transcript.turns()[2].original, "Next");
     const auto rows = chat::live_rows(transcript);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].original, "Good morning, can you hear me?");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].original, "Good morning, can you hear me? Yes. Next");
     EXPECT_EQ(rows[0].translation, "早上好，你们能听到我吗？");
-    EXPECT_EQ(rows[1].original + "/" + rows[1].translation, "Yes./") << "a turn without translation ends too";
-    EXPECT_EQ(rows[2].original, "Next");
 }
 
 TEST(ChatTranscript, LiveRowsKeepTheLastTwoHundred) {
     chat::ChatTranscript transcript;
+    const auto setting = api::LanguageDirection::zh_en();
+    // A full 512-character translation closes its row, so every turn makes a row of its own.
     for (int i = 0; i < 250; ++i) {
-        transcript.push_caption(kSpeak, false, true, true, caption("s", false, TranscriptStage::Final), "t");
-        transcript.push_caption(kSpeak, false, true, true, caption(std::to_string(i).c_str(), true, TranscriptStage::Final), "t");
+        std::string translation = std::to_string(i) + ":";
+        translation.resize(chat::kRowLimit, 'x');
+        append_chat_caption(transcript, kSpeak, setting, caption("s", false, TranscriptStage::Final), "t");
+        append_chat_caption(transcript, kSpeak, setting, caption(translation.c_str(), true, TranscriptStage::Final), "t");
     }
     EXPECT_EQ(chat::archive_rows(transcript).size(), 250u);
     const auto live = chat::live_rows(transcript);
     ASSERT_EQ(live.size(), 200u);
-    EXPECT_EQ(live.front().translation, "50");
-    EXPECT_EQ(live.back().translation, "249");
+    EXPECT_TRUE(live.front().translation.starts_with("50:"));
+    EXPECT_TRUE(live.back().translation.starts_with("249:"));
 }
 
 struct ArchiveFixture : ::testing::Test {

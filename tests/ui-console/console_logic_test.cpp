@@ -76,3 +76,26 @@ TEST(EarMonitorPanel, CardPlacement) {
     EXPECT_DOUBLE_EQ(cl::ear_card_y(0, 200), 16);
     EXPECT_DOUBLE_EQ(cl::ear_card_y(800, 200), 588);
 }
+
+// The routes line names Windows only on Windows; Linux runs the same routes on its sound server.
+TEST(AudioRoutesRow, StatusTextByPlatform) {
+    struct Case {
+        bool venue, windows, missing, on_linux, english;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, true, false, false, true, "Two-way Windows audio routes ready"},
+        {false, true, false, true, true, "Two-way audio routes ready"},
+        {false, true, false, true, false, "双向音频路由已就绪"},
+        {false, true, true, true, true, "Bundled audio component is not installed"},
+        {false, false, false, false, true, "VokariVirtualMic · VokariMeetingBus"},
+        {true, true, false, true, true, "中文 → English"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cl::routes_status_text(c.venue, c.windows, c.missing, QStringLiteral("中文"), QStringLiteral("English"),
+                                         c.on_linux, c.english)
+                      .toStdString(),
+                  c.text)
+            << c.venue << c.windows << c.missing << c.on_linux << c.english;
+    }
+}

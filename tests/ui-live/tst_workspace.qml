@@ -214,6 +214,27 @@ Item {
             compare(venue_header.chip_spacing, 10)
         }
 
+        // Until the application sets them, the speaker's sides sit on the first language and the
+        // listener's on the second, so the two ends of a route never start on one language.
+        function test_side_chips_start_on_zero_one_one_zero() {
+            win.per_route_languages = true
+            win.route_source_rows = ["中文", "English"]
+            win.route_target_rows = ["中文", "English"]
+            const row = findChild(win.contentItem, "LanguageSidesRow")
+            compare(row.side_selections, [0, 1, 1, 0])
+            const chips = []
+            const walk = item => {
+                for (const child of item.children) {
+                    if (child.objectName === "LanguageSideChip")
+                        chips.push(child)
+                    walk(child)
+                }
+            }
+            walk(row)
+            chips.sort((a, b) => a.side - b.side)
+            compare(chips.map(chip => chip.language_name), ["中文", "English", "English", "中文"])
+        }
+
         function test_side_chips_report_anchors_and_open_by_side() {
             win.per_route_languages = true
             win.route_source_rows = ["中文", "English"]

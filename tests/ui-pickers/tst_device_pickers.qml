@@ -89,6 +89,18 @@ Item {
             compare(findChild(p, "list").count, data.rows)
         }
 
+        // The picker's list measurements reach the window at creation and on each change.
+        function test_list_measurements_are_mirrored_into_the_window() {
+            publish_all()
+            win.open_device_picker(true, 1)
+            const list = findChild(picker("CaptureSourcePicker"), "list")
+            tryCompare(win, "device_picker_metric_a", list.visible_height)
+            compare(win.device_picker_metric_b, 3 * 40)
+            compare(win.device_picker_metric_c, list.scroll_offset)
+            win.speak_input_devices = ["关闭", "USB Mic", "Headset Mic", "Line In"]
+            tryCompare(win, "device_picker_metric_b", 4 * 40)
+        }
+
         function test_panel_x_clamps_data() {
             return [
                 { tag: "left of 262", ax: 100, ww: 1280, x: 262 },

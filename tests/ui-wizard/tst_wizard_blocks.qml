@@ -94,6 +94,14 @@ Item {
             compare(find("label", find("speaker_row", table)).text, data.speaker)
             compare(find("divider", find("microphone_row", table)).visible, true)
             compare(find("divider", find("speaker_row", table)).visible, false)
+            // Every role label fits its column whole, and the device name starts 12 px after it.
+            for (const name of ["microphone_row", "speaker_row"]) {
+                const row = find(name, table)
+                const label = find("label", row)
+                verify(label.width >= label.preferred_width, name + ": " + label.width + " < " + label.preferred_width)
+                verify(label.width >= 112)
+                compare(find("device_name", row).x, label.x + label.width + 12)
+            }
         }
 
         function test_meeting_microphone_step_by_state_data() {

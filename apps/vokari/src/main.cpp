@@ -42,6 +42,7 @@
 #include "controller/startup/devices_startup.hpp"
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
+#include "controller/window_texts.hpp"
 #include "credentials.hpp"
 #include "devices/listen_source.hpp"
 #include "devices/choices.hpp"
@@ -224,7 +225,8 @@ int main(int argc, char** argv) {
     }
     controller::SessionClockTimer session_clock(window.as_weak());
     const bool english = settings.ui_language == "en";
-    window.set_windows_platform(true);
+    controller::apply_platform(window);
+    controller::apply_ui_texts(window, ui_texts);
     window.set_virtual_cable_missing(!virtual_mic_opened);
     window.global_theme().set_dark_mode(settings.dark_mode);
     window.set_english_ui(english);

@@ -1,100 +1,252 @@
 #include "vokari/engine/chat.hpp"
 
+#include <algorithm>
+
+#include "vokari/core/utf8.hpp"
+
 namespace vokari::engine::chat {
+
 namespace {
 
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+using Chars = std::u32string;
 
-// Joins two pieces, with a space between words for the languages that use one.
-std::string join(const std::string& a, const std::string& b, bool spacing) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    if (spacing && !is_space(a.back()) && !is_space(b.front())) return a + " " + b;
-    return a + b;
+Chars decode(const std::string& s) {
+    Chars out;
+    out.reserve(s.size());
+    utf8::for_each_scalar(s, [&](std::size_t, const utf8::Step& step) {
+        out.push_back(step.scalar);
+        return true;
+    });
+    return out;
 }
 
-void apply(ChatTranscript::Side& side, const CaptionEvent& caption, bool spacing) {
-    using providers::TranscriptStage;
-    switch (caption.stage) {
-        case TranscriptStage::Delta:
-            side.speaking += caption.text;
-            side.final = false;
-            break;
-        case TranscriptStage::Partial:
-            side.speaking = caption.text;
-            side.final = false;
-            break;
-        case TranscriptStage::Final:
-            side.committed = join(side.committed, caption.text.empty() ? side.speaking : caption.text, spacing);
-            side.speaking.clear();
-            side.final = true;
-            break;
+std::string encode(const char32_t* data, std::size_t n) {
+    std::string out;
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) utf8::append(data[i], out);
+    return out;
+}
+std::string encode(const Chars& s) { return encode(s.data(), s.size()); }
+
+bool is_space(char32_t c) { return utf8::is_white_space(c); }
+bool is_latin_mark(char32_t c) { return c == U'.' || c == U'!' || c == U'?'; }
+bool is_cjk_mark(char32_t c) { return c == 0x3002 || c == 0xFF01 || c == 0xFF1F; }
+bool is_mark(char32_t c) { return is_latin_mark(c) || is_cjk_mark(c); }
+
+Chars trim(const Chars& s) {
+    std::size_t a = 0, b = s.size();
+    while (a < b && is_space(s[a])) ++a;
+    while (b > a && is_space(s[b - 1])) --b;
+    return s.substr(a, b - a);
+}
+
+std::vector<Chars> sentences(const Chars& text) {
+    std::vector<Chars> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool end = is_cjk_mark(text[i]) || (is_latin_mark(text[i]) && (i + 1 == text.size() || is_space(text[i + 1])));
+        if (end) {
+            pieces.push_back(text.substr(start, i + 1 - start));
+            start = i + 1;
+        }
     }
+    if (start < text.size() || pieces.empty()) pieces.push_back(text.substr(start));
+    return pieces;
+}
+
+std::vector<Chars> matching(const std::vector<Chars>& leading, const Chars& other) {
+    if (leading.size() == 1) return {other};
+    std::size_t total = 0;
+    for (const auto& p : leading) total += p.size();
+    const std::size_t n = other.size();
+    std::vector<std::size_t> candidates;
+    for (std::size_t j = 1; j < n; ++j)
+        if (is_mark(other[j - 1])) candidates.push_back(j);
+    std::vector<Chars> out;
+    std::size_t prev = 0, seen = 0;
+    for (std::size_t i = 0; i + 1 < leading.size(); ++i) {
+        seen += leading[i].size();
+        const std::size_t target = total == 0 ? 0 : seen * n / total;
+        std::size_t cut = target;
+        std::size_t best = SIZE_MAX;
+        for (std::size_t j : candidates) {
+            if (j <= prev || j >= n) continue;
+            const std::size_t distance = j > target ? j - target : target - j;
+            if (distance < best) {
+                best = distance;
+                cut = j;
+            }
+        }
+        cut = std::clamp(cut, prev, n);
+        out.push_back(other.substr(prev, cut - prev));
+        prev = cut;
+    }
+    out.push_back(other.substr(prev));
+    return out;
+}
+
+std::vector<std::pair<Chars, Chars>> split_chars(Chars a, Chars b) {
+    std::vector<std::pair<Chars, Chars>> out;
+    for (;;) {
+        if (a.size() <= kRowLimit && b.size() <= kRowLimit) {
+            out.emplace_back(std::move(a), std::move(b));
+            return out;
+        }
+        const std::size_t m = std::max(a.size(), b.size());
+        auto share = [m](std::size_t len) {
+            if (len == 0) return std::size_t{0};
+            return std::clamp<std::size_t>(len * kRowLimit / m, 1, len);
+        };
+        const std::size_t ta = share(a.size()), tb = share(b.size());
+        out.emplace_back(a.substr(0, ta), b.substr(0, tb));
+        a.erase(0, ta);
+        b.erase(0, tb);
+    }
+}
+
+std::size_t length(const std::string& s) { return utf8::count(s); }
+
+// Appends the rows of one turn; `closed` carries over from turn to turn.
+void add_turn(const TranscriptTurn& turn, std::vector<ChatRow>& rows, bool& closed) {
+    if (turn.original.empty() && turn.translation.empty()) return;
+    const Chars original = decode(turn.original), translation = decode(turn.translation);
+    const bool lead_original = turn.source_english;
+    const Chars& leading = lead_original ? original : translation;
+    const Chars& other = lead_original ? translation : original;
+    const auto lead_pieces = sentences(leading);
+    const auto other_pieces = matching(lead_pieces, other);
+    const bool leading_final = lead_original ? turn.original_final : turn.translation_final;
+
+    std::vector<std::pair<Chars, Chars>> chunks;  // (original side, translation side)
+    std::vector<Chars> chunk_leads;
+    for (std::size_t i = 0; i < lead_pieces.size(); ++i) {
+        const Chars& o = lead_original ? lead_pieces[i] : other_pieces[i];
+        const Chars& t = lead_original ? other_pieces[i] : lead_pieces[i];
+        for (auto& chunk : split_chars(o, t)) {
+            chunk_leads.push_back(lead_original ? chunk.first : chunk.second);
+            chunks.push_back(std::move(chunk));
+        }
+    }
+    for (std::size_t c = 0; c < chunks.size(); ++c) {
+        const Chars a = trim(chunks[c].first), b = trim(chunks[c].second);
+        const std::string a_text = encode(a), b_text = encode(b);
+        auto fits = [](const std::string& row_text, bool spaced, const Chars& piece) {
+            const std::size_t sep = (!row_text.empty() && spaced && !piece.empty()) ? 1 : 0;
+            return length(row_text) + sep + piece.size() <= kRowLimit;
+        };
+        const bool join = !rows.empty() && rows.back().mine == turn.mine &&
+                          rows.back().source_english == turn.source_english && !closed &&
+                          fits(rows.back().original, turn.source_spaced, a) &&
+                          fits(rows.back().translation, turn.target_spaced, b);
+        if (!join) {
+            rows.push_back(ChatRow{{}, {}, turn.time, turn.mine, turn.source_english, turn.source_spaced, turn.target_spaced});
+        }
+        ChatRow& row = rows.back();
+        auto append = [](std::string& text, bool spaced, const std::string& piece) {
+            if (piece.empty()) return;
+            if (!text.empty() && spaced) text += ' ';
+            text += piece;
+        };
+        append(row.original, turn.source_spaced, a_text);
+        append(row.translation, turn.target_spaced, b_text);
+        const std::string& lead_text = lead_original ? row.original : row.translation;
+        if (length(lead_text) < kRowLimit) {
+            closed = false;
+        } else {
+            Chars lead = chunk_leads[c];
+            while (!lead.empty() && is_space(lead.back())) lead.pop_back();
+            if (!lead.empty() && is_mark(lead.back())) {
+                closed = true;
+            } else {
+                closed = c + 1 == chunks.size() ? leading_final : false;
+            }
+        }
+    }
+}
+
+std::vector<ChatRow> live_tail(std::vector<ChatRow> rows, RowMode mode) {
+    if (mode == RowMode::Live && rows.size() > kLiveRows) rows.erase(rows.begin(), rows.end() - kLiveRows);
+    return rows;
 }
 
 }  // namespace
 
-std::string side_text(const ChatTranscript::Side& side, bool uses_spacing) {
-    return join(side.committed, side.speaking, uses_spacing);
+std::string char_slice(const std::string& text, std::size_t from, std::size_t to) {
+    const Chars chars = decode(text);
+    to = std::min(to, chars.size());
+    from = std::min(from, to);
+    return encode(chars.data() + from, to - from);
 }
 
-void ChatTranscript::push_caption(Direction direction, bool /*source_is_english*/, bool source_uses_spacing,
-                                  bool target_uses_spacing, const CaptionEvent& caption, const std::string& time_text) {
-    const std::size_t d = index(direction);
-    auto& current = current_[d];
-    // A turn ends once its translation is final and anything but a late final of its source
-    // comes, or once it has translated text and new source speech begins.
-    bool new_turn = !current;
-    if (current) {
-        const Turn& turn = turns_[*current];
-        const bool late_source_final =
-            !caption.is_output && caption.stage == providers::TranscriptStage::Final && !turn.source.final;
-        const bool translated = !turn.translation.committed.empty() || !turn.translation.speaking.empty();
-        if (caption.service_ends_turns) {
-            // Pieces of both sides interleave within a turn; its closing finals belong to it.
-            new_turn = caption.stage != providers::TranscriptStage::Final && (turn.source.final || turn.translation.final);
-        } else {
-            new_turn = !late_source_final && (turn.translation.final || (!caption.is_output && translated));
-        }
-    }
-    if (new_turn) {
-        Turn turn;
-        turn.direction = direction;
-        turn.source_spacing = source_uses_spacing;
-        turn.target_spacing = target_uses_spacing;
-        turn.time = time_text;
-        turns_.push_back(std::move(turn));
-        current = turns_.size() - 1;
-    }
-    Turn& turn = turns_[*current];
-    if (caption.is_output) {
-        apply(turn.translation, caption, turn.target_spacing);
-    } else {
-        apply(turn.source, caption, turn.source_spacing);
-    }
+std::vector<std::pair<std::string, std::string>> split_pair_to_limit(const std::string& a, const std::string& b) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& [x, y] : split_chars(decode(a), decode(b))) out.emplace_back(encode(x), encode(y));
+    return out;
 }
 
-std::vector<archive::CaptionRow> archive_rows(const ChatTranscript& transcript) {
-    std::vector<archive::CaptionRow> rows;
-    rows.reserve(transcript.turns().size());
-    for (const auto& t : transcript.turns()) {
-        rows.push_back({side_text(t.source, t.source_spacing), side_text(t.translation, t.target_spacing),
-                        t.direction == kSpeak});
-    }
-    return rows;
-}
-
-std::vector<ChatRow> live_rows(const ChatTranscript& transcript) {
-    const auto& turns = transcript.turns();
-    const std::size_t first = turns.size() > kLiveRows ? turns.size() - kLiveRows : 0;
+std::vector<ChatRow> build_chat_rows(const std::vector<TranscriptTurn>& turns, RowMode mode) {
     std::vector<ChatRow> rows;
-    rows.reserve(turns.size() - first);
-    for (std::size_t i = first; i < turns.size(); ++i) {
-        const auto& t = turns[i];
-        rows.push_back({t.direction, side_text(t.source, t.source_spacing), side_text(t.translation, t.target_spacing),
-                        t.time});
-    }
-    return rows;
+    bool closed = false;
+    for (const auto& turn : turns) add_turn(turn, rows, closed);
+    return live_tail(std::move(rows), mode);
 }
+
+void ChatTranscript::push_caption(int direction, bool source_english, bool source_spaced, bool target_spaced,
+                                  ChatCaption caption, std::string time) {
+    if (direction != 0 && direction != 1) return;
+    if (caption.text.empty() && caption.kind != CaptionKind::Final) return;
+    const int part = caption.part == CaptionPart::Original ? 0 : 1;
+    const std::size_t k = final_counts_[direction][part];
+    auto& index = turn_index_[direction];
+    if (index.size() == k) {
+        TranscriptTurn turn;
+        turn.mine = direction == 0;
+        turn.source_english = source_english;
+        turn.source_spaced = source_spaced;
+        turn.target_spaced = target_spaced;
+        index.push_back(turns_.size());
+        turns_.push_back(std::move(turn));
+    }
+    const std::size_t at = index[k];
+    TranscriptTurn& turn = turns_[at];
+    dirty_from_ = std::min(dirty_from_, at);
+    if (!caption.text.empty() && turn.time.empty()) turn.time = std::move(time);
+    std::string& text = part == 0 ? turn.original : turn.translation;
+    switch (caption.kind) {
+        case CaptionKind::Delta: text += caption.text; break;
+        case CaptionKind::Partial: text = std::move(caption.text); break;
+        case CaptionKind::Final:
+            if (!caption.text.empty()) text = std::move(caption.text);
+            (part == 0 ? turn.original_final : turn.translation_final) = true;
+            ++final_counts_[direction][part];
+            break;
+    }
+}
+
+std::vector<ChatRow> ChatTranscript::rows(RowMode mode) {
+    // Go back to the state before the first changed turn and build on from there.
+    if (dirty_from_ < checkpoints_.size()) {
+        const Checkpoint& cp = checkpoints_[dirty_from_];
+        rows_.resize(cp.rows);
+        if (cp.has_last) rows_.back() = cp.last;
+        closed_ = cp.closed;
+        checkpoints_.resize(dirty_from_);
+    }
+    for (std::size_t i = checkpoints_.size(); i < turns_.size(); ++i) {
+        checkpoints_.push_back(Checkpoint{rows_.size(), !rows_.empty(), rows_.empty() ? ChatRow{} : rows_.back(), closed_});
+        add_turn(turns_[i], rows_, closed_);
+    }
+    dirty_from_ = turns_.size();
+    if (mode == RowMode::Full || rows_.size() <= kLiveRows) return rows_;
+    return std::vector<ChatRow>(rows_.end() - kLiveRows, rows_.end());
+}
+
+std::vector<archive::CaptionRow> archive_rows(ChatTranscript& transcript) {
+    std::vector<archive::CaptionRow> out;
+    for (auto& row : transcript.rows(RowMode::Full)) out.push_back({std::move(row.original), std::move(row.translation), row.mine});
+    return out;
+}
+
+std::vector<ChatRow> live_rows(ChatTranscript& transcript) { return transcript.rows(RowMode::Live); }
 
 }  // namespace vokari::engine::chat

@@ -34,8 +34,12 @@ void append_chat_caption(chat::ChatTranscript& transcript, Direction direction,
                          const api::LanguageDirection& setting, const CaptionEvent& caption,
                          const std::string& time_text) {
     const CaptionLanguages facts = caption_languages(direction, setting);
-    transcript.push_caption(direction, facts.source_is_english, facts.source_uses_spacing, facts.target_uses_spacing,
-                            caption, time_text);
+    chat::ChatCaption piece{caption.text, caption.is_output ? chat::CaptionPart::Translation : chat::CaptionPart::Original,
+                            chat::CaptionKind::Delta};
+    if (caption.stage == providers::TranscriptStage::Partial) piece.kind = chat::CaptionKind::Partial;
+    if (caption.stage == providers::TranscriptStage::Final) piece.kind = chat::CaptionKind::Final;
+    transcript.push_caption(static_cast<int>(index(direction)), facts.source_is_english, facts.source_uses_spacing,
+                            facts.target_uses_spacing, std::move(piece), time_text);
 }
 
 void archive_usage(const archive::SharedHistory& history, PendingUsageMap& pending, UsageRecord record) {

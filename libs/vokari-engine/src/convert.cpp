@@ -6,10 +6,10 @@ namespace vokari::engine {
 namespace {
 
 constexpr std::array<ProviderDefaults, 4> kDefaults{{
-    {16000, 2560, std::chrono::milliseconds(80), "DoubaoAst", "doubao", "Doubao AST 2.0", true, false},
-    {16000, 3200, std::chrono::milliseconds(100), "GeminiLiveTranslate", "gemini", "gemini-3.5-live-translate-preview", false, true},
-    {24000, 9600, std::chrono::milliseconds(200), "OpenAiTranslate", "openai", "gpt-realtime-translate", false, false},
-    {16000, 3200, std::chrono::milliseconds(100), "QwenLiveTranslate", "qwen", "qwen3.8-livetranslate-flash-realtime", true, false},
+    {16000, 2560, std::chrono::milliseconds(80), "DoubaoAst", "doubao", "Doubao AST 2.0", true},
+    {16000, 3200, std::chrono::milliseconds(100), "GeminiLiveTranslate", "gemini", "gemini-3.5-live-translate-preview", false},
+    {24000, 9600, std::chrono::milliseconds(200), "OpenAiTranslate", "openai", "gpt-realtime-translate", false},
+    {16000, 3200, std::chrono::milliseconds(100), "QwenLiveTranslate", "qwen", "qwen3.8-livetranslate-flash-realtime", true},
 }};
 
 ProviderError invalid_format() { return ProviderError::message("invalid session input format"); }

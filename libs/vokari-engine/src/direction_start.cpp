@@ -161,7 +161,13 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
 
     StopSender stop(false);
     StopSignal stop_rx = stop.subscribe();
-    in_.account->spawn_meeting_account_check(executor_, personal, counter, g, stop_rx);
+    // One account check per meeting session, beside its listen direction.
+    if (d == kListen) {
+        auto report = [ui = in_.ui, stamp = GenerationStamp{counter, g}](std::string text) {
+            if (ui) ui->access_check_failure(kListen, stamp, std::move(text));
+        };
+        in_.account->spawn_meeting_account_check(executor_, personal, counter, g, stop_rx, std::move(report));
+    }
 
     DirectionTaskInputs task;
     task.setting = start.setting;

@@ -195,8 +195,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             }
         }
         if (const auto* t = event.get_if<ProviderEvent::Transcript>(); t && forwarder) {
-            forwarder->forward(conv.direction, CaptionEvent{conv.direction, t->text, t->is_output, t->stage,
-                                                          provider_defaults(conv.provider_kind).ends_caption_turns});
+            forwarder->forward(conv.direction, CaptionEvent{conv.direction, t->text, t->is_output, t->stage});
         }
         const EventStep step = event_action(conv, event);
         switch (step.action) {

@@ -118,7 +118,7 @@ Task<Result<std::unique_ptr<MeetingTransport>, std::string>> LocalAccount::creat
 }
 
 void LocalAccount::spawn_meeting_account_check(const Executor&, bool, audio::GenerationCell, std::uint64_t,
-                                               StopSignal) {}
+                                               StopSignal, std::function<void(std::string)>) {}
 
 void LocalAccount::sign_out() {
     std::lock_guard lock(mutex_);

@@ -9,6 +9,7 @@
 #include "account/client_ops.hpp"
 #include "account/managed_route.hpp"
 #include "account/requests.hpp"
+#include "account/start_check.hpp"
 #include "vokari/engine/meeting_transport.hpp"
 
 namespace vokari::account {
@@ -62,6 +63,19 @@ private:
     std::shared_ptr<AdmissionHold> hold_;
     AccountClient client_;
 };
+
+// Hands the engine's stop signal on to the check: a stop, or its sender going away, ends it; a
+// change without a stop wakes it for a round at once.
+engine::Task<void> follow_engine_stop(engine::StopSignal stop, std::shared_ptr<StopFlag> flag) {
+    for (;;) {
+        const bool changed = co_await stop.changed();
+        if (!changed) break;
+        const bool stopping = stop.borrow();
+        flag->set(stopping);
+        if (stopping) co_return;
+    }
+    flag->set(true);
+}
 
 }  // namespace
 
@@ -235,7 +249,17 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> Man
         std::make_unique<RelayTransport>(std::move(provider).value(), std::move(hold), client_));
 }
 
-void ManagedAccount::spawn_meeting_account_check(const engine::Executor&, bool, audio::GenerationCell, std::uint64_t,
-                                                 engine::StopSignal) {}
+void ManagedAccount::spawn_meeting_account_check(const engine::Executor& executor, bool,
+                                                 audio::GenerationCell counter, std::uint64_t generation,
+                                                 engine::StopSignal stop, std::function<void(std::string)> report_failure) {
+    MeetingCheck check{client_, std::make_shared<StopFlag>(), std::move(counter), generation,
+                       [report = std::move(report_failure)](std::uint64_t, std::string detail) {
+                           if (report) report(std::move(detail));
+                       },
+                       meeting_check_period_};
+    auto flag = check.stop;
+    engine::spawn(executor, follow_engine_stop(std::move(stop), flag));
+    engine::spawn(executor, meeting_account_check(std::move(check)));
+}
 
 }  // namespace vokari::account

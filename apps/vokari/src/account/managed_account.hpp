@@ -44,15 +44,19 @@ public:
     engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> create_managed_transport(
         ManagedRequest request) override;
     void spawn_meeting_account_check(const engine::Executor& executor, bool personal, audio::GenerationCell counter,
-                                     std::uint64_t generation, engine::StopSignal stop) override;
+                                     std::uint64_t generation, engine::StopSignal stop,
+                                     std::function<void(std::string)> report_failure) override;
 
     const AccountClient& client() const { return client_; }
+    // The meeting check's round (60 s); tests shorten it.
+    void set_meeting_check_period(std::chrono::steady_clock::duration period) { meeting_check_period_ = period; }
 
 private:
     AccountClient client_;
     std::mutex mutex_;
     // The admission a node choice was made on, until the transport for it is built.
     std::map<std::uint8_t, std::shared_ptr<AdmissionHold>> chosen_;
+    std::chrono::steady_clock::duration meeting_check_period_ = std::chrono::seconds(60);
 };
 
 // 32 random bytes in URL-safe Base64 without padding: 43 characters.

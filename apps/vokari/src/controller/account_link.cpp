@@ -164,8 +164,12 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> Acc
 
 void AccountLink::spawn_meeting_account_check(const engine::Executor& executor, bool personal,
                                               audio::GenerationCell counter, std::uint64_t generation,
-                                              engine::StopSignal stop) {
-    if (auto m = managed()) m->spawn_meeting_account_check(executor, personal, std::move(counter), generation, std::move(stop));
+                                              engine::StopSignal stop,
+                                              std::function<void(std::string)> report_failure) {
+    if (auto m = managed()) {
+        m->spawn_meeting_account_check(executor, personal, std::move(counter), generation, std::move(stop),
+                                       std::move(report_failure));
+    }
 }
 
 void startup_account_update(const ui::MainWindow& w, const AccountLink& link, const AccountStartup& startup,

@@ -46,7 +46,8 @@ public:
     engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> create_managed_transport(
         ManagedRequest request) override;
     void spawn_meeting_account_check(const engine::Executor& executor, bool personal, audio::GenerationCell counter,
-                                     std::uint64_t generation, engine::StopSignal stop) override;
+                                     std::uint64_t generation, engine::StopSignal stop,
+                                     std::function<void(std::string)> report_failure) override;
 
 private:
     std::shared_ptr<account::ManagedAccount> managed() const;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "controller/handlers/handlers.hpp"
 #include "controller/status_texts.hpp"
 #include "session/session_errors.hpp"
 
@@ -9,6 +10,12 @@ namespace vokari::controller {
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
+
+// Refreshes the session lists; a history poisoned by a failed holder is taken over.
+void refresh_history_list(const ui::MainWindow& w, const archive::SharedHistory& history) {
+    auto guard = archive::lock_history(*history);
+    handlers::refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
+}
 
 }  // namespace
 
@@ -38,8 +45,9 @@ void WindowEngineUi::refresh(engine::RefreshUpdate update) {
     });
 }
 
-void WindowEngineUi::usage_saved(archive::SharedHistory) {
-    // The archive list is refreshed by the archive handlers when they land.
+void WindowEngineUi::usage_saved(archive::SharedHistory history) {
+    if (!history) return;
+    post_session_update(window_, {}, [history](const ui::MainWindow& w) { refresh_history_list(w, history); });
 }
 
 void WindowEngineUi::direction_live(engine::Direction, engine::GenerationStamp stamp) {
@@ -52,10 +60,13 @@ void WindowEngineUi::direction_live(engine::Direction, engine::GenerationStamp s
 
 void WindowEngineUi::captions(engine::CaptionsUpdate update) {
     auto rows = std::make_shared<std::vector<ui::CaptionRow>>();
+    auto times = std::make_shared<QStringList>();
     rows->reserve(update.rows.size());
     for (const auto& r : update.rows) {
-        rows->push_back(ui::CaptionRow{q(r.original), q(r.translation), r.direction == engine::kSpeak});
+        rows->push_back(ui::CaptionRow{q(r.original), q(r.translation), r.mine});
+        times->push_back(q(r.time));
     }
+    // The title is the hours and minutes of the first caption.
     std::string title;
     for (const auto& r : update.rows) {
         if (!r.time.empty()) {
@@ -63,8 +74,9 @@ void WindowEngineUi::captions(engine::CaptionsUpdate update) {
             break;
         }
     }
-    post_session_update(window_, {update.stamp}, [rows, title](const ui::MainWindow& w) {
+    post_session_update(window_, {update.stamp}, [rows, times, title](const ui::MainWindow& w) {
         w.set_caption_rows(*rows);
+        w.set_caption_times(*times);
         w.set_session_title(q(title));
     });
 }
@@ -91,13 +103,18 @@ void WindowEngineUi::partial_failure(engine::FailureUpdate update) {
                         });
 }
 
-void WindowEngineUi::total_failure(engine::FailureUpdate update, archive::SharedHistory) {
-    const std::string message = app::session_error_message(update.text);
-    post_session_update(window_, {update.stamps[0], update.stamps[1]}, [message](const ui::MainWindow& w) {
-        w.set_session_active(false);
-        w.set_session_status_text(QStringLiteral("连接失败"));
-        w.set_session_error_text(q(message));
-    });
+void WindowEngineUi::total_failure(engine::FailureUpdate update, archive::SharedHistory history) {
+    // The key names the pair of generations the failure ended, so the same failure shows once.
+    const std::string key = "meeting:" + std::to_string(update.stamps[0].value) + ":" +
+                            std::to_string(update.stamps[1].value);
+    post_session_update(window_, {update.stamps[0], update.stamps[1]},
+                        [key, text = update.text, history](const ui::MainWindow& w) {
+                            w.set_session_active(false);
+                            w.set_session_status_text(QStringLiteral("连接失败"));
+                            handlers::show_session_error(w, key, text);
+                            w.set_session_error_text(q(app::session_error_message(text)));
+                            if (history) refresh_history_list(w, history);
+                        });
 }
 
 void WindowEngineUi::access_check_failure(engine::Direction, engine::GenerationStamp stamp, std::string text) {

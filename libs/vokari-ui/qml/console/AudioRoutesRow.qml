@@ -50,7 +50,8 @@ Item {
         height: 51
         text: ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing,
                                               root.window ? root.window.source_language_label : "",
-                                              root.window ? root.window.target_language_label : "", UiText.english)
+                                              root.window ? root.window.target_language_label : "",
+                                              root.window ? root.window.linux_platform : false, UiText.english)
         textFormat: Text.PlainText
         font.pixelSize: 14
         color: ConsoleLogic.routes_status_secondary(root.venue, root.cable_missing) ? root.secondary : root.primary

@@ -33,6 +33,27 @@ Item {
         }
     }
     Component.onDestruction: save_unsaved()
+
+    // The card's centre in window coordinates, reported to the window as anchor 1 at creation
+    // and whenever the card moves or changes size.
+    readonly property point card_centre: {
+        // Named so the centre follows the card's placement and the panel's own position.
+        const placed = card_x + card_y + x + y + width + height
+        const origin = monitor_card.mapToItem(null, 0, 0)
+        return Qt.point(origin.x + card_width * 0.5, origin.y + card_height * 0.5)
+    }
+    function report_anchor() {
+        if (window)
+            window.anchor_changed(1, card_centre.x, card_centre.y)
+    }
+    onCard_centreChanged: if (rules.installed) report_anchor()
+    EarMonitorRules {
+        id: rules
+        objectName: "panel_rules"
+        anchor: Qt.point(root.anchor.x, root.anchor.y)
+        placement_length: root.card_height
+        onPlacement_update: root.report_anchor()
+    }
     Connections {
         target: root.window
         function onEar_monitor_panel_openChanged() {

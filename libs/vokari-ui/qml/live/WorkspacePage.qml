@@ -132,6 +132,8 @@ Item {
                 height: 36
                 readonly property bool missing: root.window ? root.window.virtual_cable_missing : false
                 readonly property bool windows: root.window ? root.window.windows_platform : false
+                // Linux runs the Windows routes on its own sound server: the line names no system.
+                readonly property bool on_linux: root.window ? root.window.linux_platform : false
                 Rectangle {
                     objectName: "status_dot"
                     x: 10
@@ -147,7 +149,10 @@ Item {
                     width: 207
                     height: 36
                     textFormat: Text.PlainText
-                    text: parent.windows
+                    text: parent.windows && parent.on_linux
+                          ? (parent.missing ? UiText.pick("音频路由未配置", "Audio routes not configured")
+                                            : UiText.pick("音频路由已就绪", "Audio routes ready"))
+                          : parent.windows
                           ? (parent.missing ? UiText.pick("Windows 音频路由未配置", "Windows audio routes not configured")
                                             : UiText.pick("Windows 音频路由已就绪", "Windows audio routes ready"))
                           : (parent.missing ? UiText.pick("虚拟声卡未安装", "Virtual devices missing")

@@ -80,6 +80,15 @@ Item {
         function onSession_modeChanged() { root.w.device_picker_open = false }
     }
 
+    // The list's three measurements, copied to the window for the layers that place by them.
+    CaptureSourceMirrors {
+        objectName: "list_mirrors"
+        window: root.w
+        metric_a: list.visible_height
+        metric_b: list.content_height
+        metric_c: list.scroll_offset
+    }
+
     MouseArea {
         objectName: "backdrop"
         anchors.fill: parent

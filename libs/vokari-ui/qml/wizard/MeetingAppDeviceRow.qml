@@ -15,7 +15,10 @@ Item {
     signal copy_clicked()
 
     readonly property real button_width: copy_measure.implicitWidth + 50
-    readonly property real name_width: row_width - 156 - (show_copy_button ? button_width + 12 : 0)
+    // The role column is 112 wide, wider when a label needs it ("Meeting microphone").
+    readonly property real label_width: Math.max(112, Math.ceil(label_measure.implicitWidth))
+    readonly property real name_x: 16 + label_width + 12
+    readonly property real name_width: row_width - name_x - 16 - (show_copy_button ? button_width + 12 : 0)
 
     width: row_width
     height: 52
@@ -32,7 +35,7 @@ Item {
     ParagraphText {
         objectName: "label"
         x: 16
-        width: 112
+        width: root.label_width
         height: 52
         text: root.label
         font_size: 13
@@ -41,7 +44,7 @@ Item {
     }
     ParagraphText {
         objectName: "device_name"
-        x: 140
+        x: root.name_x
         width: root.name_width
         height: 52
         text: root.device_name
@@ -49,6 +52,14 @@ Item {
         font_family: "monospace"
         overflow: Text.ElideRight
         vertical_alignment: Text.AlignVCenter
+    }
+    Text {
+        id: label_measure
+        visible: false
+        text: root.label
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        Accessible.ignored: true
     }
     Text {
         id: copy_measure

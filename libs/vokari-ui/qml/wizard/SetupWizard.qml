@@ -14,6 +14,8 @@ Item {
     // ---- the window as the wizard reads it (defaults while the window is gone)
     readonly property int step: w ? w.onboarding_step : 0
     readonly property bool windows: w ? w.windows_platform : false
+    // Linux runs the Windows routes on its own sound server: the texts name no system there.
+    readonly property bool on_linux: w ? w.linux_platform : false
     readonly property bool cable_missing: w ? w.virtual_cable_missing : false
     readonly property bool installing: w ? w.cable_installing : false
     readonly property string save_error: w ? w.onboarding_save_error : ""
@@ -41,7 +43,8 @@ Item {
         const titles = [
             UiText.pick("欢迎使用 Vokari", "Welcome to Vokari"),
             UiText.pick("允许 Vokari 听到声音", "Let Vokari hear audio"),
-            windows ? UiText.pick("安装 Windows 音频组件", "Install Windows audio component")
+            windows && on_linux ? UiText.pick("安装音频组件", "Install audio component")
+                    : windows ? UiText.pick("安装 Windows 音频组件", "Install Windows audio component")
                     : UiText.pick("安装两个虚拟声卡", "Install two virtual audio devices"),
             UiText.pick("在会议软件里选好设备", "Pick devices in your meeting app")
         ]
@@ -52,7 +55,9 @@ Item {
             return UiText.pick("在会议里实时双向翻译：你说的话译成对方的语言送进会议，对方说的话变成你的语言字幕和译声。目前支持中文和英语，接下来完成几步设置。",
                                "Two-way live translation for meetings: what you say reaches the meeting in their language, and what they say comes back as captions and voice in yours. Chinese and English are currently supported. Complete the next few steps to get ready.")
         if (step === 1)
-            return windows ? UiText.pick("请在 Windows 隐私设置中允许桌面应用访问麦克风，以翻译你说的话。",
+            return windows && on_linux ? UiText.pick("请允许 Vokari 使用麦克风，以翻译你说的话。",
+                                                     "Allow Vokari to use the microphone to translate your speech.")
+                 : windows ? UiText.pick("请在 Windows 隐私设置中允许桌面应用访问麦克风，以翻译你说的话。",
                                          "Allow desktop apps to access the microphone in Windows privacy settings to translate your speech.")
                            : UiText.pick("macOS 需要你授权后，Vokari 才能采集麦克风和会议里的声音。",
                                          "macOS needs your permission before Vokari can capture your microphone and meeting audio.")

@@ -161,9 +161,11 @@ QString routes_title(bool venue, bool english) {
 }
 
 QString routes_status_text(bool venue, bool windows, bool cable_missing, const QString& source,
-                           const QString& target, bool english) {
+                           const QString& target, bool on_linux, bool english) {
     if (venue) return source + QStringLiteral(" → ") + target;
     if (windows && cable_missing) return pick(english, "内置音频组件尚未安装", "Bundled audio component is not installed");
+    // Linux runs the Windows routes on its own sound server: the text names no system there.
+    if (windows && on_linux) return pick(english, "双向音频路由已就绪", "Two-way audio routes ready");
     if (windows) return pick(english, "双向 Windows 音频路由已就绪", "Two-way Windows audio routes ready");
     if (cable_missing) return pick(english, "未安装，会议里无法听到译声", "Not installed; the meeting can't hear translations");
     return QStringLiteral("VokariVirtualMic · VokariMeetingBus");

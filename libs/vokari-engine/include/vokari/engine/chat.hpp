@@ -1,64 +1,94 @@
 #pragma once
-// The caption transcript of the current archive session: one row per turn and direction. Each
-// side of a turn keeps its committed text (final pieces) and the piece still being spoken
-// (deltas or a snapshot); a turn ends once its translation is final, or once new source speech
-// follows its translation.
-#include <array>
+// The conversation rows of a session's captions: captions collect into turns (the k-th original
+// of a direction beside its k-th translation), and turns become chat rows cut at sentence ends,
+// at most 512 characters a side, with consecutive short turns of one speaker joined. The engine
+// keeps one transcript per archive session: its live rows feed the caption view, its full rows
+// the archive.
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "vokari/archive/history.hpp"
-#include "vokari/engine/direction.hpp"
-#include "vokari/engine/outcome.hpp"
 
 namespace vokari::engine::chat {
 
-inline constexpr std::size_t kLiveRows = 200;
+enum class CaptionPart : std::uint8_t { Original = 0, Translation = 1 };
+enum class CaptionKind : std::uint8_t { Delta = 0, Partial = 1, Final = 2 };
 
-struct ChatRow {
-    Direction direction = kSpeak;
+struct ChatCaption {
+    std::string text;
+    CaptionPart part = CaptionPart::Original;
+    CaptionKind kind = CaptionKind::Delta;
+};
+
+struct TranscriptTurn {
     std::string original;
     std::string translation;
-    std::string time;  // "%H:%M:%S" of the turn's first caption
+    std::string time;
+    bool original_final = false;
+    bool translation_final = false;
+    bool mine = false;
+    bool source_english = false;
+    bool source_spaced = true;
+    bool target_spaced = true;
+};
+
+struct ChatRow {
+    std::string original;
+    std::string translation;
+    std::string time;
+    bool mine = false;
+    bool source_english = false;
+    bool source_spaced = true;
+    bool target_spaced = true;
     bool operator==(const ChatRow&) const = default;
 };
 
+enum class RowMode : std::uint8_t { Full = 0, Live = 1 };
+inline constexpr std::size_t kLiveRows = 200;
+inline constexpr std::size_t kRowLimit = 512;
+
+// Rows of all turns, built from scratch.
+std::vector<ChatRow> build_chat_rows(const std::vector<TranscriptTurn>& turns, RowMode mode);
+
+// Characters (Unicode scalar values) `from` up to `to`, both clamped to the text.
+std::string char_slice(const std::string& text, std::size_t from, std::size_t to);
+// The pair cut so that neither side exceeds 512 characters: the longer side in pieces of 512,
+// the shorter in proportion.
+std::vector<std::pair<std::string, std::string>> split_pair_to_limit(const std::string& a, const std::string& b);
+
 class ChatTranscript {
 public:
-    void push_caption(Direction direction, bool source_is_english, bool source_uses_spacing,
-                      bool target_uses_spacing, const CaptionEvent& caption, const std::string& time_text);
+    // `direction`: 0 speak, 1 listen; the three flags count only when the caption opens a turn.
+    void push_caption(int direction, bool source_english, bool source_spaced, bool target_spaced, ChatCaption caption,
+                      std::string time);
 
-    std::size_t size() const { return turns_.size(); }
-
-    struct Side {
-        std::string committed;
-        std::string speaking;
-        bool final = false;
-    };
-    struct Turn {
-        Direction direction = kSpeak;
-        Side source;
-        Side translation;
-        bool source_spacing = true;
-        bool target_spacing = true;
-        std::string time;
-    };
-    const std::vector<Turn>& turns() const { return turns_; }
+    const std::vector<TranscriptTurn>& turns() const { return turns_; }
+    // The rows, equal to build_chat_rows(turns(), mode); only turns from the first one a caption
+    // changed since the last call are built again.
+    std::vector<ChatRow> rows(RowMode mode);
 
 private:
-    std::vector<Turn> turns_;
-    std::array<std::optional<std::size_t>, 2> current_{};
+    struct Checkpoint {
+        std::size_t rows = 0;  // rows before the turn
+        bool has_last = false;
+        ChatRow last;  // the last row as it was before the turn
+        bool closed = false;
+    };
+    std::vector<TranscriptTurn> turns_;
+    std::vector<std::size_t> turn_index_[2];
+    std::size_t final_counts_[2][2] = {{0, 0}, {0, 0}};
+    std::vector<ChatRow> rows_;
+    std::vector<Checkpoint> checkpoints_;  // one per turn built
+    bool closed_ = false;
+    std::size_t dirty_from_ = 0;
 };
 
-// The visible text of one side.
-std::string side_text(const ChatTranscript::Side& side, bool uses_spacing);
-
-// Every row, for the archive.
-std::vector<archive::CaptionRow> archive_rows(const ChatTranscript& transcript);
+// Every row, as the archive keeps them.
+std::vector<archive::CaptionRow> archive_rows(ChatTranscript& transcript);
 // At most the last 200 rows, for the live view.
-std::vector<ChatRow> live_rows(const ChatTranscript& transcript);
+std::vector<ChatRow> live_rows(ChatTranscript& transcript);
 
 }  // namespace vokari::engine::chat

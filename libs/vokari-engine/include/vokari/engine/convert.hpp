@@ -34,7 +34,6 @@ struct ProviderDefaults {
     std::string_view route_name;  // "doubao", ...
     std::string_view model;       // the bill's model label
     bool reports_usage;           // false: the service never reports usage, so nothing is confirmed
-    bool ends_caption_turns;      // captions are running pieces that the service's turn end closes
 };
 const ProviderDefaults& provider_defaults(ProviderKind kind);
 

@@ -27,9 +27,6 @@ struct CaptionEvent {
     std::string text;
     bool is_output = false;  // the translation side, else the source side
     providers::TranscriptStage stage = providers::TranscriptStage::Delta;
-    // The service closes each caption itself at its turn's end (a final), so a row is not split
-    // when the speaker's text and the translation come interleaved.
-    bool service_ends_turns = false;
     bool operator==(const CaptionEvent&) const = default;
 };
 

@@ -24,6 +24,7 @@
 #include "vokari/engine/async.hpp"
 #include "vokari/engine/chat.hpp"
 #include "vokari/engine/direction.hpp"
+#include "vokari/engine/outcome.hpp"
 #include "vokari/providers/provider.hpp"
 
 namespace vokari::engine {
@@ -123,9 +124,12 @@ public:
         std::string node_preference;
     };
     virtual Task<Result<std::unique_ptr<MeetingTransport>, std::string>> create_managed_transport(ManagedRequest request) = 0;
-    // The account check of a running meeting direction; it may set `stop` and post its failure.
+    // The periodic account check of a running meeting, until `stop` asks for a stop (or its
+    // sender goes) or `counter` leaves `generation`. A revoked sign-in is handed to
+    // `report_failure`, which shows it and stops the meeting.
     virtual void spawn_meeting_account_check(const Executor& executor, bool personal, audio::GenerationCell counter,
-                                             std::uint64_t generation, StopSignal stop) = 0;
+                                             std::uint64_t generation, StopSignal stop,
+                                             std::function<void(std::string)> report_failure) = 0;
 };
 
 // A local account that is always signed in and admits every start; its relay is `relay_origin`.
@@ -148,7 +152,8 @@ public:
                                                       std::string node_preference) override;
     Task<Result<std::unique_ptr<MeetingTransport>, std::string>> create_managed_transport(ManagedRequest request) override;
     void spawn_meeting_account_check(const Executor& executor, bool personal, audio::GenerationCell counter,
-                                     std::uint64_t generation, StopSignal stop) override;
+                                     std::uint64_t generation, StopSignal stop,
+                                     std::function<void(std::string)> report_failure) override;
 
     // Test controls: sign out, or switch to another session of the account.
     void sign_out();

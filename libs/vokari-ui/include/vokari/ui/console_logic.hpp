@@ -71,7 +71,7 @@ double ear_card_y(double anchor_y, double card_height);
 // The audio routes row of the setup card.
 QString routes_title(bool venue, bool english);
 QString routes_status_text(bool venue, bool windows, bool cable_missing, const QString& source,
-                           const QString& target, bool english);
+                           const QString& target, bool on_linux, bool english);
 bool routes_status_secondary(bool venue, bool cable_missing);
 bool routes_ok(bool venue, bool venue_flag_c, bool cable_missing);
 
@@ -134,8 +134,8 @@ public:
 
     Q_INVOKABLE QString routes_title(bool venue, bool english) const { return console_logic::routes_title(venue, english); }
     Q_INVOKABLE QString routes_status_text(bool venue, bool windows, bool cable_missing, const QString& source,
-                                           const QString& target, bool english) const {
-        return console_logic::routes_status_text(venue, windows, cable_missing, source, target, english);
+                                           const QString& target, bool on_linux, bool english) const {
+        return console_logic::routes_status_text(venue, windows, cable_missing, source, target, on_linux, english);
     }
     Q_INVOKABLE bool routes_status_secondary(bool venue, bool cable_missing) const {
         return console_logic::routes_status_secondary(venue, cable_missing);

@@ -1,9 +1,9 @@
 // Captions into turns, turns into chat rows; the incremental rows equal a full rebuild.
-#include "account/chat_transcript.hpp"
+#include "vokari/engine/chat.hpp"
 
 #include <gtest/gtest.h>
 
-namespace vokari::account::chat {
+namespace vokari::engine::chat {
 namespace {
 
 ChatCaption cap(std::string text, CaptionPart part, CaptionKind kind) { return ChatCaption{std::move(text), part, kind}; }
@@ -98,4 +98,4 @@ TEST(ChatTranscript, IncrementalRowsEqualAFullRebuild) {
 }
 
 }  // namespace
-}  // namespace vokari::account::chat
+}  // namespace vokari::engine::chat

@@ -1,0 +1,7 @@
+#include "vokari/platform/desktop.hpp"
+
+namespace vokari::platform {
+
+Desktop current_desktop() { return Desktop::Linux; }
+
+}  // namespace vokari::platform

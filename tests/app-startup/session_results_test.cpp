@@ -1,0 +1,150 @@
+// The engine's session results as the window receives them: captions with their times and title,
+// a total failure shown once per pair of generations with the history list refreshed, and a
+// stored bill refreshing that list too.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+#include <QVariantList>
+
+#include <filesystem>
+#include <random>
+
+#include "controller/window_engine_ui.hpp"
+#include "vokari/archive/shared_history.hpp"
+#include "vokari/engine/chat.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace {
+
+using namespace vokari;
+
+void run_posts() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+class SessionResultsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto w = ui::MainWindow::create();
+        ASSERT_TRUE(w) << w.error().message;
+        window_ = std::make_unique<ui::MainWindow>(std::move(w).value());
+    }
+    static void TearDownTestSuite() { window_.reset(); }
+    void SetUp() override {
+        w().set_session_active(true);
+        w().set_session_stopped_key(QString());
+        w().set_session_stopped_visible(false);
+        w().set_recent_session_rows({});
+        auto loaded = archive::ArchiveHistory::load(folder);
+        ASSERT_TRUE(loaded);
+        history = archive::make_shared_history(std::move(loaded).value());
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    static const ui::MainWindow& w() { return *window_; }
+    QVariant prop(const char* name) const { return w().window()->property(name); }
+    int rows_of(const char* name) const { return static_cast<int>(prop(name).value<QVariantList>().size()); }
+
+    // One finished session in the history, as the engine leaves it.
+    void add_session() {
+        auto guard = archive::lock_history(*history);
+        ASSERT_TRUE(archive::begin_meeting_session(*guard, "qwen", "zh-en", "zh", "en"));
+        ASSERT_TRUE(guard->sync_captions({{"你好", "Hello", true}}));
+        ASSERT_TRUE(guard->close_open_session());
+    }
+
+    std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                   ("vokari-session-results-" + std::to_string(std::random_device{}()));
+    archive::SharedHistory history;
+    controller::WindowEngineUi ui_side{w().as_weak()};
+    static std::unique_ptr<ui::MainWindow> window_;
+};
+std::unique_ptr<ui::MainWindow> SessionResultsTest::window_;
+
+// 250 turns that each fill a row make 250 rows; the window gets the last 200 with their times,
+// and the title is the hours and minutes of the first row that has a time.
+TEST_F(SessionResultsTest, CaptionsCarryTheirTimesAndTheTitle) {
+    engine::chat::ChatTranscript transcript;
+    for (int i = 0; i < 250; ++i) {
+        std::string text = std::to_string(i) + " ";
+        text.resize(engine::chat::kRowLimit, 'x');
+        char time[16];
+        std::snprintf(time, sizeof time, "10:%02d:%02d", i / 60, i % 60);
+        transcript.push_caption(0, true, true, true, {text, engine::chat::CaptionPart::Original, engine::chat::CaptionKind::Final}, time);
+    }
+    auto counter = audio::make_generation_cell(2);
+    engine::CaptionsUpdate update;
+    update.rows = engine::chat::live_rows(transcript);
+    update.stamp = engine::GenerationStamp{counter, 2};
+    ASSERT_EQ(update.rows.size(), 200u);
+    ui_side.captions(update);
+    run_posts();
+    EXPECT_EQ(rows_of("caption_rows"), 200);
+    const QStringList times = prop("caption_times").toStringList();
+    ASSERT_EQ(times.size(), 200);
+    EXPECT_EQ(times.front(), QStringLiteral("10:00:50")) << "rows 51 to 250";
+    EXPECT_EQ(times.back(), QStringLiteral("10:04:09"));
+    EXPECT_EQ(prop("session_title").toString(), QStringLiteral("10:00"));
+
+    // No row with a time: no title. A stale snapshot changes nothing.
+    update.rows = {{"hi", "", "", true}};
+    ui_side.captions(update);
+    run_posts();
+    EXPECT_EQ(prop("session_title").toString(), QString());
+    EXPECT_EQ(prop("caption_times").toStringList(), QStringList{QString()});
+    update.stamp = engine::GenerationStamp{counter, 1};
+    update.rows = {{"late", "", "09:00:00", true}};
+    ui_side.captions(update);
+    run_posts();
+    EXPECT_EQ(rows_of("caption_rows"), 1);
+    EXPECT_EQ(prop("session_title").toString(), QString());
+}
+
+TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshesTheHistory) {
+    add_session();
+    auto speak = audio::make_generation_cell(3), listen = audio::make_generation_cell(5);
+    engine::FailureUpdate failure;
+    failure.text = "PROVIDER_WRITE_TIMEOUT";
+    failure.stamps = {engine::GenerationStamp{speak, 3}, engine::GenerationStamp{listen, 5}};
+    ui_side.total_failure(failure, history);
+    run_posts();
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("连接失败"));
+    EXPECT_EQ(w().get_session_stopped_key(), QStringLiteral("meeting:3:5"));
+    EXPECT_TRUE(prop("session_stopped_visible").toBool());
+    EXPECT_FALSE(prop("session_stopped_text").toString().isEmpty());
+    EXPECT_EQ(rows_of("recent_session_rows"), 1) << "the failed session is in the list";
+
+    // The same failure again is not shown again, even after the dialog was closed.
+    w().set_session_stopped_visible(false);
+    ui_side.total_failure(failure, history);
+    run_posts();
+    EXPECT_FALSE(prop("session_stopped_visible").toBool());
+
+    // Another pair of generations is another failure.
+    speak->store(4);
+    failure.stamps[0] = engine::GenerationStamp{speak, 4};
+    ui_side.total_failure(failure, nullptr);
+    run_posts();
+    EXPECT_EQ(w().get_session_stopped_key(), QStringLiteral("meeting:4:5"));
+    EXPECT_TRUE(prop("session_stopped_visible").toBool());
+}
+
+TEST_F(SessionResultsTest, AStoredBillRefreshesTheHistoryList) {
+    ui_side.usage_saved(history);
+    run_posts();
+    EXPECT_EQ(rows_of("recent_session_rows"), 0);
+    add_session();
+    ui_side.usage_saved(nullptr);
+    run_posts();
+    EXPECT_EQ(rows_of("recent_session_rows"), 0) << "no history, nothing to refresh";
+    ui_side.usage_saved(history);
+    run_posts();
+    EXPECT_EQ(rows_of("recent_session_rows"), 1);
+}
+
+}  // namespace

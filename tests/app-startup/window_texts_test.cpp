@@ -1,0 +1,69 @@
+// Start-up's fixed texts and platform flags on the real window, and what a Linux user reads.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include "controller/window_texts.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace {
+
+using namespace vokari;
+
+class WindowTextsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto w = ui::MainWindow::create();
+        ASSERT_TRUE(w) << w.error().message;
+        window_ = std::make_unique<ui::MainWindow>(std::move(w).value());
+    }
+    static void TearDownTestSuite() { window_.reset(); }
+    static const ui::MainWindow& w() { return *window_; }
+    QVariant prop(const char* name) const { return w().window()->property(name); }
+    static std::unique_ptr<ui::MainWindow> window_;
+};
+std::unique_ptr<ui::MainWindow> WindowTextsTest::window_;
+
+TEST_F(WindowTextsTest, TheFixedTextsAndTheOfferedServicesReachTheWindow) {
+    startup::UiTexts texts;
+    texts.selectable = {false, true, true, false};
+    controller::apply_ui_texts(w(), texts);
+    EXPECT_EQ(prop("service_selectable").toList(), (QVariantList{false, true, true, false}));
+    EXPECT_EQ(prop("service_selectable_rows").toList(), (QVariantList{false, true, true, false}))
+        << "the service picker reads the same list";
+    struct Case {
+        const char* property;
+        const char* text;
+    };
+    for (const auto& c : {Case{"service_name_doubao", "豆包同声传译 2.0"}, Case{"service_name_gemini", "Gemini 3.5 Live Translate"},
+                          Case{"service_name_openai", "OpenAI gpt-realtime-translate"},
+                          Case{"service_name_qwen", "千问 qwen3.8-livetranslate"},
+                          Case{"meeting_speaker_hint", "腾讯会议的扬声器应选 VokariMeetingBus。耳机里只有译语。"},
+                          Case{"system_capture_notice", "本机正在播放的所有应用，都会送给所选供应商。"}}) {
+        EXPECT_EQ(prop(c.property).toString().toStdString(), c.text) << c.property;
+    }
+    EXPECT_TRUE(prop("meeting_routing_hint").toString().startsWith(QStringLiteral("请在腾讯会议把麦克风选为 VokariVirtualMic")));
+    EXPECT_TRUE(prop("process_capture_notice").toString().startsWith(QStringLiteral("这个进程的全部声音")));
+    controller::apply_ui_texts(w(), startup::UiTexts{});
+    EXPECT_EQ(prop("service_selectable").toList(), (QVariantList{true, false, false, true}));
+}
+
+// Both desktops run the Windows device flow; only Linux leaves the system's name out of the texts.
+TEST_F(WindowTextsTest, ThePlatformFlagsFollowTheDesktop) {
+    struct Case {
+        platform::Desktop desktop;
+        bool windows;
+        bool on_linux;
+    };
+    for (const auto& c : {Case{platform::Desktop::Windows, true, false}, Case{platform::Desktop::Linux, true, true}}) {
+        controller::apply_platform(w(), c.desktop);
+        EXPECT_EQ(prop("windows_platform").toBool(), c.windows);
+        EXPECT_EQ(prop("linux_platform").toBool(), c.on_linux);
+    }
+    controller::apply_platform(w());
+    EXPECT_EQ(prop("linux_platform").toBool(), platform::current_desktop() == platform::Desktop::Linux);
+}
+
+}  // namespace

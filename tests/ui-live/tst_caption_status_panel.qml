@@ -1,0 +1,105 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The panel a busy session shows before its first caption: what it waits for, in which words,
+// with which mark, and where its column sits in the session body.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        LiveWindow {}
+    }
+
+    TestCase {
+        name: "CaptionStatusPanel"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.managed_service = true
+            win.service_provider = 0
+        }
+        function cleanup() {
+            UiText.english = false
+            Theme.dark_mode = false
+        }
+
+        function panel() {
+            return findChild(win.contentItem, "CaptionStatusPanel")
+        }
+
+        function test_texts_and_mark_by_state_data() {
+            return [
+                { tag: "preparing audio", preparing: true, status: "正在连接", mode: 0, english: false,
+                  line: "正在准备音频…", hint: "通常一两秒就好，连上后就开始聆听。", spinner: true },
+                { tag: "connecting to doubao", preparing: false, status: "正在连接", mode: 0, english: false,
+                  line: "正在连接 豆包同声传译", hint: "通常一两秒就好，连上后就开始聆听。", spinner: true },
+                { tag: "connecting in english", preparing: false, status: "正在连接", mode: 0, english: true,
+                  line: "Connecting to Doubao Interpreter",
+                  hint: "Usually takes a second or two; listening starts once connected.", spinner: true },
+                { tag: "listening", preparing: false, status: "会话已开始", mode: 0, english: false,
+                  line: "正在聆听", hint: "有人开口后，字幕会按发言顺序出现在这里。", spinner: false },
+                { tag: "listening in english", preparing: false, status: "会话已开始", mode: 0, english: true,
+                  line: "Listening", hint: "Captions appear here in speaking order once someone talks.", spinner: false },
+            ]
+        }
+
+        function test_texts_and_mark_by_state(data) {
+            UiText.english = data.english
+            win.english_ui = data.english
+            win.session_mode = data.mode
+            win.session_active = true
+            win.audio_preparing = data.preparing
+            win.session_status_text = data.status
+            tryVerify(() => panel() !== null)
+            const p = panel()
+            compare(findChild(p, "status_line").text, data.line)
+            compare(findChild(p, "hint").text, data.hint)
+            compare(findChild(p, "ConnectingSpinner") !== null, data.spinner)
+            compare(findChild(p, "ListeningWaveIcon") !== null, !data.spinner)
+            compare(findChild(p, "status_row").height, data.spinner ? 18 : 32)
+            // The status line sits below the row: 116 + row + 8.
+            compare(findChild(p, "status_line").mapToItem(p, 0, 0).y, 116 + (data.spinner ? 18 : 32) + 8)
+        }
+
+        // A service outside the four gives an empty name: the prefix keeps its trailing space.
+        function test_an_unknown_service_leaves_the_prefix_alone() {
+            win.session_active = true
+            win.session_status_text = "正在连接"
+            win.service_provider = 7
+            tryVerify(() => panel() !== null)
+            compare(findChild(panel(), "status_line").text, "正在连接 ")
+        }
+
+        // The column is min(W - 64, 696) wide and centred; the hint at most 360 wide, centred in it.
+        function test_column_and_hint_geometry() {
+            win.session_active = true
+            win.session_status_text = "正在连接"
+            tryVerify(() => panel() !== null)
+            const p = panel()
+            const body_width = p.parent.width
+            const column = Math.min(body_width - 64, 696)
+            compare(p.width, column)
+            compare(p.x, (body_width - column) / 2)
+            const inner = column - 64
+            const hint = findChild(p, "hint")
+            compare(hint.width, Math.min(inner, 360))
+            compare(hint.x, (inner - hint.width) / 2)
+        }
+
+        // The first caption row takes the panel away.
+        function test_the_first_caption_removes_the_panel() {
+            win.session_active = true
+            win.session_status_text = "会话已开始"
+            tryVerify(() => panel() !== null)
+            win.caption_rows = [{ original: "hello", translation: "你好", mine: true }]
+            tryVerify(() => panel() === null)
+        }
+    }
+}
