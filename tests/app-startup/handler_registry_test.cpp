@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controller/account_area.hpp"
 #include "controller/handlers/startup_context.hpp"
 #include "controller/registrations.hpp"
 #include "vokari/ui/main_window.hpp"
