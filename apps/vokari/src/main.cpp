@@ -37,6 +37,7 @@
 #include "controller/handlers/startup_context.hpp"
 #include "controller/handlers/ui_font.hpp"
 #include "controller/session_control.hpp"
+#include "controller/service_wiring.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
@@ -289,7 +290,6 @@ int main(int argc, char** argv) {
     const controller::SettingsSaver save = [](const Settings& s) { return settings::save_settings(s); };
 
     // Saved choices.
-    window.set_service_provider(settings.provider == "qwen" ? ui::ServiceProvider::Qwen : ui::ServiceProvider::Doubao);
     window.set_language_pair_index(settings.direction == "en-zh" ? 1 : 0);
     window.set_qwen_workspace_id_text(QString::fromStdString(settings.qwen_workspace_id));
     window.set_speaker_volume(static_cast<int>(settings.speaker_volume));
@@ -442,6 +442,7 @@ int main(int argc, char** argv) {
         virtual_mic ? std::function<audio::VirtualMicStatus()>([&virtual_mic] { return virtual_mic->status(); })
                     : nullptr});
     // The session, device, history and other handlers come last: theirs are the full start and stop.
+    controller::ServiceWiring service_wiring;
     {
         auto handler_context = handlers::context_from(*control, {history, {keys.doubao_api_key.has_value(), keys.gemini_api_key.has_value(), keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()}, virtual_mic_opened, microphone.has_value()});
         handler_context->personal_key_mode = inputs.personal_mode;
@@ -462,6 +463,8 @@ int main(int argc, char** argv) {
             return l ? l->refresh(true) : true;
         };
         handlers::register_handlers(window, handler_context);
+        service_wiring = controller::wire_service_choice(
+            window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, *rtc});
         auto account_flows = std::make_shared<handlers::AccountFlows>();
         account_flows->link = account_link;
         account_flows->generation = account_generation;

@@ -180,6 +180,10 @@ struct HandlerContext {
     // Opens an address in the system browser; a failure's text.
     std::function<CommandResult(const std::string&)> open_in_browser;
 
+    // Service choice: the service's web address as the account client knows it now (it attaches
+    // after start-up); when unset, `service_base_url`.
+    std::function<std::optional<std::string>()> service_base;
+
     // UI-thread state.
     AudioSelection audio;
     DirectionRestart speak_restart;
