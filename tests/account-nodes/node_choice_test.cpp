@@ -1,4 +1,5 @@
 // Node discovery, probing, the 30 s measurement cache and the allow-list against two fake regions.
+#include "account/cached_node.hpp"
 #include "account/node_selection.hpp"
 #include "nodes_fixture.hpp"
 
@@ -214,6 +215,36 @@ TEST_F(NodeRefresh, KeepsTheAutomaticNodeAndClearsItWhenTheChoiceFails) {
     refreshed = run(refresh_node_probe(client, 3, "venue", true));
     EXPECT_EQ(refreshed.error(), "登录或节点使用授权已失效，请刷新账户后重试");
     EXPECT_FALSE(client.state().lock()->nodes.last_auto_node);
+}
+
+// The route label reads the automatic node without waiting: the last choice for the same
+// provider and mode, for one minute; or a session's settled automatic selection.
+TEST_F(NodeRefresh, TheCachedNodeIsTheLastAutomaticChoiceOfTheLastMinute) {
+    sg.set_service_nodes(node_list({{"sg-1", official(kRegionSg)}}));
+    TextStatus refreshed = Fail("");
+    capture([&] { refreshed = run(refresh_node_probe(client, 3, "meeting", false)); });
+    ASSERT_TRUE(refreshed) << refreshed.error();
+    EXPECT_EQ(cached_node_id(client, 3, "meeting"), std::optional<std::string>("sg-1"));
+    EXPECT_EQ(cached_node_id(client, 0, "meeting"), std::nullopt);
+    EXPECT_EQ(cached_node_id(client, 3, "venue"), std::nullopt);
+    clock.advance(59s);
+    EXPECT_EQ(cached_node_id(client, 3, "meeting"), std::optional<std::string>("sg-1"));
+    clock.advance(1s);
+    EXPECT_EQ(cached_node_id(client, 3, "meeting"), std::nullopt);
+
+    // A session's automatic selection, once pinned, is what the label shows.
+    auto held = request();
+    held->pinned_node = ServiceNode{"cn-shanghai-1", official(kRegionCn)};
+    client.state().lock()->nodes.start_admission = held;
+    EXPECT_EQ(cached_node_id(client, 0, "meeting"), std::optional<std::string>("cn-shanghai-1"));
+    // Still selecting (its lock held): not settled yet.
+    {
+        auto busy = held->pinned_lock->try_lock();
+        ASSERT_TRUE(busy);
+        EXPECT_EQ(cached_node_id(client, 0, "meeting"), std::nullopt);
+    }
+    held->failed = true;
+    EXPECT_EQ(cached_node_id(client, 0, "meeting"), std::nullopt);
 }
 
 }  // namespace

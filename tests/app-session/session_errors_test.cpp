@@ -27,6 +27,10 @@ TEST(SessionErrorMessage, UserTexts) {
         {"会场音频采集已中断", "会场音频采集已中断，请检查麦克风后重新开始"},
         {"我说：missing api key for QwenLiveTranslate", "我说：未配置 API Key，请检查服务与密钥"},
         {"selected venue speaker is unavailable", "所选会场扬声器不可用，请重新选择"},
+        // the service's own endpoint refusing the key at the upgrade
+        {"我说：HTTP error: 401 Unauthorized", "我说：API Key 被服务拒绝，请检查服务与密钥"},
+        {"我听：HTTP error: 403 Forbidden", "我听：API Key 被服务拒绝，请检查服务与密钥"},
+        {"HTTP error: 503 Service Unavailable", "网络不佳或连接暂时异常，请重试"},
         // texts written for users stay as they are
         {"我说：余额不足，请前往网页充值", "我说：余额不足，请前往网页充值"},
         {"NODE_REFUSED: 所选翻译节点不可用，请选择自动或稍后重试", "所选翻译节点不可用，请选择自动或稍后重试"},
@@ -50,7 +54,7 @@ TEST(SessionErrorMessage, EveryFixedTextHasAnEnglishForm) {
     for (const char* message :
          {"UNAUTHORIZED", "RTC_DECODE_FORMAT", "RTC_SESSION_LIMIT", "RTC_DECODE_BACKLOG", "INSUFFICIENT_BALANCE",
           "RTC_LISTEN_UNAVAILABLE", "会场音频采集已中断", "missing api key for x",
-          "selected venue speaker is unavailable", "other"}) {
+          "selected venue speaker is unavailable", "HTTP error: 401 Unauthorized", "other"}) {
         const auto english =
             vokari::runtime_text::translate_runtime_text("我听：" + session_error_message(message), true);
         EXPECT_TRUE(english.starts_with("Listening: ")) << english;

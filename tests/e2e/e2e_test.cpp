@@ -226,6 +226,39 @@ TEST_F(EndToEnd, SpeakAloneLeavesTheHeadsetSilent) {
     EXPECT_LT(tone_share(read_wav(rec["headset_a.monitor"].get<std::string>()), 550), 0.1);
 }
 
+// 20 ms frames (at 48 kHz) that carry sound: the translated speech that reached a device.
+std::size_t sounding_frames(const std::vector<std::int16_t>& samples) {
+    constexpr std::size_t kFrame = 960;
+    std::size_t count = 0;
+    for (std::size_t start = 0; start + kFrame <= samples.size(); start += kFrame) {
+        double energy = 0;
+        for (std::size_t i = start; i < start + kFrame; ++i) energy += (samples[i] / 32768.0) * (samples[i] / 32768.0);
+        if (std::sqrt(energy / kFrame) > 0.02) ++count;
+    }
+    return count;
+}
+
+// The live service streams translated speech for as long as audio comes in. With the program's
+// own buffering, all of it but what is still queued at the stop reaches the virtual microphone:
+// nothing is lost on the way (pacing, resampling, queue sizes).
+TEST_F(EndToEnd, OpenAiStreamedSpeechFillsTheVirtualMicrophoneForAsLongAsItIsSent) {
+    auto script = two_captions<vokari::peers::OpenAiPeer::Script>();
+    script.stream_audio = true;
+    vokari::peers::OpenAiPeer peer(script);
+    const auto s = run("openai", peer.url(), "speak",
+                       {"--endpoint", peer.url(), "--min-seconds", "8", "--tail-seconds", "3", "--buffer-ms", "1000"});
+    ASSERT_TRUE(s.is_object());
+    const double sent_ms = static_cast<double>(peer.audio_ms_sent());
+    const double heard_ms = 20.0 * static_cast<double>(
+        sounding_frames(read_wav(s["recordings"]["vb_cable_input.monitor"].get<std::string>())));
+    std::cout << "OpenAI sent " << sent_ms << " ms of speech; " << heard_ms << " ms reached the virtual microphone"
+              << std::endl;
+    ASSERT_GT(sent_ms, 4000) << "the service streamed for the whole session";
+    // At the stop at most the queue's second of buffering (and the last reply) is still waiting.
+    EXPECT_GT(heard_ms, sent_ms - 1600);
+    EXPECT_LT(heard_ms, sent_ms + 200) << "nothing is played twice";
+}
+
 }  // namespace
 
 namespace {

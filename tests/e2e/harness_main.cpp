@@ -63,6 +63,9 @@ struct Options {
     double min_seconds = 2;
     double max_seconds = 30;
     double tail_seconds = 1.5;
+    // The playback queues' start and re-buffer amounts; 0: the harness's short 80 / 40 ms. The
+    // program uses 1000 (100 with the RTC audio path).
+    std::uint32_t buffer_ms = 0;
     bool record = true;
     double rss_every = 0;  // seconds; 0: resident memory is not sampled
     std::string mic = "test_mic";
@@ -77,7 +80,7 @@ struct Options {
 void usage() {
     std::cerr << "usage: vokari_e2e_harness --service doubao|gemini|openai|qwen --endpoint URL --key KEY --ca FILE "
                  "--out DIR [--managed ORIGIN [--access-token TOKEN]] [--directions speak,listen] [--speech WAV] [--meeting WAV] [--loop] [--min-seconds N] "
-                 "[--max-seconds N] [--tail-seconds N] [--no-record] [--rss-every N] [--workspace ID] [--mic SRC] [--mic-feed SINK] [--speak-out SINK] "
+                 "[--max-seconds N] [--tail-seconds N] [--buffer-ms N] [--no-record] [--rss-every N] [--workspace ID] [--mic SRC] [--mic-feed SINK] [--speak-out SINK] "
                  "[--bus-in SRC] [--bus-feed SINK] [--listen-out SINK] [--record DEV,DEV...]\n";
 }
 
@@ -113,6 +116,7 @@ std::optional<Options> parse(int argc, char** argv) {
         else if (arg == "--min-seconds") o.min_seconds = std::stod(value());
         else if (arg == "--max-seconds") o.max_seconds = std::stod(value());
         else if (arg == "--tail-seconds") o.tail_seconds = std::stod(value());
+        else if (arg == "--buffer-ms") o.buffer_ms = static_cast<std::uint32_t>(std::stoul(value()));
         else if (arg == "--no-record") o.record = false;
         else if (arg == "--rss-every") o.rss_every = std::stod(value());
         else if (arg == "--mic") o.mic = value();
@@ -368,8 +372,10 @@ int run(const Options& o) {
     // The engine's runtime outlives the session's channel ends.
     boost::asio::io_context io;
     // Engine state shared with the "window".
-    SessionAssembly session(SessionOptions{
-        .queues = {audio::PlaybackQueue::create(192000, 80, 40), audio::PlaybackQueue::create(192000, 80, 40)}});
+    const std::uint32_t start_ms = o.buffer_ms ? o.buffer_ms : 80;
+    const std::uint32_t rebuffer_ms = o.buffer_ms ? o.buffer_ms : 40;
+    SessionAssembly session(SessionOptions{.queues = {audio::PlaybackQueue::create(192000, start_ms, rebuffer_ms),
+                                                      audio::PlaybackQueue::create(192000, start_ms, rebuffer_ms)}});
     auto& commands = session.commands;
     const auto& queues = session.queues;
     auto history = archive::make_shared_history(*archive::ArchiveHistory::load(o.out / "sessions"));

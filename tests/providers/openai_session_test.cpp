@@ -70,6 +70,10 @@ TEST_F(OpenAiSession, FullSession) {
     auto texts = conn->texts();
     EXPECT_EQ(texts.back(), R"({"type":"session.close"})");
     EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string(R"({"type":"session.close"})")), 1);
+    // The socket ends with a closing handshake, not a dropped connection.
+    const auto close = conn->close_received();
+    ASSERT_TRUE(close.has_value());
+    EXPECT_EQ(close->first, 1000);
 }
 
 TEST_F(OpenAiSession, ErrorEventNeverShowsTheKey) {

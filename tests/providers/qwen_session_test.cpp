@@ -124,20 +124,27 @@ TEST_F(QwenSession, CloneModesAreConfirmed) {
                   R"("voice_clone_options":{"frequency":"always"}},"type":"session.update"})");
         p->close();
     }
-    struct Case { QwenProvider::Settings settings; std::optional<std::string> echoed; std::optional<std::string> error; };
+    // `flat`: the echo puts "voice" beside the other session fields, as the public reference does.
+    struct Case { QwenProvider::Settings settings; std::optional<std::string> echoed; std::optional<std::string> error; bool flat = false; };
     QwenClonedVoice saved{"vcAbc123", "qwen3.8-livetranslate-flash-realtime", {QwenRegion::Beijing, ""}, std::nullopt};
     const Case cases[] = {
         {{std::nullopt, std::nullopt, true, QwenRegion::Beijing}, "Tina", "qwen selected voice mode was not confirmed by server"},
         {{std::nullopt, saved, false, QwenRegion::Beijing}, std::nullopt, std::nullopt},
         {{std::nullopt, saved, false, QwenRegion::Beijing}, "vcOther", "qwen selected voice mode was not confirmed by server"},
         {{"Ethan", std::nullopt, false, QwenRegion::Beijing}, "Serena", std::nullopt},  // built-in: not compared
+        {{std::nullopt, std::nullopt, true, QwenRegion::Beijing}, std::nullopt, std::nullopt, true},
+        {{std::nullopt, saved, false, QwenRegion::Beijing}, std::nullopt, std::nullopt, true},
+        {{std::nullopt, saved, false, QwenRegion::Beijing}, "vcOther", "qwen selected voice mode was not confirmed by server", true},
+        {{std::nullopt, std::nullopt, true, QwenRegion::Beijing}, "Tina", "qwen selected voice mode was not confirmed by server", true},
     };
     for (const auto& c : cases) {
         QwenPeer::Script script;
         script.echoed_voice = c.echoed;
+        script.flat_echo = c.flat;
         QwenPeer peer(script);
         auto p = provider(peer, c.settings);
         auto r = rt.run(p->start({"en", std::nullopt, false}, log.sender()));
+        SCOPED_TRACE(c.echoed.value_or("as sent") + (c.flat ? " flat" : " nested"));
         if (c.error) {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error(), ProviderError::message(*c.error));

@@ -38,6 +38,7 @@
 #include "controller/handlers/startup_context.hpp"
 #include "controller/handlers/ui_font.hpp"
 #include "controller/session_control.hpp"
+#include "controller/service_wiring.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/startup/devices_startup.hpp"
 #include "controller/ui_timers.hpp"
@@ -247,7 +248,6 @@ int main(int argc, char** argv) {
     const controller::SettingsSaver save = [](const Settings& s) { return settings::save_settings(s); };
 
     // Saved choices.
-    window.set_service_provider(settings.provider == "qwen" ? ui::ServiceProvider::Qwen : ui::ServiceProvider::Doubao);
     window.set_language_pair_index(settings.direction == "en-zh" ? 1 : 0);
     window.set_qwen_workspace_id_text(QString::fromStdString(settings.qwen_workspace_id));
     window.set_speaker_volume(static_cast<int>(settings.speaker_volume));
@@ -358,6 +358,7 @@ int main(int argc, char** argv) {
         {virtual_mic_queue, listen_queue},
         controller::device_startup::virtual_mic_status(virtual_mic.follower), device_start.microphone});
     // The handlers' shared records, then every handler of the window in one registration.
+    controller::ServiceWiring service_wiring;
     {
         auto handler_context = handlers::context_from(*control, {history, {keys.doubao_api_key.has_value(), keys.gemini_api_key.has_value(), keys.openai_api_key.has_value(), keys.dashscope_api_key.has_value()}, virtual_mic_opened, device_selection->microphone_active});
         handler_context->personal_key_mode = inputs.personal_mode;
@@ -380,6 +381,8 @@ int main(int argc, char** argv) {
             return l ? l->refresh(true) : true;
         };
         app_handles.context = handler_context;
+        service_wiring = controller::wire_service_choice(
+            window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, *rtc});
         auto account_flows = std::make_shared<handlers::AccountFlows>();
         account_flows->link = account_link;
         account_flows->generation = account_generation;

@@ -1,6 +1,7 @@
 #include "vokari/engine/direction_link.hpp"
 
 #include "vokari/core/log.hpp"
+#include "vokari/core/start_mark.hpp"
 
 namespace vokari::engine {
 
@@ -12,8 +13,7 @@ void DirectionLink::announce_ready() {
     const Direction d = parts_.direction;
     if (parts_.client_events) parts_.client_events->record("direction_ready", "ready", "started", std::nullopt, d);
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - parts_.started).count();
-    const auto mark =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto mark = start_mark::elapsed_ms();
     log::err("VOKARI_START phase=ready direction=" + std::string(api::to_string(d)) +
              " elapsed_ms=" + std::to_string(elapsed) + " mark_ms=" + std::to_string(mark));
     (void)parts_.live.try_send(LiveEvent{parts_.generation, d});

@@ -1,5 +1,7 @@
 #include "vokari/peers/openai_peer.hpp"
 
+#include <atomic>
+
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +22,12 @@ struct OpenAiPeer::Impl {
     OpenAiPeer* owner = nullptr;
     Script script;
     ConnectionStates<Connection> conns;
+    std::atomic<std::uint64_t> audio_ms_sent{0};
+
+    void send_tone(WsConnection& c, int ms) {
+        send(c, {{"type", "session.output_audio.delta"}, {"delta", base64(tone(ms, 24000, 550.0))}});
+        audio_ms_sent += static_cast<std::uint64_t>(ms);
+    }
 
     void send(WsConnection& c, const Json& j) { c.send_text(j.dump()); }
 
@@ -36,12 +44,17 @@ struct OpenAiPeer::Impl {
                               false, script.setup_delay);
         } else if (type == "session.input_audio_buffer.append") {
             Connection& state = conns.of(c);
+            if (script.stream_audio) {
+                // 16-bit samples at 24 kHz, Base64: 4 characters carry 3 bytes.
+                const std::size_t bytes = j.value("audio", std::string()).size() / 4 * 3;
+                send_tone(c, static_cast<int>(bytes / 2 * 1000 / 24000));
+            }
             if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
             state.captions_sent = true;
             for (const auto& caption : script.captions) {
                 send(c, {{"type", "session.input_transcript.delta"}, {"delta", caption.source}});
                 send(c, {{"type", "session.output_transcript.delta"}, {"delta", caption.translation}});
-                send(c, {{"type", "session.output_audio.delta"}, {"delta", base64(tone(script.tone_ms, 24000, 550.0))}});
+                send_tone(c, script.tone_ms);
             }
             if (script.error_after_captions) c.send_text(*script.error_after_captions);
             if (script.close_after_captions) c.close(*script.close_after_captions, "peer closing");
@@ -65,6 +78,8 @@ OpenAiPeer::OpenAiPeer(Script script) : FakeService("/v1/realtime/translations?m
 OpenAiPeer::OpenAiPeer() : OpenAiPeer(Script{}) {}
 
 OpenAiPeer::~OpenAiPeer() { stop(); }
+
+std::uint64_t OpenAiPeer::audio_ms_sent() const { return impl_->audio_ms_sent.load(); }
 
 
 

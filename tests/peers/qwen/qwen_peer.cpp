@@ -25,6 +25,23 @@ struct QwenPeer::Impl {
 
     void send(WsConnection& c, const Json& j) { c.send_text(j.dump()); }
 
+    // The asked-for settings as the public reference echoes them: one flat session object.
+    static Json flat_session(const Json& asked) {
+        const Json audio = asked.value("audio", Json::object());
+        const Json output = audio.value("output", Json::object());
+        const Json input = audio.value("input", Json::object());
+        Json flat = {{"id", "sess_1"},
+                     {"object", "realtime.session"},
+                     {"model", "qwen3.8-livetranslate-flash-realtime"},
+                     {"modalities", asked.value("output_modalities", Json::array({"text", "audio"}))},
+                     {"voice", output.value("voice", "Tina")},
+                     {"input_audio_format", "pcm16"},
+                     {"output_audio_format", "pcm24"},
+                     {"turn_detection", input.value("turn_detection", Json())},
+                     {"translation", asked.value("translation", Json::object())}};
+        return flat;
+    }
+
     void respond(WsConnection& c, const Caption* caption) {
         std::string id = "resp_" + std::to_string(++responses);
         if (caption) {
@@ -60,6 +77,7 @@ struct QwenPeer::Impl {
             if (session.contains("audio") && session["audio"].contains("input") && script.silence_duration_ms) {
                 session["audio"]["input"]["turn_detection"]["silence_duration_ms"] = *script.silence_duration_ms;
             }
+            if (script.flat_echo) session = flat_session(session);
             owner->send_after(c, Json{{"type", "session.updated"}, {"event_id", "ev_2"}, {"session", session}}.dump(), false,
                               script.setup_delay);
         } else if (type == "input_audio_buffer.append") {

@@ -44,6 +44,13 @@ public:
 
     // Waits for the lock; a wait that is abandoned leaves no trace.
     Task<Guard> lock();
+    // The lock when it is free now; never waits.
+    std::optional<Guard> try_lock() {
+        std::lock_guard g(mutex_);
+        if (locked_) return std::nullopt;
+        locked_ = true;
+        return Guard(shared_from_this());
+    }
     bool is_locked() const {
         std::lock_guard g(mutex_);
         return locked_;

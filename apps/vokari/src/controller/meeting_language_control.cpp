@@ -162,6 +162,7 @@ std::unique_ptr<QTimer> wire_meeting_languages(const ui::MainWindow& window, std
     window.on_confirm_direction_language([weak = window.as_weak(), languages] {
         if (auto w = weak.upgrade()) languages->select_language(0, w->get_confirm_language_row());
     });
+    window.on_select_meeting_language([languages](int slot, int index) { languages->select_qwen_language(slot, index); });
     auto timer = std::make_unique<QTimer>();
     QObject::connect(timer.get(), &QTimer::timeout, [languages] { languages->refresh(false); });
     timer->start(100);

@@ -30,6 +30,8 @@ public:
         LanguagePickerApplier apply_pickers;
     };
     explicit MeetingLanguages(Deps deps) : d_(std::move(deps)) {}
+    // Start-up hands the direction change its final form once the handlers' state exists.
+    void set_on_direction_changed(std::function<void()> changed) { d_.on_direction_changed = std::move(changed); }
 
     // False when the window is gone, the call is off its thread, or a correction could not be saved.
     bool refresh(bool force);

@@ -5,6 +5,7 @@
 
 #include "controller/account_area.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "controller/handlers/service_handlers.hpp"
 
 namespace vokari::controller {
 
@@ -20,6 +21,8 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     // Meeting start and stop, devices, history, preferences and the clipboard.
     handlers::register_handlers(window, handles.context);
     handlers::register_account_handlers(window, handles.account, handles.context);
+    // The service, its mode and node, the workspace id and the guides.
+    handlers::register_service_handlers(window, handles.context);
     // The account's web pages and the client-update download.
     if (handles.account_area) handles.account_area->register_page_handlers(window);
     // The start click's audio preflight, the cable check and the Hi-Fi recommendation.

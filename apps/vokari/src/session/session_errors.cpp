@@ -156,6 +156,9 @@ std::string session_error_message(std::string_view message) {
         text = fixed->text;
     } else if (rest.starts_with("missing api key for ")) {
         text = "未配置 API Key，请检查服务与密钥";
+    } else if (rest.starts_with("HTTP error: 401 ") || rest.starts_with("HTTP error: 403 ")) {
+        // The service's own endpoint turned the user's key away at the upgrade.
+        text = "API Key 被服务拒绝，请检查服务与密钥";
     } else if (rest == "selected venue speaker is unavailable") {
         text = "所选会场扬声器不可用，请重新选择";
     } else if (std::any_of(kUserPhrases.begin(), kUserPhrases.end(),

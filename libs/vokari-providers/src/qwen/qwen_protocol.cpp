@@ -132,7 +132,9 @@ SetupStep read_setup_event(SetupPhase phase, std::string_view text) {
 std::optional<std::string> config_line(std::uint64_t session, std::string_view updated_text, bool builtin_voice) {
     auto message = detail::parse_json(updated_text);
     if (!message) return std::nullopt;
+    // The service reports its settings nested under "audio", or flat beside the other session fields.
     const Json* detection = detail::find_path(*message, {"session", "audio", "input", "turn_detection"});
+    if (!detection) detection = detail::find_path(*message, {"session", "turn_detection"});
     std::string turn = "unspecified";
     std::string silence = "None";
     if (detection) {
@@ -153,6 +155,9 @@ ProviderStatus confirm_voice(std::string_view updated_text, std::string_view voi
     auto message = detail::parse_json(updated_text);
     if (!message) return Err(ProviderError::message("invalid qwen voice confirmation"));
     const std::string* voice = detail::find_string(*message, {"session", "audio", "output", "voice"});
+    if (!voice && !detail::find_path(*message, {"session", "audio", "output", "voice"})) {
+        voice = detail::find_string(*message, {"session", "voice"});
+    }
     if (!voice || *voice != voice_sent) {
         return Err(ProviderError::message("qwen selected voice mode was not confirmed by server"));
     }

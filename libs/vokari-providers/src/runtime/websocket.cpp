@@ -106,6 +106,29 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         return item;
     }
 
+    // The last handle is gone: a connection still open ends with a closing handshake (a normal
+    // close frame, then the peer's reply), bounded so a silent peer cannot hold the socket.
+    void close_gracefully() {
+        const bool open = with_ws([](auto& ws) { return ws.is_open(); });
+        if (!open) {
+            shutdown_now();
+            return;
+        }
+        auto self = shared_from_this();
+        auto bound = std::make_shared<asio::steady_timer>(strand, kGracefulCloseLimit);
+        bound->async_wait([self, bound](error_code ec) {
+            if (!ec) self->shutdown_now();
+        });
+        with_ws([&](auto& ws) {
+            ws.async_close(websocket::close_code::normal, asio::bind_executor(strand, [self, bound](error_code) {
+                               bound->cancel();
+                               self->shutdown_now();
+                           }));
+        });
+    }
+
+    static constexpr std::chrono::seconds kGracefulCloseLimit{1};
+
     void shutdown_now() {
         error_code ec;
         with_ws([&](auto& ws) { beast::get_lowest_layer(ws).close(ec); });
@@ -132,7 +155,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
 struct WebSocket::Conn {
     explicit Conn(std::shared_ptr<Impl> i) : impl(std::move(i)) {}
     ~Conn() {
-        asio::post(impl->strand, [impl = impl] { impl->shutdown_now(); });
+        asio::post(impl->strand, [impl = impl] { impl->close_gracefully(); });
     }
     std::shared_ptr<Impl> impl;
 };

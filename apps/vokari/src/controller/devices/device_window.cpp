@@ -1,4 +1,5 @@
 // The engine's headers come before Qt's, whose keyword macros they would trip over.
+#include "vokari/core/start_mark.hpp"
 #include "vokari/engine/commands.hpp"
 
 #include "controller/devices/device_window.hpp"
@@ -63,13 +64,7 @@ DetectionResult default_preflight(const WindowsAudioRoutes& routes) { return aud
 
 }  // namespace
 
-std::int64_t start_mark_ms() {
-    using Clock = std::chrono::steady_clock;
-    static std::once_flag once;
-    static Clock::time_point mark;
-    std::call_once(once, [] { mark = Clock::now(); });
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - mark).count();
-}
+std::int64_t start_mark_ms() { return start_mark::elapsed_ms(); }
 
 void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables::CableDetection& d) {
     const bool en = w.get_english_ui();

@@ -184,6 +184,10 @@ struct HandlerContext {
     // settings count as not opened.
     std::function<Result<void, std::string>()> open_privacy_settings;
 
+    // Service choice: the service's web address as the account client knows it now (it attaches
+    // after start-up); when unset, `service_base_url`.
+    std::function<std::optional<std::string>()> service_base;
+
     // UI-thread state.
     AudioSelection audio;
     DirectionRestart speak_restart;

@@ -64,8 +64,9 @@ void copy_text(const ui::MainWindow& w, const QString& text) {
 
 void open_api_key_guide(const ui::MainWindow& w, HandlerContext& ctx, int service) {
     std::string error = "服务网页地址无效";
-    if (ctx.service_base_url) {
-        if (auto url = app::api_keys_guide_url(*ctx.service_base_url, service, w.get_english_ui())) {
+    const auto base = ctx.service_base ? ctx.service_base() : ctx.service_base_url;
+    if (base) {
+        if (auto url = app::api_keys_guide_url(*base, service, w.get_english_ui())) {
             const CommandResult opened =
                 ctx.open_in_browser ? ctx.open_in_browser(*url) : CommandResult(std::string("no browser"));
             if (!opened) return;

@@ -29,11 +29,17 @@ public:
         std::optional<std::string> error_after_captions;
         std::optional<std::uint16_t> close_after_captions;
         bool close_answers = true;  // "session.close" gets "session.closed"
+        // Translated speech as the live service streams it: every audio append is answered by a
+        // tone of the same length, for as long as audio comes in.
+        bool stream_audio = false;
     };
 
     OpenAiPeer();
     explicit OpenAiPeer(Script script);
     ~OpenAiPeer();
+
+    // Milliseconds of translated speech sent so far, over all connections.
+    std::uint64_t audio_ms_sent() const;
 
     struct Impl;
 

@@ -25,6 +25,9 @@ public:
         std::optional<std::string> setup_error;   // sent in place of "session.updated"
         std::optional<std::string> echoed_voice;  // the voice "session.updated" reports; none: the one asked for
         std::optional<std::uint64_t> silence_duration_ms = 500;
+        // "session.updated" in the flat form of the service's public reference: "voice",
+        // "turn_detection" and the formats beside the other session fields, no "audio" object.
+        bool flat_echo = false;
         // Running: one response per caption, sent once this many audio appends have arrived.
         std::size_t audio_before_captions = 3;
         std::vector<Caption> captions{{"你好", "Hello"}};

@@ -1,0 +1,188 @@
+// The service mode, the translation service, the node preference, the Qwen workspace id and the
+// own-key guide. Every change is saved; a running session refuses mode and service changes, and
+// a change stops both directions so that the next start runs with the new choice.
+#include "controller/handlers/service_handlers.hpp"
+
+#include "account/url.hpp"
+#include "controller/handlers/audio_controls.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/providers/qwen/qwen_protocol.hpp"
+
+// Qt last: its keyword macros would break the engine headers.
+#include <QQuickWindow>
+
+namespace vokari::handlers {
+
+namespace {
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+constexpr std::string_view kStopFirst = "先停止翻译，再切换服务方式";
+constexpr std::string_view kInvalidPage = "服务网页地址无效";
+
+void stop_both_directions(HandlerContext& ctx) {
+    if (!ctx.commands) return;
+    stop_meeting_direction(*ctx.commands, engine::kSpeak);
+    stop_meeting_direction(*ctx.commands, engine::kListen);
+}
+
+bool key_present(const HandlerContext& ctx, int provider) {
+    if (provider < 0 || provider > 3) return false;
+    return ctx.provider_keys->get()[static_cast<std::size_t>(provider)];
+}
+
+// The account area shows what the mode and the selected service now allow.
+void refresh_account_status(const ui::MainWindow& w, HandlerContext& ctx) {
+    if (ctx.account_status_changed) ctx.account_status_changed(w);
+}
+
+}  // namespace
+
+const char* provider_setting(int provider) {
+    switch (provider) {
+        case 1: return "gemini";
+        case 2: return "openai";
+        case 3: return "qwen";
+        default: return "doubao";
+    }
+}
+
+ui::ServiceProvider service_of_setting(std::string_view provider) {
+    if (provider == "gemini") return ui::ServiceProvider::Gemini;
+    if (provider == "openai") return ui::ServiceProvider::OpenAI;
+    if (provider == "qwen") return ui::ServiceProvider::Qwen;
+    return ui::ServiceProvider::Doubao;
+}
+
+void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed) {
+    if (w.get_session_active() || w.get_venue_live()) {
+        w.set_session_error_text(qs(kStopFirst));
+        w.set_managed_service(!ctx.personal_key_mode->get());
+        return;
+    }
+    {
+        auto s = ctx.settings->lock();
+        Settings changed = *s;
+        changed.access_mode = managed ? "managed" : "personal_key";
+        changed.access_mode_user_selected = true;
+        if (const CommandResult failed = ctx.save_settings ? ctx.save_settings(changed) : std::nullopt) {
+            w.set_session_error_text(qs("保存设置失败：" + *failed));
+            w.set_managed_service(!ctx.personal_key_mode->get());
+            return;
+        }
+        *s = std::move(changed);
+    }
+    ctx.personal_key_mode->set(!managed);
+    w.set_managed_service(managed);
+    stop_both_directions(ctx);
+    w.set_session_active(false);
+    refresh_account_status(w, ctx);
+}
+
+void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int provider) {
+    const auto put_back = [&] { w.set_service_provider(static_cast<ui::ServiceProvider>(ctx.selected_provider->get())); };
+    const bool signed_in = ctx.account_snapshot && ctx.account_snapshot().has_value();
+    // The picker offers Gemini and OpenAI for venues only; a signed-out user changes nothing.
+    if (provider < 0 || provider > 3 || provider == 1 || provider == 2 || !signed_in) {
+        put_back();
+        refresh_account_status(w, ctx);
+        return;
+    }
+    if (w.get_session_active() || w.get_venue_live()) {
+        put_back();
+        w.set_session_error_text(qs(kStopFirst));
+        return;
+    }
+    // No automatic restart may bring back the old service.
+    ctx.speak_restart.pending = false;
+    ctx.listen_restart.pending = false;
+    ctx.selected_provider->set(provider);
+    auto s = ctx.settings->lock();
+    s->provider = provider_setting(provider);
+    if (const CommandResult failed = ctx.save_settings ? ctx.save_settings(*s) : std::nullopt) {
+        log::err("VOKARI_SETTINGS save failed: " + *failed);
+    }
+    stop_both_directions(ctx);
+    w.set_session_active(false);
+    w.set_session_error_text(QString());
+    const bool has_key = key_present(ctx, provider);
+    w.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
+    w.set_personal_key_ready(has_key);
+    refresh_account_status(w, ctx);
+    w.set_session_status_text(QStringLiteral("配置已更改"));
+}
+
+void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node) {
+    if (w.get_session_active() || w.get_venue_live() || node < 0 || node > 2) return;
+    auto s = ctx.settings->lock();
+    const NodePreference before = s->translation_node;
+    s->translation_node = static_cast<NodePreference>(node);
+    if (const CommandResult failed = ctx.save_settings ? ctx.save_settings(*s) : std::nullopt) {
+        s->translation_node = before;
+        w.set_service_node_index(static_cast<ui::ServiceNode>(before));
+        w.set_session_error_text(qs("节点设置保存失败：" + *failed));
+    }
+}
+
+void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, const QString& text) {
+    const std::string typed = text.trimmed().toStdString();
+    std::string id;
+    if (!typed.empty()) {
+        auto normalized = providers::qwen::normalize_workspace_id(typed);
+        if (!normalized) {
+            w.set_workspace_save_state(1);
+            return;
+        }
+        id = std::move(*normalized);
+    }
+    auto s = ctx.settings->lock();
+    Settings changed = *s;
+    changed.qwen_workspace_id = id;
+    if (const CommandResult failed = ctx.save_settings ? ctx.save_settings(changed) : std::nullopt) {
+        log::err("VOKARI_SETTINGS save failed: " + *failed);
+        w.set_workspace_save_state(2);
+        return;
+    }
+    *s = std::move(changed);
+    if (ctx.keys && ctx.keys->session_keys) {
+        auto keys = ctx.keys->session_keys->get();
+        keys.qwen_workspace_id = id.empty() ? std::nullopt : std::optional<std::string>(id);
+        ctx.keys->session_keys->set(std::move(keys));
+    }
+    w.set_workspace_save_state(0);
+    w.set_workspace_id_text(qs(id));
+}
+
+void open_byok_guide(const ui::MainWindow& w, HandlerContext& ctx) {
+    std::string error(kInvalidPage);
+    const auto base = ctx.service_base ? ctx.service_base() : ctx.service_base_url;
+    const auto parsed = base ? account::parse_url(*base) : std::nullopt;
+    if (const auto page = parsed ? account::join_path(*parsed, "/guides/byok") : std::nullopt) {
+        const CommandResult opened =
+            ctx.open_in_browser ? ctx.open_in_browser(page->serialize()) : CommandResult("无法打开系统浏览器");
+        if (!opened) return;
+        error = *opened;
+    }
+    w.set_key_guide_error_text(qs(error));
+}
+
+void register_service_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    window.on_set_service_mode([weak, ctx](bool managed) {
+        if (auto w = weak.upgrade()) set_service_mode(*w, *ctx, managed);
+    });
+    window.on_set_service_provider([weak, ctx](int provider) {
+        if (auto w = weak.upgrade()) set_service_provider(*w, *ctx, provider);
+    });
+    window.on_select_service_node([weak, ctx](int node) {
+        if (auto w = weak.upgrade()) select_service_node(*w, *ctx, node);
+    });
+    window.on_save_workspace_id([weak, ctx](const QString& text) {
+        if (auto w = weak.upgrade()) save_workspace_id(*w, *ctx, text);
+    });
+    window.on_open_byok_guide([weak, ctx] {
+        if (auto w = weak.upgrade()) open_byok_guide(*w, *ctx);
+    });
+}
+
+}  // namespace vokari::handlers

@@ -1,0 +1,32 @@
+#pragma once
+// How translation is reached: the service mode (managed service or the user's own keys), the
+// translation service, the managed service's node preference, the Qwen workspace id and the
+// guide for the user's own keys. Each choice is saved, and the next start uses it.
+#include <memory>
+
+#include "controller/handlers/handler_context.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::handlers {
+
+// set_service_mode, set_service_provider, select_service_node, save_workspace_id and
+// open_byok_guide.
+void register_service_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+
+// true: the managed service; false: the user's own keys. Refused while a session runs.
+void set_service_mode(const ui::MainWindow& window, HandlerContext& ctx, bool managed);
+// Provider order (0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen); only Doubao and Qwen, and only for a
+// signed-in user. A refusal puts the window's choice back.
+void set_service_provider(const ui::MainWindow& window, HandlerContext& ctx, int provider);
+// 0 automatic, 1 Shanghai, 2 Singapore; a failed save puts the old node back.
+void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, int node);
+// A bare workspace id or a Qwen workspace address; blank clears it.
+void save_workspace_id(const ui::MainWindow& window, HandlerContext& ctx, const QString& text);
+void open_byok_guide(const ui::MainWindow& window, HandlerContext& ctx);
+
+// "doubao", "gemini", "openai", "qwen" for provider order; "doubao" for anything else.
+const char* provider_setting(int provider);
+// The window's service for a saved provider text: all four services, Doubao for anything else.
+ui::ServiceProvider service_of_setting(std::string_view provider);
+
+}  // namespace vokari::handlers

@@ -1,0 +1,101 @@
+#include "controller/service_wiring.hpp"
+
+#include "account/cached_node.hpp"
+#include "account/node_selection.hpp"
+#include "controller/account_timers.hpp"
+#include "controller/handlers/audio_controls.hpp"
+#include "controller/handlers/service_handlers.hpp"
+#include "controller/web_pages.hpp"
+
+#include <QString>
+
+namespace vokari::controller {
+
+namespace {
+
+class LinkRouteAccount final : public RouteAccount {
+public:
+    LinkRouteAccount(std::shared_ptr<AccountLink> link, bool rtc) : link_(std::move(link)), rtc_(rtc) {}
+
+    std::optional<Identity> current_user_id() override {
+        auto client = link_->client();
+        if (!client) return std::nullopt;
+        auto id = controller::current_user_id(*client);
+        if (!id) return std::nullopt;
+        return Identity{id->first, std::move(id->second)};
+    }
+
+    std::optional<std::string> cached_node_id(std::uint8_t provider, const std::string& mode) override {
+        auto client = link_->client();
+        if (!client) return std::nullopt;
+        return account::cached_node_id(*client, provider, mode);
+    }
+
+    boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(std::uint8_t provider,
+                                                                          std::string mode) override {
+        auto client = link_->client();
+        if (!client) co_return Err(std::string(account::kSignInFirst));
+        auto work = link_->begin_work();
+        const account::AccountClient held = *client;
+        const std::string scope = std::move(mode);
+        auto probed = co_await account::refresh_node_probe(held, provider, scope, rtc_);
+        if (!probed) co_return Err(probed.error());
+        co_return Result<void, std::string>{};
+    }
+
+private:
+    std::shared_ptr<AccountLink> link_;
+    bool rtc_;
+};
+
+}  // namespace
+
+std::shared_ptr<RouteAccount> route_account(std::shared_ptr<AccountLink> link, bool rtc_installed) {
+    return std::make_shared<LinkRouteAccount>(std::move(link), rtc_installed);
+}
+
+ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWiringDeps& deps) {
+    auto ctx = deps.handlers;
+    {
+        auto s = ctx->settings->lock();
+        const auto service = handlers::service_of_setting(s->provider);
+        ctx->selected_provider->set(static_cast<int>(service));
+        ctx->personal_key_mode->set(s->access_mode == "personal_key");
+        // The header names the service the next start uses, whichever of the four it is.
+        window.set_service_provider(service);
+        window.set_managed_service(s->access_mode != "personal_key");
+        window.set_service_node_index(static_cast<ui::ServiceNode>(s->translation_node));
+        window.set_workspace_id_text(QString::fromStdString(s->qwen_workspace_id));
+        const bool has_key = ctx->provider_keys->get()[static_cast<std::size_t>(service)];
+        window.set_personal_key_ready(has_key);
+        window.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
+    }
+
+    ctx->service_base = [link = deps.account]() -> std::optional<std::string> {
+        if (auto client = link->client()) return client->base().serialize();
+        return std::nullopt;
+    };
+    ctx->open_in_browser = checked_browser_opener(
+        window.as_weak(), ctx->service_base,
+        [](const ui::MainWindow& w, const std::string& error) { w.set_key_guide_error_text(QString::fromStdString(error)); });
+
+    if (deps.meeting_languages) {
+        // A new direction must not be started under the old one by a pending start.
+        deps.meeting_languages->set_on_direction_changed([weak = std::weak_ptr(ctx)] {
+            auto c = weak.lock();
+            if (!c) return;
+            c->speak_restart.pending = false;
+            c->listen_restart.pending = false;
+            if (!c->commands) return;
+            handlers::stop_meeting_direction(*c->commands, engine::kSpeak);
+            handlers::stop_meeting_direction(*c->commands, engine::kListen);
+        });
+    }
+
+    ServiceWiring wiring;
+    wiring.route_status =
+        std::make_unique<RouteStatus>(window.as_weak(), route_account(deps.account, deps.rtc_installed));
+    return wiring;
+}
+
+}  // namespace vokari::controller

@@ -1,0 +1,348 @@
+// How translation is reached: the service mode, the translation service, the node preference,
+// the Qwen workspace id and the own-key guide, each saved and used by the next start. The last
+// test runs the real engine against the fake services over TLS: after a service change the new
+// service is the one contacted.
+#include "handler_fixture.hpp"
+
+#include <thread>
+
+#include "controller/handlers/service_handlers.hpp"
+#include "controller/web_pages.hpp"
+#include "vokari/peers/doubao_peer.hpp"
+#include "vokari/peers/qwen_peer.hpp"
+#include "vokari/peers/test_ca.hpp"
+#include "vokari/providers/runtime.hpp"
+
+namespace {
+
+using namespace handler_test;
+using namespace std::chrono_literals;
+
+class ServiceChoice : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        ctx->provider_keys->set({true, false, false, false});
+        ctx->selected_provider->set(0);
+        ctx->personal_key_mode->set(true);
+        ctx->account_status_changed = [this](const ui::MainWindow&) { ++status_refreshes; };
+        w().set_service_provider(ui::ServiceProvider::Doubao);
+        w().set_managed_service(false);
+        w().set_service_node_index(ui::ServiceNode::Automatic);
+        w().set_workspace_save_state(-1);
+        w().set_workspace_id_text(QString());
+        w().set_key_guide_error_text(QString());
+        handlers::register_service_handlers(w(), ctx);
+    }
+    int status_refreshes = 0;
+};
+
+TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
+    struct Case {
+        const char* name;
+        int chosen;
+        bool signed_in;
+        bool session_active;
+        int want_service;          // window and selected provider afterwards
+        const char* want_setting;  // settings' provider afterwards
+        bool saved_and_stopped;
+        const char* want_error;
+    };
+    const Case cases[] = {
+        {"qwen", 3, true, false, 3, "qwen", true, ""},
+        {"the same service again", 0, true, false, 0, "doubao", true, ""},
+        {"gemini is for venues", 1, true, false, 0, "doubao", false, ""},
+        {"openai is for venues", 2, true, false, 0, "doubao", false, ""},
+        {"out of range", 7, true, false, 0, "doubao", false, ""},
+        {"negative", -1, true, false, 0, "doubao", false, ""},
+        {"signed out", 3, false, false, 0, "doubao", false, ""},
+        {"while translating", 3, true, true, 0, "doubao", false, "先停止翻译，再切换服务方式"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto s = ctx->settings->lock();
+            s->provider = "doubao";
+        }
+        ctx->selected_provider->set(0);
+        w().set_service_provider(ui::ServiceProvider::Doubao);
+        w().set_session_active(c.session_active);
+        w().set_session_error_text(QString());
+        w().set_session_status_text(QStringLiteral("空闲"));
+        ctx->account_snapshot = [signed_in = c.signed_in] {
+            return signed_in ? std::optional<handlers::AccountSnapshot>(funded_account()) : std::nullopt;
+        };
+        ctx->speak_restart = {true, 1};
+        workers.saves.clear();
+        drain();
+
+        // The picker writes its choice before it fires the callback.
+        w().set_service_provider(static_cast<ui::ServiceProvider>(c.chosen >= 0 && c.chosen < 4 ? c.chosen : 0));
+        w().invoke_set_service_provider(c.chosen);
+
+        EXPECT_EQ(static_cast<int>(w().get_service_provider()), c.want_service);
+        EXPECT_EQ(ctx->selected_provider->get(), c.want_service);
+        EXPECT_EQ(ctx->settings->lock()->provider, c.want_setting);
+        EXPECT_EQ(text(prop("session_error_text")), c.want_error);
+        const auto commands = drain();
+        if (c.saved_and_stopped) {
+            ASSERT_EQ(workers.saves.size(), 1u);
+            EXPECT_EQ(workers.saves[0].provider, c.want_setting);
+            ASSERT_EQ(commands.size(), 2u);
+            EXPECT_FALSE(commands[0].start);
+            EXPECT_FALSE(commands[1].start);
+            EXPECT_FALSE(ctx->speak_restart.pending) << "no automatic restart brings the old service back";
+            EXPECT_EQ(text(prop("session_status_text")), "配置已更改");
+            EXPECT_EQ(text(prop("key_status_text")), c.chosen == 0 ? "已配置密钥" : "未配置密钥");
+        } else {
+            EXPECT_TRUE(workers.saves.empty());
+            EXPECT_TRUE(commands.empty());
+            EXPECT_EQ(text(prop("session_status_text")), "空闲");
+        }
+    }
+}
+
+TEST_F(ServiceChoice, AFailedProviderSaveKeepsTheChoiceForThisRun) {
+    workers.save_error = "disk full";
+    w().set_service_provider(ui::ServiceProvider::Qwen);
+    w().invoke_set_service_provider(3);
+    EXPECT_EQ(ctx->selected_provider->get(), 3);
+    EXPECT_EQ(ctx->settings->lock()->provider, "qwen");
+    EXPECT_EQ(text(prop("session_status_text")), "配置已更改");
+}
+
+TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
+    struct Case {
+        const char* name;
+        bool managed;
+        bool session_active;
+        handlers::CommandResult save_error;
+        const char* want_mode;  // settings' access_mode afterwards
+        bool want_personal;
+        const char* want_error;
+        std::size_t want_stops;
+    };
+    const Case cases[] = {
+        {"managed", true, false, std::nullopt, "managed", false, "", 2},
+        {"own keys", false, false, std::nullopt, "personal_key", true, "", 2},
+        {"while translating", true, true, std::nullopt, "personal_key", true, "先停止翻译，再切换服务方式", 0},
+        {"save fails", true, false, std::string("disk full"), "personal_key", true, "保存设置失败：disk full", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *ctx->settings->lock() = personal_key_settings();
+        ctx->personal_key_mode->set(true);
+        w().set_managed_service(false);
+        w().set_session_active(c.session_active);
+        w().set_session_error_text(QString());
+        workers.save_error = c.save_error;
+        workers.saves.clear();
+        status_refreshes = 0;
+        drain();
+
+        w().window()->setProperty("managed_service", c.managed);
+        w().invoke_set_service_mode(c.managed);
+
+        const Settings s = *ctx->settings->lock();
+        EXPECT_EQ(s.access_mode, c.want_mode);
+        EXPECT_TRUE(s.access_mode_user_selected);
+        EXPECT_EQ(ctx->personal_key_mode->get(), c.want_personal);
+        EXPECT_EQ(w().get_managed_service(), !c.want_personal);
+        EXPECT_EQ(text(prop("session_error_text")), c.want_error);
+        EXPECT_EQ(drain().size(), c.want_stops);
+        EXPECT_EQ(status_refreshes, c.want_stops ? 1 : 0);
+        if (c.want_stops) EXPECT_FALSE(w().get_session_active());
+    }
+}
+
+TEST_F(ServiceChoice, TheNodePreferenceIsSavedOrPutBack) {
+    struct Case {
+        int node;
+        bool session_active;
+        handlers::CommandResult save_error;
+        NodePreference want;
+        const char* want_error;
+        bool want_save;
+    };
+    const Case cases[] = {
+        {1, false, std::nullopt, NodePreference::Shanghai, "", true},
+        {2, false, std::nullopt, NodePreference::Singapore, "", true},
+        {0, false, std::nullopt, NodePreference::Auto, "", true},
+        {3, false, std::nullopt, NodePreference::Singapore, "", false},
+        {-1, false, std::nullopt, NodePreference::Singapore, "", false},
+        {1, true, std::nullopt, NodePreference::Singapore, "", false},
+        {1, false, std::string("disk full"), NodePreference::Singapore, "节点设置保存失败：disk full", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.node) + (c.session_active ? " translating" : "") + (c.save_error ? " failing" : ""));
+        ctx->settings->lock()->translation_node = NodePreference::Singapore;
+        w().set_service_node_index(ui::ServiceNode::Singapore);
+        w().set_session_active(c.session_active);
+        w().set_session_error_text(QString());
+        workers.save_error = c.save_error;
+        workers.saves.clear();
+
+        if (c.node >= 0 && c.node <= 2) w().set_service_node_index(static_cast<ui::ServiceNode>(c.node));
+        w().window()->setProperty("service_node_index", c.node >= 0 && c.node <= 2 ? c.node : 2);
+        w().invoke_select_service_node(c.node);
+
+        EXPECT_EQ(ctx->settings->lock()->translation_node, c.want);
+        EXPECT_EQ(workers.saves.size(), c.want_save ? 1u : 0u);
+        EXPECT_EQ(text(prop("session_error_text")), c.want_error);
+        if (c.save_error) EXPECT_EQ(w().get_service_node_index(), ui::ServiceNode::Singapore);
+    }
+}
+
+TEST_F(ServiceChoice, AQwenWorkspaceIdIsNormalisedSavedAndUsedBySessions) {
+    ctx->keys = std::make_shared<handlers::KeyStore>();
+    ctx->keys->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
+    struct Case {
+        const char* typed;
+        handlers::CommandResult save_error;
+        int want_state;
+        const char* want_stored;  // settings afterwards (they start at "old-ws")
+    };
+    const Case cases[] = {
+        {"  team-7  ", std::nullopt, 0, "team-7"},
+        {"https://team-8.cn-beijing.maas.aliyuncs.com", std::nullopt, 0, "team-8"},
+        {"   ", std::nullopt, 0, ""},
+        {"Team_9", std::nullopt, 1, "old-ws"},
+        {"team-10", std::string("disk full"), 2, "old-ws"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ctx->settings->lock()->qwen_workspace_id = "old-ws";
+        providers::ProviderKeys keys;
+        keys.qwen_workspace_id = "old-ws";
+        ctx->keys->session_keys->set(keys);
+        w().set_workspace_id_text(QStringLiteral("old-ws"));
+        workers.save_error = c.save_error;
+
+        w().window()->setProperty("workspace_save_state", -1);
+        w().invoke_save_workspace_id(QString::fromUtf8(c.typed));
+
+        EXPECT_EQ(w().get_workspace_save_state(), c.want_state);
+        EXPECT_EQ(ctx->settings->lock()->qwen_workspace_id, c.want_stored);
+        const auto session_id = ctx->keys->session_keys->get().qwen_workspace_id;
+        EXPECT_EQ(session_id.value_or(""), c.want_stored);
+        EXPECT_EQ(text(w().get_workspace_id_text()), c.want_stored);
+    }
+}
+
+TEST_F(ServiceChoice, TheOwnKeyGuideOpensOnTheServiceOfThisRun) {
+    ctx->service_base = [] { return std::optional<std::string>("https://api.vokari.cn/"); };
+    w().invoke_open_byok_guide();
+    EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://api.vokari.cn/guides/byok"}));
+    EXPECT_EQ(text(prop("key_guide_error_text")), "");
+
+    // No service known: nothing opens, and the window says why.
+    ctx->service_base = [] { return std::optional<std::string>(); };
+    w().invoke_open_byok_guide();
+    EXPECT_EQ(workers.opened.size(), 1u);
+    EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
+
+    // The API-key guide reads the same live address.
+    ctx->service_base = [] { return std::optional<std::string>("https://api.vokari.com/"); };
+    handlers::register_misc_handlers(w(), ctx);
+    w().invoke_open_api_key_guide(3);
+    EXPECT_EQ(workers.opened.back(), "https://api.vokari.com/guides/api-keys?lang=zh#qwen");
+}
+
+TEST(WebPages, OnlyServicePagesOverHttpsOrOfThisRunsServiceAreOpened) {
+    struct Case {
+        const char* address;
+        std::optional<std::string> base;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://api.vokari.cn/guides/byok", std::nullopt, true},
+        {"https://api.vokari.com/guides/api-keys?lang=en#doubao", std::nullopt, true},
+        {"http://api.vokari.cn/guides/byok", std::nullopt, false},
+        {"https://evil.example/guides/byok", std::nullopt, false},
+        {"https://api.vokari.cn.evil.example/x", std::nullopt, false},
+        {"https://user@api.vokari.cn/x", std::nullopt, false},
+        {"https://api.vokari.cn:8443/x", std::nullopt, false},
+        {"-https://api.vokari.cn/x", std::nullopt, false},
+        {" https://api.vokari.cn/x", std::nullopt, false},
+        {"https://api.vokari.cn/x y", std::nullopt, false},
+        {"file:///etc/passwd", std::nullopt, false},
+        {"http://127.0.0.1:8080/guides/byok", std::string("http://127.0.0.1:8080/"), true},
+        {"http://127.0.0.1:9999/guides/byok", std::string("http://127.0.0.1:8080/"), false},
+        {"https://dev.example/guides/byok", std::string("https://dev.example/"), true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(controller::may_open_web_address(c.address, c.base), c.allowed) << c.address;
+    }
+}
+
+// The real engine behind the handlers, with the fake Doubao and Qwen services as each service's
+// own endpoint: the service chosen in the window is the one the next start connects to.
+class ServiceChangeAgainstPeers : public ServiceChoice {
+protected:
+    void SetUp() override {
+        ServiceChoice::SetUp();
+        providers::runtime::ensure_tls_provider();
+        auto& inputs = engine_session.inputs();
+        providers::ProviderKeys keys;
+        keys.doubao_api_key = "doubao-key";
+        keys.dashscope_api_key = "qwen-key";
+        inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
+        inputs.personal_mode = std::make_shared<engine::Shared<bool>>(true);
+        auto fixed = std::make_shared<engine::FixedSettings>();
+        fixed->endpoint_overrides[0] = doubao.url();
+        fixed->endpoint_overrides[3] = qwen.url();
+        inputs.settings = fixed;
+        inputs.connect.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
+        account = std::make_shared<engine::LocalAccount>();
+        inputs.account = account;
+        ctx->commands = &engine_session.commands;
+        ctx->provider_keys->set({true, false, false, true});
+        ctx->audio.virtual_mic_ready = true;
+        ctx->audio.speak_input_ready = true;
+        ctx->audio.microphones = {handlers::DeviceChoice::device("mic-1", "USB Mic")};
+        ctx->audio.speak_input_index = 0;
+        engine_thread = std::thread([inputs = engine_session.take_inputs()]() mutable {
+            engine::engine_runtime_thread(std::move(inputs));
+        });
+    }
+    void TearDown() override {
+        engine_session.shutdown.reset();
+        if (engine_thread.joinable()) engine_thread.join();
+        ServiceChoice::TearDown();
+    }
+    // A start as the window makes it: the handler arms the speak direction, the poll starts it.
+    void start() {
+        auto admission = account->new_start_admission("meeting", "personal");
+        ASSERT_TRUE(admission);
+        engine_session.commands.set_admission(*admission);
+        w().set_session_active(true);
+        handlers::start_translation(w(), *ctx);
+        ctx->audio.speak_input_ready = true;
+        handlers::consume_restarts(*ctx);
+    }
+
+    peers::DoubaoPeer doubao;
+    peers::QwenPeer qwen;
+    engine::SessionAssembly engine_session{engine::SessionOptions{}};
+    std::shared_ptr<engine::LocalAccount> account;
+    std::thread engine_thread;
+};
+
+TEST_F(ServiceChangeAgainstPeers, TheNewServiceIsTheOneContacted) {
+    w().set_service_provider(ui::ServiceProvider::Qwen);
+    w().invoke_set_service_provider(3);
+    start();
+    ASSERT_TRUE(qwen.wait_connection(20s)) << "the chosen Qwen service is contacted";
+    EXPECT_EQ(doubao.server().connection_count(), 0u);
+
+    handlers::stop_translation(w().as_weak(), *ctx);
+    w().set_session_active(false);
+    w().set_service_provider(ui::ServiceProvider::Doubao);
+    w().invoke_set_service_provider(0);
+    start();
+    ASSERT_TRUE(doubao.wait_connection(20s)) << "after the change, Doubao is contacted";
+    EXPECT_EQ(qwen.server().connection_count(), 1u);
+    handlers::stop_translation(w().as_weak(), *ctx);
+}
+
+}  // namespace
