@@ -29,6 +29,7 @@ public:
         std::optional<std::string> error_after_captions;
         std::optional<std::uint16_t> close_after_captions;
         bool close_answers = true;  // "session.close" gets "session.closed"
+        std::uint16_t port = 0;  // the port to listen on; 0: any free one
     };
 
     OpenAiPeer();
