@@ -56,8 +56,10 @@ std::string Screen::outcome(const Json& answer) {
     return answer.value("error", "no answer");
 }
 
-std::string Screen::click(const std::string& name) {
-    const auto why = outcome(agent_.ask({{"op", "click"}, {"name", name}}));
+std::string Screen::click(const std::string& name, const std::string& within) {
+    Json request{{"op", "click"}, {"name", name}};
+    if (!within.empty()) request["within"] = within;
+    const auto why = outcome(agent_.ask(request));
     return why.empty() ? why : "click on \"" + name + "\": " + why;
 }
 

@@ -26,7 +26,8 @@ public:
     std::size_t shown_count(const std::string& name);
 
     // Each returns "" on success or why the user could not do it.
-    std::string click(const std::string& name);
+    // `within`: the item named so inside an item of that name.
+    std::string click(const std::string& name, const std::string& within = {});
     std::string click_text(const std::string& text, const std::string& within = {});
     std::string key(const std::string& key, const std::vector<std::string>& mods = {});
     std::string type(const std::string& text);

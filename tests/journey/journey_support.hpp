@@ -57,7 +57,9 @@ public:
             const auto name = entry.substr(0, entry.find('='));
             if (!extra.count(name)) env_text.push_back(entry);
         }
-        for (const auto& [name, value] : extra) env_text.push_back(name + "=" + value);
+        // An empty value removes the variable.
+        for (const auto& [name, value] : extra)
+            if (!value.empty()) env_text.push_back(name + "=" + value);
         std::vector<char*> env;
         for (auto& e : env_text) env.push_back(e.data());
         env.push_back(nullptr);

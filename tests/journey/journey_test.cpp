@@ -165,7 +165,8 @@ void Journey::run_journey(const Variant& v) {
         {"VOKARI_JOURNEY_SOCKET", (dir / "agent.sock").string()},
         {"QT_QPA_PLATFORM", "offscreen"},
         {"HTTPS_PROXY", v.proxy ? proxy.address() : ""},
-        {"NO_PROXY", ""}};
+        {"https_proxy", ""}, {"HTTP_PROXY", ""}, {"http_proxy", ""}, {"ALL_PROXY", ""}, {"all_proxy", ""},
+        {"NO_PROXY", ""}, {"no_proxy", ""}};
     program = Process({VOKARI_JOURNEY_PROGRAM}, env, dir / "program.out", dir / "program.err");
     ASSERT_TRUE(program.started());
     AgentClient agent;
@@ -221,6 +222,25 @@ void Journey::run_journey(const Variant& v) {
     }
     ASSERT_TRUE(screen.wait_shown("WorkspacePage", 30s)) << screen.dump();
     log("workspace");
+    if (!landing) {
+        // Never asked to sign in on the way: a start asks for it, on the sign-in panel.
+        EXPECT_EQ(press_start_or_stop(screen), "");
+        if (screen.wait_shown("SignInPanel", 20s)) {
+            log("sign-in-panel");
+            EXPECT_EQ(screen.click("number_field", "PhoneNumberField"), "");
+            EXPECT_EQ(screen.type("13800001234"), "");
+            EXPECT_EQ(screen.click("SendCodeButton"), "");
+            EXPECT_TRUE(account.wait_requests("/v1/auth/sms/send", 1)) << "the code was never asked for";
+            EXPECT_EQ(screen.click("SmsCodeField"), "");
+            EXPECT_EQ(screen.type("123456"), "");
+            log("sign-in-panel-code");
+            EXPECT_EQ(screen.click("SignInSubmitButton"), "");
+            EXPECT_TRUE(screen.wait_gone("SignInPanel", 60s)) << "still signing in:\n" << screen.dump();
+        } else {
+            ADD_FAILURE() << "a start by a signed-out user asks for no sign-in:\n" << screen.dump();
+        }
+        log("signed-in-from-workspace");
+    }
 
     // 4. One meeting with a service: choose it, enter its key where the window asks for it,
     // pick the microphone, start, hear and read the translation, stop.
@@ -258,14 +278,16 @@ void Journey::run_journey(const Variant& v) {
             EXPECT_EQ(screen.click("save_button"), "");
             EXPECT_TRUE(screen.wait_gone("ApiKeyDialog", 10s)) << screen.dump();
             log(tag + "-key-saved");
-            if (connections(s) == contacted_before) EXPECT_EQ(press_start_or_stop(screen), "");
+            // Saving the key closes the dialog; the start is the user's again.
+            EXPECT_EQ(press_start_or_stop(screen), "");
         } else {
             ADD_FAILURE() << s.name << ": the window never offered to enter the key:\n" << screen.dump();
         }
 
         const bool contacted = speak_until([&] { return connections(s) >= contacted_before + 1; }, 60s);
         EXPECT_TRUE(contacted) << s.name << " was never contacted; the window shows:\n" << screen.dump();
-        const auto& [source, translation] = s.captions.front();
+        const std::string source = s.captions.front().first;
+        const std::string translation = s.captions.front().second;
         // One row per direction: what the user said and what the meeting said, each translated.
         auto rows_of = [&](const std::string& text) {
             std::size_t n = 0;

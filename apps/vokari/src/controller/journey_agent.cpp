@@ -2,6 +2,7 @@
 //   {"op":"texts"}                     the texts a user sees now, in reading order
 //   {"op":"find","name":N}             the items named N: shown on screen, enabled, where
 //   {"op":"click","name":N}            a left click at the centre of the first shown, enabled N
+//                                      (["within":W]: inside an item named W)
 //   {"op":"click_text","text":T}       a left click on the first shown, enabled text reading T
 //                                      (["within":N]: inside an item named N)
 //   {"op":"key","key":K,"mods":[..]}   one key press ("Return", "Escape", "Tab", a letter...)
@@ -141,8 +142,14 @@ private:
             return Json{{"ok", true}, {"texts", texts}};
         }
         if (op == "find" || op == "click") {
+            std::vector<QQuickItem*> scopes{window->contentItem()};
+            if (request.contains("within")) {
+                scopes.clear();
+                collect_named(window->contentItem(), QString::fromStdString(request.value("within", "")), scopes);
+            }
             std::vector<QQuickItem*> items;
-            collect_named(window->contentItem(), QString::fromStdString(request.value("name", "")), items);
+            for (QQuickItem* scope : scopes)
+                collect_named(scope, QString::fromStdString(request.value("name", "")), items);
             if (op == "find") {
                 Json found = Json::array();
                 for (QQuickItem* item : items) {
