@@ -286,6 +286,11 @@ void Journey::run_journey(const Variant& v) {
 
         const bool contacted = speak_until([&] { return connections(s) >= contacted_before + 1; }, 60s);
         EXPECT_TRUE(contacted) << s.name << " was never contacted; the window shows:\n" << screen.dump();
+        if (!contacted) {
+            // Nothing to read or hear: the session never reached the service.
+            log(tag + "-not-contacted");
+            return;
+        }
         const std::string source = s.captions.front().first;
         const std::string translation = s.captions.front().second;
         // One row per direction: what the user said and what the meeting said, each translated.

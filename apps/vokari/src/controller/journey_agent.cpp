@@ -207,7 +207,11 @@ private:
             return Json{{"ok", true}};
         }
         if (op == "type") {
-            QTest::keyClicks(window, QString::fromStdString(request.value("text", "")));
+            const QString text = QString::fromStdString(request.value("text", ""));
+            for (const QChar c : text) {
+                if (c.unicode() > 0x7e || c.unicode() < 0x20) return fail("only printable ASCII can be typed");
+                QTest::keyClick(window, c.toLatin1());
+            }
             return Json{{"ok", true}};
         }
         if (op == "shot") {
