@@ -12,6 +12,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOKARI_BUILD_BENCH="${VOKARI_BUILD_BENCH:-OFF}" -DVOKARI_BUILD_GALLERIES="${VOKARI_BUILD_GALLERIES:-OFF}"
 cmake --build "$build" -j "$jobs"
 
+# The journey test's program: optimized and without sanitizers, as users get it, with the
+# development switches that point it at the local fake services (build/journey).
+bash scripts/journey-build.sh
+export VOKARI_JOURNEY_REQUIRED=1
+
 export VOKARI_AUDIO_DIR=${VOKARI_AUDIO_DIR:-$(mktemp -d /tmp/vokari-audio.XXXXXX)}
 trap 'bash scripts/stop-test-audio.sh' EXIT
 bash scripts/start-test-audio.sh

@@ -29,6 +29,7 @@
 #include "controller/devices/device_window.hpp"
 #include "controller/engine_runtime.hpp"
 #include "controller/handler_workers.hpp"
+#include "controller/journey_agent.hpp"
 #include "controller/listen_link.hpp"
 #include "controller/listen_source_control.hpp"
 #include "controller/meeting_language_control.hpp"
@@ -415,6 +416,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     std::cout.flush();
     window.invoke_load_sign_in_options();
+    controller::start_journey_agent(window);
 
     if (auto ran = window.run(); !ran) fatal("window: " + ran.error().message);
     close_watch.stop();

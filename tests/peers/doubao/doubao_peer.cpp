@@ -133,7 +133,7 @@ struct DoubaoPeer::Impl {
     }
 };
 
-DoubaoPeer::DoubaoPeer(Script script) : FakeService("/api/v4/ast/v2/translate"), impl_(std::make_unique<Impl>()) {
+DoubaoPeer::DoubaoPeer(Script script) : FakeService("/api/v4/ast/v2/translate", script.port), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
     impl_->script = std::move(script);
     Impl* impl = impl_.get();

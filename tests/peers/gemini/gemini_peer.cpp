@@ -94,7 +94,7 @@ struct GeminiPeer::Impl {
     }
 };
 
-GeminiPeer::GeminiPeer(Script script) : FakeService("/ws/google.ai.generativelanguage.v1beta.GenerativeService.BidiGenerateContent"), impl_(std::make_unique<Impl>()) {
+GeminiPeer::GeminiPeer(Script script) : FakeService("/ws/google.ai.generativelanguage.v1beta.GenerativeService.BidiGenerateContent", script.port), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
     impl_->script = std::move(script);
     Impl* impl = impl_.get();

@@ -64,7 +64,7 @@ struct OpenAiPeer::Impl {
     }
 };
 
-OpenAiPeer::OpenAiPeer(Script script) : FakeService("/v1/realtime/translations?model=gpt-realtime-translate"), impl_(std::make_unique<Impl>()) {
+OpenAiPeer::OpenAiPeer(Script script) : FakeService("/v1/realtime/translations?model=gpt-realtime-translate", script.port), impl_(std::make_unique<Impl>()) {
     impl_->owner = this;
     impl_->script = std::move(script);
     Impl* impl = impl_.get();

@@ -87,6 +87,7 @@ struct HttpClient::Impl {
         SSL_CTX_set_max_proto_version(native, TLS1_3_VERSION);
         tls.set_verify_mode(asio::ssl::verify_peer);
         add_roots(tls, builtin_roots_pem());
+        add_roots(tls, providers::runtime::development_roots_pem());
 #ifdef VOKARI_TEST_SEAMS
         for (const auto& pem : options.extra_roots_pem) add_roots(tls, pem);
 #endif

@@ -413,7 +413,7 @@ WsServer::WsServer(Options options) : impl_(std::make_unique<Impl>(std::move(opt
         impl_->ssl.use_certificate_chain(asio::buffer(key.cert_pem));
         impl_->ssl.use_private_key(asio::buffer(key.key_pem), asio::ssl::context::pem);
     }
-    tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), 0);
+    tcp::endpoint ep(asio::ip::make_address("127.0.0.1"), impl_->opt.port);
     impl_->acceptor.open(ep.protocol());
     impl_->acceptor.set_option(asio::socket_base::reuse_address(true));
     if (impl_->opt.receive_buffer > 0)

@@ -93,6 +93,9 @@ public:
         std::optional<CertifiedKey> certificate;
         // A small receive buffer makes a stalled reader stall the writer quickly.
         int receive_buffer = 0;
+        // The port to listen on; 0 takes any free one. A fixed port serves a program whose
+        // service host is a build setting.
+        std::uint16_t port = 0;
     };
     WsServer();
     explicit WsServer(Options options);

@@ -36,6 +36,7 @@ public:
         std::optional<Failure> fail_after_captions;
         std::optional<std::uint16_t> close_after_captions;
         bool finish_answers = true;
+        std::uint16_t port = 0;  // the port to listen on; 0: any free one
     };
 
     DoubaoPeer();

@@ -22,7 +22,9 @@ public:
     }
 
 protected:
-    explicit FakeService(std::string path) : path_(std::move(path)), server_(std::make_unique<WsServer>()) {}
+    // `port` 0: any free port.
+    explicit FakeService(std::string path, std::uint16_t port = 0)
+        : path_(std::move(path)), server_(std::make_unique<WsServer>(server_options(port))) {}
     ~FakeService() = default;
     // Derived services call this first in their destructor: no hook or delayed reply runs once
     // it returns.
@@ -50,6 +52,11 @@ protected:
     }
 
 private:
+    static WsServer::Options server_options(std::uint16_t port) {
+        WsServer::Options options;
+        options.port = port;
+        return options;
+    }
     std::string path_;
     std::unique_ptr<WsServer> server_;
     std::mutex later_lock_;

@@ -31,6 +31,7 @@ public:
         bool combined_messages = false;
         bool go_away_after_captions = false;
         std::optional<std::uint16_t> close_after_captions;
+        std::uint16_t port = 0;  // the port to listen on; 0: any free one
     };
 
     GeminiPeer();

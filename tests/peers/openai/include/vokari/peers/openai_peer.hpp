@@ -32,6 +32,7 @@ public:
         // Translated speech as the live service streams it: every audio append is answered by a
         // tone of the same length, for as long as audio comes in.
         bool stream_audio = false;
+        std::uint16_t port = 0;  // the port to listen on; 0: any free one
     };
 
     OpenAiPeer();

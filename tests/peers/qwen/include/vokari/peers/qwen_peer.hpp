@@ -38,6 +38,7 @@ public:
         std::string close_reason = "peer closing";           // and this reason
         bool drop_with_close = false;  // the connection ends at once, without waiting for the reply
         bool finish_answers = true;           // "session.finish" gets a last response and "session.finished"
+        std::uint16_t port = 0;  // the port to listen on; 0: any free one
     };
 
     QwenPeer();

@@ -1,0 +1,257 @@
+// The journey agent: one JSON request per line on a local socket, one JSON answer per line.
+//   {"op":"texts"}                     the texts a user sees now, in reading order
+//   {"op":"find","name":N}             the items named N: shown on screen, enabled, where
+//   {"op":"click","name":N}            a left click at the centre of the first shown, enabled N
+//                                      (["within":W]: inside an item named W)
+//   {"op":"click_text","text":T}       a left click on the first shown, enabled text reading T
+//                                      (["within":N]: inside an item named N)
+//   {"op":"key","key":K,"mods":[..]}   one key press ("Return", "Escape", "Tab", a letter...)
+//   {"op":"type","text":T}             typed characters, into whatever has the focus
+//   {"op":"shot","path":P}             the window as a PNG
+//   {"op":"close"}                     the window's close button
+// Input goes through the window's own event delivery (as from the platform), so what a click
+// reaches is what a user's click would reach.
+#include "controller/journey_agent.hpp"
+
+#ifdef VOKARI_JOURNEY_AGENT
+
+#include <QByteArray>
+#include <QImage>
+#include <QKeySequence>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "vokari/core/log.hpp"
+
+namespace vokari::controller {
+
+namespace {
+
+using Json = nlohmann::json;
+
+// Shown to a user: visible all the way up, not transparent, and inside the window and every
+// clipping ancestor.
+bool shown(QQuickItem* item, QQuickWindow* window, QRectF* on_screen = nullptr) {
+    if (!item->isVisible() || item->width() <= 0 || item->height() <= 0) return false;
+    QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem* up = item; up; up = up->parentItem()) {
+        if (up->opacity() <= 0.01) return false;
+        if (up != item && up->clip()) rect &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+    }
+    rect &= QRectF(0, 0, window->width(), window->height());
+    if (rect.width() < 1 || rect.height() < 1) return false;
+    if (on_screen) *on_screen = rect;
+    return true;
+}
+
+bool enabled(QQuickItem* item) { return item->isEnabled(); }
+
+void collect_named(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& out) {
+    if (item->objectName() == name) out.push_back(item);
+    for (QQuickItem* child : item->childItems()) collect_named(child, name, out);
+}
+
+QString nearest_name(QQuickItem* item) {
+    for (QQuickItem* up = item; up; up = up->parentItem())
+        if (!up->objectName().isEmpty()) return up->objectName();
+    return {};
+}
+
+void collect_texts(QQuickItem* item, QQuickWindow* window, Json& out) {
+    if (!item->isVisible()) return;
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+        QRectF rect;
+        const QString text = item->property("text").toString();
+        if (!text.trimmed().isEmpty() && shown(item, window, &rect)) {
+            out.push_back(Json{{"text", text.toStdString()},
+                               {"name", nearest_name(item).toStdString()},
+                               {"x", static_cast<int>(rect.x())},
+                               {"y", static_cast<int>(rect.y())},
+                               {"w", static_cast<int>(rect.width())},
+                               {"h", static_cast<int>(rect.height())}});
+        }
+    }
+    for (QQuickItem* child : item->childItems()) collect_texts(child, window, out);
+}
+
+// Texts reading `text`, each with the item that shows it.
+void collect_text_items(QQuickItem* item, const QString& text, std::vector<QQuickItem*>& out) {
+    if (!item->isVisible()) return;
+    if ((item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) &&
+        item->property("text").toString().trimmed() == text.trimmed())
+        out.push_back(item);
+    for (QQuickItem* child : item->childItems()) collect_text_items(child, text, out);
+}
+
+Qt::Key key_of(const std::string& name) {
+    static const std::pair<const char*, Qt::Key> named[] = {
+        {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter},   {"Escape", Qt::Key_Escape},
+        {"Tab", Qt::Key_Tab},       {"Backspace", Qt::Key_Backspace}, {"Space", Qt::Key_Space},
+        {"Down", Qt::Key_Down},     {"Up", Qt::Key_Up},           {"Left", Qt::Key_Left},
+        {"Right", Qt::Key_Right}};
+    for (const auto& [text, key] : named)
+        if (name == text) return key;
+    const QKeySequence sequence(QString::fromStdString(name));
+    return sequence.isEmpty() ? Qt::Key_unknown : sequence[0].key();
+}
+
+class Agent : public QObject {
+public:
+    Agent(ui::MainWindowWeak window, const QString& path) : window_(std::move(window)) {
+        QLocalServer::removeServer(path);
+        if (!server_.listen(path)) {
+            log::err("VOKARI_JOURNEY_AGENT listen failed: " + server_.errorString().toStdString());
+            return;
+        }
+        connect(&server_, &QLocalServer::newConnection, this, [this] {
+            while (QLocalSocket* socket = server_.nextPendingConnection()) {
+                connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
+                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        log::out("VOKARI_JOURNEY_AGENT listening=" + path.toStdString());
+    }
+
+private:
+    void serve(QLocalSocket* socket) {
+        while (socket->canReadLine()) {
+            const QByteArray line = socket->readLine();
+            Json answer = handle(Json::parse(line.toStdString(), nullptr, false));
+            socket->write(QByteArray::fromStdString(answer.dump() + "\n"));
+            socket->flush();
+        }
+    }
+
+    Json handle(const Json& request) {
+        if (!request.is_object() || !request.contains("op")) return fail("bad request");
+        auto w = window_.upgrade();
+        if (!w) return fail("no window");
+        QQuickWindow* window = w->window();
+        const std::string op = request.value("op", "");
+        if (op == "texts") {
+            Json texts = Json::array();
+            collect_texts(window->contentItem(), window, texts);
+            return Json{{"ok", true}, {"texts", texts}};
+        }
+        if (op == "find" || op == "click") {
+            std::vector<QQuickItem*> scopes{window->contentItem()};
+            if (request.contains("within")) {
+                scopes.clear();
+                collect_named(window->contentItem(), QString::fromStdString(request.value("within", "")), scopes);
+            }
+            std::vector<QQuickItem*> items;
+            for (QQuickItem* scope : scopes)
+                collect_named(scope, QString::fromStdString(request.value("name", "")), items);
+            if (op == "find") {
+                Json found = Json::array();
+                for (QQuickItem* item : items) {
+                    QRectF rect;
+                    const bool on_screen = shown(item, window, &rect);
+                    found.push_back(Json{{"shown", on_screen}, {"enabled", enabled(item)},
+                                         {"x", static_cast<int>(rect.x())}, {"y", static_cast<int>(rect.y())},
+                                         {"w", static_cast<int>(rect.width())}, {"h", static_cast<int>(rect.height())}});
+                }
+                return Json{{"ok", true}, {"items", found}};
+            }
+            if (items.empty()) return fail("not found");
+            bool any_shown = false;
+            for (QQuickItem* item : items) {
+                QRectF rect;
+                if (!shown(item, window, &rect)) continue;
+                any_shown = true;
+                if (!enabled(item)) continue;
+                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rect.center().toPoint());
+                return Json{{"ok", true}};
+            }
+            return fail(any_shown ? "disabled" : "not shown");
+        }
+        if (op == "click_text") {
+            std::vector<QQuickItem*> scopes{window->contentItem()};
+            if (request.contains("within")) {
+                scopes.clear();
+                collect_named(window->contentItem(), QString::fromStdString(request.value("within", "")), scopes);
+            }
+            std::vector<QQuickItem*> items;
+            for (QQuickItem* scope : scopes)
+                collect_text_items(scope, QString::fromStdString(request.value("text", "")), items);
+            bool any_shown = false;
+            for (QQuickItem* item : items) {
+                QRectF rect;
+                if (!shown(item, window, &rect)) continue;
+                any_shown = true;
+                if (!enabled(item)) continue;
+                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rect.center().toPoint());
+                return Json{{"ok", true}};
+            }
+            return fail(items.empty() ? "not found" : any_shown ? "disabled" : "not shown");
+        }
+        if (op == "key") {
+            const Qt::Key key = key_of(request.value("key", ""));
+            if (key == Qt::Key_unknown) return fail("unknown key");
+            Qt::KeyboardModifiers mods;
+            for (const auto& m : request.value("mods", Json::array())) {
+                const std::string mod = m.is_string() ? m.get<std::string>() : "";
+                if (mod == "ctrl") mods |= Qt::ControlModifier;
+                if (mod == "shift") mods |= Qt::ShiftModifier;
+                if (mod == "alt") mods |= Qt::AltModifier;
+            }
+            QTest::keyClick(window, key, mods);
+            return Json{{"ok", true}};
+        }
+        if (op == "type") {
+            const QString text = QString::fromStdString(request.value("text", ""));
+            for (const QChar c : text) {
+                if (c.unicode() > 0x7e || c.unicode() < 0x20) return fail("only printable ASCII can be typed");
+                QTest::keyClick(window, c.toLatin1());
+            }
+            return Json{{"ok", true}};
+        }
+        if (op == "shot") {
+            const QImage image = window->grabWindow();
+            if (image.isNull() || !image.save(QString::fromStdString(request.value("path", "")), "PNG"))
+                return fail("screenshot failed");
+            return Json{{"ok", true}};
+        }
+        if (op == "close") {
+            // After this answer is written: the event loop ends with the window.
+            QTimer::singleShot(0, window, [window] { window->close(); });
+            return Json{{"ok", true}};
+        }
+        return fail("unknown op");
+    }
+
+    static Json fail(const std::string& why) { return Json{{"ok", false}, {"error", why}}; }
+
+    ui::MainWindowWeak window_;
+    QLocalServer server_;
+};
+
+}  // namespace
+
+void start_journey_agent(const ui::MainWindow& window) {
+    const char* path = std::getenv("VOKARI_JOURNEY_SOCKET");
+    if (!path || !*path) return;
+    // Lives as long as the window's QObject tree.
+    auto* agent = new Agent(window.as_weak(), QString::fromUtf8(path));
+    agent->setParent(window.window());
+}
+
+}  // namespace vokari::controller
+
+#else
+
+namespace vokari::controller {
+
+void start_journey_agent(const ui::MainWindow&) {}
+
+}  // namespace vokari::controller
+
+#endif

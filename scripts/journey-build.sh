@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the program for the journey test and scripts/run-local.sh in build/journey: optimized and
+# without sanitizers as scripts/run.sh builds it, plus the development switches of
+# cmake/journey/initial-cache.cmake. Extra arguments are more targets to build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build/journey
+began=$(date +%s)
+cmake -S . -B "$build" -G Ninja -C cmake/journey/initial-cache.cmake \
+  -DVOKARI_DEV_TRUST_PEM="$PWD/$build/dev-trust.pem" >/dev/null
+cmake --build "$build" -j "${VOKARI_JOURNEY_JOBS:-$(nproc)}" --target vokari vokari_audio_host_exe "$@"
+echo "journey build: $(( $(date +%s) - began )) s"

@@ -1,0 +1,99 @@
+#include "journey_steps.hpp"
+
+#include <cstdio>
+#include <sstream>
+
+namespace vokari::journey {
+
+std::vector<std::string> Screen::texts() {
+    std::vector<std::string> out;
+    const Json answer = agent_.ask({{"op", "texts"}});
+    for (const auto& t : answer.value("texts", Json::array())) out.push_back(t.value("text", ""));
+    return out;
+}
+
+std::string Screen::dump() {
+    std::ostringstream out;
+    const Json answer = agent_.ask({{"op", "texts"}});
+    for (const auto& t : answer.value("texts", Json::array()))
+        out << "  [" << t.value("name", "") << "] " << t.value("text", "") << "\n";
+    return out.str();
+}
+
+bool Screen::shows_text(const std::string& text) {
+    for (const auto& t : texts())
+        if (t == text) return true;
+    return false;
+}
+
+bool Screen::shows_text_containing(const std::string& part) {
+    for (const auto& t : texts())
+        if (t.find(part) != std::string::npos) return true;
+    return false;
+}
+
+std::size_t Screen::shown_count(const std::string& name) {
+    std::size_t n = 0;
+    for (const auto& item : agent_.ask({{"op", "find"}, {"name", name}}).value("items", Json::array()))
+        if (item.value("shown", false)) ++n;
+    return n;
+}
+
+bool Screen::shown(const std::string& name) { return shown_count(name) > 0; }
+
+bool Screen::shown_enabled(const std::string& name) {
+    for (const auto& item : agent_.ask({{"op", "find"}, {"name", name}}).value("items", Json::array()))
+        if (item.value("shown", false) && item.value("enabled", false)) return true;
+    return false;
+}
+
+std::string Screen::outcome(const Json& answer) {
+    if (answer.value("ok", false)) {
+        // The window's reactions to the input run on its own loop; let them land before looking.
+        std::this_thread::sleep_for(200ms);
+        return "";
+    }
+    return answer.value("error", "no answer");
+}
+
+std::string Screen::click(const std::string& name, const std::string& within) {
+    Json request{{"op", "click"}, {"name", name}};
+    if (!within.empty()) request["within"] = within;
+    const auto why = outcome(agent_.ask(request));
+    return why.empty() ? why : "click on \"" + name + "\": " + why;
+}
+
+std::string Screen::click_text(const std::string& text, const std::string& within) {
+    Json request{{"op", "click_text"}, {"text", text}};
+    if (!within.empty()) request["within"] = within;
+    const auto why = outcome(agent_.ask(request));
+    return why.empty() ? why : "click on the text \"" + text + "\": " + why;
+}
+
+std::string Screen::key(const std::string& key, const std::vector<std::string>& mods) {
+    return outcome(agent_.ask({{"op", "key"}, {"key", key}, {"mods", mods}}));
+}
+
+std::string Screen::type(const std::string& text) { return outcome(agent_.ask({{"op", "type"}, {"text", text}})); }
+
+std::string Screen::close_window() { return outcome(agent_.ask({{"op", "close"}})); }
+
+bool Screen::wait_shown(const std::string& name, Clock::duration limit) {
+    return wait_for([&] { return shown(name); }, limit);
+}
+
+bool Screen::wait_gone(const std::string& name, Clock::duration limit) {
+    return wait_for([&] { return !shown(name); }, limit);
+}
+
+bool Screen::wait_text(const std::string& text, Clock::duration limit) {
+    return wait_for([&] { return shows_text(text); }, limit);
+}
+
+void Screen::shot(const std::string& step) {
+    char prefix[8];
+    std::snprintf(prefix, sizeof(prefix), "%02d-", ++shot_number_);
+    agent_.ask({{"op", "shot"}, {"path", (shots_ / (prefix + step + ".png")).string()}});
+}
+
+}  // namespace vokari::journey

@@ -1,0 +1,50 @@
+#pragma once
+// The user's side of the journey: what the window shows (texts and named items on screen) and
+// what a user does to it (clicks on shown items, keys, typing), through the journey agent. Each
+// step leaves a screenshot named after it.
+#include <string>
+#include <vector>
+
+#include "journey_support.hpp"
+
+namespace vokari::journey {
+
+class Screen {
+public:
+    Screen(AgentClient& agent, fs::path shots) : agent_(agent), shots_(std::move(shots)) {}
+
+    // The texts shown now, top to bottom.
+    std::vector<std::string> texts();
+    // All of them on one line each, for a failure message.
+    std::string dump();
+    bool shows_text(const std::string& text);
+    // A text containing `part`.
+    bool shows_text_containing(const std::string& part);
+    // An item of this name is on screen.
+    bool shown(const std::string& name);
+    bool shown_enabled(const std::string& name);
+    std::size_t shown_count(const std::string& name);
+
+    // Each returns "" on success or why the user could not do it.
+    // `within`: the item named so inside an item of that name.
+    std::string click(const std::string& name, const std::string& within = {});
+    std::string click_text(const std::string& text, const std::string& within = {});
+    std::string key(const std::string& key, const std::vector<std::string>& mods = {});
+    std::string type(const std::string& text);
+    std::string close_window();
+
+    bool wait_shown(const std::string& name, Clock::duration limit = 30s);
+    bool wait_gone(const std::string& name, Clock::duration limit = 30s);
+    bool wait_text(const std::string& text, Clock::duration limit = 30s);
+
+    // Saves "NN-<step>.png" in the shots folder.
+    void shot(const std::string& step);
+
+private:
+    std::string outcome(const Json& answer);
+    AgentClient& agent_;
+    fs::path shots_;
+    int shot_number_ = 0;
+};
+
+}  // namespace vokari::journey

@@ -1,0 +1,362 @@
+// The journey of a new user through the program users run (optimized, no sanitizers; see
+// scripts/journey-build.sh) on its real window, engine and the test sound server, against the
+// fake account service and fake translation services reached through the program's own
+// connection code (TLS checked against the test CA; Qwen only through an HTTP CONNECT proxy).
+// Driven only by clicks and keys on what is shown, judged only by what is shown and heard:
+// SMS sign-in, the setup wizard, a service and its key, the microphone, a session with captions
+// of both directions and the translated voice on the virtual microphone and the headphones, the
+// session in the recent list, a second service, and a clean quit.
+// The screenshots of every step are kept in the folder the test prints.
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "journey_steps.hpp"
+#include "vokari/peers/account_peer.hpp"
+#include "vokari/peers/connect_proxy.hpp"
+#include "vokari/peers/doubao_peer.hpp"
+#include "vokari/peers/openai_peer.hpp"
+#include "vokari/peers/qwen_peer.hpp"
+#include "vokari/peers/test_ca.hpp"
+
+namespace {
+
+using namespace vokari::journey;
+namespace peers = vokari::peers;
+
+// A service as the user meets it: its row in the service picker, the key the user enters, and
+// what its fake says and plays.
+struct Service {
+    std::string name;
+    int row;  // the window's service index
+    std::string key;
+    std::vector<std::pair<std::string, std::string>> captions;
+    double hz;  // the fake's translated voice
+};
+
+const Service kDoubao{"doubao", 0, "journey-doubao-key", {{"早上好各位", "Good morning everyone"}}, 440};
+const Service kOpenAi{"openai", 2, "sk-journey-openai", {{"hello team", "hola equipo"}}, 550};
+const Service kQwen{"qwen", 3, "sk-journey-qwen", {{"今天开会", "Meeting today"}}, 440};
+
+// The translated voice per caption: long enough to be heard for certain, in 20 ms frames.
+constexpr int kToneMs = 1500;
+
+struct Variant {
+    std::string label;
+    Service first;
+    Service second;
+    bool english;
+    bool proxy;
+};
+
+class Journey : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no test audio server (scripts/start-test-audio.sh)";
+        if (!fs::exists(VOKARI_JOURNEY_PROGRAM)) {
+            if (std::getenv("VOKARI_JOURNEY_REQUIRED")) FAIL() << "no journey program: run scripts/journey-build.sh";
+            GTEST_SKIP() << "no journey program at " << VOKARI_JOURNEY_PROGRAM << " (scripts/journey-build.sh)";
+        }
+        dir = fs::temp_directory_path() / ("vokari-journey-" + std::to_string(std::random_device{}()));
+        fs::create_directories(dir / "home");
+        // The program trusts the file its build names: the CA of this process's fakes.
+        std::ofstream(VOKARI_JOURNEY_TRUST_PEM) << peers::TestCa::shared().cert_pem();
+        speech = dir / "speech.wav";
+        meeting = dir / "meeting.wav";
+        ASSERT_EQ(run({"espeak-ng", "-w", speech.string(), "你好，今天的会议现在开始。"}), 0);
+        ASSERT_EQ(run({"espeak-ng", "-v", "en", "-w", meeting.string(), "Good morning, can you hear me?"}), 0);
+    }
+    void TearDown() override {
+        if (program.started()) program.kill_now();
+        for (auto& r : recorders) r.second.terminate();
+        if (!dir.empty() && !std::getenv("VOKARI_JOURNEY_KEEP") && !HasFailure()) fs::remove_all(dir);
+        if (!dir.empty() && HasFailure()) std::cout << "journey files kept in " << dir << std::endl;
+    }
+
+    int run(const std::vector<std::string>& args) {
+        Process p(args, {}, dir / "tool.out", dir / "tool.err", true);
+        return p.wait_exit(60s).value_or(-1);
+    }
+
+    // A recording of what a sink plays, raw 48 kHz mono.
+    void record(const std::string& monitor) {
+        recorders.emplace(monitor, Process({"parec", "--raw", "--format=s16le", "--rate=48000", "--channels=1",
+                                            "--latency-msec=20", "--device=" + monitor},
+                                           {}, dir / (monitor + ".raw"), dir / (monitor + ".err"), true));
+    }
+    std::size_t heard(const std::string& monitor, double hz) {
+        return tone_frames(read_raw(dir / (monitor + ".raw")), hz);
+    }
+
+    // The speaker talks into the microphone and the meeting plays on the headphones, again and
+    // again while `until` does not hold.
+    bool speak_until(const std::function<bool()>& until, Clock::duration limit) {
+        std::optional<Process> mic, bus;
+        return wait_for(
+            [&] {
+                if (until()) return true;
+                if (!mic || !mic->running())
+                    mic.emplace(std::vector<std::string>{"paplay", "--device=test_mic_feed", speech.string()},
+                                std::map<std::string, std::string>{}, dir / "mic.out", dir / "mic.err", true);
+                if (!bus || !bus->running())
+                    bus.emplace(std::vector<std::string>{"paplay", "--device=headset_a", meeting.string()},
+                                std::map<std::string, std::string>{}, dir / "bus.out", dir / "bus.err", true);
+                return false;
+            },
+            limit, 250ms);
+    }
+
+    void run_journey(const Variant& v);
+
+    fs::path dir, speech, meeting;
+    Process program;
+    std::map<std::string, Process> recorders;
+};
+
+template <class Peer>
+std::unique_ptr<Peer> fake(const Service& s, std::uint16_t port) {
+    typename Peer::Script script;
+    script.port = port;
+    script.captions.clear();
+    for (const auto& [source, translation] : s.captions) script.captions.push_back({source, translation});
+    script.tone_ms = kToneMs;
+    return std::make_unique<Peer>(script);
+}
+
+// A start as the user makes it: the session button, or, while the window keeps that button
+// disabled, the start key shown beside it.
+std::string press_start_or_stop(Screen& screen) {
+    if (screen.shown_enabled("session_touch")) return screen.click("session_touch");
+    ADD_FAILURE() << "the session button is not enabled; its label: " << screen.dump();
+    return screen.key("Return", {"ctrl"});
+}
+
+void Journey::run_journey(const Variant& v) {
+    const fs::path shots = fs::path(VOKARI_JOURNEY_SHOTS) / v.label;
+    fs::remove_all(shots);
+    fs::create_directories(shots);
+    std::cout << "journey screenshots: " << shots << std::endl;
+
+    // The services, each on the port the program's build names.
+    peers::AccountPeer account;
+    account.set_user("journey-user", {"sms"});
+    auto doubao = fake<peers::DoubaoPeer>(kDoubao, VOKARI_JOURNEY_DOUBAO_PORT);
+    auto openai = fake<peers::OpenAiPeer>(kOpenAi, VOKARI_JOURNEY_OPENAI_PORT);
+    auto qwen = fake<peers::QwenPeer>(kQwen, VOKARI_JOURNEY_QWEN_PORT);
+    peers::ConnectProxy proxy;
+    proxy.map_host(VOKARI_JOURNEY_PROXIED_HOST);
+    auto connections = [&](const Service& s) -> std::size_t {
+        if (s.name == "doubao") return doubao->server().connection_count();
+        if (s.name == "openai") return openai->server().connection_count();
+        return qwen->server().connection_count();
+    };
+
+    for (const char* monitor : {"vb_cable_input.monitor", "headset_a.monitor", "headset_b.monitor"}) record(monitor);
+
+    std::map<std::string, std::string> env{
+        {"HOME", (dir / "home").string()},
+        {"XDG_CONFIG_HOME", (dir / "home" / ".config").string()},
+        {"XDG_DATA_HOME", (dir / "home" / ".local" / "share").string()},
+        {"VOKARI_SERVER_URL", account.base_url()},
+        {"VOKARI_AUDIO_HOST", VOKARI_JOURNEY_AUDIO_HOST},
+        {"VOKARI_JOURNEY_SOCKET", (dir / "agent.sock").string()},
+        {"QT_QPA_PLATFORM", "offscreen"},
+        {"HTTPS_PROXY", v.proxy ? proxy.address() : ""},
+        {"https_proxy", ""}, {"HTTP_PROXY", ""}, {"http_proxy", ""}, {"ALL_PROXY", ""}, {"all_proxy", ""},
+        {"NO_PROXY", ""}, {"no_proxy", ""}};
+    program = Process({VOKARI_JOURNEY_PROGRAM}, env, dir / "program.out", dir / "program.err");
+    ASSERT_TRUE(program.started());
+    AgentClient agent;
+    ASSERT_TRUE(wait_for([&] { return agent.connect_to(dir / "agent.sock") || !program.running(); }, 60s) &&
+                agent.connected())
+        << "the window never came up; the program's errors are in " << dir / "program.err";
+    Screen screen(agent, shots);
+    auto log = [&](const std::string& step) {
+        screen.shot(step);
+        std::cout << "step: " << step << std::endl;
+    };
+
+    // 1. The first window: a signed-out user gets the landing screen.
+    wait_for([&] { return screen.shown("LandingScreen") || screen.shown("SetupWizard") || screen.shown("WorkspacePage"); },
+             60s);
+    log("first-window");
+    const bool landing = screen.shown("LandingScreen");
+    EXPECT_TRUE(landing) << "a signed-out user should see the landing screen; the window shows:\n" << screen.dump();
+    if (v.english) {
+        // The interface language switch where the window offers it first.
+        const auto why = landing ? screen.click("language_switch") : screen.click("LanguageToggle");
+        EXPECT_EQ(why, "");
+        log("english");
+    }
+
+    // 2. Sign-in with a code by SMS.
+    if (landing) {
+        EXPECT_EQ(screen.click("phone_number_field"), "");
+        EXPECT_EQ(screen.type("13800001234"), "");
+        EXPECT_EQ(screen.click("send_code_button"), "");
+        EXPECT_TRUE(account.wait_requests("/v1/auth/sms/send", 1)) << "the code was never asked for";
+        EXPECT_EQ(screen.click("code_field"), "");
+        EXPECT_EQ(screen.type("123456"), "");
+        log("sms-code");
+        EXPECT_EQ(screen.click("sign_in_button"), "");
+        EXPECT_TRUE(screen.wait_gone("LandingScreen", 60s)) << "still on the landing screen:\n" << screen.dump();
+        log("signed-in");
+    }
+
+    // 3. The setup wizard, to its end.
+    if (screen.wait_shown("SetupWizard", 20s)) {
+        for (int page = 1; page <= 12 && screen.shown("SetupWizard"); ++page) {
+            log("wizard-" + std::to_string(page));
+            const auto why = screen.click("PrimaryActionButton");
+            if (!why.empty()) {
+                ADD_FAILURE() << "wizard page " << page << ": " << why << "\n" << screen.dump();
+                break;
+            }
+        }
+        EXPECT_TRUE(screen.wait_gone("SetupWizard")) << "the wizard did not end:\n" << screen.dump();
+    } else {
+        ADD_FAILURE() << "a new user should get the setup wizard; the window shows:\n" << screen.dump();
+    }
+    ASSERT_TRUE(screen.wait_shown("WorkspacePage", 30s)) << screen.dump();
+    log("workspace");
+    if (!landing) {
+        // Never asked to sign in on the way: a start asks for it, on the sign-in panel.
+        EXPECT_EQ(press_start_or_stop(screen), "");
+        if (screen.wait_shown("SignInPanel", 20s)) {
+            log("sign-in-panel");
+            EXPECT_EQ(screen.click("number_field", "PhoneNumberField"), "");
+            EXPECT_EQ(screen.type("13800001234"), "");
+            EXPECT_EQ(screen.click("SendCodeButton"), "");
+            EXPECT_TRUE(account.wait_requests("/v1/auth/sms/send", 1)) << "the code was never asked for";
+            EXPECT_EQ(screen.click("SmsCodeField"), "");
+            EXPECT_EQ(screen.type("123456"), "");
+            log("sign-in-panel-code");
+            EXPECT_EQ(screen.click("SignInSubmitButton"), "");
+            EXPECT_TRUE(screen.wait_gone("SignInPanel", 60s)) << "still signing in:\n" << screen.dump();
+        } else {
+            ADD_FAILURE() << "a start by a signed-out user asks for no sign-in:\n" << screen.dump();
+        }
+        log("signed-in-from-workspace");
+    }
+
+    // 4. One meeting with a service: choose it, enter its key where the window asks for it,
+    // pick the microphone, start, hear and read the translation, stop.
+    auto meeting_with = [&](const Service& s, int round) {
+        const std::string tag = s.name + "-" + std::to_string(round);
+        EXPECT_EQ(screen.click("service_chip"), "");
+        if (screen.wait_shown("ServicePickerDialog", 10s)) {
+            log(tag + "-service-picker");
+            EXPECT_EQ(screen.click("service_row_" + std::to_string(s.row)), "") << screen.dump();
+            EXPECT_TRUE(screen.wait_gone("ServicePickerDialog", 10s));
+        } else {
+            ADD_FAILURE() << "the service picker did not open:\n" << screen.dump();
+        }
+        log(tag + "-service-chosen");
+
+        // The microphone, picked from its chip.
+        if (screen.click("mic_chip").empty() && screen.wait_shown("CaptureSourcePicker", 5s)) {
+            log(tag + "-microphone-picker");
+            EXPECT_EQ(screen.click_text("Test Microphone", "CaptureSourcePicker"), "") << screen.dump();
+            if (screen.shown("CaptureSourcePicker")) screen.key("Escape");
+        } else {
+            ADD_FAILURE() << "the microphone chip opens no picker:\n" << screen.dump();
+        }
+        log(tag + "-microphone");
+
+        const std::size_t contacted_before = connections(s);
+        const auto mic_before = heard("vb_cable_input.monitor", s.hz);
+        const auto ear_before = heard("headset_a.monitor", s.hz);
+        EXPECT_EQ(press_start_or_stop(screen), "");
+        // A service without a key: the window asks for it.
+        if (screen.wait_shown("ApiKeyDialog", 10s)) {
+            log(tag + "-key-dialog");
+            EXPECT_EQ(screen.click("key_field"), "");
+            EXPECT_EQ(screen.type(s.key), "");
+            EXPECT_EQ(screen.click("save_button"), "");
+            EXPECT_TRUE(screen.wait_gone("ApiKeyDialog", 10s)) << screen.dump();
+            log(tag + "-key-saved");
+            // Saving the key closes the dialog; the start is the user's again.
+            EXPECT_EQ(press_start_or_stop(screen), "");
+        } else {
+            ADD_FAILURE() << s.name << ": the window never offered to enter the key:\n" << screen.dump();
+        }
+
+        const bool contacted = speak_until([&] { return connections(s) >= contacted_before + 1; }, 60s);
+        EXPECT_TRUE(contacted) << s.name << " was never contacted; the window shows:\n" << screen.dump();
+        if (!contacted) {
+            // Nothing to read or hear: the session never reached the service.
+            log(tag + "-not-contacted");
+            return;
+        }
+        const std::string source = s.captions.front().first;
+        const std::string translation = s.captions.front().second;
+        // One row per direction: what the user said and what the meeting said, each translated.
+        auto rows_of = [&](const std::string& text) {
+            std::size_t n = 0;
+            for (const auto& t : screen.texts()) n += t.find(text) != std::string::npos;
+            return n;
+        };
+        const bool captioned = speak_until([&] { return rows_of(source) >= 2 && rows_of(translation) >= 2; }, 90s);
+        log(tag + "-captions");
+        EXPECT_TRUE(captioned) << s.name << ": the captions never showed:\n" << screen.dump();
+        // Captions carry their times.
+        const std::regex clock(R"((^|\D)\d{2}:\d{2}(:\d{2})?($|\D))");
+        bool timed = false;
+        for (const auto& t : screen.texts()) timed = timed || std::regex_search(t, clock);
+        EXPECT_TRUE(timed) << s.name << ": no caption time on screen:\n" << screen.dump();
+
+        // Both directions reach the service: the speak one plays into the virtual microphone,
+        // the listen one into the headphones, each for as long as the service sent voice.
+        const std::size_t expected = static_cast<std::size_t>(kToneMs / 20) * s.captions.size();
+        std::size_t mic_frames = 0, ear_frames = 0;
+        wait_for(
+            [&] {
+                mic_frames = heard("vb_cable_input.monitor", s.hz) - mic_before;
+                ear_frames = heard("headset_a.monitor", s.hz) - ear_before;
+                return mic_frames >= expected * 9 / 10 && ear_frames >= expected * 9 / 10;
+            },
+            30s, 500ms);
+        std::cout << s.name << ": the service sent " << expected << " frames of voice per direction; heard "
+                  << mic_frames << " on the virtual microphone, " << ear_frames << " on the headphones" << std::endl;
+        EXPECT_GE(mic_frames, expected * 3 / 4) << s.name << ": the virtual microphone did not play the translation";
+        EXPECT_GE(ear_frames, expected * 3 / 4) << s.name << ": the headphones did not play the translation";
+
+        EXPECT_EQ(press_start_or_stop(screen), "");
+        log(tag + "-stopped");
+    };
+
+    meeting_with(v.first, 1);
+    // 5. The session in the recent list.
+    EXPECT_TRUE(wait_for([&] { return screen.shown("RecentSessionItem"); }, 30s))
+        << "the session is not in the recent list:\n" << screen.dump();
+    log("recent-list");
+
+    // 6. Another service: the new one is the one contacted.
+    const std::size_t first_before = connections(v.first);
+    meeting_with(v.second, 2);
+    EXPECT_EQ(connections(v.first), first_before) << "the first service was contacted again";
+    EXPECT_GE(screen.shown_count("RecentSessionItem"), 2u) << screen.dump();
+    log("recent-list-2");
+    EXPECT_LT(heard("headset_b.monitor", 440) + heard("headset_b.monitor", 550), 5u) << "translation on another device";
+
+    // 7. Quit: the window's close, exit 0, nothing left running.
+    const auto helpers = children_of(program.pid());
+    EXPECT_EQ(screen.close_window(), "");
+    const auto code = program.wait_exit(30s);
+    ASSERT_TRUE(code.has_value()) << "the program did not end after its window closed";
+    EXPECT_EQ(*code, 0);
+    for (pid_t child : helpers) EXPECT_FALSE(process_alive(child)) << "left running: pid " << child;
+}
+
+TEST_F(Journey, QwenThroughAProxyThenDoubaoInChinese) {
+    run_journey({"qwen-doubao-zh", kQwen, kDoubao, false, true});
+}
+
+TEST_F(Journey, DoubaoThenOpenAiInEnglish) {
+    run_journey({"doubao-openai-en", kDoubao, kOpenAi, true, false});
+}
+
+}  // namespace
