@@ -35,6 +35,46 @@ if(VOKARI_TEST_SEAMS)
   target_compile_definitions(vokari_options INTERFACE VOKARI_TEST_SEAMS=1)
 endif()
 
+# Unity batches: the sources of a library or a test program include the same Asio, Beast, JSON, Qt
+# and GoogleTest headers, and each compiled alone instantiates and emits their templates again; a
+# batch does that once (the program's account sources: 164 s of compiler time alone, 72 s as one
+# batch). A source's helpers in an anonymous namespace then share the batch with the other sources'
+# helpers, so their names must differ within a target; a source that defines such a helper under
+# the name another source uses is listed in VOKARI_UNITY_ALONE and compiles alone.
+# VOKARI_UNITY=OFF compiles every source alone; VOKARI_UNITY_BATCH=0 puts all of a target's
+# sources into one batch, which shows every clash at once.
+option(VOKARI_UNITY "Compile the libraries and the test programs in unity batches" ON)
+set(VOKARI_UNITY_BATCH "" CACHE STRING "Sources per unity batch for every target (empty: each target's own size)")
+set(VOKARI_UNITY_ALONE
+    apps/vokari/src/account/http_client.cpp
+    apps/vokari/src/account/managed_account.cpp
+    apps/vokari/src/account/sms.cpp
+    apps/vokari/src/toml_io.cpp
+    libs/vokari-api/src/server_message.cpp
+    libs/vokari-archive/src/usage_rows.cpp
+    libs/vokari-audio/src/playback_queue.cpp
+    libs/vokari-providers/src/runtime/proxy_settings.cpp)
+
+# vokari_unity(TARGET BATCH): compiles TARGET's sources in batches of BATCH (see above).
+function(vokari_unity target batch)
+  # The Windows cross build compiles sources that the Linux build never batches: it stays as it was.
+  if(NOT VOKARI_UNITY OR WIN32)
+    return()
+  endif()
+  if(NOT VOKARI_UNITY_BATCH STREQUAL "")
+    set(batch ${VOKARI_UNITY_BATCH})
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  get_target_property(_dir ${target} SOURCE_DIR)
+  foreach(_src ${VOKARI_UNITY_ALONE})
+    cmake_path(IS_PREFIX _dir "${PROJECT_SOURCE_DIR}/${_src}" _inside)
+    if(_inside)
+      set_source_files_properties(${PROJECT_SOURCE_DIR}/${_src} TARGET_DIRECTORY ${target}
+                                  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # vokari_library(NAME [DEPS ...] [PRIVATE_DEPS ...]): one static library per folder, sources globbed from src/,
 # public headers under include/. DEPS are those its public headers include; the rest are PRIVATE_DEPS.
 function(vokari_library name)
@@ -51,6 +91,9 @@ function(vokari_library name)
   if(VOKARI_PCH_${name})
     vokari_pch(${name} ${VOKARI_PCH_${name}})
   endif()
+  # Most libraries' sources are heavy coroutine code: small batches keep a batch's compiler within
+  # about 2 GB on a small machine.
+  vokari_unity(${name} 4)
 endfunction()
 
 # Links take most memory: a pool of one link per 2 GB available (at least one), so a build on many
@@ -120,11 +163,15 @@ function(_vokari_test_pch name defs)
   target_precompile_headers(${name} REUSE_FROM ${_host})
 endfunction()
 
-# vokari_test(NAME SOURCES... [DEPS ...] [LABELS ...] [PCH headers...]): one GoogleTest program, its
-# cases registered with CTest.
+# vokari_test(NAME SOURCES... [DEPS ...] [LABELS ...] [PCH headers...] [BATCH n]): one GoogleTest
+# program, its cases registered with CTest. Its sources compile in unity batches of BATCH (6).
 function(vokari_test name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "RESOURCE_LOCK;BATCH" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH 6)
+  endif()
+  vokari_unity(${name} ${ARG_BATCH})
   target_compile_options(${name} PRIVATE -fPIC)
   target_link_libraries(${name} PRIVATE vokari_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   # libpulse's package flags define _REENTRANT, which the header set must be built with too.

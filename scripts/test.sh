@@ -2,15 +2,35 @@
 # Installs the dependencies, builds everything and runs all tests against a private audio server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ "${VOKARI_SKIP_DEPS:-0}" != 1 ]; then bash scripts/install-deps.sh; fi
+
+# `timed LABEL COMMAND...` runs a command and notes how long it took, also when it fails; the list
+# prints when the test command ends, so each step's share of the time shows in the CI log. Give it
+# a command, not a shell function: a function called this way runs without set -e.
+step_times=""
+timed() {
+  local label=$1 began=$SECONDS status=0
+  shift
+  "$@" || status=$?
+  local took=$((SECONDS - began)) note=""
+  if [ "$status" != 0 ]; then note=" (failed, exit $status)"; fi
+  step_times+=$(printf '  %-24s %3d min %02d s%s' "$label" $((took / 60)) $((took % 60)) "$note")$'\n'
+  echo "== $label: $((took / 60)) min $((took % 60)) s$note"
+  return "$status"
+}
+print_times() {
+  printf '\nTimes of the test command (%d min %02d s in all):\n%s' $((SECONDS / 60)) $((SECONDS % 60)) "$step_times"
+}
+trap print_times EXIT
+
+if [ "${VOKARI_SKIP_DEPS:-0}" != 1 ]; then timed "dependencies" bash scripts/install-deps.sh; fi
 build=${VOKARI_BUILD_DIR:-build/test}
 jobs=$(nproc)
 # The benchmarks and the screen galleries are not tests: left out here to keep the test run short
 # on a small machine (VOKARI_BUILD_BENCH=ON / VOKARI_BUILD_GALLERIES=ON bring them back).
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+timed "test build: configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOKARI_SANITIZE="${VOKARI_SANITIZE-address,undefined}" -DVOKARI_TEST_SEAMS=ON \
   -DVOKARI_BUILD_BENCH="${VOKARI_BUILD_BENCH:-OFF}" -DVOKARI_BUILD_GALLERIES="${VOKARI_BUILD_GALLERIES:-OFF}"
-cmake --build "$build" -j "$jobs"
+timed "test build" cmake --build "$build" -j "$jobs"
 
 # The journey test's program: optimized and without sanitizers, as users get it, with the
 # development switches that point it at the local fake services (build/journey).
@@ -18,7 +38,7 @@ bash scripts/journey-build.sh
 export VOKARI_JOURNEY_REQUIRED=1
 
 export VOKARI_AUDIO_DIR=${VOKARI_AUDIO_DIR:-$(mktemp -d /tmp/vokari-audio.XXXXXX)}
-trap 'bash scripts/stop-test-audio.sh' EXIT
+trap 'bash scripts/stop-test-audio.sh; print_times' EXIT
 bash scripts/start-test-audio.sh
 # shellcheck disable=SC1091
 source "$VOKARI_AUDIO_DIR/env"
@@ -26,7 +46,9 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+timed "tests" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+
+# The journey build and its test go here, each step through `timed` as above.
 
 # The clang fuzz build: libFuzzer with the libraries instrumented for coverage.
 # VOKARI_FUZZ_BUILD=quick builds a few targets (those whose libraries clang compiles differently
@@ -43,11 +65,11 @@ if [ "$fuzz" != 0 ] && command -v clang++-14 >/dev/null; then
     -DVOKARI_SANITIZE=address,undefined -DVOKARI_TEST_SEAMS=ON -DVOKARI_BUILD_UI=OFF -DVOKARI_BUILD_BENCH=OFF \
     -DVOKARI_FUZZ_SECONDS_MAX="$seconds_max"
   if [ "$fuzz" = 1 ]; then
-    cmake --build "$fuzz_build" -j "$jobs" --target fuzz_targets
-    ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" --timeout 600 -L fuzz
+    timed "fuzz build" cmake --build "$fuzz_build" -j "$jobs" --target fuzz_targets
+    timed "fuzz tests" ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" --timeout 600 -L fuzz
   else
-    cmake --build "$fuzz_build" -j "$jobs" --target fuzz_json_events relay_fuzz proxy_reply_fuzz archive_reader_fuzz
-    ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" --timeout 600 -L fuzz \
+    timed "fuzz build" cmake --build "$fuzz_build" -j "$jobs" --target fuzz_json_events relay_fuzz proxy_reply_fuzz archive_reader_fuzz
+    timed "fuzz tests" ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" --timeout 600 -L fuzz \
       -R '^(fuzz_(qwen|gemini|openai)_events|relay_.*_fuzz|proxy_reply_fuzz|archive_reader_fuzz)$'
   fi
 fi

@@ -12,7 +12,7 @@ using ::testing::HasSubstr;
 using testing::parse;
 using testing::read_error;
 
-const Identity kIdentity{{"run-1", 1}, "rt", "cl"};
+const Identity kEventsIdentity{{"run-1", 1}, "rt", "cl"};
 
 OutputEvent caption_event(std::string text, Direction direction = Direction::Speak) {
     OutputCaption caption{"s", "g", 1, 0, CaptionSide::Translation, CaptionPhase::Final, std::move(text)};
@@ -29,7 +29,7 @@ OutputEvent begin_event(RunIdentity run, Direction event_direction, Direction de
 
 OutputEventPage page(std::uint64_t after, std::uint64_t through, std::vector<OutputEvent> events, bool more = false,
                      bool snapshot = false) {
-    return OutputEventPage{kIdentity, after, through, snapshot, more, std::move(events)};
+    return OutputEventPage{kEventsIdentity, after, through, snapshot, more, std::move(events)};
 }
 
 bool valid(const OutputEventPage& p) {
@@ -93,7 +93,7 @@ InputSubmissionEntry entry(std::string stream, std::uint64_t src_begin, std::uin
 
 InputSubmissionBatch batch(std::uint64_t after, std::uint64_t through, std::vector<InputSubmissionEntry> entries,
                            bool snapshot = false) {
-    return InputSubmissionBatch{Scope{kIdentity, 1}, after, through, snapshot, std::move(entries)};
+    return InputSubmissionBatch{Scope{kEventsIdentity, 1}, after, through, snapshot, std::move(entries)};
 }
 
 bool valid(const InputSubmissionBatch& b) {

@@ -10,12 +10,12 @@ namespace {
 
 using ::testing::HasSubstr;
 
-const std::string kIdentity = *to_text(testing::identity_json());
+const std::string kReplyIdentity = *to_text(testing::identity_json());
 const std::string kLease = R"({"control_epoch":4,"phase":"active","connected":true,"remaining_ms":5000})";
 
 std::string query(const std::string& lease_member,
                   const std::string& flags = R"("stop_recorded":false,"stop_applied":false,"usage_finalized":false)") {
-    return R"({"identity":)" + kIdentity + lease_member + "," + flags + "}";
+    return R"({"identity":)" + kReplyIdentity + lease_member + "," + flags + "}";
 }
 
 template <class T>
@@ -51,7 +51,7 @@ TEST(CreationStatusRead, Table) {
          "\n",
          ""},
         {R"({"protocol_version":1,"create_id":"c1"}{})", "trailing"},
-        {R"({"protocol_version":1,"create_id":"c1","run":{"identity":)" + kIdentity + "}}",
+        {R"({"protocol_version":1,"create_id":"c1","run":{"identity":)" + kReplyIdentity + "}}",
          "missing field `stop_recorded`"},
     };
     for (const Case& c : cases) check<CreationStatus>(c.text, c.error);
@@ -82,8 +82,8 @@ TEST(QueryStatusRead, Table) {
         {query(R"(,"local_control":[4,"stopped",false])"), "expected struct LeaseView with 4 elements"},
         {query(R"(,"local_control":{"control_epoch":4,"phase":"active","connected":1,"remaining_ms":0})"),
          "expected a boolean"},
-        {"[" + kIdentity + ",null,true,false,false]", ""},
-        {"[" + kIdentity + ",true,false,false]", "invalid type"},
+        {"[" + kReplyIdentity + ",null,true,false,false]", ""},
+        {"[" + kReplyIdentity + ",true,false,false]", "invalid type"},
         {R"({"identity":{"run":{"run_id":"r","generation":0},"runtime_instance_id":"a","client_instance_id":"b"},)"
          R"("stop_recorded":false,"stop_applied":false,"usage_finalized":false})",
          "nonzero"},
@@ -130,7 +130,7 @@ TEST(ChannelRead, Table) {
 }
 
 TEST(NestedReadersFromText, IdentityAndRunIdentity) {
-    EXPECT_TRUE(Identity::deserialize(kIdentity + " "));
+    EXPECT_TRUE(Identity::deserialize(kReplyIdentity + " "));
     EXPECT_THAT(testing::deserialize_error<RunIdentity>(R"({"run_id":"r","generation":0})"), HasSubstr("nonzero"));
     EXPECT_THAT(testing::deserialize_error<Identity>(R"([{"run_id":"r","generation":1},"a"])"),
                 HasSubstr("expected struct Identity with 3 elements"));

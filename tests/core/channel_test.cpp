@@ -12,7 +12,7 @@ namespace vokari {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kLong = 30s;  // an upper bound only
+constexpr auto kChannelWait = 30s;  // an upper bound only
 
 TEST(Channel, DeliversInOrderThenReportsClosed) {
     auto [tx, rx] = make_channel<std::unique_ptr<int>>();
@@ -27,11 +27,11 @@ TEST(Channel, DeliversInOrderThenReportsClosed) {
         EXPECT_TRUE(moved.send(std::make_unique<int>(3)));
     }
     // Every sender is gone: what was queued still comes out, then Closed.
-    EXPECT_EQ(**rx.recv_for(kLong), 2);
+    EXPECT_EQ(**rx.recv_for(kChannelWait), 2);
     EXPECT_EQ(**rx.recv(), 3);
     EXPECT_EQ(rx.recv(), std::nullopt);
     EXPECT_EQ(rx.try_recv().error(), RecvError::Closed);
-    EXPECT_EQ(rx.recv_for(kLong).error(), RecvError::Closed);
+    EXPECT_EQ(rx.recv_for(kChannelWait).error(), RecvError::Closed);
 }
 
 TEST(Channel, ReceiverCloseAndDropRefuseSends) {
@@ -77,7 +77,7 @@ TEST(Channel, ManyProducersOneConsumer) {
 
 TEST(Channel, ABlockedReceiverWakesWhenTheLastSenderGoes) {
     auto [tx, rx] = make_channel<int>();
-    std::thread t([&rx] { EXPECT_EQ(rx.recv_until(std::chrono::steady_clock::now() + kLong).error(), RecvError::Closed); });
+    std::thread t([&rx] { EXPECT_EQ(rx.recv_until(std::chrono::steady_clock::now() + kChannelWait).error(), RecvError::Closed); });
     { auto drop = std::move(tx); }
     t.join();
 }

@@ -10,7 +10,7 @@ namespace vokari {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr auto kLong = 30s;  // an upper bound only: the waits below end as soon as they can
+constexpr auto kWatchLimit = 30s;  // an upper bound only: the waits below end as soon as they can
 
 TEST(Watch, ReceiversSeeTheLatestValueOnce) {
     WatchSender<std::string> tx("a");
@@ -22,7 +22,7 @@ TEST(Watch, ReceiversSeeTheLatestValueOnce) {
     tx.send("b");
     tx.send("c");  // intermediate values may be skipped, the latest is kept
     EXPECT_TRUE(rx.has_changed());
-    EXPECT_EQ(rx.wait_changed_for(kLong), WatchWait::Changed);
+    EXPECT_EQ(rx.wait_changed_for(kWatchLimit), WatchWait::Changed);
     EXPECT_EQ(rx.get(), "c");
     EXPECT_FALSE(rx.has_changed());
 
@@ -44,14 +44,14 @@ TEST(Watch, ClosingWakesWaitersButKeepsTheLastChange) {
     });
     tx->send(1);
     // The change came first: it is reported, then the close.
-    EXPECT_EQ(rx.wait_changed_for(kLong), WatchWait::Changed);
+    EXPECT_EQ(rx.wait_changed_for(kWatchLimit), WatchWait::Changed);
     tx->send(2);
     tx.reset();
     waiter.join();  // (it may have seen 1 or 2 first; it ends only on the close)
     EXPECT_TRUE(rx.is_closed());
-    EXPECT_EQ(rx.wait_changed_for(kLong), WatchWait::Changed);
+    EXPECT_EQ(rx.wait_changed_for(kWatchLimit), WatchWait::Changed);
     EXPECT_EQ(rx.get(), 2);
-    EXPECT_EQ(rx.wait_changed_for(kLong), WatchWait::Closed);
+    EXPECT_EQ(rx.wait_changed_for(kWatchLimit), WatchWait::Closed);
     EXPECT_EQ(rx.wait_changed(), WatchWait::Closed);
 }
 
@@ -59,7 +59,7 @@ TEST(Watch, AWaiterOnAnotherThreadWakesOnSend) {
     WatchSender<int> tx(0);
     auto rx = tx.subscribe();
     std::thread t([&] {
-        while (rx.wait_changed_until(std::chrono::steady_clock::now() + kLong) == WatchWait::Changed) {
+        while (rx.wait_changed_until(std::chrono::steady_clock::now() + kWatchLimit) == WatchWait::Changed) {
             if (rx.get() == 100) return;
         }
         ADD_FAILURE() << "no change";

@@ -14,12 +14,12 @@ using vokari::peers::GeminiPeer;
 
 namespace {
 
-const std::string kKey = "gk-SECRET-4";
+const std::string kGeminiKey = "gk-SECRET-4";
 
 class GeminiSession : public SessionFixture {
 protected:
     std::unique_ptr<GeminiProvider> provider(const GeminiPeer& peer, std::chrono::milliseconds setup = kPatientSetup) {
-        return std::make_unique<GeminiProvider>(kKey, peer.url(), ProviderTimings{setup, {}, trusting_test_ca()});
+        return std::make_unique<GeminiProvider>(kGeminiKey, peer.url(), ProviderTimings{setup, {}, trusting_test_ca()});
     }
 };
 
@@ -105,7 +105,7 @@ TEST_F(GeminiSession, CombinedMessagesYieldEveryPartInOrder) {
 
 TEST_F(GeminiSession, SetupFailuresTable) {
     GeminiPeer::Script error;
-    error.setup_error = R"({"error":{"code":400,"message":"API key not valid: key=)" + kKey + R"("}})";
+    error.setup_error = R"({"error":{"code":400,"message":"API key not valid: key=)" + kGeminiKey + R"("}})";
     GeminiPeer::Script silent;
     silent.silent = true;
     GeminiPeer::Script slow;

@@ -16,12 +16,12 @@ using vokari::peers::OpenAiPeer;
 
 namespace {
 
-const std::string kKey = "sk-SECRET";
+const std::string kOpenAiKey = "sk-SECRET";
 
 class OpenAiSession : public SessionFixture {
 protected:
     std::unique_ptr<OpenAiProvider> provider(const OpenAiPeer& peer, std::chrono::milliseconds setup = kPatientSetup) {
-        return std::make_unique<OpenAiProvider>(kKey, peer.url(), ProviderTimings{setup, {}, trusting_test_ca()});
+        return std::make_unique<OpenAiProvider>(kOpenAiKey, peer.url(), ProviderTimings{setup, {}, trusting_test_ca()});
     }
 };
 
@@ -39,7 +39,7 @@ TEST_F(OpenAiSession, FullSession) {
     auto conn = peer.wait_connection();
     ASSERT_TRUE(conn);
     EXPECT_EQ(conn->request().target, "/v1/realtime/translations?model=gpt-realtime-translate");
-    EXPECT_EQ(conn->request().header("Authorization"), "Bearer " + kKey);
+    EXPECT_EQ(conn->request().header("Authorization"), "Bearer " + kOpenAiKey);
     ASSERT_TRUE(conn->wait_frames(1));
     EXPECT_EQ(conn->texts()[0], R"({"session":{"audio":{"output":{"language":"es"}}},"type":"session.update"})");
 

@@ -16,7 +16,7 @@ using vokari::peers::QwenPeer;
 
 namespace {
 
-const std::string kKey = "qk-SECRET-2";
+const std::string kQwenKey = "qk-SECRET-2";
 
 std::string type_of(const std::string& text) {
     auto j = nlohmann::json::parse(text, nullptr, false);
@@ -28,7 +28,7 @@ protected:
     std::unique_ptr<QwenProvider> provider(const QwenPeer& peer, QwenProvider::Settings settings = {},
                                            std::chrono::milliseconds setup = kPatientSetup) {
         if (!settings.region) settings.region = QwenRegion::Beijing;
-        return std::make_unique<QwenProvider>(kKey, std::nullopt, peer.url(), std::move(settings),
+        return std::make_unique<QwenProvider>(kQwenKey, std::nullopt, peer.url(), std::move(settings),
                                               ProviderTimings{setup, {}, trusting_test_ca()});
     }
 };
@@ -46,7 +46,7 @@ TEST_F(QwenSession, FullSession) {
     auto conn = peer.wait_connection();
     ASSERT_TRUE(conn);
     EXPECT_EQ(conn->request().target, "/api-ws/v1/realtime?model=qwen3.8-livetranslate-flash-realtime");
-    EXPECT_EQ(conn->request().header("Authorization"), "Bearer " + kKey);
+    EXPECT_EQ(conn->request().header("Authorization"), "Bearer " + kQwenKey);
     ASSERT_TRUE(conn->wait_frames(1));
     EXPECT_EQ(conn->texts()[0],
               R"({"session":{"audio":{"input":{"turn_detection":{"type":"server_vad"}},"output":{"voice":"Tina"}},)"
@@ -157,7 +157,7 @@ TEST_F(QwenSession, CloneModesAreConfirmed) {
 
 TEST_F(QwenSession, SetupFailuresTable) {
     QwenPeer::Script error;
-    error.setup_error = R"({"type":"error","error":{"message":"Invalid API-key )" + kKey + R"( key=)" + kKey + R"("}})";
+    error.setup_error = R"({"type":"error","error":{"message":"Invalid API-key )" + kQwenKey + R"( key=)" + kQwenKey + R"("}})";
     QwenPeer::Script silent;
     silent.silent = true;
     struct Case { const char* name; QwenPeer::Script script; ProviderError want; std::chrono::milliseconds setup; };
