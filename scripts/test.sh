@@ -34,7 +34,7 @@ timed "test build" cmake --build "$build" -j "$jobs"
 
 # The journey test's program: optimized and without sanitizers, as users get it, with the
 # development switches that point it at the local fake services (build/journey).
-bash scripts/journey-build.sh
+timed "journey build" bash scripts/journey-build.sh
 export VOKARI_JOURNEY_REQUIRED=1
 
 export VOKARI_AUDIO_DIR=${VOKARI_AUDIO_DIR:-$(mktemp -d /tmp/vokari-audio.XXXXXX)}
@@ -47,8 +47,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 timed "tests" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
-
-# The journey build and its test go here, each step through `timed` as above.
 
 # The clang fuzz build: libFuzzer with the libraries instrumented for coverage.
 # VOKARI_FUZZ_BUILD=quick builds a few targets (those whose libraries clang compiles differently
