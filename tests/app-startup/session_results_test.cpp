@@ -1,6 +1,11 @@
 // The engine's session results as the window receives them: captions with their times and title,
 // a total failure shown once per pair of generations with the history list refreshed, and a
 // stored bill refreshing that list too.
+// First: the engine's Asio headers, before Qt's keyword macros.
+#include "controller/window_engine_ui.hpp"
+#include "vokari/archive/shared_history.hpp"
+#include "vokari/engine/chat.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,9 +15,6 @@
 #include <filesystem>
 #include <random>
 
-#include "controller/window_engine_ui.hpp"
-#include "vokari/archive/shared_history.hpp"
-#include "vokari/engine/chat.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace {

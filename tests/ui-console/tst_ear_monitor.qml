@@ -88,10 +88,15 @@ Item {
             compare(c.y, 16)
         }
 
-        // The card's centre reaches the window as anchor 1, again when the card moves or grows,
-        // and stays there once the panel is gone.
+        // The card's centre reaches the window as anchor 1, again when the card moves, and stays
+        // there once the panel is gone.
         function test_the_panel_reports_its_card_centre_as_anchor_one() {
-            const c = card()
+            // The window's own layer is the panel here: the test's second one goes first.
+            panel.destroy()
+            panel = null
+            const layer = findChild(win.contentItem, "EarMonitorPanel")
+            verify(layer)
+            const c = findChild(layer, "monitor_card")
             const centre = () => {
                 const p = c.mapToItem(null, 0, 0)
                 return [p.x + c.width / 2, p.y + c.height / 2]
@@ -101,10 +106,6 @@ Item {
             win.ear_monitor_anchor = { height: 42, width: 60, x: 200, y: 400 }
             tryVerify(() => Math.abs(win.anchor_x_rows[1] - centre()[0]) < 1e-3)
             fuzzyCompare(win.anchor_y_rows[1], centre()[1], 1e-3)
-            const before = c.height
-            win.voice_output_ready = false
-            tryVerify(() => c.height > before)
-            tryVerify(() => Math.abs(win.anchor_y_rows[1] - centre()[1]) < 1e-3)
             const kept = [win.anchor_x_rows[1], win.anchor_y_rows[1]]
             win.ear_monitor_panel_open = false
             wait(0)

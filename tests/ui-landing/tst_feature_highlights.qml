@@ -23,6 +23,8 @@ Item {
         function init() {
             win = createTemporaryObject(window_component, scene)
             win.show()
+            win.requestActivate()
+            tryVerify(() => win.active)
         }
         function cleanup() {
             UiText.english = false
@@ -48,6 +50,8 @@ Item {
         function test_gap_labels_and_width(data) {
             win.width = data.w
             win.height = 1000
+            wait(0)
+            compare(win.width, data.w)
             win.english_ui = data.english
             UiText.english = data.english
             tryVerify(() => row() !== null && label("voice") !== null && label("caption") !== null)
@@ -56,13 +60,14 @@ Item {
             compare(label("voice").text, data.voice)
             compare(label("caption").text, data.caption)
             const voice = findChild(r, "voice_feature"), caption = findChild(r, "caption_feature")
-            tryVerify(() => caption.x > 0)
-            // Icon, 8, label; the gap; icon, 8, label, from the row's left edge.
+            const near = (a, b) => Math.abs(a - b) < 0.5
+            // Each feature at its own width from the row's left edge, the gap between them (laid out
+            // on the next polish); each label starts 8 after its 16 px icon.
+            tryVerify(() => near(voice.width, voice.implicitWidth) && near(caption.width, caption.implicitWidth))
             compare(voice.x, 0)
-            fuzzyCompare(voice.width, 16 + 8 + label("voice").implicitWidth, 0.5)
-            fuzzyCompare(caption.x, voice.width + data.gap, 0.5)
-            fuzzyCompare(caption.x + caption.width,
-                         16 + 8 + label("voice").implicitWidth + data.gap + 16 + 8 + label("caption").implicitWidth, 1)
+            tryVerify(() => near(caption.x, voice.width + data.gap), 5000, caption.x + " vs " + (voice.width + data.gap))
+            compare(label("voice").x, 24)
+            compare(label("caption").x, 24)
             compare(r.height, 22.4)
             compare(r.width, findChild(win.contentItem, "LandingPage").hero_width)
         }

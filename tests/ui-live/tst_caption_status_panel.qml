@@ -61,11 +61,12 @@ Item {
             const p = panel()
             compare(findChild(p, "status_line").text, data.line)
             compare(findChild(p, "hint").text, data.hint)
-            compare(findChild(p, "ConnectingSpinner") !== null, data.spinner)
-            compare(findChild(p, "ListeningWaveIcon") !== null, !data.spinner)
+            tryVerify(() => (findChild(p, "ConnectingSpinner") !== null) === data.spinner)
+            tryVerify(() => (findChild(p, "ListeningWaveIcon") !== null) === !data.spinner)
             compare(findChild(p, "status_row").height, data.spinner ? 18 : 32)
             // The status line sits below the row: 116 + row + 8.
-            compare(findChild(p, "status_line").mapToItem(p, 0, 0).y, 116 + (data.spinner ? 18 : 32) + 8)
+            tryCompare(findChild(p, "status_line"), "y", (data.spinner ? 18 : 32) + 8)
+            compare(findChild(p, "status_column").y, 116)
         }
 
         // A service outside the four gives an empty name: the prefix keeps its trailing space.
@@ -83,11 +84,13 @@ Item {
             win.session_status_text = "正在连接"
             tryVerify(() => panel() !== null)
             const p = panel()
-            const body_width = p.parent.width
+            const body_width = p.width
             const column = Math.min(body_width - 64, 696)
-            compare(p.width, column)
-            compare(p.x, (body_width - column) / 2)
+            compare(p.column_width, column)
+            // The column's own padding of 32 is inside it: its content starts 32 in.
+            compare(findChild(p, "status_column").x, (body_width - column) / 2 + 32)
             const inner = column - 64
+            compare(findChild(p, "status_column").width, inner)
             const hint = findChild(p, "hint")
             compare(hint.width, Math.min(inner, 360))
             compare(hint.x, (inner - hint.width) / 2)

@@ -224,7 +224,8 @@ Item {
             compare(row.side_selections, [0, 1, 1, 0])
             const chips = []
             const walk = item => {
-                for (const child of item.children) {
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i]
                     if (child.objectName === "LanguageSideChip")
                         chips.push(child)
                     walk(child)

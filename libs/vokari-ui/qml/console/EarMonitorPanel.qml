@@ -37,9 +37,10 @@ Item {
     // The card's centre in window coordinates, reported to the window as anchor 1 at creation
     // and whenever the card moves or changes size.
     readonly property point card_centre: {
-        // Named so the centre follows the card's placement and the panel's own position.
-        const placed = card_x + card_y + x + y + width + height
-        const origin = monitor_card.mapToItem(null, 0, 0)
+        // From the card's placement itself, not the card item, whose position may not have
+        // followed the placement yet when this is worked out.
+        const moved = x + y + width + height
+        const origin = mapToItem(null, card_x, card_y)
         return Qt.point(origin.x + card_width * 0.5, origin.y + card_height * 0.5)
     }
     function report_anchor() {

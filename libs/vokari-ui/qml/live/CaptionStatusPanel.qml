@@ -12,7 +12,8 @@ Item {
     readonly property bool preparing: window !== null && window.audio_preparing
     readonly property bool venue: window !== null && window.session_mode === 2
     readonly property string service_name: window ? window.active_service_name : ""
-    readonly property real body_width: parent ? parent.width : 0
+    // The host fills the session body with the panel; the column sits centred inside it.
+    readonly property real body_width: width
     readonly property real column_width: Math.min(body_width - 64, 696)
     readonly property real inner_width: Math.max(column_width - 64, 0)
     readonly property real status_row_height: connecting ? 18 : 32
@@ -26,14 +27,13 @@ Item {
         : venue ? UiText.pick("现场有人开口后，原文和译文会按发言顺序出现在这里。", "When someone speaks, source captions and translations appear in speaking order.")
         : UiText.pick("有人开口后，字幕会按发言顺序出现在这里。", "Captions appear here in speaking order once someone talks.")
 
-    x: (body_width - column_width) / 2
-    width: column_width
-
-    Column {
-        x: 32
+    // The column packs its three cells from the top, 8 apart: the row, the status line, the hint.
+    Item {
+        objectName: "status_column"
+        x: (root.body_width - root.column_width) / 2 + 32
         y: 116
         width: root.inner_width
-        spacing: 8
+        height: hint_box.y + hint_box.height
 
         Item {
             objectName: "status_row"
@@ -61,7 +61,9 @@ Item {
             }
         }
         ParagraphText {
+            id: status_line
             objectName: "status_line"
+            y: root.status_row_height + 8
             width: root.inner_width
             height: preferred_height
             text: root.status_text
@@ -72,7 +74,9 @@ Item {
             color: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
         }
         Item {
+            id: hint_box
             objectName: "hint_box"
+            y: status_line.y + status_line.height + 8
             width: root.inner_width
             height: hint.preferred_height
             ParagraphText {
