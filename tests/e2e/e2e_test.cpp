@@ -110,17 +110,10 @@ protected:
         return summary;
     }
 
-    // What every service must leave behind after a two-direction session. Two short turns of one
-    // speaker share a chat row, joined with a space on the sides whose language writes one: the
-    // session is zh-en, so speak joins its (Chinese) originals directly and listen its translations.
+    // What every service must leave behind after a two-direction session.
     using Rows = std::vector<std::pair<std::string, std::string>>;
-    struct DirectionRows {
-        Rows speak;
-        Rows listen;
-    };
-    static DirectionRows joined_turns() { return {{{"onetwo", "uno dos"}}, {{"one two", "unodos"}}}; }
     void check_session(const nlohmann::json& s, const std::string& model, double hz, bool personal = true,
-                       const DirectionRows& expected = joined_turns()) {
+                       const Rows& expected = {{"one", "uno"}, {"two", "dos"}}) {
         ASSERT_TRUE(s.is_object());
         EXPECT_TRUE(s["translated"].get<bool>());
         EXPECT_TRUE(s["billed"].get<bool>());
@@ -132,8 +125,7 @@ protected:
             for (const auto& r : s["captions"]["rows"]) {
                 if (r["direction"] == direction) rows.emplace_back(r["original"], r["translation"]);
             }
-            EXPECT_EQ(rows, std::string(direction) == "speak" ? expected.speak : expected.listen)
-                << direction << ": " << s["captions"].dump();
+            EXPECT_EQ(rows, expected) << direction << ": " << s["captions"].dump();
         }
         const auto& rec = s["recordings"];
         EXPECT_GT(tone_share(read_wav(rec["vb_cable_input.monitor"].get<std::string>()), hz), 0.5)
@@ -148,7 +140,7 @@ protected:
         bytes << file.rdbuf();
         auto session = vokari::archive::Session::from_json(bytes.str());
         ASSERT_TRUE(session);
-        EXPECT_EQ(session->captions.size(), expected.speak.size() + expected.listen.size());
+        EXPECT_EQ(session->captions.size(), 2 * expected.size());
         ASSERT_EQ(session->bills.size(), 2u);
         for (const auto& bill : session->bills) {
             EXPECT_EQ(bill.model, model);
@@ -187,7 +179,7 @@ TEST_F(EndToEnd, Gemini) {
 }
 
 // The live service streams its transcriptions in small pieces, several parts to a message: the
-// pieces still gather into their utterances (joined into one row, as short turns are), and a stop needs no usage wait (the service reports
+// window still shows one row per utterance, and a stop needs no usage wait (the service reports
 // none), so both bills come at once and without an error.
 TEST_F(EndToEnd, GeminiCaptionsComeAsWholeRowsAndAStopIsQuick) {
     auto script = two_captions<vokari::peers::GeminiPeer::Script>();
@@ -196,8 +188,7 @@ TEST_F(EndToEnd, GeminiCaptionsComeAsWholeRowsAndAStopIsQuick) {
     vokari::peers::GeminiPeer peer(script);
     const auto s = run("gemini", peer.url(), "speak,listen");
     check_session(s, "gemini-3.5-live-translate-preview", 660, true,
-                  {{{"good morning to everyonecan you hear me", "buenos días a todos me oyes"}},
-                   {{"good morning to everyone can you hear me", "buenos días a todosme oyes"}}});
+                  {{"good morning to everyone", "buenos días a todos"}, {"can you hear me", "me oyes"}});
     ASSERT_TRUE(s.is_object());
     // The usage wait it no longer has took 5 s; the stop itself takes a small part of a second.
     EXPECT_LT(s["stop_ms"].get<long>(), 4000);
@@ -211,9 +202,10 @@ TEST_F(EndToEnd, GeminiCaptionsComeAsWholeRowsAndAStopIsQuick) {
 
 TEST_F(EndToEnd, OpenAi) {
     vokari::peers::OpenAiPeer peer(two_captions<vokari::peers::OpenAiPeer::Script>());
-    // Its transcripts come as deltas only, so each direction's pieces stay one open turn.
+    // Its transcripts come as deltas without a final, so each direction's pieces stay one open
+    // turn: the k-th translation belongs to the k-th original, and no original has been closed.
     check_session(run("openai", peer.url(), "speak,listen"), "gpt-realtime-translate", 550, true,
-                  {{{"onetwo", "unodos"}}, {{"onetwo", "unodos"}}});
+                  {{"onetwo", "unodos"}});
 }
 
 TEST_F(EndToEnd, SpeakAloneLeavesTheHeadsetSilent) {

@@ -17,7 +17,7 @@ Item {
     readonly property string headphones: UiText.pick("使用耳机", "Use headphones")
     readonly property string echo: UiText.pick("，否则扬声器的声音可能被麦克风再次收录，产生回声。",
         " to prevent your microphone from picking up speaker audio and causing echoes.")
-    readonly property string markup: (w && w.english_ui ? "" : "建议") + "<font color='" + accent_argb + "'><b>"
+    readonly property string markup: (UiText.english ? "" : "建议") + "<font color='" + accent_argb + "'><b>"
         + SetupFunctions.escape_markup(headphones) + "</b></font>" + SetupFunctions.escape_markup(echo)
 
     objectName: "HeadphonesAdvice"

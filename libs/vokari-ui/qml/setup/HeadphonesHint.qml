@@ -7,7 +7,7 @@ Text {
 
     objectName: "HeadphonesHint"
     height: 52
-    text: window && window.english_ui ? "Headphones recommended" : "建议使用耳机"
+    text: UiText.english ? "Headphones recommended" : "建议使用耳机"
     textFormat: Text.PlainText
     font.pixelSize: 12
     color: Theme.dark_mode ? "#5A8CF0" : "#2F6FEB"

@@ -22,7 +22,7 @@ Button {
     Layout.maximumHeight: 36
     label_alignment: Text.AlignLeft
     font_size: 14
-    text: w && w.english_ui ? "For a better experience, install Hi-Fi Cable (optional)"
+    text: UiText.english ? "For a better experience, install Hi-Fi Cable (optional)"
                             : "为了更好的体验，建议安装 Hi-Fi Cable（可跳过）"
     onClicked: if (w) w.open_hifi_guide(3)
 

@@ -39,7 +39,7 @@ Item {
         x: 46
         width: 112
         height: 51
-        text: root.w && root.w.english_ui ? "Incoming audio" : "对方声音来源"
+        text: UiText.english ? "Incoming audio" : "对方声音来源"
         textFormat: Text.PlainText
         font.pixelSize: 13
         verticalAlignment: Text.AlignVCenter

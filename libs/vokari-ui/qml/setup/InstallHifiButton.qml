@@ -16,7 +16,7 @@ Button {
     implicitWidth: 64
     Layout.minimumHeight: 51
     Layout.maximumHeight: 51
-    text: w && w.english_ui ? "Install Hi-Fi" : "安装 Hi-Fi"
+    text: UiText.english ? "Install Hi-Fi" : "安装 Hi-Fi"
     font_size: 13
     onClicked: if (w) w.open_hifi_guide(4)
 

@@ -9,7 +9,7 @@ Button {
 
     property var window: null
     readonly property var w: window
-    readonly property real button_width: w && w.english_ui ? 156 : 98
+    readonly property real button_width: UiText.english ? 156 : 98
 
     objectName: "SetupExampleButton"
     kind: "link"

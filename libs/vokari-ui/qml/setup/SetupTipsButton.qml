@@ -16,6 +16,6 @@ Button {
     Layout.minimumHeight: 30
     Layout.maximumHeight: 30
     font_size: 13
-    text: w && w.english_ui ? "Setup tips" : "配置说明"
+    text: UiText.english ? "Setup tips" : "配置说明"
     onClicked: if (w) w.offer_setup_tips()
 }

@@ -23,6 +23,6 @@ Button {
     enabled: !w || !w.start_pending
     label_alignment: Text.AlignLeft
     font_size: 14
-    text: w && w.english_ui ? "Check Windows audio settings" : "检查 Windows 声音设置"
+    text: UiText.english ? "Check Windows audio settings" : "检查 Windows 声音设置"
     onClicked: if (w) w.open_sound_control_panel()
 }
