@@ -19,16 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class Done>
-bool pump_until(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // Lets posted results that should change nothing arrive.
 void settle() {
     const auto until = std::chrono::steady_clock::now() + 300ms;

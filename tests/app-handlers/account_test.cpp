@@ -15,16 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-template <class Done>
-bool pump_until(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 class AccountHandlerTest : public HandlerTest {
 protected:
     void SetUp() override {

@@ -259,7 +259,7 @@ protected:
     std::unique_ptr<controller::AccountTimers> timers() {
         return std::make_unique<controller::AccountTimers>(controller::AccountTimers::Deps{
             w().as_weak(), link, settings, personal,
-            [this](const ui::MainWindow&, const std::optional<account::Profile>&, bool mode) { applied.push_back(mode); },
+            [this](const ui::MainWindow&, const std::optional<account::Profile>&) { applied.push_back(personal->get()); },
             std::make_shared<account::AccountSyncState>(), [this] { return now; }});
     }
     account::AccountClient client = offline_client();
