@@ -84,14 +84,14 @@ struct StartupParts {
     }
 };
 
-ui::MainWindow make_window() {
+ui::MainWindow registry_window() {
     auto w = ui::MainWindow::create();
     if (!w) throw std::runtime_error(w.error().message);
     return std::move(w).value();
 }
 
 TEST(HandlerRegistry, EveryCallbackHasOneHandlerUnlessItsScreenIsNotBuilt) {
-    const auto window = make_window();
+    const auto window = registry_window();
     StartupParts parts;
     auto handles = parts.handles(window);
     std::vector<std::string> twice;
@@ -116,7 +116,7 @@ TEST(HandlerRegistry, EveryCallbackHasOneHandlerUnlessItsScreenIsNotBuilt) {
 // A group that registers a callback some other group already handles is found, not silently
 // replacing the first handler: here the whole registration runs a second time.
 TEST(HandlerRegistry, ASecondRegistrationOfACallbackIsReported) {
-    const auto window = make_window();
+    const auto window = registry_window();
     StartupParts parts;
     auto handles = parts.handles(window);
     std::vector<std::string> twice;
@@ -139,7 +139,7 @@ namespace {
 // Switching the workspace to venue interpretation ends a running meeting translation; the other
 // modes leave it running.
 TEST(HandlerRegistry, LeavingForTheVenueStopsARunningMeeting) {
-    const auto window = make_window();
+    const auto window = registry_window();
     StartupParts parts;
     const auto kept = controller::register_handlers(window, parts.handles(window));
     for (const auto& [mode, still_running] : std::vector<std::pair<int, bool>>{{0, true}, {1, true}, {2, false}}) {
