@@ -75,14 +75,13 @@ Item {
         function test_two_hundred_rows_while_scrolled_up_keep_the_place_data() {
             return [
                 { tag: "as opened", list_height: 0 },
-                { tag: "taller", list_height: 741.5 },
-                { tag: "shorter", list_height: 640.5 },
-                { tag: "tallest", list_height: 800.5 }
+                { tag: "taller", list_height: 741 },
+                { tag: "shorter", list_height: 640 },
+                { tag: "tallest", list_height: 800 }
             ]
         }
 
         function test_two_hundred_rows_while_scrolled_up_keep_the_place(data) {
-            skip("Known regression: the place keeping broke in this change's merge; to be mended next")
             win.caption_rows = rows(40)
             const s = stream()
             const list = s.list

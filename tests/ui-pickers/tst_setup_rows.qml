@@ -12,7 +12,6 @@ Item {
     Component { id: window_component; MainWindow { width: 1280; height: 880 } }
     Component { id: setup_row; AudioSetupRow { width: 300 } }
     Component { id: meeting_speaker; MeetingSpeakerRow { width: 400 } }
-    Component { id: incoming; IncomingAudioRow {} }
     Component { id: audio_check; WindowsAudioCheckButton {} }
     Component { id: suggestion; HifiCableSuggestion {} }
     Component { id: advice; HeadphonesAdvice {} }
@@ -111,12 +110,13 @@ Item {
         }
 
         function test_incoming_audio_line() {
-            skip("Known regression: the setup rows' language source changed in this change's merge; to be mended next")
             win.windows_platform = true
             win.listen_sources = ["关闭", "Zoom"]
             win.listen_source_index = 1
             win.hifi_cable_absent = true
-            const line = make(incoming, { page_width: 1000 })
+            // The console's own line: a second copy would publish the same guide entry.
+            const line = findChild(win.contentItem, "IncomingAudioRow")
+            verify(line)
             compare(line.width, 694)
             compare(findChild(line, "row").label, "Zoom")
             win.listen_source_index = 7
@@ -164,14 +164,16 @@ Item {
         }
 
         function test_suggestion_publishes_entry_3_and_opens_the_guide() {
-            skip("Known regression: the setup rows' language source changed in this change's merge; to be mended next")
             win.windows_platform = true
+            wait(50)
+            // Entry 4 belongs to the console's own "安装 Hi-Fi": the suggestion leaves it alone.
+            const entry_4 = win.highlight_target_x[4]
             const button = make(suggestion, { page_width: 1000 })
             wait(50)
             compare(win.highlight_target_width[3], 696)
             compare(win.highlight_target_height[3], 36)
             compare(win.highlight_target_x[3], 40)
-            compare(win.highlight_target_x[4], 0)
+            compare(win.highlight_target_x[4], entry_4)
             win.start_pending = true
             mouseClick(button)
             verify(win.hifi_guide_open)
