@@ -33,9 +33,9 @@ timed "test build: configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE
 timed "test build" cmake --build "$build" -j "$jobs"
 
 # The journey test's program: optimized and without sanitizers, as users get it, with the
-# development switches that point it at the local fake services (build/journey). Opt-in with
-# VOKARI_JOURNEY=1 until the journey passes from end to end; without the program it skips.
-if [ "${VOKARI_JOURNEY:-0}" = 1 ]; then
+# development switches that point it at the local fake services (build/journey). The journey is
+# required; VOKARI_JOURNEY=0 leaves it out (then it skips) for a quick local run.
+if [ "${VOKARI_JOURNEY:-1}" = 1 ]; then
   timed "journey build" bash scripts/journey-build.sh
   export VOKARI_JOURNEY_REQUIRED=1
 fi

@@ -10,7 +10,7 @@
 #include "controller/account_link.hpp"
 #include "controller/account_timers.hpp"
 #include "controller/handlers/account_handlers.hpp"
-#include "handler_fixture.hpp"
+#include "account_fixture.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/peers/account_peer.hpp"
 
@@ -286,22 +286,11 @@ TEST(RechargeLinks, OnlyHttpsPagesOnTheProductsHostsOpen) {
     for (const auto& c : cases) EXPECT_EQ(controller::openable_service_page(c.url, service), c.open) << c.url;
 }
 
-class AccountPagesTest : public HandlerTest {
+class AccountPagesTest : public AccountClientTest {
 protected:
     void SetUp() override {
         HandlerTest::SetUp();
-        home = temp_folder("account-pages-" + std::to_string(++counter));
-        ::setenv("APPDATA", (home / "appdata").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home / "keys").c_str(), 1);
-        account::AccountClientOptions options;
-        options.base_url = peer.base_url();
-        options.http.extra_roots_pem = {peers::AccountPeer::ca_pem()};
-        options.http.exchange_deadline = 20s;
-        auto made = account::AccountClient::create(std::move(options));
-        ASSERT_TRUE(made) << made.error();
-        client.emplace(std::move(made).value());
-        link->attach(*client);
-        flows->link = link;
+        attach_account_client("account-pages");
 
         // Start-up's own wiring, with a recording browser.
         area.wire(w(), *ctx, *flows);
@@ -351,12 +340,6 @@ protected:
     std::string shown(const char* name) const { return text(prop(name)); }
     std::string recharge_page() const { return peer.base_url() + "/account/recharge?intent=rci_abcdefghijklmnop"; }
 
-    inline static int counter = 0;
-    std::filesystem::path home;
-    peers::AccountPeer peer;
-    std::optional<account::AccountClient> client;
-    std::shared_ptr<controller::AccountLink> link = std::make_shared<controller::AccountLink>();
-    std::shared_ptr<handlers::AccountFlows> flows = std::make_shared<handlers::AccountFlows>();
     controller::AccountArea area{link};
     std::shared_ptr<controller::AccountPages> pages;
     std::vector<std::string> opened;

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "handler_fixture.hpp"
+#include "account_fixture.hpp"
 #include "vokari/peers/account_peer.hpp"
 
 namespace handler_test {
@@ -15,24 +15,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class AccountHandlerTest : public HandlerTest {
+class AccountHandlerTest : public AccountClientTest {
 protected:
     void SetUp() override {
         HandlerTest::SetUp();
-        // The token store lives under these folders: a private one per test.
-        home = temp_folder("account-" + std::to_string(++counter));
-        ::setenv("APPDATA", (home / "appdata").c_str(), 1);
-        ::setenv("XDG_DATA_HOME", (home / "keys").c_str(), 1);
-        account::AccountClientOptions options;
-        options.base_url = peer.base_url();
-        options.http.extra_roots_pem = {peers::AccountPeer::ca_pem()};
-        options.http.exchange_deadline = 20s;
-        auto made = account::AccountClient::create(std::move(options));
-        ASSERT_TRUE(made) << made.error();
-        client.emplace(std::move(made).value());
-        link->attach(*client);
-
-        flows->link = link;
+        attach_account_client("account");
         flows->apply_status = [this](const ui::MainWindow& sw, const std::optional<account::Profile>& profile) {
             shown.push_back(profile);
             sw.set_signed_in(profile.has_value());
@@ -71,13 +58,7 @@ protected:
         ASSERT_TRUE(w().get_signed_in()) << text(prop("phone_login_message"));
     }
 
-    inline static int counter = 0;
-    std::filesystem::path home;
-    peers::AccountPeer peer;
     peers::FakeBrowser browser;
-    std::optional<account::AccountClient> client;
-    std::shared_ptr<controller::AccountLink> link = std::make_shared<controller::AccountLink>();
-    std::shared_ptr<handlers::AccountFlows> flows = std::make_shared<handlers::AccountFlows>();
     std::vector<std::optional<account::Profile>> shown;
 };
 

@@ -57,6 +57,33 @@ TEST(Labels, MicrophoneReadiness) {
     }
 }
 
+// At rest the capture is off (a stopped session releases it): the choice alone decides, so that
+// the next start takes the listen side again; during a session the worker's report decides.
+TEST(Labels, ListenSourceReadiness) {
+    using devices::ListenSource;
+    const ListenSource bus = ListenSource::meeting_bus();
+    const ListenSource system = ListenSource::system();
+    struct Case {
+        const char* what;
+        ListenSource choice;
+        bool active, bus_available, worker_ready, ready;
+    };
+    const Case cases[] = {
+        {"off", ListenSource::off(), false, true, false, false},
+        {"worker capturing at rest", bus, false, false, true, true},
+        {"system at rest, capture off", system, false, false, false, true},
+        {"bus at rest with its cable", bus, false, true, false, true},
+        {"bus at rest without its cable", bus, false, false, false, false},
+        {"system in a session, capturing", system, true, false, true, true},
+        {"system in a session, not yet capturing", system, true, false, false, false},
+        {"bus in a session, capture broke", bus, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(handlers::listen_choice_ready(c.choice, c.active, c.bus_available, c.worker_ready), c.ready)
+            << c.what;
+    }
+}
+
 TEST(Labels, DeviceLabelsTranslateOnlyTheApplicationsOwnTexts) {
     const std::pair<const char*, const char*> english[] = {
         {"", ""},

@@ -16,6 +16,7 @@
 #include <random>
 
 #include "vokari/ui/main_window.hpp"
+#include "window_fixture.hpp"
 
 namespace {
 
@@ -26,14 +27,8 @@ void run_posts() {
     QCoreApplication::processEvents();
 }
 
-class SessionResultsTest : public ::testing::Test {
+class SessionResultsTest : public test::WindowSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto w = ui::MainWindow::create();
-        ASSERT_TRUE(w) << w.error().message;
-        window_ = std::make_unique<ui::MainWindow>(std::move(w).value());
-    }
-    static void TearDownTestSuite() { window_.reset(); }
     void SetUp() override {
         w().set_session_active(true);
         w().set_session_stopped_key(QString());
@@ -47,8 +42,6 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-    static const ui::MainWindow& w() { return *window_; }
-    QVariant prop(const char* name) const { return w().window()->property(name); }
     int rows_of(const char* name) const { return static_cast<int>(prop(name).value<QVariantList>().size()); }
 
     // One finished session in the history, as the engine leaves it.
@@ -63,9 +56,7 @@ protected:
                                    ("vokari-session-results-" + std::to_string(std::random_device{}()));
     archive::SharedHistory history;
     controller::WindowEngineUi ui_side{w().as_weak()};
-    static std::unique_ptr<ui::MainWindow> window_;
 };
-std::unique_ptr<ui::MainWindow> SessionResultsTest::window_;
 
 // 250 turns that each fill a row make 250 rows; the window gets the last 200 with their times,
 // and the title is the hours and minutes of the first row that has a time.

@@ -6,25 +6,14 @@
 #include <QQuickWindow>
 
 #include "controller/window_texts.hpp"
+#include "window_fixture.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace {
 
 using namespace vokari;
 
-class WindowTextsTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        auto w = ui::MainWindow::create();
-        ASSERT_TRUE(w) << w.error().message;
-        window_ = std::make_unique<ui::MainWindow>(std::move(w).value());
-    }
-    static void TearDownTestSuite() { window_.reset(); }
-    static const ui::MainWindow& w() { return *window_; }
-    QVariant prop(const char* name) const { return w().window()->property(name); }
-    static std::unique_ptr<ui::MainWindow> window_;
-};
-std::unique_ptr<ui::MainWindow> WindowTextsTest::window_;
+class WindowTextsTest : public test::WindowSuite {};
 
 TEST_F(WindowTextsTest, TheFixedTextsAndTheOfferedServicesReachTheWindow) {
     startup::UiTexts texts;

@@ -30,6 +30,7 @@
 #include "vokari/peers/openai_peer.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
+#include "vokari/peers/tone_meter.hpp"
 #include "run_program.hpp"
 
 namespace {
@@ -54,18 +55,9 @@ double tone_share(const std::vector<std::int16_t>& samples, double hz, double ra
     const std::size_t window = static_cast<std::size_t>(rate / 10);
     double best = 0;
     for (std::size_t start = 0; start + window <= samples.size(); start += window / 2) {
-        const double w = 2 * M_PI * hz / rate;
-        double s_prev = 0, s_prev2 = 0, energy = 0;
-        for (std::size_t i = 0; i < window; ++i) {
-            const double x = samples[start + i] / 32768.0;
-            energy += x * x;
-            const double s = x + 2 * std::cos(w) * s_prev - s_prev2;
-            s_prev2 = s_prev;
-            s_prev = s;
-        }
-        if (energy < 1e-4) continue;
-        const double power = s_prev2 * s_prev2 + s_prev * s_prev - 2 * std::cos(w) * s_prev * s_prev2;
-        best = std::max(best, power / (energy * window / 2));
+        const auto reading = vokari::peers::read_tone(samples.data() + start, window, hz, rate);
+        if (reading.mean_energy * static_cast<double>(window) < 1e-4) continue;
+        best = std::max(best, reading.share);
     }
     return best;
 }

@@ -25,6 +25,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "vokari/peers/tone_meter.hpp"
+
 extern char** environ;
 
 namespace vokari::journey {
@@ -202,20 +204,11 @@ inline std::vector<std::int16_t> read_raw(const fs::path& path) {
 // the fakes' translated speech.
 inline std::size_t tone_frames(const std::vector<std::int16_t>& samples, double hz, double rate = 48000) {
     const std::size_t frame = static_cast<std::size_t>(rate / 50);
-    const double w = 2 * M_PI * hz / rate;
     std::size_t count = 0;
     for (std::size_t start = 0; start + frame <= samples.size(); start += frame) {
-        double s_prev = 0, s_prev2 = 0, energy = 0;
-        for (std::size_t i = 0; i < frame; ++i) {
-            const double x = samples[start + i] / 32768.0;
-            energy += x * x;
-            const double s = x + 2 * std::cos(w) * s_prev - s_prev2;
-            s_prev2 = s_prev;
-            s_prev = s;
-        }
-        if (energy / frame < 1e-4) continue;  // quieter than the tone's level by far
-        const double power = s_prev2 * s_prev2 + s_prev * s_prev - 2 * std::cos(w) * s_prev * s_prev2;
-        if (power / (energy * frame / 2) > 0.5) ++count;
+        const auto reading = vokari::peers::read_tone(samples.data() + start, frame, hz, rate);
+        if (reading.mean_energy < 1e-4) continue;  // quieter than the tone's level by far
+        if (reading.share > 0.5) ++count;
     }
     return count;
 }

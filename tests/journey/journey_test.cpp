@@ -1,11 +1,13 @@
 // The journey of a new user through the program users run (optimized, no sanitizers; see
 // scripts/journey-build.sh) on its real window, engine and the test sound server, against the
-// fake account service and fake translation services reached through the program's own
-// connection code (TLS checked against the test CA; Qwen only through an HTTP CONNECT proxy).
+// fake account service, a fake translation node that relays to fake translation services, all
+// reached through the program's own connection code (TLS checked against the test CA; in one
+// variant through an HTTP CONNECT proxy).
 // Driven only by clicks and keys on what is shown, judged only by what is shown and heard:
-// SMS sign-in, the setup wizard, a service and its key, the microphone, a session with captions
-// of both directions and the translated voice on the virtual microphone and the headphones, the
-// session in the recent list, a second service, and a clean quit.
+// SMS sign-in, the setup wizard, a service (and its key where the window asks for one), the
+// microphone, a session with captions of both directions and the translated voice on the virtual
+// microphone and the headphones, the session in the recent list, a second service, and a clean
+// quit.
 // The screenshots of every step are kept in the folder the test prints.
 #include <cstdlib>
 #include <iostream>
@@ -18,7 +20,7 @@
 #include "vokari/peers/account_peer.hpp"
 #include "vokari/peers/connect_proxy.hpp"
 #include "vokari/peers/doubao_peer.hpp"
-#include "vokari/peers/openai_peer.hpp"
+#include "vokari/peers/node_relay.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
 
@@ -38,7 +40,6 @@ struct Service {
 };
 
 const Service kDoubao{"doubao", 0, "journey-doubao-key", {{"早上好各位", "Good morning everyone"}}, 440};
-const Service kOpenAi{"openai", 2, "sk-journey-openai", {{"hello team", "hola equipo"}}, 550};
 const Service kQwen{"qwen", 3, "sk-journey-qwen", {{"今天开会", "Meeting today"}}, 440};
 
 // The translated voice per caption: long enough to be heard for certain, in 20 ms frames.
@@ -141,16 +142,24 @@ void Journey::run_journey(const Variant& v) {
     std::cout << "journey screenshots: " << shots << std::endl;
 
     // The services, each on the port the program's build names.
-    peers::AccountPeer account;
+    // In the proxy variant the account service has a name only the proxy knows, so the program
+    // reaches it through the tunnel or not at all (loopback addresses always go direct).
+    peers::AccountPeer account(std::vector<std::string>{VOKARI_JOURNEY_PROXIED_HOST});
+    const std::string account_url =
+        v.proxy ? "https://" VOKARI_JOURNEY_PROXIED_HOST ":" + std::to_string(account.port()) : account.base_url();
     account.set_user("journey-user", {"sms"});
     auto doubao = fake<peers::DoubaoPeer>(kDoubao, VOKARI_JOURNEY_DOUBAO_PORT);
-    auto openai = fake<peers::OpenAiPeer>(kOpenAi, VOKARI_JOURNEY_OPENAI_PORT);
     auto qwen = fake<peers::QwenPeer>(kQwen, VOKARI_JOURNEY_QWEN_PORT);
     peers::ConnectProxy proxy;
     proxy.map_host(VOKARI_JOURNEY_PROXIED_HOST);
+    // A signed-in user translates through the product's service: the account names one node,
+    // which relays each service's protocol to its fake.
+    peers::NodeRelay node;
+    node.route("doubao", doubao->url());
+    node.route("qwen", qwen->url());
+    account.set_service_nodes(node.service_nodes_body());
     auto connections = [&](const Service& s) -> std::size_t {
         if (s.name == "doubao") return doubao->server().connection_count();
-        if (s.name == "openai") return openai->server().connection_count();
         return qwen->server().connection_count();
     };
 
@@ -160,12 +169,13 @@ void Journey::run_journey(const Variant& v) {
         {"HOME", (dir / "home").string()},
         {"XDG_CONFIG_HOME", (dir / "home" / ".config").string()},
         {"XDG_DATA_HOME", (dir / "home" / ".local" / "share").string()},
-        {"VOKARI_SERVER_URL", account.base_url()},
+        {"VOKARI_SERVER_URL", account_url},
         {"VOKARI_AUDIO_HOST", VOKARI_JOURNEY_AUDIO_HOST},
         {"VOKARI_JOURNEY_SOCKET", (dir / "agent.sock").string()},
         {"QT_QPA_PLATFORM", "offscreen"},
         {"HTTPS_PROXY", v.proxy ? proxy.address() : ""},
-        {"https_proxy", ""}, {"HTTP_PROXY", ""}, {"http_proxy", ""}, {"ALL_PROXY", ""}, {"all_proxy", ""},
+        {"HTTP_PROXY", v.proxy ? proxy.address() : ""},
+        {"https_proxy", ""}, {"http_proxy", ""}, {"ALL_PROXY", ""}, {"all_proxy", ""},
         {"NO_PROXY", ""}, {"no_proxy", ""}};
     program = Process({VOKARI_JOURNEY_PROGRAM}, env, dir / "program.out", dir / "program.err");
     ASSERT_TRUE(program.started());
@@ -185,26 +195,40 @@ void Journey::run_journey(const Variant& v) {
     log("first-window");
     const bool landing = screen.shown("LandingScreen");
     EXPECT_TRUE(landing) << "a signed-out user should see the landing screen; the window shows:\n" << screen.dump();
-    if (v.english) {
-        // The interface language switch where the window offers it first.
+    // The interface language switch where the window offers it first, when the window does not
+    // show the variant's language already (a new user gets English).
+    auto shows_english = [&] {
+        for (const auto& t : screen.texts())
+            if (t == "简体中文") return true;  // the switch offers Chinese
+        return false;
+    };
+    if (shows_english() != v.english) {
         const auto why = landing ? screen.click("language_switch") : screen.click("LanguageToggle");
         EXPECT_EQ(why, "");
-        log("english");
+        EXPECT_TRUE(wait_for([&] { return shows_english() == v.english; }, 10s)) << screen.dump();
+        log(v.english ? "english" : "chinese");
     }
 
-    // 2. Sign-in with a code by SMS.
-    if (landing) {
-        EXPECT_EQ(screen.click("phone_number_field"), "");
+    // 2. Sign-in with a code by SMS, on the form shown (the landing screen's, or the sign-in
+    // panel's where a start asks for it).
+    struct SmsForm {
+        std::string host, number, number_within, send, code, submit;
+    };
+    auto sign_in_by_sms = [&](const SmsForm& form, const std::string& step) {
+        EXPECT_EQ(screen.click(form.number, form.number_within), "");
         EXPECT_EQ(screen.type("13800001234"), "");
-        EXPECT_EQ(screen.click("send_code_button"), "");
+        EXPECT_EQ(screen.click(form.send), "");
         EXPECT_TRUE(account.wait_requests("/v1/auth/sms/send", 1)) << "the code was never asked for";
-        EXPECT_EQ(screen.click("code_field"), "");
+        EXPECT_EQ(screen.click(form.code), "");
         EXPECT_EQ(screen.type("123456"), "");
-        log("sms-code");
-        EXPECT_EQ(screen.click("sign_in_button"), "");
-        EXPECT_TRUE(screen.wait_gone("LandingScreen", 60s)) << "still on the landing screen:\n" << screen.dump();
-        log("signed-in");
-    }
+        log(step + "-code");
+        EXPECT_EQ(screen.click(form.submit), "");
+        EXPECT_TRUE(screen.wait_gone(form.host, 60s)) << "still signing in:\n" << screen.dump();
+        log(step + "-signed-in");
+    };
+    if (landing)
+        sign_in_by_sms({"LandingScreen", "phone_number_field", "", "send_code_button", "code_field", "sign_in_button"},
+                       "landing");
 
     // 3. The setup wizard, to its end.
     if (screen.wait_shown("SetupWizard", 20s)) {
@@ -227,15 +251,8 @@ void Journey::run_journey(const Variant& v) {
         EXPECT_EQ(press_start_or_stop(screen), "");
         if (screen.wait_shown("SignInPanel", 20s)) {
             log("sign-in-panel");
-            EXPECT_EQ(screen.click("number_field", "PhoneNumberField"), "");
-            EXPECT_EQ(screen.type("13800001234"), "");
-            EXPECT_EQ(screen.click("SendCodeButton"), "");
-            EXPECT_TRUE(account.wait_requests("/v1/auth/sms/send", 1)) << "the code was never asked for";
-            EXPECT_EQ(screen.click("SmsCodeField"), "");
-            EXPECT_EQ(screen.type("123456"), "");
-            log("sign-in-panel-code");
-            EXPECT_EQ(screen.click("SignInSubmitButton"), "");
-            EXPECT_TRUE(screen.wait_gone("SignInPanel", 60s)) << "still signing in:\n" << screen.dump();
+            sign_in_by_sms({"SignInPanel", "number_field", "PhoneNumberField", "SendCodeButton", "SmsCodeField", "SignInSubmitButton"},
+                           "sign-in-panel");
         } else {
             ADD_FAILURE() << "a start by a signed-out user asks for no sign-in:\n" << screen.dump();
         }
@@ -270,8 +287,8 @@ void Journey::run_journey(const Variant& v) {
         const auto mic_before = heard("vb_cable_input.monitor", s.hz);
         const auto ear_before = heard("headset_a.monitor", s.hz);
         EXPECT_EQ(press_start_or_stop(screen), "");
-        // A service without a key: the window asks for it.
-        if (screen.wait_shown("ApiKeyDialog", 10s)) {
+        // A service without a key: the window asks for it (the product's own service needs none).
+        if (screen.wait_shown("ApiKeyDialog", 5s)) {
             log(tag + "-key-dialog");
             EXPECT_EQ(screen.click("key_field"), "");
             EXPECT_EQ(screen.type(s.key), "");
@@ -280,8 +297,6 @@ void Journey::run_journey(const Variant& v) {
             log(tag + "-key-saved");
             // Saving the key closes the dialog; the start is the user's again.
             EXPECT_EQ(press_start_or_stop(screen), "");
-        } else {
-            ADD_FAILURE() << s.name << ": the window never offered to enter the key:\n" << screen.dump();
         }
 
         const bool contacted = speak_until([&] { return connections(s) >= contacted_before + 1; }, 60s);
@@ -340,7 +355,7 @@ void Journey::run_journey(const Variant& v) {
     EXPECT_EQ(connections(v.first), first_before) << "the first service was contacted again";
     EXPECT_GE(screen.shown_count("RecentSessionItem"), 2u) << screen.dump();
     log("recent-list-2");
-    EXPECT_LT(heard("headset_b.monitor", 440) + heard("headset_b.monitor", 550), 5u) << "translation on another device";
+    EXPECT_LT(heard("headset_b.monitor", 440), 5u) << "translation on another device";
 
     // 7. Quit: the window's close, exit 0, nothing left running.
     const auto helpers = children_of(program.pid());
@@ -349,14 +364,26 @@ void Journey::run_journey(const Variant& v) {
     ASSERT_TRUE(code.has_value()) << "the program did not end after its window closed";
     EXPECT_EQ(*code, 0);
     for (pid_t child : helpers) EXPECT_FALSE(process_alive(child)) << "left running: pid " << child;
+
+    // Every session went through the node; with a proxy set, the account service through it.
+    EXPECT_GE(node.relayed(v.first.name), 2u) << "one relayed connection per direction";
+    EXPECT_GE(node.relayed(v.second.name), 2u);
+    if (v.proxy) {
+        bool tunnelled = false;
+        const std::string account_host = account_url.substr(std::string("https://").size());
+        for (const auto& head : proxy.requests()) tunnelled = tunnelled || head.rfind("CONNECT " + account_host, 0) == 0;
+        std::string seen;
+        for (const auto& head : proxy.requests()) seen += head.substr(0, head.find('\r')) + "\n";
+        EXPECT_TRUE(tunnelled) << "the account service was not reached through the proxy; the proxy saw:\n" << seen;
+    }
 }
 
 TEST_F(Journey, QwenThroughAProxyThenDoubaoInChinese) {
     run_journey({"qwen-doubao-zh", kQwen, kDoubao, false, true});
 }
 
-TEST_F(Journey, DoubaoThenOpenAiInEnglish) {
-    run_journey({"doubao-openai-en", kDoubao, kOpenAi, true, false});
+TEST_F(Journey, DoubaoThenQwenInEnglish) {
+    run_journey({"doubao-qwen-en", kDoubao, kQwen, true, false});
 }
 
 }  // namespace

@@ -14,6 +14,10 @@ Item {
         MainWindow {}
     }
     Component {
+        id: host_component
+        Item { width: 1000; height: 100 }
+    }
+    Component {
         id: bar_component
         ControlBar { width: 1000 }
     }
@@ -279,6 +283,20 @@ Item {
             compare(win.device_anchor_3.x, p.x)
             compare(win.device_anchor_3.height, 40)
             compare(win.device_anchor_3.width, mic.width)
+        }
+
+        // A host that moves the bar after it was laid out (as the workspace does when it first
+        // shows): the chip is not told, yet the picker opens where the chip is.
+        function test_picker_opens_at_the_chip_after_a_host_moved_it() {
+            const host = createTemporaryObject(host_component, scene)
+            const moved = createTemporaryObject(bar_component, host, { window: win })
+            const mic = findChild(moved, "mic_chip")
+            host.x = -37
+            host.y = 11
+            mouseClick(findChild(mic, "chip_pointer"))
+            compare(win.device_picker_open, true)
+            compare(win.device_anchor_3.x, mic.mapToItem(null, 0, 0).x)
+            compare(win.device_anchor_3.y, mic.mapToItem(null, 0, 0).y)
         }
 
         function test_chips_are_disabled_while_a_venue_runs() {

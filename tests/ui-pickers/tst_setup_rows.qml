@@ -152,6 +152,24 @@ Item {
             compare(findChild(button, "label").x, 10)
         }
 
+        // Linux runs the same routes on its own sound server: the button names no system there.
+        function test_audio_check_names_the_platform_data() {
+            return [
+                { tag: "windows chinese", linux: false, english: false, text: "检查 Windows 声音设置" },
+                { tag: "windows english", linux: false, english: true, text: "Check Windows audio settings" },
+                { tag: "linux chinese", linux: true, english: false, text: "检查系统声音设置" },
+                { tag: "linux english", linux: true, english: true, text: "Check system sound settings" },
+            ]
+        }
+        function test_audio_check_names_the_platform(data) {
+            win.windows_platform = true
+            win.linux_platform = data.linux
+            win.english_ui = data.english
+            const button = make(audio_check, { page_width: 1000 })
+            compare(button.text, data.text)
+            win.english_ui = false
+        }
+
         function test_audio_check_is_inert_while_a_start_is_prepared() {
             const button = make(audio_check, { page_width: 1000 })
             win.start_pending = true

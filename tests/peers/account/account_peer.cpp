@@ -172,7 +172,7 @@ struct AccountPeer::Impl {
                      {{"currency", "CNY"}, {"balance_micro", 5000000}, {"reserved_micro", 0}, {"debt_micro", 0},
                       {"available_micro", 5000000}}},
                     {"service_price", price},
-                    {"model_prices", {{"doubao", price}}}};
+                    {"model_prices", {{"doubao", price}, {"qwen", price}}}};
     }
 
     bool bearer_ok_locked(const AccountRequest& r) const {

@@ -32,7 +32,7 @@ Task<TextResult<Url>> select_rtc_node(const AccountClient& client, const Admissi
     auto node = co_await probe_service_nodes(client, admission);
     if (!node) co_return Fail(node.error());
     if (hold.released()) co_return Fail("RTC_START_CANCELLED");
-    co_return ensure_allowed_node(*node, false, client.base());
+    co_return ensure_allowed_node(*node, development_nodes_allowed(), client.base());
 }
 
 Task<TextStatus> prepare_relay_route(const AccountClient& client, std::shared_ptr<NodeSelectionRequest> admission,
@@ -53,7 +53,8 @@ Task<TextStatus> prepare_relay_route(const AccountClient& client, std::shared_pt
     if (!token) co_return Fail(token.error());
     auto current = ensure_identity_current(client, admission->identity);
     if (!current) co_return current;
-    auto origin = ensure_allowed_node(*node, false, client.base());
+    // The build's switch, as at every other check: off in release builds.
+    auto origin = ensure_allowed_node(*node, development_nodes_allowed(), client.base());
     if (!origin) co_return Fail(origin.error());
     auto address = relay_address(*origin, provider);
     if (!address) co_return Fail("翻译地址无效");

@@ -44,9 +44,15 @@ void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorker
         audio.speak_input_ready = workers.microphone_open;
     }
     if (workers.source) {
-        // Ready only for the newest request: a request publishes itself as not ready at once.
+        // The worker's state counts only for its newest request: a request publishes itself as
+        // not ready at once. At rest the capture is off, and the choice alone decides.
         const auto state = workers.source->snapshot();
-        audio.listen_source_ready = state.ready && state.selection == workers.source->selection()->load();
+        const bool worker_ready = state.ready && state.selection == workers.source->selection()->load();
+        const auto i = static_cast<std::size_t>(audio.listen_source_index);
+        const auto choice = i < audio.listen_sources.size() ? audio.listen_sources[i] : devices::ListenSource::off();
+        const bool active = workers.session_active && workers.session_active();
+        audio.listen_source_ready =
+            handlers::listen_choice_ready(choice, active, audio.meeting_bus_available, worker_ready);
     }
     if (workers.output) {
         const auto status = workers.output->status();

@@ -130,6 +130,29 @@ private:
         }
     }
 
+    // Where a request looks: the whole window, or the items named by its "within".
+    static std::vector<QQuickItem*> scopes_of(const Json& request, QQuickWindow* window) {
+        if (!request.contains("within")) return {window->contentItem()};
+        std::vector<QQuickItem*> scopes;
+        collect_named(window->contentItem(), QString::fromStdString(request.value("within", "")), scopes);
+        return scopes;
+    }
+
+    // A user's click on the first of the items that is shown and enabled.
+    static Json click_first(const std::vector<QQuickItem*>& items, QQuickWindow* window) {
+        if (items.empty()) return fail("not found");
+        bool any_shown = false;
+        for (QQuickItem* item : items) {
+            QRectF rect;
+            if (!shown(item, window, &rect)) continue;
+            any_shown = true;
+            if (!enabled(item)) continue;
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rect.center().toPoint());
+            return Json{{"ok", true}};
+        }
+        return fail(any_shown ? "disabled" : "not shown");
+    }
+
     Json handle(const Json& request) {
         if (!request.is_object() || !request.contains("op")) return fail("bad request");
         auto w = window_.upgrade();
@@ -142,13 +165,8 @@ private:
             return Json{{"ok", true}, {"texts", texts}};
         }
         if (op == "find" || op == "click") {
-            std::vector<QQuickItem*> scopes{window->contentItem()};
-            if (request.contains("within")) {
-                scopes.clear();
-                collect_named(window->contentItem(), QString::fromStdString(request.value("within", "")), scopes);
-            }
             std::vector<QQuickItem*> items;
-            for (QQuickItem* scope : scopes)
+            for (QQuickItem* scope : scopes_of(request, window))
                 collect_named(scope, QString::fromStdString(request.value("name", "")), items);
             if (op == "find") {
                 Json found = Json::array();
@@ -161,37 +179,13 @@ private:
                 }
                 return Json{{"ok", true}, {"items", found}};
             }
-            if (items.empty()) return fail("not found");
-            bool any_shown = false;
-            for (QQuickItem* item : items) {
-                QRectF rect;
-                if (!shown(item, window, &rect)) continue;
-                any_shown = true;
-                if (!enabled(item)) continue;
-                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rect.center().toPoint());
-                return Json{{"ok", true}};
-            }
-            return fail(any_shown ? "disabled" : "not shown");
+            return click_first(items, window);
         }
         if (op == "click_text") {
-            std::vector<QQuickItem*> scopes{window->contentItem()};
-            if (request.contains("within")) {
-                scopes.clear();
-                collect_named(window->contentItem(), QString::fromStdString(request.value("within", "")), scopes);
-            }
             std::vector<QQuickItem*> items;
-            for (QQuickItem* scope : scopes)
+            for (QQuickItem* scope : scopes_of(request, window))
                 collect_text_items(scope, QString::fromStdString(request.value("text", "")), items);
-            bool any_shown = false;
-            for (QQuickItem* item : items) {
-                QRectF rect;
-                if (!shown(item, window, &rect)) continue;
-                any_shown = true;
-                if (!enabled(item)) continue;
-                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rect.center().toPoint());
-                return Json{{"ok", true}};
-            }
-            return fail(items.empty() ? "not found" : any_shown ? "disabled" : "not shown");
+            return click_first(items, window);
         }
         if (op == "key") {
             const Qt::Key key = key_of(request.value("key", ""));

@@ -33,8 +33,11 @@ Rectangle {
     Accessible.onPressAction: activate()
 
     function activate() {
-        if (enabled)
+        // The binding below misses an ancestor's move: the picker opens where the chip is now.
+        if (enabled) {
+            report_anchor()
             clicked()
+        }
     }
 
     function report_anchor() {

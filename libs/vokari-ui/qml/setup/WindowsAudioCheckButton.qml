@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Vokari.Ui
 
-// "检查 Windows 声音设置": opens the system's sound control panel (through the application).
+// "检查 Windows 声音设置" ("检查系统声音设置" on Linux): opens the system's sound control panel (through the application).
 // Dimmed and inert while a start is being prepared.
 Button {
     id: root
@@ -23,6 +23,8 @@ Button {
     enabled: !w || !w.start_pending
     label_alignment: Text.AlignLeft
     font_size: 14
-    text: UiText.english ? "Check Windows audio settings" : "检查 Windows 声音设置"
+    readonly property bool on_linux: !!w && w.linux_platform
+    text: on_linux ? UiText.pick("检查系统声音设置", "Check system sound settings")
+                   : UiText.english ? "Check Windows audio settings" : "检查 Windows 声音设置"
     onClicked: if (w) w.open_sound_control_panel()
 }

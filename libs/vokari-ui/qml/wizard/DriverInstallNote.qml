@@ -5,11 +5,15 @@ import Vokari.Ui
 NoticeCard {
     property var wizard: null
     readonly property bool windows: wizard && wizard.window ? wizard.window.windows_platform : false
+    readonly property bool on_linux: wizard && wizard.window ? wizard.window.linux_platform : false
 
     objectName: "DriverInstallNote"
     x: 32
     width: wizard ? wizard.block_width : -64
-    text: windows
+    text: windows && on_linux
+        ? UiText.pick("安装包已包含 VB-CABLE；授权安装后自动配置。会议麦克风选择 CABLE Output，对方声音选择会议应用。",
+                      "The installer includes VB-CABLE and configures it after authorization. Select CABLE Output as the meeting microphone and select the meeting app as the incoming source.")
+        : windows
         ? UiText.pick("Windows 安装包已包含 VB-CABLE；授权安装后自动配置。会议麦克风选择 CABLE Output，对方声音选择会议应用。",
                       "The Windows installer includes VB-CABLE and configures it after authorization. Select CABLE Output as the meeting microphone and select the meeting app as the incoming source.")
         : UiText.pick("安装会短暂重启系统音频，正在进行的通话可能中断；不会改动网络或其他音频驱动。",

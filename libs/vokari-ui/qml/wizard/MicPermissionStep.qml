@@ -8,6 +8,7 @@ WizardStepFrame {
 
     readonly property var w: wizard ? wizard.window : null
     readonly property bool windows: w ? w.windows_platform : false
+    readonly property bool on_linux: w ? w.linux_platform : false
 
     objectName: "MicPermissionStep"
 
@@ -27,7 +28,10 @@ WizardStepFrame {
         icon: "monitor"
         title: UiText.pick("系统录音", "System audio recording")
         badge_text: root.windows ? UiText.pick("无需授权", "No permission needed") : UiText.pick("可选", "Optional")
-        description: root.windows
+        description: root.windows && root.on_linux
+            ? UiText.pick("系统或应用音频直接从声音服务器采集，不需要麦克风权限。",
+                          "System or per-app audio is taken from the sound server and does not require microphone permission.")
+            : root.windows
             ? UiText.pick("Windows 系统或应用音频使用环回采集，不需要麦克风权限。",
                           "Windows system or per-app audio uses loopback capture and does not require microphone permission.")
             : UiText.pick("仅系统声音或按应用采集需要；请在系统设置 → 隐私与安全性 → 仅系统音频录制中检查。",

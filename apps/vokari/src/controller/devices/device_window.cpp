@@ -42,11 +42,16 @@ void fail_preflight(const ui::MainWindow& w, const std::string& text) {
     w.set_audio_preparing(false);
     w.set_start_pending(false);
     w.set_session_status_text(QStringLiteral("准备就绪"));
+    // Linux runs the same routes on its own sound server: the text names no system there.
+    const bool linux = w.get_linux_platform();
     const QString status =
         w.get_english_ui()
-            ? QStringLiteral("Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check Windows "
-                             "Sound settings, then retry.")
-            : QStringLiteral("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。");
+            ? (linux ? QStringLiteral("Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check "
+                                      "the system sound settings, then retry.")
+                     : QStringLiteral("Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check "
+                                      "Windows Sound settings, then retry."))
+            : (linux ? QStringLiteral("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查系统声音设置后重试。")
+                     : QStringLiteral("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。"));
     w.set_audio_status_text(status);
     w.set_session_error_text(status);
 }

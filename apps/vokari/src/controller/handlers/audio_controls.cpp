@@ -78,6 +78,13 @@ std::string listen_source_option_label(const ListenSource& source, bool english,
     return devices::listen_source_label(source);
 }
 
+bool listen_choice_ready(const ListenSource& choice, bool session_active, bool meeting_bus_available,
+                         bool worker_ready) {
+    if (worker_ready) return true;
+    if (session_active || !is_startable(choice)) return false;
+    return choice.kind != ListenSource::Kind::MeetingBus || meeting_bus_available;
+}
+
 bool microphone_choice_ready(const DeviceChoice& choice, bool session_active,
                              const std::optional<std::string>& follower_key, bool follower_ready) {
     if (choice.kind != DeviceChoice::Kind::Device) return false;

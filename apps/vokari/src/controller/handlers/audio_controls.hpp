@@ -40,6 +40,12 @@ bool is_startable(const ListenSource& source);
 // The picker label of a listen source in the interface language.
 std::string listen_source_option_label(const ListenSource& source, bool english, bool hifi_ready);
 
+// Whether the chosen listen source counts as ready: what its worker reports for its newest
+// request, or at rest, when a stopped session released the capture, a source that can start (the
+// meeting bus only while its cable is there).
+bool listen_choice_ready(const ListenSource& choice, bool session_active, bool meeting_bus_available,
+                         bool worker_ready);
+
 // Whether the chosen microphone counts as ready, given what its follower holds.
 bool microphone_choice_ready(const DeviceChoice& choice, bool session_active,
                              const std::optional<std::string>& follower_key, bool follower_ready);

@@ -137,9 +137,9 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
         ctx.listen_restart.pending = false;
     }
     audio.listen_source_index = index;
-    audio.listen_source_ready = ctx.source_control && is_startable(choice) &&
-                                (choice.kind != ListenSource::Kind::MeetingBus || audio.meeting_bus_available) &&
-                                !active;
+    // During a session the worker reports the new source once it captures.
+    audio.listen_source_ready = ctx.source_control && !active &&
+                                listen_choice_ready(choice, false, audio.meeting_bus_available, false);
     auto s = ctx.settings->lock();
     s->listen_source = devices::listen_source_key(choice);
     s->listen_source_user_selected = true;

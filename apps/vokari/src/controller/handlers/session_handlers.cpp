@@ -157,15 +157,21 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     w.set_session_elapsed_text(QStringLiteral("00:00"));
 
     const api::LanguageDirection direction = ctx.language_direction->get();
-    const bool speak = ctx.audio.speak_enabled();
-    const bool listen = ctx.audio.listen_enabled();
     const auto& mics = ctx.audio.microphones;
     const auto mic_index = static_cast<std::size_t>(ctx.audio.speak_input_index);
-    const std::optional<std::string> mic_request =
-        mic_index < mics.size() ? microphone_request_key(mics[mic_index]) : std::nullopt;
+    const DeviceChoice mic_choice = mic_index < mics.size() ? mics[mic_index] : DeviceChoice::off();
+    const std::optional<std::string> mic_request = microphone_request_key(mic_choice);
     const auto& sources = ctx.audio.listen_sources;
     const auto source_index = static_cast<std::size_t>(ctx.audio.listen_source_index);
     const ListenSource source_request = source_index < sources.size() ? sources[source_index] : ListenSource::off();
+    // This start opens the inputs: they are judged as chosen (or as their followers hold them),
+    // since the window's session flag, set by the click, already counts them as running and a
+    // stopped session released them. The device lists offer the meeting bus only while it is
+    // there.
+    const bool speak = ctx.audio.virtual_mic_ready &&
+                       (ctx.audio.speak_input_ready || microphone_choice_ready(mic_choice, false, std::nullopt, false));
+    const bool listen = ctx.audio.voice_output_ready &&
+                        listen_choice_ready(source_request, false, true, ctx.audio.listen_source_ready);
 
     ctx.commands->set_directions({speak, listen});
     if (!speak && !listen) return;

@@ -1,0 +1,41 @@
+#pragma once
+// A handler test with a real account client: the fake account service over TLS, and a private
+// home (the token store lives under it) per test.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "controller/account_link.hpp"
+#include "controller/handlers/account_handlers.hpp"
+#include "handler_fixture.hpp"
+#include "vokari/peers/account_peer.hpp"
+
+namespace handler_test {
+
+class AccountClientTest : public HandlerTest {
+protected:
+    void attach_account_client(const std::string& name) {
+        using namespace std::chrono_literals;
+        home = temp_folder(name + "-" + std::to_string(++counter));
+        ::setenv("APPDATA", (home / "appdata").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (home / "keys").c_str(), 1);
+        account::AccountClientOptions options;
+        options.base_url = peer.base_url();
+        options.http.extra_roots_pem = {peers::AccountPeer::ca_pem()};
+        options.http.exchange_deadline = 20s;
+        auto made = account::AccountClient::create(std::move(options));
+        ASSERT_TRUE(made) << made.error();
+        client.emplace(std::move(made).value());
+        link->attach(*client);
+        flows->link = link;
+    }
+
+    inline static int counter = 0;
+    std::filesystem::path home;
+    peers::AccountPeer peer;
+    std::optional<account::AccountClient> client;
+    std::shared_ptr<controller::AccountLink> link = std::make_shared<controller::AccountLink>();
+    std::shared_ptr<handlers::AccountFlows> flows = std::make_shared<handlers::AccountFlows>();
+};
+
+}  // namespace handler_test
