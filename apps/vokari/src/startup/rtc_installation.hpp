@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "vokari/core/result.hpp"
+#include "vokari/rtc_desktop/owner.hpp"
 
 namespace vokari::startup {
 
@@ -29,6 +30,9 @@ Result<bool, std::string> load_rtc_installation();
 
 // The flag as the last successful load stored it.
 bool meeting_transport_flag();
+// An owner for a caller that uses RTC: the shared one in SDK-device mode (restarted when its
+// thread has ended), else a new owner of its own. "RTC_NOT_CONFIGURED" without an installation.
+Result<rtc_desktop::RtcOwner, std::string> rtc_owner_for_installation();
 // The stored installation, if a load succeeded.
 std::optional<Installation> stored_installation();
 
