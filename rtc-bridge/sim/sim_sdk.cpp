@@ -35,6 +35,7 @@ namespace {
 constexpr std::uint32_t kFrames = 480;
 constexpr auto kBeat = std::chrono::milliseconds(10);
 constexpr auto kRenewWait = std::chrono::seconds(10);
+constexpr double kTwoPi = 6.283185307179586;
 
 // Runs `step` every 10 ms until stopped; a late beat is not made up.
 class Beat {
@@ -216,8 +217,8 @@ std::int32_t set_io(VokariSdkService* service, std::int32_t capture, std::int32_
                     at = (at + 1) % wav.size();
                 } else {
                     pcm[i] = static_cast<std::int16_t>(std::lround(std::sin(phase) * service->settings.tone_level * 32767.0));
-                    phase += 2.0 * M_PI * service->settings.tone_hz / 48000.0;
-                    if (phase > 2.0 * M_PI) phase -= 2.0 * M_PI;
+                    phase += kTwoPi * service->settings.tone_hz / 48000.0;
+                    if (phase > kTwoPi) phase -= kTwoPi;
                 }
             }
             if (service->observer.local_frame) service->observer.local_frame(service->observer.context, pcm, kFrames, 1, 48000);

@@ -2,7 +2,8 @@
 // built from one source and against the real bridge with the simulated SDK.
 #include <gtest/gtest.h>
 
-#include "rtc_fixture.hpp"
+#include "../platform/test_env.hpp"
+#include "rtc_paths.hpp"
 #include "vokari/rtc_desktop/bridge_api.hpp"
 
 namespace {
@@ -59,6 +60,7 @@ TEST(BridgeLoader, RefusalsAndCreateResultsAsATable) {
     }
 }
 
+#ifndef _WIN32
 TEST(BridgeLoader, PathsAreCanonicalAndNulTerminated) {
     vokari::testing::TempDir dir;
     const fs::path link = dir.path() / "through-a-link.so";
@@ -69,6 +71,7 @@ TEST(BridgeLoader, PathsAreCanonicalAndNulTerminated) {
     EXPECT_EQ(wide->back(), u'\0');
     EXPECT_EQ(fs::path(wide->substr(0, wide->size() - 1)), fs::canonical(VOKARI_RTC_SIM));
 }
+#endif
 
 TEST(BridgeLoader, DeviceListingLimitsAndTexts) {
     int context = 0;

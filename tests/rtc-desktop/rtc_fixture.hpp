@@ -16,16 +16,11 @@
 #include <nlohmann/json.hpp>
 
 #include "../platform/test_env.hpp"
+#include "rtc_paths.hpp"
 #include "vokari/rtc_desktop/owner.hpp"
 #include "vokari/rtc_hub/media_hub.hpp"
 
 namespace vokari::rtc_test {
-
-inline const std::string kAppId = "0123456789abcdef0123456789ABCDEF";
-
-inline std::filesystem::path test_bridge(const std::string& variant) {
-    return std::filesystem::path(VOKARI_TEST_BRIDGE_DIR) / ("vokari_test_bridge_" + variant + VOKARI_SHARED_SUFFIX);
-}
 
 // Waits (generously) for a condition another thread makes true.
 template <class F>

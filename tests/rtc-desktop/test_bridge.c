@@ -8,6 +8,18 @@
 
 #include "vokari_rtc_desktop.h"
 
+#ifdef _WIN32
+#include <windows.h>
+/* The test sets variables through the process environment, which the C runtime's copy misses. */
+static const char* test_variable(const char* name) {
+    static char value[64];
+    DWORD n = GetEnvironmentVariableA(name, value, sizeof value);
+    return (n > 0 && n < sizeof value) ? value : NULL;
+}
+#else
+static const char* test_variable(const char* name) { return getenv(name); }
+#endif
+
 #ifndef TEST_BRIDGE_ABI
 #define TEST_BRIDGE_ABI 5
 #endif
@@ -35,14 +47,14 @@ void vokari_rtc_desktop_destroy(void* handle) { (void)handle; }
 
 int32_t vokari_rtc_desktop_devices(void* handle, uint32_t direction) {
     (void)handle; (void)direction;
-    const char* count = getenv("VOKARI_TEST_BRIDGE_DEVICES");
+    const char* count = test_variable("VOKARI_TEST_BRIDGE_DEVICES");
     return count ? (int32_t)atoi(count) : 2;
 }
 
 int32_t vokari_rtc_desktop_device(void* handle, uint32_t direction, int32_t index, char* name, uint32_t name_capacity,
                                   char* id, uint32_t id_capacity) {
     (void)handle; (void)direction;
-    if (index == 0 && getenv("VOKARI_TEST_BRIDGE_UNTERMINATED")) {
+    if (index == 0 && test_variable("VOKARI_TEST_BRIDGE_UNTERMINATED")) {
         memset(name, 'x', name_capacity);
     } else {
         snprintf(name, name_capacity, "Device %d", (int)index);
