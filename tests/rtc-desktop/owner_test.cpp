@@ -2,10 +2,14 @@
 // failure that ends the owner and the restart from the same loader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "rtc_fixture.hpp"
+#include "vokari/core/log.hpp"
 #include "vokari/platform/thread.hpp"
 #include "vokari/rtc_desktop/rtc_audio_engine.hpp"
 #include "vokari/rtc_desktop/sdk_audio.hpp"
+#include "vokari/rtc_desktop/slot_commands.hpp"
 
 namespace {
 
@@ -110,6 +114,55 @@ TEST(RtcAudioEngine, RegisteredOnceAndRebuiltWhenItsThreadEnded) {
     EXPECT_FALSE(rebuilt->same_owner(*owner));
     EXPECT_FALSE(rebuilt->ended());
     vokari::rtc_desktop::testing::reset_rtc_audio();
+}
+
+}  // namespace
+
+namespace {
+
+// The slot lines of one slot, in order.
+std::vector<std::string> quality_lines(const vokari::log::Capture& lines, const std::string& slot) {
+    std::vector<std::string> out;
+    const std::string prefix = "VOKARI_RTC_QUALITY direction=" + slot + " ";
+    for (const auto& l : lines.texts(vokari::log::Stream::Err)) {
+        if (l.rfind(prefix, 0) == 0) out.push_back(l.substr(prefix.size()));
+    }
+    return out;
+}
+
+TEST(RtcOwnerBeat, AFullSlotQueueDropsItsOldestAndLogsAtPowersOfTwo) {
+    vokari::log::Capture lines;
+    auto owner = RtcOwner::start(test_bridge("flowing"), VOKARI_RTC_SIM, kAppId);
+    ASSERT_TRUE(owner.has_value()) << owner.error();
+    ASSERT_TRUE(owner->call(slot_command::join(3, "room", "t", 1, 2)).has_value());
+    // Every beat drains 20 blocks into a queue of 100 that nobody reads.
+    ASSERT_TRUE(eventually([&] { return quality_lines(lines, "3").size() >= 4; }));
+    const auto got = quality_lines(lines, "3");
+    EXPECT_EQ(std::vector<std::string>(got.begin(), got.begin() + 4),
+              (std::vector<std::string>{"dropped_handoff_blocks=1", "dropped_handoff_blocks=2",
+                                        "dropped_handoff_blocks=4", "dropped_handoff_blocks=8"}));
+    // The queue holds the newest 100: the oldest left is the one after the drops.
+    auto state = owner->call<std::pair<std::size_t, std::uint64_t>>(
+        [](RtcBridgeState& s) -> Reply<std::pair<std::size_t, std::uint64_t>> {
+            return std::make_pair(s.queues[3].size(), s.drop_counts[3]);
+        });
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->first, 100u);
+    EXPECT_GE(state->second, 8u);
+    EXPECT_TRUE(quality_lines(lines, "4").empty());
+}
+
+TEST(RtcOwnerBeat, ABadLocalCaptureBlockFailsTheWholeOwner) {
+    vokari::log::Capture lines;
+    vokari::testing::EnvGuard env;
+    env.set("VOKARI_TEST_BRIDGE_BAD_CAPTURE", "1");
+    auto owner = RtcOwner::start(test_bridge("flowing"), VOKARI_RTC_SIM, kAppId);
+    ASSERT_TRUE(owner.has_value()) << owner.error();
+    ASSERT_TRUE(eventually([&] { return owner->ended(); }));
+    const auto err = lines.texts(vokari::log::Stream::Err);
+    EXPECT_NE(std::find(err.begin(), err.end(), "VOKARI_RTC_OWNER_FAILURE phase=pump code=RTC_POLL native=1"),
+              err.end());
+    EXPECT_EQ(owner->call(slot_command::status(0)).error(), "RTC_OWNER_CLOSED");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "rtc_fixture.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/rtc_desktop/sdk_audio.hpp"
 #include "vokari/rtc_desktop/slot_commands.hpp"
 
 namespace {
@@ -232,6 +233,29 @@ TEST_F(SlotCommands, EachJoinIsLeftOnceAndAnOldHandleLeavesNothing) {
     // Dropping the last reference of the live join leaves it.
     second->reset();
     EXPECT_TRUE(eventually([&] { return world_.hub().members("room") == 0; }));
+}
+
+TEST_F(SlotCommands, AJoinAfterTheLastLeaveRecreatesTheInstanceAndReselectsDevicesByName) {
+    auto queue = vokari::audio::PlaybackQueue::create(48000, 0, 0);
+    const SdkDeviceKey speakers{SdkDeviceKey::By::Name, "Simulated Speakers"};
+    ASSERT_TRUE(owner_->call(sdk_command::open_playout(speakers, queue, false)).has_value());
+    ASSERT_TRUE(owner_->call(sdk_command::release_stream(false, kPlayout)).has_value());
+    auto first = run(join_slot(*owner_, 0, "room", "t", 11, 22));
+    ASSERT_TRUE(first.has_value());
+    run(leave(*first));
+
+    // The SDK created next lists other devices: the stored name is not among them.
+    const auto settings = world_.dir() / "sim-settings.json";
+    nlohmann::json other{{"hub", world_.hub().address()}, {"playout_devices", {{{"name", "Other"}, {"id", "o"}}}}};
+    vokari::testing::spit(settings, other.dump());
+    EXPECT_EQ(run(join_slot(*owner_, 0, "room", "t", 11, 22)).error(), "RTC_DEVICE_MISSING_OR_AMBIGUOUS");
+
+    // The restart stays pending and is tried again with the next join.
+    other["playout_devices"].push_back({{"name", "Simulated Speakers"}, {"id", "s"}});
+    vokari::testing::spit(settings, other.dump());
+    auto again = run(join_slot(*owner_, 0, "room", "t", 11, 22));
+    ASSERT_TRUE(again.has_value()) << again.error();
+    EXPECT_TRUE(eventually([&] { return connected(*owner_, 0); }));
 }
 
 TEST_F(SlotCommands, RepliesResumeTheCallerOnItsOwnExecutor) {

@@ -71,11 +71,16 @@ int32_t vokari_rtc_desktop_io(void* handle, uint32_t capture, uint32_t playout) 
     (void)handle; (void)capture; (void)playout;
     return 0;
 }
-/* Every join is refused as if the slot were taken, so a refusal made before the call shows. */
+/* Every join is refused as if the slot were taken, so a refusal made before the call shows;
+ * the flowing variant accepts joins and has a block ready on every joined source at every poll. */
 int32_t vokari_rtc_desktop_join(void* handle, uint32_t slot, const char* channel, const char* token, uint32_t local_uid,
                                 uint32_t remote_uid) {
     (void)handle; (void)slot; (void)channel; (void)token; (void)local_uid; (void)remote_uid;
+#ifdef TEST_BRIDGE_FLOWING
+    return 0;
+#else
     return -2;
+#endif
 }
 int32_t vokari_rtc_desktop_leave(void* handle, uint32_t slot) { (void)handle; (void)slot; return 0; }
 int32_t vokari_rtc_desktop_renew(void* handle, uint32_t slot, const char* token) {
@@ -87,10 +92,25 @@ int32_t vokari_rtc_desktop_send(void* handle, uint32_t slot, const int16_t* samp
     (void)handle; (void)slot; (void)samples; (void)frames; (void)sample_rate; (void)timestamp_ms;
     return 0;
 }
+#ifdef TEST_BRIDGE_FLOWING
+static uint64_t sequence;
+/* Source 0 answers a block of 441 frames when VOKARI_TEST_BRIDGE_BAD_CAPTURE is set. */
+int32_t vokari_rtc_desktop_poll(void* handle, uint32_t source, VokariRtcBlock* block) {
+    (void)handle;
+    if (source == 0 && !test_variable("VOKARI_TEST_BRIDGE_BAD_CAPTURE")) return 0;
+    memset(block, 0, sizeof *block);
+    block->sequence = ++sequence;
+    block->sample_rate = 48000;
+    block->channels = 1;
+    block->frames = source == 0 ? 441 : 480;
+    return 1;
+}
+#else
 int32_t vokari_rtc_desktop_poll(void* handle, uint32_t source, VokariRtcBlock* block) {
     (void)handle; (void)source; (void)block;
     return 0;
 }
+#endif
 int32_t vokari_rtc_desktop_play(void* handle, const int16_t* frames, uint32_t frame_count) {
     (void)handle; (void)frames; (void)frame_count;
     return 0;
