@@ -130,3 +130,60 @@ TEST(RtcOutput, TheBufferPlaysThroughTheOutputQueueAtFortyEightKilohertzOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+vokari::api::OutputDelivery delivery(const std::string& run, std::uint64_t generation,
+                                     vokari::api::Direction direction, std::uint64_t policy_epoch = 1) {
+    vokari::api::OutputDelivery d;
+    d.run = {run, generation};
+    d.direction = direction;
+    d.policy_epoch = policy_epoch;
+    return d;
+}
+
+TEST(RtcOutputScope, SpansAndEventsOfAnotherRunGenerationDirectionOrEpochAreOutOfScope) {
+    using vokari::api::Direction;
+    RtcOutput out("run-1", 3, nullptr, OutputDirection::Listen);
+    struct Case {
+        const char* name;
+        vokari::api::OutputDelivery delivery;
+        std::uint64_t transport_epoch;
+        bool in_scope;
+    };
+    const Case cases[] = {
+        {"the output's own", delivery("run-1", 3, Direction::Listen), 1, true},
+        {"another run", delivery("run-2", 3, Direction::Listen), 1, false},
+        {"another generation", delivery("run-1", 4, Direction::Listen), 1, false},
+        {"another direction", delivery("run-1", 3, Direction::Speak), 1, false},
+        {"policy epoch 2", delivery("run-1", 3, Direction::Listen, 2), 1, false},
+        {"transport epoch 2", delivery("run-1", 3, Direction::Listen), 2, false},
+    };
+    for (const auto& c : cases) {
+        vokari::api::Span span;
+        span.delivery = c.delivery;
+        span.transport_epoch = c.transport_epoch;
+        const auto checked = out.check_scope(span);
+        EXPECT_EQ(checked.has_value(), c.in_scope) << c.name;
+        if (!checked) {
+            EXPECT_EQ(checked.error(), "RTC_OUTPUT_SCOPE") << c.name;
+        }
+        // A begin has no transport epoch of its own.
+        const auto begin = out.take_if_same_scope({vokari::api::OutputControl::Begin{c.delivery}});
+        EXPECT_EQ(begin.has_value(), c.in_scope || c.transport_epoch != 1) << c.name;
+    }
+    vokari::api::OutputCaption caption;
+    caption.text = "hello";
+    caption.side = vokari::api::CaptionSide::Translation;
+    caption.phase = vokari::api::CaptionPhase::Final;
+    auto taken = out.take_if_same_scope({vokari::api::OutputControl::Caption{caption}});
+    ASSERT_TRUE(taken.has_value() && taken->has_value());
+    EXPECT_EQ((*taken)->text, "hello");
+    EXPECT_EQ((*taken)->side, vokari::api::CaptionSide::Translation);
+    EXPECT_EQ((*taken)->phase, vokari::api::CaptionPhase::Final);
+    auto end = out.take_if_same_scope({vokari::api::OutputControl::SenderEnd{"d", 0, 2}});
+    ASSERT_TRUE(end.has_value());
+    EXPECT_FALSE(end->has_value());
+}
+
+}  // namespace

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "vokari/api/output_control.hpp"
+#include "vokari/api/records.hpp"
 #include "vokari/audio/lease.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/core/result.hpp"
@@ -66,6 +68,13 @@ private:
 
 enum class OutputDirection : std::uint8_t { Speak = 0, Listen = 1 };
 
+// A caption handed back by the scope check, for the caller to pass on.
+struct ScopedCaption {
+    std::string text;
+    api::CaptionSide side = api::CaptionSide::Source;
+    api::CaptionPhase phase = api::CaptionPhase::Delta;
+};
+
 struct OutputStatus {
     std::uint64_t decoded_frames = 0;
     std::uint64_t nonzero_frames = 0;
@@ -98,6 +107,13 @@ public:
     // Writes pending blocks in order until the buffer is full.
     Result<void, std::string> flush_pending();
     OutputStatus playback_status() const;
+
+    // A span belongs to this output when its delivery is of this run, generation and direction,
+    // with policy epoch 1, and its transport epoch is 1; else "RTC_OUTPUT_SCOPE".
+    Result<void, std::string> check_scope(const api::Span& span) const;
+    // A begin is checked like a span (without the transport epoch); a caption is handed back;
+    // the two ends give nothing.
+    Result<std::optional<ScopedCaption>, std::string> take_if_same_scope(const api::OutputControl& event) const;
 
     std::uint64_t dropped_output_frames() const { return dropped_output_frames_; }
     std::uint64_t dropped_blocks() const { return dropped_blocks_; }
