@@ -166,3 +166,32 @@ TEST(RtcOwnerBeat, ABadLocalCaptureBlockFailsTheWholeOwner) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RtcOwnerBeat, AStereoCaptureBlockGivesItsFirst480InterleavedSamplesToTheCapture) {
+    vokari::testing::EnvGuard env;
+    env.set("VOKARI_TEST_BRIDGE_STEREO_CAPTURE", "1");
+    auto owner = RtcOwner::start(test_bridge("flowing"), VOKARI_RTC_SIM, kAppId);
+    ASSERT_TRUE(owner.has_value()) << owner.error();
+    auto channel = vokari::audio::capture::capture_channel(1, 48000, 256, vokari::audio::ClientLease{});
+    ASSERT_TRUE(channel.has_value());
+    auto writer = std::make_shared<vokari::audio::CaptureWriter>(std::move(channel->first));
+    auto reader = std::move(channel->second);
+    auto opened = owner->call(sdk_command::open_recording({SdkDeviceKey::By::Name, "Device 0"}, writer, false));
+    ASSERT_TRUE(opened.has_value()) << opened.error();
+
+    // Whole blocks of 480 samples arrive in chunks of up to 1024: sample k of the stream is
+    // interleaved sample (k mod 480) of a block.
+    std::vector<float> got;
+    ASSERT_TRUE(eventually([&] {
+        vokari::audio::CaptureChunk chunk;
+        while (reader.pop(chunk)) got.insert(got.end(), chunk.samples.begin(), chunk.samples.begin() + chunk.sample_count);
+        return got.size() >= 960;
+    }));
+    for (std::size_t k = 0; k < 960; ++k) {
+        ASSERT_FLOAT_EQ(got[k], static_cast<float>(k % 480) / 32768.0f) << k;
+    }
+}
+
+}  // namespace

@@ -94,15 +94,21 @@ int32_t vokari_rtc_desktop_send(void* handle, uint32_t slot, const int16_t* samp
 }
 #ifdef TEST_BRIDGE_FLOWING
 static uint64_t sequence;
-/* Source 0 answers a block of 441 frames when VOKARI_TEST_BRIDGE_BAD_CAPTURE is set. */
+/* Source 0 answers a block of 441 frames when VOKARI_TEST_BRIDGE_BAD_CAPTURE is set, and a
+ * stereo block whose interleaved samples count up from 0 when VOKARI_TEST_BRIDGE_STEREO_CAPTURE is. */
 int32_t vokari_rtc_desktop_poll(void* handle, uint32_t source, VokariRtcBlock* block) {
     (void)handle;
-    if (source == 0 && !test_variable("VOKARI_TEST_BRIDGE_BAD_CAPTURE")) return 0;
+    const int bad = test_variable("VOKARI_TEST_BRIDGE_BAD_CAPTURE") != NULL;
+    const int stereo = test_variable("VOKARI_TEST_BRIDGE_STEREO_CAPTURE") != NULL;
+    if (source == 0 && !bad && !stereo) return 0;
     memset(block, 0, sizeof *block);
     block->sequence = ++sequence;
     block->sample_rate = 48000;
-    block->channels = 1;
-    block->frames = source == 0 ? 441 : 480;
+    block->channels = (source == 0 && stereo) ? 2 : 1;
+    block->frames = (source == 0 && bad) ? 441 : 480;
+    if (source == 0 && stereo) {
+        for (int i = 0; i < 960; ++i) block->pcm[i] = (int16_t)i;
+    }
     return 1;
 }
 #else
