@@ -8,6 +8,7 @@
 #include "../platform/test_env.hpp"
 #include "startup/rtc_installation.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/rtc_desktop/owner.hpp"
 
 namespace {
 

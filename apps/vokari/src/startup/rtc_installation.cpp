@@ -6,6 +6,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/core/strict_json.hpp"
 #include "vokari/platform/fs.hpp"
+#include "vokari/rtc_desktop/owner.hpp"
 #include "vokari/rtc_desktop/rtc_audio_engine.hpp"
 
 namespace vokari::startup {

@@ -8,7 +8,10 @@
 #include <string_view>
 
 #include "vokari/core/result.hpp"
-#include "vokari/rtc_desktop/owner.hpp"
+
+namespace vokari::rtc_desktop {
+class RtcOwner;
+}  // namespace vokari::rtc_desktop
 
 namespace vokari::startup {
 
