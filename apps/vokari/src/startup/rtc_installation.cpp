@@ -6,6 +6,8 @@
 #include "vokari/core/log.hpp"
 #include "vokari/core/strict_json.hpp"
 #include "vokari/platform/fs.hpp"
+#include "vokari/rtc_desktop/owner.hpp"
+#include "vokari/rtc_desktop/rtc_audio_engine.hpp"
 
 namespace vokari::startup {
 namespace {
@@ -108,7 +110,13 @@ Result<bool, std::string> load_rtc_installation() {
     auto exe = platform::executable_path();
     if (!exe) return Err(std::string("RTC_EXECUTABLE_PATH"));
     std::filesystem::path file;
-    if (auto configured = platform::env_path("VOKARI_RTC_DESKTOP_CONFIG")) {
+    std::optional<std::filesystem::path> configured;
+#ifdef VOKARI_DEV_RTC_CONFIG
+    // Development builds only: in a release build the environment must not choose which native
+    // library the program loads.
+    configured = platform::env_path("VOKARI_RTC_DESKTOP_CONFIG");
+#endif
+    if (configured) {
         file = *configured;
         if (!file.is_absolute()) return Err(std::string("RTC_INSTALLATION_PATH"));
     } else {
@@ -130,8 +138,13 @@ Result<bool, std::string> load_rtc_installation() {
     if (!file.has_parent_path()) return Err(std::string("RTC_INSTALLATION_PATH"));
     auto inst = parse_installation(*text, file.parent_path());
     if (!inst) return Err(inst.error());
-    // The RTC bridge cannot be loaded in this build; SDK-device mode needs its owner at once.
-    if (inst->sdk_audio_devices) return Err(std::string("RTC_BRIDGE_LOAD"));
+    // SDK-device mode: the shared owner starts now and becomes the process's RTC audio engine.
+    if (inst->sdk_audio_devices) {
+        auto owner = rtc_desktop::RtcOwner::start(inst->bridge_library, inst->sdk_library, inst->app_id);
+        if (!owner) return Err(owner.error());
+        auto registered = rtc_desktop::init_rtc_audio(std::move(*owner));
+        if (!registered) return Err(registered.error());
+    }
 
     log::err(std::string("VOKARI_RTC_INSTALLATION meeting_transport=") + (inst->meeting_transport ? "true" : "false") +
              " sdk_audio_devices=" + (inst->sdk_audio_devices ? "true" : "false") + " server_url=official_default");
@@ -144,6 +157,17 @@ Result<bool, std::string> load_rtc_installation() {
 }
 
 bool meeting_transport_flag() { return g_meeting_transport.load(); }
+
+Result<rtc_desktop::RtcOwner, std::string> rtc_owner_for_installation() {
+    auto inst = stored_installation();
+    if (!inst) return Err(std::string("RTC_NOT_CONFIGURED"));
+    if (inst->sdk_audio_devices) {
+        auto owner = rtc_desktop::rebuild_rtc_audio_if_idle();
+        if (!owner) return Err(std::string("RTC_AUDIO_NOT_CONFIGURED"));
+        return std::move(*owner);
+    }
+    return rtc_desktop::RtcOwner::start(inst->bridge_library, inst->sdk_library, inst->app_id);
+}
 
 std::optional<Installation> stored_installation() {
     std::lock_guard lock(g_slot_mutex);

@@ -9,6 +9,10 @@
 
 #include "vokari/core/result.hpp"
 
+namespace vokari::rtc_desktop {
+class RtcOwner;
+}  // namespace vokari::rtc_desktop
+
 namespace vokari::startup {
 
 struct Installation {
@@ -29,6 +33,9 @@ Result<bool, std::string> load_rtc_installation();
 
 // The flag as the last successful load stored it.
 bool meeting_transport_flag();
+// An owner for a caller that uses RTC: the shared one in SDK-device mode (restarted when its
+// thread has ended), else a new owner of its own. "RTC_NOT_CONFIGURED" without an installation.
+Result<rtc_desktop::RtcOwner, std::string> rtc_owner_for_installation();
 // The stored installation, if a load succeeded.
 std::optional<Installation> stored_installation();
 

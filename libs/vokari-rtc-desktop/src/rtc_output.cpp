@@ -1,0 +1,159 @@
+#include "vokari/rtc_desktop/rtc_output.hpp"
+
+#include <algorithm>
+#include <limits>
+
+#include "vokari/core/log.hpp"
+
+namespace vokari::rtc_desktop {
+namespace {
+
+constexpr std::uint32_t kBlockFrames = VOKARI_RTC_BLOCK_FRAMES;
+
+bool permit_valid(const audio::LeaseTicket& permit) { return permit.is_current(audio::MonoClock::now()); }
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+}  // namespace
+
+std::uint64_t RtcPlayback::render(float* out, std::uint64_t length, std::uint64_t channels) {
+    std::fill(out, out + length, 0.0f);
+    if (channels == 0 || length % channels != 0 || render_ended_.load()) return 0;
+    auto permit = audio::ticket_at(lease_, audio::MonoClock::now());
+    if (!permit) return 0;
+    const std::uint64_t frames = length / channels;
+    std::int16_t scratch[2 * rtc_playback::kMaxReadFrames];
+    std::uint64_t read = 0;
+    std::uint64_t nonzero = 0;
+    bool failed = false;
+    while (read < frames) {
+        const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(frames - read, rtc_playback::kMaxReadFrames));
+        std::uint32_t got = 0;
+        if (rtc_playback::playback_read(buffer_, scratch, chunk, &got) != rtc_playback::kDone) {
+            failed = true;
+            break;
+        }
+        for (std::uint32_t i = 0; i < got; ++i) {
+            const float left = scratch[2 * i] * (1.0f / 32768.0f);
+            const float right = scratch[2 * i + 1] * (1.0f / 32768.0f);
+            float* frame = out + (read + i) * channels;
+            frame[0] = left;
+            for (std::uint64_t c = 1; c < channels; ++c) frame[c] = right;
+            if (scratch[2 * i] != 0 || scratch[2 * i + 1] != 0) ++nonzero;
+        }
+        read += got;
+        if (got < chunk) break;
+    }
+    if (!failed && permit->is_current(audio::MonoClock::now())) {
+        rendered_frames_.fetch_add(read);
+        nonzero_rendered_frames_.fetch_add(nonzero);
+        return read;
+    }
+    std::fill(out, out + length, 0.0f);
+    if (read > 0 || failed) render_ended_.store(true);
+    return 0;
+}
+
+std::optional<std::uint64_t> RtcPlayback::buffered_ms() {
+    if (render_ended_.load()) return std::nullopt;
+    rtc_playback::PlaybackStats stats;
+    if (rtc_playback::playback_stats(buffer_, &stats) != rtc_playback::kDone) return std::nullopt;
+    if (stats.generation != generation_) return std::nullopt;
+    return stats.pending_samples > std::numeric_limits<std::uint64_t>::max() / 1000
+               ? std::numeric_limits<std::uint64_t>::max()
+               : stats.pending_samples * 1000 / 48000;
+}
+
+PlaybackHandle::~PlaybackHandle() {
+    queue_->clear_server_buffer(generation_);
+    queue_->detach_renderer(generation_);
+}
+
+Result<std::shared_ptr<RtcPlayback>, std::string> RtcOutput::create_playback(audio::ClientLease lease) {
+    const rtc_playback::PlaybackConfig config{1, 100, 100, 200};
+    rtc_playback::RtcPlaybackBuffer* buffer = nullptr;
+    if (rtc_playback::playback_create(&config, lease, rtc_playback::kBoth, &buffer) != rtc_playback::kDone || !buffer) {
+        return Err(std::string("RTC_PLAYBACK_CREATE"));
+    }
+    rtc_playback::PlaybackStats stats;
+    if (rtc_playback::playback_stats(buffer, &stats) != rtc_playback::kDone) {
+        rtc_playback::playback_destroy(buffer);
+        return Err(std::string("RTC_PLAYBACK_STATS"));
+    }
+    return std::make_shared<RtcPlayback>(std::move(lease), buffer, stats.generation);
+}
+
+Result<std::unique_ptr<PlaybackHandle>, std::string> RtcOutput::attach_renderer(
+    const std::shared_ptr<RtcPlayback>& playback, const std::shared_ptr<audio::PlaybackQueue>& queue) {
+    auto format = queue->output_format();
+    if (!format) return Err(std::string("RTC_OUTPUT_UNAVAILABLE"));
+    if (format->rate != 48000) return Err(std::string("RTC_OUTPUT_REQUIRES_48K"));
+    const std::uint64_t generation = format->generation;
+    auto attached = queue->attach_renderer(generation, playback);
+    if (!attached) return Err(attached.error().message);
+    return std::make_unique<PlaybackHandle>(queue, generation);
+}
+
+Result<std::uint32_t, std::string> RtcOutput::enqueue_playback(const RtcPlayback& playback,
+                                                               const audio::LeaseTicket& permit,
+                                                               const std::int16_t* samples, std::uint32_t count) {
+    if (!permit_valid(permit)) return Err(std::string("RTC_PLAYBACK_REVOKED"));
+    auto now = audio::ticket_at(playback.lease(), audio::MonoClock::now());
+    if (!now || !(*now == permit)) return Err(std::string("RTC_PLAYBACK_REVOKED"));
+    std::uint32_t taken = 0;
+    if (rtc_playback::playback_write(playback.buffer(), samples, count, playback.generation(), &taken) !=
+        rtc_playback::kDone) {
+        return Err(std::string("RTC_PLAYBACK_ENQUEUE"));
+    }
+    return taken;
+}
+
+Result<void, std::string> RtcOutput::push_block(const VokariRtcBlock& block, const audio::LeaseTicket& permit) {
+    if (block.sample_rate != 48000 || block.channels != 1 || block.frames != kBlockFrames) {
+        return Err(std::string("RTC_DECODE_FORMAT"));
+    }
+    if (!permit_valid(permit)) return Err(std::string("RTC_OUTPUT_REVOKED"));
+    if (pending_.size() >= kPendingBlocks) {
+        dropped_output_frames_ = saturating_add(dropped_output_frames_, kBlockFrames - pending_.front().written);
+        dropped_blocks_ = saturating_add(dropped_blocks_, 1);
+        pending_.pop_front();
+        if (log::power_of_two(dropped_blocks_)) {
+            log::err(std::string("VOKARI_RTC_QUALITY direction=") +
+                     (direction_ == OutputDirection::Speak ? "Speak" : "Listen") +
+                     " dropped_output_frames=" + std::to_string(dropped_output_frames_));
+        }
+    }
+    decoded_frames_ += kBlockFrames;
+    if (std::any_of(block.pcm, block.pcm + kBlockFrames, [](std::int16_t s) { return s != 0; })) {
+        nonzero_frames_ += kBlockFrames;
+    }
+    pending_.push_back(PendingBlock{permit, block, 0});
+    return {};
+}
+
+Result<void, std::string> RtcOutput::flush_pending() {
+    while (!pending_.empty()) {
+        auto& oldest = pending_.front();
+        if (!permit_valid(oldest.permit)) return Err(std::string("RTC_OUTPUT_REVOKED"));
+        auto taken = enqueue_playback(*playback_, oldest.permit, oldest.block.pcm + oldest.written,
+                                      kBlockFrames - oldest.written);
+        if (!taken) return Err(taken.error());
+        if (*taken == 0) return {};
+        oldest.written += *taken;
+        if (oldest.written == kBlockFrames) pending_.pop_front();
+    }
+    return {};
+}
+
+OutputStatus RtcOutput::playback_status() const {
+    OutputStatus status{decoded_frames_, nonzero_frames_, 0};
+    rtc_playback::PlaybackStats stats;
+    if (!playback_->render_ended() && rtc_playback::playback_stats(playback_->buffer(), &stats) == rtc_playback::kDone) {
+        status.rendered_frames = playback_->rendered_frames();
+    }
+    return status;
+}
+
+}  // namespace vokari::rtc_desktop

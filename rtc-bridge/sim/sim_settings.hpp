@@ -1,0 +1,30 @@
+#pragma once
+// What the simulated SDK is set up with: its devices, its microphone and the media hub to reach.
+// Read from the JSON file that "VOKARI_SIM_RTC_SETTINGS" names, else the defaults below.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vokari::sim_rtc {
+
+struct SimDevice {
+    std::string name;
+    std::string id;
+};
+
+struct SimSettings {
+    std::vector<SimDevice> playout{{"Simulated Speakers", "sim-playout"}};
+    std::vector<SimDevice> recording{{"Simulated Microphone", "sim-recording"}};
+    std::string hub_host = "127.0.0.1";
+    std::uint16_t hub_port = 0;  // 0: no hub, connections fail
+    double tone_hz = 440.0;
+    double tone_level = 0.25;
+    // 48 kHz mono samples of a WAV file used as the microphone, looped; empty: the tone.
+    std::vector<std::int16_t> recording_samples;
+    bool service_init_fails = false;
+};
+
+// False when the named file is unreadable or malformed.
+bool load_settings(SimSettings& settings);
+
+}  // namespace vokari::sim_rtc

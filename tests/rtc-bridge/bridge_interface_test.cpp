@@ -1,0 +1,170 @@
+// The bridge library as the program sees it: the argument rules of each export, the registry
+// that refuses handles it did not make, the io paths and the fault line that names no token.
+#include <gtest/gtest.h>
+
+#include "rtc_fixture.hpp"
+#include "vokari/rtc_desktop/bridge_api.hpp"
+
+namespace {
+
+using namespace vokari::rtc_desktop;
+using vokari::rtc_test::eventually;
+using vokari::rtc_test::kAppId;
+using vokari::rtc_test::SimWorld;
+
+std::int32_t no_pull(void*, std::int16_t*, std::int32_t) { return 0; }
+
+class BridgeInterface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto loaded = load_bridge(VOKARI_RTC_BRIDGE, VOKARI_RTC_SIM, kAppId, &no_pull, &context_);
+        ASSERT_TRUE(loaded.has_value()) << loaded.error().text();
+        api_ = std::move(*loaded);
+        h_ = api_.handle;
+    }
+    void TearDown() override { api_.destroy(h_); }
+
+    SimWorld world_{{{"playout_devices", {{{"name", std::string(127, 'n')}, {"id", "ok"}},
+                                          {{"name", std::string(128, 'n')}, {"id", "too-long"}}}}}};
+    int context_ = 0;
+    RtcBridgeApi api_;
+    void* h_ = nullptr;
+};
+
+TEST_F(BridgeInterface, CreateRefusesBadArguments) {
+    const auto path = reinterpret_cast<const std::uint16_t*>(api_.sdk_path.c_str());
+    void* out = nullptr;
+    int other = 0;
+    EXPECT_EQ(api_.create(nullptr, kAppId.c_str(), &no_pull, &other, &out), -1);
+    EXPECT_EQ(api_.create(path, kAppId.c_str(), &no_pull, &other, nullptr), -1);
+    EXPECT_EQ(api_.create(path, kAppId.substr(1).c_str(), &no_pull, &other, &out), -1);
+    EXPECT_EQ(api_.create(path, (kAppId + "0").c_str(), &no_pull, &other, &out), -1);
+    EXPECT_EQ(api_.create(path, "0123456789abcdef0123456789abcdeg", &no_pull, &other, &out), -1);
+    EXPECT_EQ(api_.create(path, kAppId.c_str(), &no_pull, nullptr, &out), -1);
+    EXPECT_EQ(api_.create(path, kAppId.c_str(), nullptr, &other, &out), -1);
+    EXPECT_EQ(out, nullptr);
+    ASSERT_EQ(api_.create(path, kAppId.c_str(), nullptr, nullptr, &out), 0);
+    api_.destroy(out);
+}
+
+TEST_F(BridgeInterface, HandlesTheLibraryDidNotMakeAreRefusedOrIgnored) {
+    int foreign = 0;
+    api_.destroy(&foreign);
+    api_.destroy(nullptr);
+    EXPECT_EQ(api_.devices(&foreign, 0), -1);
+    EXPECT_EQ(api_.tick(&foreign), -1);
+    VokariRtcBlock block{};
+    EXPECT_EQ(api_.poll(&foreign, 0, &block), -1);
+    // A destroyed handle is no longer live.
+    void* second = nullptr;
+    ASSERT_EQ(api_.create(reinterpret_cast<const std::uint16_t*>(api_.sdk_path.c_str()), kAppId.c_str(), &no_pull,
+                          &context_, &second),
+              0);
+    api_.destroy(second);
+    EXPECT_EQ(api_.status(second, 0), -1);
+    api_.destroy(second);
+}
+
+TEST_F(BridgeInterface, ArgumentRulesAsATable) {
+    char name[256];
+    char id[256];
+    const std::int16_t pcm[480] = {};
+    VokariRtcBlock block{};
+    const std::string long_token(4097, 't');
+    struct Case {
+        const char* what;
+        std::int32_t got;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"devices of direction 2", api_.devices(h_, 2), -1},
+        {"playout devices", api_.devices(h_, 0), 2},
+        {"device with a 127-byte name", api_.device(h_, 0, 0, name, 256, id, 256), 0},
+        {"device with a 128-byte name", api_.device(h_, 0, 1, name, 256, id, 256), -1},
+        {"device at the count", api_.device(h_, 0, 2, name, 256, id, 256), -1},
+        {"device at -1", api_.device(h_, 0, -1, name, 256, id, 256), -1},
+        {"device into a small buffer", api_.device(h_, 0, 0, name, 127, id, 256), -1},
+        {"device with zero capacity", api_.device(h_, 0, 0, name, 256, id, 0), -1},
+        {"device with a null buffer", api_.device(h_, 0, 0, nullptr, 256, id, 256), -1},
+        {"select at the count", api_.select(h_, 0, 2), -1},
+        {"select at -1", api_.select(h_, 1, -1), -1},
+        {"select", api_.select(h_, 0, 1), 0},
+        {"io flag 2", api_.io(h_, 2, 0), -1},
+        {"join slot 34", api_.join(h_, 34, "room", "t", 1, 2), -1},
+        {"join empty channel", api_.join(h_, 0, "", "t", 1, 2), -1},
+        {"join 65-byte channel", api_.join(h_, 0, std::string(65, 'c').c_str(), "t", 1, 2), -1},
+        {"join empty token", api_.join(h_, 0, "room", "", 1, 2), -1},
+        {"join 4097-byte token", api_.join(h_, 0, "room", long_token.c_str(), 1, 2), -1},
+        {"join local uid 0", api_.join(h_, 0, "room", "t", 0, 2), -1},
+        {"join remote uid 0", api_.join(h_, 0, "room", "t", 1, 0), -1},
+        {"join remote equal to local", api_.join(h_, 0, "room", "t", 3, 3), -1},
+        {"leave slot 34", api_.leave(h_, 34), -1},
+        {"leave an empty slot", api_.leave(h_, 33), 0},
+        {"renew slot 34", api_.renew(h_, 34, "t"), -1},
+        {"renew an empty slot", api_.renew(h_, 0, "t"), -2},
+        {"send at 44.1 kHz", api_.send(h_, 0, pcm, 441, 44100, 0), -1},
+        {"send 480 frames at 16 kHz", api_.send(h_, 0, pcm, 480, 16000, 0), -1},
+        {"send a negative timestamp", api_.send(h_, 0, pcm, 480, 48000, -1), -1},
+        {"send a timestamp past 32 bits", api_.send(h_, 0, pcm, 480, 48000, 0x100000000LL), -1},
+        {"send without samples", api_.send(h_, 0, nullptr, 480, 48000, 0), -1},
+        {"send on an empty slot", api_.send(h_, 0, pcm, 160, 16000, 0), -2},
+        {"poll source 35", api_.poll(h_, 35, &block), -1},
+        {"poll without a block", api_.poll(h_, 1, nullptr), -1},
+        {"poll an empty capture", api_.poll(h_, 0, &block), 0},
+        {"play 479 frames", api_.play(h_, pcm, 479), -1},
+        {"play while playout is off", api_.play(h_, pcm, 480), -2},
+        {"tick", api_.tick(h_), 0},
+        {"status slot 34", api_.status(h_, 34), -1},
+        {"status of an empty slot", api_.status(h_, 0), 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.got, c.expected) << c.what;
+}
+
+TEST_F(BridgeInterface, DevicesCannotChangeWhileAPathIsOnAndTheCaptureFlows) {
+    ASSERT_EQ(api_.io(h_, 1, 0), 0);
+    EXPECT_EQ(api_.select(h_, 1, 0), -4);
+    VokariRtcBlock block{};
+    ASSERT_TRUE(eventually([&] { return api_.poll(h_, 0, &block) == 1; }));
+    EXPECT_EQ(block.sample_rate, 48000u);
+    EXPECT_EQ(block.channels, 1u);
+    EXPECT_EQ(block.frames, 480u);
+    EXPECT_EQ(block.uid, 0u);
+    ASSERT_EQ(api_.io(h_, 0, 0), 0);
+    EXPECT_EQ(api_.select(h_, 1, 0), 0);
+    // Switching the capture off drops what it had queued.
+    EXPECT_EQ(api_.poll(h_, 0, &block), 0);
+}
+
+TEST_F(BridgeInterface, ThePlayRingFillsWhileTheSdkDrainsItEveryTenMilliseconds) {
+    ASSERT_EQ(api_.io(h_, 0, 1), 0);
+    const std::int16_t frames[960] = {};
+    bool full = false;
+    for (int i = 0; i < 100 && !full; ++i) full = api_.play(h_, frames, 480) == -4;
+    EXPECT_TRUE(full);
+    ASSERT_EQ(api_.io(h_, 0, 0), 0);
+}
+
+TEST_F(BridgeInterface, AFaultedSlotIsReportedOnceAndTheLineNamesNoToken) {
+    const std::string token = "secret-token-7f3a";
+    ASSERT_EQ(api_.join(h_, 0, "room", token.c_str(), 11, 22), 0);
+    ASSERT_EQ(api_.join(h_, 0, "room", token.c_str(), 11, 22), -2);
+    ASSERT_TRUE(eventually([&] { return api_.status(h_, 0) == 1; }));
+    ASSERT_TRUE(world_.hub().fault("room", 11));
+    ASSERT_TRUE(eventually([&] { return api_.status(h_, 0) == -2; }));
+    VokariRtcBlock block{};
+    ::testing::internal::CaptureStderr();
+    const auto first = api_.poll(h_, 1, &block);
+    const auto second = api_.poll(h_, 1, &block);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(first, -3);
+    EXPECT_EQ(second, -3);
+    EXPECT_EQ(err, "VOKARI_RTC_NATIVE_POLL_FAULT slot=0\n");
+    EXPECT_EQ(err.find(token), std::string::npos);
+    EXPECT_EQ(api_.send(h_, 0, block.pcm, 480, 48000, 0), -2);
+    // Leaving frees the slot for a new join.
+    EXPECT_EQ(api_.leave(h_, 0), 0);
+    EXPECT_EQ(api_.status(h_, 0), 0);
+    EXPECT_EQ(api_.join(h_, 0, "room", token.c_str(), 11, 22), 0);
+}
+
+}  // namespace

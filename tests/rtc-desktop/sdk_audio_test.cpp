@@ -1,0 +1,189 @@
+// SDK-device audio: the pull callback's conversion and counters, device selection by name or
+// id, the SDK's playout thread pulling from the program's queue, the SDK microphone reaching a
+// capture queue, and the venue hand-over.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "rtc_fixture.hpp"
+#include "vokari/rtc_desktop/sdk_audio.hpp"
+#include "vokari/rtc_desktop/slot_commands.hpp"
+
+namespace {
+
+using namespace vokari::rtc_desktop;
+using vokari::rtc_test::eventually;
+using vokari::rtc_test::run;
+using vokari::rtc_test::SimWorld;
+
+TEST(SdkSample, ConversionAsATable) {
+    const std::pair<float, std::int16_t> cases[] = {
+        {1.5f, 32767},  {-1.5f, -32767}, {0.5f, 16384}, {-0.5f, -16384}, {1.0f, 32767},
+        {0.0f, 0},      {std::numeric_limits<float>::quiet_NaN(), 0},   {std::numeric_limits<float>::infinity(), 0},
+        {-std::numeric_limits<float>::infinity(), 0},   {1.0f / 65534.0f, 1},  // exactly half a step rounds away from zero
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(to_sdk_sample(in), out) << in;
+}
+
+TEST(PullCallback, BadCallsSilenceAndAStreamsCounters) {
+    RenderSlot render;
+    std::int16_t frame[960];
+    EXPECT_EQ(pull_callback(nullptr, frame, 480), -1);
+    EXPECT_EQ(pull_callback(&render, nullptr, 480), -1);
+    EXPECT_EQ(pull_callback(&render, frame, 441), -1);
+    std::fill(std::begin(frame), std::end(frame), std::int16_t{7});
+    EXPECT_EQ(pull_callback(&render, frame, 480), 0);
+    EXPECT_TRUE(std::all_of(std::begin(frame), std::end(frame), [](std::int16_t s) { return s == 0; }));
+
+    // A queue with 100 frames buffered and no start level delivers 100; the rest is silent.
+    auto queue = vokari::audio::PlaybackQueue::create(4800, 0, 0);
+    queue->set_output_format(48000, 2);
+    const std::vector<float> mono(100, 0.5f);
+    ASSERT_EQ(queue->push(mono), 0u);
+    auto link = std::make_shared<RtcLink>();
+    *render.lock() = RenderState{queue, link};
+    EXPECT_EQ(pull_callback(&render, frame, 480), 100);
+    EXPECT_EQ(frame[0], 16384);
+    EXPECT_EQ(frame[199], 16384);
+    EXPECT_EQ(frame[200], 0);
+    EXPECT_EQ(link->frames_requested.load(), 480u);
+    EXPECT_EQ(link->frames_delivered.load(), 100u);
+    EXPECT_EQ(link->callbacks.load(), 1u);
+
+    // While a command holds the slot the SDK gets one silent frame and nothing is counted.
+    {
+        auto held = render.lock();
+        std::thread pull([&] { EXPECT_EQ(pull_callback(&render, frame, 480), 0); });
+        pull.join();
+    }
+    EXPECT_EQ(link->callbacks.load(), 1u);
+}
+
+nlohmann::json two_speakers() {
+    return {{"playout_devices",
+             {{{"name", "Speakers"}, {"id", "spk-1"}}, {{"name", "Twin"}, {"id", "twin-1"}}, {{"name", "Twin"}, {"id", "twin-2"}}}},
+            {"recording_devices", {{{"name", "Microphone"}, {"id", "mic-1"}}}},
+            {"recording", {{"tone_hz", 1000}, {"level", 0.5}}}};
+}
+
+TEST(SdkDeviceMode, PlayoutOpensByNameOrIdAndTheSdkPullsFromTheQueue) {
+    SimWorld world(two_speakers());
+    auto owner = world.start_owner();
+    ASSERT_TRUE(owner.has_value()) << owner.error();
+    auto queue = vokari::audio::PlaybackQueue::create(48000, 0, 0);
+    using By = SdkDeviceKey::By;
+
+    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Twin"}, queue, false)).error(),
+              "RTC_DEVICE_MISSING_OR_AMBIGUOUS");
+    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Nowhere"}, queue, false)).error(),
+              "RTC_DEVICE_MISSING_OR_AMBIGUOUS");
+    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, true)).error(),
+              "RTC_DEVICE_OWNER_BUSY");
+
+    auto opened = owner->call(sdk_command::open_playout({By::Id, "twin-2"}, queue, false));
+    ASSERT_TRUE(opened.has_value()) << opened.error();
+    EXPECT_EQ(opened->device.name, "Twin");
+    EXPECT_EQ(opened->device.id, "twin-2");
+    EXPECT_EQ(opened->device.channels, 2);
+    EXPECT_TRUE(opened->device.output);
+    EXPECT_EQ(queue->output_format()->rate, 48000u);
+    EXPECT_EQ(opened->link->state.load(), 1);
+    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, false)).error(),
+              "RTC_OUTPUT_ALREADY_OPEN");
+
+    // The SDK's playout thread now asks for a frame every 10 ms and plays what the queue holds.
+    const std::vector<float> tone(4800, 0.25f);
+    queue->push(tone);
+    ASSERT_TRUE(eventually([&] { return opened->link->frames_delivered.load() >= 4800; }));
+    EXPECT_GE(opened->link->callbacks.load(), 10u);
+
+    // Releasing the stream (queued by the handle's drop, ahead of the next command) switches the
+    // playout off: the SDK's thread has stopped by the time the next command answers.
+    auto stream = sdk_device_stream(*owner, kPlayout, *opened, false);
+    stream.handle.reset();
+    auto open = owner->call<bool>([](RtcBridgeState& s) -> Reply<bool> { return s.render->lock()->has_value(); });
+    ASSERT_TRUE(open.has_value());
+    EXPECT_FALSE(*open);
+    const auto pulls = opened->link->callbacks.load();
+    (void)owner->call<int>([](RtcBridgeState&) -> Reply<int> { return 0; });
+    EXPECT_EQ(opened->link->callbacks.load(), pulls);
+}
+
+TEST(SdkDeviceMode, TheSdkMicrophoneReachesTheCaptureQueue) {
+    SimWorld world(two_speakers());
+    auto owner = world.start_owner();
+    ASSERT_TRUE(owner.has_value());
+    auto channel = vokari::audio::capture::capture_channel(1, 48000, 64, vokari::audio::ClientLease{});
+    ASSERT_TRUE(channel.has_value());
+    auto writer = std::make_shared<vokari::audio::CaptureWriter>(std::move(channel->first));
+    auto reader = std::move(channel->second);
+    auto opened = owner->call(sdk_command::open_recording({SdkDeviceKey::By::Name, "Microphone"}, writer, false));
+    ASSERT_TRUE(opened.has_value()) << opened.error();
+    EXPECT_EQ(opened->device.channels, 1);
+    EXPECT_FALSE(opened->device.output);
+
+    // The 1 kHz tone at half scale arrives as float samples of up to 0.5.
+    float peak = 0.0f;
+    ASSERT_TRUE(eventually([&] {
+        vokari::audio::CaptureChunk chunk;
+        while (reader.pop(chunk)) {
+            for (std::uint64_t i = 0; i < chunk.sample_count; ++i) peak = std::max(peak, std::fabs(chunk.samples[i]));
+        }
+        return peak > 0.45f;
+    }));
+    EXPECT_LE(peak, 0.5f);
+}
+
+TEST(SdkDeviceMode, AVenueTakesTheDevicesAndGivesThemBack) {
+    SimWorld world(two_speakers());
+    auto owner = world.start_owner();
+    ASSERT_TRUE(owner.has_value());
+    auto queue = vokari::audio::PlaybackQueue::create(48000, 0, 0);
+    using By = SdkDeviceKey::By;
+    ASSERT_TRUE(owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, false)).has_value());
+
+    // A meeting on slot 0 keeps the devices.
+    auto meeting = run(join_slot(*owner, 0, "room", "t", 1, 2));
+    ASSERT_TRUE(meeting.has_value());
+    EXPECT_EQ(owner->call(sdk_command::stop_sdk_audio()).error(), "RTC_MEETING_OR_VENUE_ACTIVE");
+    run(leave(*meeting));
+
+    ASSERT_TRUE(owner->call(sdk_command::stop_sdk_audio()).has_value());
+    EXPECT_EQ(owner->call(sdk_command::stop_sdk_audio()).error(), "RTC_MEETING_OR_VENUE_ACTIVE");
+    EXPECT_EQ(run(join_slot(*owner, 1, "room", "t", 1, 2)).error(), "RTC_VENUE_ACTIVE");
+    EXPECT_TRUE(run(join_free_slot(*owner, "venue", "t", 1, 2)).has_value());
+    EXPECT_EQ(owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, false)).error(),
+              "RTC_DEVICE_OWNER_BUSY");
+
+    // The venue's own speaker opens, and is released before the devices go back.
+    auto venue_queue = vokari::audio::PlaybackQueue::create(48000, 0, 0);
+    ASSERT_TRUE(owner->call(sdk_command::open_playout({By::Id, "twin-1"}, venue_queue, true)).has_value());
+    ASSERT_TRUE(owner->call(sdk_command::release_stream(true, kPlayout)).has_value());
+    ASSERT_TRUE(owner->call(sdk_command::restore_venue_hardware()).has_value());
+    auto restored = owner->call<std::string>([](RtcBridgeState& s) -> Reply<std::string> {
+        auto guard = s.render->lock();
+        if (!guard->has_value()) return vokari::Err(std::string("no render state"));
+        return s.playout_device.value_or("");
+    });
+    ASSERT_TRUE(restored.has_value()) << restored.error();
+    EXPECT_EQ(*restored, "Speakers");
+}
+
+TEST(SdkDeviceMode, RestoringWhileTheVenueSpeakerIsOpenFailsTheOwner) {
+    SimWorld world(two_speakers());
+    auto owner = world.start_owner();
+    ASSERT_TRUE(owner.has_value());
+    auto queue = vokari::audio::PlaybackQueue::create(48000, 0, 0);
+    ASSERT_TRUE(owner->call(sdk_command::stop_sdk_audio()).has_value());
+    ASSERT_TRUE(
+        owner->call(sdk_command::open_playout({SdkDeviceKey::By::Name, "Speakers"}, queue, true)).has_value());
+    EXPECT_EQ(owner->call(sdk_command::restore_venue_hardware()).error(), "RTC_VENUE_STREAM_STILL_OPEN");
+    ASSERT_TRUE(eventually([&] { return owner->ended(); }));
+    EXPECT_EQ(owner->call(sdk_command::stop_sdk_audio()).error(), "RTC_OWNER_CLOSED");
+    auto fresh = owner->shared_or_start();
+    ASSERT_TRUE(fresh.has_value()) << fresh.error();
+    EXPECT_TRUE(fresh->call(sdk_command::stop_sdk_audio()).has_value());
+}
+
+}  // namespace
