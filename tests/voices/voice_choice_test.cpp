@@ -175,3 +175,26 @@ TEST(SavedVoices, LabelsOfTheSelectedVoices) {
 
 }  // namespace choice_cases
 }  // namespace vokari::voices
+
+#include "session_voice.hpp"
+
+namespace vokari::voices {
+namespace session_cases {
+
+TEST(SavedVoices, SessionAcceptsTheVoiceItsWorkspaceAddressNames) {
+    Settings s;
+    s.qwen_realtime_clone = false;
+    s.qwen_clones = {SavedQwenVoice{"Team", QwenClonedVoice{"vc-team", "qwen3.8-livetranslate-flash-realtime",
+                                                            QwenVoiceScope{QwenRegion::Beijing, "team-demo"}, std::nullopt}}};
+    s.selected_qwen_clone = "vc-team";
+    for (const std::string& stored : {std::string("team-demo"), std::string("https://team-demo.cn-beijing.maas.aliyuncs.com")}) {
+        auto config = session_voice::resolve_session_voice(api::ProviderKind::Qwen, s, stored);
+        ASSERT_TRUE(config) << stored << ": " << config.error();
+        EXPECT_EQ(config->qwen_saved_voice->voice_id, "vc-team");
+    }
+    auto other = session_voice::resolve_session_voice(api::ProviderKind::Qwen, s, std::string("team-other"));
+    EXPECT_FALSE(other);
+}
+
+}  // namespace session_cases
+}  // namespace vokari::voices

@@ -11,7 +11,6 @@
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/core/utf8.hpp"
-#include "vokari/providers/qwen/qwen_protocol.hpp"
 
 namespace vokari::voices {
 
@@ -107,16 +106,6 @@ SaveSettings default_settings_saver() {
         if (!r) return Err(r.error().to_string());
         return {};
     };
-}
-
-QwenVoiceScope current_qwen_scope(const Settings& s, const providers::ProviderKeys& keys) {
-    QwenVoiceScope scope;
-    scope.region = s.qwen_region == "intl" ? QwenRegion::Intl : QwenRegion::Beijing;
-    if (keys.qwen_workspace_id) {
-        auto normal = providers::qwen::normalize_workspace_id(*keys.qwen_workspace_id);
-        scope.workspace_id = normal ? *normal : *keys.qwen_workspace_id;
-    }
-    return scope;
 }
 
 std::pair<int, std::uint32_t> outcome_display(const CreationOutcome& outcome, bool account_changed) {

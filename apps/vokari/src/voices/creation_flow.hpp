@@ -11,6 +11,7 @@
 
 #include "settings.hpp"
 #include "voices/enrollment_step.hpp"
+#include "voices/voice_scope.hpp"
 #include "vokari/providers/provider.hpp"
 
 namespace vokari::voices {
@@ -93,10 +94,6 @@ Result<void, std::string> check_receipt(const SharedSettings& settings, const Cr
 
 // (result state, status code) shown for a receipt's outcome.
 std::pair<int, std::uint32_t> outcome_display(const CreationOutcome& outcome, bool account_changed = false);
-
-// The Qwen scope that voices are created in and checked against: the region setting and the
-// workspace id normalised like the Qwen session does (kept as given when it cannot be read).
-QwenVoiceScope current_qwen_scope(const Settings& settings, const providers::ProviderKeys& keys);
 
 class VoiceCreationController {
 public:
