@@ -332,7 +332,7 @@ TEST(QwenEnrollment, RefusedConnectionAndLateReply) {
     peers::QwenClonePeer peer("sk", service_hosts());
     peer.script({CloneAnswer::Kind::NeverAnswer});
     auto bounded = to_peer(peer);
-    bounded.overall_timeout = std::chrono::milliseconds(300);
+    bounded.overall_timeout = std::chrono::seconds(5);  // far beyond a loopback handshake
     auto late = qwen::QwenEnrollmentClient::create("sk", beijing(), bounded);
     auto r = run(late->create_voice("n1", wav_of_size(100), "zh", std::nullopt));
     ASSERT_FALSE(r);
