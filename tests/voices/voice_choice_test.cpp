@@ -173,6 +173,34 @@ TEST(SavedVoices, LabelsOfTheSelectedVoices) {
     EXPECT_EQ(saved_voice_labels(s, true).doubao, "The saved voice is unavailable. Select another voice.");
 }
 
+TEST(SavedVoices, DoubaoOptionChoice) {
+    Settings s;
+    s.doubao_voice = "zh_female_vv_uranus_bigtts";
+    s.selected_doubao_clone = "S_saved";
+    auto settings = make_shared_settings(s);
+    int writes = 0;
+    bool fail = false;
+    const SaveSettings save = [&](const Settings&) -> Result<void, std::string> {
+        ++writes;
+        if (fail) return Err(std::string("read-only"));
+        return {};
+    };
+    EXPECT_FALSE(choose_doubao_option(settings, 3, false, save)) << "no option 3, not even a refresh";
+    EXPECT_EQ(choose_doubao_option(settings, 0, true, save)->error, kStopTranslationFirst);
+    fail = true;
+    EXPECT_EQ(choose_doubao_option(settings, 0, false, save)->error, kVoiceSaveFailed);
+    EXPECT_EQ(settings->lock()->selected_doubao_clone, "S_saved") << "the old choice stays";
+    fail = false;
+    auto chosen = choose_doubao_option(settings, 0, false, save);
+    EXPECT_TRUE(chosen->saved && chosen->error.empty());
+    EXPECT_EQ(settings->lock()->doubao_voice, "");
+    EXPECT_EQ(settings->lock()->selected_doubao_clone, "");
+    const int before = writes;
+    auto again = choose_doubao_option(settings, 0, false, save);
+    EXPECT_FALSE(again->saved);
+    EXPECT_EQ(writes, before) << "the option already chosen writes nothing";
+}
+
 }  // namespace choice_cases
 }  // namespace vokari::voices
 

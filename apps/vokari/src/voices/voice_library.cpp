@@ -161,6 +161,24 @@ std::string save_qwen_voice_choice(const SharedSettings& settings, const provide
     return "";
 }
 
+std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& settings, int index, bool session_active,
+                                                        const SaveSettings& save) {
+    static constexpr std::string_view kOptions[] = {"", "zh_female_vv_uranus_bigtts",
+                                                    "zh_male_jingqiangkanye_emo_mars_bigtts"};
+    if (index < 0 || index > 2) return std::nullopt;
+    auto live = settings->lock();
+    if (session_active) return DoubaoOptionOutcome{std::string(kStopTranslationFirst), false};
+    const std::string_view value = kOptions[index];
+    if (live->doubao_voice == value && live->selected_doubao_clone.empty()) return DoubaoOptionOutcome{};
+    Settings copy = *live;
+    copy.doubao_voice = std::string(value);
+    // Any of the three options leaves the saved Doubao voice.
+    copy.selected_doubao_clone.clear();
+    if (!save(copy)) return DoubaoOptionOutcome{std::string(kVoiceSaveFailed), false};
+    *live = std::move(copy);
+    return DoubaoOptionOutcome{"", true};
+}
+
 std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings, const DoubaoVoiceStatus& status,
                                                   const SaveSettings& save) {
     auto live = settings->lock();

@@ -89,6 +89,16 @@ Result<DoubaoClonedVoice, std::string> doubao_clone_for_use(const Settings& s, s
 std::string save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
                                    std::string_view voice_id, bool session_active, const SaveSettings& save);
 
+// The select_voice rule for the three Doubao options (0 real-time clone, 1 and 2 the system
+// voices): nothing for an index above 2; else the text for voice_settings_error ("" when the
+// choice stands), with `saved` telling whether settings.toml was written.
+struct DoubaoOptionOutcome {
+    std::string error;
+    bool saved = false;
+};
+std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& settings, int index, bool session_active,
+                                                        const SaveSettings& save);
+
 // Slot status -> settings (receipts of that slot, the saved voice); the status code, or a Fixed text.
 std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings, const DoubaoVoiceStatus& status,
                                                   const SaveSettings& save);
