@@ -43,6 +43,7 @@
 #include "controller/settings_controls.hpp"
 #include "controller/startup/devices_startup.hpp"
 #include "controller/ui_timers.hpp"
+#include "controller/voice_wiring.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "controller/window_texts.hpp"
 #include "credentials.hpp"
@@ -348,6 +349,8 @@ int main(int argc, char** argv) {
         app_handles.device_window = std::make_shared<controller::device_window::DeviceWindowDeps>(std::move(device_deps));
     }
     controller::refresh_voice_picker(window, *shared_settings->lock());
+    // The user's own voices: the labels of the selected ones, the voice pages' controllers and their timer.
+    const auto voice_wiring = controller::wire_voices(window, {shared_settings, inputs.keys});
     app_handles.monitor = session.monitor;
 
     const controller::AccountTimers account_timers(controller::AccountTimers::Deps{

@@ -1,5 +1,7 @@
 #include "session_voice.hpp"
 
+#include "voices/voice_scope.hpp"
+
 namespace vokari::session_voice {
 
 Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
@@ -12,8 +14,8 @@ Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
         return config;
     }
     if (kind != api::ProviderKind::Qwen) return config;
-    const auto region = s.qwen_region == "intl" ? providers::QwenRegion::Intl : providers::QwenRegion::Beijing;
-    config.qwen_region = region;
+    const auto scope = voices::current_qwen_scope(s, qwen_workspace_id);
+    config.qwen_region = scope.region;
     config.qwen_voice = s.qwen_voice;
     config.qwen_realtime_clone = s.qwen_realtime_clone;
     if (s.qwen_realtime_clone) {
@@ -29,8 +31,8 @@ Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
         }
     }
     if (!saved) return Err(std::string("saved qwen clone is missing; choose a voice in audio settings"));
-    if (auto refused = providers::voice_enrollment::qwen::validate_cloned_voice(
-            saved->voice, qwen_workspace_id.value_or(""), region)) {
+    if (auto refused = providers::voice_enrollment::qwen::validate_cloned_voice(saved->voice, scope.workspace_id,
+                                                                              scope.region)) {
         return Err(std::move(*refused));
     }
     config.qwen_saved_voice = saved->voice;

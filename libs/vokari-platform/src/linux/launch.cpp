@@ -51,11 +51,12 @@ Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::
 Result<StartedChild, std::string> start_microphone_privacy_settings() {
     // The sound server grants every desktop program the microphone; its input devices tab is
     // where a muted or missing microphone shows.
-    char name[] = "pavucontrol";
+    // By its full system path: a search path, which the environment sets, never picks the program.
+    char name[] = "/usr/bin/pavucontrol";
     char tab[] = "--tab=4";
     char* argv[] = {name, tab, nullptr};
     pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, name, nullptr, nullptr, argv, environ);
+    const int rc = posix_spawn(&pid, name, nullptr, nullptr, argv, environ);
     if (rc == ENOENT) return Err(std::string("The sound control panel (pavucontrol) is not installed"));
     if (rc != 0) return Err("Cannot open the microphone settings: " + os_error_text(rc));
     return StartedChild{pid};

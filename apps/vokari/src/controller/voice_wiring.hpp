@@ -1,0 +1,56 @@
+#pragma once
+// Start-up's part for the user's own voices: the labels of the selected saved voices on the
+// window, and the controllers of the voice pages (creation, reference clip, library) with the
+// one 100 ms timer that follows their workers. The pages bind to the records kept here.
+#include <memory>
+
+#include "settings.hpp"
+#include "voices/creation_flow.hpp"
+#include "voices/reference_audio.hpp"
+#include "voices/voice_library.hpp"
+#include "vokari/engine/services.hpp"
+#include "vokari/providers/provider.hpp"
+#include "vokari/ui/main_window.hpp"
+
+// Qt last: its "emit" keyword would break the engine's headers.
+#include <QTimer>
+
+namespace vokari::controller {
+
+struct VoiceWiringDeps {
+    SharedSettings settings;
+    std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
+};
+
+// What start-up keeps until the window closes.
+class VoiceWiring {
+public:
+    VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps);
+    VoiceWiring(const VoiceWiring&) = delete;
+    VoiceWiring& operator=(const VoiceWiring&) = delete;
+
+    voices::VoiceCreationController& creation() { return *creation_; }
+    voices::VoiceReferenceController& reference() { return *reference_; }
+    voices::VoiceLibraryController& library() { return *library_; }
+    voices::VoiceCreationPage& creation_page() { return creation_page_; }
+    voices::ReferencePage& reference_page() { return reference_page_; }
+    voices::VoiceLibraryPage& library_page() { return library_page_; }
+
+private:
+    void tick();
+
+    ui::MainWindowWeak window_;
+    VoiceWiringDeps deps_;
+    voices::VoiceCreationPage creation_page_;
+    voices::ReferencePage reference_page_;
+    voices::VoiceLibraryPage library_page_;
+    std::unique_ptr<voices::VoiceReferenceController> reference_;
+    std::unique_ptr<voices::VoiceLibraryController> library_;
+    std::unique_ptr<voices::VoiceCreationController> creation_;
+    QTimer timer_;
+};
+
+// Shows the saved voices and starts the voice timer. UI thread, before the event loop.
+std::unique_ptr<VoiceWiring> wire_voices(const ui::MainWindow& window, VoiceWiringDeps deps);
+
+}  // namespace vokari::controller

@@ -1,0 +1,140 @@
+#pragma once
+// The voice creation flow behind the creation page: the form per service, the submit checks,
+// the receipt written before anything is uploaded, the creation job on its own thread and the
+// 100 ms poll that records the result. The page's values live in a plain record that the window
+// binds; the controller never touches the window itself.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "settings.hpp"
+#include "voices/enrollment_step.hpp"
+#include "voices/voice_scope.hpp"
+#include "vokari/providers/provider.hpp"
+
+namespace vokari::voices {
+
+inline constexpr std::string_view kChinesePreview = "大家好，这是我的声音试听。希望交流更加自然顺畅。";
+inline constexpr std::string_view kEnglishPreview = "Hello, this is a preview of my new voice.";
+
+// Page status codes (voice_creation_step) beyond those of the enrollment step.
+inline constexpr std::uint32_t kCodeNoKey = 1;
+inline constexpr std::uint32_t kCodeFormRefused = 2;
+inline constexpr std::uint32_t kCodeNoReference = 3;
+inline constexpr std::uint32_t kCodeUnsaved = 4;
+inline constexpr std::uint32_t kCodeTraining = 6;
+inline constexpr std::uint32_t kCodeReceiptNotSaved = 11;
+inline constexpr std::uint32_t kCodeAccountChanged = 12;
+inline constexpr std::uint32_t kCodeDisplayName = 13;
+inline constexpr std::uint32_t kCodeQwenPrefix = 14;
+inline constexpr std::uint32_t kCodeDoubaoSlot = 15;
+inline constexpr std::uint32_t kCodeReferenceText = 16;
+inline constexpr std::uint32_t kCodePreviewText = 17;
+inline constexpr std::uint32_t kCodeWorkspace = 18;
+
+struct VoiceCreationForm {
+    std::string display_name;
+    std::string name = "VokariVoice01";
+    std::string reference_text;
+    std::string preview_text = std::string(kChinesePreview);
+    bool english = false;
+    bool prepaid_slot = true;
+    bool retrain_confirmed = false;
+    bool operator==(const VoiceCreationForm&) const = default;
+};
+
+// The creation page's state as the window shows it.
+struct VoiceCreationPage {
+    bool open = false;             // the page is shown
+    bool provider_doubao = false;  // the voice pages show Doubao
+    bool session_active = false;
+    int service_mode = 0;          // state of the Qwen workspace setting; 0 valid
+    VoiceCreationForm form;
+    bool busy = false;
+    std::uint32_t step = 0;
+    std::string status;
+    int result = 0;  // 0 none, 2 ready, 3 training, 4 training failed, 5 slot empty
+};
+
+// What the reference step offers the creation flow.
+struct ReferenceTakeInfo {
+    bool active = false;
+    bool for_doubao = false;
+    bool has_clip = false;
+    std::uint64_t generation = 0;
+    std::uint64_t serial = 0;
+    std::string script_text;
+    bool script_english = false;
+};
+struct ReferenceSource {
+    std::function<ReferenceTakeInfo()> info = [] { return ReferenceTakeInfo{}; };
+    // The clip prepared for that service, when one is ready and nothing else runs on it.
+    std::function<std::shared_ptr<const std::vector<std::uint8_t>>(bool for_doubao)> take = [](bool) {
+        return std::shared_ptr<const std::vector<std::uint8_t>>();
+    };
+};
+
+using SaveSettings = std::function<Result<void, std::string>(const Settings&)>;
+SaveSettings default_settings_saver();
+
+// What recording a finished creation needs.
+struct CreationCompletion {
+    CreationResult result;
+    CreationTarget target;
+    std::string attempt_id;
+    bool account_unchanged = true;
+};
+
+// Records the completion in its receipt (and the voice in the saved voices) on a copy of the
+// settings; the live settings change only when the save succeeded.
+Result<void, std::string> check_receipt(const SharedSettings& settings, const CreationCompletion& completion,
+                                        const SaveSettings& save);
+
+// (result state, status code) shown for a receipt's outcome.
+std::pair<int, std::uint32_t> outcome_display(const CreationOutcome& outcome, bool account_changed = false);
+
+class VoiceCreationController {
+public:
+    struct Deps {
+        SharedSettings settings;
+        std::function<providers::ProviderKeys()> keys;
+        SaveSettings save = default_settings_saver();
+        ReferenceSource reference;
+        TransportOptions transport;
+        // Runs after a creation was recorded (the voice library rebuilds).
+        std::function<void()> library_changed = [] {};
+    };
+    explicit VoiceCreationController(Deps deps);
+    ~VoiceCreationController();
+    VoiceCreationController(const VoiceCreationController&) = delete;
+    VoiceCreationController& operator=(const VoiceCreationController&) = delete;
+
+    void open_form(VoiceCreationPage& page);        // create_voice
+    void preview_new_voice(VoiceCreationPage& page);
+    void train_voice(VoiceCreationPage& page);      // submit, or retry storing an unsaved result
+    // The 100 ms tick; `page` is null when the window is gone (the result is still recorded).
+    void poll(VoiceCreationPage* page);
+
+    bool running() const;
+    bool has_unsaved() const;
+
+    struct Running;
+
+private:
+    void show_form_state(VoiceCreationPage& page, const Settings& s, const providers::ProviderKeys& keys) const;
+    void start_job(VoiceCreationPage& page, CreationTarget target, std::string attempt_id, EnrollmentJob job);
+    void retry_unsaved(VoiceCreationPage& page);
+
+    Deps deps_;
+    bool form_saved_ = false;
+    int provider_slot_ = 0;
+    VoiceCreationForm forms_[2];
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> reference_seen_[2];
+    std::unique_ptr<Running> running_;
+    std::optional<CreationCompletion> unsaved_;
+    std::string unsaved_key_;  // the key the unsaved result's job used
+};
+
+}  // namespace vokari::voices

@@ -1,0 +1,53 @@
+#pragma once
+// The enrollment step of one voice creation job: the provider's requests in order, the Doubao
+// slot rules that decide whether a slot may be trained, and every error made the job's failure.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <boost/asio/awaitable.hpp>
+
+#include "saved_voices.hpp"
+#include "vokari/providers/enrollment/doubao_enrollment.hpp"
+#include "vokari/providers/enrollment/qwen_enrollment.hpp"
+
+namespace vokari::voices {
+
+using providers::voice_enrollment::TransportOptions;
+using providers::voice_enrollment::VoiceEnrollmentError;
+using providers::voice_enrollment::doubao::DoubaoVoiceStatus;
+
+// Status codes of the creation page that the step itself produces.
+inline constexpr std::uint32_t kCodeDoubaoActive = 5;
+inline constexpr std::uint32_t kCodeNoTrainingLeft = 7;
+inline constexpr std::uint32_t kCodeRetrainUnconfirmed = 8;
+inline constexpr std::uint32_t kCodeResultUnknown = 9;
+inline constexpr std::uint32_t kCodeRequestFailed = 10;
+
+struct CreationFailure {
+    std::string message;
+    std::uint32_t code = kCodeRequestFailed;
+    bool result_unknown = false;
+    bool operator==(const CreationFailure&) const = default;
+};
+
+using CreationResult = std::variant<CreationFailure, QwenClonedVoice, DoubaoVoiceStatus>;
+
+struct EnrollmentJob {
+    std::string api_key;
+    CreationTarget target;
+    std::shared_ptr<const std::vector<std::uint8_t>> wav;
+    bool english = false;
+    std::string reference_text;  // empty: none
+    std::string preview_text;    // Doubao's demo text; empty: none
+    bool retrain_confirmed = false;
+};
+
+CreationFailure failure_from_enrollment_error(const VoiceEnrollmentError& error);
+
+boost::asio::awaitable<CreationResult> enroll(EnrollmentJob job, TransportOptions transport);
+
+}  // namespace vokari::voices

@@ -1,0 +1,41 @@
+#pragma once
+// The operations on voice creation receipts: making one before anything is uploaded, recording
+// what a creation returned, telling whether an attempt is still open, and pruning settled ones.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "saved_voices.hpp"
+#include "vokari/providers/enrollment/doubao_enrollment.hpp"
+
+namespace vokari::voices {
+
+using providers::voice_enrollment::doubao::DoubaoVoiceStatus;
+
+inline constexpr std::size_t kReceiptCap = 256;
+
+// The target check: "invalid doubao slot", "invalid qwen scope", "invalid qwen preferred name".
+Result<void, std::string> validate_target(const CreationTarget& target);
+
+// The display name rule: not blank, at most 80 characters, no control characters.
+bool valid_display_name(std::string_view name);
+
+// A new Pending receipt with a fresh attempt id, stamped `now_ms` (clamped at 0).
+Result<CreationReceipt, std::string> new_receipt(CreationTarget target, std::string name, std::int64_t now_ms);
+
+Result<void, std::string> accept_qwen_voice(CreationReceipt& receipt, QwenClonedVoice voice);
+Result<void, std::string> accept_doubao_status(CreationReceipt& receipt, const DoubaoVoiceStatus& status);
+DoubaoCreationMetadata doubao_metadata(const DoubaoVoiceStatus& status);
+
+// Same target, and the outcome is Pending, Unknown or a Doubao voice in training.
+bool is_open_for(const CreationReceipt& receipt, const CreationTarget& target);
+bool is_open(const CreationReceipt& receipt);
+
+// Drops the oldest settled receipts until one more fits under the cap. Open receipts always
+// stay: they are what keeps an attempt from being sent twice. True when one more now fits.
+bool make_room_for_receipt(std::vector<CreationReceipt>& receipts);
+
+std::int64_t unix_now_ms();
+
+}  // namespace vokari::voices

@@ -1,0 +1,327 @@
+#include "voices/voice_library.hpp"
+
+#include <algorithm>
+
+#include "voices/receipts.hpp"
+#include "vokari/core/utf8.hpp"
+#include "vokari/providers/enrollment/qwen_enrollment.hpp"
+
+namespace vokari::voices {
+
+namespace {
+
+struct FixedText {
+    std::string_view chinese;
+    std::string_view english;
+};
+constexpr FixedText kFixedTexts[] = {
+    {"返回的音色元数据无效", "The returned voice metadata is invalid. Check its status again."},
+    {"音色设置保存失败，请重试", "Could not save voice settings. Try again."},
+    {"无法启动音色查询，请重试", "Could not start the voice query. Try again."},
+    {"音色尚未就绪，请查询创建状态", "The voice is not ready. Check its creation status."},
+    {"已保存的音色不可用，请重新选择", "The saved voice is unavailable. Select another voice."},
+    {"请确认后付费音色的首次使用费用", "Confirm the first-use cost for this postpaid voice."},
+    {"翻译中不能更改音色，请先停止翻译", "Stop translation before changing voices."},
+    {"请先在翻译设置中配置这个服务的 API key。", "Configure this service's API key in translation settings first."},
+    {"音色的模型、地域或业务空间与当前配置不一致",
+     "The voice model, region or workspace does not match your translation settings."},
+};
+
+bool non_blank(const std::optional<std::string>& key) { return key && !utf8::trim_white_space(*key).empty(); }
+
+bool slot_has_open_receipt(const Settings& s, const DoubaoVoiceSlot& slot) {
+    CreationTarget target;
+    target.value = CreationTarget::Doubao{slot};
+    return std::any_of(s.voice_creations.begin(), s.voice_creations.end(),
+                       [&](const CreationReceipt& r) { return is_open_for(r, target); });
+}
+
+bool postpaid(const DoubaoClonedVoice& v) { return std::holds_alternative<DoubaoVoiceSlot::Postpaid>(v.slot.value); }
+
+}  // namespace
+
+std::string query_message_text(const VoiceQueryMessage& message, bool english) {
+    using M = VoiceQueryMessage;
+    struct Visit {
+        bool en;
+        std::string operator()(const M::None&) const { return ""; }
+        std::string operator()(const M::WorkerFailure& f) const {
+            const bool start = f.text == "voice query worker stopped" || f.text == "cannot initialize voice query runtime" ||
+                               f.text == "cannot initialize voice enrollment client";
+            if (start) return en ? "Could not start the voice query. Try again." : "无法启动音色查询，请重试";
+            return en ? "Check the voice ID, API key and workspace in translation settings."
+                      : "请检查音色 ID，以及翻译设置中的 API key 和业务空间。";
+        }
+        std::string operator()(const M::MissingKey&) const {
+            return en ? "Configure this service's API key in translation settings first."
+                      : "请先在翻译设置中配置这个服务的 API key。";
+        }
+        std::string operator()(const M::Network& n) const {
+            if (n.timed_out) {
+                return en ? "The voice query timed out. Check your connection and try again."
+                          : "音色查询超时，请检查网络连接后重试。";
+            }
+            return en ? "Could not connect to the voice service. Check your connection." : "无法连接音色服务，请检查网络连接。";
+        }
+        std::string operator()(const M::Http& h) const {
+            const std::string code = h.code ? ", code " + *h.code : "";
+            if (en) return "Voice query failed (HTTP " + std::to_string(h.status) + code + ").";
+            return "音色查询失败（HTTP " + std::to_string(h.status) + code + "）。";
+        }
+        std::string operator()(const M::InvalidMetadata&) const {
+            return en ? "The voice service returned invalid metadata. Check its status again."
+                      : "音色服务返回的元数据无效，请重新查询状态。";
+        }
+        std::string operator()(const M::Fixed& f) const {
+            if (!en) return f.chinese;
+            for (const auto& t : kFixedTexts)
+                if (t.chinese == f.chinese) return std::string(t.english);
+            return "The returned voice metadata is invalid. Check its status again.";
+        }
+    };
+    if (const auto* f = std::get_if<M::Fixed>(&message.value); f && !english) {
+        for (const auto& t : kFixedTexts)
+            if (t.chinese == f->chinese) return f->chinese;
+        return "返回的音色元数据无效，请重新查询状态。";
+    }
+    return std::visit(Visit{english}, message.value);
+}
+
+SavedVoiceLabels saved_voice_labels(const Settings& s, bool english) {
+    const std::string unavailable =
+        english ? "The saved voice is unavailable. Select another voice." : std::string(kUnavailableVoice);
+    SavedVoiceLabels labels;
+    if (!s.selected_qwen_clone.empty()) {
+        auto it = std::find_if(s.qwen_clones.begin(), s.qwen_clones.end(),
+                               [&](const SavedQwenVoice& v) { return v.voice.voice_id == s.selected_qwen_clone; });
+        labels.qwen = it != s.qwen_clones.end() ? it->name : unavailable;
+    }
+    if (!s.selected_doubao_clone.empty()) {
+        auto it = std::find_if(s.doubao_clones.begin(), s.doubao_clones.end(),
+                               [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == s.selected_doubao_clone; });
+        labels.doubao = it != s.doubao_clones.end() ? it->name : unavailable;
+    }
+    return labels;
+}
+
+std::vector<VoiceLibraryRow> library_rows(const Settings& s, const providers::ProviderKeys& keys, bool doubao) {
+    std::vector<VoiceLibraryRow> rows;
+    if (doubao) {
+        for (const auto& v : s.doubao_clones) {
+            VoiceLibraryRow row;
+            row.detail = row.id = v.voice.speaker_id;
+            row.name = v.name;
+            row.needs_confirmation = postpaid(v.voice) && v.voice.state == DoubaoVoiceState::Ready && !v.usage_approved;
+            row.usable = !providers::voice_enrollment::doubao::clone_speaker(v.voice) &&
+                         !slot_has_open_receipt(s, v.voice.slot);
+            row.selected = v.voice.speaker_id == s.selected_doubao_clone;
+            rows.push_back(std::move(row));
+        }
+        return rows;
+    }
+    const auto scope = current_qwen_scope(s, keys);
+    for (const auto& v : s.qwen_clones) {
+        VoiceLibraryRow row;
+        row.detail = v.voice.voice_id + " · " + v.voice.scope.workspace_id;
+        row.id = v.voice.voice_id;
+        row.name = v.name;
+        row.usable = static_cast<bool>(providers::voice_enrollment::qwen::check_cloned_voice(v.voice, scope));
+        row.selected = v.voice.voice_id == s.selected_qwen_clone;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+Result<DoubaoClonedVoice, std::string> doubao_clone_for_use(const Settings& s, std::string_view speaker_id) {
+    auto it = std::find_if(s.doubao_clones.begin(), s.doubao_clones.end(),
+                           [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == speaker_id; });
+    if (it == s.doubao_clones.end()) return Err(std::string(kUnavailableVoice));
+    if (providers::voice_enrollment::doubao::clone_speaker(it->voice) || slot_has_open_receipt(s, it->voice.slot)) {
+        return Err(std::string(kVoiceNotReady));
+    }
+    // The service charges a postpaid slot on its first real use: never without the user's yes.
+    if (postpaid(it->voice) && !it->usage_approved) return Err(std::string(kConfirmPostpaid));
+    return it->voice;
+}
+
+std::string save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
+                                   std::string_view voice_id, bool session_active, const SaveSettings& save) {
+    auto live = settings->lock();
+    if (session_active) return std::string(kStopTranslationFirst);
+    Settings copy = *live;
+    auto it = std::find_if(copy.qwen_clones.begin(), copy.qwen_clones.end(),
+                           [&](const SavedQwenVoice& v) { return v.voice.voice_id == voice_id; });
+    if (it == copy.qwen_clones.end()) return std::string(kUnavailableVoice);
+    if (!providers::voice_enrollment::qwen::check_cloned_voice(it->voice, current_qwen_scope(copy, keys))) {
+        return std::string(kScopeMismatch);
+    }
+    copy.selected_qwen_clone = std::string(voice_id);
+    if (!save(copy)) return std::string(kVoiceSaveFailed);
+    *live = std::move(copy);
+    return "";
+}
+
+std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& settings, int index, bool session_active,
+                                                        const SaveSettings& save) {
+    static constexpr std::string_view kOptions[] = {"", "zh_female_vv_uranus_bigtts",
+                                                    "zh_male_jingqiangkanye_emo_mars_bigtts"};
+    if (index < 0 || index > 2) return std::nullopt;
+    auto live = settings->lock();
+    if (session_active) return DoubaoOptionOutcome{std::string(kStopTranslationFirst), false};
+    const std::string_view value = kOptions[index];
+    if (live->doubao_voice == value && live->selected_doubao_clone.empty()) return DoubaoOptionOutcome{};
+    Settings copy = *live;
+    copy.doubao_voice = std::string(value);
+    // Any of the three options leaves the saved Doubao voice.
+    copy.selected_doubao_clone.clear();
+    if (!save(copy)) return DoubaoOptionOutcome{std::string(kVoiceSaveFailed), false};
+    *live = std::move(copy);
+    return DoubaoOptionOutcome{"", true};
+}
+
+std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings, const DoubaoVoiceStatus& status,
+                                                  const SaveSettings& save) {
+    auto live = settings->lock();
+    Settings copy = *live;
+    int code = 2;
+    if (status.state != DoubaoVoiceState::NotFound) {
+        for (auto& r : copy.voice_creations) {
+            const auto* d = std::get_if<CreationTarget::Doubao>(&r.target.value);
+            if (!d || !(d->slot == status.slot)) continue;
+            if (auto ok = accept_doubao_status(r, status); !ok) return ok.error();
+            r.account_changed = false;
+        }
+        switch (status.state) {
+            case DoubaoVoiceState::Training:
+                code = 3;
+                break;
+            case DoubaoVoiceState::Failed:
+                code = 4;
+                break;
+            default:
+                code = 5;
+        }
+    }
+    auto clone = status.to_cloned_voice();
+    if (clone) {
+        auto it = std::find_if(copy.doubao_clones.begin(), copy.doubao_clones.end(),
+                               [&](const SavedDoubaoVoice& v) { return v.voice.slot == status.slot; });
+        if (it != copy.doubao_clones.end()) {
+            if (it->voice.speaker_id != clone->speaker_id) it->usage_approved = false;
+            it->voice = *clone;
+        } else {
+            copy.doubao_clones.push_back(SavedDoubaoVoice{clone->speaker_id, *clone, false});
+        }
+        if (!save(copy)) return std::string(kVoiceSaveFailed);
+        *live = std::move(copy);
+        return 1;
+    }
+    const auto before = copy.doubao_clones.size();
+    std::erase_if(copy.doubao_clones, [&](const SavedDoubaoVoice& v) { return v.voice.slot == status.slot; });
+    if (copy.doubao_clones.size() != before || !copy.voice_creations.empty()) {
+        if (!save(copy)) return std::string(kVoiceSaveFailed);
+        *live = std::move(copy);
+    }
+    return code;
+}
+
+void VoiceLibraryController::set_message(VoiceLibraryPage& page, VoiceQueryMessage message) {
+    message_ = std::move(message);
+    page.query_text = query_message_text(message_, page.english);
+}
+
+void VoiceLibraryController::build(VoiceLibraryPage& page) {
+    auto live = deps_.settings->lock();
+    const auto keys = deps_.keys();
+    page.has_key = non_blank(page.provider_doubao ? keys.doubao_api_key : keys.dashscope_api_key);
+    page.rows = library_rows(*live, keys, page.provider_doubao);
+    deps_.labels_changed(saved_voice_labels(*live, page.english));
+}
+
+void VoiceLibraryController::use_saved_voice(VoiceLibraryPage& page, const std::string& voice_id, bool confirmed) {
+    if (!page.open || page.query_running) return;
+    auto fixed = [&](std::string_view text) { set_message(page, VoiceQueryMessage{VoiceQueryMessage::Fixed{std::string(text)}}); };
+    if (page.session_active) return fixed(kStopTranslationFirst);
+    if (page.provider_doubao) {
+        {
+            auto live = deps_.settings->lock();
+            Settings copy = *live;
+            auto it = std::find_if(copy.doubao_clones.begin(), copy.doubao_clones.end(),
+                                   [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == voice_id; });
+            if (it == copy.doubao_clones.end()) return fixed(kUnavailableVoice);
+            if (postpaid(it->voice) && !it->usage_approved) {
+                if (!confirmed) {
+                    // Ask first; nothing is chosen until the charge is approved.
+                    page.postpaid_voice_id = voice_id;
+                    page.postpaid_voice_text = it->name;
+                    page.postpaid_confirm_visible = true;
+                    return fixed(kConfirmPostpaid);
+                }
+                it->usage_approved = true;
+            }
+            auto usable = doubao_clone_for_use(copy, voice_id);
+            if (!usable) return fixed(usable.error());
+            copy.selected_doubao_clone = voice_id;
+            if (!deps_.save(copy)) return fixed(kVoiceSaveFailed);
+            *live = std::move(copy);
+        }
+        page.postpaid_confirm_visible = false;
+        build(page);
+        set_message(page, {});
+        page.query_state = 6;
+        return;
+    }
+    {
+        auto live = deps_.settings->lock();
+        const auto keys = deps_.keys();
+        Settings copy = *live;
+        auto it = std::find_if(copy.qwen_clones.begin(), copy.qwen_clones.end(),
+                               [&](const SavedQwenVoice& v) { return v.voice.voice_id == voice_id; });
+        if (it == copy.qwen_clones.end()) return fixed(kUnavailableVoice);
+        if (!providers::voice_enrollment::qwen::check_cloned_voice(it->voice, current_qwen_scope(copy, keys))) {
+            return fixed(kScopeMismatch);
+        }
+        copy.selected_qwen_clone = voice_id;
+        copy.qwen_realtime_clone = false;
+        if (!deps_.save(copy)) return fixed(kVoiceSaveFailed);
+        *live = std::move(copy);
+    }
+    build(page);
+    set_message(page, {});
+    page.query_state = 6;
+}
+
+void VoiceLibraryController::open_voice_library(VoiceLibraryPage& page, bool close) {
+    if (close) {
+        page.open = false;
+        return;
+    }
+    if (page.session_active) return;
+    ++generation_;
+    page.provider_doubao = false;
+    page.open = true;
+    page.query_running = false;
+    set_message(page, {});
+    page.query_state = 0;
+    page.query_busy = false;
+    build(page);
+}
+
+void VoiceLibraryController::refresh_voice_library(VoiceLibraryPage& page) {
+    if (!page.open || page.query_running) return;
+    page.query_busy = false;
+    set_message(page, {});
+    build(page);
+}
+
+void VoiceLibraryController::poll(VoiceLibraryPage& page) {
+    if (english_ != page.english) {
+        english_ = page.english;
+        page.query_text = query_message_text(message_, page.english);
+        auto live = deps_.settings->lock();
+        deps_.labels_changed(saved_voice_labels(*live, page.english));
+    }
+    // No operation of this program starts a slot query, so no result ever waits here.
+}
+
+}  // namespace vokari::voices

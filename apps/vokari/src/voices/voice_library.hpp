@@ -1,0 +1,133 @@
+#pragma once
+// Saved voices in use: the voice library rows, the labels of the selected saved voices, picking
+// a saved voice, saving the voice settings, recording a Doubao slot status, and the one rule by
+// which a saved Doubao voice may speak (a postpaid slot only after its first-use charge was
+// approved). The pages' values live in plain records that the window binds.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "settings.hpp"
+#include "voices/creation_flow.hpp"
+#include "vokari/providers/provider.hpp"
+
+namespace vokari::voices {
+
+inline constexpr std::string_view kUnavailableVoice = "已保存的音色不可用，请重新选择";
+inline constexpr std::string_view kStopTranslationFirst = "翻译中不能更改音色，请先停止翻译";
+inline constexpr std::string_view kScopeMismatch = "音色的模型、地域或业务空间与当前配置不一致";
+inline constexpr std::string_view kVoiceSaveFailed = "音色设置保存失败，请重试";
+inline constexpr std::string_view kVoiceNotReady = "音色尚未就绪，请查询创建状态";
+inline constexpr std::string_view kConfirmPostpaid = "请确认后付费音色的首次使用费用";
+
+struct VoiceLibraryRow {
+    std::string detail;
+    std::string id;
+    std::string name;
+    bool needs_confirmation = false;
+    bool usable = false;
+    bool selected = false;
+    bool operator==(const VoiceLibraryRow&) const = default;
+};
+
+// The message line of the library page.
+struct VoiceQueryMessage {
+    struct None {};
+    struct WorkerFailure {
+        std::string text;
+    };
+    struct MissingKey {};
+    struct Network {
+        bool timed_out = false;
+    };
+    struct Http {
+        std::uint16_t status = 0;
+        std::optional<std::string> code;
+    };
+    struct InvalidMetadata {};
+    struct Fixed {
+        std::string chinese;
+    };
+    std::variant<None, WorkerFailure, MissingKey, Network, Http, InvalidMetadata, Fixed> value;
+};
+std::string query_message_text(const VoiceQueryMessage& message, bool english);
+
+struct VoiceLibraryPage {
+    bool open = false;
+    bool provider_doubao = false;
+    bool session_active = false;
+    bool english = false;
+    int query_state = 0;
+    std::string query_text;
+    bool query_busy = false;
+    bool query_running = false;
+    std::vector<VoiceLibraryRow> rows;
+    bool has_key = false;
+    // The postpaid first-use question.
+    std::string postpaid_voice_id;
+    std::string postpaid_voice_text;
+    bool postpaid_confirm_visible = false;
+};
+
+struct SavedVoiceLabels {
+    std::string qwen;    // voice_name_text
+    std::string doubao;  // voice_unavailable_text
+    bool operator==(const SavedVoiceLabels&) const = default;
+};
+SavedVoiceLabels saved_voice_labels(const Settings& s, bool english);
+
+std::vector<VoiceLibraryRow> library_rows(const Settings& s, const providers::ProviderKeys& keys, bool doubao);
+
+// A saved Doubao voice as a session may speak with it: ready for translation, no creation of its
+// slot still open, and, on a postpaid slot, the first-use charge approved. Else the text to show.
+Result<DoubaoClonedVoice, std::string> doubao_clone_for_use(const Settings& s, std::string_view speaker_id);
+
+// The save_voice_settings rule for a saved Qwen voice: "" when saved, else the text to show.
+std::string save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
+                                   std::string_view voice_id, bool session_active, const SaveSettings& save);
+
+// The select_voice rule for the three Doubao options (0 real-time clone, 1 and 2 the system
+// voices): nothing for an index above 2; else the text for voice_settings_error ("" when the
+// choice stands), with `saved` telling whether settings.toml was written.
+struct DoubaoOptionOutcome {
+    std::string error;
+    bool saved = false;
+};
+std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& settings, int index, bool session_active,
+                                                        const SaveSettings& save);
+
+// Slot status -> settings (receipts of that slot, the saved voice); the status code, or a Fixed text.
+std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings, const DoubaoVoiceStatus& status,
+                                                  const SaveSettings& save);
+
+class VoiceLibraryController {
+public:
+    struct Deps {
+        SharedSettings settings;
+        std::function<providers::ProviderKeys()> keys;
+        SaveSettings save = default_settings_saver();
+        // The labels of the selected saved voices changed.
+        std::function<void(const SavedVoiceLabels&)> labels_changed = [](const SavedVoiceLabels&) {};
+    };
+    explicit VoiceLibraryController(Deps deps) : deps_(std::move(deps)) {}
+
+    // `confirmed`: the user accepted the postpaid first-use charge for this voice.
+    void use_saved_voice(VoiceLibraryPage& page, const std::string& voice_id, bool confirmed = false);
+    void open_voice_library(VoiceLibraryPage& page, bool close);
+    void refresh_voice_library(VoiceLibraryPage& page);
+    void cancel_voice_query() { ++generation_; }
+    void poll(VoiceLibraryPage& page);
+    void build(VoiceLibraryPage& page);
+    void set_message(VoiceLibraryPage& page, VoiceQueryMessage message);
+
+private:
+    Deps deps_;
+    VoiceQueryMessage message_;
+    std::uint64_t generation_ = 0;
+    std::optional<bool> english_;
+};
+
+}  // namespace vokari::voices

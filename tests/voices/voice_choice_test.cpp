@@ -1,0 +1,228 @@
+// Saved voices in use: the library rows, picking a voice, saving the choice, a Doubao slot status,
+// and the approval that a postpaid Doubao voice needs before its first paid use.
+#include <gtest/gtest.h>
+
+#include "voices/receipts.hpp"
+#include "voices/voice_library.hpp"
+
+namespace vokari::voices {
+namespace choice_cases {
+
+constexpr std::string_view kModel = "qwen3.8-livetranslate-flash-realtime";
+
+SavedQwenVoice qwen_voice(std::string id, std::string workspace, QwenRegion region = QwenRegion::Beijing) {
+    return SavedQwenVoice{"Voice " + id, QwenClonedVoice{id, std::string(kModel), QwenVoiceScope{region, std::move(workspace)}, std::nullopt}};
+}
+
+SavedDoubaoVoice doubao_voice(DoubaoVoiceSlot slot, std::string speaker, DoubaoVoiceState state, bool approved) {
+    return SavedDoubaoVoice{"Host " + speaker, DoubaoClonedVoice{std::move(slot), speaker, state, 5, std::nullopt}, approved};
+}
+DoubaoVoiceSlot prepaid(std::string id) { return DoubaoVoiceSlot{DoubaoVoiceSlot::Prepaid{std::move(id)}}; }
+DoubaoVoiceSlot postpaid(std::string id) { return DoubaoVoiceSlot{DoubaoVoiceSlot::Postpaid{std::move(id)}}; }
+
+struct Fixture {
+    explicit Fixture(Settings s) : settings(make_shared_settings(std::move(s))) {}
+    VoiceLibraryController controller() {
+        VoiceLibraryController::Deps deps;
+        deps.settings = settings;
+        deps.keys = [this] { return keys; };
+        deps.save = [this](const Settings& s) -> Result<void, std::string> {
+            if (fail_saves) return Err(std::string("read-only"));
+            saved = s;
+            return {};
+        };
+        deps.labels_changed = [this](const SavedVoiceLabels& l) { labels = l; };
+        return VoiceLibraryController(std::move(deps));
+    }
+    Settings live() { return *settings->lock(); }
+    SharedSettings settings;
+    providers::ProviderKeys keys;
+    bool fail_saves = false;
+    std::optional<Settings> saved;
+    SavedVoiceLabels labels;
+};
+
+TEST(SavedVoices, PostpaidDoubaoVoiceIsUsedOnlyAfterItsApprovalWasRecorded) {
+    Settings s;
+    s.doubao_clones = {doubao_voice(postpaid("MyVoice01"), "S_paid", DoubaoVoiceState::Ready, false),
+                       doubao_voice(prepaid("S_pre"), "S_pre", DoubaoVoiceState::Active, false),
+                       doubao_voice(postpaid("MyVoice02"), "S_ok", DoubaoVoiceState::Ready, true)};
+    EXPECT_EQ(doubao_clone_for_use(s, "S_paid").error(), kConfirmPostpaid);
+    EXPECT_TRUE(doubao_clone_for_use(s, "S_pre")) << "a prepaid slot is paid already";
+    EXPECT_TRUE(doubao_clone_for_use(s, "S_ok"));
+    EXPECT_EQ(doubao_clone_for_use(s, "S_gone").error(), kUnavailableVoice);
+
+    Fixture f(s);
+    auto c = f.controller();
+    VoiceLibraryPage page;
+    page.open = true;
+    page.provider_doubao = true;
+    c.use_saved_voice(page, "S_paid");
+    EXPECT_TRUE(page.postpaid_confirm_visible);
+    EXPECT_EQ(page.postpaid_voice_id, "S_paid");
+    EXPECT_EQ(page.query_text, kConfirmPostpaid);
+    EXPECT_EQ(f.live().selected_doubao_clone, "");
+    EXPECT_FALSE(f.saved) << "nothing chosen before the yes";
+
+    c.use_saved_voice(page, "S_paid", true);
+    EXPECT_FALSE(page.postpaid_confirm_visible);
+    EXPECT_EQ(page.query_state, 6);
+    EXPECT_EQ(f.live().selected_doubao_clone, "S_paid");
+    EXPECT_TRUE(f.live().doubao_clones[0].usage_approved);
+    ASSERT_TRUE(f.saved);
+    EXPECT_TRUE(f.saved->doubao_clones[0].usage_approved) << "the approval is on disk with the choice";
+    EXPECT_TRUE(doubao_clone_for_use(f.live(), "S_paid"));
+}
+
+TEST(SavedVoices, ApprovalIsAskedAgainWhenTheSlotsSpeakerChanges) {
+    Settings s;
+    s.doubao_clones = {doubao_voice(postpaid("MyVoice01"), "S_old", DoubaoVoiceState::Ready, true)};
+    Fixture f(s);
+    DoubaoVoiceStatus status;
+    status.slot = postpaid("MyVoice01");
+    status.speaker_id = "S_new";
+    status.state = DoubaoVoiceState::Ready;
+    status.model_type = 5;
+    auto code = apply_doubao_query(f.settings, status, [](const Settings&) -> Result<void, std::string> { return {}; });
+    EXPECT_EQ(std::get<int>(code), 1);
+    const auto live = f.live();
+    ASSERT_EQ(live.doubao_clones.size(), 1u);
+    EXPECT_EQ(live.doubao_clones[0].voice.speaker_id, "S_new");
+    EXPECT_FALSE(live.doubao_clones[0].usage_approved);
+    EXPECT_EQ(doubao_clone_for_use(live, "S_new").error(), kConfirmPostpaid);
+}
+
+TEST(SavedVoices, DoubaoVoiceOfASlotStillTrainingIsNotUsable) {
+    Settings s;
+    s.doubao_clones = {doubao_voice(prepaid("S_pre"), "S_pre", DoubaoVoiceState::Ready, false)};
+    CreationTarget t;
+    t.value = CreationTarget::Doubao{prepaid("S_pre")};
+    s.voice_creations.push_back(*new_receipt(t, "Host", 1));
+    EXPECT_EQ(doubao_clone_for_use(s, "S_pre").error(), kVoiceNotReady);
+    auto rows = library_rows(s, {}, true);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_FALSE(rows[0].usable);
+}
+
+TEST(SavedVoices, QwenVoiceChoiceFollowsTheNormalisedWorkspace) {
+    Settings s;
+    s.qwen_clones = {qwen_voice("vc-a", ""), qwen_voice("vc-b", "team-demo"), qwen_voice("vc-c", "team-demo", QwenRegion::Intl)};
+    s.qwen_realtime_clone = true;
+    Fixture f(s);
+    // The workspace stored as its address is the same workspace the voice was created in.
+    f.keys.qwen_workspace_id = "https://team-demo.cn-beijing.maas.aliyuncs.com";
+    f.keys.dashscope_api_key = " ";
+    auto rows = library_rows(f.live(), f.keys, false);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_FALSE(rows[0].usable);
+    EXPECT_TRUE(rows[1].usable);
+    EXPECT_FALSE(rows[2].usable);
+    EXPECT_EQ(rows[1].detail, "vc-b · team-demo");
+
+    auto c = f.controller();
+    VoiceLibraryPage page;
+    c.open_voice_library(page, false);
+    EXPECT_TRUE(page.open);
+    EXPECT_FALSE(page.has_key) << "a key of spaces is no key";
+    c.use_saved_voice(page, "vc-c");
+    EXPECT_EQ(page.query_text, kScopeMismatch);
+    c.use_saved_voice(page, "vc-b");
+    EXPECT_EQ(page.query_state, 6);
+    EXPECT_EQ(page.query_text, "");
+    EXPECT_EQ(f.live().selected_qwen_clone, "vc-b");
+    EXPECT_FALSE(f.live().qwen_realtime_clone);
+    EXPECT_TRUE(page.rows[1].selected);
+    EXPECT_EQ(f.labels.qwen, "Voice vc-b");
+
+    EXPECT_EQ(save_qwen_voice_choice(f.settings, f.keys, "vc-a", false, [](const Settings&) -> Result<void, std::string> { return {}; }),
+              kScopeMismatch);
+    EXPECT_EQ(save_qwen_voice_choice(f.settings, f.keys, "vc-b", true, [](const Settings&) -> Result<void, std::string> { return {}; }),
+              kStopTranslationFirst);
+}
+
+TEST(SavedVoices, RefusalsChangeNothing) {
+    Settings s;
+    s.qwen_clones = {qwen_voice("vc-a", "")};
+    Fixture f(s);
+    auto c = f.controller();
+    VoiceLibraryPage page;
+    c.open_voice_library(page, false);
+    f.fail_saves = true;
+    c.use_saved_voice(page, "vc-a");
+    EXPECT_EQ(page.query_text, kVoiceSaveFailed);
+    page.english = true;
+    c.poll(page);
+    EXPECT_EQ(page.query_text, "Could not save voice settings. Try again.");
+    f.fail_saves = false;
+    c.use_saved_voice(page, "vc-missing");
+    EXPECT_EQ(page.query_text, "The saved voice is unavailable. Select another voice.");
+    page.session_active = true;
+    c.use_saved_voice(page, "vc-a");
+    EXPECT_EQ(page.query_text, "Stop translation before changing voices.");
+    EXPECT_EQ(f.live().selected_qwen_clone, "");
+    EXPECT_EQ(page.query_state, 0);
+}
+
+TEST(SavedVoices, LabelsOfTheSelectedVoices) {
+    Settings s;
+    EXPECT_EQ(saved_voice_labels(s, false), SavedVoiceLabels{});
+    s.qwen_clones = {qwen_voice("vc-a", "")};
+    s.selected_qwen_clone = "vc-a";
+    s.selected_doubao_clone = "S_deleted";
+    EXPECT_EQ(saved_voice_labels(s, false), (SavedVoiceLabels{"Voice vc-a", std::string(kUnavailableVoice)}));
+    EXPECT_EQ(saved_voice_labels(s, true).doubao, "The saved voice is unavailable. Select another voice.");
+}
+
+TEST(SavedVoices, DoubaoOptionChoice) {
+    Settings s;
+    s.doubao_voice = "zh_female_vv_uranus_bigtts";
+    s.selected_doubao_clone = "S_saved";
+    auto settings = make_shared_settings(s);
+    int writes = 0;
+    bool fail = false;
+    const SaveSettings save = [&](const Settings&) -> Result<void, std::string> {
+        ++writes;
+        if (fail) return Err(std::string("read-only"));
+        return {};
+    };
+    EXPECT_FALSE(choose_doubao_option(settings, 3, false, save)) << "no option 3, not even a refresh";
+    EXPECT_EQ(choose_doubao_option(settings, 0, true, save)->error, kStopTranslationFirst);
+    fail = true;
+    EXPECT_EQ(choose_doubao_option(settings, 0, false, save)->error, kVoiceSaveFailed);
+    EXPECT_EQ(settings->lock()->selected_doubao_clone, "S_saved") << "the old choice stays";
+    fail = false;
+    auto chosen = choose_doubao_option(settings, 0, false, save);
+    EXPECT_TRUE(chosen->saved && chosen->error.empty());
+    EXPECT_EQ(settings->lock()->doubao_voice, "");
+    EXPECT_EQ(settings->lock()->selected_doubao_clone, "");
+    const int before = writes;
+    auto again = choose_doubao_option(settings, 0, false, save);
+    EXPECT_FALSE(again->saved);
+    EXPECT_EQ(writes, before) << "the option already chosen writes nothing";
+}
+
+}  // namespace choice_cases
+}  // namespace vokari::voices
+
+#include "session_voice.hpp"
+
+namespace vokari::voices {
+namespace session_cases {
+
+TEST(SavedVoices, SessionAcceptsTheVoiceItsWorkspaceAddressNames) {
+    Settings s;
+    s.qwen_realtime_clone = false;
+    s.qwen_clones = {SavedQwenVoice{"Team", QwenClonedVoice{"vc-team", "qwen3.8-livetranslate-flash-realtime",
+                                                            QwenVoiceScope{QwenRegion::Beijing, "team-demo"}, std::nullopt}}};
+    s.selected_qwen_clone = "vc-team";
+    for (const std::string& stored : {std::string("team-demo"), std::string("https://team-demo.cn-beijing.maas.aliyuncs.com")}) {
+        auto config = session_voice::resolve_session_voice(api::ProviderKind::Qwen, s, stored);
+        ASSERT_TRUE(config) << stored << ": " << config.error();
+        EXPECT_EQ(config->qwen_saved_voice->voice_id, "vc-team");
+    }
+    auto other = session_voice::resolve_session_voice(api::ProviderKind::Qwen, s, std::string("team-other"));
+    EXPECT_FALSE(other);
+}
+
+}  // namespace session_cases
+}  // namespace vokari::voices

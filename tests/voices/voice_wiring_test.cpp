@@ -1,0 +1,46 @@
+// Start-up's voice wiring on a real window: the labels of the selected saved voices are shown,
+// and follow the interface language through the voice timer.
+#include <gtest/gtest.h>
+
+#include "controller/voice_wiring.hpp"
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+
+namespace vokari::controller {
+namespace wiring_cases {
+
+std::string shown(const ui::MainWindow& w, const char* property) {
+    return w.window()->property(property).toString().toStdString();
+}
+
+bool wait_for(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done() && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+TEST(VoiceWiring, StartUpShowsTheSelectedSavedVoices) {
+    auto created = ui::MainWindow::create();
+    ASSERT_TRUE(created) << created.error().message;
+    auto window = std::move(created).value();
+    window.set_english_ui(false);
+    Settings s;
+    s.qwen_clones = {SavedQwenVoice{"Team voice", QwenClonedVoice{"vc-team", "qwen3.8-livetranslate-flash-realtime",
+                                                                  QwenVoiceScope{}, std::nullopt}}};
+    s.selected_qwen_clone = "vc-team";
+    s.selected_doubao_clone = "S_deleted";
+    auto keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
+    auto wiring = wire_voices(window, {make_shared_settings(s), keys});
+    EXPECT_EQ(shown(window, "voice_name_text"), "Team voice");
+    EXPECT_EQ(shown(window, "voice_unavailable_text"), "已保存的音色不可用，请重新选择");
+
+    window.set_english_ui(true);
+    EXPECT_TRUE(wait_for([&] {
+        return shown(window, "voice_unavailable_text") == "The saved voice is unavailable. Select another voice.";
+    }));
+    EXPECT_EQ(shown(window, "voice_name_text"), "Team voice");
+}
+
+}  // namespace wiring_cases
+}  // namespace vokari::controller
