@@ -3,6 +3,7 @@
 // captions of both directions in order, the translated speech on its own output and nowhere
 // else, the archive file with its captions and bills, and a stop within the deadlines. The
 // managed route runs the same session through a relay address with the account's token.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -112,12 +113,26 @@ protected:
         EXPECT_LT(s["stop_ms"].get<long>(), 12000) << "both directions end within the provider deadline";
         EXPECT_TRUE(s["loop_done"].get<bool>());
         EXPECT_TRUE(s["captions"]["failures"].empty()) << s["captions"]["failures"].dump();
+        // Turns of one side that follow each other share a row, so the rows depend on how the two
+        // directions' turns happened to interleave: the texts, in order, do not.
+        const auto squashed = [](std::string text) {
+            text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+            return text;
+        };
+        std::string want_original, want_translation;
+        for (const auto& [original, translation] : expected) {
+            want_original += squashed(original);
+            want_translation += squashed(translation);
+        }
         for (const char* direction : {"speak", "listen"}) {
-            std::vector<std::pair<std::string, std::string>> rows;
+            std::string original, translation;
             for (const auto& r : s["captions"]["rows"]) {
-                if (r["direction"] == direction) rows.emplace_back(r["original"], r["translation"]);
+                if (r["direction"] != direction) continue;
+                original += squashed(r["original"].get<std::string>());
+                translation += squashed(r["translation"].get<std::string>());
             }
-            EXPECT_EQ(rows, expected) << direction << ": " << s["captions"].dump();
+            EXPECT_EQ(original, want_original) << direction << ": " << s["captions"].dump();
+            EXPECT_EQ(translation, want_translation) << direction << ": " << s["captions"].dump();
         }
         const auto& rec = s["recordings"];
         EXPECT_GT(tone_share(read_wav(rec["vb_cable_input.monitor"].get<std::string>()), hz), 0.5)
@@ -132,7 +147,7 @@ protected:
         bytes << file.rdbuf();
         auto session = vokari::archive::Session::from_json(bytes.str());
         ASSERT_TRUE(session);
-        EXPECT_EQ(session->captions.size(), 2 * expected.size());
+        EXPECT_EQ(session->captions.size(), s["captions"]["rows"].size()) << "the archive keeps the rows shown";
         ASSERT_EQ(session->bills.size(), 2u);
         for (const auto& bill : session->bills) {
             EXPECT_EQ(bill.model, model);

@@ -362,7 +362,8 @@ private:
 
 // One turn for the other tasks of the runtime.
 inline Task<void> yield_once() {
-    co_await boost::asio::post(co_await boost::asio::this_coro::executor, boost::asio::use_awaitable);
+    auto executor = co_await boost::asio::this_coro::executor;
+    co_await boost::asio::post(executor, boost::asio::use_awaitable);
 }
 
 inline Task<void> sleep_until(Clock::time_point deadline) {
