@@ -37,8 +37,8 @@ protected:
         w().set_phone_login_message(QString());
         w().set_account_notice(QString());
         w().set_sms_cooldown(0);
-        w().set_login_method(0);
-        w().set_ready_to_start(true);
+        w().set_login_method(ui::SignInMethod::AnyMethod);
+        w().set_sign_in_dialog_open(true);
         w().window()->setProperty("phone_country_code", QStringLiteral("+86"));
         w().window()->setProperty("phone_number", QStringLiteral("138 0000-1234"));
         w().window()->setProperty("sms_code", QString());
@@ -129,7 +129,7 @@ TEST_F(AccountHandlerTest, SmsSignInSendsWaitsAndSignsIn) {
     EXPECT_EQ(text(prop("account_notice")), "登录成功");
     EXPECT_TRUE(text(prop("phone_login_message")).empty());
     EXPECT_TRUE(text(prop("sms_code")).empty());
-    EXPECT_FALSE(w().get_ready_to_start());
+    EXPECT_FALSE(w().get_sign_in_dialog_open());
     ASSERT_FALSE(shown.empty());
     ASSERT_TRUE(shown.back());
     EXPECT_TRUE(client->session_snapshot());
@@ -245,8 +245,8 @@ TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
     sign_in_by_sms();
     auto [speak_before, listen_before] = std::pair{generation(engine::kSpeak), generation(engine::kListen)};
     w().set_session_active(true);
-    w().set_login_method(2);
-    w().set_ready_to_start(true);
+    w().set_login_method(ui::SignInMethod::LinkPhone);
+    w().set_sign_in_dialog_open(true);
     w().set_bind_phone_number(QStringLiteral("+86138"));
     flows->follow->last_refresh = std::chrono::steady_clock::now();
 
@@ -257,7 +257,7 @@ TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
     handlers::sign_out(w(), flows, ctx.get());
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(prop("login_method").toInt(), 0);
-    EXPECT_FALSE(w().get_ready_to_start());
+    EXPECT_FALSE(w().get_sign_in_dialog_open());
     EXPECT_TRUE(text(prop("bind_phone_number")).empty());
     EXPECT_FALSE(flows->follow->last_refresh);
     EXPECT_GT(generation(engine::kSpeak), speak_before);
@@ -382,7 +382,7 @@ TEST_F(AccountHandlerTest, PhoneLinkConfirmsWithoutTheSignInConsent) {
     ASSERT_TRUE(wait_idle());
     EXPECT_EQ(text(prop("account_notice")), "已绑定手机号");
     EXPECT_EQ(prop("login_method").toInt(), 0);
-    EXPECT_FALSE(w().get_ready_to_start());
+    EXPECT_FALSE(w().get_sign_in_dialog_open());
 }
 
 TEST_F(AccountHandlerTest, ProfileRefreshRunsOneAtATime) {

@@ -2,6 +2,7 @@
 #include "handler_fixture.hpp"
 
 #include "controller/handlers/cable_actions.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 #include <functional>
 
@@ -197,7 +198,7 @@ TEST_F(Devices, ListenSourcePickDuringASessionRestartsTheListenSide) {
     // Headphones output not ready and no speak route: the session ends.
     ctx->audio.voice_output_ready = false;
     ctx->audio.virtual_mic_ready = false;
-    w().set_session_status_text(QStringLiteral("会话已开始"));
+    vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Live);
     w().invoke_select_listen_source(2);
     EXPECT_EQ(requests()[0].source, ListenSource::off());
     EXPECT_FALSE(ctx->listen_restart.pending);
@@ -341,7 +342,7 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
 TEST_F(Devices, RefreshSendsANewSerialAndKeepsAResultStatus) {
     auto [sender, receiver] = make_channel<std::uint64_t>();
     ctx->audio_catalog = handlers::AudioCatalogSender{sender};
-    w().set_session_status_text(QStringLiteral("已停止"));
+    vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Stopped);
     w().invoke_refresh_audio_devices();
     w().invoke_refresh_audio_devices();
     EXPECT_TRUE(w().get_audio_refreshing());

@@ -6,6 +6,7 @@
 
 #include "controller/handlers/ui_font.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 namespace {
 
@@ -124,12 +125,19 @@ TEST_F(WindowLabels, MeetingAppHintsFollowTheMeetingBusChoice) {
 }
 
 TEST_F(WindowLabels, IdleStatusDoesNotOverwriteAResultOrARunningSession) {
-    for (const char* kept : {"已停止", "连接失败", "配置错误"}) {
-        w().set_session_status_text(QString::fromUtf8(kept));
+    // A result stays whatever its text: the phase decides, not the words on the line.
+    using Phase = vokari::ui::SessionPhase;
+    const std::pair<Phase, const char*> kept[] = {
+        {Phase::Stopped, "已停止"}, {Phase::Failed, "连接失败"}, {Phase::Failed, "配置错误"}};
+    for (const auto& [phase, status] : kept) {
+        w().set_session_phase(phase);
+        w().set_session_status_text(QString::fromUtf8(status));
         handlers::set_idle_status_text(w(), QStringLiteral("正在刷新音频设备"));
-        EXPECT_EQ(text(w().get_session_status_text()), kept);
+        EXPECT_EQ(text(w().get_session_status_text()), status);
+        EXPECT_EQ(w().get_session_phase(), phase);
     }
-    w().set_session_status_text(QStringLiteral("准备就绪"));
+    vokari::ui::show_session_notice(w(), QStringLiteral("准备就绪"));
+    EXPECT_EQ(w().get_session_phase(), Phase::Idle);
     handlers::set_idle_status_text(w(), QStringLiteral("正在刷新音频设备"));
     EXPECT_EQ(text(w().get_session_status_text()), "正在刷新音频设备");
     w().set_session_active(true);

@@ -21,7 +21,7 @@ protected:
         w().set_service_provider(ui::ServiceProvider::Qwen);
         w().set_key_status_text(QStringLiteral("before"));
         w().set_personal_key_ready(false);
-        w().set_key_save_state(0);
+        w().set_key_save_state(ui::KeySaveState::KeyNotSaved);
         w().set_key_message_text(QString());
         handlers::register_preference_handlers(w(), ctx);
     }
@@ -38,7 +38,7 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-qwen"));
     EXPECT_EQ(ctx->provider_keys->get(), (std::array<bool, 4>{true, false, false, true}));
     EXPECT_EQ(w().window()->property("provider_flags").toList(), (QVariantList{true, false, false, true}));
-    EXPECT_EQ(w().get_key_save_state(), 1);
+    EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySavedToFile);
     EXPECT_EQ(text(prop("key_status_text")), "已保存到本机文件");
     EXPECT_TRUE(prop("personal_key_ready") == "true");
     EXPECT_EQ(status_refreshes, 1);
@@ -60,7 +60,7 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
 TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWritten) {
     save_error = "disk full";
     w().invoke_save_api_key(3, QStringLiteral("sk-1"));
-    EXPECT_EQ(w().get_key_save_state(), 2);
+    EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeyForThisRunOnly);
     EXPECT_EQ(text(prop("key_status_text")), "仅本次运行可用 · 保存失败");
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-1"));
 
@@ -68,15 +68,15 @@ TEST_F(Preferences, AFailedSaveKeepsTheKeyForThisRunAndAnUnreadableFileIsNeverWr
     saved.clear();
     w().invoke_save_api_key(0, QStringLiteral("d-1"));
     EXPECT_TRUE(saved.empty());
-    EXPECT_EQ(w().get_key_save_state(), 3);
+    EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySaveFailed);
     EXPECT_EQ(text(prop("session_error_text")), "凭据文件读取失败，未写入新密钥");
     EXPECT_EQ(store->session_keys->get().doubao_api_key, std::nullopt);
 
     // A service past the last one is ignored outright.
-    w().set_key_save_state(1);
+    w().set_key_save_state(ui::KeySaveState::KeySavedToFile);
     w().invoke_save_api_key(4, QStringLiteral("x"));
     w().invoke_save_api_key(-1, QStringLiteral("x"));
-    EXPECT_EQ(w().get_key_save_state(), 1);
+    EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySavedToFile);
 }
 
 TEST_F(Preferences, TheDialogLineFollowsTheSaveAndTheInterfaceLanguage) {

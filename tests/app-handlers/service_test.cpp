@@ -12,6 +12,7 @@
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
 #include "vokari/providers/runtime.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 namespace {
 
@@ -29,7 +30,7 @@ protected:
         w().set_service_provider(ui::ServiceProvider::Doubao);
         w().set_managed_service(false);
         w().set_service_node_index(ui::ServiceNode::Automatic);
-        w().set_workspace_save_state(-1);
+        w().set_workspace_save_state(ui::WorkspaceSaveState::SavePending);
         w().set_workspace_id_text(QString());
         w().set_key_guide_error_text(QString());
         handlers::register_service_handlers(w(), ctx);
@@ -68,7 +69,7 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
         w().set_service_provider(ui::ServiceProvider::Doubao);
         w().set_session_active(c.session_active);
         w().set_session_error_text(QString());
-        w().set_session_status_text(QStringLiteral("空闲"));
+        vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
         ctx->account_snapshot = [signed_in = c.signed_in] {
             return signed_in ? std::optional<handlers::AccountSnapshot>(funded_account()) : std::nullopt;
         };
@@ -199,15 +200,15 @@ TEST_F(ServiceChoice, AQwenWorkspaceIdIsNormalisedSavedAndUsedBySessions) {
     struct Case {
         const char* typed;
         handlers::CommandResult save_error;
-        int want_state;
+        ui::WorkspaceSaveState want_state;
         const char* want_stored;  // settings afterwards (they start at "old-ws")
     };
     const Case cases[] = {
-        {"  team-7  ", std::nullopt, 0, "team-7"},
-        {"https://team-8.cn-beijing.maas.aliyuncs.com", std::nullopt, 0, "team-8"},
-        {"   ", std::nullopt, 0, ""},
-        {"Team_9", std::nullopt, 1, "old-ws"},
-        {"team-10", std::string("disk full"), 2, "old-ws"},
+        {"  team-7  ", std::nullopt, ui::WorkspaceSaveState::Saved, "team-7"},
+        {"https://team-8.cn-beijing.maas.aliyuncs.com", std::nullopt, ui::WorkspaceSaveState::Saved, "team-8"},
+        {"   ", std::nullopt, ui::WorkspaceSaveState::Saved, ""},
+        {"Team_9", std::nullopt, ui::WorkspaceSaveState::Invalid, "old-ws"},
+        {"team-10", std::string("disk full"), ui::WorkspaceSaveState::WriteFailed, "old-ws"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -218,7 +219,7 @@ TEST_F(ServiceChoice, AQwenWorkspaceIdIsNormalisedSavedAndUsedBySessions) {
         w().set_workspace_id_text(QStringLiteral("old-ws"));
         workers.save_error = c.save_error;
 
-        w().window()->setProperty("workspace_save_state", -1);
+        w().set_workspace_save_state(ui::WorkspaceSaveState::SavePending);
         w().invoke_save_workspace_id(QString::fromUtf8(c.typed));
 
         EXPECT_EQ(w().get_workspace_save_state(), c.want_state);

@@ -130,7 +130,7 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
         const char* flag;   // the window flag the refusal raises, if any
     };
     const Case cases[] = {
-        {"signed out with an own key", std::nullopt, "personal_key", 0, true, "需要登录", "ready_to_start"},
+        {"signed out with an own key", std::nullopt, "personal_key", 0, true, "需要登录", "sign_in_dialog_open"},
         {"client too old", update_required, "personal_key", 0, true, "请先升级 Vokari 客户端", "update_available"},
         {"own key missing", funded_account(), "personal_key", 3, false, "请配置个人密钥", "low_balance"},
         {"own Gemini key", funded_account(), "personal_key", 1, true, nullptr, nullptr},
@@ -141,7 +141,7 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        for (const char* flag : {"ready_to_start", "update_available", "low_balance"}) w().window()->setProperty(flag, false);
+        for (const char* flag : {"sign_in_dialog_open", "update_available", "low_balance"}) w().window()->setProperty(flag, false);
         w().set_account_notice(QString());
         w().window()->setProperty("service_mode_text", QStringLiteral("个人 API"));
         w().window()->setProperty("venue_status_text", QString());

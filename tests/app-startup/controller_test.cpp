@@ -11,6 +11,7 @@
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ protected:
     void SetUp() override {
         w().set_session_active(false);
         w().set_session_started(false);
-        w().set_session_status_text(QStringLiteral("空闲"));
+        vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
         w().set_session_error_text(QString());
     }
     static const ui::MainWindow& w() { return *window_; }

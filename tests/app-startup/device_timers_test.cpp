@@ -4,6 +4,7 @@
 #include "cables/audio_setup.hpp"
 #include "devices/microphone_follower.hpp"
 #include "window_fixture.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ protected:
     void SetUp() override {
         w().set_session_active(false);
         w().set_session_error_text(QString());
-        w().set_session_status_text(QStringLiteral("空闲"));
+        vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
         w().on_start_translation([this] { ++starts; });
         w().on_stop_translation([this] { ++stops; });
     }
@@ -114,7 +115,7 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
         *selection = controller::DeviceSelection{};
         (void)(*follower)->send_command(std::string("uid:earlier"));
         w().set_session_active(c.active);
-        w().set_session_status_text(QStringLiteral("空闲"));
+        vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
         w().set_speak_input_devices({});
         catalog->request();
         ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
@@ -209,7 +210,7 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     EXPECT_TRUE(selection->virtual_mic_opened);
 
     // The same version again is not looked at.
-    w().set_session_status_text(QStringLiteral("空闲"));
+    vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
     timers.poll_audio_followers();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
 }

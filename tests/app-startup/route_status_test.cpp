@@ -99,7 +99,7 @@ TEST_F(RouteStatusTest, AnUnchangedKeyIsMeasuredAtMostEveryThirtySeconds) {
     ASSERT_EQ(account->probe_count(), 1u);
     EXPECT_EQ(account->probes[0], (std::pair<std::uint8_t, std::string>{3, "meeting"}));
     EXPECT_FALSE(prop("region_probe_running").toBool());
-    EXPECT_FALSE(prop("region_flag").toBool());
+    EXPECT_FALSE(prop("region_measured").toBool());
 
     route.tick(t0 + 29s);
     EXPECT_EQ(account->probe_count(), 1u);
@@ -128,7 +128,7 @@ TEST_F(RouteStatusTest, AMeasurementPastItsLimitEndsWithTheTimeoutText) {
     route.tick(std::chrono::steady_clock::now());
     EXPECT_TRUE(prop("region_probe_running").toBool());
     ASSERT_TRUE(settle(route));
-    EXPECT_TRUE(prop("region_flag").toBool());
+    EXPECT_TRUE(prop("region_measured").toBool());
     EXPECT_FALSE(prop("region_probe_running").toBool());
 }
 

@@ -283,8 +283,8 @@ protected:
         SettingsControls::SetUp();
         w().window()->setProperty("setup_tips_open", false);
         w().set_signed_in(true);
-        w().set_first_run_visible(false);
-        w().set_ready_to_start(false);
+        w().set_first_run_wizard_open(false);
+        w().set_sign_in_dialog_open(false);
         w().set_session_mode(ui::SessionMode{0});
     }
     void TearDown() override {
@@ -316,9 +316,9 @@ TEST_F(Coach, NeverOffersWhenNotReadyForIt) {
     };
     const std::vector<Case> cases{
         {"finished before", [] {}},
-        {"ready to start", [] { w().set_ready_to_start(true); }},
+        {"ready to start", [] { w().set_sign_in_dialog_open(true); }},
         {"venue mode", [] { w().set_session_mode(ui::SessionMode{2}); }},
-        {"wizard open", [] { w().set_first_run_visible(true); }},
+        {"wizard open", [] { w().set_first_run_wizard_open(true); }},
         {"signed out", [] { w().set_signed_in(false); }},
     };
     for (const auto& c : cases) {
@@ -336,7 +336,7 @@ TEST_F(Coach, NeverOffersWhenNotReadyForIt) {
 TEST_F(Coach, FinishingIsSavedAndAFailedSaveIsLogged) {
     auto settings = make_shared_settings(Settings{});
     controller::ConfigurationCoach coach(w(), settings, writer.saver());
-    w().invoke_finish_configuration_coach();
+    w().invoke_finish_setup_tips();
     ASSERT_EQ(writer.saved.size(), 1u);
     EXPECT_TRUE(writer.saved[0].configuration_coach_complete);
 
@@ -344,14 +344,14 @@ TEST_F(Coach, FinishingIsSavedAndAFailedSaveIsLogged) {
     controller::ConfigurationCoach failing(w(), other, writer.saver());
     writer.fail = true;
     testing::internal::CaptureStderr();
-    w().invoke_finish_configuration_coach();
+    w().invoke_finish_setup_tips();
     const auto err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.rfind("VOKARI_SETTINGS configuration guide save failed: ", 0), 0u) << err;
     EXPECT_TRUE(other->lock()->configuration_coach_complete);
     // The window says why the tips will come back, and a later success clears it.
     EXPECT_FALSE(w().window()->property("onboarding_save_error").toString().isEmpty());
     writer.fail = false;
-    w().invoke_finish_configuration_coach();
+    w().invoke_finish_setup_tips();
     EXPECT_TRUE(w().window()->property("onboarding_save_error").toString().isEmpty());
 }
 

@@ -27,6 +27,7 @@ Rectangle {
         w.windows_platform = false
         w.session_active = false
         w.audio_preparing = false
+        w.session_phase = WindowEnums.Idle
         w.session_status_text = "准备就绪"
         w.session_error_text = ""
         w.signed_in = true
@@ -57,10 +58,12 @@ Rectangle {
         const w = win
         if (page === "bar-running") {
             w.session_active = true
+            w.session_phase = WindowEnums.Live
             w.session_status_text = "会话已开始"
         } else if (page === "console-windows") {
             w.windows_platform = true
             w.virtual_cable_missing = true
+            w.session_phase = WindowEnums.Failed
             w.session_status_text = "连接失败"
             w.session_error_text = ""
             w.managed_service = false
@@ -72,7 +75,7 @@ Rectangle {
             w.venue_voice_output_devices = ["Hall Speakers"]
             w.venue_voice_output_index = 0
             w.venue_speak_input_label = "Mixer In"
-            w.venue_flag_c = true
+            w.venue_routes_ready = true
         } else if (page === "ear-monitor") {
             w.voice_output_ready = false
             w.monitor_error_text = english ? "Couldn't save the monitor setting; the previous one is back."

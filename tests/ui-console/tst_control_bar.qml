@@ -62,13 +62,13 @@ Item {
                   zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "preparing audio", set: Object.assign({}, ready, { audio_preparing: true }), zh: "取消", en: "Cancel",
                   icon: "close", variant: "secondary", enabled: true, opacity: 1 },
-                { tag: "connecting", set: Object.assign({}, ready, { session_active: true, session_status_text: "正在连接" }),
+                { tag: "connecting", set: Object.assign({}, ready, { session_active: true, session_phase: WindowEnums.Connecting, session_status_text: "正在连接" }),
                   zh: "取消", en: "Cancel", icon: "close", variant: "secondary", enabled: true, opacity: 1 },
-                { tag: "running", set: Object.assign({}, ready, { session_active: true, session_status_text: "会话已开始" }),
+                { tag: "running", set: Object.assign({}, ready, { session_active: true, session_phase: WindowEnums.Live, session_status_text: "会话已开始" }),
                   zh: "停止", en: "Stop", icon: "stop", variant: "dark", enabled: true, opacity: 1 },
-                { tag: "failed, devices missing", set: { session_status_text: "连接失败", routes_ready: false },
+                { tag: "failed, devices missing", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败", routes_ready: false },
                   zh: "重新开始", en: "Start again", icon: "refresh", variant: "primary", enabled: false, opacity: 0.45 },
-                { tag: "failed, ready", set: Object.assign({}, ready, { session_status_text: "配置错误" }),
+                { tag: "failed, ready", set: Object.assign({}, ready, { session_phase: WindowEnums.Failed, session_status_text: "配置错误" }),
                   zh: "重新开始", en: "Start again", icon: "refresh", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "failure text with more characters", set: Object.assign({}, ready, { session_status_text: "连接失败 " }),
                   zh: "开始翻译", en: "Start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
@@ -79,7 +79,7 @@ Item {
                 { tag: "venue own key missing", set: Object.assign({}, venue, { managed_service: false, venue_key_ready: false }),
                   zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "venue key, status poll blocks", set: Object.assign({}, venue, { managed_service: false, venue_key_ready: true,
-                  venue_qwen_selected: true, venue_flag_a: false }), zh: "开始口译", en: "Start interpretation", icon: "play",
+                  venue_qwen_selected: true, venue_own_key_start_ready: false }), zh: "开始口译", en: "Start interpretation", icon: "play",
                   variant: "primary", enabled: false, opacity: 0.45 },
                 { tag: "venue connecting", set: Object.assign({}, venue, { venue_live: true, venue_state: 1 }), zh: "取消",
                   en: "Cancel", icon: "close", variant: "secondary", enabled: true, opacity: 1 },
@@ -138,7 +138,7 @@ Item {
 
         // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
         function test_a_refused_start_restores_the_previous_state() {
-            set_state({ routes_ready: true, managed_service: true, session_status_text: "准备就绪" })
+            set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Idle, session_status_text: "准备就绪" })
             win.start_clicked.connect(() => { win.start_blocked = true })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
@@ -194,7 +194,7 @@ Item {
                 { tag: "venue", set: { session_mode: 2, session_error_text: "连接中断" },
                   zh: "现场发言翻译为目标语言，通过所选扬声器播报",
                   en: "Translate venue speech into the target language and play it through your speaker", red: false },
-                { tag: "venue notice", set: { session_mode: 2, venue_text_b: "连接中断" }, zh: "连接中断", en: "Connection lost", red: true }
+                { tag: "venue notice", set: { session_mode: 2, venue_error_text: "连接中断" }, zh: "连接中断", en: "Connection lost", red: true }
             ]
         }
         function test_mode_hint(row) {
@@ -226,10 +226,11 @@ Item {
             bar.width = 1000
             compare(bar.height, 100.5)
             verify(item("hotkey_slot").item)
-            set_state({ session_active: true, session_status_text: "正在连接" })
+            set_state({ session_active: true, session_phase: WindowEnums.Connecting, session_status_text: "正在连接" })
             compare(bar.height, 100.5)
             verify(item("hotkey_slot").item)
             verify(!item("voice_output_slot").item)
+            win.session_phase = WindowEnums.Live
             win.session_status_text = "会话已开始"
             compare(bar.height, 100)
             verify(!item("hotkey_slot").item)
@@ -280,9 +281,9 @@ Item {
             compare(mic.focus_visible, true)
             // The chips' rectangles are where the picker opens.
             const p = mic.mapToItem(null, 0, 0)
-            compare(win.device_anchor_3.x, p.x)
-            compare(win.device_anchor_3.height, 40)
-            compare(win.device_anchor_3.width, mic.width)
+            compare(win.controls_mic_chip_rect.x, p.x)
+            compare(win.controls_mic_chip_rect.height, 40)
+            compare(win.controls_mic_chip_rect.width, mic.width)
         }
 
         // A host that moves the bar after it was laid out (as the workspace does when it first
@@ -295,8 +296,8 @@ Item {
             host.y = 11
             mouseClick(findChild(mic, "chip_pointer"))
             compare(win.device_picker_open, true)
-            compare(win.device_anchor_3.x, mic.mapToItem(null, 0, 0).x)
-            compare(win.device_anchor_3.y, mic.mapToItem(null, 0, 0).y)
+            compare(win.controls_mic_chip_rect.x, mic.mapToItem(null, 0, 0).x)
+            compare(win.controls_mic_chip_rect.y, mic.mapToItem(null, 0, 0).y)
         }
 
         function test_chips_are_disabled_while_a_venue_runs() {
@@ -312,10 +313,10 @@ Item {
         function test_chip_anchor_follows_a_resize() {
             const mic = item("mic_chip")
             bar.width = 600
-            compare(win.device_anchor_3.width, mic.width)
+            compare(win.controls_mic_chip_rect.width, mic.width)
             verify(mic.width < 210, "the chips give way")
             compare(mic.width, item("speaker_chip").width)
-            compare(win.device_anchor_3.x, mic.mapToItem(null, 0, 0).x)
+            compare(win.controls_mic_chip_rect.x, mic.mapToItem(null, 0, 0).x)
         }
 
         function test_level_meter_follows_the_session() {
@@ -323,7 +324,7 @@ Item {
             const meter = findChild(item("mic_chip"), "chip_meter")
             verify(meter)
             compare(meter.active, false)
-            set_state({ session_active: true, session_status_text: "会话已开始" })
+            set_state({ session_active: true, session_phase: WindowEnums.Live, session_status_text: "会话已开始" })
             compare(meter.active, true)
             compare(meter.level, 0.5)
             compare(meter.x, item("mic_chip").width - 33)

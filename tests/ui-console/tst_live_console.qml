@@ -57,10 +57,10 @@ Item {
             return [
                 { tag: "personal, other platform, signed out", set: {},
                   on: ["SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton", "ListenSourceLabel"] },
-                { tag: "connection failed", set: { session_status_text: "连接失败" },
+                { tag: "connection failed", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败" },
                   on: ["ConnectionLostNoticeHost", "NoticeSpacer", "SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton",
                        "ListenSourceLabel"] },
-                { tag: "configuration error", set: { session_status_text: "配置错误" },
+                { tag: "configuration error", set: { session_phase: WindowEnums.Failed, session_status_text: "配置错误" },
                   on: ["ConnectionLostNoticeHost", "NoticeSpacer", "SetupTipsPanel", "HeadphonesAdvice", "DeviceCopyButton",
                        "ListenSourceLabel"] },
                 { tag: "failure text with extra characters", set: { session_status_text: "连接失败！" },
@@ -145,8 +145,8 @@ Item {
 
         function test_routes_row_data() {
             return [
-                { tag: "venue", set: { session_mode: 2, venue_flag_c: true, virtual_cable_missing: true,
-                                       venue_language_options: ["中文"], venue_language_index: 0, venue_voice_index_a: -1 },
+                { tag: "venue", set: { session_mode: 2, venue_routes_ready: true, virtual_cable_missing: true,
+                                       venue_language_options: ["中文"], venue_language_index: 0, venue_target_language_index: -1 },
                   zh_title: "口译方向", en_title: "Direction", secondary: false, ready: true, venue: true },
                 { tag: "windows ready", set: { windows_platform: true }, zh_title: "虚拟声卡", en_title: "Virtual devices",
                   zh: "双向 Windows 音频路由已就绪", en: "Two-way Windows audio routes ready", secondary: false, ready: true },
@@ -206,7 +206,7 @@ Item {
             compare(voice.row_enabled, true)
             voice.clicked()
             compare(win.list_overlay_open, true)
-            compare(win.list_overlay_kind, 3)
+            compare(win.list_overlay_kind, WindowEnums.HostedPanel)
             voice.clicked()
             compare(win.list_overlay_open, false)
             // The microphone row opens the picker for role 1; a second click closes it.
@@ -221,7 +221,7 @@ Item {
 
         // Retry starts again; it never stops a session that is still marked active.
         function test_retry_starts_and_never_stops() {
-            set_state({ routes_ready: true, managed_service: true, session_status_text: "连接失败" })
+            set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Failed, session_status_text: "连接失败" })
             const host = findChild(page, "ConnectionLostNoticeHost").item
             win.session_active = true
             host.retry()
@@ -231,7 +231,7 @@ Item {
         }
 
         function test_check_service_opens_the_settings_on_page_0() {
-            set_state({ session_status_text: "连接失败", settings_page: 3 })
+            set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", settings_page: 3 })
             findChild(page, "ConnectionLostNoticeHost").item.check_service()
             compare(win.settings_page, 0)
             compare(win.settings_visible, true)

@@ -15,7 +15,7 @@ namespace gallery = vokari::ui::gallery;
 
 void idle(const MainWindow& w) {
     w.set_signed_in(false);
-    w.set_ready_to_start(false);
+    w.set_sign_in_dialog_open(false);
     w.set_restoring_sign_in(false);
     w.set_google_sign_in_pending(false);
     w.set_phone_login_busy(false);
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
                  w.window()->resize(1280, 900);
                  idle(w);
                  w.set_signed_in(true);
-                 w.set_ready_to_start(true);
+                 w.set_sign_in_dialog_open(true);
              }},
         };
     });

@@ -63,7 +63,7 @@ Item {
         function test_which_child(data) {
             win.startup_state_loaded = data.loaded
             win.signed_in = data.signed
-            win.ready_to_start = data.ask
+            win.sign_in_dialog_open = data.ask
             compare(screen() !== null, data.screen)
             if (!data.screen)
                 return
@@ -81,7 +81,7 @@ Item {
         }
         function test_background_colours(data) {
             win.signed_in = data.signed
-            win.ready_to_start = true
+            win.sign_in_dialog_open = true
             Theme.dark_mode = data.dark
             const c = findChild(screen(), "landing_background").color
             fuzzyCompare(c.r, data.colour.r, 0.003)
@@ -93,7 +93,7 @@ Item {
         // The scrim's touch area takes presses, hover and wheel before the workspace sees them.
         function test_scrim_eats_the_pointer() {
             win.signed_in = true
-            win.ready_to_start = true
+            win.sign_in_dialog_open = true
             const area = findChild(screen(), "landing_touch_area")
             compare(area.hoverEnabled, true)
             compare(area.acceptedButtons, Qt.AllButtons)
@@ -150,7 +150,7 @@ Item {
 
         function test_sign_in_panel_trap_keeps_focus_inside_too() {
             win.signed_in = true
-            win.ready_to_start = true
+            win.sign_in_dialog_open = true
             const seen = tab_cycle(true, 6).concat(tab_cycle(false, 6))
             for (const item of seen)
                 verify(inside(item), "focus left the landing screen")

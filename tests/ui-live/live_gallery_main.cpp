@@ -6,6 +6,7 @@
 
 #include "gallery.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
@@ -33,7 +34,7 @@ void running(const MainWindow& w, bool english) {
     idle(w);
     w.set_session_active(true);
     w.set_session_started(true);
-    w.set_session_status_text(QStringLiteral("会话已开始"));
+    vokari::ui::show_session_phase(w, vokari::ui::SessionPhase::Live);
     w.set_session_elapsed_text(QStringLiteral("03:27"));
     w.set_session_title(english ? QStringLiteral("Weekly sync") : QStringLiteral("周会"));
     w.set_route_text(english ? QStringLiteral("Listen: works again") : QStringLiteral("我听：已恢复"));
@@ -65,13 +66,13 @@ int main(int argc, char** argv) {
             {QStringLiteral("connecting"), [&w] {
                  idle(w);
                  w.set_session_active(true);
-                 w.set_session_status_text(QStringLiteral("正在连接"));
+                 vokari::ui::show_session_phase(w, vokari::ui::SessionPhase::Connecting);
              }},
             {QStringLiteral("failed"), [&w] {
                  const bool english = w.window()->property("english_ui").toBool();
                  running(w, english);
                  w.set_session_active(false);
-                 w.set_session_status_text(QStringLiteral("连接失败"));
+                 vokari::ui::show_session_phase(w, vokari::ui::SessionPhase::Failed);
                  w.set_session_error_text(QStringLiteral("401 invalid key sk-test1234567890abcdef"));
              }},
             {QStringLiteral("venue"), [&w] {
@@ -82,10 +83,10 @@ int main(int argc, char** argv) {
                  w.set_venue_session_active(true);
                  w.set_venue_state(2);
                  w.set_venue_elapsed_text(QStringLiteral("41:05"));
-                 w.set_venue_text_c(english ? QStringLiteral("Keynote") : QStringLiteral("主题演讲"));
-                 w.set_venue_text_e(QStringLiteral("EN"));
-                 w.set_venue_text_g(QStringLiteral("ZH"));
-                 w.set_venue_model_a({QStringLiteral("14:00:05"), QStringLiteral("14:00:17")});
+                 w.set_venue_session_title(english ? QStringLiteral("Keynote") : QStringLiteral("主题演讲"));
+                 w.set_venue_speak_language_code(QStringLiteral("EN"));
+                 w.set_venue_listen_language_code(QStringLiteral("ZH"));
+                 w.set_venue_caption_text_lines({QStringLiteral("14:00:05"), QStringLiteral("14:00:17")});
                  w.set_venue_caption_rows({
                      {QStringLiteral("Welcome to the annual developer conference."), QStringLiteral("欢迎来到年度开发者大会。"), false},
                      {QStringLiteral("Today we will talk about real-time translation."), QString(), false},

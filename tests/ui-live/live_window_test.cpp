@@ -1,5 +1,6 @@
 // The live screens on the window made through its facade, as the application drives them.
 #include "window_test.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 namespace vokari::ui {
 namespace {
@@ -25,7 +26,7 @@ std::vector<CaptionRow> many_rows(int n) {
 // Windows scroll bar shows and the entries leave it room; cleared again, both go.
 TEST_F(LiveWindowTest, TheCaptionScrollBarFollowsThePlatformFlag) {
     win().set_session_active(true);
-    win().set_session_status_text(QStringLiteral("会话已开始"));
+    vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Live);
     win().set_caption_rows(many_rows(60));
     settle();
     QQuickItem* stream = find("CaptionStream");

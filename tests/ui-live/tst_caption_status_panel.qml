@@ -36,16 +36,16 @@ Item {
 
         function test_texts_and_mark_by_state_data() {
             return [
-                { tag: "preparing audio", preparing: true, status: "正在连接", mode: 0, english: false,
+                { tag: "preparing audio", preparing: true, status: "正在连接", phase: WindowEnums.Connecting, mode: 0, english: false,
                   line: "正在准备音频…", hint: "通常一两秒就好，连上后就开始聆听。", spinner: true },
-                { tag: "connecting to doubao", preparing: false, status: "正在连接", mode: 0, english: false,
+                { tag: "connecting to doubao", preparing: false, status: "正在连接", phase: WindowEnums.Connecting, mode: 0, english: false,
                   line: "正在连接 豆包同声传译", hint: "通常一两秒就好，连上后就开始聆听。", spinner: true },
-                { tag: "connecting in english", preparing: false, status: "正在连接", mode: 0, english: true,
+                { tag: "connecting in english", preparing: false, status: "正在连接", phase: WindowEnums.Connecting, mode: 0, english: true,
                   line: "Connecting to Doubao Interpreter",
                   hint: "Usually takes a second or two; listening starts once connected.", spinner: true },
-                { tag: "listening", preparing: false, status: "会话已开始", mode: 0, english: false,
+                { tag: "listening", preparing: false, status: "会话已开始", phase: WindowEnums.Live, mode: 0, english: false,
                   line: "正在聆听", hint: "有人开口后，字幕会按发言顺序出现在这里。", spinner: false },
-                { tag: "listening in english", preparing: false, status: "会话已开始", mode: 0, english: true,
+                { tag: "listening in english", preparing: false, status: "会话已开始", phase: WindowEnums.Live, mode: 0, english: true,
                   line: "Listening", hint: "Captions appear here in speaking order once someone talks.", spinner: false },
             ]
         }
@@ -56,6 +56,7 @@ Item {
             win.session_mode = data.mode
             win.session_active = true
             win.audio_preparing = data.preparing
+            win.session_phase = data.phase
             win.session_status_text = data.status
             tryVerify(() => panel() !== null)
             const p = panel()
@@ -72,6 +73,7 @@ Item {
         // A service outside the four gives an empty name: the prefix keeps its trailing space.
         function test_an_unknown_service_leaves_the_prefix_alone() {
             win.session_active = true
+            win.session_phase = WindowEnums.Connecting
             win.session_status_text = "正在连接"
             win.service_provider = 7
             tryVerify(() => panel() !== null)
@@ -81,6 +83,7 @@ Item {
         // The column is min(W - 64, 696) wide and centred; the hint at most 360 wide, centred in it.
         function test_column_and_hint_geometry() {
             win.session_active = true
+            win.session_phase = WindowEnums.Connecting
             win.session_status_text = "正在连接"
             tryVerify(() => panel() !== null)
             const p = panel()
@@ -99,6 +102,7 @@ Item {
         // The first caption row takes the panel away.
         function test_the_first_caption_removes_the_panel() {
             win.session_active = true
+            win.session_phase = WindowEnums.Live
             win.session_status_text = "会话已开始"
             tryVerify(() => panel() !== null)
             win.caption_rows = [{ original: "hello", translation: "你好", mine: true }]

@@ -25,6 +25,7 @@ Item {
             win.managed_service = true
             win.session_active = true
             win.session_started = true
+            win.session_phase = WindowEnums.Live
             win.session_status_text = "会话已开始"
         }
 
@@ -140,8 +141,10 @@ Item {
 
         function test_a_stopped_session_still_follows_and_others_do_not() {
             win.caption_rows = rows(30)
+            win.session_phase = WindowEnums.Stopped
             win.session_status_text = "已停止"
             verify(stream().follow_newest)
+            win.session_phase = WindowEnums.Idle
             win.session_status_text = "准备就绪"
             win.session_active = false
             compare(stream(), null)
@@ -169,6 +172,7 @@ Item {
             win.session_title = "周会"
             win.session_day = "2000-01-02"
             win.caption_rows = rows(3)
+            win.session_phase = WindowEnums.Failed
             win.session_status_text = "连接失败"
             win.session_active = false
             const list = stream().list
@@ -189,6 +193,7 @@ Item {
             const stops = createTemporaryObject(spy_component, scene, { target: win, signalName: "stop_translation" })
             const starts = createTemporaryObject(spy_component, scene, { target: win, signalName: "start_clicked" })
             win.caption_rows = rows(2)
+            win.session_phase = WindowEnums.Failed
             win.session_status_text = "连接失败"
             verify(win.session_active)
             const list = stream().list
@@ -204,6 +209,7 @@ Item {
         function test_retry_waits_for_a_start_in_progress() {
             const starts = createTemporaryObject(spy_component, scene, { target: win, signalName: "start_clicked" })
             win.caption_rows = rows(2)
+            win.session_phase = WindowEnums.Failed
             win.session_status_text = "连接失败"
             win.start_pending = true
             const list = stream().list
@@ -217,6 +223,7 @@ Item {
             win.api_key_input = "my-secret-key-1"
             win.caption_rows = rows(2)
             win.session_error_text = "401 rejected my-secret-key-1"
+            win.session_phase = WindowEnums.Failed
             win.session_status_text = "配置错误"
             const list = stream().list
             settle(list)
@@ -227,6 +234,7 @@ Item {
         function test_check_service_opens_the_first_settings_page() {
             win.settings_page = 4
             win.caption_rows = rows(2)
+            win.session_phase = WindowEnums.Failed
             win.session_status_text = "连接失败"
             win.show()
             win.requestActivate()

@@ -171,7 +171,7 @@ Item {
             win.signed_in = false
             compare(findChild(body, "account_chip_label").text, "登录")
             mouseClick(body)
-            verify(win.ready_to_start)
+            verify(win.sign_in_dialog_open)
             compare(options.count, 1)
             verify(!win.settings_visible)
         }

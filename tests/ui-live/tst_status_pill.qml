@@ -25,16 +25,16 @@ Item {
         readonly property var states: [
             { tag: "idle", set: {}, tone: "idle", zh: "未开始", en: "Idle", timer: false },
             { tag: "preparing audio", set: { audio_preparing: true }, tone: "connecting", zh: "正在连接", en: "Connecting", timer: false },
-            { tag: "connecting", set: { session_active: true, session_status_text: "正在连接" }, tone: "connecting", zh: "正在连接", en: "Connecting", timer: false },
+            { tag: "connecting", set: { session_active: true, session_phase: WindowEnums.Connecting, session_status_text: "正在连接" }, tone: "connecting", zh: "正在连接", en: "Connecting", timer: false },
             { tag: "connecting text not exact", set: { session_active: true, session_status_text: "正在连接 " }, tone: "live", zh: "翻译中", en: "Translating", timer: false },
-            { tag: "running, not yet started", set: { session_active: true, session_status_text: "会话已开始" }, tone: "live", zh: "翻译中", en: "Translating", timer: false },
-            { tag: "running", set: { session_active: true, session_started: true, session_status_text: "会话已开始" }, tone: "live", zh: "翻译中", en: "Translating", timer: true },
-            { tag: "wrong configuration", set: { session_active: true, session_started: true, session_status_text: "配置错误" }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: true },
-            { tag: "failed and ended", set: { session_status_text: "连接失败" }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: false },
+            { tag: "running, not yet started", set: { session_active: true, session_phase: WindowEnums.Live, session_status_text: "会话已开始" }, tone: "live", zh: "翻译中", en: "Translating", timer: false },
+            { tag: "running", set: { session_active: true, session_started: true, session_phase: WindowEnums.Live, session_status_text: "会话已开始" }, tone: "live", zh: "翻译中", en: "Translating", timer: true },
+            { tag: "wrong configuration", set: { session_active: true, session_started: true, session_phase: WindowEnums.Failed, session_status_text: "配置错误" }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: true },
+            { tag: "failed and ended", set: { session_phase: WindowEnums.Failed, session_status_text: "连接失败" }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: false },
             { tag: "venue live", set: { session_mode: 2, venue_live: true, venue_state: 2 }, tone: "live", zh: "口译中", en: "Interpreting", timer: true },
             { tag: "venue connecting", set: { session_mode: 2, venue_live: true, venue_state: 1 }, tone: "connecting", zh: "正在连接", en: "Connecting", timer: false },
             { tag: "venue failed", set: { session_mode: 2, venue_live: true, venue_state: 5 }, tone: "danger", zh: "连接失败", en: "Connection failed", timer: true },
-            { tag: "venue personal flags ignored", set: { session_mode: 2, session_active: true, session_status_text: "正在连接" }, tone: "idle", zh: "未开始", en: "Idle", timer: false },
+            { tag: "venue personal flags ignored", set: { session_mode: 2, session_active: true, session_phase: WindowEnums.Connecting, session_status_text: "正在连接" }, tone: "idle", zh: "未开始", en: "Idle", timer: false },
         ]
         readonly property var label_colours: ({
             idle: ["#6b6b6b", "#a1a1a1"], connecting: ["#6b6b6b", "#a1a1a1"],

@@ -75,8 +75,8 @@ Item {
             win.open_device_picker(data.capture, data.role)
             const p = picker("CaptureSourcePicker")
             verify(p)
-            compare(win.device_picker_anchor_x, data.ax)
-            compare(win.device_picker_anchor_y, data.ay)
+            compare(win.device_picker_x, data.ax)
+            compare(win.device_picker_y, data.ay)
             const panel = findChild(p, "panel")
             compare(panel.width, 334)
             compare(panel.x, Math.max(Math.min(data.ax, 1280 - 344), 262))
@@ -94,11 +94,11 @@ Item {
             publish_all()
             win.open_device_picker(true, 1)
             const list = findChild(picker("CaptureSourcePicker"), "list")
-            tryCompare(win, "device_picker_metric_a", list.visible_height)
-            compare(win.device_picker_metric_b, 3 * 40)
-            compare(win.device_picker_metric_c, list.scroll_offset)
+            tryCompare(win, "device_picker_visible_height", list.visible_height)
+            compare(win.device_picker_content_height, 3 * 40)
+            compare(win.device_picker_scroll_offset, list.scroll_offset)
             win.speak_input_devices = ["关闭", "USB Mic", "Headset Mic", "Line In"]
-            tryCompare(win, "device_picker_metric_b", 4 * 40)
+            tryCompare(win, "device_picker_content_height", 4 * 40)
         }
 
         function test_panel_x_clamps_data() {
@@ -277,7 +277,7 @@ Item {
         function test_settings_opening_marks_the_current_row() {
             win.voice_output_index = 1
             win.open_settings_device_picker(false, true)
-            compare(win.device_picker_current_index, 1)
+            compare(win.device_picker_selected_row, 1)
             compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 1)
             win.voice_output_index = 0
             compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 0)

@@ -24,7 +24,7 @@ Item {
             calls = []
             win = createTemporaryObject(window_component, scene)
             win.visible = true
-            win.select_direction_language.connect((side, row) => calls.push(["select_language", side, row]))
+            win.select_direction_language.connect((side, row) => calls.push(["select_direction_language", side, row]))
             win.select_meeting_language.connect((slot, index) => calls.push(["select_meeting_language", slot, index]))
             win.swap_direction.connect((pair) => calls.push(["swap_direction", pair]))
             win.save_venue_settings.connect((field, index) => calls.push(["save_venue_settings", field, index]))
@@ -223,7 +223,7 @@ Item {
             compare(list.x, data.x)
             compare(list.y, data.y)
             compare(list.height, data.h)
-            compare(win.slot_language_list_height, data.h)
+            compare(win.language_list_viewport_height, data.h)
         }
 
         function test_slot_list_rows_by_parity() {
@@ -231,8 +231,8 @@ Item {
             win.open_language_picker_secondary(1)
             compare(findChild(item("slot_language_list"), "list").count, 29)
             // Row 20 of slot 1 opens as the last visible row of the 406 px view.
-            compare(win.language_picker_highlighted_row, 20)
-            compare(win.language_picker_scroll_y, -434)
+            compare(win.language_picker_selected_row, 20)
+            compare(win.language_list_scroll_y, -434)
             win.open_language_picker_secondary(2)
             compare(findChild(item("slot_language_list"), "list").count, 60)
             win.open_language_picker_secondary(2)
@@ -244,15 +244,15 @@ Item {
             win.open_language_picker_secondary(0)
             wait(0)
             key(Qt.Key_Up)
-            compare(win.language_picker_highlighted_row, 59)
-            compare(win.language_picker_scroll_y, -(59 * 40 + 40 - 406))
+            compare(win.language_picker_selected_row, 59)
+            compare(win.language_list_scroll_y, -(59 * 40 + 40 - 406))
             key(Qt.Key_Down)
-            compare(win.language_picker_highlighted_row, 0)
-            compare(win.language_picker_scroll_y, 0)
+            compare(win.language_picker_selected_row, 0)
+            compare(win.language_list_scroll_y, 0)
             key(Qt.Key_Tab)
-            compare(win.language_picker_highlighted_row, 1)
+            compare(win.language_picker_selected_row, 1)
             key(Qt.Key_Backtab, Qt.ShiftModifier)
-            compare(win.language_picker_highlighted_row, 0)
+            compare(win.language_picker_selected_row, 0)
             key(Qt.Key_Down)
             key(Qt.Key_Return)
             compare(calls, [["select_meeting_language", 0, 1]])
@@ -271,13 +271,13 @@ Item {
             use_catalogue()
             win.open_language_picker(1)
             wait(0)
-            compare(win.language_picker_highlighted_row, 1)
+            compare(win.language_picker_selected_row, 1)
             key(Qt.Key_Down)
-            compare(win.language_picker_highlighted_row, 0)
+            compare(win.language_picker_selected_row, 0)
             key(Qt.Key_Down)
-            compare(win.language_picker_highlighted_row, 1)
+            compare(win.language_picker_selected_row, 1)
             key(Qt.Key_Space)
-            compare(calls, [["select_language", 1, 1]])
+            compare(calls, [["select_direction_language", 1, 1]])
         }
 
         function test_venue_keys_scroll_a_460_px_view() {
@@ -289,10 +289,10 @@ Item {
             win.venue_language_index = 15
             win.open_language_picker(0)
             wait(0)
-            compare(win.language_picker_highlighted_row, 15)
-            compare(win.language_picker_scroll_y, -(15 * 40 + 40 - 460))
+            compare(win.language_picker_selected_row, 15)
+            compare(win.language_list_scroll_y, -(15 * 40 + 40 - 460))
             key(Qt.Key_Down)
-            compare(win.language_picker_highlighted_row, 16)
+            compare(win.language_picker_selected_row, 16)
             key(Qt.Key_Return)
             compare(calls, [["save_venue_settings", 3, 16]])
         }
@@ -379,7 +379,7 @@ Item {
             win.open_language_picker(0)
             const option = findChild(item("language_row_1"), "option")
             mouseClick(option)
-            compare(calls, [["select_language", 0, 1]])
+            compare(calls, [["select_direction_language", 0, 1]])
             verify(!win.language_picker_open)
         }
     }

@@ -99,11 +99,11 @@ Item {
             compare(row.x, -8)
             compare(row.y, 9.5)
             // The anchor is the row in the window; the picker opens 6 px above it.
-            compare(win.meeting_speaker_anchor.y, 309.5)
+            compare(win.meeting_speaker_chip_rect.y, 309.5)
             mouseClick(row)
             verify(win.device_picker_open)
             compare(win.device_picker_role, 6)
-            compare(win.device_picker_anchor_y, 303.5)
+            compare(win.device_picker_y, 303.5)
             verify(row.expanded)
             win.start_pending = true
             verify(!row.enabled)
@@ -224,7 +224,8 @@ Item {
             compare(button.width, 156)
             compare(button.text, "Configuration reference")
             wait(50)
-            compare(win.setup_popover_anchor, [24, 156, 40, 300])
+            const anchor = win.setup_popover_anchor
+            compare([anchor.height, anchor.width, anchor.x, anchor.y], [24, 156, 40, 300])
             mouseClick(button)
             verify(win.meeting_app_example_open)
             win.windows_platform = false
@@ -236,10 +237,10 @@ Item {
             mouseClick(button)
             verify(!win.setup_tips_open)
             win.signed_in = true
-            win.setup_tips_step = 2
+            win.setup_tip_index = 2
             mouseClick(button)
             verify(win.setup_tips_open)
-            compare(win.setup_tips_step, 0)
+            compare(win.setup_tip_index, 0)
         }
 
         function test_hint() {

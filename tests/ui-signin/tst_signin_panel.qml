@@ -274,7 +274,7 @@ Item {
             ]
         }
         function test_cancel(data) {
-            win.ready_to_start = true
+            win.sign_in_dialog_open = true
             win.login_method = data.mode
             for (const key in data.set)
                 win[key] = data.set[key]
@@ -285,7 +285,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(bind.count, data.fires === "cancel_google_bind" ? 1 : 0)
             compare(sign_in.count, data.fires === "cancel_sign_in" ? 1 : 0)
-            compare(win.ready_to_start, false)
+            compare(win.sign_in_dialog_open, false)
             compare(win.login_method, 0)
         }
 

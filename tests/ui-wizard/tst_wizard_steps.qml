@@ -42,7 +42,7 @@ Item {
         function test_a_new_window_opens_at_welcome_with_the_primary_button_only() {
             verify(wizard())
             compare(win.onboarding_step, 0)
-            compare(win.setup_step, 0)
+            compare(win.onboarding_step, 0)
             compare(find("primary_label").text, "开始设置")
             compare(find("WizardBackButton"), null)
             compare(find("WizardLaterButton"), null)
@@ -58,13 +58,13 @@ Item {
             compare(find("primary_label").text, "开始使用")
             mouseClick(primary())
             compare(finished.count, 1)
-            compare(win.first_run_visible, false)
+            compare(win.first_run_wizard_open, false)
             compare(win.onboarding_step, 3)
             wait(0)
             compare(wizard(), null)
             // Running the guide again shows the welcome step.
             win.onboarding_step = 0
-            win.first_run_visible = true
+            win.first_run_wizard_open = true
             compare(find("primary_label").text, "开始设置")
         }
 
@@ -239,7 +239,7 @@ Item {
             win.finish_onboarding.connect(handler)
             mouseClick(primary())
             wait(0)
-            compare(win.first_run_visible, true)
+            compare(win.first_run_wizard_open, true)
             compare(win.onboarding_step, 3)
             const text = find("onboarding_save_error_text")
             verify(text.visible)
@@ -248,7 +248,7 @@ Item {
             fail = false
             mouseClick(primary())
             wait(0)
-            compare(win.first_run_visible, false)
+            compare(win.first_run_wizard_open, false)
             compare(win.onboarding_save_error, "")
             win.finish_onboarding.disconnect(handler)
         }

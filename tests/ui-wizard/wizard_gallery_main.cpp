@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         w.window()->show();
         w.set_startup_state_loaded(true);
         w.set_signed_in(true);
-        w.set_first_run_visible(true);
+        w.set_first_run_wizard_open(true);
         w.set_speak_input_devices({QStringLiteral("默认"), QStringLiteral("MacBook Pro Microphone")});
         w.set_speak_input_index(1);
         w.set_voice_output_devices({QStringLiteral("AirPods Pro"), QStringLiteral("External Headphones")});

@@ -4,6 +4,7 @@
 #include "vokari/ui/platform_info.hpp"
 #include "vokari/ui/reaction_queue.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
 
 #include <QCoreApplication>
@@ -114,7 +115,7 @@ TEST_F(MainWindowTest, SetterReplacesTheStartBindingForGood) {
     EXPECT_EQ(win().get_session_status_text(), QStringLiteral("准备就绪"));
     win().set_english_ui(true);
     EXPECT_EQ(win().get_session_status_text(), QStringLiteral("Ready"));
-    win().set_session_status_text(QStringLiteral("空闲"));
+    vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Idle);
     win().set_english_ui(false);
     EXPECT_EQ(win().get_session_status_text(), QStringLiteral("空闲"));
 
@@ -195,17 +196,17 @@ TEST_F(MainWindowTest, SecondRegistrationReplacesTheFirst) {
     EXPECT_EQ(second, 1);
 }
 
-// Once single handlers are required, a second registration (by any name of the callback, or an
+// Once single handlers are required, a second registration (or an
 // empty one) keeps the first handler and is reported; without a listener it stops the program.
 TEST_F(MainWindowTest, RequiredSingleHandlersRefuseASecondRegistration) {
     std::vector<std::string> duplicates;
     int coach = 0, other = 0;
-    win().on_finish_configuration_coach([&] { ++coach; });  // alias of finish_setup_tips
+    win().on_finish_setup_tips([&] { ++coach; });
     win().require_single_handlers([&](const char* name) { duplicates.emplace_back(name); });
     win().on_copy_text([&](const QString&) { ++other; });
     EXPECT_TRUE(win().has_handler("copy_text"));
     EXPECT_TRUE(win().has_handler("finish_setup_tips"));
-    EXPECT_FALSE(win().has_handler("finish_configuration_coach")) << "aliases are not table names";
+    EXPECT_FALSE(win().has_handler("finish_configuration_coach")) << "other labels of a callback are no names";
     EXPECT_FALSE(win().has_handler("sync_account"));
     EXPECT_FALSE(win().has_handler("no_such_callback"));
 
@@ -341,18 +342,18 @@ TEST_F(MainWindowTest, ReactionsRunInInstallationOrderUntilStable) {
     ReactionQueue& q = win().reactions();
     // The second reaction turns on what the first watches: both settle in one call, and the
     // first runs again in a later pass.
-    ASSERT_TRUE(q.watch("voice_form_flag_a", [&](const QVariant& now, const QVariant&) {
+    ASSERT_TRUE(q.watch("sms_sign_in_available", [&](const QVariant& now, const QVariant&) {
         order.push_back(now.toBool() ? "a on" : "a off");
     }));
-    ASSERT_TRUE(q.watch("voice_form_flag_c", [&](const QVariant&, const QVariant&) {
+    ASSERT_TRUE(q.watch("google_bound", [&](const QVariant&, const QVariant&) {
         order.push_back("c");
-        win().set_voice_form_flag_a(true);
+        win().set_sms_sign_in_available(true);
     }));
-    ASSERT_TRUE(q.watch("voice_form_text_b", [&](const QVariant& now, const QVariant& before) {
+    ASSERT_TRUE(q.watch("session_title", [&](const QVariant& now, const QVariant& before) {
         order.push_back(before.toString().toStdString() + ">" + now.toString().toStdString());
     }));
-    win().set_voice_form_text_b(QStringLiteral("x"));
-    win().set_voice_form_flag_c(true);
+    win().set_session_title(QStringLiteral("x"));
+    win().set_google_bound(true);
     settle();
     EXPECT_EQ(order, (std::vector<std::string>{"c", ">x", "a on"}));
     EXPECT_EQ(q.marked(), 0);
@@ -405,13 +406,13 @@ TEST_F(MainWindowTest, SignInRequirementClosesEverythingAndAsksForSignInOptions)
     int loads = 0;
     win().on_load_sign_in_options([&] { ++loads; });
     win().set_settings_visible(true);
-    win().set_ready_to_start(true);
+    win().set_sign_in_dialog_open(true);
     screen_sets("service_picker_open", true);
     settle();
     win().set_startup_state_loaded(true);
     settle();
     EXPECT_FALSE(prop("settings_visible").toBool());
-    EXPECT_FALSE(prop("ready_to_start").toBool());
+    EXPECT_FALSE(prop("sign_in_dialog_open").toBool());
     EXPECT_FALSE(prop("service_picker_open").toBool());
     EXPECT_EQ(loads, 1);
 }
@@ -459,21 +460,21 @@ TEST_F(MainWindowTest, ALayerShownAgainIsAFreshInstance) {
 
 TEST_F(MainWindowTest, LayerConditions) {
     // The wizard replaces the workspace; a sign-in requirement hides both behind the landing screen.
-    win().set_first_run_visible(true);
+    win().set_first_run_wizard_open(true);
     EXPECT_EQ(layer(0), nullptr);
     EXPECT_NE(layer(7), nullptr);
     win().set_startup_state_loaded(true);
     EXPECT_EQ(layer(7), nullptr);
     EXPECT_NE(layer(22), nullptr);
     win().set_signed_in(true);
-    win().set_first_run_visible(false);
+    win().set_first_run_wizard_open(false);
     EXPECT_NE(layer(0), nullptr);
     EXPECT_EQ(layer(22), nullptr);
 
     // An opening for a role swaps the settings page's device picker for the role picker.
     screen_sets("device_picker_open", true);
     EXPECT_NE(layer(9), nullptr);
-    screen_sets("device_picker_armed", true);
+    screen_sets("device_picker_has_role", true);
     EXPECT_EQ(layer(9), nullptr);
     EXPECT_NE(layer(8), nullptr);
 
@@ -486,11 +487,11 @@ TEST_F(MainWindowTest, LayerConditions) {
     EXPECT_NE(layer(5), nullptr);
 
     // The voice pages need the voice settings flag only for Qwen.
-    win().set_voice_query_flag_b(true);
+    win().set_voice_library_open(true);
     EXPECT_NE(layer(12), nullptr);
     win().set_voice_provider_qwen(true);
     EXPECT_EQ(layer(12), nullptr);
-    win().set_voice_settings_flag_a(true);
+    win().set_qwen_voice_pages_enabled(true);
     EXPECT_NE(layer(12), nullptr);
 
     // The guided tour stays away while a picker or a panel is open, and while captions show.
@@ -659,11 +660,16 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
             if (type == "string") EXPECT_TRUE(value.toString().isEmpty()) << name;
             if (type == "int" || type == "real") EXPECT_EQ(value.toDouble(), 0) << name;
         }
-        for (const auto& alias : p["aliases"]) {
-            EXPECT_GE(meta->indexOfProperty(alias.get<std::string>().c_str()), 0) << alias;
+        // One name per state: the other labels of an entry are documentation, not properties.
+        for (const auto& label : p["spec_names"]) {
+            EXPECT_LT(meta->indexOfProperty(label.get<std::string>().c_str()), 0) << label;
         }
     }
-    EXPECT_EQ(public_count, 245);
+    // Planned entries wait for their screens: the window has nothing of them yet.
+    for (const auto& planned : table["planned"]) {
+        EXPECT_LT(meta->indexOfProperty(planned.get<std::string>().c_str()), 0) << planned;
+    }
+    EXPECT_EQ(public_count, 198);  // entries no screen uses yet wait in the planned tables
     int callbacks = 0;
     for (const auto& c : table["callbacks"]) {
         const std::string name = c["name"];
@@ -683,7 +689,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
 
 TEST_F(MainWindowTest, StartListsInBothLanguages) {
     EXPECT_EQ(list("provider_flags"), (QVariantList{false, false, false, false}));
-    EXPECT_EQ(list("voice_options_a").size(), 7);
+    EXPECT_EQ(list("qwen_voice_ids").size(), 7);
     EXPECT_EQ(prop("doubao_voice_options").toStringList().value(2), QStringLiteral("男声 · 京腔侃爷"));
     win().set_english_ui(true);
     EXPECT_EQ(prop("doubao_voice_options").toStringList().value(2), QStringLiteral("Male · Jingqiang Kanye"));

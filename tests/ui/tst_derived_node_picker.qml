@@ -12,7 +12,7 @@ Item {
         id: host
         width: 600
         height: 400
-        property bool node_picker_open: true
+        property bool region_picker_open: true
         property var node_picker_anchor: ({ height: 30, width: 120, x: 40, y: 60 })
         property int node_picker_highlight: 0
         property int service_node_index: 0
@@ -28,7 +28,7 @@ Item {
             if (session_active || venue_live || !managed_service)
                 return
             service_node_index = row
-            node_picker_open = false
+            region_picker_open = false
             chosen.push(row)
         }
 
@@ -47,7 +47,7 @@ Item {
         function init() {
             host.width = 600
             host.height = 400
-            host.node_picker_open = true
+            host.region_picker_open = true
             host.node_picker_anchor = { height: 30, width: 120, x: 40, y: 60 }
             host.node_picker_highlight = 0
             host.service_node_index = 0
@@ -126,7 +126,7 @@ Item {
             keyClick(Qt.Key_Return)
             compare(host.chosen, [1])
             compare(host.service_node_index, 1)
-            compare(host.node_picker_open, false)
+            compare(host.region_picker_open, false)
             verify(window_keys.activeFocus)
         }
 
@@ -135,19 +135,19 @@ Item {
             make()
             keyClick(Qt.Key_Space)
             compare(host.chosen, [])
-            compare(host.node_picker_open, true)
+            compare(host.region_picker_open, true)
             verify(window_keys.activeFocus)
         }
 
         function test_escape_and_outside_press_dismiss() {
             make()
             keyClick(Qt.Key_Escape)
-            compare(host.node_picker_open, false)
+            compare(host.region_picker_open, false)
             verify(window_keys.activeFocus)
-            host.node_picker_open = true
+            host.region_picker_open = true
             make()
             mouseClick(host, 590, 390)
-            compare(host.node_picker_open, false)
+            compare(host.region_picker_open, false)
         }
 
         function test_pointer_choice() {
@@ -161,7 +161,7 @@ Item {
         function test_other_keys_pass_on() {
             make()
             keyClick(Qt.Key_A)
-            compare(host.node_picker_open, true)
+            compare(host.region_picker_open, true)
             compare(host.node_picker_highlight, 0)
         }
     }

@@ -11,18 +11,18 @@ Item {
     // Stands in for the window: the properties the layers write into.
     QtObject {
         id: fake_window
-        property real device_picker_metric_a: -1
-        property real device_picker_metric_b: -1
-        property real device_picker_metric_c: -1
-        property real guide_tour_metric: -1
+        property real device_picker_visible_height: -1
+        property real device_picker_content_height: -1
+        property real device_picker_scroll_offset: -1
+        property real service_scroll_y: -1
         property real list_popup_x: -1
         property real list_popup_width: -1
         property real list_popup_y: -1
         property real list_popup_height: -1
         property var writes: []
-        onDevice_picker_metric_aChanged: writes.push("a")
-        onDevice_picker_metric_bChanged: writes.push("b")
-        onDevice_picker_metric_cChanged: writes.push("c")
+        onDevice_picker_visible_heightChanged: writes.push("a")
+        onDevice_picker_content_heightChanged: writes.push("b")
+        onDevice_picker_scroll_offsetChanged: writes.push("c")
     }
 
     Component { id: window_component; MainWindow {} }
@@ -280,38 +280,38 @@ Item {
 
         function test_mirror_writes_at_creation_and_on_change() {
             const m = createTemporaryObject(mirror_component, scene,
-                                            { window: fake_window, target: "guide_tour_metric", value: 17 })
-            compare(fake_window.guide_tour_metric, 17)
+                                            { window: fake_window, target: "service_scroll_y", value: 17 })
+            compare(fake_window.service_scroll_y, 17)
             m.value = 23
-            compare(fake_window.guide_tour_metric, 23)
+            compare(fake_window.service_scroll_y, 23)
             m.window = null                             // the window gone: nothing is written
             m.value = 5
-            compare(fake_window.guide_tour_metric, 23)
+            compare(fake_window.service_scroll_y, 23)
         }
 
         function test_capture_source_copies_in_order_b_c_a() {
             fake_window.writes = []
             const first = createTemporaryObject(capture_component, scene,
-                                                { window: fake_window, metric_a: 1, metric_b: 2, metric_c: 3 })
+                                                { window: fake_window, visible_height: 1, content_height: 2, scroll_offset: 3 })
             compare(fake_window.writes, ["b", "c", "a"])
             first.destroy()
             // A picker shown again writes its own values, so nothing of the earlier one is kept.
-            createTemporaryObject(capture_component, scene, { window: fake_window, metric_a: 7, metric_b: 8,
-                                                              metric_c: 9 })
-            compare([fake_window.device_picker_metric_a, fake_window.device_picker_metric_b,
-                     fake_window.device_picker_metric_c], [7, 8, 9])
+            createTemporaryObject(capture_component, scene, { window: fake_window, visible_height: 7, content_height: 8,
+                                                              scroll_offset: 9 })
+            compare([fake_window.device_picker_visible_height, fake_window.device_picker_content_height,
+                     fake_window.device_picker_scroll_offset], [7, 8, 9])
         }
 
         function test_layers_write_into_the_real_window() {
             const win = createTemporaryObject(window_component, scene)
-            createTemporaryObject(capture_component, scene, { window: win, metric_a: 11, metric_b: 12, metric_c: 13 })
-            createTemporaryObject(mirror_component, scene, { window: win, target: "guide_tour_metric", value: 44 })
+            createTemporaryObject(capture_component, scene, { window: win, visible_height: 11, content_height: 12, scroll_offset: 13 })
+            createTemporaryObject(mirror_component, scene, { window: win, target: "service_scroll_y", value: 44 })
             createTemporaryObject(list_component, scene, { window: win, list_x: 20, list_y: 30, list_height: 300,
                                                            window_width: win.width })
-            compare([win.device_picker_metric_a, win.device_picker_metric_b, win.device_picker_metric_c], [11, 12, 13])
-            compare(win.guide_tour_metric, 44)
+            compare([win.device_picker_visible_height, win.device_picker_content_height, win.device_picker_scroll_offset], [11, 12, 13])
+            compare(win.service_scroll_y, 44)
             compare([win.list_popup_x, win.list_popup_width, win.list_popup_y, win.list_popup_height], [20, 440, 30, 300])
-            compare(win.content_preferred_width, 1280)
+            compare(win.preferred_window_width, 1280)
         }
 
         function test_ear_monitor_rules() {

@@ -58,7 +58,7 @@ Item {
                   session_mode: 2 }, slot: 16, layer: "" },
                 { tag: "update", set: { update_available: true }, slot: 24, layer: "ClientUpdateDialog" },
                 { tag: "stopped", set: { session_stopped_visible: true }, slot: 21, layer: "TranslationStoppedDialog" },
-                { tag: "landing for a start", set: { ready_to_start: true }, slot: 22, layer: "LandingScreen" },
+                { tag: "landing for a start", set: { sign_in_dialog_open: true }, slot: 22, layer: "LandingScreen" },
             ]
         }
 

@@ -23,16 +23,18 @@ Item {
             property int audio_prepare_seq: 7
             property bool audio_setup_running: false
             property bool start_pending: false
-            property bool start_allowed: true
+            property bool service_ready: true
             property bool hifi_guide_open: false
             property int hifi_guide_entry: -1
             property int hifi_guide_step: -1
             property bool hifi_cable_absent: false
             property bool windows_platform: true
             property string session_status_text: ""
+            property int session_phase: WindowEnums.Idle
+            property bool english_ui: false
             property string session_error_text: "old error"
             property int login_method: 3
-            property bool ready_to_start: false
+            property bool sign_in_dialog_open: false
             property bool low_balance: false
             property bool service_notice_for_venue: false
             property string key_dialog_workspace_text: ""
@@ -48,17 +50,17 @@ Item {
             property int language_picker_selected_row: 0
             property real language_list_scroll_y: 0
             property real language_list_viewport_height: 300
-            property bool language_rows_measured: true
+            property bool language_catalogue_mode: true
             property var language_row_offsets: [0, 55, 110, 150, 205, 260, 315, 370, 425, 480, 535]
 
             property int device_picker_role: 0
-            property bool device_picker_input: true
+            property bool device_picker_capture: true
             property bool device_picker_output_list: false
             property bool device_picker_has_role: false
             property bool device_picker_venue: false
-            property int device_picker_cursor_row: 0
+            property int device_picker_highlight: 0
             property int device_picker_selected_row: 4
-            property real device_picker_offset: 33
+            property real device_picker_scroll_y: 33
             property Item device_picker_keys: keys
 
             signal start_clicked()
@@ -140,6 +142,7 @@ Item {
             compare(overlays(w), [false, false, false, false, false])
             compare(w.session_active, true)
             compare(w.session_status_text, "正在连接")
+            compare(w.session_phase, WindowEnums.Connecting)
             compare(w.session_error_text, "")
             compare(w.calls, ["start_clicked"])
             w.session_error_text = "失败"
@@ -157,12 +160,12 @@ Item {
         }
 
         function test_toggle_in_a_meeting_that_may_not_start(row) {
-            const w = make({ start_allowed: false, signed_in: row.signed_in })
+            const w = make({ service_ready: false, signed_in: row.signed_in })
             WindowFunctions.toggle_translation(w)
             compare(w.session_active, false)
             compare(w.calls, row.calls)
             compare(w.low_balance, row.dialog)
-            compare(w.ready_to_start, !row.dialog)
+            compare(w.sign_in_dialog_open, !row.dialog)
         }
 
         function test_toggle_in_venue_mode_data() {
@@ -170,7 +173,7 @@ Item {
                 { tag: "venue running", props: { venue_live: true }, calls: ["stop_venue"], dialog: false },
                 { tag: "signed out", props: { signed_in: false }, calls: [], dialog: false },
                 { tag: "allowed", props: {}, calls: ["start_venue"], dialog: false },
-                { tag: "not allowed", props: { start_allowed: false }, calls: [], dialog: true },
+                { tag: "not allowed", props: { service_ready: false }, calls: [], dialog: true },
             ]
         }
 
@@ -188,13 +191,13 @@ Item {
         function test_request_start() {
             const out = make({ signed_in: false })
             WindowFunctions.request_start(out)
-            compare([out.login_method, out.ready_to_start, out.low_balance], [0, true, false])
+            compare([out.login_method, out.sign_in_dialog_open, out.low_balance], [0, true, false])
             compare(out.calls, ["load_sign_in_options"])
 
             const signed = make({ session_mode: 0 })
             WindowFunctions.request_start(signed)
             compare([signed.low_balance, signed.service_notice_for_venue, signed.key_dialog_workspace_text], [true, false, "ws-1"])
-            compare([signed.ready_to_start, signed.login_method], [false, 3])
+            compare([signed.sign_in_dialog_open, signed.login_method], [false, 3])
             compare(signed.calls, [])
         }
 
@@ -275,7 +278,7 @@ Item {
 
         function test_scroll_row_into_view_measured_data() {
             return [
-                { tag: "not measured", props: { language_rows_measured: false }, row: 10, y: 0, after: 0 },
+                { tag: "not measured", props: { language_catalogue_mode: false }, row: 10, y: 0, after: 0 },
                 { tag: "above", props: {}, row: 1, y: -200, after: -55 },
                 // 520 - 535 - 55 = -70.
                 { tag: "below", props: {}, row: 10, y: 0, after: -70 },
@@ -307,7 +310,7 @@ Item {
             WindowFunctions.open_device_picker(w, false, row.role)
             compare(w.device_picker_open, false)
             compare(w.calls, [])
-            compare(w.device_picker_offset, 33)
+            compare(w.device_picker_scroll_y, 33)
         }
 
         function test_open_device_picker_opens_data() {
@@ -325,12 +328,12 @@ Item {
             const w = make({ session_active: row.running })
             WindowFunctions.open_device_picker(w, row.input, row.role)
             compare(w.device_picker_open, true)
-            compare([w.device_picker_role, w.device_picker_input, w.device_picker_output_list, w.device_picker_has_role],
+            compare([w.device_picker_role, w.device_picker_capture, w.device_picker_output_list, w.device_picker_has_role],
                     [row.role, row.input, row.output_list, true])
             compare(w.device_picker_venue, false)
             compare(w.calls, ["refresh_audio_devices"])
-            compare(w.device_picker_cursor_row, 4)
-            compare(w.device_picker_offset, 0)
+            compare(w.device_picker_highlight, 4)
+            compare(w.device_picker_scroll_y, 0)
             verify(w.device_picker_keys.activeFocus)
         }
 
@@ -345,7 +348,7 @@ Item {
             w.device_picker_selected_row = 1
             WindowFunctions.open_device_picker(w, false, 4)
             compare([w.device_picker_open, w.device_picker_role], [true, 4])
-            compare(w.device_picker_cursor_row, 1)
+            compare(w.device_picker_highlight, 1)
             compare(w.calls, ["refresh_audio_devices", "refresh_audio_devices", "refresh_audio_devices"])
         }
 

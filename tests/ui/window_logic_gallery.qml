@@ -23,7 +23,7 @@ Rectangle {
         anchors.fill: parent
         property bool english_ui: root.english
         property bool windows_platform: true
-        property bool node_picker_open: true
+        property bool region_picker_open: true
         property var node_picker_anchor: ({ height: 32, width: 150, x: 380, y: 120 })
         property int node_picker_highlight: 1
         property int service_node_index: 0

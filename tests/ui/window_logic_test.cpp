@@ -1,4 +1,5 @@
 // The window's derived rules, as tables of the cases that decide them.
+#include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/window_logic.hpp"
 
 #include <QStringListModel>
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace wl = vokari::ui::window_logic;
 using vokari::ui::DeviceList;
@@ -15,47 +17,69 @@ using vokari::ui::StartStopAction;
 
 namespace {
 
-constexpr int personal = 0, archive = 1, venue = 2;
+using vokari::ui::SessionMode;
+constexpr SessionMode personal = SessionMode::Meeting, archive = SessionMode::Archive, venue = SessionMode::Venue;
 
 std::string s(const QString& text) { return text.toStdString(); }
 
 TEST(WindowLogicModes, OnlyTwoSelectsVenue) {
     struct Case {
-        int mode;
+        SessionMode mode;
         bool venue;
-    } cases[] = {{personal, false}, {archive, false}, {venue, true}, {3, false}, {-1, false}};
-    for (const auto& c : cases) EXPECT_EQ(wl::venue_mode(c.mode), c.venue) << c.mode;
+    } cases[] = {{personal, false}, {archive, false}, {venue, true}, {static_cast<SessionMode>(3), false}, {static_cast<SessionMode>(-1), false}};
+    for (const auto& c : cases) EXPECT_EQ(wl::venue_mode(c.mode), c.venue) << static_cast<int>(c.mode);
 }
 
-TEST(WindowLogicLiveStatus, PersonalStatusComparesStoredChineseTexts) {
-    EXPECT_TRUE(wl::live_connecting(personal, 0, "正在连接", false));
-    EXPECT_FALSE(wl::live_connecting(personal, 0, "Connecting", false));
-    EXPECT_TRUE(wl::live_connecting(archive, 0, "空闲", true));
-    EXPECT_TRUE(wl::live_failed(personal, 0, "配置错误"));
-    EXPECT_TRUE(wl::live_failed(personal, 0, "连接失败"));
-    EXPECT_FALSE(wl::live_failed(personal, 5, "Connection failed"));
+TEST(WindowLogicLiveStatus, PersonalStatusFollowsThePhase) {
+    using Phase = vokari::ui::SessionPhase;
+    struct Case {
+        Phase phase;
+        bool preparing, connecting, failed;
+    } cases[] = {
+        {Phase::Idle, false, false, false},          {Phase::Idle, true, true, false},
+        {Phase::PreparingAudio, false, false, false}, {Phase::Connecting, false, true, false},
+        {Phase::Live, false, false, false},          {Phase::Stopped, false, false, false},
+        {Phase::Failed, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.phase));
+        EXPECT_EQ(wl::live_connecting(personal, 0, c.phase, c.preparing), c.connecting);
+        EXPECT_EQ(wl::current_connection_failed(personal, 5, c.phase), c.failed);
+    }
+    EXPECT_TRUE(wl::live_connecting(archive, 0, Phase::Idle, true));
     // A failed session keeps its captions even after the session flag dropped.
-    EXPECT_TRUE(wl::live_captions_shown(personal, false, false, false, wl::live_failed(personal, 0, "配置错误")));
+    EXPECT_TRUE(wl::live_captions_shown(personal, false, false, false, wl::current_connection_failed(personal, 0, Phase::Failed)));
     EXPECT_FALSE(wl::live_captions_shown(personal, true, true, false, false));
 }
 
+TEST(WindowLogicLiveStatus, EachPhaseShowsItsStoredText) {
+    using Phase = vokari::ui::SessionPhase;
+    const std::tuple<Phase, bool, const char*> cases[] = {
+        {Phase::Idle, false, "空闲"},           {Phase::PreparingAudio, false, "正在准备音频…"},
+        {Phase::PreparingAudio, true, "Preparing audio…"}, {Phase::Connecting, true, "正在连接"},
+        {Phase::Live, false, "会话已开始"},      {Phase::Stopped, true, "已停止"},
+        {Phase::Failed, false, "连接失败"},
+    };
+    for (const auto& [phase, english, text] : cases) EXPECT_EQ(s(vokari::ui::session_phase_text(phase, english)), text);
+}
+
 TEST(WindowLogicLiveStatus, VenueFollowsStateAndLiveFlags) {
-    EXPECT_TRUE(wl::live_connecting(venue, 1, "", false));
+    EXPECT_TRUE(wl::live_connecting(venue, 1, vokari::ui::SessionPhase::Idle, false));
     EXPECT_FALSE(wl::live_connected(venue, true, 1, true));
-    EXPECT_FALSE(wl::live_connecting(venue, 2, "正在连接", true));
+    EXPECT_FALSE(wl::live_connecting(venue, 2, vokari::ui::SessionPhase::Connecting, true));
     EXPECT_TRUE(wl::live_connected(venue, true, 2, false));
-    EXPECT_TRUE(wl::live_failed(venue, 5, ""));
-    EXPECT_FALSE(wl::live_failed(venue, 4, "连接失败"));
+    EXPECT_TRUE(wl::current_connection_failed(venue, 5, vokari::ui::SessionPhase::Idle));
+    EXPECT_FALSE(wl::current_connection_failed(venue, 4, vokari::ui::SessionPhase::Failed));
     EXPECT_FALSE(wl::live_captions_shown(venue, true, false, true, true));
     EXPECT_TRUE(wl::live_captions_shown(venue, true, true, false, false));
-    EXPECT_TRUE(wl::live_busy(venue, true, false, false));
-    EXPECT_FALSE(wl::live_busy(venue, false, true, true));
-    EXPECT_TRUE(wl::live_busy(personal, false, false, true));
+    EXPECT_TRUE(wl::session_busy(venue, true, false, false));
+    EXPECT_FALSE(wl::session_busy(venue, false, true, true));
+    EXPECT_TRUE(wl::session_busy(personal, false, false, true));
 }
 
 TEST(WindowLogicLiveStatus, PriceChip) {
     struct Case {
-        int mode;
+        SessionMode mode;
         bool speak, listen;
         const char* summary;
         bool english;
@@ -197,7 +221,7 @@ TEST(WindowLogicDevicePicker, ListsRowsAndPlacement) {
     } cases[] = {{L::CableRoute, false, true, 0}, {L::CableRoute, false, false, 0}, {L::CableRoute, true, true, 0},
                  {L::CableRoute, true, false, 1}, {L::Inputs, true, true, 1},       {L::Outputs, false, false, 2},
                  {L::ListenSources, false, false, 3}, {L::VenueInputs, false, false, 4}, {L::VenueOutputs, false, false, 5}};
-    for (const auto& c : cases) EXPECT_EQ(wl::device_picker_current_row(c.list, c.cable, c.bus, ix), c.want);
+    for (const auto& c : cases) EXPECT_EQ(wl::device_picker_selected_row(c.list, c.cable, c.bus, ix), c.want);
 
     const QRectF anchor(100, 200, 300, 40);  // x, y, width, height
     struct Place {
@@ -249,7 +273,7 @@ TEST(WindowLogicChrome, KeyDialogProviderAndCentres) {
 TEST(WindowLogicKeys, StartStopPrecedence) {
     using A = StartStopAction;
     struct Case {
-        int mode;
+        SessionMode mode;
         bool preparing, active, routes, service;
         A want;
     } cases[] = {{venue, false, true, false, false, A::Toggle},  {personal, true, true, true, true, A::Toggle},
@@ -278,12 +302,12 @@ TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
     st.route_dropdown_open = true;
     EXPECT_FALSE(wl::escape_enabled(st));
     st.route_dropdown_open = false;
-    st.hifi_guide_visible = true;
+    st.hifi_guide_open = true;
     EXPECT_FALSE(wl::escape_enabled(st));
 
     // Dialog flags that do not enable the shortcut still get closed first once it is enabled.
     wl::EscapeState only_creation;
-    only_creation.voice_creation_flag_b = true;
+    only_creation.voice_training_open = true;
     EXPECT_FALSE(wl::escape_enabled(only_creation));
     only_creation.service_picker_open = true;
     EXPECT_EQ(wl::escape_target(only_creation), T::VoiceCreationDialog);
@@ -295,7 +319,7 @@ TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
     row.settings_active_row = -1;
     EXPECT_EQ(wl::escape_target(row), T::LowBalance);
 
-    const auto from_map = wl::escape_state_from({{"sign_in_prompt", true}, {"device_picker_open", true}});
+    const auto from_map = wl::escape_state_from({{"sign_in_required", true}, {"device_picker_open", true}});
     EXPECT_EQ(wl::escape_target(from_map), T::SignIn);
     EXPECT_EQ(wl::escape_state_from({}).settings_active_row, -1);
 }
@@ -355,18 +379,19 @@ TEST(WindowLogicRoutes, DropdownPlacementAndOpenState) {
 }
 
 TEST(WindowLogicNodes, LabelsPlacementAndHighlight) {
+    using Found = vokari::ui::FoundRegion;
     struct Case {
-        int choice;
-        bool signed_in, flag;
+        Found region;
+        bool signed_in, measured;
         const char *zh, *en;
-    } cases[] = {{0, false, true, "自动（登录后探测）", "Auto · sign in to check"},
-                 {0, true, false, "自动（探测中…）", "Auto · checking…"},
-                 {0, true, true, "自动（暂无测量结果）", "Auto · measurement unavailable"},
-                 {1, false, false, "自动-上海", "Auto-Shanghai"},
-                 {2, true, true, "自动-新加坡", "Auto-Singapore"}};
+    } cases[] = {{Found::NoRegionFound, false, true, "自动（登录后探测）", "Auto · sign in to check"},
+                 {Found::NoRegionFound, true, false, "自动（探测中…）", "Auto · checking…"},
+                 {Found::NoRegionFound, true, true, "自动（暂无测量结果）", "Auto · measurement unavailable"},
+                 {Found::ShanghaiFound, false, false, "自动-上海", "Auto-Shanghai"},
+                 {Found::SingaporeFound, true, true, "自动-新加坡", "Auto-Singapore"}};
     for (const auto& c : cases) {
-        EXPECT_EQ(s(wl::auto_node_label(c.choice, c.signed_in, c.flag, false)), c.zh);
-        EXPECT_EQ(s(wl::auto_node_label(c.choice, c.signed_in, c.flag, true)), c.en);
+        EXPECT_EQ(s(wl::auto_node_label(c.region, c.signed_in, c.measured, false)), c.zh);
+        EXPECT_EQ(s(wl::auto_node_label(c.region, c.signed_in, c.measured, true)), c.en);
     }
     EXPECT_EQ(s(wl::service_node_label(0, "A", false)), "A");
     EXPECT_EQ(s(wl::service_node_label(1, "A", false)), "上海");

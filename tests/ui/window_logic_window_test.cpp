@@ -3,6 +3,7 @@
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/reaction_queue.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
 
 #include <QFile>
@@ -118,59 +119,46 @@ TEST_F(WindowLogicWindowTest, StartReadinessFollowsServiceKeysAndRoutes) {
 
 TEST_F(WindowLogicWindowTest, StartUpsKeyFlagGatesTheSignInPrompt) {
     // Start-up sets the flag once it has read the stored key state, whatever it found.
-    EXPECT_FALSE(flag("sign_in_prompt"));
-    win().set_personal_key_configured(true);
+    EXPECT_FALSE(flag("sign_in_required"));
+    win().set_startup_state_loaded(true);
     EXPECT_TRUE(win().get_startup_state_loaded());
-    EXPECT_TRUE(flag("sign_in_prompt"));
+    EXPECT_TRUE(flag("sign_in_required"));
     win().set_session_mode(SessionMode::Venue);
     EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 登录"));  // the sign-in title wins over venue
     win().set_signed_in(true);
-    EXPECT_FALSE(flag("sign_in_prompt"));
+    EXPECT_FALSE(flag("sign_in_required"));
     EXPECT_EQ(root()->title(), QStringLiteral("Vokari · 会场口译"));
 }
 
-TEST_F(WindowLogicWindowTest, OtherNamesReadTheSameValues) {
-    const std::pair<const char*, const char*> same[] = {
-        {"live_busy", "session_busy"},
-        {"live_failed", "current_connection_failed"},
-        {"live_screen_mode", "region_picker_enabled"},
-        {"service_available", "service_selectable_rows"},
-        {"venue_language_picker_rows", "venue_picker_rows"},
-        {"personal_key_configured", "startup_state_loaded"},
-        {"settings_path_text", "build_text"},
-    };
+TEST_F(WindowLogicWindowTest, BusyFailedAndModeFlagsFollowTheirInputs) {
     win().set_session_active(true);
-    win().set_session_status_text(QStringLiteral("连接失败"));
-    win().set_venue_language_options({"中文", "English"});
-    win().set_build_text(QStringLiteral("/home/u/.local/share/vokari/settings.toml"));
-    for (const auto& [other, name] : same) EXPECT_EQ(prop(other), prop(name)) << other;
-    EXPECT_TRUE(flag("live_busy"));
-    EXPECT_TRUE(flag("live_failed"));
+    vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Failed);
+    EXPECT_TRUE(flag("session_busy"));
+    EXPECT_TRUE(flag("current_connection_failed"));
     win().set_session_mode(SessionMode::Archive);
-    EXPECT_FALSE(flag("live_screen_mode"));
+    EXPECT_FALSE(flag("region_picker_enabled"));
 }
 
 TEST_F(WindowLogicWindowTest, StartUpWritesTheSettingsPathAndReadsTheErrorLine) {
     win().set_settings_path_text(QStringLiteral("C:/Users/u/AppData/Roaming/Vokari/settings.toml"));
-    EXPECT_EQ(text("build_text"), QStringLiteral("C:/Users/u/AppData/Roaming/Vokari/settings.toml"));
+    EXPECT_EQ(text("settings_path_text"), QStringLiteral("C:/Users/u/AppData/Roaming/Vokari/settings.toml"));
     EXPECT_TRUE(win().get_session_error_text().isEmpty());
     win().set_session_error_text(QStringLiteral("语言设置保存失败，请重试"));
     EXPECT_EQ(win().get_session_error_text(), QStringLiteral("语言设置保存失败，请重试"));
 }
 
-TEST_F(WindowLogicWindowTest, LayersStartFromFiveZeroListsAndEmptyOnes) {
-    for (const char* name : {"zero_list_a", "zero_list_b", "zero_list_c", "zero_list_d"})
-        EXPECT_EQ(prop(name).toList(), (QVariantList{0, 0, 0, 0, 0})) << name;
-    for (const char* name : {"empty_number_list", "source_language_index_list", "target_language_index_list"})
-        EXPECT_TRUE(prop(name).toList().isEmpty()) << name;
-}
-
-TEST_F(WindowLogicWindowTest, StatusAndPriceFollowTheStoredChineseTexts) {
-    win().set_session_status_text("正在连接");
+TEST_F(WindowLogicWindowTest, StatusFollowsThePhaseAndPriceTheStoredChineseTexts) {
+    vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Connecting);
     EXPECT_TRUE(flag("live_connecting"));
+    EXPECT_EQ(win().get_session_status_text(), QStringLiteral("正在连接"));
     win().set_english_ui(true);
     EXPECT_TRUE(flag("live_connecting"));
-    win().set_session_status_text("空闲");
+    // A notice covers the connecting line, and the window stops showing it as connecting.
+    vokari::ui::show_session_notice(win(), QStringLiteral("正在连接对方音频来源"));
+    EXPECT_FALSE(flag("live_connecting"));
+    EXPECT_EQ(win().get_session_phase(), vokari::ui::SessionPhase::Idle);
+    vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Connecting);
+    vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Idle);
     EXPECT_FALSE(flag("live_connecting"));
 
     EXPECT_EQ(text("live_price_text"), "Select audio");
@@ -208,7 +196,7 @@ TEST_F(WindowLogicWindowTest, LabelsAndNodes) {
     EXPECT_EQ(text("source_language_label"), "中文");
     EXPECT_EQ(text("target_language_label"), "English");
     EXPECT_EQ(text("auto_node_label"), "Auto · sign in to check");
-    win().set_region_choice(1);
+    win().set_region_choice(FoundRegion::ShanghaiFound);
     EXPECT_EQ(text("service_node_label"), "Auto-Shanghai");
     win().set_service_node_index(ServiceNode::Singapore);
     EXPECT_EQ(text("service_node_label"), "Singapore");
@@ -220,7 +208,7 @@ TEST_F(WindowLogicWindowTest, LabelsAndNodes) {
 TEST_F(WindowLogicWindowTest, DevicePickerListsAndCurrentRow) {
     win().set_speak_input_devices({"关闭", "USB Mic"});
     win().set_speak_input_index(1);
-    screen_sets("device_picker_armed", true);
+    screen_sets("device_picker_has_role", true);
     screen_sets("device_picker_role", 1);
     screen_sets("device_picker_capture", true);
     EXPECT_EQ(prop("device_picker_rows").toStringList(), (QStringList{"关闭", "USB Mic"}));
@@ -235,7 +223,7 @@ TEST_F(WindowLogicWindowTest, DevicePickerListsAndCurrentRow) {
     EXPECT_EQ(prop("device_picker_selected_row").toInt(), 0);
     // Placement under the anchor of the row that opened it.
     screen_sets("device_picker_role", 2);
-    screen_sets("device_anchor_2", QVariantMap{{"height", 40}, {"width", 200}, {"x", 100}, {"y", 300}});
+    screen_sets("console_speaker_chip_rect", QVariantMap{{"height", 40}, {"width", 200}, {"x", 100}, {"y", 300}});
     EXPECT_DOUBLE_EQ(prop("device_picker_x").toDouble(), 100);
     EXPECT_DOUBLE_EQ(prop("device_picker_y").toDouble(), 346);
     screen_sets("device_picker_role", 7);
@@ -244,20 +232,18 @@ TEST_F(WindowLogicWindowTest, DevicePickerListsAndCurrentRow) {
 }
 
 TEST_F(WindowLogicWindowTest, VoicePickerListsByContext) {
-    screen_sets("voice_picker_context", 0);
+    screen_sets("list_overlay_kind", 0);
     win().set_service_provider(ServiceProvider::Qwen);
-    EXPECT_EQ(prop("voice_picker_options").toStringList().size(), 7);
-    EXPECT_EQ(prop("voice_picker_ids").toStringList().last(), "@realtime");
+    EXPECT_EQ(prop("list_overlay_rows").toStringList().size(), 7);
     win().set_service_provider(ServiceProvider::Doubao);
-    EXPECT_EQ(prop("voice_picker_options").toStringList().size(), 3);
+    EXPECT_EQ(prop("list_overlay_rows").toStringList().size(), 3);
     win().set_doubao_voice_index(2);
-    EXPECT_EQ(prop("voice_picker_current_row").toInt(), 2);
-    screen_sets("voice_picker_context", 4);
+    EXPECT_EQ(prop("list_overlay_selected").toInt(), 2);
+    screen_sets("list_overlay_kind", 4);
     win().set_venue_voice_options({"Venue A", "Venue B"});
     win().set_venue_voice_index(1);
-    EXPECT_EQ(prop("voice_picker_options").toStringList(), (QStringList{"Venue A", "Venue B"}));
-    EXPECT_EQ(prop("voice_picker_current_row").toInt(), 1);
-    EXPECT_EQ(prop("voice_picker_ids").toStringList().first(), "Tina");
+    EXPECT_EQ(prop("list_overlay_rows").toStringList(), (QStringList{"Venue A", "Venue B"}));
+    EXPECT_EQ(prop("list_overlay_selected").toInt(), 1);
 }
 
 TEST_F(WindowLogicWindowTest, ServiceNameIsMeasuredButNeverDrawn) {
@@ -300,9 +286,9 @@ TEST_F(WindowLogicWindowTest, SetupTipsFollowStepPlatformAndRoute) {
 }
 
 TEST_F(WindowLogicWindowTest, RouteDropdownGeometry) {
-    screen_sets("route_field_index", 3);
-    screen_sets("route_field_offsets", QVariantList{0, 0, 0, 300});
-    screen_sets("route_target_rows", QStringList(12, "x"));
+    screen_sets("language_picker_slot", 3);
+    screen_sets("slot_chip_centers_y", QVariantList{0, 0, 0, 300});
+    screen_sets("slot_output_language_rows", QStringList(12, "x"));
     root()->resize(1280, 700);
     EXPECT_DOUBLE_EQ(prop("route_dropdown_y").toDouble(), 318);
     EXPECT_DOUBLE_EQ(prop("route_dropdown_height").toDouble(), 370);
@@ -342,10 +328,10 @@ TEST_F(WindowKeysTest, ControlReturnStartsAndStops) {
 TEST_F(WindowKeysTest, EachOfTheSixteenBlockersStopsControlReturnAlone) {
     // By the names the keyboard rules give them; the window maps each onto its own entry.
     const char* blockers[] = {
-        "update_available", "update_required", "session_error_dialog_open", "settings_visible",
-        "first_run_wizard_open", "sign_in_dialog_open", "sign_in_prompt", "hifi_guide_visible",
-        "monitor_volume_dragging", "low_balance", "driver_install_prompt_open", "setup_popover_open",
-        "route_dropdown_open", "cable_installing", "voice_query_flag_b", "postpaid_voice_confirm_visible",
+        "update_available", "update_required", "session_stopped_visible", "settings_visible",
+        "first_run_wizard_open", "sign_in_dialog_open", "sign_in_required", "hifi_guide_open",
+        "monitor_volume_dragging", "low_balance", "driver_install_dialog_open", "setup_popover_open",
+        "route_dropdown_open", "cable_installing", "voice_library_open", "postpaid_voice_confirm_visible",
     };
     int expected_starts = 0;
     for (const char* name : blockers) {
@@ -387,7 +373,7 @@ TEST_F(WindowKeysTest, ControlReturnWithoutAUsableServiceAsksForOne) {
     EXPECT_EQ(starts, 0);
     EXPECT_FALSE(win().get_session_active());
     // Signed out, the request asks for the sign-in options first.
-    EXPECT_TRUE(prop("ready_to_start").toBool());
+    EXPECT_TRUE(prop("sign_in_dialog_open").toBool());
 }
 
 TEST_F(WindowKeysTest, ControlReturnRespectsModeRoutesAndBlockers) {
@@ -431,18 +417,18 @@ TEST_F(WindowKeysTest, EscapeTakesEachThingBeforeTheNextInThePriorityList) {
     };
     const Step list[] = {
         {"update_available", true, false},
-        {"session_error_dialog_open", true, false},
+        {"session_stopped_visible", true, false},
         {"sign_in_dialog_open", true, false},
         {"postpaid_voice_confirm_visible", true, false},
-        {"voice_creation_flag_b", true, false},
+        {"voice_training_open", true, false},
         {"reference_reading_active", true, false},
-        {"voice_query_flag_b", true, false},
+        {"voice_library_open", true, false},
         {"monitor_volume_dragging", true, false},
         {"settings_active_row", 2, -1},
-        {"auxiliary_dialog_open", true, false},
+        {"delete_record_dialog_open", true, false},
         {"low_balance", true, false},
-        {"driver_install_prompt_open", true, false},
-        {"voice_picker_open", true, false},
+        {"driver_install_dialog_open", true, false},
+        {"list_overlay_open", true, false},
         {"device_picker_open", true, false},
         {"language_picker_open", true, false},
         {"service_picker_open", true, false},
@@ -451,8 +437,8 @@ TEST_F(WindowKeysTest, EscapeTakesEachThingBeforeTheNextInThePriorityList) {
     for (std::size_t i = 0; i + 1 < std::size(list); ++i) {
         const Step& first = list[i];
         const Step& next = list[i + 1];
-        const bool needs_enabler = std::string_view(first.name) == "voice_creation_flag_b";
-        if (needs_enabler) screen_sets("driver_install_prompt_open", true);
+        const bool needs_enabler = std::string_view(first.name) == "voice_training_open";
+        if (needs_enabler) screen_sets("driver_install_dialog_open", true);
         screen_sets(next.name, next.open);
         screen_sets(first.name, first.open);
         settle();
@@ -462,13 +448,13 @@ TEST_F(WindowKeysTest, EscapeTakesEachThingBeforeTheNextInThePriorityList) {
         EXPECT_EQ(prop(first.name), first.closed) << first.name;
         EXPECT_EQ(prop(next.name), next.open) << next.name << " after " << first.name;
         screen_sets(next.name, next.closed);
-        if (needs_enabler) screen_sets("driver_install_prompt_open", false);
+        if (needs_enabler) screen_sets("driver_install_dialog_open", false);
         settle();
     }
 }
 
 TEST_F(WindowKeysTest, TheVoiceDialogsAloneDoNotEnableEscape) {
-    for (const char* name : {"voice_creation_flag_b", "reference_reading_active"}) {
+    for (const char* name : {"voice_training_open", "reference_reading_active"}) {
         screen_sets(name, true);
         settle();
         key(Qt::Key_Escape);
@@ -506,20 +492,20 @@ TEST_F(WindowKeysTest, ServicePickerCycleAndCommit) {
 }
 
 TEST_F(WindowKeysTest, VoicePickerTabLeavesAndCounts) {
-    screen_sets("voice_picker_context", 1);
-    screen_sets("voice_picker_in_settings", true);
-    screen_sets("voice_picker_open", true);
+    screen_sets("list_overlay_kind", 1);
+    screen_sets("list_overlay_from_settings", true);
+    screen_sets("list_overlay_open", true);
     settle();
     key(Qt::Key_Down);
-    EXPECT_EQ(prop("voice_picker_highlight").toInt(), 1);
+    EXPECT_EQ(prop("list_overlay_highlight").toInt(), 1);
     key(Qt::Key_Up);
     key(Qt::Key_Up);
-    EXPECT_EQ(prop("voice_picker_highlight").toInt(), 6);  // wrapped to the last of seven Qwen voices
+    EXPECT_EQ(prop("list_overlay_highlight").toInt(), 6);  // wrapped to the last of seven Qwen voices
     key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_FALSE(prop("voice_picker_open").toBool());
-    EXPECT_FALSE(prop("voice_picker_in_settings").toBool());
+    EXPECT_FALSE(prop("list_overlay_open").toBool());
+    EXPECT_FALSE(prop("list_overlay_from_settings").toBool());
     EXPECT_TRUE(prop("tab_backward").toBool());
-    EXPECT_EQ(prop("voice_picker_tab_count").toInt(), 1);
+    EXPECT_EQ(prop("list_overlay_tab_count").toInt(), 1);
 }
 
 TEST_F(WindowKeysTest, PlainTabOutOfTheSettingsVoicePickerFocusesTheSettingsWindow) {
@@ -528,23 +514,23 @@ TEST_F(WindowKeysTest, PlainTabOutOfTheSettingsVoicePickerFocusesTheSettingsWind
     QQuickItem* settings = layer(6);
     ASSERT_NE(settings, nullptr);
     auto open_picker = [&] {
-        screen_sets("voice_picker_context", 0);
-        screen_sets("voice_picker_in_settings", true);
-        screen_sets("voice_picker_open", true);
+        screen_sets("list_overlay_kind", 0);
+        screen_sets("list_overlay_from_settings", true);
+        screen_sets("list_overlay_open", true);
         settle();
     };
     open_picker();
     key(Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(prop("voice_picker_tab_count").toInt(), 1);
+    EXPECT_EQ(prop("list_overlay_tab_count").toInt(), 1);
     EXPECT_FALSE(settings->hasActiveFocus());
     open_picker();
     key(Qt::Key_Tab);
-    EXPECT_EQ(prop("voice_picker_tab_count").toInt(), 2);
+    EXPECT_EQ(prop("list_overlay_tab_count").toInt(), 2);
     EXPECT_TRUE(settings->hasActiveFocus());
     // From another context the focus stays where the window puts it.
     root()->contentItem()->forceActiveFocus();
-    screen_sets("voice_picker_context", 1);
-    screen_sets("voice_picker_open", true);
+    screen_sets("list_overlay_kind", 1);
+    screen_sets("list_overlay_open", true);
     settle();
     key(Qt::Key_Tab);
     EXPECT_FALSE(settings->hasActiveFocus());
@@ -558,7 +544,7 @@ TEST_F(WindowLogicWindowTest, NodePickerIsPlacedUnderItsAnchorAndChoosesANode) {
     show();
     root()->resize(600, 400);
     screen_sets("node_picker_anchor", QVariantMap{{"height", 30}, {"width", 80}, {"x", 500}, {"y", 346}});
-    screen_sets("node_picker_open", true);
+    screen_sets("region_picker_open", true);
     settle();
     QQuickItem* card = child(layer(1), "card");
     ASSERT_NE(card, nullptr);
@@ -570,7 +556,7 @@ TEST_F(WindowLogicWindowTest, NodePickerIsPlacedUnderItsAnchorAndChoosesANode) {
     EXPECT_EQ(prop("node_picker_highlight").toInt(), 2);
     key(Qt::Key_Return);
     EXPECT_EQ(chosen, 2);
-    EXPECT_FALSE(prop("node_picker_open").toBool());
+    EXPECT_FALSE(prop("region_picker_open").toBool());
     EXPECT_EQ(layer(1), nullptr);
 }
 

@@ -66,6 +66,7 @@
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
 
 namespace {
@@ -251,7 +252,7 @@ int main(int argc, char** argv) {
 
     // Saved choices.
     window.set_language_pair_index(settings.direction == "en-zh" ? 1 : 0);
-    window.set_qwen_workspace_id_text(QString::fromStdString(settings.qwen_workspace_id));
+    window.set_workspace_id_text(QString::fromStdString(settings.qwen_workspace_id));
     window.set_speaker_volume(static_cast<int>(settings.speaker_volume));
 
     // The device choices, the microphone follower and the listen source's first request.
@@ -274,8 +275,8 @@ int main(int argc, char** argv) {
 
     // Provider keys: the environment first, then the credentials file.
     const auto keys = startup::merge_keys(env_keys(), file_keys(creds), settings.qwen_workspace_id);
-    if (window.get_qwen_workspace_id_text().isEmpty()) {
-        window.set_qwen_workspace_id_text(QString::fromStdString(keys.qwen_workspace_id.value_or("")));
+    if (window.get_workspace_id_text().isEmpty()) {
+        window.set_workspace_id_text(QString::fromStdString(keys.qwen_workspace_id.value_or("")));
     }
     log::out(startup::credentials_line(keys));
     const bool key_present = settings.provider == "qwen" ? keys.dashscope_api_key.has_value() : keys.doubao_api_key.has_value();
@@ -412,7 +413,7 @@ int main(int argc, char** argv) {
     });
     close_watch.start(100);
 
-    window.set_session_status_text(QStringLiteral("空闲"));
+    ui::show_session_phase(window, ui::SessionPhase::Idle);
     if (controller::wants_hifi_setup(argc, argv)) window.invoke_open_hifi_guide(0);
     log::out("VOKARI_WINDOW title=Vokari");
     log::out("VOKARI_ENGINE loop=running");

@@ -82,7 +82,7 @@ void install_window_reactions(const MainWindow& window) {
             return;
         }
         if (r.flag("settings_visible")) return;
-        if (r.flag("device_picker_armed") && r.number("device_picker_role") != 0) return;
+        if (r.flag("device_picker_has_role") && r.number("device_picker_role") != 0) return;
         r.focus("main_key_scope");
     });
     q.watch("contact_page_visible", [r, turned_on](const QVariant& now, const QVariant&) {
@@ -90,7 +90,7 @@ void install_window_reactions(const MainWindow& window) {
     });
     q.watch("language_routes_open", [r](const QVariant&, const QVariant&) {
         r.set("route_menu_open_flags", eight_false());
-        if (r.flag("language_picker_secondary")) r.set("language_picker_open", false);
+        if (r.flag("language_picker_slot_mode")) r.set("language_picker_open", false);
     });
     q.watch("low_balance", [r, turned_on](const QVariant& now, const QVariant&) {
         if (!turned_on(now)) return;
@@ -107,8 +107,8 @@ void install_window_reactions(const MainWindow& window) {
     q.watch("sign_in_required", [r](const QVariant& now, const QVariant&) {
         if (now.toBool()) {
             r.set("settings_visible", false);
-            r.set("login_method", 0);
-            r.set("ready_to_start", false);
+            r.set("login_method", static_cast<int>(SignInMethod::AnyMethod));
+            r.set("sign_in_dialog_open", false);
             for (const char* flag : {"service_picker_open", "language_picker_open", "device_picker_open",
                                      "list_overlay_open", "low_balance", "meeting_app_example_open",
                                      "setup_popover_open"}) {
@@ -128,7 +128,7 @@ void install_window_reactions(const MainWindow& window) {
         if (now.toBool()) return;
         r.set("meeting_app_example_open", false);
         r.set("setup_popover_open", false);
-        r.set("setup_popover_anchor", QVariantList{0, 0, 0, 0});
+        r.set("setup_popover_anchor", to_variant(AnchorRect{}));
     });
     q.watch("meeting_app_example_open", [r](const QVariant& now, const QVariant&) {
         if (now.toBool() && !r.flag("meeting_app_setup_available")) r.set("meeting_app_example_open", false);
@@ -151,7 +151,7 @@ void install_window_reactions(const MainWindow& window) {
     q.watch("session_active", [r](const QVariant&, const QVariant&) {
         // Each step reads the flag afresh: a step may have changed it.
         if (r.flag("session_active")) r.set("region_picker_open", false);
-        if (r.flag("session_active") && (r.flag("language_picker_secondary") || r.flag("more_languages_open"))) {
+        if (r.flag("session_active") && (r.flag("language_picker_slot_mode") || r.flag("language_picker_slot_mode"))) {
             r.set("language_picker_open", false);
         }
         if (!r.flag("session_active")) r.with([](const MainWindow& w) { w.invoke_finish_archive_session(); });
@@ -169,9 +169,9 @@ void install_window_reactions(const MainWindow& window) {
         } else {
             r.set("settings_active_row", -1);
             r.set("list_overlay_open", false);
-            r.set("list_overlay_flag_b", false);
-            r.set("list_overlay_int", 0);
-            r.set("voice_query_flag_b", false);
+            r.set("list_overlay_from_settings", false);
+            r.set("list_overlay_tab_count", 0);
+            r.set("voice_library_open", false);
             r.set("pending_page_index", -1);
         }
     });
@@ -179,8 +179,8 @@ void install_window_reactions(const MainWindow& window) {
         r.set("settings_active_row", -1);
         r.set("pending_page_index", -1);
         r.set("list_overlay_open", false);
-        r.set("list_overlay_flag_b", false);
-        r.set("list_overlay_kind", 0);
+        r.set("list_overlay_from_settings", false);
+        r.set("list_overlay_kind", static_cast<int>(VoiceContext::InSettings));
     });
     q.watch("monitor_volume_dragging", [r](const QVariant& now, const QVariant&) {
         if (!now.toBool()) r.with([v = r.number("monitor_volume")](const MainWindow& w) { w.invoke_set_monitor_volume(v); });
@@ -202,15 +202,15 @@ void install_window_reactions(const MainWindow& window) {
         if (mode == 0 || mode == 2) r.with([v = mode](const MainWindow& w) { w.invoke_session_mode_changed(v); });
         if (mode == 2 && r.flag("signed_in")) r.with([](const MainWindow& w) { w.invoke_refresh_account_profile(); });
     });
-    q.watch("voice_creation_flag_b", [r, turned_on](const QVariant& now, const QVariant&) {
+    q.watch("voice_training_open", [r, turned_on](const QVariant& now, const QVariant&) {
         if (turned_on(now)) r.with([](const MainWindow& w) { w.invoke_create_voice(); });
     });
-    q.watch("voice_query_flag_b", [r](const QVariant& now, const QVariant&) {
+    q.watch("voice_library_open", [r](const QVariant& now, const QVariant&) {
         if (now.toBool()) {
-            r.set("voice_query_flag_c", true);
+            r.set("voice_library_opened", true);
             return;
         }
-        r.set("reference_page_open", false);
+        r.set("reference_reading_active", false);
         r.with([](const MainWindow& w) { w.invoke_request_voice_query(); });
     });
     q.watch("list_overlay_open", [r](const QVariant& now, const QVariant&) {
@@ -224,18 +224,18 @@ void install_window_reactions(const MainWindow& window) {
             return;
         }
         if (r.flag("settings_visible")) return;
-        if (r.number("list_overlay_kind") > 2) {
+        if (r.number("list_overlay_kind") >= static_cast<int>(VoiceContext::HostedPanel)) {
             r.set("voice_panel_focus_token", saturating_increment(r.number("voice_panel_focus_token")));
         } else {
             r.focus("main_key_scope");
         }
     });
-    q.watch("reference_page_open", [r](const QVariant& now, const QVariant&) {
+    q.watch("reference_reading_active", [r](const QVariant& now, const QVariant&) {
         if (now.toBool()) {
             r.with([](const MainWindow& w) { w.invoke_start_reference_reading(); });
             return;
         }
-        r.set("voice_creation_flag_b", false);
+        r.set("voice_training_open", false);
         r.with([](const MainWindow& w) { w.invoke_clear_reference_audio(); });
     });
     q.watch("windows_platform", [r](const QVariant& now, const QVariant&) {

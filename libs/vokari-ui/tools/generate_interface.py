@@ -5,9 +5,14 @@ The table is the one source of the interface: the QML base component that the wi
 (one property and one signal per entry) and the typed C++ facade `MainWindow` are both made from
 it here, so a name can never differ between the two.
 
-    generate_interface.py --qml-dir DIR --include-dir DIR --source FILE table.toml...
+    generate_interface.py --qml-dir DIR --include-dir DIR --source FILE [--sources DIR...]
+                          [--planned table.toml...] table.toml...
 
-Files are read in sorted order; a name or alias given twice anywhere stops the build.
+Files are read in sorted order; a name given twice anywhere stops the build. Each state has one
+name, the code's; the other labels it is known by are kept in `spec_names` for the interface
+document only. Entries of the planned tables are checked and documented but not generated, until
+the screen that uses them lands. With --sources, a private entry that no file there and no other
+entry's binding reads stops the build.
 """
 from __future__ import annotations
 
@@ -18,6 +23,9 @@ import sys
 import tomllib
 from dataclasses import dataclass, field
 from pathlib import Path
+
+from interface_document import write_document
+from interface_rules import TableError, check_names_and_codes, check_private_references
 
 SCALARS = {
     # type: (QML declaration, C++ value type, C++ parameter type)
@@ -39,10 +47,6 @@ QML_RESERVED = {"title", "width", "height", "x", "y", "color", "visible", "activ
                 "maximumWidth", "maximumHeight", "visibility", "modality", "transientParent",
                 # the window's own members beside the table
                 "callback_relay", "derived"}
-
-
-class TableError(Exception):
-    pass
 
 
 @dataclass
@@ -67,9 +71,10 @@ class Property:
     start: object = None
     start_tr: object = None
     bind: str | None = None
-    aliases: list[str] = field(default_factory=list)
+    spec_names: list[str] = field(default_factory=list)
     doc: str = ""
     origin: str = ""
+    planned: bool = False
 
 
 @dataclass
@@ -77,7 +82,7 @@ class Callback:
     name: str
     args: list[tuple[str, str]]
     returns: str
-    aliases: list[str]
+    spec_names: list[str]
     app_fires: bool
     doc: str
     origin: str
@@ -101,9 +106,20 @@ class Table:
     properties: list[Property] = field(default_factory=list)
     callbacks: list[Callback] = field(default_factory=list)
     functions: list[Function] = field(default_factory=list)
+    # Entries kept for screens not built yet: documented, never generated.
+    planned: list[Property | Callback] = field(default_factory=list)
 
 
-def read_table(paths: list[Path]) -> Table:
+def spec_name_list(entry: dict, origin: str) -> list[str]:
+    names = entry.get("spec_names", [])
+    if not isinstance(names, list) or not all(isinstance(n, str) and n for n in names):
+        raise TableError(f"{origin}: {entry.get('name')}: spec_names must be a list of labels")
+    if entry.get("name") in names:
+        raise TableError(f"{origin}: {entry.get('name')}: spec_names repeats the name")
+    return list(names)
+
+
+def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
     table = Table()
     qml_names: dict[str, str] = {}
 
@@ -116,8 +132,9 @@ def read_table(paths: list[Path]) -> Table:
             raise TableError(f"{origin}: {what} {name!r} is already defined ({qml_names[name]})")
         qml_names[name] = f"{what} in {origin}"
 
-    for path in sorted(paths, key=lambda p: p.name):
-        origin = path.name
+    tagged = [(p, False) for p in paths] + [(p, True) for p in planned_paths]
+    for path, planned in sorted(tagged, key=lambda t: (t[1], t[0].name)):
+        origin = ("planned/" if planned else "") + path.name
         with path.open("rb") as f:
             data = tomllib.load(f)
         unknown = set(data) - {"enum", "row", "property", "callback", "function"}
@@ -132,11 +149,17 @@ def read_table(paths: list[Path]) -> Table:
                 label, _, number = v.partition("=")
                 label = label.strip()
                 value = int(number) if number.strip() else next_value
-                if not TYPE_NAME.match(label) or label in seen:
-                    raise TableError(f"{origin}: enum {name}: value {label!r} is invalid or given twice")
+                if not TYPE_NAME.match(label) or label in seen or value < 0:
+                    raise TableError(f"{origin}: enum {name}: value {label!r} is invalid, negative (QML has no negative "
+                                 "enum values) or given twice")
                 seen.add(label)
                 values.append((label, value))
                 next_value = value + 1
+            # QML also reaches every value straight on WindowEnums, so a label names one value only.
+            for label, _ in values:
+                owner = next((o.name for o in table.enums.values() if label in dict(o.values)), None)
+                if owner:
+                    raise TableError(f"{origin}: enum {name}: value {label} is already a value of {owner}")
             table.enums[name] = Enum(name, values, e.get("doc", ""))
         for r in data.get("row", []):
             name = r["name"]
@@ -147,39 +170,37 @@ def read_table(paths: list[Path]) -> Table:
                 raise TableError(f"{origin}: row type {name}: a field is given twice")
             table.rows[name] = Row(name, fields, r.get("doc", ""))
         for p in data.get("property", []):
-            unknown = set(p) - {"name", "type", "dir", "start", "start_tr", "bind", "aliases", "doc"}
+            unknown = set(p) - {"name", "type", "dir", "start", "start_tr", "bind", "spec_names", "doc"}
             if unknown:
                 raise TableError(f"{origin}: property {p.get('name')}: unknown keys {sorted(unknown)}")
             prop = Property(p["name"], p["type"], p.get("dir", "inout"), p.get("start"), p.get("start_tr"),
-                            p.get("bind"), list(p.get("aliases", [])), p.get("doc", ""), origin)
+                            p.get("bind"), spec_name_list(p, origin), p.get("doc", ""), origin, planned)
             if prop.dir not in DIRECTIONS:
                 raise TableError(f"{origin}: property {prop.name}: dir must be one of {DIRECTIONS}")
             if sum(x is not None for x in (prop.start, prop.start_tr, prop.bind)) > 1:
                 raise TableError(f"{origin}: property {prop.name}: give one of start, start_tr, bind")
             claim(prop.name, "property", origin)
-            for a in prop.aliases:
-                claim(a, f"alias of {prop.name}", origin)
-            table.properties.append(prop)
+            (table.planned if planned else table.properties).append(prop)
         for c in data.get("callback", []):
-            unknown = set(c) - {"name", "args", "returns", "aliases", "app_fires", "doc", "unbuilt_screen"}
+            unknown = set(c) - {"name", "args", "returns", "spec_names", "app_fires", "doc", "unbuilt_screen"}
             if unknown:
                 raise TableError(f"{origin}: callback {c.get('name')}: unknown keys {sorted(unknown)}")
             cb = Callback(c["name"], [(a[0], a[1]) for a in c.get("args", [])], c.get("returns", "void"),
-                          list(c.get("aliases", [])), bool(c.get("app_fires", False)), c.get("doc", ""), origin,
+                          spec_name_list(c, origin), bool(c.get("app_fires", False)), c.get("doc", ""), origin,
                           c.get("unbuilt_screen"))
             if cb.returns != "void":
                 raise TableError(f"{origin}: callback {cb.name}: only void callbacks are supported")
             check_unbuilt_screen(cb)
             claim(cb.name, "callback", origin)
-            for a in cb.aliases:
-                claim(a, f"alias of {cb.name}", origin)
-            table.callbacks.append(cb)
+            (table.planned if planned else table.callbacks).append(cb)
+        if planned and data.get("function"):
+            raise TableError(f"{origin}: a planned table holds properties and callbacks only")
         for fn in data.get("function", []):
             f = Function(fn["name"], [(a[0], a[1]) for a in fn.get("args", [])], fn.get("doc", ""), origin)
             claim(f.name, "function", origin)
             table.functions.append(f)
 
-    for prop in table.properties:
+    for prop in [*table.properties, *(p for p in table.planned if isinstance(p, Property))]:
         check_type(table, prop.type, f"{prop.origin}: property {prop.name}")
     for cb in table.callbacks:
         for _, t in cb.args:
@@ -193,6 +214,7 @@ def read_table(paths: list[Path]) -> Table:
                 raise TableError(f"row {row.name}: field {fname} may not nest a row type")
             check_type(table, t, f"row {row.name}")
     check_facade_names(table)
+    check_names_and_codes(table)
     return table
 
 
@@ -222,15 +244,14 @@ def facade_names(table: Table) -> list[tuple[str, str]]:
     for prop in table.properties:
         if prop.dir == "private":
             continue
-        for n in [prop.name, *prop.aliases]:
-            if prop.dir in ("out", "inout"):
-                names.append((f"get_{n}", f"getter of {prop.name}"))
-            if prop.dir in ("in", "inout"):
-                names.append((f"set_{n}", f"setter of {prop.name}"))
+        n = prop.name
+        if prop.dir in ("out", "inout"):
+            names.append((f"get_{n}", f"getter of {prop.name}"))
+        if prop.dir in ("in", "inout"):
+            names.append((f"set_{n}", f"setter of {prop.name}"))
     for cb in table.callbacks:
-        for n in [cb.name, *cb.aliases]:
-            names.append((f"on_{n}", f"handler of {cb.name}"))
-            names.append((f"invoke_{n}", f"invoker of {cb.name}"))
+        names.append((f"on_{cb.name}", f"handler of {cb.name}"))
+        names.append((f"invoke_{cb.name}", f"invoker of {cb.name}"))
     for fn in table.functions:
         names.append((f"invoke_{fn.name}", f"function {fn.name}"))
     return names
@@ -321,8 +342,6 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         if prop.doc:
             out.append(f"    // {prop.doc}")
         out.append(f"    property {qml_type(table, prop.type)} {prop.name}: {qml_start(table, prop)}")
-        for a in prop.aliases:
-            out.append(f"    property alias {a}: interface_root.{prop.name}")
     out.append("")
     for index, cb in enumerate(table.callbacks):
         params = ", ".join(f"{n}: {qml_type(table, t)}" for n, t in cb.args)
@@ -331,8 +350,6 @@ def write_qml(table: Table, qml_dir: Path) -> None:
             out.append(f"    // {cb.doc}")
         out.append(f"    signal {cb.name}({params})")
         out.append(f"    on{cb.name[0].upper()}{cb.name[1:]}: ({names}) => callback_relay.fire({index}, [{names}])")
-        for a in cb.aliases:
-            out.append(f"    function {a}({params}) {{ {cb.name}({names}) }}")
     out.append("}")
     (qml_dir / "MainWindowInterface.qml").write_text("\n".join(out) + "\n", encoding="utf-8")
 
@@ -425,18 +442,17 @@ def write_members(table: Table, include_dir: Path) -> None:
     for prop in table.properties:
         if prop.dir == "private":
             continue
-        for n in [prop.name, *prop.aliases]:
-            if prop.dir in ("out", "inout"):
-                out.append(f"{cpp_value(prop.type)} get_{n}() const;")
-            if prop.dir in ("in", "inout"):
-                out.append(f"void set_{n}({cpp_param(prop.type)} value) const;")
+        n = prop.name
+        if prop.dir in ("out", "inout"):
+            out.append(f"{cpp_value(prop.type)} get_{n}() const;")
+        if prop.dir in ("in", "inout"):
+            out.append(f"void set_{n}({cpp_param(prop.type)} value) const;")
     out.append("")
     for cb in table.callbacks:
         sig = ", ".join(cpp_param(t) for _, t in cb.args)
         params = ", ".join(f"{cpp_param(t)} {n}" for n, t in cb.args)
-        for n in [cb.name, *cb.aliases]:
-            out.append(f"void on_{n}(std::function<void({sig})> handler) const;")
-            out.append(f"void invoke_{n}({params}) const;")
+        out.append(f"void on_{cb.name}(std::function<void({sig})> handler) const;")
+        out.append(f"void invoke_{cb.name}({params}) const;")
     out.append("")
     for fn in table.functions:
         params = ", ".join(f"{cpp_param(t)} {n}" for n, t in fn.args)
@@ -512,22 +528,22 @@ def write_source(table: Table, source: Path) -> None:
         if prop.dir == "private":
             continue
         i = prop_index[prop.name]
-        for n in [prop.name, *prop.aliases]:
-            if prop.dir in ("out", "inout"):
-                out.append(f"{cpp_value(prop.type)} MainWindow::get_{n}() const {{")
-                out.append(f"    return {from_variant_expr(prop.type, f'core_->read({i})')};")
-                out.append("}")
-            if prop.dir in ("in", "inout"):
-                out.append(f"void MainWindow::set_{n}({cpp_param(prop.type)} value) const {{")
-                out.append(f"    core_->write({i}, {to_variant_expr(prop.type, 'value')});")
-                out.append("}")
+        n = prop.name
+        if prop.dir in ("out", "inout"):
+            out.append(f"{cpp_value(prop.type)} MainWindow::get_{n}() const {{")
+            out.append(f"    return {from_variant_expr(prop.type, f'core_->read({i})')};")
+            out.append("}")
+        if prop.dir in ("in", "inout"):
+            out.append(f"void MainWindow::set_{n}({cpp_param(prop.type)} value) const {{")
+            out.append(f"    core_->write({i}, {to_variant_expr(prop.type, 'value')});")
+            out.append("}")
     out.append("")
     for index, cb in enumerate(table.callbacks):
         sig = ", ".join(cpp_param(t) for _, t in cb.args)
         params = ", ".join(f"{cpp_param(t)} {n}" for n, t in cb.args)
         unpack = ", ".join(from_variant_expr(t, f"args.value({k})") for k, (_, t) in enumerate(cb.args))
         pack = ", ".join(to_variant_expr(t, n) for n, t in cb.args)
-        for n in [cb.name, *cb.aliases]:
+        for n in [cb.name]:
             out.append(f"void MainWindow::on_{n}(std::function<void({sig})> handler) const {{")
             out.append("    if (!handler) {")
             out.append(f"        core_->set_handler({index}, {{}});")
@@ -567,10 +583,14 @@ def main() -> int:
     parser.add_argument("--qml-dir", type=Path, required=True)
     parser.add_argument("--include-dir", type=Path, required=True)
     parser.add_argument("--source", type=Path, required=True)
+    parser.add_argument("--sources", type=Path, nargs="*", default=[])
+    parser.add_argument("--planned", type=Path, nargs="*", default=[])
     parser.add_argument("tables", type=Path, nargs="+")
     args = parser.parse_args()
     try:
-        table = read_table(args.tables)
+        table = read_table(args.tables, args.planned)
+        if args.sources:
+            check_private_references(table, args.sources)
     except (TableError, KeyError, tomllib.TOMLDecodeError) as e:
         print(f"interface table: {e}", file=sys.stderr)
         return 1
@@ -595,8 +615,9 @@ def emit_cpp(table: Table, args) -> int:
         write_if_changed(args.include_dir / name, lambda src, dst: dst.write_bytes(src.read_bytes()), staging / name)
     write_if_changed(args.source, lambda src, dst: dst.write_bytes(src.read_bytes()), staging / "window_interface.cpp")
     write_json(table, staging / "interface_table.json")
-    write_if_changed(args.include_dir / "interface_table.json", lambda src, dst: dst.write_bytes(src.read_bytes()),
-                     staging / "interface_table.json")
+    write_document(table, staging / "window_interface.md")
+    for name in ("interface_table.json", "window_interface.md"):
+        write_if_changed(args.include_dir / name, lambda src, dst: dst.write_bytes(src.read_bytes()), staging / name)
     return 0
 
 
@@ -604,9 +625,10 @@ def write_json(table: Table, path: Path) -> None:
     # The table as the tests read it, to check the window against it.
     data = {
         "properties": [{"name": p.name, "type": p.type, "dir": p.dir, "start": p.start, "start_tr": p.start_tr,
-                        "bind": p.bind, "aliases": p.aliases, "origin": p.origin} for p in table.properties],
-        "callbacks": [{"name": c.name, "args": c.args, "aliases": c.aliases, "app_fires": c.app_fires,
+                        "bind": p.bind, "spec_names": p.spec_names, "origin": p.origin} for p in table.properties],
+        "callbacks": [{"name": c.name, "args": c.args, "spec_names": c.spec_names, "app_fires": c.app_fires,
                        "unbuilt_screen": c.unbuilt_screen} for c in table.callbacks],
+        "planned": [p.name for p in table.planned],
         "enums": {e.name: dict(e.values) for e in table.enums.values()},
     }
     path.write_text(json.dumps(data, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")

@@ -76,7 +76,7 @@ struct AccountStartup {
 
 // Creates the client on its own thread and attaches it to `link`. On the UI thread afterwards:
 // without a client the notice "Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"; with one, the
-// start-up profile sync on a worker, whose outcome clears `account_restoring` and shows the
+// start-up profile sync on a worker, whose outcome clears `restoring_sign_in` and shows the
 // profile or the failure. `attached` then runs with the window.
 void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link, AccountStartup startup,
                              std::function<void(const ui::MainWindow&)> attached = nullptr);

@@ -52,7 +52,7 @@ void show_signed_out(const ui::MainWindow& w) {
     w.set_google_bound(false);
     w.set_phone_bound(false);
     w.set_account_id(QString());
-    w.set_login_method(0);
+    w.set_login_method(ui::SignInMethod::AnyMethod);
     w.set_bind_phone_number(QString());
     w.set_available_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_text(QStringLiteral("余额待查询"));
@@ -64,8 +64,6 @@ void show_signed_out(const ui::MainWindow& w) {
     w.set_personal_key_ready(false);
     w.set_start_blocker_text(QString::fromUtf8(kSignInToStart));
     w.set_start_hint_text(QString());
-    w.set_account_rows_a({});
-    w.set_account_rows_b({});
 }
 
 }  // namespace

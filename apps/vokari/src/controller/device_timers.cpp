@@ -12,6 +12,7 @@
 #include "controller/handlers/audio_controls.hpp"
 #include "session/session_texts.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
 
@@ -215,9 +216,9 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         const auto kind = sel.sources[sel.source].kind;
         if (microphone_changed && sel.microphones[sel.microphone].kind == devices::DeviceChoice::Kind::Device &&
             !sel.microphone_active) {
-            w.set_session_status_text(QStringLiteral("正在连接所选麦克风"));
+            ui::show_session_notice(w, QStringLiteral("正在连接所选麦克风"));
         } else if ((kind == Kind::MeetingBus || kind == Kind::System || kind == Kind::Process) && !source_was_ready) {
-            w.set_session_status_text(QStringLiteral("正在连接对方音频来源"));
+            ui::show_session_notice(w, QStringLiteral("正在连接对方音频来源"));
         }
     }
     log::err(fmt::format("VOKARI_CATALOG applied request={}", serial));
@@ -231,12 +232,12 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
             static_cast<int>(w.get_service_provider()) == w.get_start_snapshot_provider() &&
             w.get_managed_service() == w.get_start_snapshot_managed()) {
             if (q(audio_setup::describe_audio_preferences(settings)) == w.get_start_snapshot_route()) {
-                w.set_session_status_text(QStringLiteral("正在连接"));
+                ui::show_session_phase(w, ui::SessionPhase::Connecting);
                 w.set_session_active(true);
                 w.invoke_start_translation();
             } else {
-                w.set_session_status_text(w.get_english_ui() ? QStringLiteral("Audio settings changed; start again")
-                                                             : QStringLiteral("声音设置已更改，请重新开始"));
+                ui::show_session_notice(w, w.get_english_ui() ? QStringLiteral("Audio settings changed; start again")
+                                                              : QStringLiteral("声音设置已更改，请重新开始"));
             }
         }
     }
@@ -265,7 +266,7 @@ void DeviceTimers::poll_audio_followers() {
             const bool reconnected = status.lost_count != virtual_mic_connections_;
             virtual_mic_connections_ = status.lost_count;
             if (reconnected && status.ready) {
-                w->set_session_status_text(QStringLiteral("虚拟麦克风已恢复"));
+                ui::show_session_notice(*w, QStringLiteral("虚拟麦克风已恢复"));
             } else if (status.error) {
                 w->set_session_error_text(q("虚拟麦克风不可用：" + *status.error));
             }

@@ -6,6 +6,7 @@
 #include "controller/account_area.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
 
@@ -45,7 +46,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
         if (!changed || !handles.commands) return;
         handles.commands->stop(engine::kSpeak);
         handles.commands->stop(engine::kListen);
-        w->set_session_status_text(QStringLiteral("音色已更改，请重新开始翻译"));
+        ui::show_session_notice(*w, QStringLiteral("音色已更改，请重新开始翻译"));
     });
     // Leaving for venue interpretation ends a running meeting translation. The venue side (mode
     // 0) has nothing to close until venue interpretation runs in the program.

@@ -30,10 +30,10 @@ Scope scope_of(const ui::MainWindow& w) {
     return s;
 }
 
-int region_of(const std::optional<std::string>& node) {
-    if (node == "cn-shanghai-1") return 1;
-    if (node == "sg-1") return 2;
-    return 0;
+ui::FoundRegion region_of(const std::optional<std::string>& node) {
+    if (node == "cn-shanghai-1") return ui::FoundRegion::ShanghaiFound;
+    if (node == "sg-1") return ui::FoundRegion::SingaporeFound;
+    return ui::FoundRegion::NoRegionFound;
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     if (!w) return;
     const auto identity = account_->current_user_id();
     if (!identity || !w->get_signed_in()) {
-        w->set_region_choice(0);
+        w->set_region_choice(ui::FoundRegion::NoRegionFound);
         w->set_region_probe_running(false);
         return;
     }
@@ -80,7 +80,7 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     if (running_->exchange(true)) return;
     key_ = Key{*identity, scope.provider, scope.mode, now};
     w->set_region_probe_running(true);
-    w->set_region_flag(false);
+    w->set_region_measured(false);
 
     using Outcome = Result<void, std::string>;
     start_worker<Outcome>(
@@ -94,7 +94,7 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
                 return;
             }
             w.set_region_probe_running(false);
-            w.set_region_flag(!result);
+            w.set_region_measured(!result);
         });
 }
 

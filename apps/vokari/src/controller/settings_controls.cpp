@@ -85,7 +85,7 @@ void set_monitor_volume(const MonitorDeps& d, int value) {
 }
 
 bool coach_may_offer(const ui::MainWindow& w) {
-    return w.get_signed_in() && !w.get_first_run_visible() && !w.get_settings_visible() && !w.get_ready_to_start() &&
+    return w.get_signed_in() && !w.get_first_run_wizard_open() && !w.get_settings_visible() && !w.get_sign_in_dialog_open() &&
            !w.get_hifi_guide_open() && !w.get_driver_install_dialog_open() && !w.get_session_active() &&
            !w.get_venue_live() && !w.get_audio_preparing() && static_cast<int>(w.get_session_mode()) == 0;
 }
@@ -95,14 +95,14 @@ bool coach_may_offer(const ui::MainWindow& w) {
 void refresh_voice_picker(const ui::MainWindow& w, const Settings& s) {
     const auto o = voice_settings::voice_options(s, w.get_english_ui());
     w.set_qwen_voice_options(to_list(o.qwen_labels));
-    w.set_voice_options_a(to_list(o.qwen_ids));
+    w.set_qwen_voice_ids(to_list(o.qwen_ids));
     w.set_doubao_voice_options(to_list(o.doubao_labels));
-    w.set_voice_options_d(to_list(o.doubao_ids));
+    w.set_doubao_voice_ids(to_list(o.doubao_ids));
     w.set_qwen_voice_index(o.qwen_selected);
     w.set_doubao_voice_index(o.doubao_selected);
     w.set_qwen_realtime_clone_selected(o.qwen_realtime_selected);
-    w.set_voice_settings_flag_b(o.doubao_realtime_selected);
-    w.set_voice_settings_flag_a(false);
+    w.set_doubao_realtime_clone_selected(o.doubao_realtime_selected);
+    w.set_qwen_voice_pages_enabled(false);
 }
 
 bool change_voice(const ui::MainWindow& w, Settings& stored, std::size_t row, const SettingsSaver& save) {
@@ -157,7 +157,7 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
 
 ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, SettingsSaver save)
     : window_(window.as_weak()), settings_(std::move(settings)), timer_(std::make_unique<QTimer>()) {
-    window.on_finish_configuration_coach([weak = window.as_weak(), settings = settings_, save = std::move(save)] {
+    window.on_finish_setup_tips([weak = window.as_weak(), settings = settings_, save = std::move(save)] {
         auto s = settings->lock();
         s->configuration_coach_complete = true;
         auto saved = save(*s);

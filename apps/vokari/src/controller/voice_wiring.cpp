@@ -45,8 +45,8 @@ void VoiceWiring::tick() {
         reference_page_.english = english;
         creation_page_.session_active = reference_page_.session_active = library_page_.session_active =
             w->get_session_active();
-        creation_page_.open = w->get_voice_creation_flag_b();
-        library_page_.open = w->get_voice_query_flag_b();
+        creation_page_.open = w->get_voice_training_open();
+        library_page_.open = w->get_voice_library_open();
     }
     // A creation's result is recorded even when the window is gone.
     creation_->poll(w ? &creation_page_ : nullptr);

@@ -5,6 +5,7 @@
 #include "controller/handlers/handlers.hpp"
 #include "controller/status_texts.hpp"
 #include "session/session_errors.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
 namespace {
@@ -41,7 +42,7 @@ void WindowEngineUi::refresh(engine::RefreshUpdate update) {
         }
         const QString text = q(status.text);
         if (w.get_route_text() != text) w.set_route_text(text);
-        w.set_route_flag(status.warning);
+        w.set_route_warning(status.warning);
     });
 }
 
@@ -54,7 +55,7 @@ void WindowEngineUi::direction_live(engine::Direction, engine::GenerationStamp s
     post_session_update(window_, {stamp}, [](const ui::MainWindow& w) {
         if (!w.get_session_active()) return;
         w.set_session_started(true);
-        w.set_session_status_text(QStringLiteral("会话已开始"));
+        ui::show_session_phase(w, ui::SessionPhase::Live);
     });
 }
 
@@ -96,9 +97,11 @@ void WindowEngineUi::partial_failure(engine::FailureUpdate update) {
     post_session_update(window_, {update.stamps[0], update.stamps[1]},
                         [speak, unavailable, message](const ui::MainWindow& w) {
                             w.invoke_stop_direction(speak);
-                            w.set_session_status_text(w.get_session_started()
-                                                          ? QStringLiteral("部分翻译不可用，另一方向继续运行")
-                                                          : QStringLiteral("正在连接"));
+                            if (w.get_session_started()) {
+                                ui::show_session_notice(w, QStringLiteral("部分翻译不可用，另一方向继续运行"));
+                            } else {
+                                ui::show_session_phase(w, ui::SessionPhase::Connecting);
+                            }
                             w.set_session_error_text(unavailable ? QString() : q(message));
                         });
 }
@@ -110,7 +113,7 @@ void WindowEngineUi::total_failure(engine::FailureUpdate update, archive::Shared
     post_session_update(window_, {update.stamps[0], update.stamps[1]},
                         [key, text = update.text, history](const ui::MainWindow& w) {
                             w.set_session_active(false);
-                            w.set_session_status_text(QStringLiteral("连接失败"));
+                            ui::show_session_phase(w, ui::SessionPhase::Failed);
                             handlers::show_session_error(w, key, text);
                             w.set_session_error_text(q(app::session_error_message(text)));
                             if (history) refresh_history_list(w, history);
@@ -121,7 +124,7 @@ void WindowEngineUi::access_check_failure(engine::Direction, engine::GenerationS
     post_session_update(window_, {stamp}, [text = std::move(text)](const ui::MainWindow& w) {
         w.invoke_stop_translation();
         w.set_session_active(false);
-        w.set_session_status_text(QStringLiteral("访问校验失败"));
+        ui::show_session_notice(w, QStringLiteral("访问校验失败"));
         w.set_session_error_text(q(text));
     });
 }

@@ -77,22 +77,22 @@ FocusScope {
         }
         if (qwen) {
             // A stale result must not pass for this save.
-            w.workspace_save_state = -1
+            w.workspace_save_state = WindowEnums.SavePending
             w.save_workspace_id(KeyCheck.trimmed(w.key_dialog_workspace_text))
-            if (w.workspace_save_state === 1) {
+            if (w.workspace_save_state === WindowEnums.Invalid) {
                 fail("请输入北京业务空间 ID 或完整 API URL")
                 return
             }
-            if (w.workspace_save_state !== 0) {
+            if (w.workspace_save_state !== WindowEnums.Saved) {
                 fail("业务空间保存失败，请重新保存")
                 return
             }
             w.key_dialog_workspace_text = w.workspace_id_text
         }
         if (key !== "") {
-            w.key_save_state = 0
+            w.key_save_state = WindowEnums.KeyNotSaved
             w.save_api_key_from_dialog(provider, key)
-            if (w.key_save_state !== 1) {
+            if (w.key_save_state !== WindowEnums.KeySavedToFile) {
                 fail(w.key_message_text !== "" ? w.key_message_text : "密钥保存失败，请检查配置")
                 return
             }

@@ -46,7 +46,7 @@ Item {
 
     function open_settings() {
         w.service_picker_open = false
-        w.settings_page = 0
+        w.settings_page = WindowEnums.ServicePage
         w.settings_visible = true
     }
 
@@ -121,7 +121,7 @@ Item {
                 width: Math.max(root.panel_width - 14, implicitWidth)
                 label: UiText.pick("管理服务与密钥…", "Manage services and keys…")
                 show_key_icon: true
-                highlighted: root.w !== null && root.w.service_picker_highlight === 5
+                highlighted: root.w !== null && root.w.service_picker_highlight === WindowEnums.Settings
                 onClicked: root.open_settings()
             }
         }

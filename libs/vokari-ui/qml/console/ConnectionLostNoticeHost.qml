@@ -25,7 +25,7 @@ Item {
         const w = window
         if (!w)
             return
-        w.settings_page = 0
+        w.settings_page = WindowEnums.ServicePage
         w.settings_visible = true
     }
 

@@ -23,7 +23,7 @@ Rectangle {
         signed_in: window ? window.signed_in : false,
         managed: window ? window.managed_service : false,
         venue_key_ready: window ? window.venue_key_ready : false,
-        venue_flag_a: window ? window.venue_flag_a : false
+        venue_own_key_start_ready: window ? window.venue_own_key_start_ready : false
     })
 
     // ---- the session button
@@ -77,13 +77,17 @@ Rectangle {
         const w = window
         if (!w)
             return
-        const was_active = w.session_active, status = w.session_status_text, error = w.session_error_text
+        const was_active = w.session_active, phase = w.session_phase, status = w.session_status_text
+        const error = w.session_error_text
+        const connecting = WindowEnums.Connecting
         WindowFunctions.toggle_translation(w)
         if (!was_active && w.session_active && w.start_blocked) {
             w.session_active = false
+            w.session_phase = phase
             w.session_status_text = status
             w.session_error_text = error
-        } else if (!was_active && !w.session_active && w.session_status_text === "正在连接" && status !== "正在连接") {
+        } else if (!was_active && !w.session_active && w.session_phase === connecting && phase !== connecting) {
+            w.session_phase = phase
             w.session_status_text = status
         }
     }
@@ -157,15 +161,15 @@ Rectangle {
                 title: root.window ? root.window.microphone_role_label : ""
                 detail: root.window ? WindowLogic.row_text(root.window.active_speak_input_devices,
                                                            root.window.active_speak_input_index) : ""
-                expanded: root.window ? root.window.device_picker_open && root.window.device_picker_armed
+                expanded: root.window ? root.window.device_picker_open && root.window.device_picker_has_role
                                         && root.window.device_picker_role === 3 : false
                 live: root.engaged
                 level: root.window ? root.window.active_mic_level : 0
                 muted: root.window ? root.window.microphone_off : false
                 focus_return: root.window ? !root.window.settings_visible && !root.window.device_picker_open
-                                            && root.window.device_picker_armed && root.window.device_picker_role === 3 : false
+                                            && root.window.device_picker_has_role && root.window.device_picker_role === 3 : false
                 onClicked: root.open_picker(true, 3)
-                onAnchor_changed: (x, y, w, h) => root.store_anchor("device_anchor_3", x, y, w, h)
+                onAnchor_changed: (x, y, w, h) => root.store_anchor("controls_mic_chip_rect", x, y, w, h)
             }
         }
 
@@ -192,12 +196,12 @@ Rectangle {
                     const muted = w.windows_platform && !root.venue && w.speaker_volume === 0
                     return muted ? name + (w.english_ui ? " · Muted" : " · 静音") : name
                 }
-                expanded: root.window ? root.window.device_picker_open && root.window.device_picker_armed
+                expanded: root.window ? root.window.device_picker_open && root.window.device_picker_has_role
                                         && root.window.device_picker_role === 4 : false
                 focus_return: root.window ? !root.window.settings_visible && !root.window.device_picker_open
-                                            && root.window.device_picker_armed && root.window.device_picker_role === 4 : false
+                                            && root.window.device_picker_has_role && root.window.device_picker_role === 4 : false
                 onClicked: root.open_picker(false, 4)
-                onAnchor_changed: (x, y, w, h) => root.store_anchor("device_anchor_4", x, y, w, h)
+                onAnchor_changed: (x, y, w, h) => root.store_anchor("controls_speaker_chip_rect", x, y, w, h)
             }
         }
 
@@ -363,13 +367,13 @@ Rectangle {
                 const w = root.window
                 if (!w)
                     return ""
-                return ConsoleLogic.mode_hint_text(root.venue, w.venue_text_b, w.live_error_text, w.session_error_text,
+                return ConsoleLogic.mode_hint_text(root.venue, w.venue_error_text, w.live_error_text, w.session_error_text,
                                                    w.live_error_text, w.active_speak_input_ready, w.listen_source_ready,
                                                    UiText.english)
             }
             color: {
                 const w = root.window
-                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.venue_text_b, w.session_error_text) : false
+                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.venue_error_text, w.session_error_text) : false
                 return alert ? (Theme.dark_mode ? "#F06363" : "#DC2626") : (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B")
             }
             Accessible.role: Accessible.StaticText

@@ -17,7 +17,7 @@ Item {
     readonly property bool is_windows: windows
     readonly property bool english_ui: window ? window.english_ui : false
     readonly property bool setup_tips_open: window ? window.setup_tips_open : false
-    readonly property int setup_tips_step: window ? window.setup_tip_index : 0
+    readonly property int setup_tip_index: window ? window.setup_tip_index : 0
     readonly property Flickable scroll_view: view
     readonly property int voice_row_focus_request_copy: window ? window.voice_panel_focus_token : 0
 
@@ -50,10 +50,10 @@ Item {
     }
 
     onSetup_tips_openChanged: if (window && window.setup_tips_open) scroll_to_top()
-    onSetup_tips_stepChanged: {
+    onSetup_tip_indexChanged: {
         if (!window || !window.setup_tips_open)
             return
-        if (setup_tips_step === 1)
+        if (setup_tip_index === 1)
             scroll_to_bottom()
         else
             scroll_to_top()
@@ -163,7 +163,7 @@ Item {
                 objectName: "ConsoleIntro"
                 width: root.content_width
                 height: preferred_height
-                text: ConsoleLogic.intro_text(root.venue, root.window ? root.window.venue_flag_d : false, UiText.english)
+                text: ConsoleLogic.intro_text(root.venue, root.window ? root.window.venue_several_outputs : false, UiText.english)
                 font_size: 14
                 line_height: 21
                 wrap: Text.WordWrap

@@ -14,7 +14,7 @@ Item {
     readonly property real page_width: window ? window.width : 0
     readonly property real page_height: window ? window.height : 0
     readonly property bool english_ui: window ? window.english_ui : false
-    readonly property bool restoring_session: window ? window.restoring_sign_in : false
+    readonly property bool restoring_sign_in: window ? window.restoring_sign_in : false
     readonly property bool google_sign_in_pending: window ? window.google_sign_in_pending : false
     readonly property bool phone_login_busy: window ? window.phone_login_busy : false
     readonly property int sms_cooldown: window ? window.sms_cooldown : 0
@@ -29,7 +29,7 @@ Item {
     property bool demo_in_person: false
     readonly property alias demo_timer: demo_timer
 
-    readonly property bool sign_in_busy: google_sign_in_pending || phone_login_busy || restoring_session
+    readonly property bool sign_in_busy: google_sign_in_pending || phone_login_busy || restoring_sign_in
 
     // Frame geometry. Exact boundaries belong to the larger case.
     readonly property bool narrow: page_width < 1024
@@ -290,12 +290,12 @@ Item {
             color: "#DCE3EC"
         }
         Loader {
-            active: landing.restoring_session
+            active: landing.restoring_sign_in
             sourceComponent: SessionRestoringNotice { page: landing }
         }
         LandingSignInCard {
             page: landing
-            visible: !landing.restoring_session
+            visible: !landing.restoring_sign_in
         }
     }
 }

@@ -13,7 +13,7 @@ Item {
     property bool connection_lost: false
 
     readonly property bool venue: window !== null && window.session_mode === 2
-    readonly property bool follow_newest: window !== null && (window.session_busy || window.session_status_text === "已停止")
+    readonly property bool follow_newest: window !== null && (window.session_busy || window.session_phase === WindowEnums.Stopped)
     readonly property int language_pair_index: window ? window.language_pair_index : 0
     readonly property string failure_message: window ? LiveText.redact(window.live_error_text, window.api_key_input, window.api_key_extra_input) : ""
     readonly property string service_name: window ? window.active_service_name : ""
@@ -22,8 +22,8 @@ Item {
     readonly property string listen_source_code: !venue && meeting_language_mode && tags.length > 2 ? String(tags[2]) : ""
     readonly property string listen_target_code: !venue && meeting_language_mode && tags.length > 3 ? String(tags[3]) : ""
     readonly property bool separate_languages: !venue && window !== null && window.custom_language_pair && !meeting_language_mode
-    readonly property string speak_language_code: venue ? (window ? window.venue_text_e : "") : pair_code(0)
-    readonly property string listen_language_code: venue ? (window ? window.venue_text_g : "") : pair_code(1)
+    readonly property string speak_language_code: venue ? (window ? window.venue_speak_language_code : "") : pair_code(0)
+    readonly property string listen_language_code: venue ? (window ? window.venue_listen_language_code : "") : pair_code(1)
     readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
     readonly property string session_title: window ? window.active_session_title : ""
     readonly property string session_day: window ? window.session_day : ""
@@ -144,7 +144,7 @@ Item {
     function check_service_and_key() {
         if (!window)
             return
-        window.settings_page = 0
+        window.settings_page = WindowEnums.ServicePage
         window.settings_visible = true
     }
 

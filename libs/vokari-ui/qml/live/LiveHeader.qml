@@ -12,7 +12,7 @@ Rectangle {
     property var window: null
 
     readonly property bool venue: window !== null && window.session_mode === 2
-    readonly property bool per_route: window !== null && window.per_route_languages
+    readonly property bool per_route: window !== null && window.slot_languages_active
     readonly property bool sides_shown: !venue && per_route
     readonly property real chip_spacing: sides_shown ? 6 : 10
     readonly property real visible_width: width
@@ -49,7 +49,7 @@ Rectangle {
     function service_chip_activated() {
         if (!window)
             return
-        window.service_picker_venue = window.session_mode === 2
+        window.service_picker_for_venue = window.session_mode === 2
         window.service_picker_top_right = false
         window.service_picker_open = !window.service_picker_open
     }
@@ -275,22 +275,22 @@ Rectangle {
         LanguageSidesRow {
             window: root.window
             sides_enabled: !root.running
-            open_side: root.window && root.window.language_picker_open && root.window.language_picker_secondary
-                       ? root.window.route_field_index : -1
-            side_selections: root.window ? root.window.route_field_indexes : []
-            speaking_language_names: root.window ? root.window.route_source_rows : []
-            hearing_language_names: root.window ? root.window.route_target_rows : []
+            open_side: root.window && root.window.language_picker_open && root.window.language_picker_slot_mode
+                       ? root.window.language_picker_slot : -1
+            side_selections: root.window ? root.window.slot_language_indexes : []
+            speaking_language_names: root.window ? root.window.slot_input_language_rows : []
+            hearing_language_names: root.window ? root.window.slot_output_language_rows : []
             onOpen_side_picker: (side) => root.actions.open_language_picker_secondary(side)
             onSide_anchor_changed: (side, x, y, w) => {
                 if (!root.window)
                     return
-                const xs = root.window.side_anchor_x.slice(), ys = root.window.side_anchor_y.slice(), ws = root.window.side_anchor_width.slice()
+                const xs = root.window.slot_chip_centers_x.slice(), ys = root.window.slot_chip_centers_y.slice(), ws = root.window.slot_chip_widths.slice()
                 xs[side] = x
-                root.window.side_anchor_x = xs
+                root.window.slot_chip_centers_x = xs
                 ys[side] = y
-                root.window.side_anchor_y = ys
+                root.window.slot_chip_centers_y = ys
                 ws[side] = w
-                root.window.side_anchor_width = ws
+                root.window.slot_chip_widths = ws
             }
         }
     }

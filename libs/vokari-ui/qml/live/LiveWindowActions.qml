@@ -13,14 +13,14 @@ QtObject {
         if (!w)
             return
         if (w.signed_in) {
-            w.settings_page = 3
+            w.settings_page = WindowEnums.AccountPage
             w.settings_visible = true
             if (w.signed_in)
                 w.sync_account()
             return
         }
-        w.login_method = 0
-        w.ready_to_start = true
+        w.login_method = WindowEnums.AnyMethod
+        w.sign_in_dialog_open = true
         w.load_sign_in_options()
     }
 

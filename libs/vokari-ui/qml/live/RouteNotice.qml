@@ -19,7 +19,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 14
         wrapMode: Text.WordWrap
-        color: window && window.route_flag ? (Theme.dark_mode ? "#E8C14A" : "#EAB308") : (Theme.dark_mode ? "#3EC46D" : "#17A34A")
+        color: window && window.route_warning ? (Theme.dark_mode ? "#E8C14A" : "#EAB308") : (Theme.dark_mode ? "#3EC46D" : "#17A34A")
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

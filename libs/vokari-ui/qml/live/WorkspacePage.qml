@@ -169,7 +169,7 @@ Item {
                     onClicked: {
                         if (!root.window)
                             return
-                        root.window.settings_page = 1
+                        root.window.settings_page = WindowEnums.AudioDevicesPage
                         root.window.settings_visible = true
                     }
                 }
@@ -187,7 +187,7 @@ Item {
                     onClicked: {
                         if (!root.window)
                             return
-                        root.window.settings_page = 0
+                        root.window.settings_page = WindowEnums.ServicePage
                         root.window.settings_visible = true
                     }
                 }

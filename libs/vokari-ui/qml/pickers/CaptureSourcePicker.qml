@@ -18,8 +18,8 @@ Item {
     readonly property int row_count: w ? WindowLogic.list_count(w.device_picker_rows) : 0
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0
-    readonly property real anchor_x: w ? w.device_picker_anchor_x : 520
-    readonly property real anchor_y: w ? w.device_picker_anchor_y : 250
+    readonly property real anchor_x: w ? w.device_picker_x : 520
+    readonly property real anchor_y: w ? w.device_picker_y : 250
     readonly property real note_height: note.preferred_height
     readonly property real panel_x: PickerMath.device_panel_x(anchor_x, window_width)
     readonly property real room: PickerMath.device_panel_room(role, anchor_y, window_height)
@@ -31,18 +31,19 @@ Item {
 
     // Conditions of the selectors' hotspots.
     readonly property bool live_view: w ? (w.session_mode === 0 || w.session_mode === 2) : false
-    readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.shown_caption_rows) === 0 && !w.session_busy
+    readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.live_caption_rows) === 0 && !w.session_busy
     readonly property bool incoming_selectable: !!w && w.windows_platform && w.session_mode !== 2
                                                 && (!w.hifi_cable_ready || !w.meeting_bus_selected)
 
-    readonly property string title_text: role === 6 ? (english ? "Meeting speaker" : "会议扬声器")
-        : role === 5 ? (english ? "Incoming audio" : "对方声音来源")
+    readonly property string title_text: role === WindowEnums.SpeakerRouteRole
+        ? (english ? "Meeting speaker" : "会议扬声器")
+        : role === WindowEnums.ListenSourceRole ? (english ? "Incoming audio" : "对方声音来源")
         : venue && capture ? UiText.pick("采集设备", "Capture device")
         : venue ? UiText.pick("播报扬声器", "Playback speaker")
         : capture ? UiText.pick("我的麦克风", "My microphone")
         : UiText.pick("我的扬声器", "My speakers")
-    readonly property string note_text: role === 6 ? (english ? "Use the same speaker in your meeting app." : "请在会议软件中选择相同的扬声器。")
-        : role === 5 ? (english ? "Choose the system or app audio to translate." : "选择需要翻译的系统或应用声音。")
+    readonly property string note_text: role === WindowEnums.SpeakerRouteRole ? (english ? "Use the same speaker in your meeting app." : "请在会议软件中选择相同的扬声器。")
+        : role === WindowEnums.ListenSourceRole ? (english ? "Choose the system or app audio to translate." : "选择需要翻译的系统或应用声音。")
         : venue && capture ? UiText.pick("用于采集现场话筒或调音台的发言声音。", "Capture speech from the venue microphone or mixer.")
         : venue ? UiText.pick("目标语言译声从这里播报；不显示 Vokari 虚拟声卡。", "Translated speech plays here; Vokari virtual audio devices are excluded.")
         : capture ? UiText.pick("用于翻译你自己讲话的输入设备。", "Input device used to translate what you say.")
@@ -84,9 +85,9 @@ Item {
     CaptureSourceMirrors {
         objectName: "list_mirrors"
         window: root.w
-        metric_a: list.visible_height
-        metric_b: list.content_height
-        metric_c: list.scroll_offset
+        visible_height: list.visible_height
+        content_height: list.content_height
+        scroll_offset: list.scroll_offset
     }
 
     MouseArea {
@@ -194,7 +195,7 @@ Item {
                 Layout.minimumHeight: 50
                 Layout.preferredHeight: Math.max(root.row_count * 40, 0)
                 model: root.w ? root.w.device_picker_rows : []
-                selected_index: root.w ? root.w.device_picker_current_index : 0
+                selected_index: root.w ? root.w.device_picker_selected_row : 0
                 current_index: root.w ? root.w.device_picker_highlight : 0
                 first_row_muted: root.capture && !root.venue
                 scroll_offset: root.w ? root.w.device_picker_scroll_y : 0

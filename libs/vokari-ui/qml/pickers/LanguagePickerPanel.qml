@@ -12,7 +12,7 @@ Item {
     readonly property var w: window
 
     readonly property bool windows: w ? w.windows_platform : false
-    readonly property bool venue: w ? w.language_picker_venue_mode : false
+    readonly property bool venue: w ? w.language_picker_venue : false
     readonly property int side: w ? w.language_picker_side : 0
     readonly property real content_inset: windows ? 6 : 0
     readonly property real frame: windows ? 1 : 7
@@ -26,14 +26,14 @@ Item {
     readonly property real content_height: Math.max(list_height, preferred_height)
     property bool content_overflows: false
     readonly property bool model_note_shown: w ? (venue ? w.venue_service_provider : w.service_provider) === 0 : false
-    readonly property real scroll_y: w ? w.language_picker_scroll_y : 0
+    readonly property real scroll_y: w ? w.language_list_scroll_y : 0
 
     function update_overflow() {
         content_overflows = content_height > list_height
     }
     function set_scroll(offset) {
-        if (w && w.language_picker_scroll_y !== offset)
-            w.language_picker_scroll_y = offset
+        if (w && w.language_list_scroll_y !== offset)
+            w.language_list_scroll_y = offset
     }
 
     onContent_heightChanged: update_overflow()

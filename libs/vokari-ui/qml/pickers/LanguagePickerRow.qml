@@ -53,7 +53,7 @@ Item {
         secondary_text: root.two_lines ? root.display_name : ""
         selected: root.row_selected
         enabled: root.row_enabled
-        highlighted: root.row_enabled && !!root.w && root.index === root.w.language_picker_highlighted_row
+        highlighted: root.row_enabled && !!root.w && root.index === root.w.language_picker_selected_row
         onClicked: if (root.w) root.w.choose_language(root.index)
     }
 }

@@ -12,7 +12,7 @@ Rectangle {
     readonly property var w: window
 
     readonly property bool capture: w ? w.device_picker_capture : false
-    readonly property bool output: w ? w.device_picker_output : false
+    readonly property bool output: w ? w.device_picker_output_list : false
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0
     readonly property real panel_height: PickerMath.output_panel_height(window_height)
@@ -103,7 +103,7 @@ Rectangle {
                 Layout.fillHeight: true
                 Layout.minimumHeight: 50
                 model: root.w ? root.w.device_picker_rows : []
-                selected_index: root.w ? WindowLogic.device_picker_current_row(root.w.device_picker_list,
+                selected_index: root.w ? WindowLogic.device_picker_selected_row(root.w.device_picker_list,
                     root.w.hifi_cable_ready, root.w.meeting_bus_selected, root.w.speak_input_index, root.w.voice_output_index,
                     root.w.listen_source_index, root.w.venue_speak_input_index, root.w.venue_voice_output_index) : 0
                 current_index: root.w ? root.w.device_picker_highlight : 0

@@ -21,7 +21,7 @@ QtObject {
         if (venue && side === 0 && count(win.venue_language_options) < 2)
             return
         win.language_picker_slot_mode = false
-        win.language_picker_venue_mode = venue
+        win.language_picker_venue = venue
         if (win.language_picker_open && win.language_picker_side === side) {
             win.language_picker_open = false
             return
@@ -44,50 +44,50 @@ QtObject {
         win.list_overlay_open = false
         win.region_picker_open = false
         win.language_picker_slot_mode = true
-        win.language_picker_venue_mode = false
+        win.language_picker_venue = false
         win.language_picker_slot = slot
         win.language_picker_open = true
         sync_language_picker_selection(win)
     }
 
     function scroll_slot_row_into_view(win) {
-        win.language_picker_scroll_y = PickerMath.scroll_into_view(win.language_picker_highlighted_row * 40, 40,
-            win.slot_language_list_height - 14, win.language_picker_scroll_y)
+        win.language_list_scroll_y = PickerMath.scroll_into_view(win.language_picker_selected_row * 40, 40,
+            win.language_list_viewport_height - 14, win.language_list_scroll_y)
     }
 
     function scroll_venue_row_into_view(win) {
-        win.language_picker_scroll_y = PickerMath.scroll_into_view(win.language_picker_highlighted_row * 40, 40, 460,
-            win.language_picker_scroll_y)
+        win.language_list_scroll_y = PickerMath.scroll_into_view(win.language_picker_selected_row * 40, 40, 460,
+            win.language_list_scroll_y)
     }
 
     function scroll_catalogue_row_into_view(win) {
         if (!win.language_catalogue_mode)
             return
-        const top = PickerMath.number_at(win.language_row_offsets, win.language_picker_highlighted_row)
-        win.language_picker_scroll_y = PickerMath.scroll_into_view(top, 55, 520, win.language_picker_scroll_y)
+        const top = PickerMath.number_at(win.language_row_offsets, win.language_picker_selected_row)
+        win.language_list_scroll_y = PickerMath.scroll_into_view(top, 55, 520, win.language_list_scroll_y)
     }
 
     // Puts the highlight on the current choice of the mode that is opening and scrolls to it.
     function sync_language_picker_selection(win) {
         if (win.language_picker_slot_mode) {
-            win.language_picker_highlighted_row = PickerMath.number_at(win.slot_language_indexes, win.language_picker_slot)
-            win.language_picker_scroll_y = 0
+            win.language_picker_selected_row = PickerMath.number_at(win.slot_language_indexes, win.language_picker_slot)
+            win.language_list_scroll_y = 0
             scroll_slot_row_into_view(win)
-        } else if (win.language_picker_venue_mode) {
-            win.language_picker_highlighted_row = Math.max(win.language_picker_side === 0 ? win.venue_language_index
+        } else if (win.language_picker_venue) {
+            win.language_picker_selected_row = Math.max(win.language_picker_side === 0 ? win.venue_language_index
                                                                                             : win.venue_target_language_index, 0)
-            win.language_picker_scroll_y = 0
+            win.language_list_scroll_y = 0
             scroll_venue_row_into_view(win)
         } else if (win.language_catalogue_mode) {
             const side0 = win.language_picker_side === 0
-            win.language_picker_highlighted_row = side0 ? win.source_language_row : win.target_language_row
-            win.language_picker_highlight_position = side0 ? win.source_language_position : win.target_language_position
-            win.language_picker_scroll_y = 0
+            win.language_picker_selected_row = side0 ? win.source_language_row : win.target_language_row
+            win.common_language_cursor = side0 ? win.source_language_position : win.target_language_position
+            win.language_list_scroll_y = 0
             scroll_catalogue_row_into_view(win)
         } else {
-            win.language_picker_highlighted_row = win.language_picker_side === 0 ? win.language_pair_index
+            win.language_picker_selected_row = win.language_picker_side === 0 ? win.language_pair_index
                                                                                  : 1 - win.language_pair_index
-            win.language_picker_scroll_y = 0
+            win.language_list_scroll_y = 0
         }
         focus_keys(win, "language_picker_keys")
     }
@@ -120,7 +120,7 @@ QtObject {
             if (index < 0 || index >= count(win.slot_language_rows))
                 return
             win.select_meeting_language(win.language_picker_slot, index)
-        } else if (win.language_picker_venue_mode) {
+        } else if (win.language_picker_venue) {
             if (win.venue_live)
                 return
             const rows = win.language_picker_side === 0 ? win.venue_language_options : win.venue_target_language_options
@@ -138,7 +138,7 @@ QtObject {
             if (!(value >= 0))
                 return
             if (win.language_catalogue_mode) {
-                win.select_language(win.language_picker_side, index)
+                win.select_direction_language(win.language_picker_side, index)
             } else if (value !== win.language_pair_index) {
                 win.language_pair_index = value
                 win.swap_direction(value)
@@ -155,7 +155,7 @@ QtObject {
         const role = win.device_picker_has_role ? win.device_picker_role : 0
         if (role > 4 && busy)
             return
-        if (role === 6) {
+        if (role === WindowEnums.SpeakerRouteRole) {
             if (index === 0 && win.hifi_cable_ready)
                 win.use_meeting_bus_source()
             else
@@ -167,7 +167,7 @@ QtObject {
         } else if (win.device_picker_capture) {
             win.speak_input_index = index
             win.select_speak_input(index)
-        } else if (win.device_picker_output) {
+        } else if (win.device_picker_output_list) {
             win.voice_output_index = index
             win.select_voice_output_device(index)
         } else {
@@ -179,7 +179,7 @@ QtObject {
 
     // The current row of the list the device picker shows.
     function current_device_row(win) {
-        return WindowLogic.device_picker_current_row(win.device_picker_list, win.hifi_cable_ready, win.meeting_bus_selected,
+        return WindowLogic.device_picker_selected_row(win.device_picker_list, win.hifi_cable_ready, win.meeting_bus_selected,
             win.speak_input_index, win.voice_output_index, win.listen_source_index, win.venue_speak_input_index,
             win.venue_voice_output_index)
     }
@@ -190,7 +190,7 @@ QtObject {
         win.device_picker_venue = false
         win.device_picker_role = 0
         win.device_picker_capture = capture
-        win.device_picker_output = output
+        win.device_picker_output_list = output
         win.device_picker_has_role = false
         // The row the picker opens on; the window's own current row follows role openings only.
         win.device_picker_selected_row = current_device_row(win)

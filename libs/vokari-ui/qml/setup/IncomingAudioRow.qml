@@ -63,11 +63,11 @@ Item {
             width: Math.min(cell.width + 8, natural_width)
             label: root.source_label
             enabled: !!root.w && !root.w.session_active && !root.w.venue_live && !root.w.start_pending
-            expanded: !!root.w && root.w.device_picker_open && root.w.device_picker_role_mode && root.w.device_picker_role === 5
+            expanded: !!root.w && root.w.device_picker_open && root.w.device_picker_has_role && root.w.device_picker_role === 5
             onClicked: if (root.w) root.w.open_device_picker(false, 5)
             onGeometry_changed: (x, y, width, height) => {
                 if (root.w)
-                    root.w.incoming_audio_anchor = { x: x, y: y, width: width, height: height }
+                    root.w.incoming_audio_chip_rect = { x: x, y: y, width: width, height: height }
             }
             Component.onCompleted: start_up()
         }

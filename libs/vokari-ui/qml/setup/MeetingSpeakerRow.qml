@@ -23,11 +23,11 @@ Item {
         label: root.w && root.w.hifi_cable_ready && root.w.meeting_bus_selected ? "Hi-Fi Cable"
                                                                                 : (root.w ? root.w.headphones_capture_label : "")
         enabled: !!root.w && !root.w.session_active && !root.w.venue_live && !root.w.start_pending
-        expanded: !!root.w && root.w.device_picker_open && root.w.device_picker_role_mode && root.w.device_picker_role === 6
+        expanded: !!root.w && root.w.device_picker_open && root.w.device_picker_has_role && root.w.device_picker_role === 6
         onClicked: if (root.w) root.w.open_device_picker(false, 6)
         onGeometry_changed: (x, y, width, height) => {
             if (root.w)
-                root.w.meeting_speaker_anchor = { x: x, y: y, width: width, height: height }
+                root.w.meeting_speaker_chip_rect = { x: x, y: y, width: width, height: height }
         }
         Component.onCompleted: start_up()
     }

@@ -29,10 +29,9 @@ Button {
         target: root
         report_height: 24
         Component.onCompleted: check()
-        // The window keeps the rectangle as height, width, x, y.
         onMoved: (x, y, width, height) => {
             if (root.w)
-                root.w.setup_popover_anchor = [24, root.button_width, x, y]
+                root.w.setup_popover_anchor = { x: x, y: y, width: root.button_width, height: 24 }
         }
     }
 }

@@ -8,7 +8,7 @@ Button {
 
     property var window: null
     readonly property var w: window
-    readonly property bool linking: w !== null && w.login_method === 1
+    readonly property bool linking: w !== null && w.login_method === WindowEnums.LinkGoogle
     readonly property bool waiting: w !== null && (linking ? w.google_bind_pending : w.google_sign_in_pending)
 
     kind: "primary"
@@ -20,7 +20,7 @@ Button {
     enabled: w !== null && !w.google_sign_in_pending && !w.phone_login_busy && !w.google_bind_pending
              && w.google_sign_in_available
     onClicked: {
-        if (w.login_method === 1)
+        if (w.login_method === WindowEnums.LinkGoogle)
             w.bind_google()
         else
             w.sign_in_with_google()

@@ -15,7 +15,7 @@ Button {
     enabled: w !== null && !w.phone_login_busy && w.sms_sign_in_available && !w.google_sign_in_pending
              && !w.google_bind_pending && w.sms_cooldown <= 0
     onClicked: {
-        if (w.login_method === 2)
+        if (w.login_method === WindowEnums.LinkPhone)
             w.send_bind_sms_code()
         else
             w.send_sms_code()

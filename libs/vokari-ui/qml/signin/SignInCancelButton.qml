@@ -10,12 +10,12 @@ Item {
 
     // Cancels the link or the sign-in in progress, then withdraws the request that opened the screen.
     function cancel() {
-        if (w.login_method !== 0)
+        if (w.login_method !== WindowEnums.AnyMethod)
             w.cancel_google_bind()
         else
             w.cancel_sign_in()
-        w.ready_to_start = false
-        w.login_method = 0
+        w.sign_in_dialog_open = false
+        w.login_method = WindowEnums.AnyMethod
     }
 
     implicitHeight: 36

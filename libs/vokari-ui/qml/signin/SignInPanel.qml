@@ -3,17 +3,17 @@ import QtQuick.Layouts
 import Vokari.Ui
 
 // The card for linking a second sign-in method or signing in again; hosted by the landing screen.
-// `login_method` picks the blocks: 0 all of them, 1 the Google pair, anything else the phone form
-// (only exactly 1 leaves the phone form out, only exactly 2 the Google pair). Every value the
-// blocks show lives in the window, so a block created again shows the same.
+// `login_method` picks the blocks: signing in shows all of them, linking Google the Google pair,
+// linking a phone the phone form. Every value the blocks show lives in the window, so a block
+// created again shows the same.
 Rectangle {
     id: root
 
     property var window: null
     readonly property var w: window
     readonly property int mode: w ? w.login_method : 0
-    readonly property bool google_blocks: mode !== 2
-    readonly property bool phone_blocks: mode !== 1
+    readonly property bool google_blocks: mode !== WindowEnums.LinkPhone
+    readonly property bool phone_blocks: mode !== WindowEnums.LinkGoogle
 
     readonly property real host_width: w ? w.width : (parent ? parent.width : 450)
     readonly property real host_height: w ? w.height : (parent ? parent.height : 620)

@@ -8,7 +8,7 @@ Button {
 
     property var window: null
     readonly property var w: window
-    readonly property bool linking: w !== null && w.login_method === 2
+    readonly property bool linking: w !== null && w.login_method === WindowEnums.LinkPhone
     readonly property bool busy: w !== null && w.phone_login_busy
 
     kind: "primary"
@@ -19,7 +19,7 @@ Button {
     enabled: w !== null && !w.phone_login_busy && w.sms_sign_in_available && !w.google_sign_in_pending
              && !w.google_bind_pending
     onClicked: {
-        if (w.login_method === 2)
+        if (w.login_method === WindowEnums.LinkPhone)
             w.confirm_phone_bind()
         else
             w.verify_sms_code()

@@ -55,9 +55,9 @@ QtObject {
     readonly property Connections settings_tab_rule: Connections {
         target: root.w
         enabled: !!root.w && root.w.settings_visible
-        function onList_overlay_intChanged() {
-            if (root.w && root.w.voice_picker_tab_count > 0 && !root.w.tab_backward
-                    && root.w.voice_picker_context === WindowEnums.InSettings)
+        function onList_overlay_tab_countChanged() {
+            if (root.w && root.w.list_overlay_tab_count > 0 && !root.w.tab_backward
+                    && root.w.list_overlay_kind === WindowEnums.InSettings)
                 root.refocus()
         }
     }
@@ -65,9 +65,9 @@ QtObject {
     // The device picker's current row, by the list it shows, from its first opening on.
     readonly property Binding device_current_row: Binding {
         target: root.w
-        when: !!root.w && root.w.device_picker_armed
+        when: !!root.w && root.w.device_picker_has_role
         property: "device_picker_selected_row"
-        value: !root.w ? 0 : WindowLogic.device_picker_current_row(root.w.device_picker_list, root.w.hifi_cable_ready,
+        value: !root.w ? 0 : WindowLogic.device_picker_selected_row(root.w.device_picker_list, root.w.hifi_cable_ready,
             root.w.meeting_bus_selected, root.w.speak_input_index, root.w.voice_output_index,
             root.w.listen_source_index, root.w.venue_speak_input_index, root.w.venue_voice_output_index)
     }
@@ -77,14 +77,14 @@ QtObject {
         target: root.w
         when: root.w !== undefined && root.w !== null
         property: "list_overlay_rows"
-        value: !root.w ? [] : root.w.voice_picker_context === WindowEnums.VenueVoices ? root.w.venue_voice_options
+        value: !root.w ? [] : root.w.list_overlay_kind === WindowEnums.VenueVoices ? root.w.venue_voice_options
             : root.w.voice_picker_doubao ? root.w.doubao_voice_options : root.w.qwen_voice_options
     }
     readonly property Binding voice_current_row: Binding {
         target: root.w
         when: root.w !== undefined && root.w !== null
         property: "list_overlay_selected"
-        value: !root.w ? 0 : root.w.voice_picker_context === WindowEnums.VenueVoices ? root.w.venue_voice_index
+        value: !root.w ? 0 : root.w.list_overlay_kind === WindowEnums.VenueVoices ? root.w.venue_voice_index
             : root.w.voice_picker_doubao ? root.w.doubao_voice_index : root.w.qwen_voice_index
     }
 

@@ -32,8 +32,8 @@ MainWindowInterface {
 
     // Moves the language picker's highlight by `delta` rows, wrapping around.
     function move_language_highlight(delta) {
-        if (more_languages_open) {
-            const n = all_language_rows.length
+        if (language_picker_slot_mode) {
+            const n = slot_language_rows.length
             if (n < 1)
                 return
             language_picker_selected_row = WindowMath.wrap_row(n, delta, language_picker_selected_row)
@@ -53,7 +53,7 @@ MainWindowInterface {
             common_language_cursor = WindowMath.wrap_row(n, delta, common_language_cursor)
             const row = common_language_cursor
             language_picker_selected_row = row >= 0 && row < n ? rows[row] : 0
-            if (language_rows_measured)
+            if (language_catalogue_mode)
                 WindowFunctions.scroll_row_into_view_measured(root)
             else
                 language_list_scroll_y = 0
@@ -116,7 +116,7 @@ MainWindowInterface {
     // ---- public functions of the interface
 
     function open_account_settings() {
-        settings_page = 3
+        settings_page = WindowEnums.AccountPage
         settings_visible = true
         if (signed_in)
             sync_account()
@@ -136,7 +136,7 @@ MainWindowInterface {
     }
 
     function offer_setup_tips() {
-        if (!signed_in || session_busy || venue_live || first_run_visible || live_caption_rows.length > 0)
+        if (!signed_in || session_busy || venue_live || first_run_wizard_open || live_caption_rows.length > 0)
             return
         setup_tip_index = 0
         setup_tips_open = true
@@ -198,7 +198,7 @@ MainWindowInterface {
         // pointer first. A layer shown again is a fresh instance.
         WindowLayer {
             slot: 0
-            active: !root.first_run_visible && !root.sign_in_required
+            active: !root.first_run_wizard_open && !root.sign_in_required
             sourceComponent: WorkspacePage { window: root }
         }
         WindowLayer {
@@ -209,7 +209,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 2
             active: root.setup_tips_open && root.signed_in && root.session_mode === 0 && !root.session_busy
-                    && root.live_caption_rows.length === 0 && !root.first_run_visible && !root.settings_visible
+                    && root.live_caption_rows.length === 0 && !root.first_run_wizard_open && !root.settings_visible
                     && !root.hifi_guide_open && !root.driver_install_dialog_open && !root.device_picker_open
                     && !root.list_overlay_open && !root.region_picker_open && !root.ear_monitor_panel_open
             sourceComponent: LayerPlaceholder { layer_name: "GuideTour" }
@@ -236,7 +236,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 7
-            active: root.first_run_visible && !root.sign_in_required
+            active: root.first_run_wizard_open && !root.sign_in_required
             sourceComponent: SetupWizard { window: root }
         }
         WindowLayer {
@@ -256,22 +256,22 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 11
-            active: root.postpaid_voice_confirm_visible && root.voice_settings_flag_a
+            active: root.postpaid_voice_confirm_visible && root.qwen_voice_pages_enabled
             sourceComponent: LayerPlaceholder { layer_name: "PostpaidVoiceConfirmDialog" }
         }
         WindowLayer {
             slot: 12
-            active: root.voice_query_flag_b && (!root.voice_provider_qwen || root.voice_settings_flag_a)
+            active: root.voice_library_open && (!root.voice_provider_qwen || root.qwen_voice_pages_enabled)
             sourceComponent: LayerPlaceholder { layer_name: "VoiceLibraryPage" }
         }
         WindowLayer {
             slot: 13
-            active: root.reference_page_open && (!root.voice_provider_qwen || root.voice_settings_flag_a)
+            active: root.reference_reading_active && (!root.voice_provider_qwen || root.qwen_voice_pages_enabled)
             sourceComponent: LayerPlaceholder { layer_name: "VoiceCreationPage" }
         }
         WindowLayer {
             slot: 14
-            active: root.voice_creation_flag_b && (!root.voice_provider_qwen || root.voice_settings_flag_a)
+            active: root.voice_training_open && (!root.voice_provider_qwen || root.qwen_voice_pages_enabled)
             sourceComponent: LayerPlaceholder { layer_name: "VoiceTrainingPage" }
         }
         WindowLayer {
@@ -311,7 +311,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 22
-            active: root.sign_in_required || root.ready_to_start
+            active: root.sign_in_required || root.sign_in_dialog_open
             sourceComponent: LandingScreen { window: root }
         }
         WindowLayer {

@@ -3,7 +3,7 @@ import Vokari.Ui
 
 // The popup in which a signed-in user picks the managed service's node: automatic, Shanghai or
 // Singapore. It opens 4 px below the element that opened it and stays inside the window; it
-// exists only while `node_picker_open` holds (the window creates and destroys it).
+// exists only while `region_picker_open` holds (the window creates and destroys it).
 FocusScope {
     id: root
     // Named as the window names its layer.
@@ -38,7 +38,7 @@ FocusScope {
 
     function dismiss() {
         if (window)
-            window.node_picker_open = false
+            window.region_picker_open = false
         focus_window_keys()
     }
 

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Vokari.Ui
 
 // The actions that several screens share, written once: each works on the main window `win`
 // (its root properties and callbacks) and does nothing when a guard fails. The main window
@@ -37,7 +38,7 @@ QtObject {
             }
             if (!win.signed_in)
                 return
-            if (win.start_allowed)
+            if (win.service_ready)
                 win.start_venue()
             else
                 request_start(win)
@@ -49,23 +50,28 @@ QtObject {
             win.stop_translation()
             return
         }
-        if (!win.start_allowed) {
+        if (!win.service_ready) {
             request_start(win)
             return
         }
         win.session_active = true
-        // This Chinese text in either interface language: the status line goes through the
-        // run-time text bridge.
-        win.session_status_text = "正在连接"
+        show_session_phase(win, WindowEnums.Connecting)
         win.session_error_text = ""
         win.start_clicked()
+    }
+
+    // Moves the meeting translation to `phase` and shows its status line (stored in Chinese in
+    // either interface language: the status line goes through the run-time text bridge).
+    function show_session_phase(win, phase) {
+        win.session_phase = phase
+        win.session_status_text = WindowLogic.session_phase_text(phase, win.english_ui)
     }
 
     // The answer to a start that may not proceed yet: sign-in, or the API key dialog.
     function request_start(win) {
         if (!win.signed_in) {
-            win.login_method = 0
-            win.ready_to_start = true
+            win.login_method = WindowEnums.AnyMethod
+            win.sign_in_dialog_open = true
             win.load_sign_in_options()
             return
         }
@@ -127,7 +133,7 @@ QtObject {
 
     // The same for the catalogue list, whose rows have their own offsets, 55 px rows in 520 px.
     function scroll_row_into_view_measured(win) {
-        if (!win.language_rows_measured)
+        if (!win.language_catalogue_mode)
             return
         const offsets = win.language_row_offsets
         const row = win.language_picker_selected_row
@@ -151,7 +157,7 @@ QtObject {
             win.device_picker_open = false
             return
         }
-        win.device_picker_input = input
+        win.device_picker_capture = input
         win.device_picker_output_list = role < 5 && !input
         win.device_picker_has_role = true
         win.device_picker_role = role
@@ -160,8 +166,8 @@ QtObject {
         else
             win.refresh_audio_devices()
         win.device_picker_open = true
-        win.device_picker_cursor_row = win.device_picker_selected_row
-        win.device_picker_offset = 0
+        win.device_picker_highlight = win.device_picker_selected_row
+        win.device_picker_scroll_y = 0
         // The picker's key scope, where the window has one.
         if (win.device_picker_keys)
             win.device_picker_keys.forceActiveFocus(Qt.OtherFocusReason)

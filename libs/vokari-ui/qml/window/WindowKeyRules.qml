@@ -35,7 +35,7 @@ QtObject {
         } else if (is_commit(event)) {
             const h = w.service_picker_highlight
             if (h === WindowEnums.Settings) {
-                w.settings_page = 0
+                w.settings_page = WindowEnums.ServicePage
                 w.settings_visible = true
                 w.service_picker_open = false
             } else if (h !== WindowEnums.Unset) {
@@ -81,16 +81,16 @@ QtObject {
         if (event.key === Qt.Key_Escape) {
             w.list_overlay_open = false
         } else if (is_up(event) || is_down(event)) {
-            const n = WindowLogic.list_count(w.voice_picker_options)
-            w.voice_picker_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.voice_picker_highlight) : 0
+            const n = WindowLogic.list_count(w.list_overlay_rows)
+            w.list_overlay_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.list_overlay_highlight) : 0
             w.scroll_list_overlay_row_into_view()
         } else if (is_tab(event)) {
-            w.voice_picker_in_settings = false
-            w.voice_picker_open = false
+            w.list_overlay_from_settings = false
+            w.list_overlay_open = false
             w.tab_backward = backward(event)
-            w.voice_picker_tab_count = WindowLogic.saturating_increment(w.voice_picker_tab_count)
+            w.list_overlay_tab_count = WindowLogic.saturating_increment(w.list_overlay_tab_count)
         } else if (is_commit(event)) {
-            call("choose_list_row", w.voice_picker_highlight)
+            call("choose_list_row", w.list_overlay_highlight)
         } else {
             return false
         }
@@ -116,11 +116,11 @@ QtObject {
     // screens name one thing twice (the ear-monitor panel and its volume drag, the meeting-app
     // example and its popover, the route menus), either name blocks.
     readonly property bool start_shortcut_blocked: !w || !w.region_picker_enabled || w.update_available
-        || w.update_required || w.session_stopped_visible || w.settings_visible || w.first_run_visible
-        || w.ready_to_start || w.sign_in_required || w.hifi_guide_open || w.monitor_volume_dragging
+        || w.update_required || w.session_stopped_visible || w.settings_visible || w.first_run_wizard_open
+        || w.sign_in_dialog_open || w.sign_in_required || w.hifi_guide_open || w.monitor_volume_dragging
         || w.ear_monitor_panel_open || w.low_balance || w.driver_install_dialog_open || w.setup_popover_open
         || w.meeting_app_example_open || w.route_dropdown_open || w.language_picker_state || w.cable_installing
-        || w.voice_query_flag_b || w.postpaid_voice_confirm_visible || w.language_picker_open || w.device_picker_open
+        || w.voice_library_open || w.postpaid_voice_confirm_visible || w.language_picker_open || w.device_picker_open
 
     function start_or_stop() {
         switch (WindowLogic.start_stop_action(w.session_mode, w.audio_preparing, w.session_active,
@@ -141,8 +141,7 @@ QtObject {
             break
         case WindowEnums.Start:
             w.session_active = true
-            // Stored in Chinese whatever the interface language: the screens translate it.
-            w.session_status_text = "正在连接"
+            WindowFunctions.show_session_phase(w, WindowEnums.Connecting)
             w.session_error_text = ""
             w.start_clicked()
             break
@@ -163,17 +162,17 @@ QtObject {
 
     readonly property var escape_state: !w ? ({}) : {
         update_available: w.update_available, update_required: w.update_required,
-        session_error_dialog_open: w.session_stopped_visible, sign_in_dialog_open: w.ready_to_start,
-        sign_in_prompt: w.sign_in_required, postpaid_voice_confirm_visible: w.postpaid_voice_confirm_visible,
-        voice_creation_flag_b: w.voice_creation_flag_b, reference_reading_active: w.reference_page_open,
-        voice_query_flag_b: w.voice_query_flag_b,
+        session_stopped_visible: w.session_stopped_visible, sign_in_dialog_open: w.sign_in_dialog_open,
+        sign_in_required: w.sign_in_required, postpaid_voice_confirm_visible: w.postpaid_voice_confirm_visible,
+        voice_training_open: w.voice_training_open, reference_reading_active: w.reference_reading_active,
+        voice_library_open: w.voice_library_open,
         monitor_volume_dragging: w.monitor_volume_dragging || w.ear_monitor_panel_open,
         settings_active_row: Math.max(w.settings_active_row, w.pending_page_index),
-        auxiliary_dialog_open: w.delete_record_dialog_open,
-        low_balance: w.low_balance, driver_install_prompt_open: w.driver_install_dialog_open,
-        voice_picker_open: w.list_overlay_open, device_picker_open: w.device_picker_open,
+        delete_record_dialog_open: w.delete_record_dialog_open,
+        low_balance: w.low_balance, driver_install_dialog_open: w.driver_install_dialog_open,
+        list_overlay_open: w.list_overlay_open, device_picker_open: w.device_picker_open,
         language_picker_open: w.language_picker_open, service_picker_open: w.service_picker_open,
-        settings_visible: w.settings_visible, hifi_guide_visible: w.hifi_guide_open,
+        settings_visible: w.settings_visible, hifi_guide_open: w.hifi_guide_open,
         route_dropdown_open: w.route_dropdown_open || w.language_picker_state
     }
     readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
@@ -184,17 +183,17 @@ QtObject {
         case WindowEnums.UpdateDialog: w.update_available = false; break
         case WindowEnums.SessionErrorDialog: w.session_stopped_visible = false; break
         case WindowEnums.SignIn:
-            if (w.login_method === 0)
+            if (w.login_method === WindowEnums.AnyMethod)
                 w.cancel_sign_in()
             else
                 w.cancel_google_bind()
-            w.ready_to_start = false
-            w.login_method = 0
+            w.sign_in_dialog_open = false
+            w.login_method = WindowEnums.AnyMethod
             break
         case WindowEnums.PostpaidVoiceConfirm: w.postpaid_voice_confirm_visible = false; break
-        case WindowEnums.VoiceCreationDialog: w.voice_creation_flag_b = false; break
-        case WindowEnums.ReferenceReading: w.reference_page_open = false; break
-        case WindowEnums.VoiceQuery: w.voice_query_flag_b = false; break
+        case WindowEnums.VoiceCreationDialog: w.voice_training_open = false; break
+        case WindowEnums.ReferenceReading: w.reference_reading_active = false; break
+        case WindowEnums.VoiceQuery: w.voice_library_open = false; break
         case WindowEnums.MonitorVolume:
             w.monitor_volume_dragging = false
             w.ear_monitor_panel_open = false
@@ -206,10 +205,10 @@ QtObject {
         case WindowEnums.AuxiliaryDialog: w.delete_record_dialog_open = false; break
         case WindowEnums.LowBalance:
             w.low_balance = false
-            w.key_dialog_key_text = ""
+            w.api_key_input = ""
             break
         case WindowEnums.DriverInstallPrompt: w.driver_install_dialog_open = false; break
-        case WindowEnums.VoicePicker: w.voice_picker_open = false; break
+        case WindowEnums.VoicePicker: w.list_overlay_open = false; break
         case WindowEnums.DevicePicker: w.device_picker_open = false; break
         case WindowEnums.LanguagePicker: w.language_picker_open = false; break
         case WindowEnums.ServicePicker: w.service_picker_open = false; break

@@ -106,10 +106,10 @@ Item {
         const s = win.onboarding_step
         if (s > 2) {
             win.onboarding_save_error = ""
-            win.first_run_visible = false
+            win.first_run_wizard_open = false
             win.finish_onboarding()
             if (win.onboarding_save_error !== "")
-                win.first_run_visible = true
+                win.first_run_wizard_open = true
             return
         }
         win.onboarding_step = saturated(s + 1)

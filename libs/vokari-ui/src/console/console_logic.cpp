@@ -101,7 +101,7 @@ bool session_enabled(const SessionState& s) {
     if (!s.signed_in) return false;
     if (s.managed) return true;
     if (!s.venue_key_ready) return true;
-    return s.venue_flag_a;
+    return s.venue_own_key_start_ready;
 }
 
 bool session_busy(const SessionState& s) { return s.venue && !s.engaged && !s.signed_in; }
@@ -173,7 +173,7 @@ QString routes_status_text(bool venue, bool windows, bool cable_missing, const Q
 
 bool routes_status_secondary(bool venue, bool cable_missing) { return !venue && cable_missing; }
 
-bool routes_ok(bool venue, bool venue_flag_c, bool cable_missing) { return venue ? venue_flag_c : !cable_missing; }
+bool routes_ok(bool venue, bool venue_routes_ready, bool cable_missing) { return venue ? venue_routes_ready : !cable_missing; }
 
 QString intro_text(bool venue, bool several_outputs, bool english) {
     if (!venue)
@@ -231,7 +231,7 @@ console_logic::SessionState session_state(const QVariantMap& m) {
     s.signed_in = m.value(QStringLiteral("signed_in")).toBool();
     s.managed = m.value(QStringLiteral("managed")).toBool();
     s.venue_key_ready = m.value(QStringLiteral("venue_key_ready")).toBool();
-    s.venue_flag_a = m.value(QStringLiteral("venue_flag_a")).toBool();
+    s.venue_own_key_start_ready = m.value(QStringLiteral("venue_own_key_start_ready")).toBool();
     return s;
 }
 }  // namespace

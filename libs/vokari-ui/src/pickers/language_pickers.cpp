@@ -86,9 +86,9 @@ void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLa
     const int target_row = index_of(list, target);
     QStringList natives;
     for (const auto& l : list) natives.push_back(l.native_name);
-    window.set_language_rows_measured(true);
+    window.set_language_catalogue_mode(true);
     window.set_source_language_row(source_row);
-    window.set_language_row_index(target_row);
+    window.set_target_language_row(target_row);
     window.set_source_language_position(position_in(sources, source_row));
     window.set_target_language_position(position_in(targets, target_row));
     window.set_language_row_offsets(language_row_offsets(rows, english));
@@ -102,9 +102,9 @@ void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLa
 
 void apply_qwen_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& inputs,
                                  int output_count, const RouteCodes& routes) {
-    window.set_language_rows_measured(false);
+    window.set_language_catalogue_mode(false);
     set_private(window, "language_picker_open", false);
-    set_private(window, "language_picker_highlighted_row", -1);
+    set_private(window, "language_picker_selected_row", -1);
     const int outputs = std::clamp(output_count, 0, static_cast<int>(inputs.size()));
     const std::vector<SpeechLanguage> output_list(inputs.begin(), inputs.begin() + outputs);
     QStringList input_names, output_names;

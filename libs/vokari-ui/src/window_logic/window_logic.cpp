@@ -15,7 +15,6 @@ namespace vokari::ui::window_logic {
 
 namespace {
 
-constexpr int venue = static_cast<int>(SessionMode::Venue);
 constexpr int personal = static_cast<int>(SessionMode::Meeting);
 
 QAbstractItemModel* as_model(const QVariant& list) {
@@ -81,77 +80,77 @@ bool row_flag(const QVariant& list, int index) {
     return entry.isValid() && entry.toBool();
 }
 
-bool venue_mode(int session_mode) { return session_mode == venue; }
+bool venue_mode(SessionMode mode) { return mode == SessionMode::Venue; }
 
-bool live_busy(int mode, bool venue_live, bool session_active, bool audio_preparing) {
+bool session_busy(SessionMode mode, bool venue_live, bool session_active, bool audio_preparing) {
     return venue_mode(mode) ? venue_live : (session_active || audio_preparing);
 }
 
-bool live_connecting(int mode, int venue_state, const QString& status_text, bool audio_preparing) {
+bool live_connecting(SessionMode mode, int venue_state, SessionPhase phase, bool audio_preparing) {
     if (venue_mode(mode)) return venue_state == 1;
-    return status_text == QStringLiteral("正在连接") || audio_preparing;
+    return phase == SessionPhase::Connecting || audio_preparing;
 }
 
-bool live_connected(int mode, bool venue_live, int venue_state, bool session_started) {
+bool live_connected(SessionMode mode, bool venue_live, int venue_state, bool session_started) {
     return venue_mode(mode) ? (venue_live && venue_state != 1) : session_started;
 }
 
-bool live_failed(int mode, int venue_state, const QString& status_text) {
+bool current_connection_failed(SessionMode mode, int venue_state, SessionPhase phase) {
     if (venue_mode(mode)) return venue_state == 5;
-    return status_text == QStringLiteral("连接失败") || status_text == QStringLiteral("配置错误");
+    return phase == SessionPhase::Failed;
 }
 
-bool live_captions_shown(int mode, bool venue_live, bool venue_session_active, bool session_active, bool failed) {
+bool live_captions_shown(SessionMode mode, bool venue_live, bool venue_session_active, bool session_active, bool failed) {
     return venue_mode(mode) ? (venue_live && venue_session_active) : (session_active || failed);
 }
 
-QString live_price_text(int mode, bool speak_input_ready, bool listen_source_ready, const QString& price_summary,
+QString live_price_text(SessionMode mode, bool speak_input_ready, bool listen_source_ready, const QString& price_summary,
                         bool english) {
     if (!venue_mode(mode) && !speak_input_ready && !listen_source_ready) return pick(english, "待选音频", "Select audio");
     if (!price_summary.isEmpty()) return pick(english, "%1 分钟", "%1 min").arg(price_summary);
     return pick(english, "待定", "Pending");
 }
 
-bool microphone_off(int mode, int speak_input_index) { return !venue_mode(mode) && speak_input_index == 0; }
+bool microphone_off(SessionMode mode, int speak_input_index) { return !venue_mode(mode) && speak_input_index == 0; }
 
-bool service_ready(int mode, bool managed_service, bool venue_qwen_selected, bool personal_key_ready) {
+bool service_ready(SessionMode mode, bool managed_service, bool venue_qwen_selected, bool personal_key_ready) {
     if (managed_service) return true;
     return venue_mode(mode) ? venue_qwen_selected : personal_key_ready;
 }
 
-bool live_routes_ready(int mode, const RouteFlags& f) {
+bool live_routes_ready(SessionMode mode, const RouteFlags& f) {
     if (venue_mode(mode)) return f.venue_speak_input_ready && f.venue_voice_output_ready;
     return f.routes_ready ||
            (f.windows_platform && f.meeting_bus_selected && !f.hifi_cable_absent && f.voice_output_ready);
 }
 
-bool headphones_route_active(int mode, bool windows_platform, bool hifi_cable_ready, bool meeting_bus_selected) {
+bool headphones_route_active(SessionMode mode, bool windows_platform, bool hifi_cable_ready, bool meeting_bus_selected) {
     return windows_platform && !venue_mode(mode) && (!hifi_cable_ready || !meeting_bus_selected);
 }
 
-bool hifi_cable_offer_visible(int mode, bool windows_platform, bool hifi_cable_absent, bool session_active) {
+bool hifi_cable_offer_visible(SessionMode mode, bool windows_platform, bool hifi_cable_absent, bool session_active) {
     return windows_platform && hifi_cable_absent && !venue_mode(mode) && !session_active;
 }
 
-bool personal_windows_mode(int mode, bool windows_routes_forced, bool windows_platform) {
+bool personal_windows_mode(SessionMode mode, bool windows_routes_forced, bool windows_platform) {
     return (windows_routes_forced || windows_platform) && !venue_mode(mode);
 }
 
-QString speak_side_label(int mode, bool english) {
+QString speak_side_label(SessionMode mode, bool english) {
     return venue_mode(mode) ? pick(english, "输入", "Input") : pick(english, "我说", "I speak");
 }
 
-QString listen_side_label(int mode, bool english) {
+QString listen_side_label(SessionMode mode, bool english) {
     return venue_mode(mode) ? pick(english, "输出", "Output") : pick(english, "对方说", "They speak");
 }
 
-QString microphone_role_label(int mode, bool english) {
+QString microphone_role_label(SessionMode mode, bool english) {
     return venue_mode(mode) ? pick(english, "采集设备", "Capture device") : pick(english, "我的麦克风", "My microphone");
 }
 
-QString speaker_role_label(int mode, bool venue_flag_d, bool english) {
+QString speaker_role_label(SessionMode mode, bool venue_several_outputs, bool english) {
     if (!venue_mode(mode)) return pick(english, "我的扬声器", "My speakers");
-    return venue_flag_d ? pick(english, "输出 1 扬声器", "Output 1 speaker") : pick(english, "播报扬声器", "Playback speaker");
+    return venue_several_outputs ? pick(english, "输出 1 扬声器", "Output 1 speaker") : pick(english, "播报扬声器", "Playback speaker");
 }
 
 QString listen_label(bool english) { return pick(english, "我听", "What I hear"); }
@@ -173,7 +172,7 @@ QString saved_voice_label(int index, const QVariant& options, bool english) {
 }
 }  // namespace
 
-QString current_voice_label(int mode, int service_provider, const VoiceChoice& v, bool english) {
+QString current_voice_label(SessionMode mode, int service_provider, const VoiceChoice& v, bool english) {
     if (venue_mode(mode)) return saved_voice_label(v.venue_index, v.venue_options, english);
     if (service_provider == static_cast<int>(ServiceProvider::Doubao))
         return saved_voice_label(v.doubao_index, v.doubao_options, english);
@@ -182,13 +181,13 @@ QString current_voice_label(int mode, int service_provider, const VoiceChoice& v
     return pick(english, "服务默认音色", "Service default voice");
 }
 
-QString source_language_label(int mode, const LanguageChoice& c) {
+QString source_language_label(SessionMode mode, const LanguageChoice& c) {
     if (venue_mode(mode)) return row_or_empty(c.venue_options, c.venue_index);
     if (c.custom_pair) return row_field(c.picker_rows, c.picker_row, QStringLiteral("native_name")).toString();
     return c.pair_index == 0 ? QStringLiteral("中文") : QStringLiteral("English");
 }
 
-QString target_language_label(int mode, const LanguageChoice& c, bool english) {
+QString target_language_label(SessionMode mode, const LanguageChoice& c, bool english) {
     if (venue_mode(mode)) {
         if (c.venue_index < 0) return pick(english, "请选择目标语言", "Choose a target language");
         return row_or_empty(c.venue_options, c.venue_index);
@@ -213,7 +212,7 @@ QStringList cable_route_rows(bool hifi_cable_ready, bool english) {
     return {headphones_capture_label(english)};
 }
 
-int device_picker_current_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected,
+int device_picker_selected_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected,
                               const DeviceIndexes& i) {
     switch (list) {
     case DeviceList::CableRoute: return (!hifi_cable_ready || meeting_bus_selected) ? 0 : 1;
@@ -323,7 +322,7 @@ int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int s
 
 QString speak_label(bool english) { return pick(english, "我说", "What I say"); }
 
-StartStopAction start_stop_action(int mode, bool audio_preparing, bool session_active, bool routes_ready,
+StartStopAction start_stop_action(SessionMode mode, bool audio_preparing, bool session_active, bool routes_ready,
                                   bool ready) {
     if (venue_mode(mode) || audio_preparing) return StartStopAction::Toggle;
     if (session_active) return StartStopAction::Stop;
@@ -337,54 +336,54 @@ EscapeState escape_state_from(const QVariantMap& m) {
     auto flag = [&](const char* key) { return m.value(QString::fromLatin1(key)).toBool(); };
     s.update_available = flag("update_available");
     s.update_required = flag("update_required");
-    s.session_error_dialog_open = flag("session_error_dialog_open");
+    s.session_stopped_visible = flag("session_stopped_visible");
     s.sign_in_dialog_open = flag("sign_in_dialog_open");
-    s.sign_in_prompt = flag("sign_in_prompt");
+    s.sign_in_required = flag("sign_in_required");
     s.postpaid_voice_confirm_visible = flag("postpaid_voice_confirm_visible");
-    s.voice_creation_flag_b = flag("voice_creation_flag_b");
+    s.voice_training_open = flag("voice_training_open");
     s.reference_reading_active = flag("reference_reading_active");
-    s.voice_query_flag_b = flag("voice_query_flag_b");
+    s.voice_library_open = flag("voice_library_open");
     s.monitor_volume_dragging = flag("monitor_volume_dragging");
     s.settings_active_row = m.contains(QStringLiteral("settings_active_row"))
                                 ? m.value(QStringLiteral("settings_active_row")).toInt()
                                 : -1;
-    s.auxiliary_dialog_open = flag("auxiliary_dialog_open");
+    s.delete_record_dialog_open = flag("delete_record_dialog_open");
     s.low_balance = flag("low_balance");
-    s.driver_install_prompt_open = flag("driver_install_prompt_open");
-    s.voice_picker_open = flag("voice_picker_open");
+    s.driver_install_dialog_open = flag("driver_install_dialog_open");
+    s.list_overlay_open = flag("list_overlay_open");
     s.device_picker_open = flag("device_picker_open");
     s.language_picker_open = flag("language_picker_open");
     s.service_picker_open = flag("service_picker_open");
     s.settings_visible = flag("settings_visible");
-    s.hifi_guide_visible = flag("hifi_guide_visible");
+    s.hifi_guide_open = flag("hifi_guide_open");
     s.route_dropdown_open = flag("route_dropdown_open");
     return s;
 }
 
 bool escape_enabled(const EscapeState& s) {
-    if (s.hifi_guide_visible || s.route_dropdown_open) return false;
-    return s.update_available || s.session_error_dialog_open || s.sign_in_prompt || s.sign_in_dialog_open ||
-           s.postpaid_voice_confirm_visible || s.voice_query_flag_b || s.settings_active_row >= 0 ||
-           s.auxiliary_dialog_open || s.low_balance || s.driver_install_prompt_open || s.monitor_volume_dragging ||
-           s.voice_picker_open || s.device_picker_open || s.language_picker_open || s.service_picker_open ||
+    if (s.hifi_guide_open || s.route_dropdown_open) return false;
+    return s.update_available || s.session_stopped_visible || s.sign_in_required || s.sign_in_dialog_open ||
+           s.postpaid_voice_confirm_visible || s.voice_library_open || s.settings_active_row >= 0 ||
+           s.delete_record_dialog_open || s.low_balance || s.driver_install_dialog_open || s.monitor_volume_dragging ||
+           s.list_overlay_open || s.device_picker_open || s.language_picker_open || s.service_picker_open ||
            s.settings_visible;
 }
 
 EscapeTarget escape_target(const EscapeState& s) {
     // A required update hides everything beneath it and cannot be dismissed.
     if (s.update_available) return s.update_required ? EscapeTarget::Nothing : EscapeTarget::UpdateDialog;
-    if (s.session_error_dialog_open) return EscapeTarget::SessionErrorDialog;
-    if (s.sign_in_dialog_open || s.sign_in_prompt) return EscapeTarget::SignIn;
+    if (s.session_stopped_visible) return EscapeTarget::SessionErrorDialog;
+    if (s.sign_in_dialog_open || s.sign_in_required) return EscapeTarget::SignIn;
     if (s.postpaid_voice_confirm_visible) return EscapeTarget::PostpaidVoiceConfirm;
-    if (s.voice_creation_flag_b) return EscapeTarget::VoiceCreationDialog;
+    if (s.voice_training_open) return EscapeTarget::VoiceCreationDialog;
     if (s.reference_reading_active) return EscapeTarget::ReferenceReading;
-    if (s.voice_query_flag_b) return EscapeTarget::VoiceQuery;
+    if (s.voice_library_open) return EscapeTarget::VoiceQuery;
     if (s.monitor_volume_dragging) return EscapeTarget::MonitorVolume;
     if (s.settings_active_row >= 0) return EscapeTarget::SettingsRow;
-    if (s.auxiliary_dialog_open) return EscapeTarget::AuxiliaryDialog;
+    if (s.delete_record_dialog_open) return EscapeTarget::AuxiliaryDialog;
     if (s.low_balance) return EscapeTarget::LowBalance;
-    if (s.driver_install_prompt_open) return EscapeTarget::DriverInstallPrompt;
-    if (s.voice_picker_open) return EscapeTarget::VoicePicker;
+    if (s.driver_install_dialog_open) return EscapeTarget::DriverInstallPrompt;
+    if (s.list_overlay_open) return EscapeTarget::VoicePicker;
     if (s.device_picker_open) return EscapeTarget::DevicePicker;
     if (s.language_picker_open) return EscapeTarget::LanguagePicker;
     if (s.service_picker_open) return EscapeTarget::ServicePicker;
@@ -442,11 +441,11 @@ bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_seconda
     return false;
 }
 
-QString auto_node_label(int region_choice, bool signed_in, bool region_flag, bool english) {
-    if (region_choice == 1) return pick(english, "自动-上海", "Auto-Shanghai");
-    if (region_choice == 2) return pick(english, "自动-新加坡", "Auto-Singapore");
+QString auto_node_label(FoundRegion region, bool signed_in, bool region_measured, bool english) {
+    if (region == FoundRegion::ShanghaiFound) return pick(english, "自动-上海", "Auto-Shanghai");
+    if (region == FoundRegion::SingaporeFound) return pick(english, "自动-新加坡", "Auto-Singapore");
     if (!signed_in) return pick(english, "自动（登录后探测）", "Auto · sign in to check");
-    if (!region_flag) return pick(english, "自动（探测中…）", "Auto · checking…");
+    if (!region_measured) return pick(english, "自动（探测中…）", "Auto · checking…");
     return pick(english, "自动（暂无测量结果）", "Auto · measurement unavailable");
 }
 

@@ -10,7 +10,7 @@ QString WindowLogic::current_voice_label(int mode, int provider, const QVariantM
     voices.qwen_options = v.value(QStringLiteral("qwen_options"));
     voices.venue_index = v.value(QStringLiteral("venue_index")).toInt();
     voices.venue_options = v.value(QStringLiteral("venue_options"));
-    return window_logic::current_voice_label(mode, provider, voices, en);
+    return window_logic::current_voice_label(static_cast<SessionMode>(mode), provider, voices, en);
 }
 
 namespace {
@@ -27,11 +27,11 @@ window_logic::LanguageChoice language_choice(const QVariantMap& c) {
 }  // namespace
 
 QString WindowLogic::source_language_label(int mode, const QVariantMap& choice) const {
-    return window_logic::source_language_label(mode, language_choice(choice));
+    return window_logic::source_language_label(static_cast<SessionMode>(mode), language_choice(choice));
 }
 
 QString WindowLogic::target_language_label(int mode, const QVariantMap& choice, bool en) const {
-    return window_logic::target_language_label(mode, language_choice(choice), en);
+    return window_logic::target_language_label(static_cast<SessionMode>(mode), language_choice(choice), en);
 }
 
 }  // namespace vokari::ui

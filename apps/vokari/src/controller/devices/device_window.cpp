@@ -14,6 +14,7 @@
 #include "cables/audio_setup.hpp"
 #include "cables/preflight.hpp"
 #include "vokari/core/guarded_thread.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller::device_window {
 namespace {
@@ -41,7 +42,7 @@ void fail_preflight(const ui::MainWindow& w, const std::string& text) {
     std::fprintf(stderr, "VOKARI_HIFI start_preflight_failed error=%s\n", text.c_str());
     w.set_audio_preparing(false);
     w.set_start_pending(false);
-    w.set_session_status_text(QStringLiteral("准备就绪"));
+    ui::show_session_notice(w, QStringLiteral("准备就绪"));
     // Linux runs the same routes on its own sound server: the text names no system there.
     const bool linux = w.get_linux_platform();
     const QString status =
@@ -150,7 +151,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     w.set_start_pending(true);
     w.set_audio_setup_running(true);
     w.set_audio_status_text(QString());
-    w.set_session_status_text(w.get_english_ui() ? QStringLiteral("Preparing audio…") : QStringLiteral("正在准备音频…"));
+    ui::show_session_phase(w, ui::SessionPhase::PreparingAudio);
 
     AudioPreflightJob job{copy.windows_audio, window, deps->settings, next};
     auto preflight = deps->preflight ? deps->preflight : default_preflight;

@@ -87,7 +87,7 @@ bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
         show(qs(outcome.error()));
         return false;
     }
-    w.set_ready_to_start(false);
+    w.set_sign_in_dialog_open(false);
     w.set_account_notice(QString::fromUtf8(kSignedIn));
     apply_profile(w, *flows, *outcome);
     return true;
@@ -149,8 +149,8 @@ bool link_result_applies(AccountFlows& flows, FlowSlot& slot, std::uint64_t atte
 }
 
 void show_linked(const ui::MainWindow& w, AccountFlows& flows, const Profile& profile, const QString& notice) {
-    w.set_ready_to_start(false);
-    w.set_login_method(0);
+    w.set_sign_in_dialog_open(false);
+    w.set_login_method(ui::SignInMethod::AnyMethod);
     w.set_account_notice(notice);
     apply_profile(w, flows, profile);
 }
@@ -245,10 +245,10 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
     const auto attempt = ++flows->bind_attempt;
     auto cancel = flows->google_bind.begin();
     w.set_google_bind_pending(true);
-    w.set_settings_page(3);
+    w.set_settings_page(ui::SettingsPage::AccountPage);
     w.set_settings_visible(true);
-    w.set_login_method(1);
-    w.set_ready_to_start(true);
+    w.set_login_method(ui::SignInMethod::LinkGoogle);
+    w.set_sign_in_dialog_open(true);
     w.set_account_notice(QString::fromUtf8(kWaitingForBrowser));
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
@@ -321,12 +321,12 @@ void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows
 void open_phone_bind(const ui::MainWindow& w, AccountFlows& flows) {
     if (!linking_allowed(w)) return;
     ++flows.bind_attempt;
-    w.set_settings_page(3);
+    w.set_settings_page(ui::SettingsPage::AccountPage);
     w.set_settings_visible(true);
     w.set_sms_code(QString());
     w.set_phone_login_message(QString());
-    w.set_login_method(2);
-    w.set_ready_to_start(true);
+    w.set_login_method(ui::SignInMethod::LinkPhone);
+    w.set_sign_in_dialog_open(true);
     w.invoke_load_sign_in_options();
 }
 
@@ -444,8 +444,8 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
     w.set_session_active(false);
     w.set_google_bind_pending(false);
     w.set_phone_login_busy(false);
-    w.set_login_method(0);
-    w.set_ready_to_start(false);
+    w.set_login_method(ui::SignInMethod::AnyMethod);
+    w.set_sign_in_dialog_open(false);
     w.set_bind_phone_number(QString());
     if (w.get_venue_live()) w.invoke_stop_venue();
     auto client = flows->link->client();
@@ -465,7 +465,7 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
                 return;
             }
             if (outcome) return;
-            sw.set_settings_page(3);
+            sw.set_settings_page(ui::SettingsPage::AccountPage);
             sw.set_settings_visible(true);
             sw.set_account_notice(qs(outcome.error()));
         });

@@ -4,6 +4,7 @@
 
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 namespace vokari::handlers {
 
@@ -111,13 +112,8 @@ std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool
 }
 
 void set_idle_status_text(const ui::MainWindow& window, const QString& text) {
-    if (window.get_session_active()) return;
-    const QString current = window.get_session_status_text();
-    if (current == QStringLiteral("已停止") || current == QStringLiteral("连接失败") ||
-        current == QStringLiteral("配置错误")) {
-        return;
-    }
-    window.set_session_status_text(text);
+    if (window.get_session_active() || ui::session_shows_result(window.get_session_phase())) return;
+    ui::show_session_notice(window, text);
 }
 
 void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& audio) {

@@ -56,7 +56,7 @@ std::string translate_device_label(std::string_view label, bool english);
 // The display name of an endpoint, "未配置" for no id, or the disconnected label.
 std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool english);
 
-// Sets the status unless a session runs or it shows a result ("已停止", "连接失败", "配置错误").
+// Shows a notice in the status line unless a session runs or it shows a stopped or failed result.
 void set_idle_status_text(const ui::MainWindow& window, const QString& text);
 
 // The option lists, indexes and readiness of the record, written into the window.

@@ -4,6 +4,7 @@
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 namespace vokari::handlers {
 
@@ -52,7 +53,7 @@ void finish_driver_install(const ui::MainWindow& w,
     log::out("VOKARI_DRIVERS installed_on_startup=true");
     w.set_virtual_cable_missing(false);
     w.set_session_error_text(QString());
-    w.set_session_status_text(QStringLiteral("虚拟声卡已安装，正在刷新设备"));
+    ui::show_session_notice(w, QStringLiteral("虚拟声卡已安装，正在刷新设备"));
     w.invoke_refresh_audio_devices();
 }
 

@@ -6,6 +6,7 @@
 #include "controller/handlers/cable_actions.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
@@ -74,7 +75,7 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
     if (error) {
         w.set_session_error_text(qs(*error));
     } else {
-        w.set_session_status_text(QStringLiteral("正在切换译声播放设备"));
+        ui::show_session_notice(w, QStringLiteral("正在切换译声播放设备"));
     }
 }
 
@@ -100,7 +101,7 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
     }
     end_meeting_session(w, ctx);
     w.set_language_pair_index(en_zh ? 1 : 0);
-    w.set_session_status_text(QStringLiteral("方向已更改"));
+    ui::show_session_notice(w, QStringLiteral("方向已更改"));
     // The new direction holds for this run; the user must know it will not come back.
     if (save_error) {
         log::err("VOKARI_SETTINGS save failed: " + *save_error);
@@ -156,7 +157,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     if (error) {
         w.set_session_error_text(qs(*error));
     } else if (active && is_startable(choice)) {
-        w.set_session_status_text(QStringLiteral("正在连接对方音频来源"));
+        ui::show_session_notice(w, QStringLiteral("正在连接对方音频来源"));
     }
 }
 

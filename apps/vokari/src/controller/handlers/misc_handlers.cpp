@@ -6,6 +6,7 @@
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QClipboard>
@@ -23,7 +24,7 @@ void install_virtual_cable(const ui::MainWindow& w, const std::shared_ptr<Handle
     if (w.get_cable_installing()) return;
     w.set_cable_installing(true);
     w.set_driver_install_dialog_open(false);
-    w.set_session_status_text(QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
+    ui::show_session_notice(w, QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
     // The installer is awaited without a bound; only its outcome comes back to the window.
     auto finish = [weak = w.as_weak()](Result<audio_setup::DriverSetupOutcome, std::string> outcome) {
         ui::post_to_ui([weak, outcome = std::move(outcome)] {

@@ -34,7 +34,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, int service, con
     if (service < 0 || service > 3 || !ctx.keys) return;
     KeyStore& store = *ctx.keys;
     if (!store.readable) {
-        w.set_key_save_state(3);
+        w.set_key_save_state(ui::KeySaveState::KeySaveFailed);
         w.set_session_error_text(QStringLiteral("凭据文件读取失败，未写入新密钥"));
         return;
     }
@@ -58,7 +58,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, int service, con
     }
     ctx.provider_keys->set(flags);
     w.set_provider_flags(QList<bool>{flags[0], flags[1], flags[2], flags[3]});
-    w.set_key_save_state(failed ? 2 : 1);
+    w.set_key_save_state(failed ? ui::KeySaveState::KeyForThisRunOnly : ui::KeySaveState::KeySavedToFile);
     if (service == static_cast<int>(w.get_service_provider())) {
         w.set_personal_key_ready(value.has_value());
         w.set_key_status_text(!value   ? QStringLiteral("未配置密钥")
@@ -72,8 +72,10 @@ void save_api_key_from_dialog(const ui::MainWindow& w, int service, const QStrin
     w.invoke_save_api_key(service, key);
     const bool english = w.get_english_ui();
     switch (w.get_key_save_state()) {
-        case 1: w.set_key_message_text(english ? QStringLiteral("Key saved") : QStringLiteral("密钥已保存")); break;
-        case 2:
+        case ui::KeySaveState::KeySavedToFile:
+            w.set_key_message_text(english ? QStringLiteral("Key saved") : QStringLiteral("密钥已保存"));
+            break;
+        case ui::KeySaveState::KeyForThisRunOnly:
             w.set_key_message_text(english ? QStringLiteral("Available for this run only; save failed")
                                            : QStringLiteral("仅本次运行可用 · 保存失败"));
             break;

@@ -7,6 +7,7 @@
 #include "controller/handlers/audio_controls.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
@@ -109,7 +110,7 @@ void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int prov
     w.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
     w.set_personal_key_ready(has_key);
     refresh_account_status(w, ctx);
-    w.set_session_status_text(QStringLiteral("配置已更改"));
+    ui::show_session_notice(w, QStringLiteral("配置已更改"));
 }
 
 void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node) {
@@ -130,7 +131,7 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, const QStri
     if (!typed.empty()) {
         auto normalized = providers::qwen::normalize_workspace_id(typed);
         if (!normalized) {
-            w.set_workspace_save_state(1);
+            w.set_workspace_save_state(ui::WorkspaceSaveState::Invalid);
             return;
         }
         id = std::move(*normalized);
@@ -140,7 +141,7 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, const QStri
     changed.qwen_workspace_id = id;
     if (const CommandResult failed = ctx.save_settings ? ctx.save_settings(changed) : std::nullopt) {
         log::err("VOKARI_SETTINGS save failed: " + *failed);
-        w.set_workspace_save_state(2);
+        w.set_workspace_save_state(ui::WorkspaceSaveState::WriteFailed);
         return;
     }
     *s = std::move(changed);
@@ -149,7 +150,7 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, const QStri
         keys.qwen_workspace_id = id.empty() ? std::nullopt : std::optional<std::string>(id);
         ctx.keys->session_keys->set(std::move(keys));
     }
-    w.set_workspace_save_state(0);
+    w.set_workspace_save_state(ui::WorkspaceSaveState::Saved);
     w.set_workspace_id_text(qs(id));
 }
 

@@ -10,6 +10,7 @@
 #include "vokari/api/languages.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/redact.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
@@ -32,7 +33,7 @@ std::string native_name(std::string_view code) {
 // The admission's refusal: its text, then what else it asks of the window.
 void refuse_admission(const ui::MainWindow& w, std::uint8_t code) {
     w.set_session_active(false);
-    w.set_session_status_text(QStringLiteral("准备就绪"));
+    ui::show_session_notice(w, QStringLiteral("准备就绪"));
     switch (code) {
         case 0:
             w.set_session_error_text(QStringLiteral("请先升级 Vokari 客户端"));
@@ -40,7 +41,7 @@ void refuse_admission(const ui::MainWindow& w, std::uint8_t code) {
             break;
         case 1:
             w.set_session_error_text(QStringLiteral("需要登录"));
-            w.set_ready_to_start(true);
+            w.set_sign_in_dialog_open(true);
             w.invoke_load_sign_in_options();
             break;
         case 2:
@@ -220,7 +221,7 @@ void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
     if (!w) return;
     w->set_session_started(false);
     w->set_session_elapsed_text(QStringLiteral("00:00"));
-    w->set_session_status_text(QStringLiteral("已停止"));
+    ui::show_session_phase(*w, ui::SessionPhase::Stopped);
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);
     close_meeting_archive(*guard, [&](const std::string& error) {

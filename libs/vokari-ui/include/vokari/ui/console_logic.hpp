@@ -43,7 +43,7 @@ struct SessionState {
     bool signed_in = false;
     bool managed = false;
     bool venue_key_ready = false;
-    bool venue_flag_a = false;
+    bool venue_own_key_start_ready = false;
 };
 QString session_text(const SessionState& s, bool english);
 QString session_icon(const SessionState& s);
@@ -73,7 +73,7 @@ QString routes_title(bool venue, bool english);
 QString routes_status_text(bool venue, bool windows, bool cable_missing, const QString& source,
                            const QString& target, bool on_linux, bool english);
 bool routes_status_secondary(bool venue, bool cable_missing);
-bool routes_ok(bool venue, bool venue_flag_c, bool cable_missing);
+bool routes_ok(bool venue, bool venue_routes_ready, bool cable_missing);
 
 // The console's heading area and the meeting devices card.
 QString intro_text(bool venue, bool several_outputs, bool english);
@@ -100,7 +100,7 @@ public:
                                          const QVariantList& cells) const;
 
     // state: { engaged, connecting, failed, start_ready, key_ready, venue, signed_in, managed,
-    //          venue_key_ready, venue_flag_a }
+    //          venue_key_ready, venue_own_key_start_ready }
     Q_INVOKABLE QString session_text(const QVariantMap& state, bool english) const;
     Q_INVOKABLE QString session_icon(const QVariantMap& state) const;
     Q_INVOKABLE QString session_variant(const QVariantMap& state) const;
@@ -140,8 +140,8 @@ public:
     Q_INVOKABLE bool routes_status_secondary(bool venue, bool cable_missing) const {
         return console_logic::routes_status_secondary(venue, cable_missing);
     }
-    Q_INVOKABLE bool routes_ok(bool venue, bool venue_flag_c, bool cable_missing) const {
-        return console_logic::routes_ok(venue, venue_flag_c, cable_missing);
+    Q_INVOKABLE bool routes_ok(bool venue, bool venue_routes_ready, bool cable_missing) const {
+        return console_logic::routes_ok(venue, venue_routes_ready, cable_missing);
     }
     Q_INVOKABLE QString intro_text(bool venue, bool several_outputs, bool english) const {
         return console_logic::intro_text(venue, several_outputs, english);

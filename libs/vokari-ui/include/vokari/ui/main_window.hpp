@@ -55,10 +55,10 @@ public:
     ReactionQueue& reactions() const;
 
     // From now on every callback takes one handler for good: a later registration of a callback
-    // that has had one (through any of its names) is a wiring fault. It is ignored and reported to
+    // that has had one is a wiring fault. It is ignored and reported to
     // `on_duplicate` with the callback's table name; without `on_duplicate` the program stops.
     void require_single_handlers(std::function<void(const char* callback)> on_duplicate = {}) const;
-    // Whether the callback (by its table name, not an alias) has a handler now; false for an unknown name.
+    // Whether the callback (by its table name) has a handler now; false for an unknown name.
     bool has_handler(std::string_view callback) const;
 
 #include "vokari/ui/main_window_members.inc"

@@ -31,21 +31,21 @@ QVariant row_field(const QVariant& list, int index, const QString& field);
 bool row_flag(const QVariant& list, int index);
 
 // Mode rules
-bool venue_mode(int session_mode);
+bool venue_mode(SessionMode mode);
 
 // Live status
-bool live_busy(int mode, bool venue_live, bool session_active, bool audio_preparing);
-bool live_connecting(int mode, int venue_state, const QString& status_text, bool audio_preparing);
-bool live_connected(int mode, bool venue_live, int venue_state, bool session_started);
-bool live_failed(int mode, int venue_state, const QString& status_text);
+bool session_busy(SessionMode mode, bool venue_live, bool session_active, bool audio_preparing);
+bool live_connecting(SessionMode mode, int venue_state, SessionPhase phase, bool audio_preparing);
+bool live_connected(SessionMode mode, bool venue_live, int venue_state, bool session_started);
+bool current_connection_failed(SessionMode mode, int venue_state, SessionPhase phase);
 // Whether the caption view shows the mode's rows (else an empty list).
-bool live_captions_shown(int mode, bool venue_live, bool venue_session_active, bool session_active, bool failed);
-QString live_price_text(int mode, bool speak_input_ready, bool listen_source_ready, const QString& price_summary,
+bool live_captions_shown(SessionMode mode, bool venue_live, bool venue_session_active, bool session_active, bool failed);
+QString live_price_text(SessionMode mode, bool speak_input_ready, bool listen_source_ready, const QString& price_summary,
                         bool english);
-bool microphone_off(int mode, int speak_input_index);
+bool microphone_off(SessionMode mode, int speak_input_index);
 
 // Start readiness and routes
-bool service_ready(int mode, bool managed_service, bool venue_qwen_selected, bool personal_key_ready);
+bool service_ready(SessionMode mode, bool managed_service, bool venue_qwen_selected, bool personal_key_ready);
 struct RouteFlags {
     bool venue_speak_input_ready = false;
     bool venue_voice_output_ready = false;
@@ -55,16 +55,16 @@ struct RouteFlags {
     bool hifi_cable_absent = false;
     bool voice_output_ready = false;
 };
-bool live_routes_ready(int mode, const RouteFlags& flags);
-bool headphones_route_active(int mode, bool windows_platform, bool hifi_cable_ready, bool meeting_bus_selected);
-bool hifi_cable_offer_visible(int mode, bool windows_platform, bool hifi_cable_absent, bool session_active);
-bool personal_windows_mode(int mode, bool windows_routes_forced, bool windows_platform);
+bool live_routes_ready(SessionMode mode, const RouteFlags& flags);
+bool headphones_route_active(SessionMode mode, bool windows_platform, bool hifi_cable_ready, bool meeting_bus_selected);
+bool hifi_cable_offer_visible(SessionMode mode, bool windows_platform, bool hifi_cable_absent, bool session_active);
+bool personal_windows_mode(SessionMode mode, bool windows_routes_forced, bool windows_platform);
 
 // Live console labels
-QString speak_side_label(int mode, bool english);
-QString listen_side_label(int mode, bool english);
-QString microphone_role_label(int mode, bool english);
-QString speaker_role_label(int mode, bool venue_flag_d, bool english);
+QString speak_side_label(SessionMode mode, bool english);
+QString listen_side_label(SessionMode mode, bool english);
+QString microphone_role_label(SessionMode mode, bool english);
+QString speaker_role_label(SessionMode mode, bool venue_several_outputs, bool english);
 QString listen_label(bool english);
 QString service_name(int provider, bool english);
 struct VoiceChoice {
@@ -75,7 +75,7 @@ struct VoiceChoice {
     int venue_index = 0;
     QVariant venue_options;
 };
-QString current_voice_label(int mode, int service_provider, const VoiceChoice& voices, bool english);
+QString current_voice_label(SessionMode mode, int service_provider, const VoiceChoice& voices, bool english);
 struct LanguageChoice {
     int venue_index = 0;        // venue source row, or the venue target row for the target label
     QVariant venue_options;
@@ -84,8 +84,8 @@ struct LanguageChoice {
     int picker_row = 0;
     int pair_index = 0;
 };
-QString source_language_label(int mode, const LanguageChoice& choice);
-QString target_language_label(int mode, const LanguageChoice& choice, bool english);
+QString source_language_label(SessionMode mode, const LanguageChoice& choice);
+QString target_language_label(SessionMode mode, const LanguageChoice& choice, bool english);
 
 // Device picker
 DeviceList device_picker_list(bool armed, int role, bool venue, bool input, bool output);
@@ -98,7 +98,7 @@ struct DeviceIndexes {
     int venue_speak_input = 0;
     int venue_voice_output = 0;
 };
-int device_picker_current_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected,
+int device_picker_selected_row(DeviceList list, bool hifi_cable_ready, bool meeting_bus_selected,
                               const DeviceIndexes& indexes);
 double device_picker_x(int role, const QRectF& anchor);
 double device_picker_y(int role, const QRectF& anchor, double default_y);
@@ -125,29 +125,29 @@ int key_dialog_provider(bool key_dialog_venue, int venue_service_provider, int s
 QString speak_label(bool english);
 
 // Keyboard
-StartStopAction start_stop_action(int mode, bool audio_preparing, bool session_active, bool routes_ready,
+StartStopAction start_stop_action(SessionMode mode, bool audio_preparing, bool session_active, bool routes_ready,
                                   bool service_ready);
 struct EscapeState {
     bool update_available = false;
     bool update_required = false;
-    bool session_error_dialog_open = false;
+    bool session_stopped_visible = false;
     bool sign_in_dialog_open = false;
-    bool sign_in_prompt = false;
+    bool sign_in_required = false;
     bool postpaid_voice_confirm_visible = false;
-    bool voice_creation_flag_b = false;
+    bool voice_training_open = false;
     bool reference_reading_active = false;
-    bool voice_query_flag_b = false;
+    bool voice_library_open = false;
     bool monitor_volume_dragging = false;
     int settings_active_row = -1;
-    bool auxiliary_dialog_open = false;
+    bool delete_record_dialog_open = false;
     bool low_balance = false;
-    bool driver_install_prompt_open = false;
-    bool voice_picker_open = false;
+    bool driver_install_dialog_open = false;
+    bool list_overlay_open = false;
     bool device_picker_open = false;
     bool language_picker_open = false;
     bool service_picker_open = false;
     bool settings_visible = false;
-    bool hifi_guide_visible = false;
+    bool hifi_guide_open = false;
     bool route_dropdown_open = false;
 };
 EscapeState escape_state_from(const QVariantMap& map);
@@ -161,7 +161,7 @@ QString qwen_service_title(bool english);
 bool api_key_missing(bool signed_in, bool managed_service, const QVariant& provider_flags, int active_provider);
 
 // Header measurements
-double language_chip_offset(double service_name_width, bool live_busy);
+double language_chip_offset(double service_name_width, bool session_busy);
 
 // Voice picker
 bool voice_picker_doubao(int context, int service_provider);
@@ -176,7 +176,7 @@ double route_dropdown_height(int rows, double window_height, double dropdown_y);
 bool route_dropdown_open(bool routes_open, bool picker_open, bool picker_secondary, const QVariant& menu_flags);
 
 // Service nodes
-QString auto_node_label(int region_choice, bool signed_in, bool region_flag, bool english);
+QString auto_node_label(FoundRegion region, bool signed_in, bool region_measured, bool english);
 QString service_node_label(int node_index, const QString& auto_label, bool english);
 QStringList service_node_rows(const QString& auto_label, bool english);
 double node_picker_x(double anchor_x, double window_width);

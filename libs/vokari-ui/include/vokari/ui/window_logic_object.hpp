@@ -3,6 +3,7 @@
 // calls one of these lists every property the rule reads as an argument, so it re-evaluates on
 // each change of them; lists pass through as they are (string lists or models).
 #include "vokari/ui/reaction_queue.hpp"
+#include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/window_logic.hpp"
 
 #include <QObject>
@@ -25,58 +26,62 @@ public:
     Q_INVOKABLE int list_count(const QVariant& list) const { return window_logic::list_count(list); }
     Q_INVOKABLE QString row_text(const QVariant& list, int index) const { return window_logic::row_text(list, index); }
 
-    Q_INVOKABLE bool venue_mode(int mode) const { return window_logic::venue_mode(mode); }
-
-    Q_INVOKABLE bool live_busy(int mode, bool venue_live, bool session_active, bool audio_preparing) const {
-        return window_logic::live_busy(mode, venue_live, session_active, audio_preparing);
+    Q_INVOKABLE bool venue_mode(int mode) const { return window_logic::venue_mode(static_cast<SessionMode>(mode)); }
+    Q_INVOKABLE QString session_phase_text(int phase, bool english) const {
+        return ui::session_phase_text(static_cast<SessionPhase>(phase), english);
     }
-    Q_INVOKABLE bool live_connecting(int mode, int venue_state, const QString& status, bool audio_preparing) const {
-        return window_logic::live_connecting(mode, venue_state, status, audio_preparing);
+
+    Q_INVOKABLE bool session_busy(int mode, bool venue_live, bool session_active, bool audio_preparing) const {
+        return window_logic::session_busy(static_cast<SessionMode>(mode), venue_live, session_active, audio_preparing);
+    }
+    Q_INVOKABLE bool live_connecting(int mode, int venue_state, int phase, bool audio_preparing) const {
+        return window_logic::live_connecting(static_cast<SessionMode>(mode), venue_state, static_cast<SessionPhase>(phase), audio_preparing);
     }
     Q_INVOKABLE bool live_connected(int mode, bool venue_live, int venue_state, bool session_started) const {
-        return window_logic::live_connected(mode, venue_live, venue_state, session_started);
+        return window_logic::live_connected(static_cast<SessionMode>(mode), venue_live, venue_state, session_started);
     }
-    Q_INVOKABLE bool live_failed(int mode, int venue_state, const QString& status) const {
-        return window_logic::live_failed(mode, venue_state, status);
+    Q_INVOKABLE bool current_connection_failed(int mode, int venue_state, int phase) const {
+        return window_logic::current_connection_failed(static_cast<SessionMode>(mode), venue_state, static_cast<SessionPhase>(phase));
     }
     Q_INVOKABLE bool live_captions_shown(int mode, bool venue_live, bool venue_session_active, bool session_active,
                                          bool failed) const {
-        return window_logic::live_captions_shown(mode, venue_live, venue_session_active, session_active, failed);
+        return window_logic::live_captions_shown(static_cast<SessionMode>(mode), venue_live, venue_session_active, session_active, failed);
     }
     Q_INVOKABLE QString live_price_text(int mode, bool speak_ready, bool listen_ready, const QString& summary,
                                         bool english) const {
-        return window_logic::live_price_text(mode, speak_ready, listen_ready, summary, english);
+        return window_logic::live_price_text(static_cast<SessionMode>(mode), speak_ready, listen_ready, summary, english);
     }
     Q_INVOKABLE bool microphone_off(int mode, int speak_input_index) const {
-        return window_logic::microphone_off(mode, speak_input_index);
+        return window_logic::microphone_off(static_cast<SessionMode>(mode), speak_input_index);
     }
 
     Q_INVOKABLE bool service_ready(int mode, bool managed, bool venue_qwen, bool key_ready) const {
-        return window_logic::service_ready(mode, managed, venue_qwen, key_ready);
+        return window_logic::service_ready(static_cast<SessionMode>(mode), managed, venue_qwen, key_ready);
     }
     // Flags in the order of window_logic::RouteFlags.
     Q_INVOKABLE bool live_routes_ready(int mode, bool venue_speak_ready, bool venue_output_ready, bool routes_ready,
                                        bool windows, bool bus, bool cable_absent, bool output_ready) const {
         return window_logic::live_routes_ready(
-            mode, {venue_speak_ready, venue_output_ready, routes_ready, windows, bus, cable_absent, output_ready});
+            static_cast<SessionMode>(mode), {venue_speak_ready, venue_output_ready, routes_ready, windows, bus, cable_absent,
+                                              output_ready});
     }
     Q_INVOKABLE bool headphones_route_active(int mode, bool windows, bool cable_ready, bool bus) const {
-        return window_logic::headphones_route_active(mode, windows, cable_ready, bus);
+        return window_logic::headphones_route_active(static_cast<SessionMode>(mode), windows, cable_ready, bus);
     }
     Q_INVOKABLE bool hifi_cable_offer_visible(int mode, bool windows, bool cable_absent, bool session_active) const {
-        return window_logic::hifi_cable_offer_visible(mode, windows, cable_absent, session_active);
+        return window_logic::hifi_cable_offer_visible(static_cast<SessionMode>(mode), windows, cable_absent, session_active);
     }
     Q_INVOKABLE bool personal_windows_mode(int mode, bool forced, bool windows) const {
-        return window_logic::personal_windows_mode(mode, forced, windows);
+        return window_logic::personal_windows_mode(static_cast<SessionMode>(mode), forced, windows);
     }
 
-    Q_INVOKABLE QString speak_side_label(int mode, bool en) const { return window_logic::speak_side_label(mode, en); }
-    Q_INVOKABLE QString listen_side_label(int mode, bool en) const { return window_logic::listen_side_label(mode, en); }
+    Q_INVOKABLE QString speak_side_label(int mode, bool en) const { return window_logic::speak_side_label(static_cast<SessionMode>(mode), en); }
+    Q_INVOKABLE QString listen_side_label(int mode, bool en) const { return window_logic::listen_side_label(static_cast<SessionMode>(mode), en); }
     Q_INVOKABLE QString microphone_role_label(int mode, bool en) const {
-        return window_logic::microphone_role_label(mode, en);
+        return window_logic::microphone_role_label(static_cast<SessionMode>(mode), en);
     }
-    Q_INVOKABLE QString speaker_role_label(int mode, bool flag_d, bool en) const {
-        return window_logic::speaker_role_label(mode, flag_d, en);
+    Q_INVOKABLE QString speaker_role_label(int mode, bool several_outputs, bool en) const {
+        return window_logic::speaker_role_label(static_cast<SessionMode>(mode), several_outputs, en);
     }
     Q_INVOKABLE QString listen_label(bool en) const { return window_logic::listen_label(en); }
     Q_INVOKABLE QString service_name(int provider, bool en) const { return window_logic::service_name(provider, en); }
@@ -93,9 +98,9 @@ public:
     Q_INVOKABLE QStringList cable_route_rows(bool cable_ready, bool en) const {
         return window_logic::cable_route_rows(cable_ready, en);
     }
-    Q_INVOKABLE int device_picker_current_row(int list, bool cable_ready, bool bus, int speak, int output, int listen,
+    Q_INVOKABLE int device_picker_selected_row(int list, bool cable_ready, bool bus, int speak, int output, int listen,
                                               int venue_speak, int venue_output) const {
-        return window_logic::device_picker_current_row(static_cast<DeviceList>(list), cable_ready, bus,
+        return window_logic::device_picker_selected_row(static_cast<DeviceList>(list), cable_ready, bus,
                                                        {speak, output, listen, venue_speak, venue_output});
     }
     Q_INVOKABLE double device_picker_x(int role, const QRectF& anchor) const {
@@ -136,7 +141,7 @@ public:
 
     Q_INVOKABLE int saturating_increment(int value) const { return vokari::ui::saturating_increment(value); }
     Q_INVOKABLE int start_stop_action(int mode, bool preparing, bool active, bool routes_ready, bool ready) const {
-        return static_cast<int>(window_logic::start_stop_action(mode, preparing, active, routes_ready, ready));
+        return static_cast<int>(window_logic::start_stop_action(static_cast<SessionMode>(mode), preparing, active, routes_ready, ready));
     }
     // state: the window's flags by their property names
     Q_INVOKABLE bool escape_enabled(const QVariantMap& state) const {
@@ -184,8 +189,8 @@ public:
         return window_logic::route_dropdown_open(routes_open, picker_open, secondary, menu_flags);
     }
 
-    Q_INVOKABLE QString auto_node_label(int choice, bool signed_in, bool flag, bool en) const {
-        return window_logic::auto_node_label(choice, signed_in, flag, en);
+    Q_INVOKABLE QString auto_node_label(int region, bool signed_in, bool measured, bool en) const {
+        return window_logic::auto_node_label(static_cast<FoundRegion>(region), signed_in, measured, en);
     }
     Q_INVOKABLE QString service_node_label(int index, const QString& auto_label, bool en) const {
         return window_logic::service_node_label(index, auto_label, en);

@@ -1,0 +1,32 @@
+#include "vokari/ui/session_phase.hpp"
+
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::ui {
+
+QString session_phase_text(SessionPhase phase, bool english) {
+    switch (phase) {
+    case SessionPhase::Idle: return QStringLiteral("空闲");
+    case SessionPhase::PreparingAudio: return english ? QStringLiteral("Preparing audio…") : QStringLiteral("正在准备音频…");
+    case SessionPhase::Connecting: return QStringLiteral("正在连接");
+    case SessionPhase::Live: return QStringLiteral("会话已开始");
+    case SessionPhase::Stopped: return QStringLiteral("已停止");
+    case SessionPhase::Failed: return QStringLiteral("连接失败");
+    }
+    return QStringLiteral("空闲");
+}
+
+void show_session_phase(const MainWindow& window, SessionPhase phase) {
+    window.set_session_phase(phase);
+    window.set_session_status_text(session_phase_text(phase, window.get_english_ui()));
+}
+
+void show_session_notice(const MainWindow& window, const QString& text) {
+    const SessionPhase phase = window.get_session_phase();
+    if (phase == SessionPhase::Connecting || session_shows_result(phase)) window.set_session_phase(SessionPhase::Idle);
+    window.set_session_status_text(text);
+}
+
+bool session_shows_result(SessionPhase phase) { return phase == SessionPhase::Stopped || phase == SessionPhase::Failed; }
+
+}  // namespace vokari::ui

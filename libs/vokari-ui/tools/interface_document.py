@@ -1,0 +1,35 @@
+"""The interface document: the window's interface for people, written beside the generated code."""
+from __future__ import annotations
+
+from pathlib import Path
+
+
+def write_document(table, path: Path) -> None:
+    # The interface for people: each entry with the other labels it is known by.
+    def cell(text: str) -> str:
+        return text.replace("|", "\\|").replace("\n", " ")
+
+    def labels(entry) -> str:
+        return ", ".join(f"`{n}`" for n in entry.spec_names)
+
+    out = ["# The main window's interface", "",
+           "Generated from libs/vokari-ui/interface by generate_interface.py. \"Also known as\" lists the",
+           "other labels of a state; only the name is code.", "",
+           "## Properties", "", "| name | type | dir | also known as | meaning |", "|---|---|---|---|---|"]
+    for p in table.properties:
+        out.append(f"| `{p.name}` | {p.type} | {p.dir} | {labels(p)} | {cell(p.doc)} |")
+    out += ["", "## Callbacks", "", "| name | arguments | also known as | meaning |", "|---|---|---|---|"]
+    for c in table.callbacks:
+        args = ", ".join(f"{n}: {t}" for n, t in c.args)
+        mark = f" (not built yet: {c.unbuilt_screen})" if c.unbuilt_screen else ""
+        out.append(f"| `{c.name}` | {args} | {labels(c)} | {cell(c.doc)}{mark} |")
+    out += ["", "## Enums", ""]
+    for e in table.enums.values():
+        out.append(f"- `{e.name}`: " + ", ".join(f"{label} = {value}" for label, value in e.values)
+                   + (f" ({e.doc})" if e.doc else ""))
+    out += ["", "## Planned", "", "Entries kept for screens that are not built yet; nothing is generated for them.", "",
+            "| name | kind | also known as | meaning |", "|---|---|---|---|"]
+    for p in table.planned:
+        kind = f"property {p.type}" if hasattr(p, 'type') else "callback"
+        out.append(f"| `{p.name}` | {kind} | {labels(p)} | {cell(p.doc)} |")
+    path.write_text("\n".join(out) + "\n", encoding="utf-8")
