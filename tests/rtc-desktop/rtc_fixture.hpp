@@ -15,6 +15,7 @@
 #include <boost/asio/io_context.hpp>
 #include <nlohmann/json.hpp>
 
+#include "../app-startup/eventually.hpp"
 #include "../platform/test_env.hpp"
 #include "rtc_paths.hpp"
 #include "vokari/rtc_desktop/owner.hpp"
@@ -22,17 +23,7 @@
 
 namespace vokari::rtc_test {
 
-// Waits (generously) for a condition another thread makes true.
-template <class F>
-bool eventually(F f) {
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (f()) return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return f();
-}
+using test::eventually;
 
 // Runs one awaitable on a private io_context and gives its result.
 template <class T>

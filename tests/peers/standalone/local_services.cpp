@@ -1,7 +1,8 @@
 // The product's account service and the four translation services, faked on this machine for
 // scripts/run-local.sh: the account service on a free port, each translation service on the port
 // the journey build's program names, Qwen behind a CONNECT proxy (its host is a name only the
-// proxy knows). Writes the test CA where that build looks for it, prints where everything is and
+// proxy knows), and a translation node that relays a signed-in user's sessions to them.
+// Writes the test CA where that build looks for it, prints where everything is and
 // runs until SIGINT or SIGTERM.
 //   vokari-local-services TRUST_PEM_FILE
 #include <csignal>
@@ -13,6 +14,7 @@
 #include "vokari/peers/connect_proxy.hpp"
 #include "vokari/peers/doubao_peer.hpp"
 #include "vokari/peers/gemini_peer.hpp"
+#include "vokari/peers/node_relay.hpp"
 #include "vokari/peers/openai_peer.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
@@ -50,9 +52,15 @@ int main(int argc, char** argv) {
     peers::GeminiPeer gemini(script<peers::GeminiPeer>(VOKARI_JOURNEY_GEMINI_PORT));
     peers::ConnectProxy proxy;
     proxy.map_host(VOKARI_JOURNEY_PROXIED_HOST);
+    peers::NodeRelay node;
+    node.route("doubao", doubao.url());
+    node.route("openai", openai.url());
+    node.route("qwen", qwen.url());
+    node.route("gemini", gemini.url());
+    account.set_service_nodes(node.service_nodes_body());
     std::signal(SIGINT, stop);
     std::signal(SIGTERM, stop);
-    std::cout << "VOKARI_LOCAL_SERVICES account=" << account.base_url() << " proxy=" << proxy.address()
+    std::cout << "VOKARI_LOCAL_SERVICES account=" << account.base_url() << " proxy=" << proxy.address() << " node=" << node.origin()
               << " sms_code=123456" << std::endl;
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return 0;
