@@ -485,16 +485,22 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
         all_failed = std::all_of(state_.outputs.begin(), state_.outputs.end(),
                                  [](const auto& o) { return !o.error.empty(); });
         if (all_failed) {
-            state_.state = VenueState::Failed;
             state_.error_text = text;
-            state_.live_since.reset();
             if (session_) session_->stop();
         } else if (state_.state == VenueState::Live) {
             state_.state = VenueState::LivePartial;
         }
     }
     log::err("VOKARI_VENUE output " + std::to_string(output) + " failed: " + error.to_string());
-    if (all_failed) close_archive();
+    if (all_failed) {
+        // The record is closed before the run shows as over.
+        close_archive();
+        std::lock_guard lock(mutex_);
+        if (state_.run == run && is_live(state_.state)) {
+            state_.state = VenueState::Failed;
+            state_.live_since.reset();
+        }
+    }
     notify();
 }
 
@@ -502,13 +508,18 @@ void VenueController::on_start_failed(std::uint64_t run, const std::string& text
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || superseded || !is_live(state_.state)) return;
+    }
+    // The record is closed before the run shows as over.
+    close_archive();
+    {
+        std::lock_guard lock(mutex_);
+        if (state_.run != run || !is_live(state_.state)) return;
         state_.state = VenueState::Failed;
         state_.error_text = app::session_error_message(text);
         state_.live_since.reset();
         for (auto& o : state_.outputs) o.live = false;
     }
     log::err("VOKARI_VENUE start failed: " + text);
-    close_archive();
     notify();
 }
 
