@@ -50,8 +50,15 @@ std::string state_text(VenueState state, bool english) {
     return {};
 }
 
-// What the status timer rewrites: the run's state, texts, level and captions.
-void write_run_state(const ui::MainWindow& w, const venue::VenueController& c) {
+// Changes whenever the captions do: a new run or one more caption update.
+std::uint64_t caption_mark(const venue::VenueSnapshot& s) {
+    std::uint64_t mark = s.run << 32;
+    for (const auto& o : s.outputs) mark += o.captions;
+    return mark;
+}
+
+// What the status timer rewrites: the run's state, texts and level, and the captions when asked.
+void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, bool with_captions = true) {
     const auto s = c.snapshot();
     const bool english = w.get_english_ui();
     const bool live = venue::is_live(s.state);
@@ -72,9 +79,11 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c) {
     w.set_venue_text_h(qs(s.status_message));
     w.set_venue_status_text(qs(s.status_message));
     w.set_venue_model_a(lines);
-    std::vector<ui::CaptionRow> rows;
-    for (const auto& r : c.caption_rows()) rows.push_back({qs(r.original), qs(r.translation), r.mine});
-    w.set_venue_caption_rows(rows);
+    if (with_captions) {
+        std::vector<ui::CaptionRow> rows;
+        for (const auto& r : c.caption_rows()) rows.push_back({qs(r.original), qs(r.translation), r.mine});
+        w.set_venue_caption_rows(rows);
+    }
     w.set_venue_flag_a(!live && w.get_signed_in() && s.error_text.empty());
 }
 
@@ -151,7 +160,7 @@ Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, ve
     install.timer = std::make_unique<QTimer>();
     QObject::connect(install.timer.get(), &QTimer::timeout,
                      [weak = window.as_weak(), controller = std::weak_ptr(install.controller), changes,
-                      seen = std::uint64_t{0}, was_live = false]() mutable {
+                      seen = std::uint64_t{0}, captions = ~std::uint64_t{0}, was_live = false]() mutable {
                          auto w = weak.upgrade();
                          auto c = controller.lock();
                          if (!w || !c) return;
@@ -160,7 +169,10 @@ Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, ve
                              seen = now;
                              write_venue_window(*w, *c);
                          } else {
-                             write_run_state(*w, *c);
+                             // The caption list is rebuilt only when a caption came in.
+                             const auto mark = caption_mark(c->snapshot());
+                             write_run_state(*w, *c, mark != captions);
+                             captions = mark;
                          }
                          // The session view closes when the run stops or fails.
                          const bool live = c->live();
