@@ -25,14 +25,11 @@ using namespace vokari;
 // Every callback that may carry the unbuilt-screen mark. The list only shrinks: a screen that is
 // built takes its callbacks' marks off, and a new callback comes with its handler.
 const std::set<std::string> kMayStayUnbuilt = {
-    "open_asio_bridge_download", "add_venue_output", "save_venue_settings", "export_venue_record",
-    "open_venue_history", "set_venue_multi_output", "close_venue_session", "set_venue_output_choice",
-    "refresh_venue_catalog", "remove_venue_output", "start_venue", "stop_venue", "refresh_venue_devices",
-    "venue_recharge", "preview_new_voice", "create_voice", "voice_training_action", "train_voice",
+    "open_asio_bridge_download", "preview_new_voice", "create_voice", "voice_training_action", "train_voice",
     "save_voice_settings", "use_saved_voice", "request_voice_query", "open_voice_library",
     "voice_library_action", "refresh_voice_library", "clear_reference_audio", "import_reference_audio",
     "start_reference_reading", "play_reference_audio", "toggle_reference_recording", "voice_dialog_action",
-    "swap_catalogue_languages", "swap_venue_languages", "open_community_link", "send_contact_message",
+    "swap_catalogue_languages", "open_community_link", "send_contact_message",
     "load_contact_image", "select_voice",
 };
 

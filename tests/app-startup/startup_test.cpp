@@ -129,7 +129,7 @@ TEST_F(ProgramTest, TheLongLivedThreadsRunUnderTheirNames) {
     ASSERT_TRUE(run.wait_for_output("VOKARI_ENGINE loop=running\n", kStartLimit)) << run.out() << run.err();
     const auto names = thread_names(run.pid());
     for (const char* name : {"vokari-virtual-mic-follow", "vokari-output-follow", "vokari-source-control",
-                             "vokari-audio-catalog", "vokari-microphone-follow"}) {
+                             "vokari-audio-catalog", "vokari-microphone-follow", "vokari-venue-catalog"}) {
         const std::string shown = std::string(name).substr(0, 15);
         EXPECT_NE(std::find(names.begin(), names.end(), shown), names.end()) << name;
     }

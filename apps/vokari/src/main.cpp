@@ -43,6 +43,7 @@
 #include "controller/settings_controls.hpp"
 #include "controller/startup/devices_startup.hpp"
 #include "controller/ui_timers.hpp"
+#include "controller/venue_wiring.hpp"
 #include "controller/voice_wiring.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "controller/window_texts.hpp"
@@ -397,6 +398,10 @@ int main(int argc, char** argv) {
         app_handles.account = account_flows;
         app_handles.account_area = account_area;
     }
+    // Venue interpretation: its controller with its threads and status timer.
+    const auto venue_install = controller::start_venue(window, {shared_settings, save, history, inputs.keys, inputs.personal_mode,
+                                                        account_link, buffering});
+    app_handles.venue = venue_install.controller;
     const auto registered_handlers = controller::register_handlers(window, app_handles);
     handlers::apply_ui_font(window);
 
@@ -433,6 +438,7 @@ int main(int argc, char** argv) {
     window.set_mic_status_text(QStringLiteral("等待麦克风输入"));
     const bool engine_finished = (*runtime)->stop_and_wait(kShutdownBound);
     if (!engine_finished) log::err("VOKARI_ARCHIVE shutdown usage confirmation timed out");
+    controller::finish_venue_on_exit(venue_install.controller);
     finish_archive_on_exit(history, std::max(shutdown_began + kShutdownBound, std::chrono::steady_clock::now() + 1s));
     std::fflush(stdout);
     std::fflush(stderr);

@@ -17,6 +17,7 @@ struct QwenPeer::Impl {
     struct Connection {
         std::size_t audio_frames = 0;
         bool captions_sent = false;
+        double tone_hz = 440.0;
     };
     QwenPeer* owner = nullptr;
     Script script;
@@ -43,12 +44,13 @@ struct QwenPeer::Impl {
     }
 
     void respond(WsConnection& c, const Caption* caption) {
+        const double hz = conns.of(c).tone_hz;
         std::string id = "resp_" + std::to_string(++responses);
         if (caption) {
             send(c, {{"type", "conversation.item.input_audio_transcription.delta"}, {"delta", caption->source}});
             send(c, {{"type", "conversation.item.input_audio_transcription.completed"}, {"transcript", caption->source}});
             send(c, {{"type", "response.audio_transcript.delta"}, {"response_id", id}, {"delta", caption->translation}});
-            send(c, {{"type", "response.audio.delta"}, {"response_id", id}, {"delta", base64(tone(script.tone_ms, 24000))}});
+            send(c, {{"type", "response.audio.delta"}, {"response_id", id}, {"delta", base64(tone(script.tone_ms, 24000, hz))}});
             send(c, {{"type", "response.audio_transcript.done"}, {"response_id", id}, {"transcript", caption->translation}});
         }
         Json response = {{"id", id}, {"status", "completed"}};
@@ -73,6 +75,10 @@ struct QwenPeer::Impl {
                 return;
             }
             Json session = j.value("session", Json::object());
+            const auto language = session.value("translation", Json::object()).value("language", std::string());
+            if (auto pitch = script.tone_hz_by_language.find(language); pitch != script.tone_hz_by_language.end()) {
+                conns.of(c).tone_hz = pitch->second;
+            }
             if (script.echoed_voice) session["audio"]["output"]["voice"] = *script.echoed_voice;
             if (session.contains("audio") && session["audio"].contains("input") && script.silence_duration_ms) {
                 session["audio"]["input"]["turn_detection"]["silence_duration_ms"] = *script.silence_duration_ms;

@@ -29,7 +29,8 @@ constexpr std::array<std::string_view, 12> kReasons{"timeout",  "network", "peer
 constexpr std::array<std::string_view, 7> kPhases{"admission", "node_selection", "creation", "control",
                                                   "media",     "runtime",        "stop"};
 
-std::uint8_t direction_code(engine::Direction d) { return d == engine::kSpeak ? 0 : 1; }
+// The venue records its events with neither meeting direction (2).
+std::uint8_t direction_code(engine::Direction d) { return d == engine::kSpeak ? 0 : d == engine::kListen ? 1 : 2; }
 
 // A relay provider session that keeps its share of the start admission while it lives.
 class RelayTransport final : public engine::MeetingTransport {

@@ -48,13 +48,18 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
         handles.commands->stop(engine::kListen);
         ui::show_session_notice(*w, QStringLiteral("音色已更改，请重新开始翻译"));
     });
-    // Leaving for venue interpretation ends a running meeting translation. The venue side (mode
-    // 0) has nothing to close until venue interpretation runs in the program.
-    window.on_session_mode_changed([weak = window.as_weak()](int mode) {
+    // The venue's callbacks.
+    register_venue_handlers(window, handles.venue);
+    // Leaving for venue interpretation ends a running meeting translation; going back to the
+    // meeting (mode 0) stops the venue and closes its record.
+    window.on_session_mode_changed([weak = window.as_weak(), venue = handles.venue](int mode) {
         auto w = weak.upgrade();
-        if (!w || mode != 2 || !w->get_session_active()) return;
-        w->set_session_active(false);
-        w->invoke_stop_translation();
+        if (!w) return;
+        if (mode == 2 && w->get_session_active()) {
+            w->set_session_active(false);
+            w->invoke_stop_translation();
+        }
+        venue_mode_changed(*w, venue, mode);
     });
     return kept;
 }

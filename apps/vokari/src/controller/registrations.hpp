@@ -16,6 +16,7 @@
 #include "controller/meeting_language_control.hpp"
 #include "controller/session_control.hpp"
 #include "controller/settings_controls.hpp"
+#include "controller/venue_wiring.hpp"
 #include "devices/listen_output.hpp"
 #include "settings.hpp"
 #include "vokari/archive/shared_history.hpp"
@@ -51,6 +52,8 @@ struct AppHandles {
     std::shared_ptr<AccountArea> account_area;
     std::shared_ptr<const device_window::DeviceWindowDeps> device_window;
     std::shared_ptr<audio::SpeakMonitor> monitor;
+    // Venue interpretation: the venue controller, or none when it could not start.
+    std::shared_ptr<venue::VenueController> venue;
     // Told of a callback registered twice, by its table name; empty: the program stops. Tests
     // listen here to name every such fault at once.
     std::function<void(const char* callback)> on_duplicate_handler;

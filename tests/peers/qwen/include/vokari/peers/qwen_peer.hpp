@@ -3,6 +3,7 @@
 // set-up, records every frame, and once enough audio has arrived sends the scripted captions,
 // a tone as translated speech and a usage report per response. It fails on cue.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ public:
         std::size_t audio_before_captions = 3;
         std::vector<Caption> captions{{"你好", "Hello"}};
         int tone_ms = 100;                    // translated speech per response, 24 kHz
+        // The tone's pitch for a session translating into a listed language; others get 440 Hz.
+        std::map<std::string, double> tone_hz_by_language;
         double tokens_per_response = 10;      // usage of each response; 0: a "response.done" without usage
         std::optional<std::string> error_after_captions;  // an "error" event
         std::optional<std::uint16_t> close_after_captions;  // a close frame with this code

@@ -1,0 +1,309 @@
+#include "controller/venue_wiring.hpp"
+
+#include <QString>
+#include <QStringList>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <fmt/format.h>
+
+#include "account/admission.hpp"
+#include "controller/account_link.hpp"
+#include "controller/devices/device_window.hpp"
+#include "vokari/core/app_paths.hpp"
+#include "vokari/core/log.hpp"
+
+namespace vokari::controller {
+
+namespace {
+
+using venue::OutputEdit;
+using venue::VenueField;
+using venue::VenueState;
+
+constexpr int kStatusPeriodMs = 150;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QStringList labels(const std::vector<venue::VenueOption>& options) {
+    QStringList out;
+    for (const auto& o : options) out << qs(o.label);
+    return out;
+}
+
+std::string elapsed_text(const venue::VenueSnapshot& s) {
+    if (!s.live_since) return "00:00";
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *s.live_since).count();
+    return fmt::format("{:02}:{:02}", seconds / 60, seconds % 60);
+}
+
+std::string state_text(VenueState state, bool english) {
+    switch (state) {
+        case VenueState::Idle: return english ? "Ready" : "准备就绪";
+        case VenueState::Connecting: return english ? "Connecting…" : "正在连接…";
+        case VenueState::Live: return english ? "Interpreting" : "会场口译中";
+        case VenueState::LivePartial: return english ? "Interpreting, some outputs failed" : "会场口译中，部分输出失败";
+        case VenueState::Stopped: return english ? "Stopped" : "已停止";
+        case VenueState::Failed: return english ? "Failed to start" : "会场口译失败";
+    }
+    return {};
+}
+
+// Changes whenever the captions do: a new run or one more caption update.
+std::uint64_t caption_mark(const venue::VenueSnapshot& s) {
+    std::uint64_t mark = s.run << 32;
+    for (const auto& o : s.outputs) mark += o.captions;
+    return mark;
+}
+
+// What the status timer rewrites: the run's state, texts and level, and the captions when asked.
+void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, bool with_captions = true) {
+    const auto s = c.snapshot();
+    const bool english = w.get_english_ui();
+    const bool live = venue::is_live(s.state);
+    w.set_venue_state(static_cast<int>(s.state));
+    w.set_venue_live(live);
+    w.set_venue_elapsed_text(qs(elapsed_text(s)));
+    w.set_venue_mic_level(live ? s.mic_level : 0.0);
+    w.set_venue_text_b(qs(s.error_text));
+    w.set_venue_text_c(qs(state_text(s.state, english)));
+    std::size_t running = 0;
+    QStringList lines;
+    for (const auto& o : s.outputs) {
+        running += o.live ? 1 : 0;
+        const std::string text = o.error.empty() ? o.last_translation : o.error;
+        lines << qs(venue_settings::language_label(o.target_language, english) + ": " + text);
+    }
+    w.set_venue_text_f(qs(fmt::format("{}/{}", running, s.outputs.size())));
+    w.set_venue_text_h(qs(s.status_message));
+    w.set_venue_status_text(qs(s.status_message));
+    w.set_venue_model_a(lines);
+    if (with_captions) {
+        std::vector<ui::CaptionRow> rows;
+        for (const auto& r : c.caption_rows()) rows.push_back({qs(r.original), qs(r.translation), r.mine});
+        w.set_venue_caption_rows(rows);
+    }
+    w.set_venue_flag_a(!live && w.get_signed_in() && s.error_text.empty());
+}
+
+}  // namespace
+
+VenueInstall::VenueInstall() = default;
+VenueInstall::VenueInstall(VenueInstall&&) noexcept = default;
+VenueInstall& VenueInstall::operator=(VenueInstall&&) noexcept = default;
+VenueInstall::~VenueInstall() = default;
+
+void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c) {
+    const bool english = w.get_english_ui();
+    const VenueSettings v = c.venue_settings();
+    const venue::VenueDevices d = c.devices();
+    const auto options = [&](VenueField f) { return venue::field_options(f, v, d, english); };
+    const auto row = [&](VenueField f, const std::vector<venue::VenueOption>& list) {
+        return venue::option_row(list, venue::current_code(f, v));
+    };
+
+    w.set_venue_service_provider(static_cast<ui::ServiceProvider>(venue::venue_provider_index(v)));
+    const auto inputs = options(VenueField::Input);
+    const int input_row = row(VenueField::Input, inputs);
+    w.set_venue_speak_input_devices(labels(inputs));
+    w.set_venue_speak_input_index(input_row);
+    w.set_venue_speak_input_label(input_row >= 0 ? qs(inputs[static_cast<std::size_t>(input_row)].label) : QString());
+    w.set_venue_speak_input_ready(input_row >= 0);
+    const auto outputs = options(VenueField::Output);
+    const int output_row = row(VenueField::Output, outputs);
+    w.set_venue_voice_output_devices(labels(outputs));
+    w.set_venue_voice_output_index(output_row);
+    w.set_venue_listen_source_label(output_row >= 0 ? qs(outputs[static_cast<std::size_t>(output_row)].label) : QString());
+    w.set_venue_voice_output_ready(venue::resolve_output_key(v.output, d).has_value());
+
+    // The speech languages: their row counts only for Doubao, whose speech language is chosen.
+    const auto sources = options(VenueField::SourceLanguage);
+    w.set_venue_language_options(labels(sources));
+    const bool doubao = venue::venue_provider_kind(v) == api::ProviderKind::Doubao;
+    w.set_venue_language_index(doubao ? row(VenueField::SourceLanguage, sources) : 0);
+    const auto targets = options(VenueField::TargetLanguage);
+    const QStringList target_labels = labels(targets);
+    const int target_row = row(VenueField::TargetLanguage, targets);
+    w.set_venue_target_language_options(target_labels);
+    w.set_venue_target_language_index(target_row);
+    if (w.get_venue_voice_options_a() != target_labels) w.set_venue_voice_options_a(target_labels);
+    w.set_venue_voice_index_a(target_row);
+    const auto voices = options(VenueField::Voice);
+    w.set_venue_voice_options(labels(voices));
+    w.set_venue_voice_index(row(VenueField::Voice, voices));
+
+    // The additional outputs, one row each.
+    const bool several = v.multi_output && !v.additional_outputs.empty();
+    const auto speakers = venue::additional_output_devices(d);
+    std::vector<ui::VenueVoiceRow> rows;
+    for (const auto& o : v.additional_outputs) {
+        rows.push_back({labels(speakers), venue::option_row(speakers, o.output), venue::option_row(targets, o.target_language)});
+    }
+    w.set_venue_flag_d(several);
+    w.set_venue_voice_rows(rows);
+    // A voice choice is offered for one output only: several languages share no one voice setting.
+    w.set_venue_flag_b(!several && !voices.empty());
+    w.set_venue_flag_c(!voices.empty());
+    write_run_state(w, c);
+}
+
+Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, venue::VenueDeps deps) {
+    // Any change of the controller's state asks the next tick for a full rewrite.
+    auto changes = std::make_shared<std::atomic<std::uint64_t>>(1);
+    deps.changed = [changes] { changes->fetch_add(1); };
+    auto created = venue::VenueController::create(std::move(deps));
+    if (!created) return Err(std::move(created).error());
+    VenueInstall install;
+    install.controller = std::move(created).value();
+    write_venue_window(window, *install.controller);
+    install.timer = std::make_unique<QTimer>();
+    QObject::connect(install.timer.get(), &QTimer::timeout,
+                     [weak = window.as_weak(), controller = std::weak_ptr(install.controller), changes,
+                      seen = std::uint64_t{0}, captions = ~std::uint64_t{0}, was_live = false]() mutable {
+                         auto w = weak.upgrade();
+                         auto c = controller.lock();
+                         if (!w || !c) return;
+                         const auto now = changes->load();
+                         if (now != seen) {
+                             seen = now;
+                             write_venue_window(*w, *c);
+                         } else {
+                             // The caption list is rebuilt only when a caption came in.
+                             const auto mark = caption_mark(c->snapshot());
+                             write_run_state(*w, *c, mark != captions);
+                             captions = mark;
+                         }
+                         // The session view closes when the run stops or fails.
+                         const bool live = c->live();
+                         if (was_live && !live) w->set_venue_session_active(false);
+                         was_live = live;
+                     });
+    install.timer->start(kStatusPeriodMs);
+    return install;
+}
+
+VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) {
+    venue::VenueDeps deps;
+    deps.settings = std::move(parts.settings);
+    deps.save = std::move(parts.save);
+    deps.history = std::move(parts.history);
+    deps.keys = std::move(parts.keys);
+    deps.personal_mode = std::move(parts.personal_mode);
+    deps.account = parts.account;
+    deps.buffering_ms = parts.buffering_ms;
+    // The meeting's admission rules: signed in, a price and a balance for the service, or an own key.
+    deps.admission = [account = parts.account](bool personal, int provider, bool key_present) {
+        const auto snapshot = account ? account->snapshot() : std::nullopt;
+        return account::admission_decision(snapshot ? &snapshot->profile : nullptr, personal, key_present,
+                                           static_cast<std::uint8_t>(provider));
+    };
+    auto installed = install_venue(window, std::move(deps));
+    if (!installed) {
+        log::err("VOKARI_VENUE " + installed.error());
+        window.set_venue_text_b(qs(installed.error()));
+        return {};
+    }
+    return std::move(installed).value();
+}
+
+void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::VenueController>& c, int mode) {
+    if (!c) return;
+    if (mode == 0) c->stop();
+    const auto s = c->snapshot();
+    w.set_venue_live(venue::is_live(s.state));
+    w.set_venue_state(static_cast<int>(s.state));
+    if (!venue::is_live(s.state)) w.set_venue_session_active(false);
+}
+
+void finish_venue_on_exit(const std::shared_ptr<venue::VenueController>& c) {
+    if (!c) return;
+    if (auto finished = c->finish_on_exit(); !finished) {
+        log::err("VOKARI_ARCHIVE venue finish on exit failed: " + finished.error());
+    }
+}
+
+void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueController> controller) {
+    const ui::MainWindowWeak weak = window.as_weak();
+    // Runs `body` with the window and the controller, then rewrites the venue properties.
+    const auto with = [weak, controller](auto body) {
+        return [weak, controller, body](auto... args) {
+            auto w = weak.upgrade();
+            if (!w || !controller) return;
+            body(*w, *controller, args...);
+            write_venue_window(*w, *controller);
+        };
+    };
+    using W = const ui::MainWindow&;
+    using C = venue::VenueController&;
+    window.on_add_venue_output(with([](W w, C c) { c.edit_outputs(OutputEdit::Add, 0, 0, 0, w.get_english_ui()); }));
+    window.on_set_venue_multi_output(with([](W w, C c, bool on) {
+        c.edit_outputs(OutputEdit::SetMultiOutput, on ? 1 : 0, 0, 0, w.get_english_ui());
+    }));
+    window.on_remove_venue_output(with([](W w, C c, int output) {
+        c.edit_outputs(OutputEdit::Remove, output, 0, 0, w.get_english_ui());
+    }));
+    window.on_set_venue_output_choice(with([](W w, C c, int output, int field, int choice) {
+        c.edit_outputs(OutputEdit::SetChoice, output, field, choice, w.get_english_ui());
+    }));
+    window.on_save_venue_settings(with([](W w, C c, int field, int value) { c.save_setting(field, value, w.get_english_ui()); }));
+    window.on_swap_venue_languages(with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
+    window.on_refresh_venue_catalog(with([](W, C c) { c.refresh_catalog(); }));
+    window.on_refresh_venue_devices(with([](W w, C c) { c.check_devices(w.get_english_ui()); }));
+    window.on_start_venue(with([](W w, C c) {
+        if (w.get_session_active()) {
+            w.set_venue_text_b(w.get_english_ui() ? QStringLiteral("Stop the meeting translation first")
+                                                  : QStringLiteral("请先停止会议翻译"));
+            return;
+        }
+        const auto refused = c.start(w.get_english_ui());
+        if (!refused) {
+            const VenueSettings v = c.venue_settings();
+            w.set_venue_session_active(true);
+            w.set_venue_caption_rows({});
+            w.set_venue_text_d(qs(v.provider));
+            w.set_venue_text_e(qs(venue_settings::language_label(v.source_language, w.get_english_ui())));
+            w.set_venue_text_g(QString::number(static_cast<qulonglong>(venue::run_outputs(v).size())));
+            return;
+        }
+        w.set_venue_text_b(qs(refused->text));
+        if (refused->code == 1) {
+            w.set_ready_to_start(true);
+            w.invoke_load_sign_in_options();
+        }
+    }));
+    window.on_stop_venue(with([](W, C c) { c.stop(); }));
+    window.on_close_venue_session([weak, controller] {
+        device_window::sync_venue_session_active(weak, [controller] {
+            return controller ? static_cast<int>(controller->snapshot().state) : 0;
+        });
+    });
+    window.on_export_venue_record(with([](W w, C c) {
+        const bool english = w.get_english_ui();
+        auto written = c.export_record(app_paths::downloads_dir());
+        w.set_toast_text(written ? qs((english ? "Exported to " : "已导出到 ") + written->string())
+                                 : qs((english ? "Could not save the venue record: " : "保存会场记录失败：") + written.error()));
+        QTimer::singleShot(2000, w.window(), [weak = w.as_weak()] {
+            if (auto win = weak.upgrade()) win->set_toast_text(QString());
+        });
+    }));
+    window.on_open_venue_history([weak, controller] {
+        auto w = weak.upgrade();
+        if (!w || !controller) return;
+        const auto record = controller->snapshot().record_id;
+        if (record) w->invoke_open_archive_session(qs(*record));
+        w->set_session_mode(ui::SessionMode::Archive);
+    });
+    window.on_venue_recharge([weak] {
+        auto w = weak.upgrade();
+        if (!w) return;
+        if (w->get_signed_in()) {
+            w->invoke_open_recharge();
+            return;
+        }
+        w->set_ready_to_start(true);
+        w->invoke_load_sign_in_options();
+    });
+}
+
+}  // namespace vokari::controller

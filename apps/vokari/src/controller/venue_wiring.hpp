@@ -1,0 +1,58 @@
+#pragma once
+// The venue controller in the window: start-up installs it with its 150 ms status timer, the
+// handler registry gives the venue's callbacks their handlers, and the window's venue properties
+// are written from the controller's state.
+#include <atomic>
+#include <memory>
+
+#include "venue/venue_controller.hpp"
+#include "vokari/ui/main_window.hpp"
+
+class QTimer;
+
+namespace vokari::controller {
+
+class AccountLink;
+
+struct VenueInstall {
+    VenueInstall();
+    VenueInstall(VenueInstall&&) noexcept;
+    VenueInstall& operator=(VenueInstall&&) noexcept;
+    ~VenueInstall();
+
+    std::shared_ptr<venue::VenueController> controller;
+    std::unique_ptr<QTimer> timer;  // the venue status timer
+};
+
+// Creates the venue controller (its catalogue thread starts with it), writes the venue panel once
+// and starts the status timer.
+Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, venue::VenueDeps deps);
+
+// What the program's start-up hands the venue.
+struct VenueProgramParts {
+    SharedSettings settings;
+    std::function<Result<void, app_paths::IoError>(const Settings&)> save;
+    archive::SharedHistory history;
+    std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
+    std::shared_ptr<engine::Shared<bool>> personal_mode;
+    std::shared_ptr<AccountLink> account;
+    std::uint32_t buffering_ms = 1000;
+};
+
+// Start-up's venue: on failure the window shows why and the program goes on without one.
+VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts);
+
+// The venue's callbacks; with no controller they do nothing.
+void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueController> controller);
+
+// Mode 0 (the meeting) stops the venue and closes its record; any mode then shows the venue state.
+void venue_mode_changed(const ui::MainWindow& window, const std::shared_ptr<venue::VenueController>& controller,
+                        int mode);
+
+// Every venue property of the window from the controller's state and settings.
+void write_venue_window(const ui::MainWindow& window, const venue::VenueController& controller);
+
+// Stops the venue and closes its record at exit; errors are logged.
+void finish_venue_on_exit(const std::shared_ptr<venue::VenueController>& controller);
+
+}  // namespace vokari::controller

@@ -1,0 +1,526 @@
+#include "venue/venue_controller.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include <fmt/format.h>
+
+#include "account/admission.hpp"
+#include "session/session_errors.hpp"
+#include "session_voice.hpp"
+#include "vokari/archive/srt.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/engine/direction_task.hpp"
+#include "vokari/providers/qwen/qwen_protocol.hpp"
+
+namespace vokari::venue {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kProviderLabels{"Doubao AST 2.0", "gemini-3.5-live-translate-preview",
+                                                          "gpt-realtime-translate",
+                                                          "qwen3.8-livetranslate-flash-realtime"};
+constexpr std::uint8_t kAdmitted = 255;
+constexpr std::uint8_t kVenueRefusal = 254;
+// Client events number the meeting's directions 0 and 1; a venue has neither.
+constexpr auto kVenueDirection = static_cast<engine::Direction>(2);
+
+std::string limit_text(bool english) { return english ? "Up to 32 outputs are supported" : "最多支持 32 路输出"; }
+
+std::string save_failed_text(const std::string& error, bool english) {
+    return (english ? "Could not save venue settings: " : "会场配置保存失败：") + error;
+}
+
+bool own_key_present(engine::ProviderKind kind, const providers::ProviderKeys& keys) {
+    const std::optional<std::string>* key = nullptr;
+    switch (kind) {
+        case engine::ProviderKind::Doubao: key = &keys.doubao_api_key; break;
+        case engine::ProviderKind::Gemini: key = &keys.gemini_api_key; break;
+        case engine::ProviderKind::OpenAI: key = &keys.openai_api_key; break;
+        case engine::ProviderKind::Qwen: key = &keys.dashscope_api_key; break;
+    }
+    return key && *key && (*key)->find_first_not_of(" \t\r\n") != std::string::npos;
+}
+
+// A new additional output takes a speaker and a language that no output uses yet, where any is left.
+VenueOutputSettings new_output(const VenueSettings& venue, const VenueDevices& devices) {
+    VenueSettings all = venue;
+    all.multi_output = true;
+    const auto outputs = run_outputs(all);
+    VenueOutputSettings out;
+    for (const auto& d : additional_output_devices(devices)) {
+        const auto id = resolve_output_key(d.code, devices);
+        const bool used = std::any_of(outputs.begin(), outputs.end(),
+                                      [&](const auto& o) { return resolve_output_key(o.output, devices) == id; });
+        if (!used) {
+            out.output = d.code;
+            break;
+        }
+    }
+    const auto languages = venue_settings::provider_language_table(venue);
+    out.target_language = venue.target_language;
+    for (const auto& code : languages) {
+        const bool used = std::any_of(outputs.begin(), outputs.end(), [&](const auto& o) { return o.target_language == code; });
+        if (!used) {
+            out.target_language = code;
+            break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<VenueController>, std::string> VenueController::create(VenueDeps deps) {
+    if (!deps.settings) return Err(std::string("venue controller needs the settings"));
+    std::shared_ptr<VenueController> controller(new VenueController(std::move(deps)));
+    std::weak_ptr<VenueController> weak = controller;
+    auto catalog = VenueCatalog::spawn(controller->deps_.scan, [weak] {
+        if (auto c = weak.lock()) c->notify();
+    });
+    if (!catalog) return Err(std::move(catalog).error());
+    controller->catalog_ = std::move(catalog).value();
+    return controller;
+}
+
+VenueController::VenueController(VenueDeps deps) : deps_(std::move(deps)) {}
+
+VenueController::~VenueController() {
+    std::unique_ptr<VenueSession> session;
+    {
+        std::lock_guard lock(mutex_);
+        session = std::move(session_);
+    }
+    session.reset();
+    catalog_.reset();
+}
+
+VenueSnapshot VenueController::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return state_;
+}
+
+VenueSettings VenueController::venue_settings() const { return deps_.settings->lock()->venue; }
+
+VenueDevices VenueController::devices() const { return catalog_ ? catalog_->devices() : VenueDevices{}; }
+
+void VenueController::refresh_catalog() {
+    if (catalog_) catalog_->request();
+}
+
+std::uint64_t VenueController::catalog_serial() const { return catalog_ ? catalog_->serial() : 0; }
+
+std::vector<archive::CaptionRow> VenueController::caption_rows() const {
+    std::lock_guard lock(mutex_);
+    return rows_;
+}
+
+void VenueController::notify() const {
+    if (deps_.changed) deps_.changed();
+}
+
+Result<void, std::string> VenueController::save_venue(const VenueSettings& venue) {
+    auto guard = deps_.settings->lock();
+    guard->venue = venue;
+    if (!deps_.save) return {};
+    auto saved = deps_.save(*guard);
+    if (!saved) return Err(saved.error().to_string());
+    return {};
+}
+
+void VenueController::set_status_from_save(const Result<void, std::string>& saved, bool english) {
+    {
+        std::lock_guard lock(mutex_);
+        state_.status_message = saved ? std::string() : save_failed_text(saved.error(), english);
+    }
+    notify();
+}
+
+bool VenueController::save_setting(int field, int index, bool english) {
+    if (live() || field < 0 || field > 5 || index < 0) return false;
+    VenueSettings venue = venue_settings();
+    const auto which = static_cast<VenueField>(field);
+    if (which == VenueField::Service) {
+        if (index > 3) return false;
+        venue.provider = provider_name(index);
+        venue_settings::valid_venue_target(venue);
+    } else {
+        const auto options = field_options(which, venue, devices(), english);
+        if (static_cast<std::size_t>(index) >= options.size()) return false;
+        apply_option(which, options[static_cast<std::size_t>(index)], venue);
+    }
+    set_status_from_save(save_venue(venue), english);
+    return true;
+}
+
+bool VenueController::edit_outputs(OutputEdit code, int a, int b, int c, bool english) {
+    if (live()) return false;
+    VenueSettings venue = venue_settings();
+    const VenueDevices known = devices();
+    auto& extra = venue.additional_outputs;
+    switch (code) {
+        case OutputEdit::SetMultiOutput:
+            venue.multi_output = a != 0;
+            if (venue.multi_output && extra.empty()) extra.push_back(new_output(venue, known));
+            break;
+        case OutputEdit::Add:
+            if (extra.size() + 1 >= kMaxOutputs) {
+                {
+                    std::lock_guard lock(mutex_);
+                    state_.status_message = limit_text(english);
+                }
+                notify();
+                return false;
+            }
+            venue.multi_output = true;
+            extra.push_back(new_output(venue, known));
+            break;
+        case OutputEdit::Remove:
+            if (a < 0 || static_cast<std::size_t>(a) >= extra.size()) return false;
+            extra.erase(extra.begin() + a);
+            if (extra.empty()) venue.multi_output = false;
+            break;
+        case OutputEdit::SetChoice: {
+            if (a < 0 || c < 0 || static_cast<std::size_t>(a) >= extra.size()) return false;
+            const auto choice = static_cast<std::size_t>(c);
+            if (b == 4) {
+                const auto languages = venue_settings::provider_language_table(venue);
+                if (choice >= languages.size()) return false;
+                extra[static_cast<std::size_t>(a)].target_language = languages[choice];
+            } else if (b == 1) {
+                const auto speakers = additional_output_devices(known);
+                if (choice >= speakers.size()) return false;
+                extra[static_cast<std::size_t>(a)].output = speakers[choice].code;
+            } else {
+                return false;
+            }
+            break;
+        }
+        default: return false;
+    }
+    set_status_from_save(save_venue(venue), english);
+    return true;
+}
+
+bool VenueController::swap_languages(bool english) {
+    if (live()) return false;
+    VenueSettings venue = venue_settings();
+    if (venue.source_language == "auto" || venue.source_language == venue.target_language) return false;
+    std::swap(venue.source_language, venue.target_language);
+    const auto sources = field_options(VenueField::SourceLanguage, venue, devices(), english);
+    if (option_row(sources, venue.source_language) < 0) return false;
+    venue_settings::valid_venue_target(venue);
+    set_status_from_save(save_venue(venue), english);
+    return true;
+}
+
+Result<std::filesystem::path, std::string> VenueController::export_record(const std::filesystem::path& folder) const {
+    if (!deps_.history) return Err(std::string("会话不存在"));
+    const auto record = snapshot().record_id.value_or(std::string());
+    auto guard = archive::lock_history(*deps_.history);
+    auto written = archive::session_to_srt(*guard, record, folder);
+    if (!written) return Err(written.error().message);
+    return std::move(written).value();
+}
+
+bool VenueController::check_devices(bool english) {
+    if (live()) return false;
+    refresh_catalog();
+    set_status_from_save(save_venue(venue_settings()), english);
+    return true;
+}
+
+Result<VenuePlan, std::string> VenueController::plan(const VenueSettings& venue, const VenueDevices& known,
+                                                     bool personal) {
+    VenuePlan plan;
+    plan.kind = venue_provider_kind(venue);
+    plan.input = resolve_input_key(venue.input, known);
+    for (const auto& o : run_outputs(venue)) {
+        plan.outputs.push_back({resolve_output_key(o.output, known).value_or(std::string()), o.target_language});
+    }
+    plan.source_language = venue.source_language == "auto" ? std::string() : venue.source_language;
+    plan.keys = deps_.keys ? deps_.keys->get() : providers::ProviderKeys{};
+    plan.buffering_ms = deps_.buffering_ms;
+    plan.factory = deps_.factory;
+
+    // The venue speaks with its own voice settings, checked as a meeting's are.
+    Settings voices = *deps_.settings->lock();
+    voices.qwen_voice = providers::qwen::is_builtin_voice(venue.qwen_voice) ? venue.qwen_voice : std::string("Tina");
+    voices.qwen_realtime_clone = venue.qwen_realtime_clone;
+    voices.selected_qwen_clone = venue.selected_qwen_clone;
+    voices.doubao_voice = venue.doubao_voice;
+    auto config = session_voice::resolve_session_voice(plan.kind, voices, plan.keys.qwen_workspace_id);
+    if (!config) return Err(std::move(config).error());
+    plan.config = std::move(config).value();
+    if (!personal) {
+        if (!deps_.account) return Err(std::string("Vokari 服务端尚未配置"));
+        const auto& defaults = engine::provider_defaults(plan.kind);
+        auto url = deps_.account->provider_proxy_url(defaults.route_name);
+        if (!url) return Err(std::move(url).error());
+        plan.config.doubao_saved_voice.reset();
+        plan.config.qwen_saved_voice.reset();
+        plan.config.managed_route = providers::ManagedRoute{*url, deps_.account->valid_access_token().value_or(""),
+                                                            std::nullopt, "venue", api::Direction::Speak};
+    }
+    if (deps_.adjust_config) deps_.adjust_config(plan.config);
+    return plan;
+}
+
+std::optional<StartRefusal> VenueController::start(bool english) {
+    (void)english;
+    if (live()) return std::nullopt;
+    const VenueSettings venue = venue_settings();
+    const int provider = venue_provider_index(venue);
+    const bool personal = deps_.personal_mode ? deps_.personal_mode->get() : true;
+    const auto keys = deps_.keys ? deps_.keys->get() : providers::ProviderKeys{};
+    const std::uint8_t code = deps_.admission
+                                  ? deps_.admission(personal, provider, own_key_present(venue_provider_kind(venue), keys))
+                                  : kAdmitted;
+    if (code != kAdmitted) {
+        StartRefusal refusal{code, account::admission_text(code).value_or("需要登录")};
+        {
+            std::lock_guard lock(mutex_);
+            state_.error_text = refusal.text;
+        }
+        notify();
+        return refusal;
+    }
+
+    // A stopped run's thread is finished with before the next one takes the devices.
+    std::unique_ptr<VenueSession> previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::move(session_);
+    }
+    previous.reset();
+
+    const std::uint64_t run = generation_->fetch_add(1) + 1;
+    auto planned = plan(venue, devices(), personal);
+    std::vector<VenueOutputStatus> outputs;
+    for (const auto& o : run_outputs(venue)) {
+        VenueOutputStatus status;
+        status.device = o.output;
+        status.target_language = o.target_language;
+        outputs.push_back(std::move(status));
+    }
+    {
+        std::lock_guard lock(mutex_);
+        state_.run = run;
+        state_.outputs = outputs;
+        state_.live_since.reset();
+        state_.mic_level = 0;
+        state_.error_text.clear();
+        rows_.clear();
+        open_rows_.assign(outputs.size(), std::nullopt);
+        state_.state = planned ? VenueState::Connecting : VenueState::Failed;
+        if (!planned) state_.error_text = app::session_error_message(planned.error());
+    }
+    if (!planned) {
+        notify();
+        return StartRefusal{kVenueRefusal, snapshot().error_text};
+    }
+
+    if (deps_.account) {
+        auto admitted = deps_.account->new_start_admission("venue", personal ? "personal" : "managed");
+        std::lock_guard lock(mutex_);
+        admission_ = admitted ? std::move(admitted).value() : nullptr;
+    }
+    if (deps_.history) {
+        auto guard = archive::lock_history(*deps_.history);
+        const std::string label = fmt::format("{} · {}", kProviderLabels[static_cast<std::size_t>(provider)],
+                                              personal ? "个人 API" : "Vokari 服务");
+        if (auto begun = archive::begin_venue_session(*guard, label, venue.source_language, venue.target_language); !begun) {
+            log::err("VOKARI_ARCHIVE venue begin failed: " + begun.error().message);
+        }
+        std::lock_guard lock(mutex_);
+        state_.record_id = guard->open_session_id;
+    }
+
+    std::weak_ptr<VenueController> weak = weak_from_this();
+    VenueRunEvents events;
+    events.output_live = [weak, run](std::size_t i) {
+        if (auto c = weak.lock()) c->on_output_live(run, i);
+    };
+    events.caption = [weak, run](std::size_t i, const std::string& text, bool translation, bool final) {
+        if (auto c = weak.lock()) c->on_caption(run, i, text, translation, final);
+    };
+    events.output_failed = [weak, run](std::size_t i, const providers::ProviderError& error) {
+        if (auto c = weak.lock()) c->on_output_failed(run, i, error);
+    };
+    events.level = [weak, run](float level) {
+        auto c = weak.lock();
+        if (!c) return;
+        std::lock_guard lock(c->mutex_);
+        if (c->state_.run == run) c->state_.mic_level = level;
+    };
+    events.start_failed = [weak, run](const std::string& text, bool superseded) {
+        if (auto c = weak.lock()) c->on_start_failed(run, text, superseded);
+    };
+    events.ended = [weak] {
+        if (auto c = weak.lock()) c->notify();
+    };
+    devices::VenueRunGuard guard{generation_, run, std::make_shared<std::atomic<bool>>(false)};
+    auto started = VenueSession::start(std::move(planned).value(), std::move(events), std::move(guard));
+    if (!started) {
+        {
+            std::lock_guard lock(mutex_);
+            state_.state = VenueState::Failed;
+            state_.error_text = started.error();
+        }
+        close_archive();
+        notify();
+        return StartRefusal{kVenueRefusal, started.error()};
+    }
+    {
+        std::lock_guard lock(mutex_);
+        session_ = std::move(started).value();
+    }
+    notify();
+    return std::nullopt;
+}
+
+void VenueController::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (session_) session_->stop();
+        if (is_live(state_.state)) state_.state = VenueState::Stopped;
+        state_.live_since.reset();
+        state_.mic_level = 0;
+        for (auto& o : state_.outputs) o.live = false;
+    }
+    close_archive();
+    notify();
+}
+
+Result<void, std::string> VenueController::finish_on_exit() {
+    stop();
+    std::unique_ptr<VenueSession> session;
+    {
+        std::lock_guard lock(mutex_);
+        session = std::move(session_);
+    }
+    session.reset();
+    if (!deps_.history) return {};
+    std::optional<std::string> record;
+    {
+        std::lock_guard lock(mutex_);
+        record = state_.record_id;
+    }
+    auto guard = archive::lock_history(*deps_.history);
+    if (!record || guard->open_session_id != record) return {};
+    if (auto closed = guard->close_open_session(); !closed) return Err(closed.error().message);
+    return {};
+}
+
+void VenueController::close_archive() {
+    if (!deps_.history) return;
+    std::optional<std::string> record;
+    std::vector<archive::CaptionRow> rows;
+    {
+        std::lock_guard lock(mutex_);
+        record = state_.record_id;
+        rows = rows_;
+    }
+    auto guard = archive::lock_history(*deps_.history);
+    // A meeting started since owns the open session now.
+    if (!record || guard->open_session_id != record) return;
+    (void)guard->sync_captions(rows);
+    if (auto closed = guard->close_open_session(); !closed) {
+        log::err("VOKARI_ARCHIVE venue close failed: " + closed.error().message);
+    }
+}
+
+void VenueController::on_caption(std::uint64_t run, std::size_t output, const std::string& text, bool translation,
+                                 bool final) {
+    std::optional<std::string> record;
+    std::vector<archive::CaptionRow> rows;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_.run != run || output >= open_rows_.size() || output >= state_.outputs.size()) return;
+        auto& open = open_rows_[output];
+        if (!open || (!translation && !rows_[*open].translation.empty())) {
+            rows_.push_back({});
+            rows_.back().mine = true;
+            open = rows_.size() - 1;
+        }
+        (translation ? rows_[*open].translation : rows_[*open].original) = text;
+        // A final translation closes the row: the next speech starts a new one.
+        if (translation && final) open.reset();
+        auto& status = state_.outputs[output];
+        (translation ? status.last_translation : status.last_source) = text;
+        ++status.captions;
+        record = state_.record_id;
+        rows = rows_;
+    }
+    if (deps_.history && record) {
+        auto guard = archive::lock_history(*deps_.history);
+        if (guard->open_session_id == record) (void)guard->sync_captions(rows);
+    }
+    notify();
+}
+
+void VenueController::on_output_live(std::uint64_t run, std::size_t output) {
+    {
+        std::lock_guard lock(mutex_);
+        if (state_.run != run || output >= state_.outputs.size() || !is_live(state_.state)) return;
+        state_.outputs[output].live = true;
+        const bool failed = std::any_of(state_.outputs.begin(), state_.outputs.end(),
+                                        [](const auto& o) { return !o.error.empty(); });
+        state_.state = failed ? VenueState::LivePartial : VenueState::Live;
+        if (!state_.live_since) state_.live_since = std::chrono::steady_clock::now();
+    }
+    notify();
+}
+
+void VenueController::on_output_failed(std::uint64_t run, std::size_t output, const providers::ProviderError& error) {
+    bool all_failed = false;
+    {
+        std::lock_guard lock(mutex_);
+        if (state_.run != run || output >= state_.outputs.size() || !is_live(state_.state)) return;
+        const std::string text = app::session_error_message(error.to_string());
+        auto& status = state_.outputs[output];
+        status.live = false;
+        status.error = text;
+        if (admission_) engine::report_session_error(admission_->client_events.get(), error, kVenueDirection);
+        all_failed = std::all_of(state_.outputs.begin(), state_.outputs.end(),
+                                 [](const auto& o) { return !o.error.empty(); });
+        if (all_failed) {
+            state_.error_text = text;
+            if (session_) session_->stop();
+        } else if (state_.state == VenueState::Live) {
+            state_.state = VenueState::LivePartial;
+        }
+    }
+    log::err("VOKARI_VENUE output " + std::to_string(output) + " failed: " + error.to_string());
+    if (all_failed) {
+        // The record is closed before the run shows as over.
+        close_archive();
+        std::lock_guard lock(mutex_);
+        if (state_.run == run && is_live(state_.state)) {
+            state_.state = VenueState::Failed;
+            state_.live_since.reset();
+        }
+    }
+    notify();
+}
+
+void VenueController::on_start_failed(std::uint64_t run, const std::string& text, bool superseded) {
+    {
+        std::lock_guard lock(mutex_);
+        if (state_.run != run || superseded || !is_live(state_.state)) return;
+    }
+    // The record is closed before the run shows as over.
+    close_archive();
+    {
+        std::lock_guard lock(mutex_);
+        if (state_.run != run || !is_live(state_.state)) return;
+        state_.state = VenueState::Failed;
+        state_.error_text = app::session_error_message(text);
+        state_.live_since.reset();
+        for (auto& o : state_.outputs) o.live = false;
+    }
+    log::err("VOKARI_VENUE start failed: " + text);
+    notify();
+}
+
+}  // namespace vokari::venue

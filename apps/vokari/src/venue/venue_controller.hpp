@@ -1,0 +1,115 @@
+#pragma once
+// The venue controller: the venue's configuration edits and saves, the start with its checks, the
+// run's state as its session reports it, the venue's archive session, and the finish at exit. It
+// owns the venue's state; the window reads copies of it and never writes it.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings.hpp"
+#include "venue/venue_catalog.hpp"
+#include "venue/venue_options.hpp"
+#include "venue/venue_session.hpp"
+#include "venue/venue_state.hpp"
+#include "vokari/archive/shared_history.hpp"
+#include "vokari/core/app_paths.hpp"
+#include "vokari/engine/services.hpp"
+
+namespace vokari::venue {
+
+// The window's venue-edit codes (select_venue_multi_output, add_venue_output,
+// remove_venue_output, set_venue_output_choice).
+enum class OutputEdit : int { SetMultiOutput = 0, Add = 1, Remove = 2, SetChoice = 3 };
+
+inline constexpr std::size_t kMaxOutputs = 32;
+
+struct VenueDeps {
+    SharedSettings settings;
+    std::function<Result<void, app_paths::IoError>(const Settings&)> save;
+    archive::SharedHistory history;  // may be empty: no archive
+    std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
+    std::shared_ptr<engine::Shared<bool>> personal_mode;  // true: the user's own keys
+    // (personal, service 0..3, own key present) -> admission code; empty: always admitted.
+    std::function<std::uint8_t(bool, int, bool)> admission;
+    // The managed route and the client events of a start; may be empty.
+    std::shared_ptr<engine::AccountServices> account;
+    std::uint32_t buffering_ms = 1000;
+    VenueCatalog::Scan scan;  // empty: the sound server's devices
+    // Test seams: the services' factory and a change to every session's connection settings.
+    ProviderFactory factory;
+    std::function<void(providers::ProviderSessionConfig&)> adjust_config;
+    // Told (from any thread) that the state changed; the window refreshes on its timer anyway.
+    std::function<void()> changed;
+};
+
+struct StartRefusal {
+    std::uint8_t code = 0;  // the admission's code; 254 for a refusal of the venue's own
+    std::string text;
+};
+
+class VenueController : public std::enable_shared_from_this<VenueController> {
+public:
+    static Result<std::shared_ptr<VenueController>, std::string> create(VenueDeps deps);
+    ~VenueController();
+
+    VenueSnapshot snapshot() const;
+    VenueSettings venue_settings() const;
+    VenueDevices devices() const;
+    bool live() const { return is_live(snapshot().state); }
+
+    // Asks the catalogue for fresh device lists; `refreshed` tells when they are in.
+    void refresh_catalog();
+    std::uint64_t catalog_serial() const;
+
+    // Saves one setting (save_venue_settings); false when nothing changed.
+    bool save_setting(int field, int index, bool english);
+    // The venue-edit operation of the routing panel; false for an ignored request.
+    bool edit_outputs(OutputEdit code, int a, int b, int c, bool english);
+    // Drops outputs whose speaker is gone from the device lists and saves.
+    bool check_devices(bool english);
+
+    // Starts a run after the account checks; the refusal's text is the user's.
+    std::optional<StartRefusal> start(bool english);
+    // Stops the run and closes its archive session.
+    void stop();
+    // Stops the run, waits for its thread and closes the venue's archive session.
+    Result<void, std::string> finish_on_exit();
+
+    // Exchanges the venue's speech and target languages; false when nothing changed.
+    bool swap_languages(bool english);
+    // Writes the latest run's record as subtitles into `folder`; the written file's path.
+    Result<std::filesystem::path, std::string> export_record(const std::filesystem::path& folder) const;
+
+    // The venue's captions, oldest first.
+    std::vector<archive::CaptionRow> caption_rows() const;
+
+private:
+    explicit VenueController(VenueDeps deps);
+    Result<void, std::string> save_venue(const VenueSettings& venue);
+    void set_status_from_save(const Result<void, std::string>& saved, bool english);
+    void notify() const;
+    void close_archive();
+    void on_caption(std::uint64_t run, std::size_t output, const std::string& text, bool translation, bool final);
+    void on_output_live(std::uint64_t run, std::size_t output);
+    void on_output_failed(std::uint64_t run, std::size_t output, const providers::ProviderError& error);
+    void on_start_failed(std::uint64_t run, const std::string& text, bool superseded);
+    Result<VenuePlan, std::string> plan(const VenueSettings& venue, const VenueDevices& devices, bool personal);
+
+    VenueDeps deps_;
+    std::unique_ptr<VenueCatalog> catalog_;
+    std::shared_ptr<std::atomic<std::uint64_t>> generation_ = std::make_shared<std::atomic<std::uint64_t>>(0);
+
+    mutable std::mutex mutex_;
+    VenueSnapshot state_;
+    std::vector<archive::CaptionRow> rows_;
+    std::vector<std::optional<std::size_t>> open_rows_;  // per output: its caption row in progress
+    std::shared_ptr<engine::StartAdmission> admission_;
+    std::unique_ptr<VenueSession> session_;
+};
+
+}  // namespace vokari::venue

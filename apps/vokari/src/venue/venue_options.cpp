@@ -1,0 +1,175 @@
+#include "venue/venue_options.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "devices/choices.hpp"
+#include "settings.hpp"
+#include "voice_options.hpp"
+
+namespace vokari::venue {
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kVenueProviders{"doubao", "gemini", "openai", "qwen"};
+// The Qwen row after the system voices: the service clones the speaker's voice as it goes.
+constexpr std::string_view kQwenRealtime = "@realtime";
+
+std::vector<VenueOption> language_options(const std::vector<std::string>& codes, bool english) {
+    std::vector<VenueOption> out;
+    for (const auto& c : codes) out.push_back({c, venue_settings::language_label(c, english)});
+    return out;
+}
+
+std::vector<std::string> source_codes(const VenueSettings& venue) {
+    const auto kind = venue_provider_kind(venue);
+    if (kind == api::ProviderKind::Doubao) return {"zh", "en"};
+    std::vector<std::string> out;
+    for (auto c : api::service_source_languages(kind)) out.emplace_back(c);
+    return out;
+}
+
+}  // namespace
+
+api::ProviderKind venue_provider_kind(const VenueSettings& venue) {
+    if (venue.provider == "qwen") return api::ProviderKind::Qwen;
+    if (venue.provider == "gemini") return api::ProviderKind::Gemini;
+    if (venue.provider == "openai") return api::ProviderKind::OpenAI;
+    return api::ProviderKind::Doubao;
+}
+
+std::string provider_name(int index) {
+    return std::string(kVenueProviders[index >= 0 && index < 4 ? static_cast<std::size_t>(index) : 0]);
+}
+
+int venue_provider_index(const VenueSettings& venue) {
+    switch (venue_provider_kind(venue)) {
+        case api::ProviderKind::Doubao: return 0;
+        case api::ProviderKind::Gemini: return 1;
+        case api::ProviderKind::OpenAI: return 2;
+        case api::ProviderKind::Qwen: return 3;
+    }
+    return 0;
+}
+
+std::vector<VenueOption> field_options(VenueField field, const VenueSettings& venue, const VenueDevices& devices,
+                                       bool english) {
+    std::vector<VenueOption> out;
+    switch (field) {
+        case VenueField::Input: {
+            std::string label = english ? "System default" : "系统默认";
+            out.push_back({"default", std::move(label)});
+            for (const auto& d : devices.inputs) out.push_back({"uid:" + d.id, d.name});
+            return out;
+        }
+        case VenueField::Output:
+            for (auto& o : devices::output_device_options(devices.outputs, devices.default_output)) {
+                out.push_back({std::move(o.id), std::move(o.label)});
+            }
+            return out;
+        case VenueField::Service:
+            for (auto p : kVenueProviders) out.push_back({std::string(p), std::string(p)});
+            return out;
+        case VenueField::SourceLanguage: return language_options(source_codes(venue), english);
+        case VenueField::TargetLanguage:
+            return language_options(venue_settings::provider_language_table(venue), english);
+        case VenueField::Voice: {
+            // The voice pickers' own rows, for a record holding the venue's voice fields.
+            Settings voices;
+            voices.qwen_voice = venue.qwen_voice;
+            voices.qwen_realtime_clone = venue.qwen_realtime_clone;
+            voices.doubao_voice = venue.doubao_voice;
+            const auto o = voice_settings::voice_options(voices, english);
+            const auto kind = venue_provider_kind(venue);
+            if (kind == api::ProviderKind::Qwen) {
+                for (std::size_t i = 0; i < o.qwen_ids.size(); ++i) out.push_back({o.qwen_ids[i], o.qwen_labels[i]});
+            } else if (kind == api::ProviderKind::Doubao) {
+                for (std::size_t i = 0; i < o.doubao_ids.size(); ++i) out.push_back({o.doubao_ids[i], o.doubao_labels[i]});
+            }
+            return out;
+        }
+    }
+    return out;
+}
+
+std::string current_code(VenueField field, const VenueSettings& venue) {
+    switch (field) {
+        case VenueField::Input: return venue.input;
+        case VenueField::Output: return venue.output;
+        case VenueField::Service: return provider_name(venue_provider_index(venue));
+        case VenueField::SourceLanguage: return venue.source_language;
+        case VenueField::TargetLanguage: return venue.target_language;
+        case VenueField::Voice:
+            if (venue_provider_kind(venue) == api::ProviderKind::Qwen) {
+                return venue.qwen_realtime_clone ? std::string(kQwenRealtime) : venue.qwen_voice;
+            }
+            return venue.doubao_voice;
+    }
+    return {};
+}
+
+int option_row(const std::vector<VenueOption>& options, const std::string& code) {
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        if (options[i].code == code) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool apply_option(VenueField field, const VenueOption& option, VenueSettings& venue) {
+    switch (field) {
+        case VenueField::Input: venue.input = option.code; return true;
+        case VenueField::Output: venue.output = option.code; return true;
+        case VenueField::Service: return false;
+        case VenueField::SourceLanguage:
+            venue.source_language = option.code;
+            venue_settings::valid_venue_target(venue);
+            return true;
+        case VenueField::TargetLanguage: venue.target_language = option.code; return true;
+        case VenueField::Voice:
+            if (venue_provider_kind(venue) == api::ProviderKind::Qwen) {
+                venue.qwen_realtime_clone = option.code == kQwenRealtime;
+                if (!venue.qwen_realtime_clone) venue.qwen_voice = option.code;
+                venue.selected_qwen_clone.clear();
+            } else {
+                venue.doubao_voice = option.code;
+                venue.selected_doubao_clone.clear();
+                venue_settings::valid_venue_target(venue);
+            }
+            return true;
+    }
+    return false;
+}
+
+std::vector<VenueOption> additional_output_devices(const VenueDevices& devices) {
+    std::vector<VenueOption> out;
+    for (const auto& d : devices.outputs) out.push_back({"uid:" + d.id, d.name});
+    return out;
+}
+
+std::optional<std::string> resolve_output_key(const std::string& key, const VenueDevices& devices) {
+    std::optional<std::string> id;
+    if (key == "default") {
+        id = devices.default_output;
+    } else if (key.size() >= 4 && key.starts_with("uid:")) {
+        id = key.substr(4);
+    }
+    if (!id) return std::nullopt;
+    for (const auto& d : devices.outputs) {
+        if (d.id == *id) return id;
+    }
+    return std::nullopt;
+}
+
+std::string resolve_input_key(const std::string& key, const VenueDevices& devices) {
+    if (key == "default") return devices.default_input ? "uid:" + *devices.default_input : key;
+    return key;
+}
+
+std::vector<VenueOutputSettings> run_outputs(const VenueSettings& venue) {
+    std::vector<VenueOutputSettings> out{{venue.output, venue.target_language}};
+    if (venue.multi_output) out.insert(out.end(), venue.additional_outputs.begin(), venue.additional_outputs.end());
+    return out;
+}
+
+}  // namespace vokari::venue

@@ -1,0 +1,60 @@
+#pragma once
+// The choices the venue panel offers for each venue setting, as codes with their labels, and the
+// outputs a venue run plays to. Pure functions of the venue record and the device lists.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "devices/audio_devices.hpp"
+#include "venue_settings.hpp"
+#include "vokari/api/languages.hpp"
+
+namespace vokari::venue {
+
+struct VenueOption {
+    std::string code;
+    std::string label;
+    bool operator==(const VenueOption&) const = default;
+};
+
+// The devices the venue can use, as the catalogue found them.
+struct VenueDevices {
+    std::vector<devices::DeviceEntry> inputs;
+    std::vector<devices::DeviceEntry> outputs;
+    std::optional<std::string> default_input;   // bare id
+    std::optional<std::string> default_output;  // bare id
+    bool operator==(const VenueDevices&) const = default;
+};
+
+// The fields of save_venue_settings, in the window's numbering.
+enum class VenueField : int { Input = 0, Output = 1, Service = 2, SourceLanguage = 3, TargetLanguage = 4, Voice = 5 };
+
+api::ProviderKind venue_provider_kind(const VenueSettings& venue);
+// 0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen: the window's service numbering.
+int venue_provider_index(const VenueSettings& venue);
+
+// The settings' name of a service by its window number ("doubao" for any other number).
+std::string provider_name(int index);
+
+// The list a field chooses from; the current row is the code's position.
+std::vector<VenueOption> field_options(VenueField field, const VenueSettings& venue, const VenueDevices& devices,
+                                       bool english);
+// The code the record holds for a field.
+std::string current_code(VenueField field, const VenueSettings& venue);
+// Row of `code` in `options`, or -1.
+int option_row(const std::vector<VenueOption>& options, const std::string& code);
+// Writes the option's code into the field; false for a field this cannot set (Service).
+bool apply_option(VenueField field, const VenueOption& option, VenueSettings& venue);
+
+// The speakers an additional output may choose: every output device ("uid:<id>").
+std::vector<VenueOption> additional_output_devices(const VenueDevices& devices);
+
+// "default" takes the list's default device, "uid:<id>" that id; the id must be listed.
+std::optional<std::string> resolve_output_key(const std::string& key, const VenueDevices& devices);
+// The input as the device check takes it: "uid:<id>" (the default resolved) or a name.
+std::string resolve_input_key(const std::string& key, const VenueDevices& devices);
+
+// The outputs of a run: the main one, then the additional ones when several are on.
+std::vector<VenueOutputSettings> run_outputs(const VenueSettings& venue);
+
+}  // namespace vokari::venue

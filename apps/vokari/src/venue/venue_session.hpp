@@ -1,0 +1,72 @@
+#pragma once
+// One venue run on its own thread ("vokari-venue-session"): the venue's devices are checked and
+// opened, one capture is fanned out through the venue input gate to one translation session
+// per output, and each output's translated speech plays on that output's speaker.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "devices/venue_devices.hpp"
+#include "vokari/engine/convert.hpp"
+#include "vokari/providers/provider.hpp"
+
+namespace vokari::venue {
+
+struct VenueOutputPlan {
+    std::string speaker_id;  // a bare endpoint id
+    std::string target_language;
+};
+
+using ProviderFactory = std::function<providers::ProviderResult<std::unique_ptr<providers::TranslationProvider>>(
+    engine::ProviderKind, const providers::ProviderKeys&, const providers::ProviderSessionConfig&)>;
+
+struct VenuePlan {
+    std::string input;  // "uid:<id>" or a device name
+    std::vector<VenueOutputPlan> outputs;
+    std::string source_language;
+    engine::ProviderKind kind = engine::ProviderKind::Doubao;
+    providers::ProviderKeys keys;
+    providers::ProviderSessionConfig config;
+    std::uint32_t buffering_ms = 1000;
+    ProviderFactory factory;  // empty: runtime::build_provider
+};
+
+// What a run reports, from its own thread.
+struct VenueRunEvents {
+    std::function<void(std::size_t output)> output_live;
+    std::function<void(std::size_t output, const std::string& text, bool translation, bool final)> caption;
+    std::function<void(std::size_t output, const providers::ProviderError& error)> output_failed;
+    std::function<void(float level)> level;
+    // The run could not start (devices, services); `superseded` when a stop overtook it.
+    std::function<void(const std::string& text, bool superseded)> start_failed;
+    // The run is over and its devices are closed.
+    std::function<void()> ended;
+};
+
+class VenueSession {
+public:
+    // Starts the run's thread; the guard's stop flag and generation are the controller's.
+    static Result<std::unique_ptr<VenueSession>, std::string> start(VenuePlan plan, VenueRunEvents events,
+                                                                    devices::VenueRunGuard guard);
+    ~VenueSession();
+    VenueSession(const VenueSession&) = delete;
+    VenueSession& operator=(const VenueSession&) = delete;
+
+    // Asks the run to end; its outputs are abandoned where they stand.
+    void stop();
+    // Stops and waits for the thread.
+    void join();
+
+    struct Shared;
+
+private:
+    VenueSession() = default;
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
+};
+
+}  // namespace vokari::venue

@@ -1,0 +1,47 @@
+#pragma once
+// What the venue controller knows of its venue at one moment: the run's state, its texts and
+// counters and the outputs it runs. The window reads copies of it; nothing here touches Qt.
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vokari::venue {
+
+// The window reads these numbers (venue_state): 1 to 3 count as live.
+enum class VenueState : int {
+    Idle = 0,
+    Connecting = 1,   // devices opening and services connecting; nothing translated yet
+    Live = 2,         // every output that started is translating
+    LivePartial = 3,  // translating, but at least one output has failed
+    Stopped = 4,      // the user stopped the run
+    Failed = 5,       // the run could not start, or every output failed
+};
+
+constexpr bool is_live(VenueState state) {
+    return state == VenueState::Connecting || state == VenueState::Live || state == VenueState::LivePartial;
+}
+
+struct VenueOutputStatus {
+    std::string device;           // the output's device key ("default" or "uid:<id>")
+    std::string target_language;  // the output's language code
+    bool live = false;
+    std::string error;            // the output's failure, empty while it runs
+    std::string last_source;      // the newest recognised speech
+    std::string last_translation; // the newest translation
+    std::uint64_t captions = 0;   // caption updates received
+};
+
+struct VenueSnapshot {
+    VenueState state = VenueState::Idle;
+    std::string status_message;  // the venue panel's message (limits, save failures)
+    std::string error_text;      // why the run failed, shown as the venue's error line
+    std::optional<std::chrono::steady_clock::time_point> live_since;
+    float mic_level = 0;         // 0 to 1
+    std::uint64_t run = 0;       // the run counter: one more per start
+    std::vector<VenueOutputStatus> outputs;
+    std::optional<std::string> record_id;  // the archive session of the latest run
+};
+
+}  // namespace vokari::venue

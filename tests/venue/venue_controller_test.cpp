@@ -1,0 +1,206 @@
+// The venue controller without sound: its edits of the outputs, its saved settings and the
+// account checks that refuse a start before anything is opened.
+#include <gtest/gtest.h>
+
+#include "account/admission.hpp"
+#include "account/records.hpp"
+#include "venue_support.hpp"
+
+namespace vokari::venue {
+namespace {
+
+using test::VenueParts;
+
+VenueDevices known_devices(int speakers) {
+    VenueDevices d;
+    d.inputs = {{"mic", "Desk Microphone", "mic", 0}};
+    for (int i = 0; i < speakers; ++i) {
+        const std::string id = "spk" + std::to_string(i);
+        d.outputs.push_back({id, "Speaker " + std::to_string(i), id, 0});
+    }
+    d.default_input = "mic";
+    d.default_output = "spk0";
+    return d;
+}
+
+// A Qwen venue: its service offers many target languages.
+VenueSettings qwen_venue() {
+    VenueSettings v;
+    v.provider = "qwen";
+    return v;
+}
+
+std::shared_ptr<VenueController> controller_for(const VenueParts& parts, VenueDeps deps, int speakers = 40) {
+    deps.scan = [speakers] { return Result<VenueDevices, std::string>(known_devices(speakers)); };
+    auto created = VenueController::create(std::move(deps));
+    EXPECT_TRUE(created) << (created ? "" : created.error());
+    auto c = std::move(created).value();
+    EXPECT_TRUE(test::wait_until([&] { return c->catalog_serial() >= 1; }));
+    (void)parts;
+    return c;
+}
+
+TEST(VenueEdits, TheFourRoutingEditsAndTheirRefusals) {
+    struct Step {
+        OutputEdit code;
+        int a = 0, b = 0, c = 0;
+        bool applied;
+        std::size_t outputs;  // additional outputs afterwards
+        bool multi;
+    };
+    // One venue edited step by step; each step says what the record holds afterwards.
+    const std::vector<Step> steps = {
+        {OutputEdit::SetMultiOutput, 1, 0, 0, true, 1, true},  // on with none: one is added
+        {OutputEdit::SetMultiOutput, 0, 0, 0, true, 1, false}, // off keeps the outputs
+        {OutputEdit::Add, 0, 0, 0, true, 2, true},
+        {OutputEdit::Remove, 2, 0, 0, false, 2, true},         // past the end: ignored
+        {OutputEdit::Remove, -1, 0, 0, false, 2, true},
+        {OutputEdit::SetChoice, 0, 4, 2, true, 2, true},       // language of output 0
+        {OutputEdit::SetChoice, 1, 1, 5, true, 2, true},       // speaker of output 1
+        {OutputEdit::SetChoice, 0, 2, 0, false, 2, true},      // no such field
+        {OutputEdit::SetChoice, 0, 4, 999, false, 2, true},    // past the language list
+        {OutputEdit::SetChoice, 5, 1, 0, false, 2, true},      // no such output
+        {OutputEdit::SetChoice, 0, 1, -1, false, 2, true},
+        {OutputEdit::Remove, 0, 0, 0, true, 1, true},
+        {OutputEdit::Remove, 0, 0, 0, true, 0, false},         // the last one: several outputs off
+    };
+    VenueParts parts;
+    parts.set_venue(qwen_venue());
+    auto c = controller_for(parts, parts.deps());
+    int saves = parts.saves->load();
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto& s = steps[i];
+        EXPECT_EQ(c->edit_outputs(s.code, s.a, s.b, s.c, false), s.applied) << "step " << i;
+        const auto v = parts.venue();
+        EXPECT_EQ(v.additional_outputs.size(), s.outputs) << "step " << i;
+        EXPECT_EQ(v.multi_output, s.multi) << "step " << i;
+        if (s.applied) ++saves;
+        EXPECT_EQ(parts.saves->load(), saves) << "step " << i << ": a save for each applied edit only";
+        if (i == 5) {
+            const auto languages = venue_settings::provider_language_table(v);
+            ASSERT_GT(languages.size(), 2u);
+            EXPECT_EQ(v.additional_outputs[0].target_language, languages[2]);
+        }
+        if (i == 6) {
+            EXPECT_EQ(v.additional_outputs[1].output, "uid:spk5");
+        }
+    }
+}
+
+TEST(VenueEdits, NewOutputsTakeUnusedSpeakersAndLanguages) {
+    VenueParts parts;
+    parts.set_venue(qwen_venue());
+    auto c = controller_for(parts, parts.deps());
+    ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0, false));
+    ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0, false));
+    const auto v = parts.venue();
+    ASSERT_EQ(v.additional_outputs.size(), 2u);
+    // The main output plays on the default speaker, spk0.
+    EXPECT_EQ(v.additional_outputs[0].output, "uid:spk1");
+    EXPECT_EQ(v.additional_outputs[1].output, "uid:spk2");
+    EXPECT_NE(v.additional_outputs[0].target_language, v.target_language);
+    EXPECT_NE(v.additional_outputs[1].target_language, v.additional_outputs[0].target_language);
+}
+
+TEST(VenueEdits, ThirtyTwoOutputsAtMostAndASaveFailureIsShown) {
+    VenueParts parts;
+    auto c = controller_for(parts, parts.deps());
+    for (int i = 0; i < 31; ++i) ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0, false)) << i;
+    const int saves = parts.saves->load();
+    EXPECT_FALSE(c->edit_outputs(OutputEdit::Add, 0, 0, 0, false));
+    EXPECT_EQ(parts.venue().additional_outputs.size(), 31u) << "the main output and 31 more";
+    EXPECT_EQ(parts.saves->load(), saves) << "the limit saves nothing";
+    EXPECT_EQ(c->snapshot().status_message, "最多支持 32 路输出");
+    EXPECT_FALSE(c->edit_outputs(OutputEdit::Add, 0, 0, 0, true));
+    EXPECT_EQ(c->snapshot().status_message, "Up to 32 outputs are supported");
+
+    parts.save_fails->store(true);
+    ASSERT_TRUE(c->edit_outputs(OutputEdit::Remove, 0, 0, 0, false));
+    EXPECT_EQ(c->snapshot().status_message, "会场配置保存失败：disk full");
+    parts.save_fails->store(false);
+    ASSERT_TRUE(c->edit_outputs(OutputEdit::Remove, 0, 0, 0, false));
+    EXPECT_EQ(c->snapshot().status_message, "") << "a good save clears the message";
+}
+
+TEST(VenueSettingsSave, EachFieldTakesAnEntryOfItsOwnList) {
+    VenueParts parts;
+    auto c = controller_for(parts, parts.deps());
+    struct Case {
+        int field, index;
+        bool applied;
+        std::function<bool(const VenueSettings&)> holds;
+    };
+    const std::vector<Case> cases = {
+        {0, 1, true, [](const VenueSettings& v) { return v.input == "uid:mic"; }},
+        {1, 3, true, [](const VenueSettings& v) { return v.output == "uid:spk2"; }},  // row 0 is the default
+        {1, 41, false, [](const VenueSettings& v) { return v.output == "uid:spk2"; }},
+        {2, 3, true, [](const VenueSettings& v) { return v.provider == "qwen"; }},
+        {2, 4, false, [](const VenueSettings& v) { return v.provider == "qwen"; }},
+        {5, 6, true, [](const VenueSettings& v) { return v.qwen_realtime_clone; }},
+        {5, 1, true, [](const VenueSettings& v) { return !v.qwen_realtime_clone && v.qwen_voice == "Serena"; }},
+        {6, 0, false, [](const VenueSettings&) { return true; }},
+        {0, -1, false, [](const VenueSettings& v) { return v.input == "uid:mic"; }},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(c->save_setting(k.field, k.index, false), k.applied) << k.field << "/" << k.index;
+        EXPECT_TRUE(k.holds(parts.venue())) << k.field << "/" << k.index;
+    }
+    // The target is always one the service offers.
+    const auto v = parts.venue();
+    const auto table = venue_settings::provider_language_table(v);
+    EXPECT_NE(std::find(table.begin(), table.end(), v.target_language), table.end());
+}
+
+account::Profile priced_profile(std::int64_t balance_micro, bool qwen_price) {
+    account::Profile p;
+    p.billing_unit = "per_minute";
+    p.reserve_window_ms = 60000;
+    p.wallet.currency = "CNY";
+    p.wallet.balance_micro = balance_micro;
+    p.wallet.available_micro = balance_micro;
+    if (qwen_price) p.model_prices["qwen"] = account::Price{"v1", "CNY", 1'000'000, std::nullopt, std::nullopt, std::nullopt};
+    return p;
+}
+
+TEST(VenueStart, TheAccountChecksRefuseBeforeAnythingOpens) {
+    struct Case {
+        std::string name;
+        std::optional<account::Profile> profile;  // none: signed out
+        bool personal;
+        std::optional<std::string> key;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {"signed out", std::nullopt, true, "k", "需要登录"},
+        {"no balance", priced_profile(0, true), false, std::nullopt, "余额不足"},
+        {"no price", priced_profile(50'000'000, false), false, std::nullopt, "所选模型价格暂不可用"},
+        {"no own key", priced_profile(0, false), true, std::nullopt, "请配置个人密钥"},
+        {"a blank own key", priced_profile(0, false), true, "  ", "请配置个人密钥"},
+    };
+    for (const auto& k : cases) {
+        VenueParts parts;
+        VenueSettings v;
+        v.provider = "qwen";
+        parts.set_venue(v);
+        auto deps = parts.deps();
+        deps.personal_mode->set(k.personal);
+        providers::ProviderKeys keys;
+        keys.dashscope_api_key = k.key;
+        deps.keys->set(keys);
+        deps.admission = [profile = k.profile](bool personal, int provider, bool key_present) {
+            return account::admission_decision(profile ? &*profile : nullptr, personal, key_present,
+                                               static_cast<std::uint8_t>(provider));
+        };
+        auto c = controller_for(parts, deps);
+        const auto refused = c->start(false);
+        ASSERT_TRUE(refused) << k.name;
+        EXPECT_EQ(refused->text, k.refusal) << k.name;
+        const auto s = c->snapshot();
+        EXPECT_EQ(s.state, VenueState::Idle) << k.name;
+        EXPECT_EQ(s.error_text, k.refusal) << k.name;
+        EXPECT_TRUE(archive::lock_history(*parts.history)->sessions.empty()) << k.name << ": no record begun";
+    }
+}
+
+}  // namespace
+}  // namespace vokari::venue

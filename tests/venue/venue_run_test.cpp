@@ -1,0 +1,199 @@
+// Venue runs on the test sound server against the fake Qwen service: one capture, two outputs in
+// two languages, each language heard on its own speaker; a failing service; the finish at exit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+
+#include "venue_support.hpp"
+#include "vokari/audio/controller.hpp"
+#include "vokari/peers/qwen_peer.hpp"
+#include "vokari/peers/test_ca.hpp"
+#include "vokari/peers/tone_meter.hpp"
+#include "vokari/providers/runtime.hpp"
+
+namespace vokari::venue {
+namespace {
+
+using test::VenueParts;
+
+constexpr double kEnglishHz = 500;
+constexpr double kJapaneseHz = 750;
+
+// Everything one sink's monitor played, as 16-bit mono.
+class SinkRecording {
+public:
+    SinkRecording(const audio::AudioController& controller, const std::string& monitor) {
+        auto stream = controller.request(audio::DeviceSelection::id(monitor), audio::DeviceDirection::Input,
+                                         [this](audio::CaptureBlock b) { append(b); }, nullptr, nullptr);
+        EXPECT_TRUE(stream) << monitor << ": " << (stream ? "" : stream.error().message);
+        if (stream) stream_.emplace(std::move(stream).value());
+    }
+    ~SinkRecording() {
+        if (stream_) stream_->release();
+    }
+    // Measured on a copy: the recording's callback must never wait for a measurement.
+    peers::ToneReading tone(double hz) const {
+        std::vector<std::int16_t> copy;
+        double rate = 0;
+        {
+            std::lock_guard lock(mutex_);
+            copy = samples_;
+            rate = rate_;
+        }
+        // Only the stretches that sound count: the silence around the speech would dilute it.
+        constexpr std::size_t kStretch = 480;
+        std::vector<std::int16_t> sounding;
+        for (std::size_t i = 0; i + kStretch <= copy.size(); i += kStretch) {
+            double sum = 0;
+            for (std::size_t j = i; j < i + kStretch; ++j) sum += static_cast<double>(copy[j]) * copy[j];
+            if (std::sqrt(sum / kStretch) > 300) sounding.insert(sounding.end(), copy.begin() + i, copy.begin() + i + kStretch);
+        }
+        return peers::read_tone(sounding.data(), sounding.size(), hz, rate);
+    }
+
+private:
+    void append(const audio::CaptureBlock& b) {
+        std::lock_guard lock(mutex_);
+        const std::size_t channels = std::max<std::size_t>(1, b.channels);
+        rate_ = b.rate ? b.rate : rate_;
+        for (std::size_t i = 0; i < b.samples.size(); i += channels) {
+            samples_.push_back(static_cast<std::int16_t>(std::clamp(b.samples[i], -1.0f, 1.0f) * 32767));
+        }
+    }
+    mutable std::mutex mutex_;
+    std::vector<std::int16_t> samples_;
+    double rate_ = 48000;
+    std::optional<audio::AudioStream> stream_;
+};
+
+class VenueRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "PULSE_SERVER is not set";
+        providers::runtime::ensure_tls_provider();
+    }
+
+    // A Qwen venue from the test microphone to headset_a in English and headset_b in Japanese.
+    static VenueSettings two_languages() {
+        VenueSettings v;
+        v.provider = "qwen";
+        v.input = "uid:test_mic";
+        v.output = "uid:headset_a";
+        v.source_language = "zh";
+        v.target_language = "en";
+        v.multi_output = true;
+        v.additional_outputs = {{"uid:headset_b", "ja"}};
+        v.qwen_voice = "Tina";
+        v.qwen_realtime_clone = false;
+        return v;
+    }
+
+    std::shared_ptr<VenueController> controller(VenueParts& parts, const peers::QwenPeer& peer) {
+        parts.set_venue(two_languages());
+        auto deps = parts.deps();
+        providers::ProviderKeys keys;
+        keys.dashscope_api_key = "venue-test-key";
+        deps.keys->set(keys);
+        deps.adjust_config = [url = peer.url()](providers::ProviderSessionConfig& config) {
+            config.endpoint_override = url;
+            config.connect.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
+        };
+        auto created = VenueController::create(std::move(deps));
+        EXPECT_TRUE(created);
+        auto c = std::move(created).value();
+        EXPECT_TRUE(test::wait_until([&] { return c->catalog_serial() >= 1; }));
+        return c;
+    }
+};
+
+TEST_F(VenueRun, TwoOutputsInTwoLanguagesEachOnItsOwnSpeaker) {
+    peers::QwenPeer::Script script;
+    script.tone_ms = 600;
+    script.tone_hz_by_language = {{"en", kEnglishHz}, {"ja", kJapaneseHz}};
+    peers::QwenPeer peer(script);
+    VenueParts parts;
+    auto c = controller(parts, peer);
+
+    auto sound = audio::AudioController::start();
+    ASSERT_TRUE(sound);
+    SinkRecording speaker_a(*sound, "headset_a.monitor");
+    SinkRecording speaker_b(*sound, "headset_b.monitor");
+
+    ASSERT_FALSE(c->start(false));
+    EXPECT_TRUE(is_live(c->snapshot().state));
+    ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) << c->snapshot().error_text;
+    ASSERT_TRUE(test::wait_until([&] {
+        return speaker_a.tone(kEnglishHz).share > 0.5 && speaker_b.tone(kJapaneseHz).share > 0.5;
+    })) << "a: " << speaker_a.tone(kEnglishHz).share << " b: " << speaker_b.tone(kJapaneseHz).share;
+    EXPECT_LT(speaker_a.tone(kJapaneseHz).share, 0.1) << "the Japanese speech stays off the English speaker";
+    EXPECT_LT(speaker_b.tone(kEnglishHz).share, 0.1) << "and the English off the Japanese one";
+
+    const auto s = c->snapshot();
+    ASSERT_EQ(s.outputs.size(), 2u);
+    for (const auto& o : s.outputs) {
+        EXPECT_TRUE(o.live) << o.target_language;
+        EXPECT_EQ(o.last_translation, "Hello") << o.target_language;
+    }
+    ASSERT_TRUE(s.record_id);
+
+    // Leaving the program stops the run and closes its record with the captions in it.
+    ASSERT_TRUE(c->finish_on_exit());
+    EXPECT_EQ(c->snapshot().state, VenueState::Stopped);
+    auto history = archive::lock_history(*parts.history);
+    EXPECT_FALSE(history->open_session_id);
+    const auto* record = history->find(*s.record_id);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->mode, "venue");
+    std::size_t translated = 0;
+    for (const auto& caption : record->captions) translated += caption.translation == "Hello" ? 1 : 0;
+    EXPECT_EQ(translated, 2u) << "one caption per output";
+    EXPECT_TRUE(std::filesystem::exists(parts.folder.path / "sessions" / (*s.record_id + ".json")));
+}
+
+TEST_F(VenueRun, RunsEndInTheirStates) {
+    struct Case {
+        std::string name;
+        std::optional<std::string> setup_error;  // the service refuses every session
+        std::string speaker;                     // the main output's speaker
+        VenueState after;
+        bool error_shown;
+    };
+    const std::vector<Case> cases = {
+        {"the service refuses", R"({"type":"error","error":{"message":"quota exhausted"}})", "uid:headset_a",
+         VenueState::Failed, true},
+        {"a speaker is missing", std::nullopt, "uid:no_such_speaker", VenueState::Failed, true},
+        {"the user stops", std::nullopt, "uid:headset_a", VenueState::Stopped, false},
+    };
+    for (const auto& k : cases) {
+        peers::QwenPeer::Script script;
+        script.setup_error = k.setup_error;
+        peers::QwenPeer peer(script);
+        VenueParts parts;
+        auto c = controller(parts, peer);
+        auto v = parts.venue();
+        v.output = k.speaker;
+        parts.set_venue(v);
+        ASSERT_FALSE(c->start(false)) << k.name;
+        if (k.after == VenueState::Stopped) {
+            ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) << k.name;
+            c->stop();
+        }
+        ASSERT_TRUE(test::wait_until([&] { return !is_live(c->snapshot().state); })) << k.name;
+        const auto s = c->snapshot();
+        EXPECT_EQ(s.state, k.after) << k.name;
+        EXPECT_EQ(!s.error_text.empty(), k.error_shown) << k.name << ": " << s.error_text;
+        EXPECT_FALSE(archive::lock_history(*parts.history)->open_session_id) << k.name << ": the record is closed";
+        // A venue that is not running takes a new run.
+        if (k.after == VenueState::Stopped) {
+            ASSERT_FALSE(c->start(false)) << k.name;
+            ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) << k.name;
+            EXPECT_EQ(c->snapshot().run, s.run + 1);
+        }
+        ASSERT_TRUE(c->finish_on_exit()) << k.name;
+    }
+}
+
+}  // namespace
+}  // namespace vokari::venue

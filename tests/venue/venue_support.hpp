@@ -1,0 +1,69 @@
+#pragma once
+// What the venue tests share: a settings record that counts its saves, a history in a temporary
+// folder, and waits on conditions with generous deadlines.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include <unistd.h>
+
+#include "venue/venue_controller.hpp"
+
+namespace vokari::venue::test {
+
+inline bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        path = std::filesystem::temp_directory_path() /
+               ("vokari-venue-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    static std::atomic<int>& counter() {
+        static std::atomic<int> n{0};
+        return n;
+    }
+};
+
+// The controller's record and where its saves go.
+struct VenueParts {
+    SharedSettings settings = make_shared_settings(Settings{});
+    std::shared_ptr<std::atomic<int>> saves = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<bool>> save_fails = std::make_shared<std::atomic<bool>>(false);
+    TempFolder folder;
+    archive::SharedHistory history = archive::make_shared_history(*archive::ArchiveHistory::load(folder.path / "sessions"));
+
+    VenueDeps deps() const {
+        VenueDeps d;
+        d.settings = settings;
+        d.save = [saves = saves, fails = save_fails](const Settings&) -> Result<void, app_paths::IoError> {
+            saves->fetch_add(1);
+            if (fails->load()) return Err(app_paths::IoError::other("disk full"));
+            return {};
+        };
+        d.history = history;
+        d.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
+        d.personal_mode = std::make_shared<engine::Shared<bool>>(true);
+        d.buffering_ms = 80;
+        return d;
+    }
+    void set_venue(const VenueSettings& v) { settings->lock()->venue = v; }
+    VenueSettings venue() const { return settings->lock()->venue; }
+};
+
+}  // namespace vokari::venue::test
