@@ -49,24 +49,24 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
     EXPECT_EQ(shown(window, "venue_speak_input_devices").toStringList().at(1), "Desk Microphone");
     EXPECT_EQ(shown(window, "venue_service_provider").toInt(), 3);
-    EXPECT_FALSE(shown(window, "venue_flag_d").toBool());
+    EXPECT_FALSE(shown(window, "venue_several_outputs").toBool());
 
     window.invoke_set_venue_multi_output(true);
     EXPECT_TRUE(parts.venue().multi_output);
     ASSERT_EQ(parts.venue().additional_outputs.size(), 1u);
     EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk1") << "the speaker the main output leaves free";
-    EXPECT_TRUE(shown(window, "venue_flag_d").toBool());
+    EXPECT_TRUE(shown(window, "venue_several_outputs").toBool());
     window.invoke_set_venue_output_choice(0, 1, 0);
     EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk0");
     window.invoke_remove_venue_output(0);
     EXPECT_FALSE(parts.venue().multi_output);
-    EXPECT_FALSE(shown(window, "venue_flag_d").toBool());
+    EXPECT_FALSE(shown(window, "venue_several_outputs").toBool());
 
     window.invoke_start_venue();
-    EXPECT_EQ(shown(window, "venue_text_b").toString(), "需要登录");
+    EXPECT_EQ(shown(window, "venue_error_text").toString(), "需要登录");
     EXPECT_FALSE(shown(window, "venue_live").toBool());
     EXPECT_EQ(shown(window, "venue_state").toInt(), 0);
-    EXPECT_TRUE(shown(window, "ready_to_start").toBool()) << "the sign-in is offered";
+    EXPECT_TRUE(shown(window, "sign_in_dialog_open").toBool()) << "the sign-in is offered";
 }
 
 }  // namespace venue_window_cases

@@ -66,8 +66,8 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
     w.set_venue_live(live);
     w.set_venue_elapsed_text(qs(elapsed_text(s)));
     w.set_venue_mic_level(live ? s.mic_level : 0.0);
-    w.set_venue_text_b(qs(s.error_text));
-    w.set_venue_text_c(qs(state_text(s.state, english)));
+    w.set_venue_error_text(qs(s.error_text));
+    w.set_venue_session_title(qs(state_text(s.state, english)));
     std::size_t running = 0;
     QStringList lines;
     for (const auto& o : s.outputs) {
@@ -75,16 +75,16 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
         const std::string text = o.error.empty() ? o.last_translation : o.error;
         lines << qs(venue_settings::language_label(o.target_language, english) + ": " + text);
     }
-    w.set_venue_text_f(qs(fmt::format("{}/{}", running, s.outputs.size())));
-    w.set_venue_text_h(qs(s.status_message));
+    w.set_venue_running_outputs_text(qs(fmt::format("{}/{}", running, s.outputs.size())));
+    w.set_venue_status_message(qs(s.status_message));
     w.set_venue_status_text(qs(s.status_message));
-    w.set_venue_model_a(lines);
+    w.set_venue_caption_text_lines(lines);
     if (with_captions) {
         std::vector<ui::CaptionRow> rows;
         for (const auto& r : c.caption_rows()) rows.push_back({qs(r.original), qs(r.translation), r.mine});
         w.set_venue_caption_rows(rows);
     }
-    w.set_venue_flag_a(!live && w.get_signed_in() && s.error_text.empty());
+    w.set_venue_own_key_start_ready(!live && w.get_signed_in() && s.error_text.empty());
 }
 
 }  // namespace
@@ -127,8 +127,8 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
     const int target_row = row(VenueField::TargetLanguage, targets);
     w.set_venue_target_language_options(target_labels);
     w.set_venue_target_language_index(target_row);
-    if (w.get_venue_voice_options_a() != target_labels) w.set_venue_voice_options_a(target_labels);
-    w.set_venue_voice_index_a(target_row);
+    if (w.get_venue_target_language_options() != target_labels) w.set_venue_target_language_options(target_labels);
+    w.set_venue_target_language_index(target_row);
     const auto voices = options(VenueField::Voice);
     w.set_venue_voice_options(labels(voices));
     w.set_venue_voice_index(row(VenueField::Voice, voices));
@@ -140,11 +140,11 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
     for (const auto& o : v.additional_outputs) {
         rows.push_back({labels(speakers), venue::option_row(speakers, o.output), venue::option_row(targets, o.target_language)});
     }
-    w.set_venue_flag_d(several);
+    w.set_venue_several_outputs(several);
     w.set_venue_voice_rows(rows);
     // A voice choice is offered for one output only: several languages share no one voice setting.
-    w.set_venue_flag_b(!several && !voices.empty());
-    w.set_venue_flag_c(!voices.empty());
+    w.set_venue_single_output_has_voices(!several && !voices.empty());
+    w.set_venue_routes_ready(!voices.empty());
     write_run_state(w, c);
 }
 
@@ -201,7 +201,7 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
     auto installed = install_venue(window, std::move(deps));
     if (!installed) {
         log::err("VOKARI_VENUE " + installed.error());
-        window.set_venue_text_b(qs(installed.error()));
+        window.set_venue_error_text(qs(installed.error()));
         return {};
     }
     return std::move(installed).value();
@@ -252,7 +252,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     window.on_refresh_venue_devices(with([](W w, C c) { c.check_devices(w.get_english_ui()); }));
     window.on_start_venue(with([](W w, C c) {
         if (w.get_session_active()) {
-            w.set_venue_text_b(w.get_english_ui() ? QStringLiteral("Stop the meeting translation first")
+            w.set_venue_error_text(w.get_english_ui() ? QStringLiteral("Stop the meeting translation first")
                                                   : QStringLiteral("请先停止会议翻译"));
             return;
         }
@@ -261,14 +261,14 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
             const VenueSettings v = c.venue_settings();
             w.set_venue_session_active(true);
             w.set_venue_caption_rows({});
-            w.set_venue_text_d(qs(v.provider));
-            w.set_venue_text_e(qs(venue_settings::language_label(v.source_language, w.get_english_ui())));
-            w.set_venue_text_g(QString::number(static_cast<qulonglong>(venue::run_outputs(v).size())));
+            w.set_venue_service_name(qs(v.provider));
+            w.set_venue_speak_language_code(qs(venue_settings::language_label(v.source_language, w.get_english_ui())));
+            w.set_venue_listen_language_code(QString::number(static_cast<qulonglong>(venue::run_outputs(v).size())));
             return;
         }
-        w.set_venue_text_b(qs(refused->text));
+        w.set_venue_error_text(qs(refused->text));
         if (refused->code == 1) {
-            w.set_ready_to_start(true);
+            w.set_sign_in_dialog_open(true);
             w.invoke_load_sign_in_options();
         }
     }));
@@ -301,7 +301,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
             w->invoke_open_recharge();
             return;
         }
-        w->set_ready_to_start(true);
+        w->set_sign_in_dialog_open(true);
         w->invoke_load_sign_in_options();
     });
 }
