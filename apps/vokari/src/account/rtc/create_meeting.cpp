@@ -23,6 +23,11 @@ std::string creation_flag(bool value) { return value ? "true" : "false"; }
 
 CreateFailure retryable_creation(std::string_view kind) { return CreateFailure{std::string(kind), true}; }
 
+// Not a variant itself: the race below would flatten one into its own result.
+struct ExchangeEnd {
+    CreateOutcome outcome;
+};
+
 Task<CreateOutcome> creation_exchange(Url endpoint, const HttpClient& http, std::string access_token, api::CreateRequest request) {
     auto body = request.serialize();
     if (!body) co_return CreateFailure{"RTC_CREATE_FAILED", true};
@@ -36,6 +41,9 @@ Task<CreateOutcome> creation_exchange(Url endpoint, const HttpClient& http, std:
     // The larger limit applies while the status is unknown; a rejection is held to its own below.
     req.body_cap = kCreatedBodyLimit;
     auto answer = co_await http.send(std::move(req));
+    // Abandoned by the caller's deadline: whatever the exchange ended with goes unreported.
+    const auto cancelled = (co_await asio::this_coro::cancellation_state).cancelled();
+    if (cancelled != asio::cancellation_type::none) co_return CreateDeadlinePassed{};
     if (!answer) {
         const auto kind = classify_transport_failure(answer.error());
         log::err("VOKARI_RTC_CREATE transport_failed=true timeout=" + creation_flag(kind.timeout) + " connect=" +
@@ -60,6 +68,12 @@ Task<CreateOutcome> creation_exchange(Url endpoint, const HttpClient& http, std:
     co_return CreateFailure{code + " (HTTP " + status + ")", again};
 }
 
+Task<ExchangeEnd> ended_exchange(Url endpoint, const HttpClient& http, std::string access_token,
+                                 api::CreateRequest request) {
+    auto outcome = co_await creation_exchange(std::move(endpoint), http, std::move(access_token), std::move(request));
+    co_return ExchangeEnd{std::move(outcome)};
+}
+
 }  // namespace
 
 bool is_service_code(std::string_view code) {
@@ -81,10 +95,10 @@ Task<CreateOutcome> create_meeting(Url endpoint, const HttpClient& http, std::st
                                    api::CreateRequest request, std::chrono::steady_clock::time_point deadline) {
     using namespace asio::experimental::awaitable_operators;
     asio::steady_timer timer(co_await asio::this_coro::executor, deadline);
-    auto raced = co_await (creation_exchange(std::move(endpoint), http, std::move(access_token), std::move(request)) ||
+    auto raced = co_await (ended_exchange(std::move(endpoint), http, std::move(access_token), std::move(request)) ||
                            timer.async_wait(asio::use_awaitable));
     if (raced.index() == 1) co_return CreateDeadlinePassed{};
-    co_return std::move(std::get<0>(raced));
+    co_return std::move(std::get<0>(raced).outcome);
 }
 
 }  // namespace vokari::account::rtc
