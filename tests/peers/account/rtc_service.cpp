@@ -22,7 +22,7 @@ Json identity_json(const RtcRunRecord& run) {
 
 Json query_status_json(const RtcRunRecord& run) {
     return Json{{"identity", identity_json(run)},
-                {"local_control", {{"control_epoch", 1}, {"phase", run.stopped ? "stopped" : "active"},
+                {"local_control", {{"control_epoch", 0}, {"phase", run.stopped ? "stopped" : "preparing"},
                                    {"connected", false}, {"remaining_ms", 10000}}},
                 {"stop_recorded", run.stopped},
                 {"stop_applied", run.stopped},
