@@ -56,7 +56,8 @@ Task<std::optional<std::string>> send_text(providers::WebSocket& writer, Result<
 }
 
 Task<StopReply> stop_exchange(providers::WebSocket& writer, ItemReceiver& items, const api::ControlOperationRequest& request) {
-    auto sent = co_await send_text(writer, request.serialize());
+    auto text = request.serialize();
+    auto sent = co_await send_text(writer, std::move(text));
     if (sent) co_return error_kind(*sent);
     const auto* stop = std::get_if<api::ControlOperation::Stop>(&request.operation.value);
     if (!stop) co_return error_kind("CONTROL_STOP_SCOPE");
@@ -127,7 +128,8 @@ struct Channel {
             auto renewal = with_lease([&](auto& lease) { return lease.admit_request_id(now, id, ticket, frame); });
             if (!renewal) co_return std::string("CONTROL_STATE");
             if (!*renewal) co_return std::string("CONTROL_CHALLENGE");
-            co_return co_await send_text(writer, (*renewal)->serialize());
+            auto text = (*renewal)->serialize();
+            co_return co_await send_text(writer, std::move(text));
         }
         if (std::holds_alternative<api::ServerFrame::Renewed>(frame.value)) {
             auto code = with_lease([&](auto& lease) { return lease.extend_for_request(now, id, ticket, frame); });
@@ -144,7 +146,8 @@ struct Channel {
     Task<std::optional<std::string>> start() {
         window_start = SteadyClock::now();
         frames_in_window = 0;
-        auto sent = co_await send_text(writer, in.sync.serialize());
+        auto text = in.sync.serialize();
+        auto sent = co_await send_text(writer, std::move(text));
         co_return sent;
     }
 

@@ -77,7 +77,10 @@ Task<Result<RecoveredControl, std::string>> recover_control(RecoveryInputs in) {
         auto raced = co_await (providers::runtime::open_control_websocket(in.control_url, in.headers, false) ||
                                limit.async_wait(asio::use_awaitable));
         if (raced.index() == 0 && std::get<0>(raced)) connection = std::move(*std::get<0>(raced));
-        if (!connection && attempt + 1 < kConnectAttempts) co_await pause_until(SteadyClock::now() + kConnectPause);
+        if (!connection && attempt + 1 < kConnectAttempts) {
+            const Instant resume = SteadyClock::now() + kConnectPause;
+            co_await pause_until(resume);
+        }
     }
     if (!connection) co_return error_kind("CONTROL_CONNECT_FAILED");
     if (!connection->continuous_control) co_return error_kind("CONTROL_RECOVERY_UNSUPPORTED");

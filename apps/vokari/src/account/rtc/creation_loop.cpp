@@ -31,7 +31,8 @@ Task<Recovery> recover_creation(const CreationInputs& inputs, const Url& node, I
     query.create_id = inputs.request.create_id;
     query.client_instance_id = inputs.request.client_instance_id;
     const Instant attempt_deadline = std::min(SteadyClock::now() + kRecoveryQueryLimit, creation_deadline);
-    auto status = co_await query_creation(node, query, inputs.access_token, inputs.http.options(), attempt_deadline);
+    const HttpClientOptions& client_options = inputs.http.options();
+    auto status = co_await query_creation(node, query, inputs.access_token, client_options, attempt_deadline);
     if (!status) {
         const bool final_kind = status.error() == "CONTROL_QUERY_SCOPE" || status.error() == "CONTROL_QUERY_STATE" ||
                                 status.error() == "CONTROL_QUERY_VERSION" ||
@@ -103,8 +104,11 @@ Task<Result<Created, std::string>> create_run(const CreationInputs& inputs, Crea
         if (recovery.step == RecoveryStep::Fail) co_return error_kind(recovery.error);
         if (cancelled()) co_return error_kind("RTC_START_CANCELLED");
         if (attempt + 1 >= kCreationAttempts) break;
-        if (SteadyClock::now() < creation_deadline)
-            co_await pause_until(std::min(SteadyClock::now() + milliseconds(100 << std::min(attempt, 4)), creation_deadline));
+        if (SteadyClock::now() < creation_deadline) {
+            const Instant resume =
+                std::min(SteadyClock::now() + milliseconds(100 << std::min(attempt, 4)), creation_deadline);
+            co_await pause_until(resume);
+        }
     }
     if (!accepted) {
         if (cancelled()) co_return error_kind("RTC_START_CANCELLED");

@@ -66,9 +66,13 @@ Task<bool> control_side(ControlStopReply reply, std::shared_ptr<int> failures) {
 }  // namespace
 
 Task<bool> stop_over_http(const StopContext& context, Instant deadline) {
-    co_await pause_until(std::min(SteadyClock::now() + milliseconds(150), deadline));
+    const Instant first = std::min(SteadyClock::now() + milliseconds(150), deadline);
+    co_await pause_until(first);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt == 1) co_await pause_until(std::min(SteadyClock::now() + milliseconds(100), deadline));
+        if (attempt == 1) {
+            const Instant second = std::min(SteadyClock::now() + milliseconds(100), deadline);
+            co_await pause_until(second);
+        }
         if (SteadyClock::now() >= deadline) co_return false;
         const StopAttempt outcome = co_await stop_attempt(context, deadline);
         if (outcome == StopAttempt::Confirmed) co_return true;
@@ -106,7 +110,8 @@ Task<Result<void, std::string>> wait_previous_stops(std::shared_ptr<const std::a
     for (;;) {
         if (closed && closed->load()) co_return Unexpected<std::string>{"RTC_START_CANCELLED"};
         if (stops_in_flight() == 0) co_return Result<void, std::string>{};
-        co_await pause_until(SteadyClock::now() + milliseconds(20));
+        const Instant next_look = SteadyClock::now() + milliseconds(20);
+        co_await pause_until(next_look);
     }
 }
 
