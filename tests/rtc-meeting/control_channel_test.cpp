@@ -235,13 +235,14 @@ TEST_F(ControlChannelTest, AnEpochMismatchIsRecoveredOverANewConnection) {
         std::lock_guard lock(service.mutex);
         EXPECT_EQ(service.syncs, 2);
     }
-    // The new connection synced at the epoch the query reported, with a current token.
+    // The lease was bound when the channel broke, so the new connection syncs at the bound
+    // epoch without asking the service, with a current token.
     auto second = service.server.wait_connection(1s);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->request().header("authorization"), "Bearer tok-1");
     auto sync = api::ControlSyncRequest::from_json(*api::parse_frame_text(second->texts().at(0)));
     ASSERT_TRUE(sync.has_value());
-    EXPECT_EQ(sync->expected_control_epoch, 3u);
+    EXPECT_EQ(sync->expected_control_epoch, 1u);
     EXPECT_FALSE(sync->input_after_sequence.has_value());
 
     // The stop is no longer handed to the channel after a failure (its queue was closed): the

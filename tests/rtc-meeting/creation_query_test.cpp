@@ -42,7 +42,7 @@ protected:
     }
     PendingCreation pending(const api::CreateRequest& request) {
         return PendingCreation{client.base(),  query_for(request), std::chrono::steady_clock::now(), token,
-                               "stop-1",       client.http(),      StopJob{}};
+                               "stop-1",       client.http(),      StopJob::counted()};
     }
 };
 

@@ -114,12 +114,12 @@ TEST_F(StopConfirmationTest, TheControlReplyRacesTheHttpStop) {
 
 TEST_F(StopConfirmationTest, TheStopTaskLogsItsResultAndReleasesItsJob) {
     peer.script(std::string(kStopPath), ScriptedAnswer{503, {}, "{}", 5s});
-    StopTaskInputs inputs{context(), std::chrono::steady_clock::now() + 300ms, std::nullopt, StopJob{}};
+    StopTaskInputs inputs{context(), std::chrono::steady_clock::now() + 300ms, std::nullopt, StopJob::counted()};
     EXPECT_EQ(stops_in_flight(), 1);
     run(stop_task(std::move(inputs)));
     EXPECT_EQ(stops_in_flight(), 0);
 
-    StopTaskInputs second{context(), std::chrono::steady_clock::now() + 10s, std::nullopt, StopJob{}};
+    StopTaskInputs second{context(), std::chrono::steady_clock::now() + 10s, std::nullopt, StopJob::counted()};
     run(stop_task(std::move(second)));
     EXPECT_EQ(lines_starting("VOKARI_RTC_STOP"),
               (std::vector<std::string>{"VOKARI_RTC_STOP confirmed=false", "VOKARI_RTC_STOP confirmed=true"}));
@@ -131,7 +131,7 @@ TEST_F(StopConfirmationTest, ANewMeetingWaitsForEarlierStops) {
     auto closed = std::make_shared<std::atomic<bool>>(false);
     EXPECT_TRUE(run(wait_previous_stops(closed)).has_value());
 
-    auto job = std::make_unique<StopJob>();
+    auto job = std::make_unique<StopJob>(StopJob::counted());
     std::thread finisher([&] {
         std::this_thread::sleep_for(50ms);
         job->release();
@@ -139,7 +139,7 @@ TEST_F(StopConfirmationTest, ANewMeetingWaitsForEarlierStops) {
     EXPECT_TRUE(run(wait_previous_stops(closed)).has_value());
     finisher.join();
 
-    StopJob held;
+    StopJob held = StopJob::counted();
     closed->store(true);
     auto cancelled = run(wait_previous_stops(closed));
     ASSERT_FALSE(cancelled.has_value());

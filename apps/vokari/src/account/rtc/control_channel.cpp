@@ -185,12 +185,15 @@ struct Channel {
     }
 
     // After a failure: whether to take the run back, and with which deadline.
+    std::optional<std::uint64_t> known_epoch;
+
     std::optional<Instant> recovery_deadline(std::string_view kind) {
         const bool allowed = in.recovery_allowed && recoverable_kind(kind);
         auto deadline = with_lease([&](auto& lease) -> std::optional<Instant> {
             const auto now = SteadyClock::now();
             if (!lease_live(lease, now)) return std::nullopt;
             if (lease.observe_watermark(now)) recoveries = 0;
+            known_epoch = lease.bound_epoch();
             return lease.deadline();
         });
         if (!allowed || !deadline || !*deadline || recoveries > 2) return std::nullopt;
@@ -238,7 +241,7 @@ Task<void> run_control(ControlChannelInputs in) {
             break;
         }
         ++channel.recoveries;
-        RecoveryInputs recovery{in.token, in.headers, std::nullopt, in.control_url, *deadline, in.identity, in.link,
+        RecoveryInputs recovery{in.token, in.headers, channel.known_epoch, in.control_url, *deadline, in.identity, in.link,
                                 in.query_client};
         auto recovered = co_await recover_control(std::move(recovery));
         if (!recovered) {

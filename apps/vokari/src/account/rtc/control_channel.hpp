@@ -9,6 +9,7 @@
 #include <string>
 
 #include "account/http_client.hpp"
+#include "account/rtc/control_link.hpp"
 #include "account/rtc/support.hpp"
 #include "vokari/api/output_events.hpp"
 #include "vokari/api/requests.hpp"
@@ -20,8 +21,6 @@
 
 namespace vokari::account::rtc {
 
-using ControlLink = std::shared_ptr<PoisonMutex<engine::rtc::ClientLease>>;
-using TokenCell = std::shared_ptr<PoisonMutex<std::string>>;
 
 // What the control channel publishes of the lease: 0 nothing yet, 1 bound, 2 a renewal was
 // accepted, 3 the channel has ended.
