@@ -18,7 +18,7 @@ class CreationLoopTest : public MeetingTest {
 public:
     CreationInputs inputs(std::string create_id = "create-loop") {
         return CreationInputs{client.base(), client.http(), token, speak_request(std::move(create_id)),
-                              std::chrono::steady_clock::now(), closed, nullptr};
+                              std::chrono::steady_clock::now(), closed, nullptr, &events};
     }
     Result<Created, std::string> create(const CreationInputs& in) { return run(create_run(in, progress)); }
     // The run a creation whose answer got lost left on the service.
@@ -29,6 +29,8 @@ public:
     }
     std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);
     CreationProgress progress;
+    ClientEvents events = ClientEvents::begin(client, AccountIdentity{"u-1001", 1}, "meeting",
+                                              std::chrono::steady_clock::now());
 };
 
 TEST_F(CreationLoopTest, TwoUnavailableAnswersThenTheSameRequestSucceeds) {
@@ -47,6 +49,9 @@ TEST_F(CreationLoopTest, TwoUnavailableAnswersThenTheSameRequestSucceeds) {
     EXPECT_EQ(peer.requests_to("/v1/rtc/creations/query").size(), 2u);
     auto recovered = lines_starting("VOKARI_RTC_CREATE recovered=true attempt=3 elapsed_ms=");
     EXPECT_EQ(recovered.size(), 1u);
+    // The start attempt learnt of the created task and moved on to the control phase.
+    EXPECT_TRUE(events.has_recorded(ClientEventKind::TaskCreated, kNoDirection));
+    EXPECT_EQ(events.furthest_phase(), ClientEventPhase::Control);
 }
 
 TEST_F(CreationLoopTest, ARefusalIsNotRetried) {
@@ -60,6 +65,8 @@ TEST_F(CreationLoopTest, ARefusalIsNotRetried) {
         EXPECT_FALSE(progress.pending);
         EXPECT_EQ(peer.requests_to(kCreatePath).size(), before + 1);
     }
+    EXPECT_FALSE(events.has_recorded(ClientEventKind::TaskCreated, kNoDirection));
+    EXPECT_EQ(events.furthest_phase(), ClientEventPhase::Creation);
     EXPECT_TRUE(peer.requests_to("/v1/rtc/creations/query").empty());
 }
 

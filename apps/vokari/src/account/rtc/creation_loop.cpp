@@ -73,6 +73,7 @@ Task<Result<Created, std::string>> create_run(const CreationInputs& inputs, Crea
     auto endpoint = join_path(inputs.node, "/v1/rtc/meetings");
     if (!endpoint || !join_path(inputs.node, "/v1/rtc/creations/query")) co_return error_kind("RTC_ENDPOINT");
     progress.pending = true;
+    if (inputs.events) inputs.events->advance_phase(ClientEventPhase::Creation);
     const Instant creation_deadline = inputs.started_at + kCreationBudget;
     std::string last_error = "RTC_CREATE_TIMEOUT";
     auto cancelled = [&] { return inputs.closed && inputs.closed->load(); };
@@ -122,6 +123,12 @@ Task<Result<Created, std::string>> create_run(const CreationInputs& inputs, Crea
         const auto elapsed = std::chrono::duration_cast<milliseconds>(SteadyClock::now() - inputs.started_at).count();
         log::err("VOKARI_RTC_CREATE recovered=true attempt=" + std::to_string(accepted_attempt) +
                  " elapsed_ms=" + std::to_string(elapsed));
+    }
+    if (inputs.events) {
+        inputs.events->set_task_ids(accepted->identity.run.run_id, inputs.request.create_id);
+        inputs.events->record(ClientEventKind::TaskCreated, ClientEventPhase::Creation, kNoReason, std::nullopt,
+                              kNoDirection);
+        inputs.events->advance_phase(ClientEventPhase::Control);
     }
     co_return std::move(*accepted);
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "account/client_events.hpp"
 #include "account/http_client.hpp"
 #include "account/rtc/created.hpp"
 #include "account/rtc/support.hpp"
@@ -26,6 +27,9 @@ struct CreationInputs {
     std::shared_ptr<const std::atomic<bool>> closed;
     // The account still signed in as the meeting's user; fails with the account's text.
     std::function<Result<void, std::string>()> identity_current;
+    // The start attempt's client events, when the meeting has any: the creation phase, then
+    // "task_created" with the run and create ids once the run is accepted.
+    const ClientEvents* events = nullptr;
 };
 
 // What the meeting's stop needs to know when the creation does not end well.
