@@ -22,6 +22,7 @@
 #include <openssl/rand.h>
 
 #include "vokari/peers/test_ca.hpp"
+#include "rtc_service.hpp"
 
 namespace vokari::peers {
 
@@ -124,6 +125,7 @@ struct AccountPeer::Impl {
     std::vector<std::shared_ptr<asio::ssl::stream<tcp::socket>>> open_streams;
     std::map<std::string, std::deque<ScriptedAnswer>, std::less<>> scripts;
     std::vector<AccountRequest> log;
+    detail::RtcService rtc;
 
     // Service state.
     std::string user_id = "u-1001";
@@ -301,6 +303,7 @@ struct AccountPeer::Impl {
             if (client_update) return ScriptedAnswer{200, {{"content-type", "application/json"}}, *client_update};
             return json_answer(200, nullptr);
         }
+        if (p.starts_with("/v1/rtc/")) return rtc.answer(r, bearer_ok_locked(r));
         return error_answer(404, "NOT_FOUND", "no such route");
     }
 
@@ -408,6 +411,8 @@ void AccountPeer::script(std::string path, ScriptedAnswer answer) {
     std::lock_guard lock(impl_->mutex);
     impl_->scripts[std::move(path)].push_back(std::move(answer));
 }
+
+std::vector<RtcRunRecord> AccountPeer::rtc_runs() const { return impl_->rtc.runs(); }
 
 std::vector<AccountRequest> AccountPeer::requests() const {
     std::lock_guard lock(impl_->mutex);

@@ -173,6 +173,7 @@ struct HttpClient::Impl {
         const std::size_t cap = request.body_cap.value_or(options.body_cap);
         if (auto declared = parser.content_length(); declared && *declared > cap) {
             response.body_complete = false;
+            response.body_overflow = true;
             co_return response;
         }
         parser.body_limit(cap);
@@ -217,6 +218,7 @@ struct HttpClient::Impl {
 HttpClient::HttpClient(HttpClientOptions options) : impl_(std::make_shared<Impl>(std::move(options))) {}
 
 const HeaderList& HttpClient::default_headers() const { return impl_->options.default_headers; }
+const HttpClientOptions& HttpClient::options() const { return impl_->options; }
 
 asio::awaitable<Result<HttpResponse, std::string>> HttpClient::send(HttpRequest request) const {
     using namespace asio::experimental::awaitable_operators;
@@ -227,6 +229,20 @@ asio::awaitable<Result<HttpResponse, std::string>> HttpClient::send(HttpRequest 
     auto raced = co_await (impl->run(std::move(request)) || deadline.async_wait(asio::use_awaitable));
     if (raced.index() == 1) co_return Err(std::string(kExchangeTimedOut));
     co_return std::move(std::get<0>(raced));
+}
+
+TransportFailureKind classify_transport_failure(std::string_view detail) {
+    TransportFailureKind kind;
+    kind.request = true;
+    if (detail == kExchangeTimedOut) {
+        kind.timeout = true;
+    } else if (detail.starts_with("write failed") || detail.starts_with("reading the answer failed") ||
+               detail == "the request could not be built") {
+        // The server was reached; the exchange itself failed.
+    } else {
+        kind.connect = true;
+    }
+    return kind;
 }
 
 std::vector<std::string> builtin_root_fingerprints() {

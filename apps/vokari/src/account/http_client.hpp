@@ -67,11 +67,22 @@ public:
     // The answer, whatever its status, or a transport failure (its detail is for diagnostics only).
     boost::asio::awaitable<Result<HttpResponse, std::string>> send(HttpRequest request) const;
     const HeaderList& default_headers() const;
+    // What the client was built with (a fresh client of another kind starts from it).
+    const HttpClientOptions& options() const;
 
 private:
     struct Impl;
     std::shared_ptr<Impl> impl_;
 };
+
+// What a transport failure of send() arose from, read from its detail text (several can hold).
+struct TransportFailureKind {
+    bool timeout = false;  // the exchange ran out of time
+    bool connect = false;  // while reaching the server (resolving, proxy tunnel, TCP, TLS)
+    bool request = false;  // while performing the request at all
+    bool body = false;     // from a message body
+};
+TransportFailureKind classify_transport_failure(std::string_view detail);
 
 // The compiled-in roots of the account clients, as one PEM bundle, and their SHA-256 fingerprints
 // (lower-case hex, one per root, in bundle order).

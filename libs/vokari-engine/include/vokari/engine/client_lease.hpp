@@ -136,6 +136,11 @@ public:
     MonoTime deadline() const { return deadline_; }
     bool intent() const { return intent_; }
     bool foreground() const { return foreground_; }
+    // The control epoch of the binding, while a ticket is bound.
+    std::optional<std::uint64_t> bound_epoch() const {
+        if (ticket_ != TicketState::Bound || !bound_scope_) return std::nullopt;
+        return bound_scope_->control_epoch;
+    }
 
 private:
     enum class TicketState : std::uint8_t { None, Issued, Bound };

@@ -34,6 +34,17 @@ struct ScriptedAnswer {
     bool reset = false;  // close the connection without answering
 };
 
+// A meeting run the service created.
+struct RtcRunRecord {
+    std::string create_id;
+    std::string run_id;
+    std::uint64_t generation = 1;
+    std::string client_instance_id;
+    bool stopped = false;
+    std::string stop_id;
+    int stop_requests = 0;
+};
+
 class AccountPeer {
 public:
     AccountPeer();
@@ -80,6 +91,9 @@ public:
     // Recharge links ("/v1/auth/recharge-intent") expire at this Unix time in milliseconds; 0,
     // the default, never.
     void set_recharge_expiry(std::int64_t expires_at_ms);
+
+    // The runs the RTC routes ("/v1/rtc/...") created, in order.
+    std::vector<RtcRunRecord> rtc_runs() const;
 
     // The tokens the service accepts now.
     std::string current_refresh_token() const;

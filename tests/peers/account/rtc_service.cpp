@@ -1,0 +1,105 @@
+#include "rtc_service.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace vokari::peers::detail {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+ScriptedAnswer json_reply(unsigned status, const Json& body) {
+    return ScriptedAnswer{status, {{"content-type", "application/json"}}, body.dump()};
+}
+ScriptedAnswer error_reply(unsigned status, const char* code) {
+    return json_reply(status, Json{{"code", code}, {"message", "refused by the test service"}});
+}
+
+Json identity_json(const RtcRunRecord& run) {
+    return Json{{"run", {{"run_id", run.run_id}, {"generation", run.generation}}},
+                {"runtime_instance_id", "rt-test-1"},
+                {"client_instance_id", run.client_instance_id}};
+}
+
+Json query_status_json(const RtcRunRecord& run) {
+    return Json{{"identity", identity_json(run)},
+                {"local_control", {{"control_epoch", 0}, {"phase", run.stopped ? "stopped" : "preparing"},
+                                   {"connected", false}, {"remaining_ms", 10000}}},
+                {"stop_recorded", run.stopped},
+                {"stop_applied", run.stopped},
+                {"usage_finalized", false}};
+}
+
+}  // namespace
+
+ScriptedAnswer RtcService::answer(const AccountRequest& request, bool bearer_ok) {
+    if (!bearer_ok) return error_reply(401, "UNAUTHORIZED");
+    const Json body = Json::parse(request.body, nullptr, false);
+    if (!body.is_object()) return error_reply(400, "BAD_REQUEST");
+    std::lock_guard lock(mutex_);
+    const std::string& path = request.path;
+    if (path == "/v1/rtc/meetings") {
+        if (request.header("x-vokari-direction-status") != "1") return error_reply(400, "DIRECTION_STATUS_REQUIRED");
+        const std::string create_id = body.value("create_id", "");
+        RtcRunRecord* run = nullptr;
+        for (auto& r : runs_)
+            if (r.create_id == create_id) run = &r;
+        if (!run) {
+            RtcRunRecord fresh;
+            fresh.create_id = create_id;
+            fresh.run_id = "run-" + std::to_string(runs_.size() + 1);
+            fresh.client_instance_id = body.value("client_instance_id", "");
+            runs_.push_back(fresh);
+            run = &runs_.back();
+        }
+        Json channels = Json::array();
+        std::uint32_t uid = 1001;
+        for (const auto& d : body.value("directions", Json::array())) {
+            const std::string direction = d.value("direction", "speak");
+            channels.push_back(Json{{"direction", direction}, {"name", run->run_id + "-" + direction},
+                                    {"token", "ch-token-" + direction}, {"uid", uid}, {"gateway_uid", uid + 1000},
+                                    {"expires_at_unix", 4000000000u}});
+            ++uid;
+        }
+        return json_reply(200, Json{{"protocol_version", 1},
+                                    {"identity", identity_json(*run)},
+                                    {"app_id", "app-test"},
+                                    {"channels", channels},
+                                    {"playback_buffer_ms", 200},
+                                    {"continuous_playback", true},
+                                    {"maximum_run_ms", 3600000},
+                                    {"packet_media", true},
+                                    {"billing_group_id", nullptr},
+                                    {"direction_status", true}});
+    }
+    if (path == "/v1/rtc/creations/query") {
+        const std::string create_id = body.value("create_id", "");
+        Json reply{{"protocol_version", 1}, {"create_id", create_id}, {"run", nullptr}};
+        for (const auto& r : runs_)
+            if (r.create_id == create_id) reply["run"] = query_status_json(r);
+        return json_reply(200, reply);
+    }
+    constexpr std::string_view kRuns = "/v1/rtc/runs/";
+    if (path.starts_with(kRuns) && path.ends_with("/stop")) {
+        const std::string run_id = path.substr(kRuns.size(), path.size() - kRuns.size() - 5);
+        for (auto& r : runs_) {
+            if (r.run_id != run_id) continue;
+            r.stopped = true;
+            r.stop_id = body.value("stop_id", "");
+            ++r.stop_requests;
+            return json_reply(200, Json{{"run", {{"run_id", r.run_id}, {"generation", r.generation}}},
+                                        {"stop_id", r.stop_id},
+                                        {"stop_recorded", true},
+                                        {"stop_applied", true},
+                                        {"usage_finalized", false}});
+        }
+        return error_reply(404, "RUN_NOT_FOUND");
+    }
+    return error_reply(404, "NOT_FOUND");
+}
+
+std::vector<RtcRunRecord> RtcService::runs() const {
+    std::lock_guard lock(mutex_);
+    return runs_;
+}
+
+}  // namespace vokari::peers::detail
