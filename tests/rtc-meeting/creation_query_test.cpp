@@ -2,8 +2,8 @@
 // stopped before its answer arrived.
 #include <chrono>
 
-#include "account/rtc/create_meeting.hpp"
-#include "account/rtc/creation_query.hpp"
+#include "meeting/create_meeting.hpp"
+#include "meeting/creation_query.hpp"
 #include "meeting_fixture.hpp"
 
 namespace vokari::account::rtc::testing {

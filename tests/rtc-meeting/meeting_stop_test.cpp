@@ -5,8 +5,8 @@
 
 #include <boost/asio/executor_work_guard.hpp>
 
-#include "account/rtc/create_meeting.hpp"
-#include "account/rtc/meeting_stop.hpp"
+#include "meeting/create_meeting.hpp"
+#include "meeting/meeting_stop.hpp"
 #include "meeting_fixture.hpp"
 
 namespace vokari::account::rtc::testing {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "account/rtc/create_meeting.hpp"
-#include "account/rtc/stop_confirmation.hpp"
+#include "meeting/create_meeting.hpp"
+#include "meeting/stop_confirmation.hpp"
 #include "meeting_fixture.hpp"
 
 namespace vokari::account::rtc::testing {

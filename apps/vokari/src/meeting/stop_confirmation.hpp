@@ -9,8 +9,8 @@
 
 #include "account/async_lock.hpp"
 #include "account/http_client.hpp"
-#include "account/rtc/control_query.hpp"
-#include "account/rtc/stop_jobs.hpp"
+#include "meeting/control_query.hpp"
+#include "meeting/stop_jobs.hpp"
 #include "account/url.hpp"
 #include "vokari/api/requests.hpp"
 #include "vokari/core/async_channel.hpp"

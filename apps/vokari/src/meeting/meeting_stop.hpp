@@ -11,8 +11,8 @@
 #include <boost/asio/any_io_executor.hpp>
 
 #include "account/http_client.hpp"
-#include "account/rtc/control_channel.hpp"
-#include "account/rtc/support.hpp"
+#include "meeting/control_channel.hpp"
+#include "meeting/support.hpp"
 #include "account/url.hpp"
 #include "vokari/api/requests.hpp"
 #include "vokari/core/poison_mutex.hpp"

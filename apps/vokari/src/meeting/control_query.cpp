@@ -1,4 +1,4 @@
-#include "account/rtc/control_query.hpp"
+#include "meeting/control_query.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "account/rtc/meeting_stop.hpp"
+#include "meeting/meeting_stop.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 
-#include "account/rtc/creation_query.hpp"
-#include "account/rtc/stop_confirmation.hpp"
+#include "meeting/creation_query.hpp"
+#include "meeting/stop_confirmation.hpp"
 
 namespace vokari::account::rtc {
 namespace {

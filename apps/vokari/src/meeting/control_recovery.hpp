@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "account/rtc/control_channel.hpp"
+#include "meeting/control_channel.hpp"
 
 namespace vokari::account::rtc {
 

@@ -10,7 +10,7 @@
 
 #include "account/async_lock.hpp"
 #include "account/http_client.hpp"
-#include "account/rtc/support.hpp"
+#include "meeting/support.hpp"
 #include "account/url.hpp"
 #include "vokari/core/result.hpp"
 

@@ -1,4 +1,4 @@
-#include "account/rtc/stop_confirmation.hpp"
+#include "meeting/stop_confirmation.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 #include <boost/asio/steady_timer.hpp>

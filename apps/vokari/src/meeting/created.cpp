@@ -1,4 +1,4 @@
-#include "account/rtc/created.hpp"
+#include "meeting/created.hpp"
 
 namespace vokari::account::rtc {
 

@@ -11,8 +11,8 @@
 
 #include "account/client_events.hpp"
 #include "account/http_client.hpp"
-#include "account/rtc/created.hpp"
-#include "account/rtc/support.hpp"
+#include "meeting/created.hpp"
+#include "meeting/support.hpp"
 #include "account/url.hpp"
 #include "vokari/api/requests.hpp"
 

@@ -1,10 +1,10 @@
-#include "account/rtc/control_channel.hpp"
+#include "meeting/control_channel.hpp"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
-#include "account/rtc/control_recovery.hpp"
+#include "meeting/control_recovery.hpp"
 #include "vokari/api/server_frame.hpp"
 #include "vokari/core/log.hpp"
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "account/rtc/control_link.hpp"
+#include "meeting/control_link.hpp"
 #include "vokari/rtc_desktop/slot_commands.hpp"
 
 namespace vokari::account::rtc {

@@ -1,4 +1,4 @@
-#include "account/rtc/stop_jobs.hpp"
+#include "meeting/stop_jobs.hpp"
 
 #include <atomic>
 

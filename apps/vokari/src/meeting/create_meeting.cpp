@@ -1,4 +1,4 @@
-#include "account/rtc/create_meeting.hpp"
+#include "meeting/create_meeting.hpp"
 
 #include <array>
 

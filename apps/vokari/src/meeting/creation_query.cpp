@@ -1,4 +1,4 @@
-#include "account/rtc/creation_query.hpp"
+#include "meeting/creation_query.hpp"
 
 #include <algorithm>
 

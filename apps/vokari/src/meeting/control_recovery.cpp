@@ -1,8 +1,8 @@
-#include "account/rtc/control_recovery.hpp"
+#include "meeting/control_recovery.hpp"
 
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
-#include "account/rtc/control_query.hpp"
+#include "meeting/control_query.hpp"
 #include "vokari/api/replies.hpp"
 #include "vokari/providers/runtime.hpp"
 

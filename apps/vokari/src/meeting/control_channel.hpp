@@ -9,8 +9,8 @@
 #include <string>
 
 #include "account/http_client.hpp"
-#include "account/rtc/control_link.hpp"
-#include "account/rtc/support.hpp"
+#include "meeting/control_link.hpp"
+#include "meeting/support.hpp"
 #include "vokari/api/output_events.hpp"
 #include "vokari/api/requests.hpp"
 #include "vokari/core/async_channel.hpp"

@@ -9,7 +9,7 @@
 
 #include "account/async_lock.hpp"
 #include "account/http_client.hpp"
-#include "account/rtc/created.hpp"
+#include "meeting/created.hpp"
 #include "account/url.hpp"
 #include "vokari/api/requests.hpp"
 

@@ -1,9 +1,9 @@
-#include "account/rtc/creation_loop.hpp"
+#include "meeting/creation_loop.hpp"
 
 #include <algorithm>
 
-#include "account/rtc/create_meeting.hpp"
-#include "account/rtc/creation_query.hpp"
+#include "meeting/create_meeting.hpp"
+#include "meeting/creation_query.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::account::rtc {
