@@ -38,7 +38,6 @@ struct AppHandles {
     std::shared_ptr<engine::Shared<api::LanguageDirection>> language_direction;
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
     archive::SharedHistory history;
-    std::shared_ptr<DeviceSelection> selection;
     std::shared_ptr<devices::ListenOutputControl> listen_output;
     std::shared_ptr<ListenSourceControl> listen_source;
     std::shared_ptr<AudioCatalog> audio_catalog;
