@@ -49,7 +49,7 @@ set(VOKARI_UNITY_ALONE
     apps/vokari/src/account/http_client.cpp
     apps/vokari/src/account/managed_account.cpp
     apps/vokari/src/account/sms.cpp
-    apps/vokari/src/toml_io.cpp
+    apps/vokari/src/settings/toml_io.cpp
     libs/vokari-api/src/server_message.cpp
     libs/vokari-archive/src/usage_rows.cpp
     libs/vokari-audio/src/playback_queue.cpp

@@ -12,7 +12,7 @@
 #include "controller/account_link.hpp"
 #include "controller/account_pages.hpp"
 #include "controller/account_status.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
 

@@ -16,7 +16,7 @@
 #include "devices/choices.hpp"
 #include "devices/listen_output.hpp"
 #include "devices/microphone_follower.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/audio/virtual_mic.hpp"
 #include "vokari/ui/main_window.hpp"

@@ -17,7 +17,7 @@
 #include "controller/session_control.hpp"
 #include "controller/settings_controls.hpp"
 #include "devices/listen_output.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/engine/commands.hpp"

@@ -8,9 +8,9 @@
 
 #include "vokari/engine/session_builder.hpp"
 
-#include "credentials.hpp"
+#include "settings/credentials.hpp"
 #include "devices/listen_output.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "startup/startup_lines.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/core/app_paths.hpp"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "account/records.hpp"
-#include "credentials.hpp"
+#include "settings/credentials.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_source.hpp"
 #include "session/session_texts.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/core/channel.hpp"
 #include "vokari/engine/commands.hpp"

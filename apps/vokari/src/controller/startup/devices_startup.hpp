@@ -13,7 +13,7 @@
 #include "controller/listen_source_control.hpp"
 #include "devices/listen_output.hpp"
 #include "devices/microphone_follower.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/audio/virtual_mic.hpp"
 #include "vokari/cables/detection.hpp"

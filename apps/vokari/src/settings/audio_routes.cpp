@@ -1,4 +1,4 @@
-#include "audio_routes.hpp"
+#include "settings/audio_routes.hpp"
 
 namespace vokari {
 

@@ -1,8 +1,8 @@
-#include "venue_settings.hpp"
+#include "settings/venue_settings.hpp"
 
 #include <algorithm>
 
-#include "languages.hpp"
+#include "settings/languages.hpp"
 #include "vokari/api/languages.hpp"
 
 namespace vokari {

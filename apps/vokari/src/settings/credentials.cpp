@@ -1,8 +1,8 @@
-#include "credentials.hpp"
+#include "settings/credentials.hpp"
 
 #include <chrono>
 
-#include "toml_io.hpp"
+#include "settings/toml_io.hpp"
 #include "vokari/platform/dpapi.hpp"
 #include "vokari/platform/fs.hpp"
 

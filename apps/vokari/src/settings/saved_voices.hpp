@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "toml_io.hpp"
+#include "settings/toml_io.hpp"
 #include "vokari/providers/provider_voices.hpp"
 
 namespace vokari {

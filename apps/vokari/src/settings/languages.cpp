@@ -1,4 +1,4 @@
-#include "languages.hpp"
+#include "settings/languages.hpp"
 
 #include <algorithm>
 

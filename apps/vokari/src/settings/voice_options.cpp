@@ -1,4 +1,4 @@
-#include "voice_options.hpp"
+#include "settings/voice_options.hpp"
 
 #include <array>
 #include <string_view>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 
 namespace vokari::voice_settings {
 

@@ -3,7 +3,7 @@
 // tables of settings.toml.
 #include <string>
 
-#include "toml_io.hpp"
+#include "settings/toml_io.hpp"
 #include "vokari/api/language_direction.hpp"
 
 namespace vokari {

@@ -1,8 +1,8 @@
-#include "meeting_languages.hpp"
+#include "settings/meeting_languages.hpp"
 
 #include <fmt/format.h>
 
-#include "languages.hpp"
+#include "settings/languages.hpp"
 
 namespace vokari::meeting_languages {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "toml_io.hpp"
+#include "settings/toml_io.hpp"
 
 namespace vokari {
 

@@ -1,4 +1,4 @@
-#include "toml_io.hpp"
+#include "settings/toml_io.hpp"
 
 #include <fmt/format.h>
 

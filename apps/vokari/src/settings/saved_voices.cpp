@@ -1,4 +1,4 @@
-#include "saved_voices.hpp"
+#include "settings/saved_voices.hpp"
 
 #include <array>
 

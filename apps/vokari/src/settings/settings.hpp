@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "audio_routes.hpp"
-#include "saved_voices.hpp"
-#include "toml_io.hpp"
-#include "venue_settings.hpp"
+#include "settings/audio_routes.hpp"
+#include "settings/saved_voices.hpp"
+#include "settings/toml_io.hpp"
+#include "settings/venue_settings.hpp"
 #include "vokari/core/app_paths.hpp"
 #include "vokari/core/poison_mutex.hpp"
 

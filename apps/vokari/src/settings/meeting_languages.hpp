@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/api/language_direction.hpp"
 #include "vokari/api/languages.hpp"
 
