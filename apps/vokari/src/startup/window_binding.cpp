@@ -1,6 +1,7 @@
 #include "startup/window_binding.hpp"
 
 #include <QString>
+#include <QQuickWindow>
 #include <QtQml/qqml.h>
 
 #include <array>
