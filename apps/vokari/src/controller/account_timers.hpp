@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "account/account_sync.hpp"
+#include "vokari/account/account_sync.hpp"
 #include "controller/account_link.hpp"
 #include "controller/account_pages.hpp"
 #include "controller/account_status.hpp"

@@ -7,7 +7,7 @@
 #include <array>
 #include <chrono>
 
-#include "account/bootstrap.hpp"
+#include "vokari/account/bootstrap.hpp"
 #include "controller/app_helpers.hpp"
 #include "controller/devices/device_window.hpp"
 #include "controller/handler_workers.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "account/records.hpp"
+#include "vokari/account/records.hpp"
 #include "settings/credentials.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_source.hpp"

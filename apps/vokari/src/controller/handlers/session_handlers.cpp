@@ -3,7 +3,7 @@
 // once the direction's route reports ready again.
 #include <fmt/format.h>
 
-#include "account/admission.hpp"
+#include "vokari/account/admission.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "session/session_errors.hpp"
