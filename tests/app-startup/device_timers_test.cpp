@@ -1,6 +1,7 @@
 // The device timers on a real window: a failed or fresh catalog, a start that waited for the
 // devices, a listen source failing during a session, and the SMS cooldown.
 #include "controller/device_timers.hpp"
+#include "controller/handlers/handlers.hpp"
 #include "cables/audio_setup.hpp"
 #include "devices/microphone_follower.hpp"
 #include "window_fixture.hpp"
@@ -129,6 +130,34 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
         EXPECT_EQ(w().get_session_status_text(), QString::fromUtf8(c.status));
     }
     w().set_session_active(false);
+}
+
+TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
+    // One audio record: a handler acting right after a catalog, before any other timer ran, picks
+    // from the new lists, and the device timers judge the routes by that pick.
+    catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+    auto settings = make_shared_settings(Settings{});
+    auto d = deps();
+    d.settings = settings;
+    controller::DeviceTimers timers(d);
+    handlers::HandlerContext ctx;
+    ctx.settings = settings;
+    ctx.audio = selection;
+    ctx.save_settings = nullptr;
+    w().set_session_active(false);
+    w().set_speak_input_devices({});
+    catalog->request();
+    ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
+    ASSERT_EQ(selection->speak_input_index, 1) << "the default capture device";
+
+    handlers::select_speak_input(w(), ctx, 0);
+    EXPECT_EQ(selection->speak_input_index, 0);
+    EXPECT_EQ(settings->lock()->mic_source, devices::device_choice_key(devices::DeviceChoice::off()));
+    EXPECT_EQ(text("speak_input_text"), QStringLiteral("输入 ") +
+                                            QString::fromStdString(devices::device_choice_label(devices::DeviceChoice::off())));
+    timers.poll_audio_followers();
+    EXPECT_FALSE(selection->speak_input_ready);
+    EXPECT_EQ(selection->speak_input_index, 0) << "the poll keeps the handler's pick";
 }
 
 TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChanged) {
