@@ -46,10 +46,10 @@ endif()
 option(VOKARI_UNITY "Compile the libraries and the test programs in unity batches" ON)
 set(VOKARI_UNITY_BATCH "" CACHE STRING "Sources per unity batch for every target (empty: each target's own size)")
 set(VOKARI_UNITY_ALONE
-    apps/vokari/src/account/http_client.cpp
-    apps/vokari/src/account/managed_account.cpp
-    apps/vokari/src/account/sms.cpp
-    apps/vokari/src/toml_io.cpp
+    apps/vokari/src/session/managed_account.cpp
+    apps/vokari/src/settings/toml_io.cpp
+    libs/vokari-account/src/http_client.cpp
+    libs/vokari-account/src/sms.cpp
     libs/vokari-api/src/server_message.cpp
     libs/vokari-archive/src/usage_rows.cpp
     libs/vokari-audio/src/playback_queue.cpp

@@ -1,5 +1,5 @@
 // The recharge marker and the account poll's refresh rhythm.
-#include "account/account_sync.hpp"
+#include "vokari/account/account_sync.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The admission decision and the shared start admission.
-#include "account/admission.hpp"
+#include "vokari/account/admission.hpp"
 #include "nodes_fixture.hpp"
 
 namespace vokari::account {

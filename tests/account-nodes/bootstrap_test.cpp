@@ -1,7 +1,7 @@
 // The account client of start-up: the service address from the environment or the region probe.
 #include <cstdlib>
 
-#include "account/bootstrap.hpp"
+#include "vokari/account/bootstrap.hpp"
 #include "nodes_fixture.hpp"
 
 namespace vokari::account {

@@ -1,6 +1,6 @@
 // Client events of a start attempt and their upload to the fake service.
-#include "account/client_events.hpp"
-#include "account/event_upload.hpp"
+#include "vokari/account/client_events.hpp"
+#include "vokari/account/event_upload.hpp"
 #include "nodes_fixture.hpp"
 
 namespace vokari::account {

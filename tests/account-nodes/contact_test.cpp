@@ -6,7 +6,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include "account/contact.hpp"
+#include "vokari/account/contact.hpp"
 #include "nodes_fixture.hpp"
 
 namespace vokari::account::contact {

@@ -1,5 +1,5 @@
 // The account as the engine drives it: node choice, then the relay transport on that node.
-#include "account/managed_account.hpp"
+#include "session/managed_account.hpp"
 #include "nodes_fixture.hpp"
 #include "vokari/engine/meeting_transport.hpp"
 

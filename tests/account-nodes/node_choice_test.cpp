@@ -1,6 +1,6 @@
 // Node discovery, probing, the 30 s measurement cache and the allow-list against two fake regions.
-#include "account/cached_node.hpp"
-#include "account/node_selection.hpp"
+#include "vokari/account/cached_node.hpp"
+#include "vokari/account/node_selection.hpp"
 #include "nodes_fixture.hpp"
 
 namespace vokari::account {

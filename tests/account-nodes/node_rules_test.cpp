@@ -1,6 +1,6 @@
 // The choice rule, the official allow-list with its fallback node, and the relay address.
-#include "account/managed_route.hpp"
-#include "account/node_rules.hpp"
+#include "vokari/account/managed_route.hpp"
+#include "vokari/account/node_rules.hpp"
 #include "nodes_fixture.hpp"
 
 namespace vokari::account {

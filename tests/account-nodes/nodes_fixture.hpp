@@ -12,10 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "../account/account_fixture.hpp"
-#include "account/bootstrap.hpp"
-#include "account/client_ops.hpp"
-#include "account/event_upload.hpp"
-#include "account/token_store.hpp"
+#include "vokari/account/bootstrap.hpp"
+#include "vokari/account/client_ops.hpp"
+#include "vokari/account/event_upload.hpp"
+#include "vokari/account/token_store.hpp"
 #include "vokari/api/version.hpp"
 
 namespace vokari::account::testing {

@@ -12,7 +12,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_future.hpp>
 
-#include "account/session.hpp"
+#include "vokari/account/session.hpp"
 #include "vokari/peers/account_peer.hpp"
 
 namespace vokari::account::testing {

@@ -8,7 +8,7 @@
 
 #include <thread>
 
-#include "account/callback.hpp"
+#include "vokari/account/callback.hpp"
 #include "vokari/core/utf8.hpp"
 
 namespace vokari::account {

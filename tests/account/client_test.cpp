@@ -4,11 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/callback.hpp"
-#include "account/client_ops.hpp"
-#include "account/requests.hpp"
-#include "account/sign_in.hpp"
-#include "account/token_store.hpp"
+#include "vokari/account/callback.hpp"
+#include "vokari/account/client_ops.hpp"
+#include "vokari/account/requests.hpp"
+#include "vokari/account/sign_in.hpp"
+#include "vokari/account/token_store.hpp"
 #include "account_fixture.hpp"
 #include "vokari/platform/dpapi.hpp"
 

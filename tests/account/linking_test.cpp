@@ -1,10 +1,10 @@
 #include <nlohmann/json.hpp>
 
-#include "account/client_ops.hpp"
-#include "account/requests.hpp"
-#include "account/sign_in.hpp"
-#include "account/start_check.hpp"
-#include "account/token_store.hpp"
+#include "vokari/account/client_ops.hpp"
+#include "vokari/account/requests.hpp"
+#include "vokari/account/sign_in.hpp"
+#include "vokari/account/start_check.hpp"
+#include "vokari/account/token_store.hpp"
 #include "account_fixture.hpp"
 #include "vokari/api/version.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "account/money.hpp"
+#include "vokari/account/money.hpp"
 
 namespace vokari::account {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "account/records.hpp"
+#include "vokari/account/records.hpp"
 
 namespace vokari::account {
 namespace {

@@ -1,7 +1,7 @@
 #include <fstream>
 
 #include "account_fixture.hpp"
-#include "account/token_store.hpp"
+#include "vokari/account/token_store.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/platform/dpapi.hpp"
 

@@ -17,7 +17,7 @@ class Devices : public HandlerTest {
 protected:
     void SetUp() override {
         HandlerTest::SetUp();
-        auto& a = ctx->audio;
+        auto& a = *ctx->audio;
         a.microphones = {DeviceChoice::off(), DeviceChoice::device("mic-1", "USB Mic"),
                          DeviceChoice::missing_by_label("Old Mic")};
         a.speak_input_index = 0;
@@ -35,7 +35,7 @@ protected:
 TEST_F(Devices, MicrophoneChoiceWhileIdleReleasesAndWhileRunningOpensTheDevice) {
     w().invoke_select_speak_input(1);
     EXPECT_EQ(workers.microphone, (std::vector<std::optional<std::string>>{std::nullopt}));
-    EXPECT_TRUE(ctx->audio.speak_input_ready);
+    EXPECT_TRUE(ctx->audio->speak_input_ready);
     EXPECT_TRUE(w().window()->property("routes_ready").toBool());
     EXPECT_EQ(text(prop("speak_input_text")), "输入 USB Mic");
     ASSERT_EQ(workers.saves.size(), 1u);
@@ -47,13 +47,13 @@ TEST_F(Devices, MicrophoneChoiceWhileIdleReleasesAndWhileRunningOpensTheDevice) 
     EXPECT_EQ(workers.saves.size(), 1u);
 
     w().invoke_select_speak_input(2);
-    EXPECT_FALSE(ctx->audio.speak_input_ready);
+    EXPECT_FALSE(ctx->audio->speak_input_ready);
     EXPECT_EQ(text(prop("speak_input_text")), "输入 设备未连接 · Old Mic");
 
     w().set_session_active(true);
     w().invoke_select_speak_input(1);
     EXPECT_EQ(workers.microphone.back(), std::optional<std::string>("uid:mic-1"));
-    EXPECT_FALSE(ctx->audio.speak_input_ready) << "the follower reports the device later";
+    EXPECT_FALSE(ctx->audio->speak_input_ready) << "the follower reports the device later";
 
     w().invoke_select_speak_input(9);
     EXPECT_EQ(workers.microphone.size(), 3u);
@@ -63,7 +63,7 @@ TEST_F(Devices, WithoutAMicrophoneWorkerTheChoiceIsStillSaved) {
     ctx->microphone = nullptr;
     w().invoke_select_speak_input(1);
     EXPECT_EQ(text(prop("session_error_text")), "麦克风工作线程不可用");
-    EXPECT_FALSE(ctx->audio.speak_input_ready);
+    EXPECT_FALSE(ctx->audio->speak_input_ready);
     ASSERT_EQ(workers.saves.size(), 1u);
 }
 
@@ -116,9 +116,9 @@ TEST_F(Devices, SwapStopsBothDirectionsEvenWhenIdle) {
 }
 
 TEST_F(Devices, ARefusedPickerRowGoesBackToTheCurrentOne) {
-    ctx->audio.speak_input_index = 1;
-    ctx->audio.voice_output_index = 1;
-    ctx->audio.listen_source_index = 2;
+    ctx->audio->speak_input_index = 1;
+    ctx->audio->voice_output_index = 1;
+    ctx->audio->listen_source_index = 2;
     struct Case {
         const char* name;
         const char* property;
@@ -165,14 +165,14 @@ TEST_F(Devices, ListenSourcePickAlwaysStopsTheListenDirection) {
                           {3, false, true}, {4, false, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
-        ctx->audio.meeting_bus_available = c.meeting_bus_available;
+        ctx->audio->meeting_bus_available = c.meeting_bus_available;
         const auto before = generation(engine::kListen);
         w().invoke_select_listen_source(c.index);
         EXPECT_EQ(generation(engine::kListen), before + 1);
         const auto asked = requests();
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].source, ListenSource::off()) << "nothing is captured while idle";
-        EXPECT_EQ(ctx->audio.listen_source_ready, c.ready);
+        EXPECT_EQ(ctx->audio->listen_source_ready, c.ready);
         EXPECT_FALSE(ctx->listen_restart.pending);
         EXPECT_TRUE(workers.saves.back().listen_source_user_selected);
     }
@@ -192,12 +192,12 @@ TEST_F(Devices, ListenSourcePickDuringASessionRestartsTheListenSide) {
     EXPECT_TRUE(ctx->listen_restart.pending);
     EXPECT_EQ(ctx->listen_restart.generation, stop[0].generation);
     EXPECT_EQ(requests()[0].source, ListenSource::process(7, "zoom.exe", "Zoom", 42));
-    EXPECT_FALSE(ctx->audio.listen_source_ready);
+    EXPECT_FALSE(ctx->audio->listen_source_ready);
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在连接对方音频来源"));
 
     // Headphones output not ready and no speak route: the session ends.
-    ctx->audio.voice_output_ready = false;
-    ctx->audio.virtual_mic_ready = false;
+    ctx->audio->voice_output_ready = false;
+    ctx->audio->virtual_mic_ready = false;
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Live);
     w().invoke_select_listen_source(2);
     EXPECT_EQ(requests()[0].source, ListenSource::off());
@@ -209,7 +209,7 @@ TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
     ctx->source_control.reset();
     w().invoke_select_listen_source(2);
     EXPECT_EQ(text(prop("session_error_text")), "对方来源工作线程不可用");
-    EXPECT_FALSE(ctx->audio.listen_source_ready);
+    EXPECT_FALSE(ctx->audio->listen_source_ready);
     EXPECT_EQ(workers.saves.back().listen_source, "system");
 
     w().set_start_pending(true);
@@ -219,19 +219,19 @@ TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
 }
 
 TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
-    ctx->audio.listen_sources = {ListenSource::off(), ListenSource::system()};
+    ctx->audio->listen_sources = {ListenSource::off(), ListenSource::system()};
     w().window()->setProperty("hifi_cable_ready", true);
     ctx->refresh_cable_detection = [](Settings& s) -> handlers::CommandResult {
         s.windows_audio.listen_render_id = "hifi-render";
         return std::nullopt;
     };
     w().invoke_use_meeting_bus_source();
-    ASSERT_EQ(ctx->audio.listen_sources.size(), 3u);
-    EXPECT_EQ(ctx->audio.listen_sources[2], ListenSource::meeting_bus());
+    ASSERT_EQ(ctx->audio->listen_sources.size(), 3u);
+    EXPECT_EQ(ctx->audio->listen_sources[2], ListenSource::meeting_bus());
     EXPECT_EQ(w().window()->property("listen_source_index").toInt(), 2);
     EXPECT_EQ(workers.saves.back().listen_source, "meeting-bus");
     EXPECT_TRUE(w().get_meeting_bus_selected());
-    EXPECT_TRUE(ctx->audio.listen_source_ready);
+    EXPECT_TRUE(ctx->audio->listen_source_ready);
 
     ctx->refresh_cable_detection = [](Settings&) -> handlers::CommandResult { return "not ready"; };
     w().invoke_use_meeting_bus_source();
@@ -260,7 +260,7 @@ TEST_F(Devices, SystemAudioShortcutLeavesOnlyAnIdleMeetingBus) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!c.sources.empty()) ctx->audio.listen_sources = c.sources;
+        if (!c.sources.empty()) ctx->audio->listen_sources = c.sources;
         std::vector<int> fired;
         w().on_select_listen_source([&fired](int i) { fired.push_back(i); });
         w().set_listen_source_index(0);

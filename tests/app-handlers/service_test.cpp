@@ -298,10 +298,10 @@ protected:
         inputs.account = account;
         ctx->commands = &engine_session.commands;
         ctx->provider_keys->set({true, false, false, true});
-        ctx->audio.virtual_mic_ready = true;
-        ctx->audio.speak_input_ready = true;
-        ctx->audio.microphones = {handlers::DeviceChoice::device("mic-1", "USB Mic")};
-        ctx->audio.speak_input_index = 0;
+        ctx->audio->virtual_mic_ready = true;
+        ctx->audio->speak_input_ready = true;
+        ctx->audio->microphones = {handlers::DeviceChoice::device("mic-1", "USB Mic")};
+        ctx->audio->speak_input_index = 0;
         engine_thread = std::thread([inputs = engine_session.take_inputs()]() mutable {
             engine::engine_runtime_thread(std::move(inputs));
         });
@@ -318,7 +318,7 @@ protected:
         engine_session.commands.set_admission(*admission);
         w().set_session_active(true);
         handlers::start_translation(w(), *ctx);
-        ctx->audio.speak_input_ready = true;
+        ctx->audio->speak_input_ready = true;
         handlers::consume_restarts(*ctx);
     }
 

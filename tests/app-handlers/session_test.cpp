@@ -30,7 +30,7 @@ protected:
         ASSERT_TRUE(loaded);
         ctx->history = archive::make_shared_history(std::move(loaded).value());
         ctx->provider_keys->set({true, true, true, true});
-        ctx->audio = both_routes_ready();
+        *ctx->audio = both_routes_ready();
         handlers::register_session_handlers(w(), ctx);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -72,7 +72,7 @@ TEST_F(StartStop, StartArmsBothDirectionsAndTheRestartPollStartsThemWhenReady) {
     handlers::consume_restarts(*ctx);
     EXPECT_TRUE(drain().empty());
 
-    ctx->audio.speak_input_ready = true;
+    ctx->audio->speak_input_ready = true;
     handlers::consume_restarts(*ctx);
     auto starts = drain();
     ASSERT_EQ(starts.size(), 1u);
@@ -176,8 +176,8 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
 }
 
 TEST_F(StartStop, NeitherDirectionEnabledStoresThePairAndCommandsNothing) {
-    ctx->audio.virtual_mic_ready = false;
-    ctx->audio.voice_output_ready = false;
+    ctx->audio->virtual_mic_ready = false;
+    ctx->audio->voice_output_ready = false;
     w().set_session_elapsed_text(QStringLiteral("03:10"));
     w().invoke_start_translation();
     EXPECT_TRUE(drain().empty());
@@ -191,14 +191,14 @@ TEST_F(StartStop, NeitherDirectionEnabledStoresThePairAndCommandsNothing) {
 }
 
 TEST_F(StartStop, OnlyListenLeavesTheSpeakSideUntouched) {
-    ctx->audio.virtual_mic_ready = false;
+    ctx->audio->virtual_mic_ready = false;
     ctx->speak_restart = {false, 77};
     w().invoke_start_translation();
     const auto stops = drain();
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_EQ(stops[0].direction, engine::kListen);
     EXPECT_TRUE(workers.microphone.empty());
-    EXPECT_TRUE(ctx->audio.speak_input_ready);
+    EXPECT_TRUE(ctx->audio->speak_input_ready);
     EXPECT_EQ(ctx->speak_restart.generation, 77u);
 }
 
@@ -315,8 +315,8 @@ TEST_F(EndOnChange, ADirectionSwapEndsTheRunningMeetingWithItsRecordAndInputs) {
     const auto folder = temp_folder("swap");
     ctx->history = archive::make_shared_history(archive::ArchiveHistory::load(folder).value());
     ctx->provider_keys->set({true, true, true, true});
-    ctx->audio.microphones = {handlers::DeviceChoice::device("m", "Mic")};
-    ctx->audio.virtual_mic_ready = ctx->audio.speak_input_ready = true;
+    ctx->audio->microphones = {handlers::DeviceChoice::device("m", "Mic")};
+    ctx->audio->virtual_mic_ready = ctx->audio->speak_input_ready = true;
     handlers::register_session_handlers(w(), ctx);
     handlers::register_device_handlers(w(), ctx);
     w().set_session_active(true);

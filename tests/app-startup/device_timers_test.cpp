@@ -1,6 +1,7 @@
 // The device timers on a real window: a failed or fresh catalog, a start that waited for the
 // devices, a listen source failing during a session, and the SMS cooldown.
 #include "controller/device_timers.hpp"
+#include "controller/handlers/handlers.hpp"
 #include "cables/audio_setup.hpp"
 #include "devices/microphone_follower.hpp"
 #include "window_fixture.hpp"
@@ -46,7 +47,7 @@ protected:
                 nullptr, nullptr};
     }
 
-    std::shared_ptr<controller::DeviceSelection> selection = std::make_shared<controller::DeviceSelection>();
+    std::shared_ptr<handlers::AudioSelection> selection = std::make_shared<handlers::AudioSelection>();
     std::shared_ptr<controller::AudioCatalog> catalog;
     std::shared_ptr<controller::ListenSourceControl> source;
     int starts = 0;
@@ -72,7 +73,7 @@ controller::CatalogSources fake_devices(bool processes_fail) {
 
 TEST_F(DeviceTimersTest, AFailedCatalogKeepsTheListsAndSaysWhy) {
     catalog = *controller::AudioCatalog::spawn(fake_devices(true));
-    selection->microphones.push_back(devices::DeviceChoice::device("old", "Old mic"));
+    selection->microphones = {devices::DeviceChoice::off(), devices::DeviceChoice::device("old", "Old mic")};
     controller::DeviceTimers timers(deps());
     catalog->request();
     testing::internal::CaptureStderr();
@@ -112,7 +113,7 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
     for (const auto& c : {Case{"idle: the microphone is released", false, std::nullopt, "音频设备已刷新"},
                           Case{"running: the new microphone is opened", true, "uid:mic-1", "正在连接所选麦克风"}}) {
         SCOPED_TRACE(c.name);
-        *selection = controller::DeviceSelection{};
+        *selection = handlers::AudioSelection{};
         (void)(*follower)->send_command(std::string("uid:earlier"));
         w().set_session_active(c.active);
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
@@ -121,14 +122,42 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
         ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
         EXPECT_EQ(rows("speak_input_devices"), (QStringList{QStringLiteral("关闭"), QStringLiteral("Desk mic")}));
         EXPECT_EQ(rows("listen_sources").size(), 3) << "off, system and the process, each once";
-        EXPECT_EQ(selection->sources.size(), 3u);
+        EXPECT_EQ(selection->listen_sources.size(), 3u);
         EXPECT_EQ(rows("voice_output_devices").size(), 1);
         EXPECT_EQ((*follower)->status().selection, c.follower_key);
-        EXPECT_EQ(selection->microphone_active, !c.active);
+        EXPECT_EQ(selection->speak_input_ready, !c.active);
         EXPECT_EQ(text("speak_input_text"), QStringLiteral("输入 Desk mic"));
         EXPECT_EQ(w().get_session_status_text(), QString::fromUtf8(c.status));
     }
     w().set_session_active(false);
+}
+
+TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
+    // One audio record: a handler acting right after a catalog, before any other timer ran, picks
+    // from the new lists, and the device timers judge the routes by that pick.
+    catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+    auto settings = make_shared_settings(Settings{});
+    auto d = deps();
+    d.settings = settings;
+    controller::DeviceTimers timers(d);
+    handlers::HandlerContext ctx;
+    ctx.settings = settings;
+    ctx.audio = selection;
+    ctx.save_settings = nullptr;
+    w().set_session_active(false);
+    w().set_speak_input_devices({});
+    catalog->request();
+    ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
+    ASSERT_EQ(selection->speak_input_index, 1) << "the default capture device";
+
+    handlers::select_speak_input(w(), ctx, 0);
+    EXPECT_EQ(selection->speak_input_index, 0);
+    EXPECT_EQ(settings->lock()->mic_source, devices::device_choice_key(devices::DeviceChoice::off()));
+    EXPECT_EQ(text("speak_input_text"), QStringLiteral("输入 ") +
+                                            QString::fromStdString(devices::device_choice_label(devices::DeviceChoice::off())));
+    timers.poll_audio_followers();
+    EXPECT_FALSE(selection->speak_input_ready);
+    EXPECT_EQ(selection->speak_input_index, 0) << "the poll keeps the handler's pick";
 }
 
 TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChanged) {
@@ -159,7 +188,7 @@ TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChan
         EXPECT_FALSE(w().get_audio_preparing());
     }
     EXPECT_EQ(selection->microphones.size(), 2u);
-    EXPECT_EQ(selection->microphone, 1u);  // "default" is the default capture device
+    EXPECT_EQ(selection->speak_input_index, 1);  // "default" is the default capture device
     w().set_signed_in(false);
     w().set_session_active(false);
 }
@@ -180,8 +209,8 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
         });
         ASSERT_TRUE(started);
         source = *started;
-        selection->sources = {devices::ListenSource::off(), c.chosen};
-        selection->source = 1;
+        selection->listen_sources = {devices::ListenSource::off(), c.chosen};
+        selection->listen_source_index = 1;
         w().set_session_active(true);
         controller::DeviceTimers timers(deps());
         timers.poll_audio_followers();
@@ -207,7 +236,7 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     timers.poll_audio_followers();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("虚拟麦克风已恢复"));
     EXPECT_FALSE(w().get_virtual_cable_missing());
-    EXPECT_TRUE(selection->virtual_mic_opened);
+    EXPECT_TRUE(selection->virtual_mic_ready);
 
     // The same version again is not looked at.
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);

@@ -108,13 +108,13 @@ TEST_F(DevicesStartup, ASavedMicrophoneKeyIsResolvedAndOpensOnlyWhenAStartAsksFo
         EXPECT_NE(err.find("VOKARI_SOURCES audio host missing"), std::string::npos) << err;
         ASSERT_TRUE(out.microphone && out.listen_source);
         const auto& sel = *out.selection;
-        EXPECT_EQ(sel.microphones[sel.microphone], c.chosen);
-        EXPECT_EQ(sel.microphone_active, c.active);
+        EXPECT_EQ(sel.chosen_microphone(), c.chosen);
+        EXPECT_EQ(sel.speak_input_ready, c.active);
         // The fallback sources: off first, the whole system last, the saved "system" chosen.
-        ASSERT_GE(sel.sources.size(), 2u);
-        EXPECT_EQ(sel.sources.front(), devices::ListenSource::off());
-        EXPECT_EQ(sel.sources.back(), devices::ListenSource::system());
-        EXPECT_EQ(sel.sources[sel.source], devices::ListenSource::system());
+        ASSERT_GE(sel.listen_sources.size(), 2u);
+        EXPECT_EQ(sel.listen_sources.front(), devices::ListenSource::off());
+        EXPECT_EQ(sel.listen_sources.back(), devices::ListenSource::system());
+        EXPECT_EQ(sel.chosen_listen_source(), devices::ListenSource::system());
         EXPECT_TRUE(sel.listen_source_ready);
 
         // Idle, the microphone stays closed.
@@ -122,7 +122,7 @@ TEST_F(DevicesStartup, ASavedMicrophoneKeyIsResolvedAndOpensOnlyWhenAStartAsksFo
         if (!c.active) continue;
         // A start sends the chosen device's key; its audio reaches the engine's channel.
         const auto send = startup::microphone_command(out.microphone);
-        EXPECT_EQ(send(handlers::microphone_request_key(sel.microphones[sel.microphone])), std::nullopt);
+        EXPECT_EQ(send(handlers::microphone_request_key(sel.chosen_microphone())), std::nullopt);
         EXPECT_TRUE(test::eventually([&] { return out.microphone->status().ready; }))
             << out.microphone->status().error.value_or("");
         EXPECT_TRUE(test::eventually([&rx = rx] { return rx.try_receive().has_value(); }));

@@ -1,6 +1,6 @@
 // The handlers driving the program's real workers: a listen-source request reaches the
-// source-control thread, readiness comes from the newest request only, and the device lists the
-// catalogue brings replace the handlers' lists while the handlers' choices flow back.
+// source-control thread, readiness comes from the newest request only, and the poll judges each
+// route by the chosen rows of the one audio record, leaving the lists and choices alone.
 #include "eventually.hpp"
 #include "controller/handler_workers.hpp"
 #include "controller/handlers/audio_controls.hpp"
@@ -56,13 +56,13 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     ASSERT_TRUE(sent) << sent.error();
     EXPECT_EQ(*sent, 1u) << "the worker's own generation";
     // Published as not ready before the worker has answered.
-    ctx.audio.listen_source_ready = true;
-    controller::poll_handler_followers(ctx.audio, workers, "default");
-    EXPECT_FALSE(ctx.audio.listen_source_ready);
+    ctx.audio->listen_source_ready = true;
+    controller::poll_handler_followers(*ctx.audio, workers, "default");
+    EXPECT_FALSE(ctx.audio->listen_source_ready);
     release.reset();
     ASSERT_TRUE(eventually([&] {
-        controller::poll_handler_followers(ctx.audio, workers, "default");
-        return ctx.audio.listen_source_ready;
+        controller::poll_handler_followers(*ctx.audio, workers, "default");
+        return ctx.audio->listen_source_ready;
     }));
     {
         std::lock_guard lock(mutex);
@@ -74,43 +74,55 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     (*control)->stop();
     control->reset();
     workers.source.reset();
-    ctx.poll_followers = nullptr;
     sent = handlers::request_listen_source(*ctx.source_control, ListenSource::off());
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error(), handlers::kSourceWorkerClosed);
 }
 
-TEST(HandlerWorkers, CatalogueListsReplaceTheHandlersListsAndTheirChoicesFlowBack) {
-    auto selection = std::make_shared<controller::DeviceSelection>();
-    selection->microphones = {DeviceChoice::off(), DeviceChoice::device("m1", "Mic 1")};
-    selection->microphone = 1;
-    selection->sources = {ListenSource::off(), ListenSource::system()};
-    selection->source = 1;
-    selection->listen_cable_ready = true;
+TEST(HandlerWorkers, ThePollJudgesTheChosenRowsAndLeavesTheListsAndChoicesAlone) {
+    // At rest no worker captures: the chosen source alone decides, the meeting bus only while its
+    // cable is there; without a microphone follower the start-up value holds.
     controller::HandlerWorkers workers;
-    workers.selection = selection;
     workers.microphone_open = true;
-    handlers::AudioSelection audio;
+    const struct {
+        const char* name;
+        ListenSource chosen;
+        bool meeting_bus_available;
+        bool ready;
+    } cases[] = {
+        {"the whole system", ListenSource::system(), false, true},
+        {"the meeting bus with its cable", ListenSource::meeting_bus(), true, true},
+        {"the meeting bus without its cable", ListenSource::meeting_bus(), false, false},
+        {"off", ListenSource::off(), true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto started = controller::ListenSourceControl::start(ListenSource::off(), [](auto) {
+            controller::SourceCapture capture;
+            capture.apply = [](std::uint64_t, const ListenSource& s) -> Result<bool, Error> {
+                return s.kind != ListenSource::Kind::Off;
+            };
+            return capture;
+        });
+        ASSERT_TRUE(started) << started.error().message;
+        workers.source = *started;
+        handlers::AudioSelection audio;
+        audio.microphones = {DeviceChoice::off(), DeviceChoice::device("m1", "Mic 1")};
+        audio.speak_input_index = 1;
+        audio.listen_sources = {ListenSource::off(), c.chosen};
+        audio.listen_source_index = 1;
+        audio.meeting_bus_available = c.meeting_bus_available;
+        const auto before = audio;
 
-    controller::poll_handler_followers(audio, workers, "default");
-    EXPECT_EQ(audio.microphones, selection->microphones);
-    EXPECT_EQ(audio.speak_input_index, 1);
-    EXPECT_EQ(audio.listen_source_index, 1);
-    EXPECT_TRUE(audio.meeting_bus_available);
-    EXPECT_TRUE(audio.speak_input_ready);
-
-    // The user picks another row: the next poll hands it to the device record.
-    audio.speak_input_index = 0;
-    controller::poll_handler_followers(audio, workers, "default");
-    EXPECT_EQ(selection->microphone, 0u);
-    EXPECT_EQ(audio.speak_input_index, 0);
-
-    // A catalogue brings a new list with its own choice: the handlers take both.
-    selection->microphones.push_back(DeviceChoice::device("m2", "Mic 2"));
-    selection->microphone = 2;
-    controller::poll_handler_followers(audio, workers, "default");
-    EXPECT_EQ(audio.microphones.size(), 3u);
-    EXPECT_EQ(audio.speak_input_index, 2);
+        controller::poll_handler_followers(audio, workers, "default");
+        EXPECT_EQ(audio.listen_source_ready, c.ready);
+        EXPECT_TRUE(audio.speak_input_ready);
+        EXPECT_EQ(audio.microphones, before.microphones);
+        EXPECT_EQ(audio.listen_sources, before.listen_sources);
+        EXPECT_EQ(audio.speak_input_index, 1);
+        EXPECT_EQ(audio.listen_source_index, 1);
+        (*started)->stop();
+    }
 }
 
 TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHoldsIt) {
@@ -127,7 +139,7 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
     ASSERT_TRUE(follower) << follower.error().message;
     bool active = false;
     handlers::HandlerContext ctx;
-    ctx.audio.microphones = {DeviceChoice::off(), DeviceChoice::device("desk", "Desk mic"),
+    ctx.audio->microphones = {DeviceChoice::off(), DeviceChoice::device("desk", "Desk mic"),
                              DeviceChoice::device("usb", "USB mic"), DeviceChoice::missing_by_id("old")};
     controller::HandlerWorkers workers;
     workers.microphone = *follower;
@@ -152,14 +164,14 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         active = c.active;
-        ctx.audio.speak_input_index = c.chosen;
+        ctx.audio->speak_input_index = c.chosen;
         EXPECT_EQ(ctx.microphone(c.sent), std::nullopt);
         ASSERT_TRUE(eventually([&] {
             const auto status = (*follower)->status();
             return status.selection == c.sent && (!c.sent || status.ready || status.error);
         }));
-        ctx.poll_followers(ctx.audio);
-        EXPECT_EQ(ctx.audio.speak_input_ready, c.ready);
+        controller::poll_handler_followers(*ctx.audio, workers, "default");
+        EXPECT_EQ(ctx.audio->speak_input_ready, c.ready);
     }
 }
 

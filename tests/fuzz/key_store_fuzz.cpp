@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "credentials.hpp"
-#include "toml_io.hpp"
+#include "settings/credentials.hpp"
+#include "settings/toml_io.hpp"
 #include "vokari/platform/dpapi.hpp"
 
 namespace {

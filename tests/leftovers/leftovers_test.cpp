@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "credentials.hpp"
-#include "settings.hpp"
+#include "settings/credentials.hpp"
+#include "settings/settings.hpp"
 #include "vokari/archive/history.hpp"
 #include "test_env.hpp"
 #include "vokari/platform/dpapi.hpp"

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <thread>
 
-#include "credentials.hpp"
-#include "settings.hpp"
+#include "settings/credentials.hpp"
+#include "settings/settings.hpp"
 #include "vokari/archive/history.hpp"
 #include "vokari/platform/dpapi.hpp"
 

@@ -1,4 +1,4 @@
-#include "credentials.hpp"
+#include "settings/credentials.hpp"
 
 #include <gtest/gtest.h>
 

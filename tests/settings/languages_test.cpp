@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "audio_routes.hpp"
-#include "languages.hpp"
-#include "venue_settings.hpp"
+#include "settings/audio_routes.hpp"
+#include "settings/languages.hpp"
+#include "settings/venue_settings.hpp"
 
 using namespace vokari;
 using api::LanguageDirection;

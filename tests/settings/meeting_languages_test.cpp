@@ -2,8 +2,8 @@
 // the voices the pickers offer.
 #include <gtest/gtest.h>
 
-#include "meeting_languages.hpp"
-#include "voice_options.hpp"
+#include "settings/meeting_languages.hpp"
+#include "settings/voice_options.hpp"
 
 using namespace vokari;
 using api::LanguageDirection;

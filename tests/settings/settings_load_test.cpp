@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "test_env.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 
 using namespace vokari;
 

@@ -2,8 +2,8 @@
 // account checks that refuse a start before anything is opened.
 #include <gtest/gtest.h>
 
-#include "account/admission.hpp"
-#include "account/records.hpp"
+#include "vokari/account/admission.hpp"
+#include "vokari/account/records.hpp"
 #include "venue_support.hpp"
 
 namespace vokari::venue {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/engine/services.hpp"
 
 namespace vokari::session_voice {

@@ -3,7 +3,7 @@
 // registry, and builds the texts the window shows about the two cables.
 #include <string>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/cables/detection.hpp"
 
 namespace vokari::audio_setup {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/cables/detection.hpp"
 
 namespace vokari::audio_setup {

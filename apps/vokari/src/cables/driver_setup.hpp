@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/cables/detection.hpp"
 
 namespace vokari::audio_setup {

@@ -4,7 +4,7 @@
 // audio or account selection in the meantime.
 #include <string>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/cables/hifi_format.hpp"
 
 namespace vokari::audio_setup {

@@ -1,6 +1,6 @@
 #include "controller/account_link.hpp"
 
-#include "account/client_ops.hpp"
+#include "vokari/account/client_ops.hpp"
 #include "controller/handlers/start_prefetch.hpp"
 #include "controller/ui_worker.hpp"
 #include "vokari/core/guarded_thread.hpp"

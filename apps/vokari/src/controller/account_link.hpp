@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "account/managed_account.hpp"
+#include "session/managed_account.hpp"
 #include "controller/handlers/handler_context.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "account/account_sync.hpp"
-#include "account/client_ops.hpp"
+#include "vokari/account/account_sync.hpp"
+#include "vokari/account/client_ops.hpp"
 #include "controller/account_link.hpp"
 #include "vokari/ui/main_window.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "account/money.hpp"
+#include "vokari/account/money.hpp"
 #include "controller/account_link.hpp"
 #include "controller/status_texts.hpp"
 

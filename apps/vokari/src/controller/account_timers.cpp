@@ -1,6 +1,6 @@
 #include "controller/account_timers.hpp"
 
-#include "account/client_ops.hpp"
+#include "vokari/account/client_ops.hpp"
 #include "controller/ui_worker.hpp"
 #include "session/session_texts.hpp"
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "account/account_sync.hpp"
+#include "vokari/account/account_sync.hpp"
 #include "controller/account_link.hpp"
 #include "controller/account_pages.hpp"
 #include "controller/account_status.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
 

@@ -42,22 +42,6 @@ handlers::Endpoints endpoint_names(const cables::CableDetection& detection) {
 
 }  // namespace
 
-handlers::AudioSelection audio_selection_of(const DeviceSelection& sel) {
-    handlers::AudioSelection audio;
-    audio.microphones = sel.microphones;
-    audio.listen_sources = sel.sources;
-    audio.outputs = sel.outputs;
-    audio.speak_input_index = static_cast<int>(sel.microphone);
-    audio.listen_source_index = static_cast<int>(sel.source);
-    audio.voice_output_index = static_cast<int>(sel.output);
-    audio.meeting_bus_available = sel.listen_cable_ready;
-    audio.speak_input_ready = sel.microphone_active;
-    audio.listen_source_ready = sel.listen_source_ready;
-    audio.virtual_mic_ready = sel.virtual_mic_opened;
-    audio.voice_output_ready = sel.voice_output_ready;
-    return audio;
-}
-
 DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
     const auto every = [this](int ms, void (DeviceTimers::*tick)()) {
         auto timer = std::make_unique<QTimer>();
@@ -96,7 +80,7 @@ void DeviceTimers::poll_queue_status() {
     auto w = d_.window.upgrade();
     if (!w) return;
     const bool english = w->get_english_ui();
-    const std::array<bool, 2> available{d_.selection->virtual_mic_opened, d_.selection->voice_output_ready};
+    const std::array<bool, 2> available{d_.selection->virtual_mic_ready, d_.selection->voice_output_ready};
     std::array<QString, 2> lines;
     for (std::size_t i = 0; i < 2; ++i) {
         std::optional<std::uint64_t> buffered;
@@ -179,17 +163,16 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
 
     // A microphone choice that changed goes to the follower: the device during a session, else a
     // release (the start opens it).
-    const auto old_microphone =
-        sel.microphone < sel.microphones.size() ? devices::device_choice_key(sel.microphones[sel.microphone]) : "off";
+    const auto old_microphone = devices::device_choice_key(sel.chosen_microphone());
     const auto& new_choice = microphones[microphone];
     const bool microphone_changed = devices::device_choice_key(new_choice) != old_microphone;
     if (microphone_changed && d_.microphone) {
         auto sent = d_.microphone->send_command(active ? handlers::microphone_request_key(new_choice) : std::nullopt);
         if (!sent) log::err("VOKARI_MIC " + sent.error().message);
-        sel.microphone_active = !active && new_choice.kind == devices::DeviceChoice::Kind::Device;
+        sel.speak_input_ready = !active && new_choice.kind == devices::DeviceChoice::Kind::Device;
     }
     // An output choice that changed goes to the listen-output follower.
-    const std::string old_output = sel.output < sel.outputs.size() ? sel.outputs[sel.output].id : std::string();
+    const std::string old_output = sel.chosen_output_id().value_or(std::string());
     if (outputs[output].id != old_output && d_.output) {
         if (auto set = d_.output->set_preference(outputs[output].id); !set) {
             log::err("VOKARI_OUTPUT " + set.error().message);
@@ -198,24 +181,24 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     }
     const bool source_was_ready = sel.listen_source_ready;
     sel.microphones = std::move(microphones);
-    sel.sources = std::move(sources);
-    sel.listen_cable_ready = has_meeting_bus();
+    sel.listen_sources = std::move(sources);
+    sel.meeting_bus_available = has_meeting_bus();
     sel.outputs = std::move(outputs);
-    sel.microphone = microphone;
-    sel.source = source;
-    sel.output = output;
+    sel.speak_input_index = static_cast<int>(microphone);
+    sel.listen_source_index = static_cast<int>(source);
+    sel.voice_output_index = static_cast<int>(output);
 
     handlers::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
-    handlers::refresh_device_pickers(w, audio_selection_of(sel));
+    handlers::refresh_device_pickers(w, sel);
     handlers::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables));
-    w.set_virtual_cable_missing(!sel.virtual_mic_opened);
-    w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.microphones[sel.microphone])));
+    w.set_virtual_cable_missing(!sel.virtual_mic_ready);
+    w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));
     w.set_routes_ready(sel.routes_ready());
     if (active) {
         using Kind = devices::ListenSource::Kind;
-        const auto kind = sel.sources[sel.source].kind;
-        if (microphone_changed && sel.microphones[sel.microphone].kind == devices::DeviceChoice::Kind::Device &&
-            !sel.microphone_active) {
+        const auto kind = sel.chosen_listen_source().kind;
+        if (microphone_changed && sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device &&
+            !sel.speak_input_ready) {
             ui::show_session_notice(w, QStringLiteral("正在连接所选麦克风"));
         } else if ((kind == Kind::MeetingBus || kind == Kind::System || kind == Kind::Process) && !source_was_ready) {
             ui::show_session_notice(w, QStringLiteral("正在连接对方音频来源"));
@@ -252,8 +235,6 @@ void DeviceTimers::poll_audio_followers() {
         const auto status = d_.output->status();
         if (status.revision != output_revision_) {
             output_revision_ = status.revision;
-            const std::string chosen = sel.output < sel.outputs.size() ? sel.outputs[sel.output].id : "default";
-            sel.voice_output_ready = status.ready && status.preference == chosen;
             w->set_voice_output_text(q("译语输出 " + status.label));
             if (status.error) w->set_session_error_text(q("译语输出不可用：" + *status.error));
         }
@@ -262,7 +243,6 @@ void DeviceTimers::poll_audio_followers() {
         const auto status = d_.virtual_mic();
         if (status.version != virtual_mic_version_) {
             virtual_mic_version_ = status.version;
-            sel.virtual_mic_opened = status.ready;
             const bool reconnected = status.lost_count != virtual_mic_connections_;
             virtual_mic_connections_ = status.lost_count;
             if (reconnected && status.ready) {
@@ -272,45 +252,47 @@ void DeviceTimers::poll_audio_followers() {
             }
         }
     }
-    const devices::ListenSource chosen = sel.source < sel.sources.size() ? sel.sources[sel.source] : devices::ListenSource{};
-    std::optional<SourceStatus> snapshot;
-    if (d_.source) snapshot = d_.source->snapshot();
-    if (snapshot && snapshot->revision != source_revision_) {
-        source_revision_ = snapshot->revision;
-        if (active && describes(snapshot->source, chosen) && snapshot->error) {
-            const std::string& error = *snapshot->error;
-            if (chosen.kind != devices::ListenSource::Kind::MeetingBus) {
-                w->invoke_stop_translation();
-                w->set_session_active(false);
+    const devices::ListenSource chosen = sel.chosen_listen_source();
+    if (d_.source) {
+        const auto snapshot = d_.source->snapshot();
+        if (snapshot.revision != source_revision_) {
+            source_revision_ = snapshot.revision;
+            if (active && describes(snapshot.source, chosen) && snapshot.error) {
+                const std::string& error = *snapshot.error;
+                if (chosen.kind != devices::ListenSource::Kind::MeetingBus) {
+                    w->invoke_stop_translation();
+                    w->set_session_active(false);
+                }
+                w->set_session_error_text(error.starts_with("Windows virtual audio requires")
+                                              ? QStringLiteral("对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆")
+                                              : q("对方音频来源不可用：" + error));
             }
-            w->set_session_error_text(error.starts_with("Windows virtual audio requires")
-                                          ? QStringLiteral("对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆")
-                                          : q("对方音频来源不可用：" + error));
         }
     }
-    using Kind = devices::ListenSource::Kind;
-    bool ready = chosen.kind == Kind::MeetingBus ? sel.listen_cable_ready
-                                                 : chosen.kind == Kind::System || chosen.kind == Kind::Process;
-    if (ready && active) ready = snapshot && describes(snapshot->source, chosen) && snapshot->ready;
-    sel.listen_source_ready = ready;
-
     if (d_.microphone) {
         const auto status = d_.microphone->status();
-        const devices::DeviceChoice choice =
-            sel.microphone < sel.microphones.size() ? sel.microphones[sel.microphone] : devices::DeviceChoice::off();
         if (status.revision != microphone_revision_) {
             microphone_revision_ = status.revision;
-            if (active && status.error && status.selection == handlers::microphone_request_key(choice)) {
+            if (active && status.error && status.selection == handlers::microphone_request_key(sel.chosen_microphone())) {
                 w->set_session_error_text(q("所选麦克风不可用，正在重试：" + *status.error));
             }
         }
-        sel.microphone_active = handlers::microphone_choice_ready(choice, active, status.selection, status.ready);
     }
 
-    w->set_speak_input_ready(sel.microphone_active);
+    // The routes' readiness: this poll is the record's one reader of the followers.
+    HandlerWorkers followers;
+    followers.source = d_.source;
+    followers.output = d_.output;
+    followers.virtual_mic = d_.virtual_mic;
+    followers.microphone = d_.microphone;
+    followers.microphone_open = sel.speak_input_ready;
+    followers.session_active = [active] { return active; };
+    poll_handler_followers(sel, followers, sel.chosen_output_id().value_or("default"));
+
+    w->set_speak_input_ready(sel.speak_input_ready);
     w->set_listen_source_ready(sel.listen_source_ready);
     w->set_voice_output_ready(sel.voice_output_ready);
-    w->set_virtual_cable_missing(!sel.virtual_mic_opened);
+    w->set_virtual_cable_missing(!sel.virtual_mic_ready);
     w->set_routes_ready(sel.routes_ready());
 }
 

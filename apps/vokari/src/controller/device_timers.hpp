@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "controller/audio_catalog.hpp"
+#include "controller/handler_workers.hpp"
 #include "controller/handlers/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_output.hpp"
 #include "devices/microphone_follower.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/audio/virtual_mic.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -24,34 +25,13 @@ class QTimer;
 
 namespace vokari::controller {
 
-// The device lists the pickers show and the readiness of each route. UI thread only.
-struct DeviceSelection {
-    std::vector<devices::DeviceChoice> microphones{devices::DeviceChoice::off()};
-    std::vector<devices::ListenSource> sources{devices::ListenSource::off()};
-    std::vector<devices::OutputOption> outputs;
-    std::size_t microphone = 0;
-    std::size_t source = 0;
-    std::size_t output = 0;
-    bool listen_cable_ready = false;
-    bool microphone_active = false;
-    bool listen_source_ready = false;
-    bool virtual_mic_opened = false;
-    bool voice_output_ready = false;
-
-    bool routes_ready() const {
-        return (virtual_mic_opened && microphone_active) || (listen_source_ready && voice_output_ready);
-    }
-};
-
-// The record as the device handlers and the pickers see it.
-handlers::AudioSelection audio_selection_of(const DeviceSelection& selection);
-
 class DeviceTimers {
 public:
     struct Deps {
         ui::MainWindowWeak window;
         SharedSettings settings;
-        std::shared_ptr<DeviceSelection> selection;
+        // The one audio selection record, shared with the handlers; UI thread only.
+        std::shared_ptr<handlers::AudioSelection> selection;
         std::shared_ptr<AudioCatalog> catalog;                   // may be empty
         std::shared_ptr<devices::ListenOutputControl> output;    // may be empty
         std::shared_ptr<ListenSourceControl> source;             // may be empty

@@ -7,37 +7,12 @@
 
 namespace vokari::controller {
 
-namespace {
-
-int as_index(std::size_t i) { return static_cast<int>(i); }
-std::size_t as_size(int i) { return i < 0 ? 0 : static_cast<std::size_t>(i); }
-
-}  // namespace
-
 void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorkers& workers,
                             const std::string& listen_output) {
-    if (auto& sel = workers.selection) {
-        const bool lists_changed = sel->microphones != audio.microphones || sel->sources != audio.listen_sources ||
-                                   sel->outputs != audio.outputs;
-        if (lists_changed) {
-            audio.microphones = sel->microphones;
-            audio.listen_sources = sel->sources;
-            audio.outputs = sel->outputs;
-            audio.speak_input_index = as_index(sel->microphone);
-            audio.listen_source_index = as_index(sel->source);
-            audio.voice_output_index = as_index(sel->output);
-        } else {
-            sel->microphone = as_size(audio.speak_input_index);
-            sel->source = as_size(audio.listen_source_index);
-            sel->output = as_size(audio.voice_output_index);
-        }
-        audio.meeting_bus_available = sel->listen_cable_ready;
-    }
     if (workers.virtual_mic) audio.virtual_mic_ready = workers.virtual_mic().ready;
     if (workers.microphone) {
         const auto status = workers.microphone->status();
-        const auto i = static_cast<std::size_t>(audio.speak_input_index);
-        const auto choice = i < audio.microphones.size() ? audio.microphones[i] : devices::DeviceChoice::off();
+        const auto choice = audio.chosen_microphone();
         const bool active = workers.session_active && workers.session_active();
         audio.speak_input_ready = handlers::microphone_choice_ready(choice, active, status.selection, status.ready);
     } else {
@@ -48,8 +23,7 @@ void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorker
         // not ready at once. At rest the capture is off, and the choice alone decides.
         const auto state = workers.source->snapshot();
         const bool worker_ready = state.ready && state.selection == workers.source->selection()->load();
-        const auto i = static_cast<std::size_t>(audio.listen_source_index);
-        const auto choice = i < audio.listen_sources.size() ? audio.listen_sources[i] : devices::ListenSource::off();
+        const auto choice = audio.chosen_listen_source();
         const bool active = workers.session_active && workers.session_active();
         audio.listen_source_ready =
             handlers::listen_choice_ready(choice, active, audio.meeting_bus_available, worker_ready);
@@ -103,14 +77,6 @@ void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers&
         }
         return named;
     };
-    const auto saved_output = [settings = ctx.settings] {
-        return settings ? settings->lock()->listen_output : std::string("default");
-    };
-    ctx.poll_followers = [workers, saved_output](handlers::AudioSelection& audio) {
-        poll_handler_followers(audio, workers, saved_output());
-    };
-    // The first poll fills the record before any handler reads it.
-    poll_handler_followers(ctx.audio, workers, saved_output());
 }
 
 }  // namespace vokari::controller

@@ -1,11 +1,10 @@
 #pragma once
 // The handlers' context gets the program's real workers: the listen-source and catalogue threads,
-// the listen-output follower and its queue, and the device record the device timers keep.
+// the listen-output follower and its queue; and the one reading of the followers' readiness.
 #include <functional>
 #include <memory>
 
 #include "controller/audio_catalog.hpp"
-#include "controller/device_timers.hpp"
 #include "controller/handlers/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
 #include "devices/listen_output.hpp"
@@ -20,7 +19,6 @@ struct HandlerWorkers {
     std::shared_ptr<AudioCatalog> catalog;                 // may be empty
     std::shared_ptr<devices::ListenOutputControl> output;  // may be empty
     std::shared_ptr<audio::PlaybackQueue> listen_queue;    // may be empty
-    std::shared_ptr<DeviceSelection> selection;            // the device timers' record
     std::function<audio::VirtualMicStatus()> virtual_mic;  // may be empty
     // Without a follower: whether a microphone counts as open.
     bool microphone_open = false;
@@ -31,10 +29,8 @@ struct HandlerWorkers {
 
 void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers& workers);
 
-// One poll of the followers into the handlers' record. Lists the catalogue brought into the
-// device record are taken over with their choices; otherwise the handlers' choices go back into
-// it, so that the next catalogue keeps them.
-// `listen_output` is the saved listen-output preference.
+// One reading of the followers' readiness into the audio record, judged against its chosen rows.
+// `listen_output` is the chosen listen-output preference.
 void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorkers& workers,
                             const std::string& listen_output);
 

@@ -3,9 +3,9 @@
 #include <QString>
 #include <QTimer>
 
-#include "languages.hpp"
+#include "settings/languages.hpp"
 #include "vokari/ui/language_pickers.hpp"
-#include "meeting_languages.hpp"
+#include "settings/meeting_languages.hpp"
 
 namespace vokari::controller {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
 

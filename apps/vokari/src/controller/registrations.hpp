@@ -18,7 +18,7 @@
 #include "controller/settings_controls.hpp"
 #include "controller/venue_wiring.hpp"
 #include "devices/listen_output.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/engine/commands.hpp"
@@ -39,7 +39,6 @@ struct AppHandles {
     std::shared_ptr<engine::Shared<api::LanguageDirection>> language_direction;
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
     archive::SharedHistory history;
-    std::shared_ptr<DeviceSelection> selection;
     std::shared_ptr<devices::ListenOutputControl> listen_output;
     std::shared_ptr<ListenSourceControl> listen_source;
     std::shared_ptr<AudioCatalog> audio_catalog;

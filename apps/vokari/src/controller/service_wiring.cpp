@@ -1,7 +1,7 @@
 #include "controller/service_wiring.hpp"
 
-#include "account/cached_node.hpp"
-#include "account/node_selection.hpp"
+#include "vokari/account/cached_node.hpp"
+#include "vokari/account/node_selection.hpp"
 #include "controller/account_timers.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/service_handlers.hpp"

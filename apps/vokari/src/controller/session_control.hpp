@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/engine/commands.hpp"
 
 namespace vokari::controller {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "voice_options.hpp"
+#include "settings/voice_options.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::controller {

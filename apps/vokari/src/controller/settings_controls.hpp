@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "controller/meeting_language_control.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/ui/main_window.hpp"
 

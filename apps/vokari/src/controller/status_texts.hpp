@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "account/records.hpp"
+#include "vokari/account/records.hpp"
 #include "devices/choices.hpp"
 #include "vokari/engine/services.hpp"
 

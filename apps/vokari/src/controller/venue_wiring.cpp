@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "account/admission.hpp"
+#include "vokari/account/admission.hpp"
 #include "controller/account_link.hpp"
 #include "controller/devices/device_window.hpp"
 #include "vokari/core/app_paths.hpp"

@@ -4,7 +4,7 @@
 // one 100 ms timer that follows their workers. The pages bind to the records kept here.
 #include <memory>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "voices/creation_flow.hpp"
 #include "voices/reference_audio.hpp"
 #include "voices/voice_library.hpp"

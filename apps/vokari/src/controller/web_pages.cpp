@@ -1,6 +1,6 @@
 #include "controller/web_pages.hpp"
 
-#include "account/url.hpp"
+#include "vokari/account/url.hpp"
 #include "controller/app_helpers.hpp"
 
 namespace vokari::controller {

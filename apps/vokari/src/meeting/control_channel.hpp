@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "account/http_client.hpp"
+#include "vokari/account/http_client.hpp"
 #include "meeting/control_link.hpp"
 #include "meeting/support.hpp"
 #include "vokari/api/output_events.hpp"

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "account/async_lock.hpp"
-#include "account/http_client.hpp"
+#include "vokari/account/async_lock.hpp"
+#include "vokari/account/http_client.hpp"
 #include "meeting/support.hpp"
-#include "account/url.hpp"
+#include "vokari/account/url.hpp"
 #include "vokari/core/result.hpp"
 
 namespace vokari::account::rtc {

@@ -7,7 +7,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "account/records.hpp"
+#include "vokari/account/records.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::account::rtc {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <variant>
 
-#include "account/async_lock.hpp"
-#include "account/http_client.hpp"
+#include "vokari/account/async_lock.hpp"
+#include "vokari/account/http_client.hpp"
 #include "meeting/created.hpp"
-#include "account/url.hpp"
+#include "vokari/account/url.hpp"
 #include "vokari/api/requests.hpp"
 
 namespace vokari::account::rtc {

@@ -9,11 +9,11 @@
 #include <optional>
 #include <string>
 
-#include "account/client_events.hpp"
-#include "account/http_client.hpp"
+#include "vokari/account/client_events.hpp"
+#include "vokari/account/http_client.hpp"
 #include "meeting/created.hpp"
 #include "meeting/support.hpp"
-#include "account/url.hpp"
+#include "vokari/account/url.hpp"
 #include "vokari/api/requests.hpp"
 
 namespace vokari::account::rtc {

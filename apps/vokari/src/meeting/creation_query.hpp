@@ -4,11 +4,11 @@
 // run that creation may have produced and stop it, so that no run is left open.
 #include <string>
 
-#include "account/async_lock.hpp"
-#include "account/http_client.hpp"
+#include "vokari/account/async_lock.hpp"
+#include "vokari/account/http_client.hpp"
 #include "meeting/control_query.hpp"
 #include "meeting/stop_jobs.hpp"
-#include "account/url.hpp"
+#include "vokari/account/url.hpp"
 #include "vokari/api/replies.hpp"
 #include "vokari/api/requests.hpp"
 

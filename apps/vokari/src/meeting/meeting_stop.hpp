@@ -10,10 +10,10 @@
 
 #include <boost/asio/any_io_executor.hpp>
 
-#include "account/http_client.hpp"
+#include "vokari/account/http_client.hpp"
 #include "meeting/control_channel.hpp"
 #include "meeting/support.hpp"
-#include "account/url.hpp"
+#include "vokari/account/url.hpp"
 #include "vokari/api/requests.hpp"
 #include "vokari/core/poison_mutex.hpp"
 #include "vokari/rtc_desktop/slot_commands.hpp"

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "account/async_lock.hpp"
-#include "account/http_client.hpp"
+#include "vokari/account/async_lock.hpp"
+#include "vokari/account/http_client.hpp"
 #include "meeting/control_query.hpp"
 #include "meeting/stop_jobs.hpp"
-#include "account/url.hpp"
+#include "vokari/account/url.hpp"
 #include "vokari/api/requests.hpp"
 #include "vokari/core/async_channel.hpp"
 

@@ -8,7 +8,7 @@
 #include <boost/asio/this_coro.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
-#include "account/async_lock.hpp"
+#include "vokari/account/async_lock.hpp"
 #include "vokari/core/result.hpp"
 
 namespace vokari::account::rtc {

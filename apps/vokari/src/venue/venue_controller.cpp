@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "account/admission.hpp"
+#include "vokari/account/admission.hpp"
 #include "session/session_errors.hpp"
 #include "session_voice.hpp"
 #include "vokari/archive/srt.hpp"

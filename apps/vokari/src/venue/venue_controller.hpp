@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "venue/venue_catalog.hpp"
 #include "venue/venue_options.hpp"
 #include "venue/venue_session.hpp"

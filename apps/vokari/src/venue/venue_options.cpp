@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "devices/choices.hpp"
-#include "settings.hpp"
-#include "voice_options.hpp"
+#include "settings/settings.hpp"
+#include "settings/voice_options.hpp"
 
 namespace vokari::venue {
 

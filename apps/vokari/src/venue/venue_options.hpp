@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "devices/audio_devices.hpp"
-#include "venue_settings.hpp"
+#include "settings/venue_settings.hpp"
 #include "vokari/api/languages.hpp"
 
 namespace vokari::venue {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "voices/enrollment_step.hpp"
 #include "voices/voice_scope.hpp"
 #include "vokari/providers/provider.hpp"

@@ -10,7 +10,7 @@
 
 #include <boost/asio/awaitable.hpp>
 
-#include "saved_voices.hpp"
+#include "settings/saved_voices.hpp"
 #include "vokari/providers/enrollment/doubao_enrollment.hpp"
 #include "vokari/providers/enrollment/qwen_enrollment.hpp"
 

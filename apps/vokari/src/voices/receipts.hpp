@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "saved_voices.hpp"
+#include "settings/saved_voices.hpp"
 #include "vokari/providers/enrollment/doubao_enrollment.hpp"
 
 namespace vokari::voices {

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "voices/creation_flow.hpp"
 #include "vokari/providers/provider.hpp"
 

@@ -2,7 +2,7 @@
 // The Qwen scope (region and workspace) that saved voices are created in and checked against.
 // Every comparison goes through this one reading of the settings and keys, so a workspace typed
 // as an address and the same workspace typed as an id never count as two.
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/providers/provider.hpp"
 
 namespace vokari::voices {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "cables/cable_check.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/cables/detection.hpp"
 #include "vokari/ui/main_window.hpp"
 

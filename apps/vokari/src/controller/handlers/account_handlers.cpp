@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "account/client_ops.hpp"
+#include "vokari/account/client_ops.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "controller/ui_worker.hpp"
 #include "vokari/core/utf8.hpp"

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "account/account_sync.hpp"
-#include "account/sign_in.hpp"
+#include "vokari/account/account_sync.hpp"
+#include "vokari/account/sign_in.hpp"
 #include "controller/account_link.hpp"
 #include "controller/handlers/handler_context.hpp"
 #include "vokari/engine/services.hpp"

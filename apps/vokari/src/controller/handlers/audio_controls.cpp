@@ -163,8 +163,8 @@ void consume_restarts(HandlerContext& ctx) {
         DirectionRestart& restart;
         engine::Direction direction;
         bool enabled;
-    } sides[] = {{ctx.speak_restart, engine::kSpeak, ctx.audio.speak_enabled()},
-                 {ctx.listen_restart, engine::kListen, ctx.audio.listen_enabled()}};
+    } sides[] = {{ctx.speak_restart, engine::kSpeak, ctx.audio->speak_enabled()},
+                 {ctx.listen_restart, engine::kListen, ctx.audio->listen_enabled()}};
     for (const auto& side : sides) {
         if (!side.restart.pending) continue;
         const auto& counter = ctx.commands->counters()[side.direction == engine::kSpeak ? 0 : 1];

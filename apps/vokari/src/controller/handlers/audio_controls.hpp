@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "audio_routes.hpp"
+#include "settings/audio_routes.hpp"
 #include "controller/handlers/handler_context.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/ui/main_window.hpp"

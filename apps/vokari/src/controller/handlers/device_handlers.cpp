@@ -18,7 +18,7 @@ QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<
 }  // namespace
 
 void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index) {
-    auto& audio = ctx.audio;
+    auto& audio = *ctx.audio;
     // The picker already shows the row it offered; a refused one goes back to the current row.
     if (index < 0 || static_cast<std::size_t>(index) >= audio.microphones.size()) {
         w.set_speak_input_index(audio.speak_input_index);
@@ -52,7 +52,7 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
 }
 
 void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, int index) {
-    auto& audio = ctx.audio;
+    auto& audio = *ctx.audio;
     if (index < 0 || static_cast<std::size_t>(index) >= audio.outputs.size()) {
         w.set_voice_output_index(audio.voice_output_index);
         return;
@@ -112,7 +112,7 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
 }
 
 void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int index) {
-    auto& audio = ctx.audio;
+    auto& audio = *ctx.audio;
     if (w.get_start_pending()) {
         w.set_listen_source_index(audio.listen_source_index);
         return;
@@ -174,7 +174,7 @@ void use_meeting_bus_source(const ui::MainWindow& w, HandlerContext& ctx) {
         w.set_session_error_text(qs(*error));
         return;
     }
-    auto& audio = ctx.audio;
+    auto& audio = *ctx.audio;
     audio.meeting_bus_available = true;
     std::size_t n = 0;
     while (n < audio.listen_sources.size() && audio.listen_sources[n].kind != ListenSource::Kind::MeetingBus) ++n;
@@ -187,7 +187,7 @@ void use_meeting_bus_source(const ui::MainWindow& w, HandlerContext& ctx) {
 void use_system_audio_source(const ui::MainWindow& w, HandlerContext& ctx) {
     // The shortcut only leaves the meeting bus, and never while a session starts or runs.
     if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || !w.get_meeting_bus_selected()) return;
-    const auto& sources = ctx.audio.listen_sources;
+    const auto& sources = ctx.audio->listen_sources;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         if (sources[i].kind != ListenSource::Kind::System) continue;
         w.set_listen_source_index(static_cast<int>(i));

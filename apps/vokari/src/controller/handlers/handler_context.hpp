@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "account/records.hpp"
-#include "credentials.hpp"
+#include "vokari/account/records.hpp"
+#include "settings/credentials.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_source.hpp"
 #include "session/session_texts.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/core/channel.hpp"
 #include "vokari/engine/commands.hpp"
@@ -40,7 +40,8 @@ struct DirectionRestart {
     std::uint64_t generation = 0;
 };
 
-// The three device choices and the readiness of both routes. UI thread only.
+// The three device choices and the readiness of both routes: the one record that start-up fills,
+// the device timers keep current and the handlers change. UI thread only.
 struct AudioSelection {
     std::vector<DeviceChoice> microphones;
     std::vector<ListenSource> listen_sources;
@@ -53,6 +54,21 @@ struct AudioSelection {
     bool listen_source_ready = false;
     bool virtual_mic_ready = false;
     bool voice_output_ready = false;
+
+    // The chosen rows; off (or no output id) when the index is outside its list.
+    DeviceChoice chosen_microphone() const {
+        const auto i = static_cast<std::size_t>(speak_input_index);
+        return speak_input_index >= 0 && i < microphones.size() ? microphones[i] : DeviceChoice::off();
+    }
+    ListenSource chosen_listen_source() const {
+        const auto i = static_cast<std::size_t>(listen_source_index);
+        return listen_source_index >= 0 && i < listen_sources.size() ? listen_sources[i] : ListenSource::off();
+    }
+    std::optional<std::string> chosen_output_id() const {
+        const auto i = static_cast<std::size_t>(voice_output_index);
+        if (voice_output_index < 0 || i >= outputs.size()) return std::nullopt;
+        return outputs[i].id;
+    }
 
     bool speak_enabled() const { return virtual_mic_ready && speak_input_ready; }
     bool listen_enabled() const { return listen_source_ready && voice_output_ready; }
@@ -156,8 +172,6 @@ struct HandlerContext {
     // The listen-output queue's volume in percent.
     std::function<void(std::uint32_t)> listen_volume;
     std::optional<AudioCatalogSender> audio_catalog;
-    // Reads the followers' states into the record before pending restarts are looked at.
-    std::function<void(AudioSelection&)> poll_followers;
     // The endpoint list the meeting-app hints are looked up in: (id, display name).
     std::function<std::vector<std::pair<std::string, std::string>>()> endpoints = [] {
         return std::vector<std::pair<std::string, std::string>>{};
@@ -188,8 +202,8 @@ struct HandlerContext {
     // after start-up); when unset, `service_base_url`.
     std::function<std::optional<std::string>()> service_base;
 
-    // UI-thread state.
-    AudioSelection audio;
+    // UI-thread state. The audio record is shared with start-up and the device timers.
+    std::shared_ptr<AudioSelection> audio = std::make_shared<AudioSelection>();
     DirectionRestart speak_restart;
     DirectionRestart listen_restart;
     app::SessionClock clock;

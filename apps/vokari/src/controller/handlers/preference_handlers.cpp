@@ -91,7 +91,7 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     s->ui_language = english ? "en" : "zh";
     if (ctx.save_settings) log_save_failure("language", ctx.save_settings(*s));
     // The texts the application built hold names in the old language.
-    refresh_device_pickers(w, ctx.audio);
+    refresh_device_pickers(w, *ctx.audio);
     apply_listen_output_label(w, s->windows_audio, english, ctx.endpoints ? ctx.endpoints() : Endpoints{});
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);

@@ -3,7 +3,7 @@
 // a change stops both directions so that the next start runs with the new choice.
 #include "controller/handlers/service_handlers.hpp"
 
-#include "account/url.hpp"
+#include "vokari/account/url.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"

@@ -3,7 +3,7 @@
 // once the direction's route reports ready again.
 #include <fmt/format.h>
 
-#include "account/admission.hpp"
+#include "vokari/account/admission.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "session/session_errors.hpp"
@@ -158,21 +158,17 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     w.set_session_elapsed_text(QStringLiteral("00:00"));
 
     const api::LanguageDirection direction = ctx.language_direction->get();
-    const auto& mics = ctx.audio.microphones;
-    const auto mic_index = static_cast<std::size_t>(ctx.audio.speak_input_index);
-    const DeviceChoice mic_choice = mic_index < mics.size() ? mics[mic_index] : DeviceChoice::off();
+    const DeviceChoice mic_choice = ctx.audio->chosen_microphone();
     const std::optional<std::string> mic_request = microphone_request_key(mic_choice);
-    const auto& sources = ctx.audio.listen_sources;
-    const auto source_index = static_cast<std::size_t>(ctx.audio.listen_source_index);
-    const ListenSource source_request = source_index < sources.size() ? sources[source_index] : ListenSource::off();
+    const ListenSource source_request = ctx.audio->chosen_listen_source();
     // This start opens the inputs: they are judged as chosen (or as their followers hold them),
     // since the window's session flag, set by the click, already counts them as running and a
     // stopped session released them. The device lists offer the meeting bus only while it is
     // there.
-    const bool speak = ctx.audio.virtual_mic_ready &&
-                       (ctx.audio.speak_input_ready || microphone_choice_ready(mic_choice, false, std::nullopt, false));
-    const bool listen = ctx.audio.voice_output_ready &&
-                        listen_choice_ready(source_request, false, true, ctx.audio.listen_source_ready);
+    const bool speak = ctx.audio->virtual_mic_ready &&
+                       (ctx.audio->speak_input_ready || microphone_choice_ready(mic_choice, false, std::nullopt, false));
+    const bool listen = ctx.audio->voice_output_ready &&
+                        listen_choice_ready(source_request, false, true, ctx.audio->listen_source_ready);
 
     ctx.commands->set_directions({speak, listen});
     if (!speak && !listen) return;
@@ -190,7 +186,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (speak) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
         ctx.speak_restart = {true, g};
-        ctx.audio.speak_input_ready = false;
+        ctx.audio->speak_input_ready = false;
         const CommandResult sent =
             ctx.microphone ? ctx.microphone(mic_request) : CommandResult(std::string(kNoMicrophoneWorker));
         if (sent) return fail(*sent);
@@ -198,7 +194,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (listen) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kListen);
         ctx.listen_restart = {true, g};
-        ctx.audio.listen_source_ready = false;
+        ctx.audio->listen_source_ready = false;
         if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
         if (auto r = request_listen_source(*ctx.source_control, source_request); !r) return fail(r.error());
     }
@@ -272,12 +268,10 @@ void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<Han
     });
     window.on_stop_translation([weak, ctx] { stop_translation(weak, *ctx); });
     window.on_stop_direction([weak, ctx](bool speak) { stop_direction(weak, *ctx, speak); });
-    // The restart poll lives as long as the window's root object.
+    // The restart poll lives as long as the window's root object; the device timers keep the
+    // routes' readiness it looks at.
     auto* timer = new QTimer(window.window());
-    QObject::connect(timer, &QTimer::timeout, [ctx] {
-        if (ctx->poll_followers) ctx->poll_followers(ctx->audio);
-        consume_restarts(*ctx);
-    });
+    QObject::connect(timer, &QTimer::timeout, [ctx] { consume_restarts(*ctx); });
     timer->start(250);
 }
 

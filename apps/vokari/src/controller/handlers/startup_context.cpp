@@ -18,11 +18,9 @@ std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& c
         auto s = control.settings->lock();
         ctx->selected_provider->set(static_cast<int>(controller::provider_kind(s->provider)));
     }
-    // The microphone stays open for the run, so a request has nothing to change.
+    // Until a follower is attached, a microphone request has nothing to change.
     ctx->microphone = [](std::optional<std::string>) -> CommandResult { return std::nullopt; };
-    ctx->audio.virtual_mic_ready = routes.virtual_mic_ready;
-    ctx->audio.speak_input_ready = routes.microphone_open;
-    ctx->poll_followers = [open = routes.microphone_open](AudioSelection& a) { a.speak_input_ready = open; };
+    if (routes.audio) ctx->audio = routes.audio;
     ctx->refresh_cable_detection = [steps = system_cable_steps(*ctx)](Settings& s) {
         return refresh_cable_detection(s, steps);
     };

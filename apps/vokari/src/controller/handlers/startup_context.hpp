@@ -1,6 +1,6 @@
 #pragma once
-// The handlers' context for what start-up has built so far: the speak route's microphone is
-// held open for the whole run, and no listen-source worker exists yet.
+// The handlers' context for what start-up has built so far: the shared records, with no worker
+// attached yet.
 #include <array>
 #include <memory>
 
@@ -12,8 +12,8 @@ namespace vokari::handlers {
 struct StartupRoutes {
     archive::SharedHistory history;
     std::array<bool, 4> provider_keys{};  // presence, in provider order
-    bool virtual_mic_ready = false;
-    bool microphone_open = false;
+    // The one audio selection record start-up filled; none: an empty record of the context's own.
+    std::shared_ptr<AudioSelection> audio;
 };
 
 std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& control, const StartupRoutes& routes);

@@ -76,38 +76,37 @@ VirtualMicStart start_virtual_mic(std::shared_ptr<audio::PlaybackQueue> queue, a
 
 DeviceStartup start_devices(DeviceStartupInputs in) {
     DeviceStartup out;
-    out.selection = std::make_shared<DeviceSelection>();
-    DeviceSelection& sel = *out.selection;
+    out.selection = std::make_shared<handlers::AudioSelection>();
+    handlers::AudioSelection& sel = *out.selection;
     const Settings& s = in.settings;
 
     // The saved microphone is a key ("uid:..." or "device:..."), resolved against the devices
     // present; a missing one keeps an entry of its own and stays chosen.
     sel.microphones = devices::input_device_choices_or_default();
-    sel.microphone = devices::resolve_saved_device_choice(sel.microphones, s.mic_source);
+    sel.speak_input_index = static_cast<int>(devices::resolve_saved_device_choice(sel.microphones, s.mic_source));
 
     const bool listen_cable_ready = devices::cable_lookup().listen_cable_ready();
     auto listed = in.list_processes ? in.list_processes()
                                     : devices::audio_sources::list_audio_processes(in.audio_host, in.own_pid);
     if (listed) {
-        sel.sources = std::move(listed).value();
+        sel.listen_sources = std::move(listed).value();
     } else {
         log::err("VOKARI_SOURCES " + listed.error().message);
-        sel.sources = fallback_sources(listen_cable_ready);
+        sel.listen_sources = fallback_sources(listen_cable_ready);
     }
-    sel.source = devices::find_or_add_listen_source(sel.sources, s.listen_source);
+    sel.listen_source_index = static_cast<int>(devices::find_or_add_listen_source(sel.listen_sources, s.listen_source));
     sel.outputs =
         devices::output_device_options(devices::output_devices_or_empty(), devices::default_physical_output());
-    sel.output = devices::find_or_add_output_option(sel.outputs, s.listen_output);
-    sel.listen_cable_ready = listen_cable_ready;
-    sel.virtual_mic_opened = in.virtual_mic_opened;
+    sel.voice_output_index = static_cast<int>(devices::find_or_add_output_option(sel.outputs, s.listen_output));
+    sel.meeting_bus_available = listen_cable_ready;
+    sel.virtual_mic_ready = in.virtual_mic_opened;
     sel.voice_output_ready = in.voice_output_ready;
 
     // The follower holds no device until a start asks for one: an idle program keeps the
     // microphone closed.
     if (auto spawned = devices::MicrophoneFollower::spawn(std::move(in.microphone_channel))) {
         out.microphone = std::move(spawned).value();
-        const auto& choice = sel.microphones[sel.microphone];
-        sel.microphone_active = choice.kind == devices::DeviceChoice::Kind::Device;
+        sel.speak_input_ready = sel.chosen_microphone().kind == devices::DeviceChoice::Kind::Device;
         const auto status = out.microphone->status();
         if (status.selection && status.ready) {
             log::out("VOKARI_MIC opened=" + *status.selection);
@@ -118,7 +117,7 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
         log::err("VOKARI_MIC " + spawned.error().message);
     }
 
-    const devices::ListenSource first = sel.sources[sel.source];
+    const devices::ListenSource first = sel.chosen_listen_source();
     auto capture = in.listen_capture ? std::move(in.listen_capture)
                                      : ListenSourceControl::device_capture(in.audio_host, in.own_pid,
                                                                            in.capture_sender, in.listen_link);
@@ -138,7 +137,7 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
     return out;
 }
 
-void show_first_device_state(const ui::MainWindow& w, const Settings& settings, const DeviceSelection& sel,
+void show_first_device_state(const ui::MainWindow& w, const Settings& settings, const handlers::AudioSelection& sel,
                              const std::string& output_label, const std::optional<std::string>& cable_error) {
     w.set_meeting_bus_selected(settings.listen_source == "meeting-bus");
     handlers::Endpoints endpoints;
@@ -147,9 +146,9 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
     }
     handlers::apply_listen_output_label(w, settings.windows_audio, settings.ui_language == "en", endpoints);
     w.set_voice_output_text(q("译语输出 " + output_label));
-    handlers::refresh_device_pickers(w, audio_selection_of(sel));
-    w.set_virtual_cable_missing(!sel.virtual_mic_opened);
-    w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.microphones[sel.microphone])));
+    handlers::refresh_device_pickers(w, sel);
+    w.set_virtual_cable_missing(!sel.virtual_mic_ready);
+    w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));
     w.set_routes_ready(sel.routes_ready());
     if (!sel.routes_ready()) w.set_session_error_text(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
     if (cable_error) w.set_session_error_text(q(cable_routes_error_text(*cable_error)));

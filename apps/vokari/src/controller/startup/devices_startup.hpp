@@ -13,7 +13,7 @@
 #include "controller/listen_source_control.hpp"
 #include "devices/listen_output.hpp"
 #include "devices/microphone_follower.hpp"
-#include "settings.hpp"
+#include "settings/settings.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/audio/virtual_mic.hpp"
 #include "vokari/cables/detection.hpp"
@@ -67,7 +67,8 @@ struct DeviceStartupInputs {
 };
 
 struct DeviceStartup {
-    std::shared_ptr<DeviceSelection> selection;
+    // The one audio selection record the device timers and the handlers share.
+    std::shared_ptr<handlers::AudioSelection> selection;
     std::shared_ptr<devices::MicrophoneFollower> microphone;  // empty when it could not start
     std::shared_ptr<ListenSourceControl> listen_source;       // empty when it could not start
 };
@@ -82,7 +83,7 @@ DeviceStartup start_devices(DeviceStartupInputs inputs);
 // translated-voice output texts, route readiness and its session error text (the cable
 // failure's text replaces the missing-route one).
 void show_first_device_state(const ui::MainWindow& window, const Settings& settings,
-                             const DeviceSelection& selection, const std::string& output_label,
+                             const handlers::AudioSelection& selection, const std::string& output_label,
                              const std::optional<std::string>& cable_error);
 
 // The handlers' end of the microphone follower: a device key ("uid:..." or "device:...") or

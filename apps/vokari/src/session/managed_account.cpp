@@ -1,0 +1,266 @@
+#include "session/managed_account.hpp"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include <openssl/rand.h>
+
+#include "vokari/account/client_ops.hpp"
+#include "vokari/account/managed_route.hpp"
+#include "vokari/account/requests.hpp"
+#include "vokari/account/start_check.hpp"
+#include "vokari/engine/meeting_transport.hpp"
+
+namespace vokari::account {
+
+namespace {
+
+template <std::size_t N>
+std::optional<std::uint8_t> code_of(const std::array<std::string_view, N>& names, std::string_view name) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (names[i] == name) return static_cast<std::uint8_t>(i);
+    return std::nullopt;
+}
+
+constexpr std::array<std::string_view, 12> kReasons{"timeout",  "network", "peer_closed", "authentication",
+                                                    "permission", "provider", "rtc_sdk", "device",
+                                                    "buffer",   "protocol", "user_stop", "unknown"};
+constexpr std::array<std::string_view, 7> kPhases{"admission", "node_selection", "creation", "control",
+                                                  "media",     "runtime",        "stop"};
+
+// The venue records its events with neither meeting direction (2).
+std::uint8_t direction_code(engine::Direction d) { return d == engine::kSpeak ? 0 : d == engine::kListen ? 1 : 2; }
+
+// A relay provider session that keeps its share of the start admission while it lives.
+class RelayTransport final : public engine::MeetingTransport {
+public:
+    RelayTransport(std::unique_ptr<providers::TranslationProvider> provider, std::shared_ptr<AdmissionHold> hold,
+                   AccountClient client)
+        : inner_(std::move(provider)), hold_(std::move(hold)), client_(std::move(client)) {}
+
+    engine::Task<providers::ProviderResult<engine::SessionAudioFormat>> start_direction(
+        providers::ProviderStartRequest request, providers::EventSender events) override {
+        auto started = co_await inner_.start_direction(std::move(request), std::move(events));
+        if (!started && hold_) {
+            // The next automatic choice of this account probes again.
+            forget_node_measurements(client_, hold_->admission()->identity);
+            hold_->release();
+        }
+        co_return started;
+    }
+    providers::ProviderStatus try_send(engine::PcmPacket packet) override { return inner_.try_send(std::move(packet)); }
+    engine::Task<providers::ProviderStatus> send(engine::PcmPacket packet) override {
+        return inner_.send(std::move(packet));
+    }
+    bool query() override { return inner_.query(); }
+    void stop_now() override {
+        inner_.stop_now();
+        if (hold_) hold_->release();
+    }
+
+private:
+    engine::ProviderTransport inner_;
+    std::shared_ptr<AdmissionHold> hold_;
+    AccountClient client_;
+};
+
+// Hands the engine's stop signal on to the check: a stop, or its sender going away, ends it; a
+// change without a stop wakes it for a round at once.
+engine::Task<void> follow_engine_stop(engine::StopSignal stop, std::shared_ptr<StopFlag> flag) {
+    for (;;) {
+        const bool changed = co_await stop.changed();
+        if (!changed) break;
+        const bool stopping = stop.borrow();
+        flag->set(stopping);
+        if (stopping) co_return;
+    }
+    flag->set(true);
+}
+
+}  // namespace
+
+std::string new_admission_id() {
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+        // Without the system's randomness no admission could be told apart from another.
+        std::fputs("VOKARI_AUTH random source unavailable\n", stderr);
+        std::abort();
+    }
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (unsigned char b : bytes) {
+        bits = (bits << 8) | b;
+        held += 8;
+        while (held >= 6) {
+            held -= 6;
+            out += kAlphabet[(bits >> held) & 0x3F];
+        }
+    }
+    if (held > 0) out += kAlphabet[(bits << (6 - held)) & 0x3F];
+    return out;
+}
+
+std::uint8_t node_preference_code(std::string_view word) {
+    if (word == "shanghai") return kNodeShanghai;
+    if (word == "singapore") return kNodeSingapore;
+    return kNodeAuto;
+}
+
+void EngineClientEvents::record(std::string_view kind, std::string_view phase, std::string_view reason,
+                                std::optional<std::string_view> code, engine::Direction direction) {
+    const std::uint8_t d = direction_code(direction);
+    const std::uint8_t why = code_of(kReasons, reason).value_or(kReasonUnknown);
+    std::optional<std::string> code_text;
+    if (code) code_text = std::string(*code);
+    if (kind == "direction_ready" || kind == "translation_ready") {
+        events_.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, d);
+    } else if (kind == "unexpected_disconnect") {
+        events_.record(ClientEventKind::UnexpectedDisconnect, ClientEventPhase::Runtime, 2, std::nullopt, d);
+    } else if (kind == "session_error") {
+        // Before translation was ready it is a failed start, at the furthest phase reached.
+        if (events_.has_recorded(ClientEventKind::TranslationReady, d)) {
+            events_.record(ClientEventKind::TranslationFailed, ClientEventPhase::Runtime, why, std::move(code_text), d);
+        } else {
+            const auto at = events_.furthest_phase().value_or(ClientEventPhase::Admission);
+            events_.record(ClientEventKind::StartFailed, at, why, std::move(code_text), d);
+        }
+    } else if (auto p = code_of(kPhases, phase)) {
+        static constexpr std::array<std::string_view, 9> kKinds{
+            "start_requested", "task_created",       "translation_ready",     "connection_interrupted",
+            "connection_recovered", "start_failed", "translation_failed", "unexpected_disconnect", "stopped"};
+        if (auto k = code_of(kKinds, kind)) {
+            events_.record(static_cast<ClientEventKind>(*k), static_cast<ClientEventPhase>(*p), why, std::move(code_text), d);
+        }
+    }
+}
+
+void EngineClientEvents::set_route(std::optional<std::string> target_node, std::string route, bool flag) {
+    if (route == "rtc" || route == "relay") {
+        events_.set_transport(std::move(target_node), flag ? kTransportRtc : kTransportWebsocket);
+    } else {
+        // A provider's own route: the user's keys.
+        events_.set_route(std::nullopt, std::move(route), kTransportPersonalApi);
+    }
+}
+
+Result<engine::AccountIdentity, std::string> ManagedAccount::signed_in_identity() {
+    auto identity = account::signed_in_identity(client_);
+    if (!identity) return Err(identity.error());
+    return engine::AccountIdentity{identity->user_id, identity->generation};
+}
+
+std::optional<std::string> ManagedAccount::valid_access_token() { return account::valid_access_token(client_); }
+
+std::optional<std::string> ManagedAccount::ensure_identity_current(const engine::AccountIdentity& identity) {
+    auto current = account::ensure_identity_current(client_, AccountIdentity{identity.user_id, identity.session_generation});
+    if (!current) return current.error();
+    return std::nullopt;
+}
+
+Result<std::string, std::string> ManagedAccount::provider_proxy_url(std::string_view route) {
+    auto url = account::provider_proxy_url(client_.base(), route);
+    if (!url) return Err(url.error());
+    return std::move(*url);
+}
+
+Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::new_start_admission(std::string_view scope,
+                                                                                                std::string_view mode) {
+    if (mode != "personal" && mode != "managed") return Err(std::string("翻译模式无效"));
+    auto identity = account::signed_in_identity(client_);
+    if (!identity) return Err(identity.error());
+    auto admission = std::make_shared<engine::StartAdmission>();
+    admission->started = client_.now();
+    admission->id = new_admission_id();
+    admission->client_events = std::make_shared<EngineClientEvents>(
+        ClientEvents::begin(client_, *identity, std::string(scope), admission->started));
+    return admission;
+}
+
+Result<std::shared_ptr<engine::StartAdmission>, std::string> ManagedAccount::acquire_start_admission(
+    engine::ProviderKind kind, std::string_view scope, std::string_view node_preference) {
+    auto hold = account::acquire_start_admission(client_, static_cast<std::uint8_t>(kind), scope,
+                                                 node_preference_code(node_preference), true);
+    if (!hold) return Err(hold.error());
+    // The engine's record carries the hold: the last reference to it gives the share back.
+    struct Held {
+        explicit Held(AdmissionHold h) : hold(std::move(h)) {}
+        engine::StartAdmission admission;
+        AdmissionHold hold;
+    };
+    auto held = std::make_shared<Held>(std::move(*hold));
+    held->admission.id = held->hold.admission()->id;
+    held->admission.started = client_.now();
+    return std::shared_ptr<engine::StartAdmission>(held, &held->admission);
+}
+
+engine::Task<std::optional<std::string>> ManagedAccount::admit_start(engine::AccountIdentity identity, bool personal,
+                                                                     engine::ProviderKind kind, bool key_present) {
+    // Named locals: GCC 12 frees temporaries handed to a coroutine inside co_await twice.
+    AccountIdentity account_identity{identity.user_id, identity.session_generation};
+    std::shared_ptr<StartPrefetch> no_prefetch;
+    std::shared_ptr<std::atomic<bool>> never_closed;
+    const auto started = std::chrono::steady_clock::now();
+    auto admitted = co_await account::admit_start(client_, account_identity, personal, static_cast<std::uint8_t>(kind),
+                                                  key_present, no_prefetch, never_closed, started);
+    if (!admitted) co_return admitted.error();
+    co_return std::nullopt;
+}
+
+engine::Task<Result<engine::NodeChoice, std::string>> ManagedAccount::select_node(engine::ProviderKind kind,
+                                                                                  std::string scope,
+                                                                                  std::string node_preference) {
+    auto hold = account::acquire_start_admission(client_, static_cast<std::uint8_t>(kind), scope,
+                                                 node_preference_code(node_preference), false);
+    if (!hold) co_return Err(hold.error());
+    auto shared = std::make_shared<AdmissionHold>(std::move(*hold));
+    auto admission = shared->admission();
+    auto node = co_await probe_service_nodes(client_, admission);
+    if (!node) co_return Err(node.error());
+    const bool rtc = shared->admission()->use_rtc.load();
+    {
+        std::lock_guard lock(mutex_);
+        chosen_[static_cast<std::uint8_t>(kind)] = shared;
+    }
+    co_return engine::NodeChoice{node->node_id, node->origin, rtc};
+}
+
+engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> ManagedAccount::create_managed_transport(
+    ManagedRequest request) {
+    if (request.node.rtc) co_return Err(std::string("RTC_STATE"));
+    std::shared_ptr<AdmissionHold> hold;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = chosen_.find(static_cast<std::uint8_t>(request.kind)); it != chosen_.end()) {
+            hold = std::move(it->second);
+            chosen_.erase(it);
+        }
+    }
+    if (!hold || hold->released()) co_return Err(std::string("翻译已停止"));
+    if (!request.config.managed_route) co_return Err(std::string("托管翻译配置缺失"));
+    auto admission = hold->admission();
+    const ClientEvents* no_events = nullptr;
+    auto prepared = co_await prepare_relay_route(client_, admission, *request.config.managed_route, no_events);
+    if (!prepared) co_return Err(prepared.error());
+    auto provider = providers::runtime::build_provider(request.kind, request.keys, request.config);
+    if (!provider) co_return Err(provider.error().to_string());
+    co_return std::unique_ptr<engine::MeetingTransport>(
+        std::make_unique<RelayTransport>(std::move(provider).value(), std::move(hold), client_));
+}
+
+void ManagedAccount::spawn_meeting_account_check(const engine::Executor& executor, bool,
+                                                 audio::GenerationCell counter, std::uint64_t generation,
+                                                 engine::StopSignal stop, std::function<void(std::string)> report_failure) {
+    MeetingCheck check{client_, std::make_shared<StopFlag>(), std::move(counter), generation,
+                       [report = std::move(report_failure)](std::uint64_t, std::string detail) {
+                           if (report) report(std::move(detail));
+                       },
+                       meeting_check_period_};
+    auto flag = check.stop;
+    engine::spawn(executor, follow_engine_stop(std::move(stop), flag));
+    engine::spawn(executor, meeting_account_check(std::move(check)));
+}
+
+}  // namespace vokari::account

@@ -1,0 +1,68 @@
+#pragma once
+// The signed-in account as the engine sees it: identity checks, start admissions with their
+// client events, node choice and the managed relay transport on the chosen node.
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "vokari/account/admission.hpp"
+#include "vokari/account/client_events.hpp"
+#include "vokari/engine/services.hpp"
+
+namespace vokari::account {
+
+// The engine's recorder of one start attempt, on the account's client events.
+class EngineClientEvents final : public engine::ClientEvents {
+public:
+    explicit EngineClientEvents(account::ClientEvents events) : events_(std::move(events)) {}
+    void record(std::string_view kind, std::string_view phase, std::string_view reason,
+                std::optional<std::string_view> code, engine::Direction direction) override;
+    void set_route(std::optional<std::string> target_node, std::string route, bool flag) override;
+    engine::Clock::time_point start_instant() const override { return events_.start_instant(); }
+    const account::ClientEvents& events() const { return events_; }
+
+private:
+    account::ClientEvents events_;
+};
+
+class ManagedAccount final : public engine::AccountServices {
+public:
+    explicit ManagedAccount(AccountClient client) : client_(std::move(client)) {}
+
+    Result<engine::AccountIdentity, std::string> signed_in_identity() override;
+    std::optional<std::string> valid_access_token() override;
+    std::optional<std::string> ensure_identity_current(const engine::AccountIdentity& identity) override;
+    Result<std::string, std::string> provider_proxy_url(std::string_view route) override;
+    Result<std::shared_ptr<engine::StartAdmission>, std::string> new_start_admission(std::string_view scope,
+                                                                                    std::string_view mode) override;
+    Result<std::shared_ptr<engine::StartAdmission>, std::string> acquire_start_admission(
+        engine::ProviderKind kind, std::string_view scope, std::string_view node_preference) override;
+    engine::Task<std::optional<std::string>> admit_start(engine::AccountIdentity identity, bool personal,
+                                                         engine::ProviderKind kind, bool key_present) override;
+    engine::Task<Result<engine::NodeChoice, std::string>> select_node(engine::ProviderKind kind, std::string scope,
+                                                                      std::string node_preference) override;
+    engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> create_managed_transport(
+        ManagedRequest request) override;
+    void spawn_meeting_account_check(const engine::Executor& executor, bool personal, audio::GenerationCell counter,
+                                     std::uint64_t generation, engine::StopSignal stop,
+                                     std::function<void(std::string)> report_failure) override;
+
+    const AccountClient& client() const { return client_; }
+    // The meeting check's round (60 s); tests shorten it.
+    void set_meeting_check_period(std::chrono::steady_clock::duration period) { meeting_check_period_ = period; }
+
+private:
+    AccountClient client_;
+    std::mutex mutex_;
+    // The admission a node choice was made on, until the transport for it is built.
+    std::map<std::uint8_t, std::shared_ptr<AdmissionHold>> chosen_;
+    std::chrono::steady_clock::duration meeting_check_period_ = std::chrono::seconds(60);
+};
+
+// 32 random bytes in URL-safe Base64 without padding: 43 characters.
+std::string new_admission_id();
+
+// "auto", "shanghai", "singapore" as the node rules read them (anything else: auto).
+std::uint8_t node_preference_code(std::string_view word);
+
+}  // namespace vokari::account

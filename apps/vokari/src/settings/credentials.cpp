@@ -1,0 +1,137 @@
+#include "settings/credentials.hpp"
+
+#include <chrono>
+
+#include "settings/toml_io.hpp"
+#include "vokari/platform/dpapi.hpp"
+#include "vokari/platform/fs.hpp"
+
+namespace vokari {
+
+using app_paths::IoError;
+
+namespace {
+
+constexpr std::uint64_t kMaxBlobInput = 0xFFFFFFFFull;  // DPAPI blobs carry a 32-bit length
+
+Unexpected<IoError> os_err(const platform::OsError& e) { return Err(IoError::os(e.code)); }
+
+Result<std::string, IoError> middle_part() {
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since).count();
+    if (ns < 0) return Err(IoError::other("system clock reads earlier than 1970-01-01 00:00:00 UTC"));
+    return std::to_string(platform::process_id()) + "." + std::to_string(ns);
+}
+
+}  // namespace
+
+std::optional<std::string>* Credentials::field(int provider) {
+    switch (provider) {
+        case 0: return &doubao;
+        case 1: return &gemini;
+        case 2: return &openai;
+        case 3: return &qwen;
+        default: return nullptr;
+    }
+}
+
+const std::optional<std::string>* Credentials::field(int provider) const {
+    return const_cast<Credentials*>(this)->field(provider);
+}
+
+Result<std::string, std::string> Credentials::serialize() const {
+    toml_io::Table t;
+    if (doubao) t.add("doubao", *doubao);
+    if (gemini) t.add("gemini", *gemini);
+    if (openai) t.add("openai", *openai);
+    if (qwen) t.add("qwen", *qwen);
+    return toml_io::write(t);
+}
+
+Result<Credentials, std::string> Credentials::deserialize(std::string_view text) {
+    VOKARI_TRY(toml::table root, toml_io::parse(text));
+    toml_io::RecordReader r(root, "");
+    Credentials out;
+    VOKARI_TRY_STATUS(r.optional_text("doubao", out.doubao));
+    VOKARI_TRY_STATUS(r.optional_text("gemini", out.gemini));
+    VOKARI_TRY_STATUS(r.optional_text("openai", out.openai));
+    VOKARI_TRY_STATUS(r.optional_text("qwen", out.qwen));
+    return out;
+}
+
+namespace credentials {
+
+std::filesystem::path credentials_path() { return app_paths::data_dir() / "credentials.dpapi"; }
+
+Result<std::string, IoError> dpapi_protect(std::string_view plain) {
+    if (plain.size() > kMaxBlobInput) return Err(IoError::other("out of range integral type conversion attempted"));
+    auto blob = platform::dpapi_protect(plain);
+    if (!blob) return os_err(blob.error());
+    return std::move(blob).value();
+}
+
+Result<std::string, IoError> dpapi_unprotect(std::string_view blob) {
+    if (blob.size() > kMaxBlobInput) return Err(IoError::other("out of range integral type conversion attempted"));
+    auto plain = platform::dpapi_unprotect(blob);
+    if (!plain) return os_err(plain.error());
+    return std::move(plain).value();
+}
+
+Result<Credentials, IoError> load_credentials() {
+    auto path = credentials_path();
+    // Only a file that is not there means "no keys yet"; anything else must not be mistaken
+    // for it, or the next save would replace keys that exist.
+    if (auto info = platform::file_info(path); !info) {
+        if (platform::is_not_found(info.error())) return Credentials{};
+        return os_err(info.error());
+    }
+    auto blob = platform::read_file(path);
+    if (!blob) return os_err(blob.error());
+    VOKARI_TRY(std::string plain, dpapi_unprotect(*blob));
+    if (auto bad = toml_io::utf8_error(plain)) return Err(IoError::invalid_data(*bad));
+    auto record = Credentials::deserialize(plain);
+    if (!record) return Err(IoError::invalid_data(record.error()));
+    return std::move(record).value();
+}
+
+Result<void, IoError> save_credentials(const Credentials& record) {
+    platform::remove_orphaned_temps(credentials_path().parent_path(), "credentials.");
+    return app_paths::replace_file(credentials_path(), middle_part, app_paths::ExistingTemp::Fail,
+                                   [&]() -> Result<std::string, IoError> {
+                                       auto text = record.serialize();
+                                       if (!text) return Err(IoError::other(text.error()));
+                                       return dpapi_protect(*text);
+                                   });
+}
+
+}  // namespace credentials
+
+CredentialStore CredentialStore::load() { return CredentialStore(credentials::load_credentials()); }
+
+CredentialStore::CredentialStore(Result<Credentials, IoError> loaded) {
+    if (loaded) record_ = std::move(loaded).value();
+    else load_error_ = std::move(loaded).error();
+}
+
+CredentialStore::CredentialStore(CredentialStore&& other) noexcept {
+    std::lock_guard lock(other.mutex_);
+    record_ = std::move(other.record_);
+    load_error_ = std::move(other.load_error_);
+}
+
+Credentials CredentialStore::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return record_;
+}
+
+CredentialStore::Change CredentialStore::set_key(int provider, std::optional<std::string> key) {
+    std::lock_guard lock(mutex_);
+    auto* slot = record_.field(provider);
+    if (load_error_ || slot == nullptr) return {Outcome::Refused, std::nullopt};
+    *slot = std::move(key);
+    auto saved = credentials::save_credentials(record_);
+    if (!saved) return {Outcome::RunOnly, std::move(saved).error()};
+    return {Outcome::Saved, std::nullopt};
+}
+
+}  // namespace vokari

@@ -1,0 +1,99 @@
+#pragma once
+// The user's settings: the root record of settings.toml, its reading and writing, and the load
+// (with the corrections for files of older versions) and save of the file in the data folder.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/audio_routes.hpp"
+#include "settings/saved_voices.hpp"
+#include "settings/toml_io.hpp"
+#include "settings/venue_settings.hpp"
+#include "vokari/core/app_paths.hpp"
+#include "vokari/core/poison_mutex.hpp"
+
+namespace vokari {
+
+enum class NodePreference { Auto = 0, Shanghai = 1, Singapore = 2 };
+std::string_view node_preference_text(NodePreference node);
+
+struct Settings {
+    VenueSettings venue;
+    std::string direction = "zh-en";
+    std::optional<QwenMeetingLanguages> qwen_meeting_languages;
+    std::string provider = "doubao";
+    std::string access_mode = "managed";
+    NodePreference translation_node = NodePreference::Auto;
+    bool access_mode_user_selected = false;
+    std::string qwen_region = "beijing";
+    std::string qwen_workspace_id;
+    std::string qwen_voice = "Tina";
+    bool qwen_realtime_clone = true;
+    std::string doubao_voice;
+    std::vector<SavedQwenVoice> qwen_clones;
+    std::vector<SavedDoubaoVoice> doubao_clones;
+    std::vector<CreationReceipt> voice_creations;
+    std::string selected_qwen_clone;
+    std::string selected_doubao_clone;
+    std::string mic_source = "default";
+    std::string listen_source = "system";
+    std::string listen_output = "default";
+    std::uint32_t speaker_volume = 100;
+    bool listen_source_user_selected = false;
+    bool hifi_recommendation_dismissed = false;
+    bool windows_hifi_default_applied = false;
+    bool windows_meeting_speaker_default_applied = false;
+    std::string windows_cables_verified;
+    bool speak_monitor_enabled = true;
+    std::uint8_t speak_monitor_volume = 15;
+    std::string ui_language = "en";
+    bool dark_mode = false;
+    bool onboarding_complete = false;
+    bool configuration_coach_complete = false;
+    WindowsAudioRoutes windows_audio;
+    bool windows_audio_auto = false;
+
+    bool operator==(const Settings&) const = default;
+
+    // The record as a TOML table, keys in declaration order.
+    toml_io::Table serialize() const;
+    // Reads a parsed document; keys the file lacks keep their defaults, any wrong value fails.
+    static Result<Settings, std::string> deserialize(const toml::table& root);
+};
+
+// The one record the program shares: lock it, change it (or a copy), save while still holding
+// the lock, then unlock; so saves, which reuse one temporary name, never overlap.
+using SharedSettings = std::shared_ptr<PoisonMutex<Settings>>;
+inline SharedSettings make_shared_settings(Settings s) { return std::make_shared<PoisonMutex<Settings>>(std::move(s)); }
+
+namespace settings {
+
+// The text of settings.toml for a record, or the writer's message.
+Result<std::string, std::string> to_text(const Settings& s);
+
+// Reads the text of settings.toml and applies the corrections for older files; fails without a
+// partial record.
+Result<Settings, std::string> from_text(std::string_view text);
+
+// "settings.toml" in the data folder.
+std::filesystem::path settings_path();
+
+// Loads the user's settings; never fails. A file that is missing gives the defaults. A file
+// that exists but cannot be read or understood also gives the defaults, after its bytes have
+// been kept aside as settings.toml.bad (see `keep_aside`) and a VOKARI_SETTINGS line written
+// to standard error, so the first save cannot destroy the user's voices and receipts unseen.
+Settings load_settings();
+
+// Writes every key of the record to settings.toml through "settings.<pid>.tmp".
+Result<void, app_paths::IoError> save_settings(const Settings& s);
+
+// Copies an unusable settings file beside itself: settings.toml.bad, or settings.toml.bad.N when
+// an older copy with other contents is there. Gives the path of the copy.
+Result<std::filesystem::path, app_paths::IoError> keep_aside(const std::filesystem::path& file);
+
+}  // namespace settings
+
+}  // namespace vokari

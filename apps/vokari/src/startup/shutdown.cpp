@@ -1,0 +1,65 @@
+#include "startup/shutdown.hpp"
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include "vokari/core/log.hpp"
+
+namespace vokari::startup {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kShutdownBound = 9s;
+
+// Closes the open archive session, waiting for the history only until `deadline`: an engine
+// stuck while holding it must not keep the program from ending.
+void finish_archive_on_exit(const archive::SharedHistory& history, std::chrono::steady_clock::time_point deadline) {
+    if (!history) return;
+    std::optional<archive::HistoryGuard> guard;
+    for (;;) {
+        if (auto taken = history->try_lock()) {
+            guard.emplace(std::move(*taken));
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(20ms);
+    }
+    if (!guard) {
+        log::err("VOKARI_ARCHIVE finish on exit failed: the session history is busy");
+        return;
+    }
+    if (guard->poisoned()) {
+        log::err("VOKARI_ARCHIVE recovering shared history after a worker panic");
+        guard->clear_poison();
+    }
+    if (auto closed = (*guard)->close_open_session(); !closed) {
+        log::err("VOKARI_ARCHIVE finish on exit failed: " + closed.error().message);
+    }
+}
+
+}  // namespace
+
+bool shut_down(const ui::MainWindow& window, BoundWindow& bound, controller::EngineRuntime& runtime) {
+    const auto shutdown_began = std::chrono::steady_clock::now();
+    if (bound.devices.microphone) (void)bound.devices.microphone->send_command(std::nullopt);
+    if (bound.devices.listen_source) bound.devices.listen_source->stop();
+    window.set_mic_level(0);
+    window.set_mic_status_text(QStringLiteral("等待麦克风输入"));
+    const bool engine_finished = runtime.stop_and_wait(kShutdownBound);
+    if (!engine_finished) log::err("VOKARI_ARCHIVE shutdown usage confirmation timed out");
+    controller::finish_venue_on_exit(bound.venue.controller);
+    finish_archive_on_exit(bound.history,
+                           std::max(shutdown_began + kShutdownBound, std::chrono::steady_clock::now() + 1s));
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // An engine (or an account request) still running would race the teardown of what it uses.
+    return engine_finished && bound.account_link->settled() && !bound.account_link->busy();
+}
+
+}  // namespace vokari::startup

@@ -1,0 +1,253 @@
+#include "startup/window_binding.hpp"
+
+#include <QString>
+#include <QQuickWindow>
+#include <QtQml/qqml.h>
+
+#include <array>
+#include <chrono>
+
+#include "vokari/account/bootstrap.hpp"
+#include "controller/app_helpers.hpp"
+#include "controller/devices/device_window.hpp"
+#include "controller/handler_workers.hpp"
+#include "controller/handlers/account_handlers.hpp"
+#include "controller/handlers/startup_context.hpp"
+#include "controller/handlers/ui_font.hpp"
+#include "controller/listen_link.hpp"
+#include "controller/settings_controls.hpp"
+#include "controller/window_engine_ui.hpp"
+#include "controller/window_texts.hpp"
+#include "session_voice.hpp"
+#include "vokari/api/version.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/platform/fs.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/theme.hpp"
+
+namespace vokari::startup {
+
+namespace {
+
+// Texts the application builds are Chinese; the bridge shows them in the interface language.
+void enable_runtime_text(const ui::MainWindow& window) {
+    auto* engine = qmlEngine(window.window());
+    if (!engine) return;
+    auto* bridge = ui::RuntimeTextBridge::instance(engine);
+    bridge->set_translate_text([](const QString& text, bool to_english) {
+        return QString::fromStdString(runtime_text::translate_runtime_text(text.toStdString(), to_english));
+    });
+    bridge->set_enabled(true);
+}
+
+archive::SharedHistory load_history(const ui::MainWindow& window) {
+    auto loaded = archive::ArchiveHistory::load(app_paths::data_dir() / "sessions");
+    if (loaded) return archive::make_shared_history(std::move(loaded).value());
+    log::err("VOKARI_ARCHIVE unavailable: " + loaded.error().message);
+    window.set_archive_status_text(QString::fromStdString("会话记录不可用：" + loaded.error().message));
+    return {};
+}
+
+// One presence per provider, in provider order.
+std::array<bool, 4> key_presence(const providers::ProviderKeys& keys) {
+    return {keys.doubao_api_key.has_value(), keys.gemini_api_key.has_value(), keys.openai_api_key.has_value(),
+            keys.dashscope_api_key.has_value()};
+}
+
+}  // namespace
+
+std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services& services) {
+    auto bound = std::make_unique<BoundWindow>();
+    const Settings& settings = services.settings;
+    engine::SessionAssembly& session = *services.session;
+    const bool rtc_sdk_audio = services.rtc_sdk_audio;
+    const bool virtual_mic_opened = services.virtual_mic.opened;
+    const auto audio_host = devices::audio_host_path();
+    const auto own_pid = static_cast<std::uint32_t>(platform::process_id());
+
+    // The window's fixed texts and first looks.
+    const auto release = api::client_version();
+    window.set_app_version(QString::fromStdString(release.version + " (" + std::to_string(release.build) + ")"));
+    enable_runtime_text(window);
+    bound->session_clock = std::make_unique<controller::SessionClockTimer>(window.as_weak());
+    controller::apply_platform(window);
+    controller::apply_ui_texts(window, services.ui_texts);
+    window.set_virtual_cable_missing(!virtual_mic_opened);
+    window.global_theme().set_dark_mode(settings.dark_mode);
+    window.set_english_ui(settings.ui_language == "en");
+    window.set_first_run_wizard_open(!settings.onboarding_complete);
+    controller::device_startup::show_settings_path(window);
+
+    // Session history.
+    bound->history = load_history(window);
+
+    // The one shared settings record; every control below saves through it.
+    bound->settings = make_shared_settings(settings);
+    const SharedSettings& shared_settings = bound->settings;
+    const controller::SettingsSaver save = [](const Settings& s) { return settings::save_settings(s); };
+
+    // Saved choices.
+    const auto direction = api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en());
+    window.set_language_pair_index(settings.direction == "en-zh" ? 1 : 0);
+    window.set_workspace_id_text(QString::fromStdString(settings.qwen_workspace_id));
+    window.set_speaker_volume(static_cast<int>(settings.speaker_volume));
+
+    // The device choices, the microphone follower and the listen source's first request.
+    bound->control = std::make_shared<controller::SessionControl>();
+    const auto& control = bound->control;
+    bound->devices = controller::device_startup::start_devices(
+        {.settings = settings,
+         .audio_host = audio_host,
+         .own_pid = own_pid,
+         .microphone_channel = session.microphone,
+         .capture_sender = session.capture_sender,
+         .listen_link = std::make_shared<controller::WindowListenLink>(window.as_weak(), control),
+         .virtual_mic_opened = virtual_mic_opened,
+         .voice_output_ready = services.voice_output_ready,
+         .list_processes = nullptr,
+         .listen_capture = nullptr});
+    const auto& audio = bound->devices.selection;
+    controller::device_startup::show_first_device_state(window, settings, *audio, services.output_status.label,
+                                                        services.cable_error);
+
+    // Provider keys: the environment first, then the credentials file.
+    const auto keys = services.provider_keys();
+    if (window.get_workspace_id_text().isEmpty()) {
+        window.set_workspace_id_text(QString::fromStdString(keys.qwen_workspace_id.value_or("")));
+    }
+    log::out(credentials_line(keys));
+    const auto keys_present = key_presence(keys);
+    const bool key_present = settings.provider == "qwen" ? keys.dashscope_api_key.has_value() : keys.doubao_api_key.has_value();
+    window.set_provider_flags({keys_present[0], keys_present[1], keys_present[2], keys_present[3]});
+    window.set_personal_key_ready(key_present);
+    window.set_key_status_text(key_present ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
+    // The stored key state is read: from here a signed-out user is asked to sign in.
+    window.set_startup_state_loaded(true);
+    // The account client comes up on its own thread: its region probe must not hold the window.
+    bound->account_link = std::make_shared<controller::AccountLink>();
+    const auto& account_link = bound->account_link;
+    // The one writer of the account area; bound to the service choice once the handlers exist.
+    bound->account_area = std::make_shared<controller::AccountArea>(account_link);
+    const auto& account_area = bound->account_area;
+    window.set_restoring_sign_in(true);
+    // Sign-out raises it, so start-up's sync and every account action drop what they started before.
+    const auto account_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+    controller::start_account_bootstrap(
+        window.as_weak(), account_link,
+        controller::AccountStartup{[] { return account::create_account_client(); },
+                                   [account_area](const ui::MainWindow& w, const account::Profile& p) { account_area->write(w, p); },
+                                   account_generation},
+        controller::AccountArea::client_attached);
+    if (!services.credentials_readable()) {
+        window.set_session_error_text(QStringLiteral("本机凭据文件无法读取；请先备份或修复，避免覆盖原有密钥"));
+    }
+
+    // The engine's inputs and the window's start and stop.
+    auto& inputs = session.inputs();
+    inputs.ui = std::make_shared<controller::WindowEngineUi>(window.as_weak());
+    inputs.keys = std::make_shared<engine::Shared<providers::ProviderKeys>>(keys);
+    inputs.account = account_link;
+    inputs.personal_mode = std::make_shared<engine::Shared<bool>>(settings.access_mode == "personal_key");
+    inputs.history = bound->history;
+    inputs.settings = std::make_shared<session_voice::AppEngineSettings>(shared_settings);
+    inputs.rtc_sdk_audio = rtc_sdk_audio;
+    inputs.language_direction->set(direction);
+    control->commands = &session.commands;
+    control->settings = shared_settings;
+    control->language_direction = inputs.language_direction;
+    control->listen_route = audio->listen_source_ready && services.voice_output_ready;
+
+    // Settings controls: the meeting's languages, the voice pickers, the ear monitor, the coach.
+    bound->meeting_languages = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+        window.as_weak(), shared_settings, inputs.language_direction, save,
+        [commands = &session.commands] {
+            // A running meeting picks up the new languages only through a fresh start.
+            commands->stop(engine::kSpeak);
+            commands->stop(engine::kListen);
+        },
+        controller::apply_meeting_language_pickers});
+    const auto& meeting_languages = bound->meeting_languages;
+    // Device scans run on their own thread; the timers bring their results to the window.
+    if (auto spawned = controller::AudioCatalog::spawn(controller::CatalogSources::devices(audio_host, own_pid))) {
+        bound->audio_catalog = std::move(spawned).value();
+    } else {
+        log::err("VOKARI_CATALOG " + spawned.error().message);
+    }
+    controller::AppHandles app_handles{.settings = shared_settings,
+                                       .save = save,
+                                       .commands = &session.commands,
+                                       .language_direction = inputs.language_direction,
+                                       .keys = inputs.keys,
+                                       .history = bound->history,
+                                       .listen_output = services.listen_output,
+                                       .listen_source = bound->devices.listen_source,
+                                       .audio_catalog = bound->audio_catalog,
+                                       .session = control,
+                                       .meeting_languages = meeting_languages};
+    {
+        controller::device_window::DeviceWindowDeps device_deps;
+        device_deps.settings = shared_settings;
+        device_deps.commands = &session.commands;
+        device_deps.new_admission = [account_link](std::chrono::steady_clock::time_point) {
+            return account_link->new_start_admission("meeting", "personal");
+        };
+        device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
+        app_handles.device_window = std::make_shared<controller::device_window::DeviceWindowDeps>(std::move(device_deps));
+    }
+    controller::refresh_voice_picker(window, *shared_settings->lock());
+    // The user's own voices: the labels of the selected ones, the voice pages' controllers and their timer.
+    bound->voice_wiring = controller::wire_voices(window, {shared_settings, inputs.keys});
+    app_handles.monitor = session.monitor;
+
+    // The device workers, as the device timers and the handlers both command them.
+    const controller::HandlerWorkers workers{
+        bound->devices.listen_source, bound->audio_catalog, services.listen_output, services.listen_queue,
+        controller::device_startup::virtual_mic_status(services.virtual_mic.follower), audio->speak_input_ready,
+        bound->devices.microphone, [weak = window.as_weak()] {
+            auto w = weak.upgrade();
+            return w && w->get_session_active();
+        }};
+    bound->account_timers = std::make_unique<controller::AccountTimers>(controller::AccountTimers::Deps{
+        window.as_weak(), account_link, shared_settings, inputs.personal_mode,
+        account_area->writer(), std::make_shared<account::AccountSyncState>(), [] { return std::chrono::steady_clock::now(); },
+        account_area->recharge_link(), nullptr});
+    bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
+        window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
+        {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone});
+    // The handlers' shared records, then every handler of the window in one registration.
+    {
+        auto handler_context = handlers::context_from(*control, {bound->history, keys_present, audio});
+        handler_context->personal_key_mode = inputs.personal_mode;
+        handler_context->keys = std::make_shared<handlers::KeyStore>();
+        handler_context->keys->credentials = services.credentials ? *services.credentials : Credentials{};
+        handler_context->keys->readable = services.credentials_readable();
+        handler_context->keys->session_keys = inputs.keys;
+        handler_context->account_snapshot = [account_link] { return account_link->snapshot(); };
+        controller::attach_handler_workers(*handler_context, workers);
+        handler_context->refresh_meeting_languages = [languages = std::weak_ptr(meeting_languages)] {
+            auto l = languages.lock();
+            return l ? l->refresh(true) : true;
+        };
+        app_handles.context = handler_context;
+        bound->service_wiring = controller::wire_service_choice(
+            window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
+        auto account_flows = std::make_shared<handlers::AccountFlows>();
+        account_flows->link = account_link;
+        account_flows->generation = account_generation;
+        account_flows->personal_key_mode = inputs.personal_mode;
+        account_flows->follow = bound->account_timers->follow();
+        account_area->wire(window, *handler_context, *account_flows);
+        app_handles.account = account_flows;
+        app_handles.account_area = account_area;
+    }
+    // Venue interpretation: its controller with its threads and status timer.
+    bound->venue = controller::start_venue(window, {shared_settings, save, bound->history, inputs.keys, inputs.personal_mode,
+                                                    account_link, services.playback_buffering_ms});
+    app_handles.venue = bound->venue.controller;
+    bound->registered_handlers = controller::register_handlers(window, app_handles);
+    handlers::apply_ui_font(window);
+    return bound;
+}
+
+}  // namespace vokari::startup

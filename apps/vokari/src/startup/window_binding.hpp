@@ -1,0 +1,52 @@
+#pragma once
+// Start-up's second half: the window bound once. Its fixed texts and saved choices, the session
+// history, the device choices and their followers, the keys, the account client, the engine's
+// inputs, the settings controls, the timers, and every handler in one registration.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "startup/services.hpp"
+
+// The window's headers last: Qt's keyword macros would trip the engine's headers.
+#include "controller/account_area.hpp"
+#include "controller/account_link.hpp"
+#include "controller/account_timers.hpp"
+#include "controller/audio_catalog.hpp"
+#include "controller/device_timers.hpp"
+#include "controller/meeting_language_control.hpp"
+#include "controller/registrations.hpp"
+#include "controller/service_wiring.hpp"
+#include "controller/session_control.hpp"
+#include "controller/ui_timers.hpp"
+#include "controller/venue_wiring.hpp"
+#include "controller/voice_wiring.hpp"
+#include "vokari/archive/shared_history.hpp"
+#include "vokari/ui/main_window.hpp"
+
+namespace vokari::startup {
+
+// What the bound window drives; it lives as long as the window runs, and its parts end in the
+// reverse of the order they were built.
+struct BoundWindow {
+    std::unique_ptr<controller::SessionClockTimer> session_clock;
+    archive::SharedHistory history;  // empty: no history this run
+    SharedSettings settings;
+    std::shared_ptr<controller::SessionControl> control;
+    controller::device_startup::DeviceStartup devices;
+    std::shared_ptr<controller::AccountLink> account_link;
+    std::shared_ptr<controller::AccountArea> account_area;
+    std::shared_ptr<controller::MeetingLanguages> meeting_languages;
+    std::shared_ptr<controller::AudioCatalog> audio_catalog;  // empty when it could not start
+    std::unique_ptr<controller::VoiceWiring> voice_wiring;
+    std::unique_ptr<controller::AccountTimers> account_timers;
+    std::unique_ptr<controller::DeviceTimers> device_timers;
+    controller::ServiceWiring service_wiring;
+    controller::VenueInstall venue;
+    controller::RegisteredHandlers registered_handlers;
+};
+
+// Binds the window to the services, in start-up's order; the engine is not started yet.
+std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services& services);
+
+}  // namespace vokari::startup

@@ -1,0 +1,18 @@
+#pragma once
+// The node the automatic choice currently lands on, read without waiting: the shared start
+// admission's pinned node when it is settled, else the last automatic choice of the last minute.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "vokari/account/session.hpp"
+
+namespace vokari::account {
+
+// How long a stored automatic choice is shown without a new measurement.
+inline constexpr std::chrono::seconds kCachedNodeLife{60};
+
+// Nothing while signed out, after a sign-out began, or when the state lock is poisoned.
+std::optional<std::string> cached_node_id(const AccountClient& client, std::uint8_t provider, std::string_view mode);
+
+}  // namespace vokari::account

@@ -1,0 +1,36 @@
+#pragma once
+// The signed-in client's operations: token refresh, the profile fetch, sign-out, and the queries
+// that need no sign-in (capabilities, recharge link, client update).
+#include <optional>
+#include <string>
+
+#include "vokari/account/session.hpp"
+
+namespace vokari::account {
+
+TextResult<std::string> require_refresh_token(const std::optional<std::string>& token);
+// The cached access token while usable, else one exchange of the refresh token (single flight).
+Task<TextResult<std::string>> refresh_session(const AccountClient& client);
+Task<TextStatus> logout(const AccountClient& client);
+
+Task<TextResult<Profile>> fetch_profile(const AccountClient& client, std::optional<AccountIdentity> expected,
+                                        bool reuse_recent);
+Task<TextResult<Profile>> sync_profile(const AccountClient& client);
+// After a confirmed link: the profile for the identity that started it, "google" listed when asked.
+Task<TextResult<Profile>> sync_profile_after_binding(const AccountClient& client, const AccountIdentity& expected,
+                                                     bool require_google);
+
+Task<TextResult<AuthCapabilities>> fetch_capabilities(const AccountClient& client);
+
+struct RechargeLink {
+    std::string url;
+    std::string user_id;
+    std::int64_t expires_at_ms = 0;
+};
+Task<TextResult<RechargeLink>> create_recharge_link(const AccountClient& client);
+TextResult<std::string> validate_recharge_link(std::string_view link, const Url& base, bool require_intent);
+
+Task<TextResult<std::optional<Notice>>> fetch_client_update(const AccountClient& client);
+TextResult<std::optional<Notice>> normalize_client_update(std::optional<Notice> notice, const Url& base);
+
+}  // namespace vokari::account

@@ -1,0 +1,42 @@
+#pragma once
+// Money and price texts of the main window, and the model-price lookup they rest on.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "vokari/account/records.hpp"
+
+namespace vokari::account {
+
+// "¥1.235", "−$0.001", "EUR0.000": symbol, thousandths rounded half away from zero, U+2212 minus.
+std::string format_money(std::int64_t amount, std::string_view currency);
+
+// The model price of a provider (0 Doubao, 3 Qwen; others none) when the profile's prices are
+// consistent enough to charge by.
+std::optional<Price> rtc_price(const Profile& profile, int provider);
+
+// min(balance⁺, available⁺ + min(reserved⁺, session_reserved⁺)).
+std::uint64_t usable_balance(const Profile& profile);
+
+// The main window's price properties, as the price texts read and write them.
+class PriceWindow {
+public:
+    virtual ~PriceWindow() = default;
+    virtual bool get_english_ui() const = 0;
+    virtual bool get_listen_source_ready() const = 0;
+    virtual bool get_speak_input_ready() const = 0;
+    virtual int get_service_provider() const = 0;
+    virtual int get_venue_service_provider() const = 0;
+    virtual int get_session_mode() const = 0;
+    virtual void set_price_summary_text(std::string text) = 0;
+    virtual void set_venue_price_summary_text(std::string text) = 0;
+    virtual void set_pricing_pending(bool pending) = 0;
+    virtual void set_price_model_text(std::string text) = 0;
+    virtual void set_price_text(std::string text) = 0;
+    virtual void set_price_detail_text(std::string text) = 0;
+};
+
+void show_model_prices(PriceWindow& window, const std::optional<Profile>& profile);
+
+}  // namespace vokari::account

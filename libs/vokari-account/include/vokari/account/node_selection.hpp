@@ -1,0 +1,47 @@
+#pragma once
+// Node discovery, probing and choice for one managed session, and the route settings' refresh of
+// the account's automatic node.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vokari/account/node_rules.hpp"
+
+namespace vokari::account {
+
+// One session's node choice; as a start admission it is shared by the session's holders.
+struct NodeSelectionRequest {
+    AccountIdentity identity;
+    std::string id;
+    std::string scope;  // "meeting" or "venue"
+    std::atomic<std::uint64_t> holders{0};
+    std::shared_ptr<AsyncMutex> pinned_lock = AsyncMutex::make();
+    std::optional<ServiceNode> pinned_node;  // under pinned_lock
+    bool rtc_capable = false;
+    std::uint8_t node_preference = kNodeAuto;
+    std::uint8_t provider = 0;
+    std::atomic<bool> failed{false};
+    std::atomic<bool> legacy_discovery{false};
+    std::atomic<bool> use_rtc{false};
+
+    static std::shared_ptr<NodeSelectionRequest> make(AccountIdentity identity, std::string scope, bool rtc_capable,
+                                                      std::uint8_t node_preference, std::uint8_t provider);
+};
+
+// GET "/v1/service-nodes": the checked node list, or the user text. A service without
+// discovery (404) gives its own account node and marks the request legacy.
+Task<TextResult<ServiceNodes>> fetch_service_nodes(const AccountClient& client, NodeSelectionRequest& request);
+
+// Discovery, the allow-list, the user's preference and (automatic) probes reused for 30 s; the
+// node is pinned on the request, and a failed request stays failed.
+Task<TextResult<ServiceNode>> probe_service_nodes(const AccountClient& client,
+                                                  std::shared_ptr<NodeSelectionRequest> request);
+
+// One automatic choice outside any session, kept as the account's last automatic node.
+// `rtc_installed`: the RTC installation plays through the SDK's own audio devices.
+Task<TextStatus> refresh_node_probe(const AccountClient& client, std::uint8_t provider, std::string scope,
+                                    bool rtc_installed);
+
+}  // namespace vokari::account

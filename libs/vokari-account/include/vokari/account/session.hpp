@@ -1,0 +1,137 @@
+#pragma once
+// The account client shared by every user of the product's service, its session state and the
+// identity an operation captures at its start.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "vokari/account/async_lock.hpp"
+#include "vokari/account/http_client.hpp"
+#include "vokari/account/node_state.hpp"
+#include "vokari/account/records.hpp"
+#include "vokari/account/url.hpp"
+#include "vokari/core/poison_mutex.hpp"
+#include "vokari/core/result.hpp"
+
+namespace vokari::account {
+
+using Clock = std::chrono::steady_clock;
+// Account operations fail with the user text itself.
+template <class T>
+using TextResult = Result<T, std::string>;
+using TextStatus = Result<void, std::string>;
+
+inline constexpr std::string_view kStateUnavailable = "账户状态不可用";
+inline constexpr std::string_view kSignInFirst = "请先登录 Vokari";
+inline constexpr std::string_view kAccountSwitched = "账号已切换，绑定已停止";
+
+inline Unexpected<std::string> Fail(std::string_view text) { return Unexpected<std::string>{std::string(text)}; }
+
+struct AccountIdentity {
+    std::string user_id;
+    std::uint64_t generation = 0;
+    bool operator==(const AccountIdentity&) const = default;
+};
+
+struct ProfileStamp {
+    std::uint64_t generation = 0;
+    Clock::time_point stored_at;
+};
+
+struct AccountSession {
+    std::optional<Profile> profile;
+    std::optional<ProfileStamp> profile_stamp;
+    std::optional<std::string> access_token;
+    std::optional<Clock::time_point> access_expires_at;
+    std::optional<std::string> refresh_token;
+    std::optional<std::string> refresh_idempotency_key;
+    std::optional<std::string> token_store_error;
+    Clock::time_point token_store_error_until{};
+    bool token_store_dirty = false;
+    bool token_store_unloaded = true;
+    bool logged_out = false;
+    std::uint64_t generation = 0;
+    bool client_events_enabled = false;
+    std::shared_ptr<AsyncMutex> node_probe_lock = AsyncMutex::make();
+    SessionNodeState nodes;
+
+    // The state start-up creates: nothing loaded yet.
+    static AccountSession initial() { return AccountSession{}; }
+    // The state a completed sign-out leaves (the caller sets the generation).
+    static AccountSession signed_out() {
+        AccountSession s;
+        s.token_store_unloaded = false;
+        return s;
+    }
+};
+
+using SessionLock = PoisonMutex<AccountSession>;
+
+// What the program sees of the signed-in account; none while signed out.
+struct SessionSnapshot {
+    std::string user_id;
+    std::string display_name;
+};
+
+struct AccountClientOptions {
+    std::string base_url;
+    HttpClientOptions http;  // default headers are the client-identity headers unless given
+    std::function<Clock::time_point()> now = [] { return Clock::now(); };
+};
+
+class AccountClient {
+public:
+    // Fails with "服务地址无效" when the base is not an absolute http(s) address.
+    static TextResult<AccountClient> create(AccountClientOptions options);
+
+    const Url& base() const { return base_; }
+    const HttpClient& http() const { return shared_->http; }
+    SessionLock& state() const { return shared_->state; }
+    // Shares the client's lifetime; the event uploader keeps it weakly.
+    std::shared_ptr<SessionLock> shared_state() const { return {shared_, &shared_->state}; }
+    AsyncMutex& auth_lock() const { return *shared_->auth_lock; }
+    AsyncMutex& profile_lock() const { return *shared_->profile_lock; }
+    Clock::time_point now() const { return shared_->now(); }
+    const std::function<Clock::time_point()>& clock() const { return shared_->now; }
+
+    std::optional<SessionSnapshot> session_snapshot() const;
+
+private:
+    struct Shared {
+        explicit Shared(HttpClientOptions o) : http(std::move(o)) {}
+        HttpClient http;
+        mutable SessionLock state{AccountSession::initial()};
+        std::shared_ptr<AsyncMutex> auth_lock = AsyncMutex::make();
+        std::shared_ptr<AsyncMutex> profile_lock = AsyncMutex::make();
+        std::function<Clock::time_point()> now;
+    };
+    AccountClient(Url base, std::shared_ptr<Shared> shared) : base_(std::move(base)), shared_(std::move(shared)) {}
+    Url base_;
+    std::shared_ptr<Shared> shared_;
+};
+
+// The guard, or "账户状态不可用" when a holder failed while holding it.
+TextResult<SessionLock::Guard> map_poisoned_lock(SessionLock::Guard guard);
+inline TextResult<SessionLock::Guard> lock_state(const AccountClient& client) {
+    return map_poisoned_lock(client.state().lock());
+}
+
+TextResult<AccountIdentity> signed_in_identity(const AccountClient& client);
+std::optional<std::string> valid_access_token(const AccountClient& client);
+TextStatus ensure_identity_current(const AccountClient& client, const AccountIdentity& identity);
+TextStatus invalidate_access_token(const AccountClient& client, std::string_view rejected_token);
+
+// The outcome of a periodic account check: passed / failed with the user text.
+struct AccountCheckOutcome {
+    bool completed = false;
+    bool allowed = false;
+    std::string error;
+};
+// yes: stop; no: go on; none: deferred.
+std::optional<bool> is_authorization_failure(const AccountCheckOutcome& outcome);
+bool is_authorization_failure_text(std::string_view text);
+
+}  // namespace vokari::account

@@ -1,0 +1,30 @@
+#pragma once
+// The token store: the refresh token, DPAPI-protected, in one file per service origin, and the
+// session operations that keep the token in memory in step with it.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "vokari/account/session.hpp"
+
+namespace vokari::account {
+
+inline constexpr std::string_view kTokenStoreDamaged = "账户令牌存储损坏";
+inline constexpr std::string_view kCannotClearStore = "无法清除安全存储中的登录状态，请重试退出登录";
+
+// "auth.dpapi" for the official origins, else "auth-<sha256 hex of the origin>.dpapi".
+std::string token_store_name(const Url& base);
+std::filesystem::path token_store_path(const Url& base);
+TextResult<std::optional<std::string>> load_token_store(const Url& base);
+TextStatus save_token_store(const Url& base, std::string_view token);
+TextStatus remove_token_store_file(const Url& base);
+
+TextStatus ensure_refresh_token_loaded(const AccountClient& client);
+TextStatus persist_refresh_token(const AccountClient& client);
+TextStatus check_stored_refresh_token(const AccountClient& client, std::string_view token);
+TextStatus delete_token_store(const AccountClient& client);
+TextStatus install_tokens(const AccountClient& client, TokenResponse tokens);
+// A new sign-in: a new generation, then the tokens, under the client's auth lock.
+Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse tokens);
+
+}  // namespace vokari::account

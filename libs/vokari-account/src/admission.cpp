@@ -1,0 +1,100 @@
+#include "vokari/account/admission.hpp"
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "vokari/account/money.hpp"
+
+namespace vokari::account {
+
+namespace {
+constexpr std::string_view kUpdateRequired = "请先升级 Vokari 客户端";
+constexpr std::string_view kStopped = "翻译已停止";
+}  // namespace
+
+std::uint8_t admission_decision(const Profile* profile, bool personal, bool key_present, std::uint8_t provider) {
+    if (!profile) return kAdmitSignIn;
+    if (profile->client_update && profile->client_update->required) return kAdmitUpdateRequired;
+    // All four services work with the user's own keys; only the managed service lacks prices
+    // for Gemini and OpenAI.
+    if (personal) return key_present ? kAdmitAllowed : kAdmitOwnKeyRequired;
+    if (provider == 1 || provider == 2) return kAdmitPriceUnavailable;
+    auto price = rtc_price(*profile, provider);
+    if (!price) return kAdmitPriceUnavailable;
+    if (profile->reserve_window_ms < 1000 || profile->reserve_window_ms > 600000) return kAdmitPriceUnavailable;
+    const __int128 reserve =
+        (static_cast<__int128>(price->micro_per_minute_per_stream) * profile->reserve_window_ms + 59999) / 60000;
+    return static_cast<__int128>(usable_balance(*profile)) >= reserve ? kAdmitAllowed : kAdmitInsufficientBalance;
+}
+
+std::optional<std::string> admission_text(std::uint8_t code) {
+    switch (code) {
+        case kAdmitUpdateRequired: return std::string(kUpdateRequired);
+        case kAdmitSignIn: return std::string("需要登录");
+        case kAdmitPriceUnavailable: return std::string("所选模型价格暂不可用");
+        case kAdmitInsufficientBalance: return std::string("余额不足");
+        case kAdmitOwnKeyRequired: return std::string("请配置个人密钥");
+        default: return std::nullopt;
+    }
+}
+
+std::optional<std::string> client_upgrade_error(const Profile& profile) {
+    if (profile.client_update && profile.client_update->required) return std::string(kUpdateRequired);
+    return std::nullopt;
+}
+
+bool join_admission(NodeSelectionRequest& admission) {
+    // Only from a non-zero count: a record whose last holder left is never revived.
+    std::uint64_t seen = admission.holders.load();
+    while (seen != 0) {
+        if (admission.holders.compare_exchange_weak(seen, seen + 1)) return true;
+    }
+    return false;
+}
+
+TextResult<AdmissionHold> acquire_start_admission(const AccountClient& client, std::uint8_t provider,
+                                                  std::string_view scope, std::uint8_t node_preference,
+                                                  bool rtc_capable) {
+    auto identity = signed_in_identity(client);
+    if (!identity) return Fail(identity.error());
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    AccountSession& s = **guard;
+    if (auto held = s.nodes.start_admission.lock()) {
+        const bool fits = held->identity == *identity && held->provider == provider && held->scope == scope &&
+                          (!rtc_capable || held->rtc_capable) && !held->failed.load();
+        if (fits && join_admission(*held)) return AdmissionHold(std::move(held));
+    }
+    auto fresh = NodeSelectionRequest::make(std::move(*identity), std::string(scope), rtc_capable, node_preference, provider);
+    fresh->holders.fetch_add(1);
+    s.nodes.start_admission = fresh;
+    return AdmissionHold(std::move(fresh));
+}
+
+Task<TextStatus> admit_start(const AccountClient& client, AccountIdentity identity, bool personal,
+                             std::uint8_t provider, bool key_present, std::shared_ptr<StartPrefetch> prefetch,
+                             std::shared_ptr<std::atomic<bool>> closed, std::chrono::steady_clock::time_point start_instant) {
+    auto current = ensure_identity_current(client, identity);
+    if (!current) co_return current;
+    TextResult<Profile> profile = Fail("");
+    if (prefetch) {
+        profile = co_await fetch_profile_for_start(prefetch);
+    } else {
+        const std::optional<AccountIdentity> any_account;
+        profile = co_await fetch_profile(client, any_account, false);
+    }
+    if (!profile) co_return Fail(profile.error());
+    if (auto upgrade = client_upgrade_error(*profile)) co_return Fail(*upgrade);
+    current = ensure_identity_current(client, identity);
+    if (!current) co_return current;
+    if (closed && closed->load()) co_return Fail(kStopped);
+    if (auto refused = admission_text(admission_decision(&*profile, personal, key_present, provider))) {
+        co_return Fail(*refused);
+    }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_instant);
+    std::fputs(fmt::format("VOKARI_START phase=account elapsed_ms={}\n", elapsed.count()).c_str(), stderr);
+    co_return TextStatus{};
+}
+
+}  // namespace vokari::account

@@ -1,0 +1,33 @@
+#include "vokari/account/cached_node.hpp"
+
+#include "vokari/account/node_selection.hpp"
+
+namespace vokari::account {
+
+std::optional<std::string> cached_node_id(const AccountClient& client, std::uint8_t provider, std::string_view mode) {
+    auto guard = client.state().lock();
+    if (guard.poisoned()) return std::nullopt;
+    const AccountSession& s = *guard;
+    if (s.logged_out || !s.profile) return std::nullopt;
+    const std::string& user = s.profile->user.id;
+    if (auto shared = s.nodes.start_admission.lock()) {
+        const bool fits = shared->identity.generation == s.generation && shared->identity.user_id == user &&
+                          shared->provider == provider && shared->scope == mode && !shared->failed.load() &&
+                          shared->node_preference == kNodeAuto;
+        // A selection still running holds its lock: its node is not settled yet.
+        if (fits) {
+            if (auto held = shared->pinned_lock->try_lock(); held && shared->pinned_node) {
+                return shared->pinned_node->node_id;
+            }
+        }
+    }
+    if (const auto& last = s.nodes.last_auto_node) {
+        if (last->generation == s.generation && last->user_id == user && last->provider == provider &&
+            last->scope == mode && client.now() - last->chosen_at < kCachedNodeLife) {
+            return last->node_id;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace vokari::account

@@ -1,0 +1,89 @@
+#include "vokari/account/client_ops.hpp"
+#include "vokari/account/requests.hpp"
+#include "vokari/account/token_store.hpp"
+
+namespace vokari::account {
+
+TextResult<std::string> require_refresh_token(const std::optional<std::string>& token) {
+    if (!token) return Fail(kSignInFirst);
+    return *token;
+}
+
+Task<TextResult<std::string>> refresh_session(const AccountClient& client) {
+    if (auto token = valid_access_token(client)) co_return std::move(*token);
+    auto held = co_await client.auth_lock().lock();
+    if (auto loaded = ensure_refresh_token_loaded(client); !loaded) co_return Fail(loaded.error());
+    {
+        auto guard = lock_state(client);
+        if (!guard) co_return Fail(guard.error());
+        if ((*guard)->logged_out) co_return Fail(kCannotClearStore);
+    }
+    if (auto persisted = persist_refresh_token(client); !persisted) co_return Fail(persisted.error());
+    // A caller that waited gets what the previous holder installed.
+    if (auto token = valid_access_token(client)) co_return std::move(*token);
+    std::string refresh_token;
+    {
+        auto guard = lock_state(client);
+        if (!guard) co_return Fail(guard.error());
+        auto token = require_refresh_token((*guard)->refresh_token);
+        if (!token) co_return Fail(token.error());
+        refresh_token = std::move(*token);
+    }
+    if (auto checked = check_stored_refresh_token(client, refresh_token); !checked) co_return Fail(checked.error());
+    std::string key;
+    {
+        auto guard = lock_state(client);
+        if (!guard) co_return Fail(guard.error());
+        // The key belongs to the exchange until new tokens arrive: a lost answer is repeated with it.
+        if (!(*guard)->refresh_idempotency_key) (*guard)->refresh_idempotency_key = new_idempotency_key();
+        key = *(*guard)->refresh_idempotency_key;
+    }
+    auto request = build_post(client, "/v1/auth/refresh", key, json_object({{"refresh_token", refresh_token}}));
+    if (!request) co_return Fail(request.error());
+    auto answer = co_await send_api_request(client, std::move(*request));
+    if (!answer) co_return Fail(answer.error());
+    auto tokens = read_api_response<TokenResponse>(*answer);
+    if (!tokens) co_return Fail(tokens.error());
+    if (auto installed = install_tokens(client, std::move(*tokens)); !installed) co_return Fail(installed.error());
+    auto guard = lock_state(client);
+    if (!guard) co_return Fail(guard.error());
+    if (!(*guard)->access_token) co_return Fail("登录失败");
+    co_return *(*guard)->access_token;
+}
+
+Task<TextStatus> logout(const AccountClient& client) {
+    auto held = co_await client.auth_lock().lock();
+    if (auto loaded = ensure_refresh_token_loaded(client); !loaded) co_return loaded;
+    std::optional<std::string> refresh_token;
+    {
+        auto guard = lock_state(client);
+        if (!guard) co_return Fail(guard.error());
+        refresh_token = (*guard)->refresh_token;
+    }
+    if (refresh_token) {
+        auto request = build_post(client, "/v1/auth/logout", new_idempotency_key(),
+                                  json_object({{"refresh_token", *refresh_token}}));
+        if (!request) co_return Fail(request.error());
+        auto answer = co_await send_api_request(client, std::move(*request));
+        const bool confirmed = answer && ((answer->status >= 200 && answer->status <= 299) || answer->status == 401);
+        if (!confirmed) co_return Fail("服务端撤销尚未确认，请联网后重试退出登录");
+    }
+    {
+        auto guard = lock_state(client);
+        if (!guard) co_return Fail(guard.error());
+        (*guard)->access_token.reset();
+        (*guard)->access_expires_at.reset();
+        (*guard)->logged_out = true;
+    }
+    if (auto deleted = delete_token_store(client); !deleted) co_return deleted;
+    auto guard = lock_state(client);
+    if (!guard) co_return Fail(guard.error());
+    const std::uint64_t next = (*guard)->generation + 1;
+    auto uploader = std::move((*guard)->nodes.client_events);
+    **guard = AccountSession::signed_out();
+    (*guard)->nodes.client_events = std::move(uploader);
+    (*guard)->generation = next;
+    co_return TextStatus{};
+}
+
+}  // namespace vokari::account

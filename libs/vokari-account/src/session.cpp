@@ -1,0 +1,83 @@
+#include "vokari/account/session.hpp"
+
+#include <array>
+
+#include "vokari/account/requests.hpp"
+
+namespace vokari::account {
+
+TextResult<AccountClient> AccountClient::create(AccountClientOptions options) {
+    auto base = parse_url(options.base_url);
+    if (!base || (base->scheme != "https" && base->scheme != "http")) return Fail("服务地址无效");
+    if (options.http.default_headers.empty()) options.http.default_headers = regional_client_headers();
+    auto shared = std::make_shared<Shared>(std::move(options.http));
+    shared->now = options.now ? std::move(options.now) : [] { return Clock::now(); };
+    return AccountClient(std::move(*base), std::move(shared));
+}
+
+std::optional<SessionSnapshot> AccountClient::session_snapshot() const {
+    auto guard = state().lock();
+    if (guard.poisoned() || !guard->profile) return std::nullopt;
+    return SessionSnapshot{guard->profile->user.id, guard->profile->user.display_name};
+}
+
+TextResult<SessionLock::Guard> map_poisoned_lock(SessionLock::Guard guard) {
+    if (guard.poisoned()) return Fail(kStateUnavailable);
+    return std::move(guard);
+}
+
+TextResult<AccountIdentity> signed_in_identity(const AccountClient& client) {
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    if (!(*guard)->profile) return Fail(kSignInFirst);
+    return AccountIdentity{(*guard)->profile->user.id, (*guard)->generation};
+}
+
+std::optional<std::string> valid_access_token(const AccountClient& client) {
+    auto guard = client.state().lock();
+    if (guard.poisoned()) return std::nullopt;
+    const AccountSession& s = *guard;
+    if (s.logged_out || s.token_store_dirty || !s.access_expires_at || *s.access_expires_at <= client.now() ||
+        !s.access_token) {
+        return std::nullopt;
+    }
+    return s.access_token;
+}
+
+TextStatus ensure_identity_current(const AccountClient& client, const AccountIdentity& identity) {
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    const AccountSession& s = **guard;
+    if (!s.profile || s.generation != identity.generation || s.profile->user.id != identity.user_id) {
+        return Fail(kAccountSwitched);
+    }
+    return {};
+}
+
+TextStatus invalidate_access_token(const AccountClient& client, std::string_view rejected_token) {
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    AccountSession& s = **guard;
+    if (s.access_token && *s.access_token == rejected_token) {
+        s.access_token.reset();
+        s.access_expires_at.reset();
+    }
+    return {};
+}
+
+bool is_authorization_failure_text(std::string_view text) {
+    static constexpr std::array<std::string_view, 5> kCodes = {"UNAUTHORIZED", "USER_DISABLED", "SESSION_REVOKED",
+                                                               "ACCOUNT_DISABLED", "CLIENT_UPDATE_REQUIRED"};
+    const std::string_view code = text.substr(0, text.find(':'));
+    for (auto c : kCodes)
+        if (code == c) return true;
+    return text.starts_with("登录已失效") || text.starts_with("登录或使用授权已失效");
+}
+
+std::optional<bool> is_authorization_failure(const AccountCheckOutcome& outcome) {
+    if (outcome.completed) return !outcome.allowed;
+    if (is_authorization_failure_text(outcome.error)) return true;
+    return std::nullopt;
+}
+
+}  // namespace vokari::account

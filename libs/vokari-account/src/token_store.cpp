@@ -1,0 +1,174 @@
+#include "vokari/account/token_store.hpp"
+
+#include <openssl/evp.h>
+
+#include "vokari/core/app_paths.hpp"
+#include "vokari/core/utf8.hpp"
+#include "vokari/platform/dpapi.hpp"
+
+namespace vokari::account {
+namespace {
+
+constexpr auto kRemember = std::chrono::seconds(30);
+// Far beyond any token's life, and far from the clock's range.
+constexpr std::uint64_t kMaxLifetimeSeconds = 10ull * 365 * 24 * 3600;
+
+std::string sha256_hex(std::string_view text) {
+    unsigned char md[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    EVP_Digest(text.data(), text.size(), md, &len, EVP_sha256(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned i = 0; i < len; ++i) {
+        out += kHex[md[i] >> 4];
+        out += kHex[md[i] & 15];
+    }
+    return out;
+}
+
+// Remembered-failure step 1: a recent failure is answered again without touching the file.
+TextStatus replay_failure(const AccountClient& client) {
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    const AccountSession& s = **guard;
+    if (s.token_store_error && s.token_store_error_until > client.now()) return Fail(*s.token_store_error);
+    return {};
+}
+
+// Remembered-failure step 3; the step's own result is what the operation reports.
+template <class T>
+TextResult<T> remember(const AccountClient& client, TextResult<T> result) {
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    AccountSession& s = **guard;
+    if (result) {
+        s.token_store_error.reset();
+    } else {
+        s.token_store_error = result.error();
+        s.token_store_error_until = client.now() + kRemember;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string token_store_name(const Url& base) {
+    if (is_official_origin(base)) return "auth.dpapi";
+    return "auth-" + sha256_hex(base.origin()) + ".dpapi";
+}
+
+std::filesystem::path token_store_path(const Url& base) { return app_paths::data_dir() / token_store_name(base); }
+
+TextResult<std::optional<std::string>> load_token_store(const Url& base) {
+    auto bytes = platform::read_file(token_store_path(base));
+    if (!bytes) {
+        if (platform::is_not_found(bytes.error())) return std::optional<std::string>();
+        return Fail(bytes.error().text());
+    }
+    auto plain = platform::dpapi_unprotect(*bytes);
+    if (!plain) return Fail(plain.error().text());
+    if (!utf8::valid(*plain)) return Fail(kTokenStoreDamaged);
+    return std::optional<std::string>(std::move(*plain));
+}
+
+TextStatus save_token_store(const Url& base, std::string_view token) {
+    const auto path = token_store_path(base);
+    if (auto made = platform::create_directories(path.parent_path()); !made) return Fail(made.error().text());
+    auto blob = platform::dpapi_protect(token);
+    if (!blob) return Fail(blob.error().text());
+    // Written and flushed before the rename, so a crash leaves the old file or the new one.
+    auto temp = path;
+    temp.replace_extension(".dpapi.tmp");
+    auto saved = app_paths::replace_file_via(path, temp, app_paths::ExistingTemp::Reuse, *blob);
+    if (!saved) return Fail(saved.error().to_string());
+    return {};
+}
+
+TextStatus remove_token_store_file(const Url& base) {
+    std::error_code ec;
+    std::filesystem::remove(token_store_path(base), ec);
+    if (ec && ec != std::errc::no_such_file_or_directory) return Fail(kCannotClearStore);
+    return {};
+}
+
+TextStatus ensure_refresh_token_loaded(const AccountClient& client) {
+    {
+        auto guard = lock_state(client);
+        if (!guard) return Fail(guard.error());
+        if (!(*guard)->token_store_unloaded) return {};
+    }
+    if (auto replay = replay_failure(client); !replay) return replay;
+    auto loaded = remember(client, load_token_store(client.base()));
+    if (!loaded) return Fail(loaded.error());
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    (*guard)->refresh_token = std::move(*loaded);
+    (*guard)->token_store_unloaded = false;
+    return {};
+}
+
+TextStatus persist_refresh_token(const AccountClient& client) {
+    std::string copy;
+    {
+        auto guard = lock_state(client);
+        if (!guard) return Fail(guard.error());
+        if (!(*guard)->token_store_dirty) return {};
+        if (!(*guard)->refresh_token) return Fail(kStateUnavailable);
+        copy = *(*guard)->refresh_token;
+    }
+    if (auto replay = replay_failure(client); !replay) return replay;
+    auto saved = remember(client, save_token_store(client.base(), copy));
+    if (!saved) return saved;
+    auto guard = lock_state(client);
+    if (!guard) return Fail(guard.error());
+    // A token installed meanwhile keeps the flag, so a later call saves it.
+    if ((*guard)->refresh_token == copy) (*guard)->token_store_dirty = false;
+    return {};
+}
+
+TextStatus check_stored_refresh_token(const AccountClient& client, std::string_view token) {
+    if (auto replay = replay_failure(client); !replay) return replay;
+    TextStatus result;
+    auto stored = load_token_store(client.base());
+    if (!stored) {
+        result = Fail(stored.error());
+    } else if (!*stored || **stored != token) {
+        result = Fail(kStateUnavailable);
+    }
+    return remember(client, std::move(result));
+}
+
+TextStatus delete_token_store(const AccountClient& client) {
+    if (auto replay = replay_failure(client); !replay) return replay;
+    return remember(client, remove_token_store_file(client.base()));
+}
+
+TextStatus install_tokens(const AccountClient& client, TokenResponse tokens) {
+    {
+        auto guard = lock_state(client);
+        if (!guard) return Fail(guard.error());
+        AccountSession& s = **guard;
+        const std::uint64_t life = tokens.expires_in_seconds > 30 ? tokens.expires_in_seconds - 30 : 0;
+        s.access_token = std::move(tokens.access_token);
+        s.access_expires_at = client.now() + std::chrono::seconds(std::min(life, kMaxLifetimeSeconds));
+        s.refresh_token = std::move(tokens.refresh_token);
+        s.logged_out = false;
+        s.token_store_dirty = true;
+        s.token_store_unloaded = false;
+        s.refresh_idempotency_key.reset();
+    }
+    return persist_refresh_token(client);
+}
+
+Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse tokens) {
+    auto held = co_await client.auth_lock().lock();
+    {
+        auto guard = lock_state(client);
+        if (!guard) co_return Fail(guard.error());
+        (*guard)->generation += 1;
+        (*guard)->profile.reset();
+    }
+    co_return install_tokens(client, std::move(tokens));
+}
+
+}  // namespace vokari::account
