@@ -42,7 +42,7 @@ protected:
     const MainWindow& win() const { return *window_; }
     QQuickWindow* root() const { return window_->window(); }
     QVariant prop(const char* name) const {
-        QVariant v = root()->property(name);
+        QVariant v = win().state_holder(name)->property(name);
         if (v.metaType() == QMetaType::fromType<QJSValue>()) v = v.value<QJSValue>().toVariant();
         return v;
     }
@@ -50,7 +50,7 @@ protected:
     bool flag(const char* name) const { return prop(name).toBool(); }
     // A write as the window's own functions and screens make it.
     void screen_sets(const char* name, const QVariant& value) const {
-        QQmlProperty::write(root(), QString::fromLatin1(name), value);
+        QQmlProperty::write(win().state_holder(name), QString::fromLatin1(name), value);
     }
     void settle() const {
         win().reactions().settle();

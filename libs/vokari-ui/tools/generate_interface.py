@@ -25,6 +25,7 @@ from pathlib import Path
 from interface_document import write_document
 from interface_facade import write_members, write_source, write_types
 from interface_qml import write_qml
+from interface_states import write_states
 from interface_rules import TableError, check_private_references
 from interface_table import Table, read_table
 
@@ -75,6 +76,13 @@ def emit_cpp(table: Table, args) -> int:
     for name in ("window_types.hpp", "main_window_members.inc"):
         write_if_changed(args.include_dir / name, lambda src, dst: dst.write_bytes(src.read_bytes()), staging / name)
     write_if_changed(args.source, lambda src, dst: dst.write_bytes(src.read_bytes()), staging / "window_interface.cpp")
+    state_pairs = write_states(table, args.include_dir, args.source.parent)
+    for staged, final in state_pairs:
+        write_if_changed(final, lambda src, dst: dst.write_bytes(src.read_bytes()), staged)
+    # The state files, for the build to compile.
+    (staging / "state_files.txt").write_text("".join(f"{final}\n" for _, final in state_pairs), encoding="utf-8")
+    write_if_changed(args.include_dir / "state_files.txt", lambda src, dst: dst.write_bytes(src.read_bytes()),
+                     staging / "state_files.txt")
     write_json(table, staging / "interface_table.json")
     write_document(table, staging / "window_interface.md")
     for name in ("interface_table.json", "window_interface.md"):
@@ -86,7 +94,10 @@ def write_json(table: Table, path: Path) -> None:
     # The table as the tests read it, to check the window against it.
     data = {
         "properties": [{"name": p.name, "type": p.type, "dir": p.dir, "start": p.start, "start_tr": p.start_tr,
-                        "bind": p.bind, "spec_names": p.spec_names, "origin": p.origin} for p in table.properties],
+                        "bind": p.bind, "spec_names": p.spec_names, "origin": p.origin,
+                        "group": p.group, "holder": table.holder(p)} for p in table.properties],
+        "groups": [{"name": g.name, "type": g.type,
+                    "states": [p.name for p in table.group_properties(g.name)]} for g in table.groups.values()],
         "callbacks": [{"name": c.name, "args": c.args, "spec_names": c.spec_names, "app_fires": c.app_fires,
                        "unbuilt_screen": c.unbuilt_screen} for c in table.callbacks],
         "planned": [p.name for p in table.planned],

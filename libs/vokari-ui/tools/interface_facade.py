@@ -143,7 +143,8 @@ def write_source(table: Table, source: Path) -> None:
     out.append("const std::vector<InterfaceProperty>& interface_properties() {")
     out.append("    static const std::vector<InterfaceProperty> table = {")
     for prop in table.properties:
-        out.append(f"        {{{cpp_string(prop.name)}, {cpp_string(prop.type)}, {cpp_string(prop.dir)}}},")
+        out.append(f"        {{{cpp_string(prop.name)}, {cpp_string(prop.type)}, {cpp_string(prop.dir)}, "
+                   f"{cpp_string(table.holder(prop))}}},")
     out.append("    };")
     out.append("    return table;")
     out.append("}")

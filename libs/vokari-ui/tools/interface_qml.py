@@ -2,6 +2,7 @@
 from __future__ import annotations
 
 import json
+import re
 from pathlib import Path
 
 from interface_table import SCALARS, Property, Table, TableError
@@ -61,6 +62,21 @@ def zero_value(t: str) -> object:
         "strings", "bools", "reals") else 0)
 
 
+def qualify_held_names(expression: str, held: dict[str, str]) -> str:
+    # A binding of the root reads a state of a group's object through that object.
+    if not held:
+        return expression
+    pattern = re.compile(r"(?<![\w.])(" + "|".join(sorted(held, key=len, reverse=True)) + r")(?!\w)")
+
+    def qualify(m: re.Match) -> str:
+        # A key of an object literal ({ name: value }) is not a read.
+        before = expression[:m.start()].rstrip()
+        if before.endswith(("{", ",")) and expression[m.end():].lstrip().startswith(":"):
+            return m.group(1)
+        return f"{held[m.group(1)]}.{m.group(1)}"
+    return pattern.sub(qualify, expression)
+
+
 def write_qml(table: Table, qml_dir: Path) -> None:
     out = [
         "// Generated from the interface table by generate_interface.py: do not edit.",
@@ -76,10 +92,24 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "    readonly property CallbackRelay callback_relay: CallbackRelay {}",
         "",
     ]
+    held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}
+    for group in table.held_groups():
+        out.append(f"    // {group.doc}")
+        out.append(f"    readonly property {group.type} {group.name}: {group.type} {{")
+        # Texts that follow the interface language until the application writes them.
+        for prop in table.group_properties(group.name):
+            if prop.start_tr is not None:
+                out.append(f"        {prop.name}: {qml_start(table, prop)}")
+        out.append("    }")
     for prop in table.properties:
+        if prop.name in held:
+            continue
         if prop.doc:
             out.append(f"    // {prop.doc}")
-        out.append(f"    property {qml_type(table, prop.type)} {prop.name}: {qml_start(table, prop)}")
+        start = qml_start(table, prop)
+        if prop.bind is not None:
+            start = qualify_held_names(start, held)
+        out.append(f"    property {qml_type(table, prop.type)} {prop.name}: {start}")
     out.append("")
     for index, cb in enumerate(table.callbacks):
         params = ", ".join(f"{n}: {qml_type(table, t)}" for n, t in cb.args)

@@ -60,6 +60,8 @@ class Property:
     doc: str = ""
     origin: str = ""
     planned: bool = False
+    # The screen group whose state object holds the property (table metadata, never guessed).
+    group: str = ""
 
 
 @dataclass
@@ -85,6 +87,16 @@ class Function:
 
 
 @dataclass
+class Group:
+    name: str
+    type: str
+    doc: str
+    origin: str
+    # The group's states still sit on the window's root, until its screens take the typed object.
+    on_root: bool = False
+
+
+@dataclass
 class Table:
     enums: dict[str, Enum] = field(default_factory=dict)
     rows: dict[str, Row] = field(default_factory=dict)
@@ -93,6 +105,20 @@ class Table:
     functions: list[Function] = field(default_factory=list)
     # Entries kept for screens not built yet: documented, never generated.
     planned: list[Property | Callback] = field(default_factory=list)
+    groups: dict[str, Group] = field(default_factory=dict)
+
+    def group_properties(self, group: str) -> list[Property]:
+        # The states the group's object holds; a bound entry stays a binding of the window.
+        return [p for p in self.properties if p.group == group and p.bind is None]
+
+    def holder(self, prop: Property) -> str:
+        # The root member that holds the property: its group's object, or "" for the root itself.
+        if prop.bind is not None or self.groups[prop.group].on_root:
+            return ""
+        return prop.group
+
+    def held_groups(self) -> list[Group]:
+        return [g for g in self.groups.values() if not g.on_root]
 
 
 def spec_name_list(entry: dict, origin: str) -> list[str]:
@@ -122,9 +148,20 @@ def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
         origin = ("planned/" if planned else "") + path.name
         with path.open("rb") as f:
             data = tomllib.load(f)
-        unknown = set(data) - {"enum", "row", "property", "callback", "function"}
+        unknown = set(data) - {"enum", "row", "property", "callback", "function", "state_group"}
         if unknown:
             raise TableError(f"{origin}: unknown sections {sorted(unknown)}")
+        for g in data.get("state_group", []):
+            unknown = set(g) - {"name", "type", "doc", "on_root"}
+            if unknown:
+                raise TableError(f"{origin}: state group {g.get('name')}: unknown keys {sorted(unknown)}")
+            group = Group(g.get("name", ""), g.get("type", ""), g.get("doc", ""), origin, bool(g.get("on_root", False)))
+            if not NAME.match(group.name) or group.name in table.groups:
+                raise TableError(f"{origin}: state group {group.name!r} is invalid or defined twice")
+            if not TYPE_NAME.match(group.type) or not group.type.endswith("State"):
+                raise TableError(f"{origin}: state group {group.name}: its type {group.type!r} must be a name ending in State")
+            claim(group.name, "state group", origin)
+            table.groups[group.name] = group
         for e in data.get("enum", []):
             name = e["name"]
             if not TYPE_NAME.match(name) or name in table.enums or name in table.rows:
@@ -155,11 +192,12 @@ def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
                 raise TableError(f"{origin}: row type {name}: a field is given twice")
             table.rows[name] = Row(name, fields, r.get("doc", ""))
         for p in data.get("property", []):
-            unknown = set(p) - {"name", "type", "dir", "start", "start_tr", "bind", "spec_names", "doc"}
+            unknown = set(p) - {"name", "type", "dir", "start", "start_tr", "bind", "spec_names", "doc", "group"}
             if unknown:
                 raise TableError(f"{origin}: property {p.get('name')}: unknown keys {sorted(unknown)}")
             prop = Property(p["name"], p["type"], p.get("dir", "inout"), p.get("start"), p.get("start_tr"),
-                            p.get("bind"), spec_name_list(p, origin), p.get("doc", ""), origin, planned)
+                            p.get("bind"), spec_name_list(p, origin), p.get("doc", ""), origin, planned,
+                            p.get("group", ""))
             if prop.dir not in DIRECTIONS:
                 raise TableError(f"{origin}: property {prop.name}: dir must be one of {DIRECTIONS}")
             if sum(x is not None for x in (prop.start, prop.start_tr, prop.bind)) > 1:
@@ -198,9 +236,23 @@ def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
             if t.startswith(("model:", "struct:")):
                 raise TableError(f"row {row.name}: field {fname} may not nest a row type")
             check_type(table, t, f"row {row.name}")
+    check_groups(table)
     check_facade_names(table)
     check_names_and_codes(table)
     return table
+
+
+def check_groups(table: Table) -> None:
+    # Every generated state has its group; a planned entry may name one ahead of its screen.
+    types = [g.type for g in table.groups.values()]
+    if len(set(types)) != len(types):
+        raise TableError("two state groups share a type name")
+    for prop in [*table.properties, *(p for p in table.planned if isinstance(p, Property))]:
+        if not prop.group and prop.planned:
+            continue
+        if prop.group not in table.groups:
+            raise TableError(f"{prop.origin}: property {prop.name}: group {prop.group!r} is not a state group "
+                             f"(one of {sorted(table.groups)})")
 
 
 def check_unbuilt_screen(cb: Callback) -> None:
