@@ -335,7 +335,7 @@ TEST_F(WindowKeysTest, EachOfTheSixteenBlockersStopsControlReturnAlone) {
     };
     int expected_starts = 0;
     for (const char* name : blockers) {
-        ASSERT_GE(root()->metaObject()->indexOfProperty(name), 0) << name;
+        ASSERT_GE(win().state_holder(name)->metaObject()->indexOfProperty(name), 0) << name;
         screen_sets(name, true);
         settle();
         key(Qt::Key_Return, Qt::ControlModifier);

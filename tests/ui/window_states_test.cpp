@@ -125,6 +125,8 @@ TEST(WindowStates, EachStateStartsAsTheTableSays) {
                 for (size_t i = 0; i < start.size(); ++i) {
                     if (start[i].is_string()) {
                         EXPECT_EQ(list[qsizetype(i)].toString().toStdString(), start[i].get<std::string>());
+                    } else if (start[i].is_boolean()) {
+                        EXPECT_EQ(list[qsizetype(i)].toBool(), start[i].get<bool>());
                     } else {
                         EXPECT_DOUBLE_EQ(list[qsizetype(i)].toDouble(), start[i].get<double>());
                     }
