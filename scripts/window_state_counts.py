@@ -3,8 +3,8 @@
 
     window_state_counts.py [repo root]
 
-root properties   entries of the interface tables that the window's QML base declares, plus the
-                  properties MainWindow.qml declares itself
+root properties   entries of the interface tables that the window's QML base declares (not those
+                  a group's state object holds), plus the properties MainWindow.qml declares itself
 aliases           second names in the tables (property and callback aliases)
 property var window
                   QML components that take the whole window as an untyped input
@@ -53,9 +53,12 @@ def main() -> int:
     root = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parent.parent
     ui = root / "libs/vokari-ui"
     properties = aliases = 0
-    for table in sorted((ui / "interface").glob("*.toml")):
-        data = tomllib.loads(table.read_text(encoding="utf-8"))
-        properties += len(data.get("property", []))
+    tables = [tomllib.loads(t.read_text(encoding="utf-8")) for t in sorted((ui / "interface").glob("*.toml"))]
+    # A group's states leave the root once its typed object holds them; bound entries stay.
+    held_groups = {g["name"] for data in tables for g in data.get("state_group", []) if not g.get("on_root", False)}
+    for data in tables:
+        properties += sum(1 for p in data.get("property", [])
+                          if p.get("group") not in held_groups or p.get("bind") is not None)
         for entry in data.get("property", []) + data.get("callback", []):
             aliases += len(entry.get("aliases", []))
     main_window = (ui / "qml/window/MainWindow.qml").read_text(encoding="utf-8")

@@ -100,7 +100,7 @@ protected:
                std::array<bool, 4> keys = {}) {
         controller::apply_account_status(w(), p, personal, provider, keys);
     }
-    bool flag(const char* name) const { return w().window()->property(name).toBool(); }
+    bool flag(const char* name) const { return w().state_holder(name)->property(name).toBool(); }
 };
 
 TEST_F(AccountStatusTest, SigningOutShowsTheSignedOutTexts) {
@@ -312,8 +312,8 @@ protected:
         w().set_account_notice(QString());
         w().set_bind_phone_number(QString());
         w().set_update_error_text(QString());
-        w().window()->setProperty("phone_country_code", QStringLiteral("+86"));
-        w().window()->setProperty("phone_number", QStringLiteral("13800001234"));
+        w().state_holder("phone_country_code")->setProperty("phone_country_code", QStringLiteral("+86"));
+        w().state_holder("phone_number")->setProperty("phone_number", QStringLiteral("13800001234"));
     }
     void TearDown() override {
         // Results still on their way would find this fixture gone.
@@ -327,7 +327,7 @@ protected:
     void sign_in() {
         handlers::send_sms_code(w(), flows);
         ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
-        w().window()->setProperty("sms_code", QStringLiteral("123456"));
+        w().state_holder("sms_code")->setProperty("sms_code", QStringLiteral("123456"));
         handlers::verify_sms_code(w(), flows);
         ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
         ASSERT_TRUE(w().get_signed_in()) << text(prop("phone_login_message"));
@@ -500,7 +500,7 @@ TEST_F(AccountPagesTest, DownloadOpensOnlyOfficialAddresses) {
         controller::download_update(w(), pages);
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
         EXPECT_EQ(text(prop("update_error_text")), c.error);
-        EXPECT_EQ(w().window()->property("update_available").toBool(), c.available_after);
+        EXPECT_EQ(w().state_holder("update_available")->property("update_available").toBool(), c.available_after);
     }
 }
 
@@ -521,11 +521,11 @@ TEST_F(AccountPagesTest, SignInOptionsAnnounceOnlyARequiredUpdate) {
     ASSERT_TRUE(peer.wait_requests("/v1/client-update", 1));
     ASSERT_TRUE(pump_until([this] { return !link->busy(); }));
     settle();
-    EXPECT_FALSE(w().window()->property("update_available").toBool());
+    EXPECT_FALSE(w().state_holder("update_available")->property("update_available").toBool());
 
     peer.set_client_update(notice(true));
     handlers::load_sign_in_options(w(), flows);
-    ASSERT_TRUE(pump_until([] { return w().window()->property("update_available").toBool(); }));
+    ASSERT_TRUE(pump_until([] { return w().state_holder("update_available")->property("update_available").toBool(); }));
     EXPECT_TRUE(w().get_update_required());
     EXPECT_EQ(text(prop("update_version")), "before-login:99.0.0");
     EXPECT_EQ(text(prop("update_page_url")), official_page("/download/vokari.exe"));
@@ -540,11 +540,11 @@ TEST_F(AccountPagesTest, KeyAndServiceChangesRewriteTheAreaFromTheSharedChoice) 
     ASSERT_TRUE(ctx->account_status_changed);
     ctx->account_status_changed(w());
     EXPECT_EQ(text(prop("start_blocker_text")), "配置个人密钥以开始");
-    EXPECT_FALSE(w().window()->property("personal_key_ready").toBool());
+    EXPECT_FALSE(w().state_holder("personal_key_ready")->property("personal_key_ready").toBool());
     ctx->provider_keys->set({false, false, false, true});
     ctx->account_status_changed(w());
     EXPECT_EQ(text(prop("start_blocker_text")), "▶   开始双向翻译");
-    EXPECT_TRUE(w().window()->property("personal_key_ready").toBool());
+    EXPECT_TRUE(w().state_holder("personal_key_ready")->property("personal_key_ready").toBool());
     EXPECT_EQ(text(prop("account_id")), "u-1001");
 }
 

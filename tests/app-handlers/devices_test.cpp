@@ -36,7 +36,7 @@ TEST_F(Devices, MicrophoneChoiceWhileIdleReleasesAndWhileRunningOpensTheDevice) 
     w().invoke_select_speak_input(1);
     EXPECT_EQ(workers.microphone, (std::vector<std::optional<std::string>>{std::nullopt}));
     EXPECT_TRUE(ctx->audio->speak_input_ready);
-    EXPECT_TRUE(w().window()->property("routes_ready").toBool());
+    EXPECT_TRUE(w().state_holder("routes_ready")->property("routes_ready").toBool());
     EXPECT_EQ(text(prop("speak_input_text")), "输入 USB Mic");
     ASSERT_EQ(workers.saves.size(), 1u);
     EXPECT_EQ(workers.saves[0].mic_source, "uid:mic-1");
@@ -70,7 +70,7 @@ TEST_F(Devices, WithoutAMicrophoneWorkerTheChoiceIsStillSaved) {
 TEST_F(Devices, OutputChoiceWaitsForTheFollower) {
     w().invoke_select_voice_output_device(1);
     EXPECT_EQ(workers.outputs, (std::vector<std::string>{"uid:hp"}));
-    EXPECT_FALSE(w().window()->property("voice_output_ready").toBool());
+    EXPECT_FALSE(w().state_holder("voice_output_ready")->property("voice_output_ready").toBool());
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("正在切换译声播放设备"));
     EXPECT_EQ(workers.saves.back().listen_output, "uid:hp");
 
@@ -135,9 +135,9 @@ TEST_F(Devices, ARefusedPickerRowGoesBackToTheCurrentOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        w().window()->setProperty(c.property, c.offered);
+        w().state_holder(c.property)->setProperty(c.property, c.offered);
         c.pick(c.offered);
-        EXPECT_EQ(w().window()->property(c.property).toInt(), c.current);
+        EXPECT_EQ(w().state_holder(c.property)->property(c.property).toInt(), c.current);
     }
     EXPECT_TRUE(workers.saves.empty());
     EXPECT_TRUE(drain().empty());
@@ -149,7 +149,7 @@ TEST_F(Devices, ASwapThatCannotBeSavedSaysSo) {
     EXPECT_EQ(ctx->language_direction->get(), api::LanguageDirection::en_zh()) << "in effect for this run";
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("方向已更改"));
     EXPECT_EQ(text(prop("session_error_text")), "方向设置保存失败：disk full");
-    EXPECT_EQ(w().window()->property("language_pair_index").toInt(), 1);
+    EXPECT_EQ(w().state_holder("language_pair_index")->property("language_pair_index").toInt(), 1);
     workers.save_error.reset();
     w().invoke_swap_direction(0);
     EXPECT_EQ(text(prop("session_error_text")), "");
@@ -215,12 +215,12 @@ TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
     w().set_start_pending(true);
     w().set_listen_source_index(4);
     w().invoke_select_listen_source(3);
-    EXPECT_EQ(w().window()->property("listen_source_index").toInt(), 2) << "the picker jumps back while a start prepares";
+    EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), 2) << "the picker jumps back while a start prepares";
 }
 
 TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     ctx->audio->listen_sources = {ListenSource::off(), ListenSource::system()};
-    w().window()->setProperty("hifi_cable_ready", true);
+    w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", true);
     ctx->refresh_cable_detection = [](Settings& s) -> handlers::CommandResult {
         s.windows_audio.listen_render_id = "hifi-render";
         return std::nullopt;
@@ -228,7 +228,7 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     w().invoke_use_meeting_bus_source();
     ASSERT_EQ(ctx->audio->listen_sources.size(), 3u);
     EXPECT_EQ(ctx->audio->listen_sources[2], ListenSource::meeting_bus());
-    EXPECT_EQ(w().window()->property("listen_source_index").toInt(), 2);
+    EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), 2);
     EXPECT_EQ(workers.saves.back().listen_source, "meeting-bus");
     EXPECT_TRUE(w().get_meeting_bus_selected());
     EXPECT_TRUE(ctx->audio->listen_source_ready);
@@ -271,10 +271,10 @@ TEST_F(Devices, SystemAudioShortcutLeavesOnlyAnIdleMeetingBus) {
         w().invoke_use_system_audio_source();
         if (c.selected < 0) {
             EXPECT_TRUE(fired.empty());
-            EXPECT_EQ(w().window()->property("listen_source_index").toInt(), 0);
+            EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), 0);
         } else {
             EXPECT_EQ(fired, std::vector<int>{c.selected});
-            EXPECT_EQ(w().window()->property("listen_source_index").toInt(), c.selected);
+            EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), c.selected);
         }
     }
 }

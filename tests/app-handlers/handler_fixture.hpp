@@ -80,7 +80,7 @@ protected:
         w().set_session_started(false);
         w().set_start_pending(false);
         w().set_venue_live(false);
-        w().window()->setProperty("hifi_guide_open", false);
+        w().state_holder("hifi_guide_open")->setProperty("hifi_guide_open", false);
         w().set_session_status_text(QStringLiteral("空闲"));
         w().set_session_error_text(QString());
         w().set_archive_status_text(QString());
@@ -114,7 +114,7 @@ protected:
     }
 
     static const ui::MainWindow& w() { return *window_; }
-    QString prop(const char* name) const { return w().window()->property(name).toString(); }
+    QString prop(const char* name) const { return w().state_holder(name)->property(name).toString(); }
 
     std::vector<engine::DirectionCommand> drain() {
         std::vector<engine::DirectionCommand> out;

@@ -31,7 +31,7 @@ protected:
         }
         ctx->history = archive::make_shared_history(std::move(h));
         ctx->downloads_dir = folder / "Downloads";
-        w().window()->setProperty("session_search_text", QString());
+        w().state_holder("session_search_text")->setProperty("session_search_text", QString());
         w().set_archive_session_id(QString());
         w().set_session_list_rows({});
         handlers::register_history_handlers(w(), ctx);
@@ -40,7 +40,7 @@ protected:
 
     std::vector<std::string> ids_of(const char* name) const {
         std::vector<std::string> out;
-        for (const auto& v : w().window()->property(name).value<QVariantList>()) {
+        for (const auto& v : w().state_holder(name)->property(name).value<QVariantList>()) {
             out.push_back(v.toMap().value("id").toString().toStdString());
         }
         return out;
@@ -72,24 +72,24 @@ TEST_F(History, ListsShowFiveRecentRowsAndTheMatchingOnes) {
 TEST_F(History, OpeningASessionFillsTheDetailView) {
     w().invoke_open_archive_session(QString::fromStdString(ids[0]));
     EXPECT_EQ(text(w().get_archive_session_id()), ids[0]);
-    EXPECT_TRUE(w().window()->property("archive_pair_en_zh").toBool()) << "its direction begins with English";
+    EXPECT_TRUE(w().state_holder("archive_pair_en_zh")->property("archive_pair_en_zh").toBool()) << "its direction begins with English";
     EXPECT_FALSE(text(prop("archive_detail_text")).empty());
-    const auto captions = w().window()->property("archive_caption_rows").value<QVariantList>();
+    const auto captions = w().state_holder("archive_caption_rows")->property("archive_caption_rows").value<QVariantList>();
     ASSERT_EQ(captions.size(), 1);
     EXPECT_EQ(captions[0].toMap().value("original").toString(), QStringLiteral("alpha topic"));
 
     w().invoke_open_archive_session(QString::fromStdString(ids[1]));
-    EXPECT_FALSE(w().window()->property("archive_pair_en_zh").toBool());
+    EXPECT_FALSE(w().state_holder("archive_pair_en_zh")->property("archive_pair_en_zh").toBool());
     w().invoke_open_archive_session(QStringLiteral("no-such-id"));
     EXPECT_EQ(text(w().get_archive_session_id()), ids[1]) << "an unknown id changes nothing";
 }
 
 TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) {
     w().invoke_open_archive_session(QString::fromStdString(ids[6]));
-    w().window()->setProperty("session_search_text", QStringLiteral("topic"));
+    w().state_holder("session_search_text")->setProperty("session_search_text", QStringLiteral("topic"));
     w().invoke_delete_archive_session(QString::fromStdString(ids[3]));
     EXPECT_EQ(text(w().get_archive_session_id()), "");
-    EXPECT_TRUE(w().window()->property("archive_caption_rows").value<QVariantList>().isEmpty());
+    EXPECT_TRUE(w().state_holder("archive_caption_rows")->property("archive_caption_rows").value<QVariantList>().isEmpty());
     EXPECT_EQ(ids_of("session_list_rows").size(), 6u);
     EXPECT_EQ(text(prop("session_search_text")), "topic");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (ids[3] + ".json")));

@@ -153,11 +153,11 @@ TEST_F(WindowLabels, PickersMirrorTheSelectionInTheInterfaceLanguage) {
     a.speak_input_index = 2;
     w().set_english_ui(true);
     handlers::refresh_device_pickers(w(), a);
-    EXPECT_EQ(w().window()->property("speak_input_devices").toStringList(),
+    EXPECT_EQ(w().state_holder("speak_input_devices")->property("speak_input_devices").toStringList(),
               (QStringList{"Off", "Device disconnected · Old Mic", "USB Mic"}));
-    EXPECT_EQ(w().window()->property("listen_sources").toStringList(),
+    EXPECT_EQ(w().state_holder("listen_sources")->property("listen_sources").toStringList(),
               QStringList{"Meeting speakers · Hi-Fi Cable (not ready)"});
-    EXPECT_EQ(w().window()->property("speak_input_index").toInt(), 2);
+    EXPECT_EQ(w().state_holder("speak_input_index")->property("speak_input_index").toInt(), 2);
 }
 
 TEST_F(WindowLabels, CopyShowsItsToastAndClearsItLater) {

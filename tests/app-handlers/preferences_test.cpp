@@ -37,7 +37,7 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
     EXPECT_EQ(saved[0].qwen, std::optional<std::string>("sk-qwen"));
     EXPECT_EQ(store->session_keys->get().dashscope_api_key, std::optional<std::string>("sk-qwen"));
     EXPECT_EQ(ctx->provider_keys->get(), (std::array<bool, 4>{true, false, false, true}));
-    EXPECT_EQ(w().window()->property("provider_flags").toList(), (QVariantList{true, false, false, true}));
+    EXPECT_EQ(w().state_holder("provider_flags")->property("provider_flags").toList(), (QVariantList{true, false, false, true}));
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySavedToFile);
     EXPECT_EQ(text(prop("key_status_text")), "已保存到本机文件");
     EXPECT_TRUE(prop("personal_key_ready") == "true");

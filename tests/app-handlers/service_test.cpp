@@ -141,7 +141,7 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         status_refreshes = 0;
         drain();
 
-        w().window()->setProperty("managed_service", c.managed);
+        w().state_holder("managed_service")->setProperty("managed_service", c.managed);
         w().invoke_set_service_mode(c.managed);
 
         const Settings s = *ctx->settings->lock();
@@ -184,7 +184,7 @@ TEST_F(ServiceChoice, TheNodePreferenceIsSavedOrPutBack) {
         workers.saves.clear();
 
         if (c.node >= 0 && c.node <= 2) w().set_service_node_index(static_cast<ui::ServiceNode>(c.node));
-        w().window()->setProperty("service_node_index", c.node >= 0 && c.node <= 2 ? c.node : 2);
+        w().state_holder("service_node_index")->setProperty("service_node_index", c.node >= 0 && c.node <= 2 ? c.node : 2);
         w().invoke_select_service_node(c.node);
 
         EXPECT_EQ(ctx->settings->lock()->translation_node, c.want);

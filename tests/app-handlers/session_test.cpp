@@ -141,10 +141,10 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        for (const char* flag : {"sign_in_dialog_open", "update_available", "low_balance"}) w().window()->setProperty(flag, false);
+        for (const char* flag : {"sign_in_dialog_open", "update_available", "low_balance"}) w().state_holder(flag)->setProperty(flag, false);
         w().set_account_notice(QString());
-        w().window()->setProperty("service_mode_text", QStringLiteral("个人 API"));
-        w().window()->setProperty("venue_status_text", QString());
+        w().state_holder("service_mode_text")->setProperty("service_mode_text", QStringLiteral("个人 API"));
+        w().state_holder("venue_status_text")->setProperty("venue_status_text", QString());
         ctx->account_snapshot = [a = c.account] { return a; };
         ctx->settings->lock()->access_mode = c.mode;
         ctx->selected_provider->set(c.provider);
@@ -159,7 +159,7 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
             EXPECT_FALSE(w().get_session_active());
             EXPECT_TRUE(drain().empty());
             if (c.flag) {
-                EXPECT_TRUE(w().window()->property(c.flag).toBool());
+                EXPECT_TRUE(w().state_holder(c.flag)->property(c.flag).toBool());
             }
             // A missing own key also shows the service mode in the venue area.
             EXPECT_EQ(text(prop("venue_status_text")), std::string_view(c.flag ? c.flag : "") == "low_balance" ? "个人 API" : "");
@@ -289,16 +289,16 @@ TEST_F(StartStop, StopDirectionReleasesOnlyItsOwnSide) {
     w().invoke_stop_direction(true);
     EXPECT_FALSE(ctx->speak_restart.pending);
     EXPECT_EQ(workers.microphone.size(), 1u);
-    EXPECT_EQ(w().window()->property("mic_level").toDouble(), 0.0);
+    EXPECT_EQ(w().state_holder("mic_level")->property("mic_level").toDouble(), 0.0);
 }
 
 TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
     handlers::show_session_error(w(), "meeting:3:4", "我听：UNAUTHORIZED: token sk-abcdefghijklmnopqrstuv");
-    EXPECT_TRUE(w().window()->property("session_stopped_visible").toBool());
+    EXPECT_TRUE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
     EXPECT_EQ(text(prop("session_stopped_text")), "我听：登录或使用授权已失效，请重新登录后重试");
     w().set_session_stopped_visible(false);
     handlers::show_session_error(w(), "meeting:3:4", "我听：RTC_JOIN_TIMEOUT: x");
-    EXPECT_FALSE(w().window()->property("session_stopped_visible").toBool());
+    EXPECT_FALSE(w().state_holder("session_stopped_visible")->property("session_stopped_visible").toBool());
     handlers::show_session_error(w(), "meeting:5:4", "我说：RTC_JOIN_TIMEOUT: x");
     EXPECT_EQ(text(prop("session_stopped_text")), "我说：网络不佳或连接暂时异常，请重试");
 }

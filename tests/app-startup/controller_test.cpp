@@ -107,7 +107,7 @@ TEST_F(ControllerTest, EngineUpdatesRunOnlyUnderTheirCurrentGeneration) {
     run_posts(w());
     EXPECT_FALSE(w().get_session_active());
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("连接失败"));
-    EXPECT_FALSE(w().window()->property("session_error_text").toString().isEmpty());
+    EXPECT_FALSE(w().state_holder("session_error_text")->property("session_error_text").toString().isEmpty());
 }
 
 TEST_F(ControllerTest, AnUpdateForAWindowThatIsGoneDoesNothing) {

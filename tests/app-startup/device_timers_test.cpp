@@ -28,7 +28,7 @@ protected:
         w().on_stop_translation([this] { ++stops; });
     }
 
-    static QStringList rows(const char* name) { return w().window()->property(name).toStringList(); }
+    static QStringList rows(const char* name) { return w().state_holder(name)->property(name).toStringList(); }
 
     // Runs the catalog timer until the window shows what `done` waits for.
     template <class F>

@@ -164,7 +164,7 @@ TEST_F(SettingsControls, ChangingTheQwenVoice) {
     EXPECT_TRUE(controller::change_voice(w(), stored, 2, writer.saver()));
     EXPECT_EQ(stored.qwen_voice, "Cindy");
     EXPECT_FALSE(stored.qwen_realtime_clone);
-    EXPECT_FALSE(w().window()->property("qwen_realtime_clone_selected").toBool());
+    EXPECT_FALSE(w().state_holder("qwen_realtime_clone_selected")->property("qwen_realtime_clone_selected").toBool());
 
     writer.fail = true;
     EXPECT_FALSE(controller::change_voice(w(), stored, 5, writer.saver()));
@@ -281,14 +281,14 @@ class Coach : public SettingsControls {
 protected:
     void SetUp() override {
         SettingsControls::SetUp();
-        w().window()->setProperty("setup_tips_open", false);
+        w().state_holder("setup_tips_open")->setProperty("setup_tips_open", false);
         w().set_signed_in(true);
         w().set_first_run_wizard_open(false);
         w().set_sign_in_dialog_open(false);
         w().set_session_mode(ui::SessionMode{0});
     }
     void TearDown() override {
-        w().window()->setProperty("setup_tips_open", false);
+        w().state_holder("setup_tips_open")->setProperty("setup_tips_open", false);
         w().set_signed_in(false);
     }
 };
@@ -304,7 +304,7 @@ TEST_F(Coach, OffersOnceAtAQuietMoment) {
     EXPECT_TRUE(w().get_setup_tips_open());
 
     // Closed without finishing: not offered again in this run.
-    w().window()->setProperty("setup_tips_open", false);
+    w().state_holder("setup_tips_open")->setProperty("setup_tips_open", false);
     coach.tick();
     EXPECT_FALSE(w().get_setup_tips_open());
 }
@@ -349,10 +349,10 @@ TEST_F(Coach, FinishingIsSavedAndAFailedSaveIsLogged) {
     EXPECT_EQ(err.rfind("VOKARI_SETTINGS configuration guide save failed: ", 0), 0u) << err;
     EXPECT_TRUE(other->lock()->configuration_coach_complete);
     // The window says why the tips will come back, and a later success clears it.
-    EXPECT_FALSE(w().window()->property("onboarding_save_error").toString().isEmpty());
+    EXPECT_FALSE(w().state_holder("onboarding_save_error")->property("onboarding_save_error").toString().isEmpty());
     writer.fail = false;
     w().invoke_finish_setup_tips();
-    EXPECT_TRUE(w().window()->property("onboarding_save_error").toString().isEmpty());
+    EXPECT_TRUE(w().state_holder("onboarding_save_error")->property("onboarding_save_error").toString().isEmpty());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ protected:
     static void TearDownTestSuite() { window_.reset(); }
     static const ui::MainWindow& w() { return *window_; }
     // Properties the facade does not read back.
-    static QVariant prop(const char* name) { return w().window()->property(name); }
+    static QVariant prop(const char* name) { return w().state_holder(name)->property(name); }
     static QString text(const char* name) { return prop(name).toString(); }
 
     static inline std::unique_ptr<ui::MainWindow> window_;

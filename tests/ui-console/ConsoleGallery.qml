@@ -23,13 +23,13 @@ Rectangle {
     function reset() {
         const w = win
         w.english_ui = english
-        w.session_mode = 0
+        w.session.session_mode = 0
         w.windows_platform = false
-        w.session_active = false
-        w.audio_preparing = false
-        w.session_phase = WindowEnums.Idle
-        w.session_status_text = "准备就绪"
-        w.session_error_text = ""
+        w.session.session_active = false
+        w.session.audio_preparing = false
+        w.session.session_phase = WindowEnums.Idle
+        w.session.session_status_text = "准备就绪"
+        w.session.session_error_text = ""
         w.signed_in = true
         w.managed_service = true
         w.routes_ready = true
@@ -43,7 +43,7 @@ Rectangle {
         w.speak_input_label = "VokariVirtualMic"
         w.listen_source_label = "VokariMeetingBus"
         w.virtual_cable_missing = false
-        w.mic_level = 0.6
+        w.session.mic_level = 0.6
         w.virtual_cable_status_text = "我说待播：0.8 秒"
         w.voice_output_status_text = "我听待播：1.2 秒"
         w.ear_monitor_panel_open = false
@@ -57,19 +57,19 @@ Rectangle {
         reset()
         const w = win
         if (page === "bar-running") {
-            w.session_active = true
-            w.session_phase = WindowEnums.Live
-            w.session_status_text = "会话已开始"
+            w.session.session_active = true
+            w.session.session_phase = WindowEnums.Live
+            w.session.session_status_text = "会话已开始"
         } else if (page === "console-windows") {
             w.windows_platform = true
             w.virtual_cable_missing = true
-            w.session_phase = WindowEnums.Failed
-            w.session_status_text = "连接失败"
-            w.session_error_text = ""
+            w.session.session_phase = WindowEnums.Failed
+            w.session.session_status_text = "连接失败"
+            w.session.session_error_text = ""
             w.managed_service = false
             w.personal_key_ready = false
         } else if (page === "console-venue") {
-            w.session_mode = 2
+            w.session.session_mode = 2
             w.venue_speak_input_devices = ["Mixer In"]
             w.venue_speak_input_index = 0
             w.venue_voice_output_devices = ["Hall Speakers"]

@@ -43,7 +43,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                win[key] = state[key]
+                (key in win.session ? win.session : win)[key] = state[key]
         }
         function item(name) {
             return findChild(bar, name)
@@ -119,31 +119,31 @@ Item {
             set_state({ routes_ready: true, managed_service: true, signed_in: true })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
-            compare(win.session_active, true)
-            compare(win.session_status_text, "正在连接")
+            compare(win.session.session_active, true)
+            compare(win.session.session_status_text, "正在连接")
             compare(bar.session_text, "取消")
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked", "stop_translation"])
-            compare(win.session_active, false)
+            compare(win.session.session_active, false)
         }
 
         function test_a_pending_start_makes_a_press_do_nothing() {
             set_state({ routes_ready: true, managed_service: true, start_pending: true })
-            const status = win.session_status_text
+            const status = win.session.session_status_text
             mouseClick(item("session_touch"))
             compare(fired, [])
-            compare(win.session_status_text, status)
-            compare(win.session_active, false)
+            compare(win.session.session_status_text, status)
+            compare(win.session.session_active, false)
         }
 
         // A start that the application refuses leaves the idle button, not "正在连接"/"取消".
         function test_a_refused_start_restores_the_previous_state() {
             set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Idle, session_status_text: "准备就绪" })
-            win.start_clicked.connect(() => { win.start_blocked = true })
+            win.start_clicked.connect(() => { win.session.start_blocked = true })
             mouseClick(item("session_touch"))
             compare(fired, ["start_clicked"])
-            compare(win.session_active, false)
-            compare(win.session_status_text, "准备就绪")
+            compare(win.session.session_active, false)
+            compare(win.session.session_status_text, "准备就绪")
             compare(bar.session_text, "开始翻译")
         }
 
@@ -165,7 +165,7 @@ Item {
             keyClick(Qt.Key_Enter)
             compare(fired, ["start_clicked", "stop_translation", "start_clicked"])
             // A button that turns disabled under the focus swallows Space and Return and does nothing.
-            win.session_active = false
+            win.session.session_active = false
             win.routes_ready = false
             compare(bar.session_enabled, false)
             fired = []
@@ -230,8 +230,8 @@ Item {
             compare(bar.height, 100.5)
             verify(item("hotkey_slot").item)
             verify(!item("voice_output_slot").item)
-            win.session_phase = WindowEnums.Live
-            win.session_status_text = "会话已开始"
+            win.session.session_phase = WindowEnums.Live
+            win.session.session_status_text = "会话已开始"
             compare(bar.height, 100)
             verify(!item("hotkey_slot").item)
             verify(item("voice_output_slot").item)
@@ -243,7 +243,7 @@ Item {
         function test_venue_removes_the_ear_monitor_button() {
             verify(item("ear_monitor_slot").item)
             const before = item("session_cell").x
-            win.session_mode = 2
+            win.session.session_mode = 2
             verify(!item("ear_monitor_slot").item)
             compare(item("session_cell").x, before, "the spacer takes the button's width")
         }

@@ -217,7 +217,7 @@ Item {
             compare(win.ear_monitor_anchor.height, 42)
             // In venue interpretation an activation changes nothing.
             win.ear_monitor_panel_open = false
-            ear.window.session_mode = 2
+            ear.window.session.session_mode = 2
             ear.clicked()
             compare(win.ear_monitor_panel_open, false)
         }

@@ -39,7 +39,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                win[key] = state[key]
+                (key in win.session ? win.session : win)[key] = state[key]
         }
         function shown(name) {
             const slot = findChild(page, name)
@@ -223,11 +223,11 @@ Item {
         function test_retry_starts_and_never_stops() {
             set_state({ routes_ready: true, managed_service: true, session_phase: WindowEnums.Failed, session_status_text: "连接失败" })
             const host = findChild(page, "ConnectionLostNoticeHost").item
-            win.session_active = true
+            win.session.session_active = true
             host.retry()
             compare(fired, ["start_clicked"])
-            compare(win.session_active, true)
-            compare(win.session_status_text, "正在连接")
+            compare(win.session.session_active, true)
+            compare(win.session.session_status_text, "正在连接")
         }
 
         function test_check_service_opens_the_settings_on_page_0() {

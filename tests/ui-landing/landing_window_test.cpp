@@ -35,12 +35,12 @@ TEST_F(LandingWindowTest, CardActionsReachTheirHandlers) {
     QString message_seen = QStringLiteral("unset"), notice_seen = QStringLiteral("unset");
     win().on_sign_in_with_google([&] {
         ++google;
-        message_seen = window_->window()->property("phone_login_message").toString();
+        message_seen = window_->state_holder("phone_login_message")->property("phone_login_message").toString();
         win().set_google_sign_in_pending(true);
     });
     win().on_send_sms_code([&] {
         ++send;
-        notice_seen = window_->window()->property("account_notice").toString();
+        notice_seen = window_->state_holder("account_notice")->property("account_notice").toString();
     });
     win().on_verify_sms_code([&] { ++verify; });
     win().on_cancel_sign_in([&] {

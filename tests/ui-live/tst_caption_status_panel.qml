@@ -53,11 +53,11 @@ Item {
         function test_texts_and_mark_by_state(data) {
             UiText.english = data.english
             win.english_ui = data.english
-            win.session_mode = data.mode
-            win.session_active = true
-            win.audio_preparing = data.preparing
-            win.session_phase = data.phase
-            win.session_status_text = data.status
+            win.session.session_mode = data.mode
+            win.session.session_active = true
+            win.session.audio_preparing = data.preparing
+            win.session.session_phase = data.phase
+            win.session.session_status_text = data.status
             tryVerify(() => panel() !== null)
             const p = panel()
             compare(findChild(p, "status_line").text, data.line)
@@ -72,9 +72,9 @@ Item {
 
         // A service outside the four gives an empty name: the prefix keeps its trailing space.
         function test_an_unknown_service_leaves_the_prefix_alone() {
-            win.session_active = true
-            win.session_phase = WindowEnums.Connecting
-            win.session_status_text = "正在连接"
+            win.session.session_active = true
+            win.session.session_phase = WindowEnums.Connecting
+            win.session.session_status_text = "正在连接"
             win.service_provider = 7
             tryVerify(() => panel() !== null)
             compare(findChild(panel(), "status_line").text, "正在连接 ")
@@ -82,9 +82,9 @@ Item {
 
         // The column is min(W - 64, 696) wide and centred; the hint at most 360 wide, centred in it.
         function test_column_and_hint_geometry() {
-            win.session_active = true
-            win.session_phase = WindowEnums.Connecting
-            win.session_status_text = "正在连接"
+            win.session.session_active = true
+            win.session.session_phase = WindowEnums.Connecting
+            win.session.session_status_text = "正在连接"
             tryVerify(() => panel() !== null)
             const p = panel()
             const body_width = p.width
@@ -101,11 +101,11 @@ Item {
 
         // The first caption row takes the panel away.
         function test_the_first_caption_removes_the_panel() {
-            win.session_active = true
-            win.session_phase = WindowEnums.Live
-            win.session_status_text = "会话已开始"
+            win.session.session_active = true
+            win.session.session_phase = WindowEnums.Live
+            win.session.session_status_text = "会话已开始"
             tryVerify(() => panel() !== null)
-            win.caption_rows = [{ original: "hello", translation: "你好", mine: true }]
+            win.session.caption_rows = [{ original: "hello", translation: "你好", mine: true }]
             tryVerify(() => panel() === null)
         }
     }

@@ -23,10 +23,10 @@ Item {
         function init() {
             win = createTemporaryObject(window_component, scene)
             win.managed_service = true
-            win.session_active = true
-            win.session_started = true
-            win.session_phase = WindowEnums.Live
-            win.session_status_text = "会话已开始"
+            win.session.session_active = true
+            win.session.session_started = true
+            win.session.session_phase = WindowEnums.Live
+            win.session.session_status_text = "会话已开始"
         }
 
         function rows(n, from) {
@@ -52,7 +52,7 @@ Item {
 
         function test_two_hundred_rows_at_the_bottom_follow_the_newest() {
             for (let n = 1; n <= 200; ++n) {
-                win.caption_rows = rows(n)
+                win.session.caption_rows = rows(n)
                 settle(stream().list)
             }
             const s = stream()
@@ -63,7 +63,7 @@ Item {
             compare(s.rows.resets(), 0)
             // Rows keep arriving at the cap of 200: still at the bottom, still no rebuild.
             for (let n = 201; n <= 230; ++n) {
-                win.caption_rows = rows(n, n - 200)
+                win.session.caption_rows = rows(n, n - 200)
                 settle(list)
             }
             verify(stream() === s)
@@ -83,7 +83,7 @@ Item {
         }
 
         function test_two_hundred_rows_while_scrolled_up_keep_the_place(data) {
-            win.caption_rows = rows(40)
+            win.session.caption_rows = rows(40)
             const s = stream()
             const list = s.list
             settle(list)
@@ -103,7 +103,7 @@ Item {
             const text = reading.row_original
             const offset = reading.y - list.contentY
             for (let n = 41; n <= 200; ++n) {
-                win.caption_rows = rows(n)
+                win.session.caption_rows = rows(n)
                 settle(list)
             }
             verify(stream() === s)
@@ -112,7 +112,7 @@ Item {
             fuzzyCompare(now.y - list.contentY, offset, 1)
             // Old rows falling off the front do not move what the reader looks at.
             for (let n = 201; n <= 220; ++n) {
-                win.caption_rows = rows(n, n - 200)
+                win.session.caption_rows = rows(n, n - 200)
                 settle(list)
             }
             const after_drop = list.itemAt(list.width / 2, list.contentY + 5)
@@ -121,37 +121,37 @@ Item {
         }
 
         function test_one_pixel_above_the_bottom_still_follows() {
-            win.caption_rows = rows(30)
+            win.session.caption_rows = rows(30)
             const list = stream().list
             settle(list)
             // A flick that ends 1 px above the bottom, and one 2 px above it.
             list.contentY = bottom_of(list) - 1
             list.movementEnded()
-            win.caption_rows = rows(31)
+            win.session.caption_rows = rows(31)
             settle(list)
             fuzzyCompare(list.contentY, bottom_of(list), 1)
             list.contentY = bottom_of(list) - 2
             list.movementEnded()
             const kept = list.contentY
-            win.caption_rows = rows(32)
+            win.session.caption_rows = rows(32)
             settle(list)
             // Within the half pixel the list may snap to.
             fuzzyCompare(list.contentY, kept, 0.5)
         }
 
         function test_a_stopped_session_still_follows_and_others_do_not() {
-            win.caption_rows = rows(30)
-            win.session_phase = WindowEnums.Stopped
-            win.session_status_text = "已停止"
+            win.session.caption_rows = rows(30)
+            win.session.session_phase = WindowEnums.Stopped
+            win.session.session_status_text = "已停止"
             verify(stream().follow_newest)
-            win.session_phase = WindowEnums.Idle
-            win.session_status_text = "准备就绪"
-            win.session_active = false
+            win.session.session_phase = WindowEnums.Idle
+            win.session.session_status_text = "准备就绪"
+            win.session.session_active = false
             compare(stream(), null)
         }
 
         function test_entries_are_centred_in_at_most_696_px() {
-            win.caption_rows = [{ original: "hello", translation: "你好", mine: true },
+            win.session.caption_rows = [{ original: "hello", translation: "你好", mine: true },
                                 { original: "a long sentence ".repeat(30), translation: "长句".repeat(60), mine: true }]
             const list = stream().list
             settle(list)
@@ -169,12 +169,12 @@ Item {
         }
 
         function test_the_notice_and_day_line_head_the_first_entry() {
-            win.session_title = "周会"
-            win.session_day = "2000-01-02"
-            win.caption_rows = rows(3)
-            win.session_phase = WindowEnums.Failed
-            win.session_status_text = "连接失败"
-            win.session_active = false
+            win.session.session_title = "周会"
+            win.session.session_day = "2000-01-02"
+            win.session.caption_rows = rows(3)
+            win.session.session_phase = WindowEnums.Failed
+            win.session.session_status_text = "连接失败"
+            win.session.session_active = false
             const list = stream().list
             settle(list)
             compare(stream().connection_lost, true)
@@ -192,39 +192,39 @@ Item {
         function test_retry_starts_again_even_while_the_session_is_marked_active() {
             const stops = createTemporaryObject(spy_component, scene, { target: win, signalName: "stop_translation" })
             const starts = createTemporaryObject(spy_component, scene, { target: win, signalName: "start_clicked" })
-            win.caption_rows = rows(2)
-            win.session_phase = WindowEnums.Failed
-            win.session_status_text = "连接失败"
-            verify(win.session_active)
+            win.session.caption_rows = rows(2)
+            win.session.session_phase = WindowEnums.Failed
+            win.session.session_status_text = "连接失败"
+            verify(win.session.session_active)
             const list = stream().list
             settle(list)
             const retry = findChild(list.itemAtIndex(0), "retry_button")
             mouseClick(retry)
             compare(starts.count, 1)
             compare(stops.count, 1)
-            verify(win.session_active)
-            compare(win.session_status_text, "正在连接")
+            verify(win.session.session_active)
+            compare(win.session.session_status_text, "正在连接")
         }
 
         function test_retry_waits_for_a_start_in_progress() {
             const starts = createTemporaryObject(spy_component, scene, { target: win, signalName: "start_clicked" })
-            win.caption_rows = rows(2)
-            win.session_phase = WindowEnums.Failed
-            win.session_status_text = "连接失败"
-            win.start_pending = true
+            win.session.caption_rows = rows(2)
+            win.session.session_phase = WindowEnums.Failed
+            win.session.session_status_text = "连接失败"
+            win.session.start_pending = true
             const list = stream().list
             settle(list)
             mouseClick(findChild(list.itemAtIndex(0), "retry_button"))
             compare(starts.count, 0)
-            verify(win.session_active)
+            verify(win.session.session_active)
         }
 
         function test_the_service_error_shows_without_the_key() {
             win.api_key_input = "my-secret-key-1"
-            win.caption_rows = rows(2)
-            win.session_error_text = "401 rejected my-secret-key-1"
-            win.session_phase = WindowEnums.Failed
-            win.session_status_text = "配置错误"
+            win.session.caption_rows = rows(2)
+            win.session.session_error_text = "401 rejected my-secret-key-1"
+            win.session.session_phase = WindowEnums.Failed
+            win.session.session_status_text = "配置错误"
             const list = stream().list
             settle(list)
             const body = findChild(findChild(list.itemAtIndex(0), "ConnectionLostNoticeHost"), "body")
@@ -233,9 +233,9 @@ Item {
 
         function test_check_service_opens_the_first_settings_page() {
             win.settings_page = 4
-            win.caption_rows = rows(2)
-            win.session_phase = WindowEnums.Failed
-            win.session_status_text = "连接失败"
+            win.session.caption_rows = rows(2)
+            win.session.session_phase = WindowEnums.Failed
+            win.session.session_status_text = "连接失败"
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)

@@ -100,7 +100,7 @@ Item {
 
         function test_nothing_swaps_while_a_session_runs() {
             const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
-            win.session_active = true
+            win.session.session_active = true
             compare(item("swap_group").opacity, 0.45)
             mouseClick(item("swap_button"))
             compare(swaps.count, 0)
@@ -133,14 +133,14 @@ Item {
         }
 
         function test_the_history_start_button_by_keys() {
-            win.session_mode = 1
+            win.session.session_mode = 1
             const key = item("key_handler")
             key.forceActiveFocus(Qt.TabFocusReason)
             verify(item("HistoryEmptyState").focused)
             keyClick(Qt.Key_Escape)
-            compare(win.session_mode, 1)
+            compare(win.session.session_mode, 1)
             keyClick(Qt.Key_Return)
-            compare(win.session_mode, 0)
+            compare(win.session.session_mode, 0)
         }
 
         function test_language_chips_open_and_close_the_picker() {

@@ -55,8 +55,8 @@ Item {
             Theme.dark_mode = data.dark
             win.english_ui = data.english
             for (const key in data.state.set)
-                win[key] = data.state.set[key]
-            win.session_elapsed_text = "12:34"
+                (key in win.session ? win.session : win)[key] = data.state.set[key]
+            win.session.session_elapsed_text = "12:34"
             win.venue_elapsed_text = "05:06"
             // Indicators of the passing states are deleted on the next turn.
             wait(0)
@@ -67,7 +67,7 @@ Item {
             compare(pill.show_elapsed, data.state.timer)
             compare(findChild(pill, "status_pill_timer").visible, data.state.timer)
             if (data.state.timer)
-                compare(pill.elapsed_text, win.session_mode === 2 ? "05:06" : "12:34")
+                compare(pill.elapsed_text, win.session.session_mode === 2 ? "05:06" : "12:34")
             compare(String(findChild(pill, "status_pill_label").color), label_colours[data.state.tone][data.dark ? 1 : 0])
             compare(findChild(pill, "StatusPillSpinner") !== null, data.state.tone === "connecting")
             compare(findChild(pill, "StatusPillDot") !== null, data.state.tone === "live" || data.state.tone === "danger")
@@ -79,13 +79,13 @@ Item {
 
         function test_the_pill_stays_flush_right() {
             const win = createTemporaryObject(window_component, scene)
-            win.session_active = true
-            win.session_started = true
+            win.session.session_active = true
+            win.session.session_started = true
             const pill = findChild(win.contentItem, "StatusPill")
             const header = findChild(win.contentItem, "LiveHeader")
             const right = pill.mapToItem(header, pill.width, 0).x
             compare(right, header.width - 16)
-            win.session_elapsed_text = "123:45"
+            win.session.session_elapsed_text = "123:45"
             compare(pill.mapToItem(header, pill.width, 0).x, header.width - 16)
         }
     }

@@ -60,7 +60,7 @@ Item {
             ]
         }
         function test_content_by_mode(data) {
-            win.session_mode = data.mode
+            win.session.session_mode = data.mode
             wait(0)
             compare(findChild(win.contentItem, "LiveSessionHeader") !== null, data.live)
             compare(findChild(win.contentItem, "HistoryHeaderRow") !== null, data.history)
@@ -78,7 +78,7 @@ Item {
             ]
         }
         function test_history_body(data) {
-            win.session_mode = 1
+            win.session.session_mode = 1
             const rows = []
             for (let i = 0; i < data.rows; ++i)
                 rows.push({ day_label: "今天", id: "s" + i, detail: "", title: "t" + i, first_of_day: i === 0 })
@@ -93,7 +93,7 @@ Item {
             return [{ tag: "wide", w: 1000, c: 360, x: 320 }, { tag: "narrow", w: 300, c: 236, x: 32 }, { tag: "424", w: 424, c: 360, x: 32 }]
         }
         function test_empty_state_geometry(data) {
-            const state = createTemporaryObject(empty_state_component, scene, { width: data.w, height: 600, window: win })
+            const state = createTemporaryObject(empty_state_component, scene, { width: data.w, height: 600, session: win.session })
             const column = findChild(state, "content_column")
             compare(column.width, data.c)
             compare(column.x, data.x)
@@ -139,7 +139,7 @@ Item {
             compare(items.length, 2)
             compare(items[1].height, 34)
             mouseClick(items[1])
-            compare(win.session_mode, 1)
+            compare(win.session.session_mode, 1)
             compare(opens.count, 1)
             compare(opens.signalArguments[0][0], "b")
             // The history view shows the session by its id, whatever the search text says.
@@ -147,7 +147,7 @@ Item {
             win.session_search_text = "a"
             verify(!items[0].active)
             verify(items[1].active)
-            win.session_mode = 0
+            win.session.session_mode = 0
             verify(!items[1].active)
         }
 
@@ -161,7 +161,7 @@ Item {
         }
         function test_column_rows_by_session(data) {
             for (const key in data.set)
-                win[key] = data.set[key]
+                (key in win.session ? win.session : win)[key] = data.set[key]
             wait(0)
             const column = findChild(win.contentItem, "LiveSessionHeader")
             const notice = findChild(column, "RouteNotice")
@@ -180,14 +180,14 @@ Item {
         }
 
         function test_rows_that_go_give_their_room_back() {
-            win.session_active = true
-            win.route_text = "我听：已恢复"
+            win.session.session_active = true
+            win.session.route_text = "我听：已恢复"
             const column = findChild(win.contentItem, "LiveSessionHeader")
             const body = findChild(column, "LiveSessionBody")
-            win.route_text = ""
+            win.session.route_text = ""
             const tip = findChild(column, "HeadphonesTip")
             tryVerify(() => tip.mapToItem(column, 0, 0).y === 52)
-            win.session_active = false
+            win.session.session_active = false
             tryVerify(() => body.mapToItem(column, 0, 0).y === 52)
             compare(body.height, column.height - 52 - findChild(column, "bar").parent.height)
         }
@@ -208,7 +208,7 @@ Item {
             win.slot_input_language_rows = ["中文", "English"]
             win.slot_output_language_rows = ["中文", "English"]
             tryCompare(header, "height", 52)
-            win.session_mode = 2
+            win.session.session_mode = 2
             const venue_header = findChild(win.contentItem, "LiveHeader")
             verify(findChild(venue_header, "LanguageSwapChip"))
             compare(venue_header.chip_spacing, 10)

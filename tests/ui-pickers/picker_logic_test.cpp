@@ -125,7 +125,7 @@ protected:
     const MainWindow& win() const { return *window_; }
     QQuickWindow* root() const { return window_->window(); }
     QVariantList list(const char* name) const {
-        QVariant v = root()->property(name);
+        QVariant v = win().state_holder(name)->property(name);
         if (v.metaType() == QMetaType::fromType<QJSValue>()) v = v.value<QJSValue>().toVariant();
         return v.toList();
     }

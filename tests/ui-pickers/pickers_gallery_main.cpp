@@ -30,7 +30,7 @@ void settle(int ms) {
     loop.exec();
 }
 
-void set(const MainWindow& w, const char* name, const QVariant& value) { w.window()->setProperty(name, value); }
+void set(const MainWindow& w, const char* name, const QVariant& value) { w.state_holder(name)->setProperty(name, value); }
 
 void call(const MainWindow& w, const char* function, QVariant a = {}, QVariant b = {}) {
     if (b.isValid())

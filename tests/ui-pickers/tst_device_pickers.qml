@@ -138,7 +138,7 @@ Item {
             ]
         }
         function test_titles(data) {
-            win.session_mode = data.venue ? 2 : 0
+            win.session.session_mode = data.venue ? 2 : 0
             win.open_device_picker(data.capture, data.role)
             const title = findChild(picker("CaptureSourcePicker"), "title")
             compare(title.text, data.zh)
@@ -170,7 +170,7 @@ Item {
             win.windows_platform = true
             verify(findChild(p, "device_hotspot_6"))
             verify(findChild(p, "device_hotspot_5"))
-            win.session_active = true
+            win.session.session_active = true
             wait(0)  // the hotspots that went are deleted on the next turn
             verify(!findChild(p, "device_hotspot_1"))
             verify(findChild(p, "device_hotspot_3"))
@@ -222,10 +222,10 @@ Item {
         }
         function test_commits(data) {
             for (const name in (data.set || {}))
-                win[name] = data.set[name]
+                (name in win.session ? win.session : win)[name] = data.set[name]
             win.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
-                win[name] = data.busy[name]
+                (name in win.session ? win.session : win)[name] = data.busy[name]
             calls = []
             win.choose_device(data.index)
             compare(calls, [data.call])
@@ -248,10 +248,10 @@ Item {
         }
         function test_refused_commits(data) {
             for (const name in (data.set || {}))
-                win[name] = data.set[name]
+                (name in win.session ? win.session : win)[name] = data.set[name]
             win.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
-                win[name] = data.busy[name]
+                (name in win.session ? win.session : win)[name] = data.busy[name]
             calls = []
             win.choose_device(data.index)
             compare(calls, [])
@@ -260,11 +260,11 @@ Item {
 
         // A settings opening after a venue opening lists and commits the personal devices.
         function test_settings_opening_is_personal() {
-            win.session_mode = 2
+            win.session.session_mode = 2
             win.open_device_picker(true, 1)
             verify(win.device_picker_venue)
             win.device_picker_open = false
-            win.session_mode = 0
+            win.session.session_mode = 0
             win.open_settings_device_picker(true, false)
             verify(picker("OutputDevicePicker"))
             compare(win.device_picker_rows, win.speak_input_devices)
@@ -285,7 +285,7 @@ Item {
 
         function test_a_mode_change_closes_the_picker() {
             win.open_device_picker(true, 1)
-            win.session_mode = 2
+            win.session.session_mode = 2
             verify(!win.device_picker_open)
         }
 

@@ -127,7 +127,7 @@ Item {
         }
         function test_titles(data) {
             win.venue_language_options = ["中文", "English"]
-            win.session_mode = data.venue ? 2 : 0
+            win.session.session_mode = data.venue ? 2 : 0
             win.open_language_picker(data.side)
             compare(item("title").text, data.zh)
             win.english_ui = true
@@ -142,7 +142,7 @@ Item {
             verify(!item("model_note_loader").item)
             win.language_picker_open = false
             win.venue_language_options = ["a", "b"]
-            win.session_mode = 2
+            win.session.session_mode = 2
             win.venue_service_provider = 0
             win.open_language_picker(0)
             verify(item("model_note_loader").item)
@@ -177,7 +177,7 @@ Item {
             win.open_language_picker(0)
             win.open_language_picker(0)
             verify(!win.language_picker_open)
-            win.session_active = true
+            win.session.session_active = true
             win.open_language_picker(0)
             verify(!win.language_picker_open)
         }
@@ -284,7 +284,7 @@ Item {
             const options = []
             for (let i = 0; i < 20; ++i)
                 options.push("V" + i)
-            win.session_mode = 2
+            win.session.session_mode = 2
             win.venue_language_options = options
             win.venue_language_index = 15
             win.open_language_picker(0)
@@ -319,14 +319,14 @@ Item {
                 win.slot_languages_active = true
                 win.open_language_picker_secondary(0)
             } else if (data.mode === "venue") {
-                win.session_mode = 2
+                win.session.session_mode = 2
                 win.open_language_picker(0)
             } else {
                 win.open_language_picker(0)
             }
             verify(win.language_picker_open)
             for (const name in (data.set || {}))
-                win[name] = data.set[name]
+                (name in win.session ? win.session : win)[name] = data.set[name]
             win.choose_language(data.index)
             compare(calls, [])
             verify(win.language_picker_open)
@@ -353,7 +353,7 @@ Item {
             verify(!win.language_picker_open)
             win.language_catalogue_mode = true
             win.open_language_picker(0)
-            win.session_mode = 2
+            win.session.session_mode = 2
             verify(!win.language_picker_open)
         }
 

@@ -105,7 +105,7 @@ Item {
             compare(win.device_picker_role, 6)
             compare(win.device_picker_y, 303.5)
             verify(row.expanded)
-            win.start_pending = true
+            win.session.start_pending = true
             verify(!row.enabled)
         }
 
@@ -172,11 +172,11 @@ Item {
 
         function test_audio_check_is_inert_while_a_start_is_prepared() {
             const button = make(audio_check, { page_width: 1000 })
-            win.start_pending = true
+            win.session.start_pending = true
             compare(button.opacity, 0.45)
             mouseClick(button)
             compare(calls, [])
-            win.start_pending = false
+            win.session.start_pending = false
             mouseClick(button)
             compare(calls, [["open_sound_control_panel"]])
         }
@@ -192,7 +192,7 @@ Item {
             compare(win.highlight_target_height[3], 36)
             compare(win.highlight_target_x[3], 40)
             compare(win.highlight_target_x[4], entry_4)
-            win.start_pending = true
+            win.session.start_pending = true
             mouseClick(button)
             verify(win.hifi_guide_open)
         }
@@ -267,7 +267,7 @@ Item {
             win.venue_speak_input_label = "Mixer In"
             win.listen_source_label = "Zoom"
             win.venue_listen_source_label = "Hall"
-            win.session_mode = data.mode
+            win.session.session_mode = data.mode
             const row = make(copy_row, { listen: data.listen })
             compare(row.height, data.listen ? 51 : 52)
             const button = findChild(row, "copy_button").item
@@ -282,7 +282,7 @@ Item {
             win.virtual_cable_missing = true
             const row = make(copy_row)
             verify(!findChild(row, "copy_button").item)
-            win.session_mode = 2
+            win.session.session_mode = 2
             verify(findChild(row, "copy_button").item)
         }
     }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMetaMethod>
+#include <QMetaProperty>
 #include <QFontDatabase>
 #include <QIcon>
 #include <QJSValue>
@@ -45,10 +46,15 @@ protected:
 
     const MainWindow& win() const { return *window_; }
     QQuickWindow* root() const { return window_->window(); }
-    QVariant prop(const char* name) const { return root()->property(name); }
+    QVariant prop(const char* name) const { return win().state_holder(name)->property(name); }
     // A write as a screen of the window makes it.
     void screen_sets(const char* name, const QVariant& value) const {
-        QQmlProperty::write(root(), QString::fromLatin1(name), value);
+        QQmlProperty::write(win().state_holder(name), QString::fromLatin1(name), value);
+    }
+    // The change signal of a state, wherever the window holds it.
+    QMetaMethod notify_of(const char* name) const {
+        const QMetaObject* meta = win().state_holder(name)->metaObject();
+        return meta->property(meta->indexOfProperty(name)).notifySignal();
     }
     // The reactions run after the turn in which the values changed.
     void settle() const { win().reactions().settle(); }
@@ -134,8 +140,8 @@ TEST_F(MainWindowTest, BoundListsFollowTheLanguageUntilWritten) {
 }
 
 TEST_F(MainWindowTest, EqualWriteIsInvisible) {
-    QSignalSpy flag(root(), SIGNAL(session_activeChanged()));
-    QSignalSpy rows(root(), SIGNAL(caption_rowsChanged()));
+    QSignalSpy flag(win().state_holder("session_active"), notify_of("session_active"));
+    QSignalSpy rows(win().state_holder("caption_rows"), notify_of("caption_rows"));
     const std::vector<CaptionRow> captions{{QStringLiteral("你好"), QStringLiteral("Hello"), true}};
 
     win().set_session_active(false);
@@ -642,13 +648,16 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
         const std::string origin = p["origin"];
         const bool own = origin == "properties.toml" || origin == "window.toml" || origin == "derived.toml";
         public_count += own && p["dir"] != "private";
-        const int index = meta->indexOfProperty(name.c_str());
+        // A state sits in one place: its group's object or, not moved yet, the root.
+        const QMetaObject* holder = win().state_holder(name)->metaObject();
+        if (holder != meta) EXPECT_LT(meta->indexOfProperty(name.c_str()), 0) << name << " is on the root too";
+        const int index = holder->indexOfProperty(name.c_str());
         ASSERT_GE(index, 0) << name;
         const QVariant value = prop(name.c_str());
-        if (type == "bool") EXPECT_EQ(meta->property(index).metaType(), QMetaType::fromType<bool>()) << name;
+        if (type == "bool") EXPECT_EQ(holder->property(index).metaType(), QMetaType::fromType<bool>()) << name;
         if (type == "int" || type.starts_with("enum:"))
-            EXPECT_EQ(meta->property(index).metaType(), QMetaType::fromType<int>()) << name;
-        if (type == "string") EXPECT_EQ(meta->property(index).metaType(), QMetaType::fromType<QString>()) << name;
+            EXPECT_EQ(holder->property(index).metaType(), QMetaType::fromType<int>()) << name;
+        if (type == "string") EXPECT_EQ(holder->property(index).metaType(), QMetaType::fromType<QString>()) << name;
         if (p["start"].is_boolean()) EXPECT_EQ(value.toBool(), p["start"].get<bool>()) << name;
         if (p["start"].is_number()) EXPECT_EQ(value.toDouble(), p["start"].get<double>()) << name;
         if (p["start"].is_string() && !type.starts_with("enum:"))
@@ -663,6 +672,7 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
         // One name per state: the other labels of an entry are documentation, not properties.
         for (const auto& label : p["spec_names"]) {
             EXPECT_LT(meta->indexOfProperty(label.get<std::string>().c_str()), 0) << label;
+            EXPECT_LT(holder->indexOfProperty(label.get<std::string>().c_str()), 0) << label;
         }
     }
     // Planned entries wait for their screens: the window has nothing of them yet.

@@ -13,26 +13,21 @@ Item {
         Item {
             id: win
             property var calls: []
+            readonly property SessionState session: SessionState {
+                audio_prepare_seq: 7
+                session_error_text: "old error"
+            }
 
-            property int session_mode: 0
             property bool signed_in: true
-            property bool session_active: false
             property bool venue_live: false
-            property bool audio_preparing: false
-            property bool audio_retry_pending: false
-            property int audio_prepare_seq: 7
             property bool audio_setup_running: false
-            property bool start_pending: false
             property bool service_ready: true
             property bool hifi_guide_open: false
             property int hifi_guide_entry: -1
             property int hifi_guide_step: -1
             property bool hifi_cable_absent: false
             property bool windows_platform: true
-            property string session_status_text: ""
-            property int session_phase: WindowEnums.Idle
             property bool english_ui: false
-            property string session_error_text: "old error"
             property int login_method: 3
             property bool sign_in_dialog_open: false
             property bool low_balance: false
@@ -92,9 +87,13 @@ Item {
         name: "WindowFunctions"
         when: windowShown
 
+        // The session's states go to the window's session object, the rest to the window.
         function make(props) {
-            const w = createTemporaryObject(window_component, scene, props || {})
+            const all = props || {}
+            const w = createTemporaryObject(window_component, scene)
             verify(w)
+            for (const key in all)
+                (key in w.session ? w.session : w)[key] = all[key]
             return w
         }
 
@@ -113,9 +112,9 @@ Item {
         function test_toggle_cancels_a_preparation(row) {
             const w = make({ session_mode: row.mode, audio_preparing: true, start_pending: true, audio_setup_running: row.setup })
             WindowFunctions.toggle_translation(w)
-            compare(w.audio_prepare_seq, 8)
-            compare(w.audio_preparing, false)
-            compare(w.start_pending, row.pending_after)
+            compare(w.session.audio_prepare_seq, 8)
+            compare(w.session.audio_preparing, false)
+            compare(w.session.start_pending, row.pending_after)
             compare(w.calls, ["stop_translation"])
             // The overlays stay as they were.
             compare(overlays(w), [true, true, true, false, true])
@@ -133,22 +132,22 @@ Item {
             WindowFunctions.toggle_translation(w)
             compare(w.calls, [])
             compare(overlays(w), [true, true, true, false, true])
-            compare(w.session_active, false)
+            compare(w.session.session_active, false)
         }
 
         function test_toggle_starts_and_stops_a_meeting() {
             const w = make({ device_picker_open: true })
             WindowFunctions.toggle_translation(w)
             compare(overlays(w), [false, false, false, false, false])
-            compare(w.session_active, true)
-            compare(w.session_status_text, "正在连接")
-            compare(w.session_phase, WindowEnums.Connecting)
-            compare(w.session_error_text, "")
+            compare(w.session.session_active, true)
+            compare(w.session.session_status_text, "正在连接")
+            compare(w.session.session_phase, WindowEnums.Connecting)
+            compare(w.session.session_error_text, "")
             compare(w.calls, ["start_clicked"])
-            w.session_error_text = "失败"
+            w.session.session_error_text = "失败"
             WindowFunctions.toggle_translation(w)
-            compare(w.session_active, false)
-            compare(w.session_error_text, "")
+            compare(w.session.session_active, false)
+            compare(w.session.session_error_text, "")
             compare(w.calls, ["start_clicked", "stop_translation"])
         }
 
@@ -162,7 +161,7 @@ Item {
         function test_toggle_in_a_meeting_that_may_not_start(row) {
             const w = make({ service_ready: false, signed_in: row.signed_in })
             WindowFunctions.toggle_translation(w)
-            compare(w.session_active, false)
+            compare(w.session.session_active, false)
             compare(w.calls, row.calls)
             compare(w.low_balance, row.dialog)
             compare(w.sign_in_dialog_open, !row.dialog)
@@ -183,7 +182,7 @@ Item {
             compare(overlays(w), [false, false, false, false, false])
             compare(w.calls, row.calls)
             compare(w.low_balance, row.dialog)
-            compare(w.session_active, false)
+            compare(w.session.session_active, false)
             if (row.dialog)
                 compare(w.service_notice_for_venue, true)
         }
@@ -231,9 +230,9 @@ Item {
         function test_cancel_audio_preparation(row) {
             const w = make(Object.assign({ start_pending: true }, row.props))
             WindowFunctions.cancel_audio_preparation(w)
-            compare(w.audio_prepare_seq, row.seq)
-            compare([w.audio_preparing, w.audio_retry_pending], [false, false])
-            compare(w.start_pending, row.pending)
+            compare(w.session.audio_prepare_seq, row.seq)
+            compare([w.session.audio_preparing, w.session.audio_retry_pending], [false, false])
+            compare(w.session.start_pending, row.pending)
         }
 
         function test_select_translation_service_data() {

@@ -42,7 +42,7 @@ protected:
     const MainWindow& win() const { return *window_; }
     QQuickWindow* root() const { return window_->window(); }
     QVariant prop(const char* name) const {
-        QVariant v = root()->property(name);
+        QVariant v = win().state_holder(name)->property(name);
         if (v.metaType() == QMetaType::fromType<QJSValue>()) v = v.value<QJSValue>().toVariant();
         return v;
     }
@@ -50,7 +50,7 @@ protected:
     bool flag(const char* name) const { return prop(name).toBool(); }
     // A write as the window's own functions and screens make it.
     void screen_sets(const char* name, const QVariant& value) const {
-        QQmlProperty::write(root(), QString::fromLatin1(name), value);
+        QQmlProperty::write(win().state_holder(name), QString::fromLatin1(name), value);
     }
     void settle() const {
         win().reactions().settle();
@@ -335,7 +335,7 @@ TEST_F(WindowKeysTest, EachOfTheSixteenBlockersStopsControlReturnAlone) {
     };
     int expected_starts = 0;
     for (const char* name : blockers) {
-        ASSERT_GE(root()->metaObject()->indexOfProperty(name), 0) << name;
+        ASSERT_GE(win().state_holder(name)->metaObject()->indexOfProperty(name), 0) << name;
         screen_sets(name, true);
         settle();
         key(Qt::Key_Return, Qt::ControlModifier);

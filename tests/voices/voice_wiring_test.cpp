@@ -11,7 +11,7 @@ namespace vokari::controller {
 namespace wiring_cases {
 
 std::string shown(const ui::MainWindow& w, const char* property) {
-    return w.window()->property(property).toString().toStdString();
+    return w.state_holder(property)->property(property).toString().toStdString();
 }
 
 bool wait_for(const std::function<bool()>& done) {

@@ -151,6 +151,10 @@ void MainWindow::require_single_handlers(std::function<void(const char* callback
     core_->require_single_handlers(std::move(on_duplicate));
 }
 
+QObject* MainWindow::state_holder(std::string_view name) const {
+    return detail::state_holder(core_->window(), std::string(name).c_str());
+}
+
 bool MainWindow::has_handler(std::string_view callback) const {
     const auto& table = detail::interface_callbacks();
     for (std::size_t i = 0; i < table.size(); ++i) {

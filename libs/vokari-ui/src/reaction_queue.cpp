@@ -68,7 +68,7 @@ ReactionQueue::ReactionQueue(QObject* target, QObject* parent) : QObject(parent)
 ReactionQueue::~ReactionQueue() = default;
 
 bool ReactionQueue::watch(const char* property, Reaction reaction) {
-    QObject* target = target_;
+    QObject* target = detail::state_holder(target_, property);
     const std::string name = property;
     return watch([target, name] { return detail::plain(target->property(name.c_str())); }, {property},
                  std::move(reaction));
@@ -77,7 +77,7 @@ bool ReactionQueue::watch(const char* property, Reaction reaction) {
 bool ReactionQueue::watch(Expression expression, std::initializer_list<const char*> reads, Reaction reaction) {
     auto w = std::make_unique<Watch>(this, int(watches_.size()), std::move(expression), std::move(reaction));
     for (const char* property : reads) {
-        if (!w->listen(target_, property)) {
+        if (!w->listen(detail::state_holder(target_, property), property)) {
             qWarning("ReactionQueue: the window has no watchable property %s", property);
             return false;
         }

@@ -8,8 +8,25 @@
 #include <QtGlobal>
 
 #include <exception>
+#include <string>
+#include <unordered_map>
 
 namespace vokari::ui::detail {
+
+QObject* state_holder(QObject* root, const char* name) {
+    static const std::unordered_map<std::string, std::string> holders = [] {
+        std::unordered_map<std::string, std::string> map;
+        for (const auto& p : interface_properties()) {
+            if (*p.holder) map.emplace(p.name, p.holder);
+        }
+        return map;
+    }();
+    const auto it = holders.find(name);
+    if (it == holders.end() || !root) return root;
+    auto* holder = root->property(it->second.c_str()).value<QObject*>();
+    if (!holder) qFatal("The window lacks its state object %s", it->second.c_str());
+    return holder;
+}
 
 QVariant plain(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<QJSValue>()) return plain(value.value<QJSValue>().toVariant());
@@ -64,7 +81,7 @@ WindowCore::WindowCore(std::unique_ptr<QQmlEngine> engine, QQuickWindow* window)
     const auto& table = interface_properties();
     properties_.reserve(table.size());
     for (const auto& p : table) {
-        properties_.emplace_back(window_, QString::fromLatin1(p.name));
+        properties_.emplace_back(state_holder(window_, p.name), QString::fromLatin1(p.name));
         if (!properties_.back().isValid()) qFatal("The window lacks its interface property %s", p.name);
     }
     written_.assign(table.size(), false);

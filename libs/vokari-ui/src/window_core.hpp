@@ -26,6 +26,8 @@ struct InterfaceProperty {
     const char* name;
     const char* type;
     const char* dir;
+    // The root member holding it (a group's state object), or "" when the root holds it.
+    const char* holder;
 };
 
 struct InterfaceCallback {
@@ -36,6 +38,10 @@ struct InterfaceCallback {
 // The table, in its order (generated).
 const std::vector<InterfaceProperty>& interface_properties();
 const std::vector<InterfaceCallback>& interface_callbacks();
+
+// The object that holds the named state of the window: its group's state object, or `root` itself
+// for the states still on the root and for names outside the table.
+QObject* state_holder(QObject* root, const char* name);
 
 // A value as C++ compares it: script values unwrapped, string lists as plain lists, recursively.
 QVariant plain(const QVariant& value);

@@ -28,13 +28,13 @@ public:
     }
     QVariant get(const char* name) const {
         QQuickWindow* w = window();
-        return w ? w->property(name) : QVariant();
+        return w ? detail::state_holder(w, name)->property(name) : QVariant();
     }
     bool flag(const char* name) const { return get(name).toBool(); }
     int number(const char* name) const { return get(name).toInt(); }
     // Window-internal writes: the properties have no accessor, and QQmlProperty drops a binding.
     void set(const char* name, const QVariant& value) const {
-        if (QQuickWindow* w = window()) QQmlProperty::write(w, QString::fromLatin1(name), value);
+        if (QQuickWindow* w = window()) QQmlProperty::write(detail::state_holder(w, name), QString::fromLatin1(name), value);
     }
     void focus(const char* object_name) const {
         QQuickWindow* w = window();

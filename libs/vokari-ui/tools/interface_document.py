@@ -15,9 +15,12 @@ def write_document(table, path: Path) -> None:
     out = ["# The main window's interface", "",
            "Generated from libs/vokari-ui/interface by generate_interface.py. \"Also known as\" lists the",
            "other labels of a state; only the name is code.", "",
-           "## Properties", "", "| name | type | dir | also known as | meaning |", "|---|---|---|---|---|"]
+           "## State groups", "", "| group | type | where its states sit | meaning |", "|---|---|---|---|"]
+    for g in table.groups.values():
+        out.append(f"| `{g.name}` | {g.type} | {'the window root' if g.on_root else 'its state object'} | {cell(g.doc)} |")
+    out += ["", "## Properties", "", "| name | group | type | dir | also known as | meaning |", "|---|---|---|---|---|---|"]
     for p in table.properties:
-        out.append(f"| `{p.name}` | {p.type} | {p.dir} | {labels(p)} | {cell(p.doc)} |")
+        out.append(f"| `{p.name}` | {p.group} | {p.type} | {p.dir} | {labels(p)} | {cell(p.doc)} |")
     out += ["", "## Callbacks", "", "| name | arguments | also known as | meaning |", "|---|---|---|---|"]
     for c in table.callbacks:
         args = ", ".join(f"{n}: {t}" for n, t in c.args)

@@ -33,8 +33,8 @@ using cable_fixtures::detection;
 using cable_fixtures::ready_pair;
 
 // Properties the application only writes are read back from the window object.
-QString text(const ui::MainWindow& w, const char* name) { return w.window()->property(name).toString(); }
-bool flag(const ui::MainWindow& w, const char* name) { return w.window()->property(name).toBool(); }
+QString text(const ui::MainWindow& w, const char* name) { return w.state_holder(name)->property(name).toString(); }
+bool flag(const ui::MainWindow& w, const char* name) { return w.state_holder(name)->property(name).toBool(); }
 
 const WindowsAudioRoutes kDetected{"vb-out", "vb-in", "hf-out", "hf-in"};
 

@@ -8,7 +8,7 @@ Item {
 
     property var window
 
-    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property bool windows: window ? window.windows_platform : false
     readonly property bool cable_missing: window ? window.virtual_cable_missing : false
     readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, window ? window.venue_routes_ready : false, cable_missing)

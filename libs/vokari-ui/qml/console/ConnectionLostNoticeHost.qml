@@ -14,11 +14,11 @@ Item {
     // Retry starts again; it never stops a session that is still marked active.
     function retry() {
         const w = window
-        if (!w || w.audio_preparing || w.venue_live)
+        if (!w || w.session.audio_preparing || w.venue_live)
             return
         // A failed session may still be marked active: clear the mark so the action starts.
-        if (w.session_active)
-            w.session_active = false
+        if (w.session.session_active)
+            w.session.session_active = false
         WindowFunctions.toggle_translation(w)
     }
     function check_service() {

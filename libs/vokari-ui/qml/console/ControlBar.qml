@@ -10,7 +10,7 @@ Rectangle {
     property var window
 
     // ---- what the window says (defaults while the window is gone)
-    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property bool engaged: window ? window.session_busy : false
     readonly property bool connecting: window ? window.live_connecting : false
     readonly property var session_state: ({
@@ -77,18 +77,18 @@ Rectangle {
         const w = window
         if (!w)
             return
-        const was_active = w.session_active, phase = w.session_phase, status = w.session_status_text
-        const error = w.session_error_text
+        const was_active = w.session.session_active, phase = w.session.session_phase, status = w.session.session_status_text
+        const error = w.session.session_error_text
         const connecting = WindowEnums.Connecting
         WindowFunctions.toggle_translation(w)
-        if (!was_active && w.session_active && w.start_blocked) {
-            w.session_active = false
-            w.session_phase = phase
-            w.session_status_text = status
-            w.session_error_text = error
-        } else if (!was_active && !w.session_active && w.session_phase === connecting && phase !== connecting) {
-            w.session_phase = phase
-            w.session_status_text = status
+        if (!was_active && w.session.session_active && w.session.start_blocked) {
+            w.session.session_active = false
+            w.session.session_phase = phase
+            w.session.session_status_text = status
+            w.session.session_error_text = error
+        } else if (!was_active && !w.session.session_active && w.session.session_phase === connecting && phase !== connecting) {
+            w.session.session_phase = phase
+            w.session.session_status_text = status
         }
     }
 
@@ -216,7 +216,7 @@ Rectangle {
                 window: root.window
                 onClicked: {
                     const w = root.window
-                    if (!w || w.session_mode === 2)
+                    if (!w || w.session.session_mode === 2)
                         return
                     w.language_picker_open = false
                     w.service_picker_open = false
@@ -367,13 +367,13 @@ Rectangle {
                 const w = root.window
                 if (!w)
                     return ""
-                return ConsoleLogic.mode_hint_text(root.venue, w.venue_error_text, w.live_error_text, w.session_error_text,
+                return ConsoleLogic.mode_hint_text(root.venue, w.venue_error_text, w.live_error_text, w.session.session_error_text,
                                                    w.live_error_text, w.active_speak_input_ready, w.listen_source_ready,
                                                    UiText.english)
             }
             color: {
                 const w = root.window
-                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.venue_error_text, w.session_error_text) : false
+                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.venue_error_text, w.session.session_error_text) : false
                 return alert ? (Theme.dark_mode ? "#F06363" : "#DC2626") : (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B")
             }
             Accessible.role: Accessible.StaticText

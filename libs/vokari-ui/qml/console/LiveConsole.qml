@@ -12,7 +12,7 @@ Item {
     property var window
 
     // ---- the window as the page reads it (defaults while the window is gone)
-    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property bool windows: window ? window.windows_platform : false
     readonly property bool is_windows: windows
     readonly property bool english_ui: window ? window.english_ui : false

@@ -9,7 +9,7 @@ Rectangle {
     property var window
     property real row_width: 0
 
-    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property bool windows: window ? window.windows_platform : false
     readonly property bool english_ui: window ? window.english_ui : false
     readonly property bool show_incoming: window ? window.headphones_route_active : false

@@ -9,7 +9,7 @@ Rectangle {
     property var window
     property real row_width: 0
 
-    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property color title_color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
                                                          : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
     readonly property bool show_service_panel: window ? window.signed_in : false
@@ -185,7 +185,7 @@ Rectangle {
                 x: service_row.cells[4]
                 y: 9.5
                 row_width: service_row.half
-                row_enabled: root.window ? root.window.managed_service && !root.window.session_active
+                row_enabled: root.window ? root.window.managed_service && !root.window.session.session_active
                                            && !root.window.venue_live : false
                 active: root.window ? root.window.region_picker_open : false
                 label: root.window ? ConsoleLogic.route_label(root.window.managed_service, root.window.service_node_label,

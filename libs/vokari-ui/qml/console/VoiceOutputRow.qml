@@ -8,7 +8,7 @@ Item {
 
     property var window
 
-    readonly property bool venue: window ? window.session_mode === 2 : false
+    readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property color text_color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
     readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 12, status_loader.item
         ? [[route_label.implicitWidth, route_label.implicitWidth, -1, 0],

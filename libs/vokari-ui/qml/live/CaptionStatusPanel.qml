@@ -9,8 +9,8 @@ Item {
     property var window: null
 
     readonly property bool connecting: window !== null && window.live_connecting
-    readonly property bool preparing: window !== null && window.audio_preparing
-    readonly property bool venue: window !== null && window.session_mode === 2
+    readonly property bool preparing: window !== null && window.session.audio_preparing
+    readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property string service_name: window ? window.active_service_name : ""
     // The host fills the session body with the panel; the column sits centred inside it.
     readonly property real body_width: width

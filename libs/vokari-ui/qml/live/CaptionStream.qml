@@ -12,8 +12,8 @@ Item {
     property var window: null
     property bool connection_lost: false
 
-    readonly property bool venue: window !== null && window.session_mode === 2
-    readonly property bool follow_newest: window !== null && (window.session_busy || window.session_phase === WindowEnums.Stopped)
+    readonly property bool venue: window !== null && window.session.session_mode === 2
+    readonly property bool follow_newest: window !== null && (window.session_busy || window.session.session_phase === WindowEnums.Stopped)
     readonly property int language_pair_index: window ? window.language_pair_index : 0
     readonly property string failure_message: window ? LiveText.redact(window.live_error_text, window.api_key_input, window.api_key_extra_input) : ""
     readonly property string service_name: window ? window.active_service_name : ""
@@ -26,7 +26,7 @@ Item {
     readonly property string listen_language_code: venue ? (window ? window.venue_listen_language_code : "") : pair_code(1)
     readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
     readonly property string session_title: window ? window.active_session_title : ""
-    readonly property string session_day: window ? window.session_day : ""
+    readonly property string session_day: window ? window.session.session_day : ""
     readonly property var row_times: window ? window.active_session_rows : []
     readonly property real list_width: width
     readonly property real stream_height: height
@@ -127,15 +127,15 @@ Item {
     // button never merely stops it.
     function retry() {
         const w = window
-        if (!w || w.start_pending)
+        if (!w || w.session.start_pending)
             return
-        if (w.session_mode === 2) {
+        if (w.session.session_mode === 2) {
             if (w.venue_live) {
                 w.stop_venue()
                 w.venue_live = false
             }
-        } else if (w.session_active) {
-            w.session_active = false
+        } else if (w.session.session_active) {
+            w.session.session_active = false
             w.stop_translation()
         }
         WindowFunctions.toggle_translation(w)

@@ -7,7 +7,7 @@ Rectangle {
     id: root
     objectName: "HistoryEmptyState"
 
-    property var window: null
+    required property SessionState session
     property bool focused: key_handler.activeFocus
 
     readonly property real column_width: Math.min(width - 64, 360)
@@ -17,8 +17,7 @@ Rectangle {
     color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
 
     function start_meeting() {
-        if (root.window)
-            root.window.session_mode = 0
+        root.session.session_mode = 0
     }
 
     TextMetrics {

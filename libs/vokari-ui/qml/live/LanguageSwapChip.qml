@@ -10,7 +10,7 @@ Item {
     property var window: null
     property LiveWindowActions actions: null
 
-    readonly property bool venue: window !== null && window.session_mode === 2
+    readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property bool running: window !== null && window.session_busy
     readonly property bool swap_enabled: running ? false : !venue ? true : window.venue_swap_available
     readonly property bool swap_focused: swap_focus_scope.activeFocus
@@ -27,7 +27,7 @@ Item {
         const w = window
         if (!w)
             return
-        if (w.session_mode === 2) {
+        if (w.session.session_mode === 2) {
             w.swap_venue_languages()
             return
         }

@@ -11,7 +11,7 @@ Rectangle {
 
     property var window: null
 
-    readonly property bool venue: window !== null && window.session_mode === 2
+    readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property bool per_route: window !== null && window.slot_languages_active
     readonly property bool sides_shown: !venue && per_route
     readonly property real chip_spacing: sides_shown ? 6 : 10
@@ -28,7 +28,7 @@ Rectangle {
     readonly property real header_height: sides_shown && content_width > visible_width ? 68 : 52
 
     // The service chip.
-    readonly property bool service_chip_enabled: window !== null && window.signed_in && !window.session_active && !window.venue_live
+    readonly property bool service_chip_enabled: window !== null && window.signed_in && !window.session.session_active && !window.venue_live
     readonly property bool service_chip_show_chevron: service_chip_enabled
     readonly property bool service_chip_focused: service_focus.activeFocus
     readonly property point service_chip_position: {
@@ -49,7 +49,7 @@ Rectangle {
     function service_chip_activated() {
         if (!window)
             return
-        window.service_picker_for_venue = window.session_mode === 2
+        window.service_picker_for_venue = window.session.session_mode === 2
         window.service_picker_top_right = false
         window.service_picker_open = !window.service_picker_open
     }

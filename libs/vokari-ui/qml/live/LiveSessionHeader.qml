@@ -9,8 +9,8 @@ Item {
 
     property var window: null
 
-    readonly property bool live_mode: window !== null && (window.session_mode === 0 || window.session_mode === 2)
-    readonly property bool personal_running: live_mode && window.session_mode !== 2 && window.session_active
+    readonly property bool live_mode: window !== null && (window.session.session_mode === 0 || window.session.session_mode === 2)
+    readonly property bool personal_running: live_mode && window.session.session_mode !== 2 && window.session.session_active
     readonly property real fixed_height: header.height + (notice.item ? notice.item.height : 0)
                                          + (tip.item ? tip.item.height : 0) + controls.height
     readonly property real body_height: Math.max(height - fixed_height, 0)
@@ -28,8 +28,8 @@ Item {
             // A Loader keeps its last size when it unloads: a row that is gone takes no room.
             visible: active
             height: item ? item.height : 0
-            active: root.personal_running && root.window.route_text !== ""
-            sourceComponent: RouteNotice { window: root.window; width: root.width }
+            active: root.personal_running && root.window.session.route_text !== ""
+            sourceComponent: RouteNotice { session: root.window.session; width: root.width }
         }
         Loader {
             id: tip

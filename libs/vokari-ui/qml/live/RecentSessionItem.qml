@@ -17,11 +17,11 @@ NavIcon {
     height: 34
     icon: ""
     label: row && row.title !== undefined ? String(row.title) : ""
-    active: window !== null && window.session_mode === 1 && window.archive_session_id === session_id
+    active: window !== null && window.session.session_mode === 1 && window.archive_session_id === session_id
     onClicked: {
         if (!window)
             return
-        window.session_mode = 1
+        window.session.session_mode = 1
         window.open_archive_session(session_id)
     }
 }

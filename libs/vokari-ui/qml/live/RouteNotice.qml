@@ -4,8 +4,9 @@ import Vokari.Ui
 // The directions' status lines during a personal session: amber while a direction is affected,
 // green once every direction works again.
 Rectangle {
+    id: root
     objectName: "RouteNotice"
-    property var window: null
+    required property SessionState session
     height: notice_text.height + 16
     color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
 
@@ -15,11 +16,11 @@ Rectangle {
         x: 32
         y: 8
         width: Math.max(parent.width - 64, 0)
-        text: window ? window.route_text : ""
+        text: root.session.route_text
         textFormat: Text.PlainText
         font.pixelSize: 14
         wrapMode: Text.WordWrap
-        color: window && window.route_warning ? (Theme.dark_mode ? "#E8C14A" : "#EAB308") : (Theme.dark_mode ? "#3EC46D" : "#17A34A")
+        color: root.session.route_warning ? (Theme.dark_mode ? "#E8C14A" : "#EAB308") : (Theme.dark_mode ? "#3EC46D" : "#17A34A")
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

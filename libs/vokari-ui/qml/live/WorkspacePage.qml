@@ -9,7 +9,7 @@ Item {
 
     property var window: null
 
-    readonly property int mode: window ? window.session_mode : 0
+    readonly property int mode: window ? window.session.session_mode : 0
     readonly property bool live_mode: mode === 0 || mode === 2
     readonly property int history_rows: window ? window.session_list_rows.length : 0
     // The search text of the history view (the archive's filter), read by meaning.
@@ -24,14 +24,17 @@ Item {
 
     // The day the captions on screen began, for the day line.
     Connections {
-        target: root.window
+        target: root.window ? root.window.session : null
         function onSession_activeChanged() {
-            if (root.window.session_active)
-                root.window.session_day = LiveText.today()
+            if (root.window.session.session_active)
+                root.window.session.session_day = LiveText.today()
         }
+    }
+    Connections {
+        target: root.window
         function onVenue_liveChanged() {
             if (root.window.venue_live)
-                root.window.session_day = LiveText.today()
+                root.window.session.session_day = LiveText.today()
         }
     }
 
@@ -78,7 +81,7 @@ Item {
                 icon: "wave"
                 label: UiText.pick("会议翻译", "Meeting translation")
                 active: root.mode === 0
-                onClicked: if (root.window) root.window.session_mode = 0
+                onClicked: if (root.window) root.window.session.session_mode = 0
             }
             NavIcon {
                 objectName: "mode_venue"
@@ -87,7 +90,7 @@ Item {
                 icon: "wave"
                 label: UiText.pick("会场口译", "Venue interpretation")
                 active: root.mode === 2
-                onClicked: if (root.window) root.window.session_mode = 2
+                onClicked: if (root.window) root.window.session.session_mode = 2
             }
             NavIcon {
                 objectName: "mode_history"
@@ -96,7 +99,7 @@ Item {
                 icon: "clock"
                 label: UiText.pick("历史记录", "History")
                 active: root.mode === 1
-                onClicked: if (root.window) root.window.session_mode = 1
+                onClicked: if (root.window) root.window.session.session_mode = 1
             }
             Loader {
                 active: root.window !== null && root.window.recent_session_rows.length > 0
@@ -239,7 +242,7 @@ Item {
         }
         Component {
             id: empty_state
-            HistoryEmptyState { window: root.window }
+            HistoryEmptyState { session: root.window.session }
         }
         Component {
             id: archive_page

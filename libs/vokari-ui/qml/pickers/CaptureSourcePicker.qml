@@ -30,9 +30,9 @@ Item {
     readonly property bool refresh_focused: refresh.focused
 
     // Conditions of the selectors' hotspots.
-    readonly property bool live_view: w ? (w.session_mode === 0 || w.session_mode === 2) : false
+    readonly property bool live_view: w ? (w.session.session_mode === 0 || w.session.session_mode === 2) : false
     readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.live_caption_rows) === 0 && !w.session_busy
-    readonly property bool incoming_selectable: !!w && w.windows_platform && w.session_mode !== 2
+    readonly property bool incoming_selectable: !!w && w.windows_platform && w.session.session_mode !== 2
                                                 && (!w.hifi_cable_ready || !w.meeting_bus_selected)
 
     readonly property string title_text: role === WindowEnums.SpeakerRouteRole
@@ -77,7 +77,7 @@ Item {
     // A picker opened for one mode closes when the mode changes under it, so its choice cannot
     // land in the other mode's record.
     Connections {
-        target: root.w
+        target: root.w ? root.w.session : null
         function onSession_modeChanged() { root.w.device_picker_open = false }
     }
 
@@ -105,7 +105,7 @@ Item {
         sourceComponent: DeviceChipHotspot { window: root.w; role: 2; capture: false; rect: root.w.console_speaker_chip_rect }
     }
     Loader {
-        active: root.console_idle && root.w.windows_platform && root.w.session_mode !== 2
+        active: root.console_idle && root.w.windows_platform && root.w.session.session_mode !== 2
         sourceComponent: DeviceChipHotspot { window: root.w; role: 6; capture: false; rect: root.w.meeting_speaker_chip_rect }
     }
     Loader {

@@ -36,8 +36,11 @@ Rectangle {
     // A choice made for one mode must not land in another's record: a change of mode under an
     // open picker closes it.
     Connections {
-        target: root.w
+        target: root.w ? root.w.session : null
         function onSession_modeChanged() { root.w.language_picker_open = false }
+    }
+    Connections {
+        target: root.w
         function onSlot_languages_activeChanged() { root.w.language_picker_open = false }
     }
 

@@ -20,7 +20,7 @@ Item {
     readonly property string display_name: !item ? "" : (w && w.english_ui ? item.english_name : item.chinese_name)
     readonly property bool two_lines: display_name !== native_name
     readonly property real row_height: (two_lines ? 55 : 40) + (index === 2 ? 36 : 0)
-    readonly property bool row_enabled: !!w && !w.session_active && side_row >= 0
+    readonly property bool row_enabled: !!w && !w.session.session_active && side_row >= 0
     readonly property bool row_selected: !w ? false
         : w.language_catalogue_mode ? index === (w.language_picker_side === 0 ? w.source_language_row : w.target_language_row)
         : side_row >= 0 && side_row === w.language_pair_index

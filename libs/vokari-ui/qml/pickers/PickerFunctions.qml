@@ -13,7 +13,7 @@ QtObject {
     // Opens the picker on a side of the direction (0 source, 1 target), or closes it when that side
     // is already shown.
     function open_language_picker(win, side) {
-        const venue = win.session_mode === 2
+        const venue = win.session.session_mode === 2
         if (!venue && win.slot_languages_active)
             return
         if (win.session_busy)
@@ -33,7 +33,7 @@ QtObject {
 
     // Opens the picker on one of the four route slots, or closes it when that slot is shown.
     function open_language_picker_secondary(win, slot) {
-        if (!win.slot_languages_active || win.session_busy || win.session_mode === 2 || win.settings_visible
+        if (!win.slot_languages_active || win.session_busy || win.session.session_mode === 2 || win.settings_visible
                 || slot > 3 || slot < 0)
             return
         if (win.language_picker_open && win.language_picker_slot_mode && win.language_picker_slot === slot) {
@@ -115,7 +115,7 @@ QtObject {
     // Commits row `index` of the list the picker shows; closes the picker unless refused.
     function choose_language(win, index) {
         if (win.language_picker_slot_mode) {
-            if (!win.slot_languages_active || win.session_active)
+            if (!win.slot_languages_active || win.session.session_active)
                 return
             if (index < 0 || index >= count(win.slot_language_rows))
                 return
@@ -128,7 +128,7 @@ QtObject {
                 return
             win.save_venue_settings(win.language_picker_side === 0 ? 3 : 4, index)
         } else {
-            if (win.session_active)
+            if (win.session.session_active)
                 return
             const rows = win.language_picker_rows
             if (index < 0 || index >= count(rows))
@@ -151,7 +151,7 @@ QtObject {
     function choose_device(win, index) {
         if (index < 0 || index >= count(win.device_picker_rows))
             return
-        const busy = win.session_active || win.venue_live || win.start_pending
+        const busy = win.session.session_active || win.venue_live || win.session.start_pending
         const role = win.device_picker_has_role ? win.device_picker_role : 0
         if (role > 4 && busy)
             return

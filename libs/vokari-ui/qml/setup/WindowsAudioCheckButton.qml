@@ -20,7 +20,7 @@ Button {
     implicitWidth: 80
     Layout.minimumHeight: 36
     Layout.maximumHeight: 36
-    enabled: !w || !w.start_pending
+    enabled: !w || !w.session.start_pending
     label_alignment: Text.AlignLeft
     font_size: 14
     readonly property bool on_linux: !!w && w.linux_platform

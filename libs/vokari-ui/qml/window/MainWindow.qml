@@ -13,7 +13,7 @@ MainWindowInterface {
     minimumHeight: Math.min(760, preferred_window_height)
     color: Theme.dark_mode ? Qt.rgba(31 / 255, 31 / 255, 31 / 255, 1) : Qt.rgba(250 / 255, 250 / 255, 250 / 255, 1)
     title: sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
-                            : session_mode === 2 ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
+                            : session.session_mode === 2 ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
                                                  : UiText.pick("Vokari · 会议翻译", "Vokari · Meeting translation")
 
     // The fixed texts follow the interface language.
@@ -68,7 +68,7 @@ MainWindowInterface {
 
     // Commits region row `index` (0 automatic, 1 Shanghai, 2 Singapore).
     function choose_service_node(index) {
-        if (!(index >= 0 && index <= 2) || session_active || venue_live || !managed_service)
+        if (!(index >= 0 && index <= 2) || session.session_active || venue_live || !managed_service)
             return
         service_node_index = index
         region_picker_open = false
@@ -208,7 +208,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 2
-            active: root.setup_tips_open && root.signed_in && root.session_mode === 0 && !root.session_busy
+            active: root.setup_tips_open && root.signed_in && root.session.session_mode === 0 && !root.session_busy
                     && root.live_caption_rows.length === 0 && !root.first_run_wizard_open && !root.settings_visible
                     && !root.hifi_guide_open && !root.driver_install_dialog_open && !root.device_picker_open
                     && !root.list_overlay_open && !root.region_picker_open && !root.ear_monitor_panel_open
@@ -226,7 +226,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 5
-            active: root.ear_monitor_panel_open && root.session_mode !== 2
+            active: root.ear_monitor_panel_open && root.session.session_mode !== 2
             sourceComponent: EarMonitorPanel { objectName: "EarMonitorPanel"; window: root }
         }
         WindowLayer {
@@ -306,7 +306,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 21
-            active: root.session_stopped_visible
+            active: root.session.session_stopped_visible
             sourceComponent: LayerPlaceholder { layer_name: "TranslationStoppedDialog" }
         }
         WindowLayer {

@@ -14,17 +14,17 @@ QtObject {
     }
 
     function venue_mode(win) {
-        return same(win.session_mode, 2)
+        return same(win.session.session_mode, 2)
     }
 
     // The primary start/stop action of a translation.
     function toggle_translation(win) {
-        if (win.audio_preparing) {
+        if (win.session.audio_preparing) {
             cancel_audio_preparation(win)
             win.stop_translation()
             return
         }
-        if (win.start_pending || win.hifi_guide_open)
+        if (win.session.start_pending || win.hifi_guide_open)
             return
         win.service_picker_open = false
         win.region_picker_open = false
@@ -44,9 +44,9 @@ QtObject {
                 request_start(win)
             return
         }
-        if (win.session_active) {
-            win.session_active = false
-            win.session_error_text = ""
+        if (win.session.session_active) {
+            win.session.session_active = false
+            win.session.session_error_text = ""
             win.stop_translation()
             return
         }
@@ -54,17 +54,17 @@ QtObject {
             request_start(win)
             return
         }
-        win.session_active = true
+        win.session.session_active = true
         show_session_phase(win, WindowEnums.Connecting)
-        win.session_error_text = ""
+        win.session.session_error_text = ""
         win.start_clicked()
     }
 
     // Moves the meeting translation to `phase` and shows its status line (stored in Chinese in
     // either interface language: the status line goes through the run-time text bridge).
     function show_session_phase(win, phase) {
-        win.session_phase = phase
-        win.session_status_text = WindowLogic.session_phase_text(phase, win.english_ui)
+        win.session.session_phase = phase
+        win.session.session_status_text = WindowLogic.session_phase_text(phase, win.english_ui)
     }
 
     // The answer to a start that may not proceed yet: sign-in, or the API key dialog.
@@ -92,14 +92,14 @@ QtObject {
 
     // Abandons a running audio preparation: its result will carry an old sequence number.
     function cancel_audio_preparation(win) {
-        if (!win.audio_preparing && !win.audio_retry_pending)
+        if (!win.session.audio_preparing && !win.session.audio_retry_pending)
             return
-        if (win.audio_prepare_seq < int_max)
-            win.audio_prepare_seq = win.audio_prepare_seq + 1
-        win.audio_preparing = false
-        win.audio_retry_pending = false
+        if (win.session.audio_prepare_seq < int_max)
+            win.session.audio_prepare_seq = win.session.audio_prepare_seq + 1
+        win.session.audio_preparing = false
+        win.session.audio_retry_pending = false
         if (!win.audio_setup_running)
-            win.start_pending = false
+            win.session.start_pending = false
     }
 
     function select_translation_service(win, index) {
@@ -108,7 +108,7 @@ QtObject {
         const rows = win.service_selectable_rows
         if (!rows || index >= rows.length || !rows[index])
             return
-        if (win.session_active || win.venue_live || !win.signed_in)
+        if (win.session.session_active || win.venue_live || !win.signed_in)
             return
         if (win.service_picker_for_venue) {
             win.save_venue_settings(2, index)
@@ -150,7 +150,7 @@ QtObject {
     function open_device_picker(win, input, role) {
         if (venue_mode(win) && win.venue_live)
             return
-        if (role > 4 && (win.session_active || win.venue_live || win.start_pending))
+        if (role > 4 && (win.session.session_active || win.venue_live || win.session.start_pending))
             return
         win.device_picker_venue = venue_mode(win)
         if (win.device_picker_open && win.device_picker_has_role && same(win.device_picker_role, role)) {

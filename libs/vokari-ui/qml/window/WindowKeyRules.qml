@@ -116,33 +116,33 @@ QtObject {
     // screens name one thing twice (the ear-monitor panel and its volume drag, the meeting-app
     // example and its popover, the route menus), either name blocks.
     readonly property bool start_shortcut_blocked: !w || !w.region_picker_enabled || w.update_available
-        || w.update_required || w.session_stopped_visible || w.settings_visible || w.first_run_wizard_open
+        || w.update_required || w.session.session_stopped_visible || w.settings_visible || w.first_run_wizard_open
         || w.sign_in_dialog_open || w.sign_in_required || w.hifi_guide_open || w.monitor_volume_dragging
         || w.ear_monitor_panel_open || w.low_balance || w.driver_install_dialog_open || w.setup_popover_open
         || w.meeting_app_example_open || w.route_dropdown_open || w.language_picker_state || w.cable_installing
         || w.voice_library_open || w.postpaid_voice_confirm_visible || w.language_picker_open || w.device_picker_open
 
     function start_or_stop() {
-        switch (WindowLogic.start_stop_action(w.session_mode, w.audio_preparing, w.session_active,
+        switch (WindowLogic.start_stop_action(w.session.session_mode, w.session.audio_preparing, w.session.session_active,
                                               w.live_routes_ready, w.service_ready)) {
         case WindowEnums.Toggle:
             WindowFunctions.toggle_translation(w)
             break
         case WindowEnums.Stop:
-            w.session_active = false
-            w.session_error_text = ""
+            w.session.session_active = false
+            w.session.session_error_text = ""
             w.stop_translation()
             break
         case WindowEnums.CheckDevices:
-            w.session_error_text = UiText.pick("请检查音频设备", "Check audio devices")
+            w.session.session_error_text = UiText.pick("请检查音频设备", "Check audio devices")
             break
         case WindowEnums.RequestStart:
             WindowFunctions.request_start(w)
             break
         case WindowEnums.Start:
-            w.session_active = true
+            w.session.session_active = true
             WindowFunctions.show_session_phase(w, WindowEnums.Connecting)
-            w.session_error_text = ""
+            w.session.session_error_text = ""
             w.start_clicked()
             break
         }
@@ -162,7 +162,7 @@ QtObject {
 
     readonly property var escape_state: !w ? ({}) : {
         update_available: w.update_available, update_required: w.update_required,
-        session_stopped_visible: w.session_stopped_visible, sign_in_dialog_open: w.sign_in_dialog_open,
+        session_stopped_visible: w.session.session_stopped_visible, sign_in_dialog_open: w.sign_in_dialog_open,
         sign_in_required: w.sign_in_required, postpaid_voice_confirm_visible: w.postpaid_voice_confirm_visible,
         voice_training_open: w.voice_training_open, reference_reading_active: w.reference_reading_active,
         voice_library_open: w.voice_library_open,
@@ -181,7 +181,7 @@ QtObject {
     function run_escape() {
         switch (WindowLogic.escape_target(escape_state)) {
         case WindowEnums.UpdateDialog: w.update_available = false; break
-        case WindowEnums.SessionErrorDialog: w.session_stopped_visible = false; break
+        case WindowEnums.SessionErrorDialog: w.session.session_stopped_visible = false; break
         case WindowEnums.SignIn:
             if (w.login_method === WindowEnums.AnyMethod)
                 w.cancel_sign_in()

@@ -55,7 +55,7 @@ void refuse_admission(const ui::MainWindow& w, std::uint8_t code) {
             break;
         case 5:
             w.set_session_error_text(QStringLiteral("请配置个人密钥"));
-            w.set_venue_status_text(w.window()->property("service_mode_text").toString());
+            w.set_venue_status_text(w.get_service_mode_text());
             w.set_low_balance(true);
             break;
         default:

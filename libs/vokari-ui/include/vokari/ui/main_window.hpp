@@ -20,6 +20,7 @@
 #include <string_view>
 #include <thread>
 
+class QObject;
 class QQuickWindow;
 
 namespace vokari::ui {
@@ -50,6 +51,9 @@ public:
 
     // The root object, for the screens' tests and the screenshots.
     QQuickWindow* window() const;
+    // The object that holds a state of the interface table by its name: its group's state object,
+    // or the root object for the states still on the root (for the screens' tests).
+    QObject* state_holder(std::string_view name) const;
 
     // The change reactions of the window; more can be installed beside the window's own.
     ReactionQueue& reactions() const;

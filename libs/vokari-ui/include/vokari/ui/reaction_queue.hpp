@@ -28,7 +28,8 @@ public:
     using Reaction = std::function<void(const QVariant& now, const QVariant& before)>;
     using Expression = std::function<QVariant()>;
 
-    // Watches the properties of `target` (the window's root object).
+    // Watches the properties of `target` (the window's root object), each where it is held: on the
+    // root or on its group's state object.
     explicit ReactionQueue(QObject* target, QObject* parent = nullptr);
     ~ReactionQueue() override;
 

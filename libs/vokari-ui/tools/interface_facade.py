@@ -1,0 +1,205 @@
+"""The C++ side of the window's interface: the value types and the members of the MainWindow facade."""
+from __future__ import annotations
+
+import json
+from pathlib import Path
+
+from interface_table import SCALARS, Table
+
+def cpp_value(t: str) -> str:
+    if t in SCALARS:
+        return SCALARS[t][1]
+    kind, _, name = t.partition(":")
+    if kind == "model":
+        return f"std::vector<{name}>"
+    return name
+
+
+def cpp_param(t: str) -> str:
+    if t in SCALARS:
+        return SCALARS[t][2]
+    kind, _, name = t.partition(":")
+    if kind == "enum":
+        return name
+    return f"const {cpp_value(t)}&"
+
+
+def cpp_string(s: str) -> str:
+    return json.dumps(s, ensure_ascii=False)
+
+
+def write_types(table: Table, include_dir: Path) -> None:
+    out = [
+        "// Generated from the interface table by generate_interface.py: do not edit.",
+        "#pragma once",
+        "#include <QColor>",
+        "#include <QList>",
+        "#include <QString>",
+        "#include <QStringList>",
+        "#include <QVariant>",
+        "",
+        "#include <vector>",
+        "",
+        "namespace vokari::ui {",
+        "",
+    ]
+    for enum in table.enums.values():
+        if enum.doc:
+            out.append(f"// {enum.doc}")
+        out.append(f"enum class {enum.name} : int {{")
+        for label, value in enum.values:
+            out.append(f"    {label} = {value},")
+        out.append("};")
+        out.append("")
+    for row in table.rows.values():
+        if row.doc:
+            out.append(f"// {row.doc}")
+        out.append(f"struct {row.name} {{")
+        for fname, ftype in row.fields:
+            init = {"bool": "false", "int": "0", "real": "0.0"}.get(ftype)
+            if ftype.startswith("enum:"):
+                init = f"{ftype[5:]}{{}}"
+            out.append(f"    {cpp_value(ftype)} {fname}{'{' + init + '}' if init else '{}'};")
+        out.append(f"    friend bool operator==(const {row.name}&, const {row.name}&) = default;")
+        out.append("};")
+        out.append("")
+    out.append("// The value as QML holds it, and back.")
+    for row in table.rows.values():
+        out.append(f"QVariant to_variant(const {row.name}& row);")
+        out.append(f"void from_variant(const QVariant& value, {row.name}& row);")
+    out.append("")
+    out.append("}  // namespace vokari::ui")
+    (include_dir / "window_types.hpp").write_text("\n".join(out) + "\n", encoding="utf-8")
+
+
+def write_members(table: Table, include_dir: Path) -> None:
+    out = ["// Generated from the interface table by generate_interface.py: do not edit.",
+           "// Members of MainWindow, included inside its class body.", ""]
+    for prop in table.properties:
+        if prop.dir == "private":
+            continue
+        n = prop.name
+        if prop.dir in ("out", "inout"):
+            out.append(f"{cpp_value(prop.type)} get_{n}() const;")
+        if prop.dir in ("in", "inout"):
+            out.append(f"void set_{n}({cpp_param(prop.type)} value) const;")
+    out.append("")
+    for cb in table.callbacks:
+        sig = ", ".join(cpp_param(t) for _, t in cb.args)
+        params = ", ".join(f"{cpp_param(t)} {n}" for n, t in cb.args)
+        out.append(f"void on_{cb.name}(std::function<void({sig})> handler) const;")
+        out.append(f"void invoke_{cb.name}({params}) const;")
+    out.append("")
+    for fn in table.functions:
+        params = ", ".join(f"{cpp_param(t)} {n}" for n, t in fn.args)
+        out.append(f"void invoke_{fn.name}({params}) const;")
+    (include_dir / "main_window_members.inc").write_text("\n".join(out) + "\n", encoding="utf-8")
+
+
+def to_variant_expr(t: str, expr: str) -> str:
+    if t.startswith("enum:"):
+        return f"QVariant(static_cast<int>({expr}))"
+    if t in ("bool", "int", "real", "string", "color"):
+        return f"QVariant::fromValue({expr})"
+    if t == "strings":
+        return f"QVariant({expr})"
+    if t in ("bools", "reals"):
+        return f"detail::list_to_variant({expr})"
+    if t.startswith("model:"):
+        return f"detail::rows_to_variant({expr})"
+    return f"to_variant({expr})"
+
+
+def from_variant_expr(t: str, expr: str) -> str:
+    return f"detail::value_from<{cpp_value(t)}>({expr})"
+
+
+def write_source(table: Table, source: Path) -> None:
+    out = [
+        "// Generated from the interface table by generate_interface.py: do not edit.",
+        '#include "vokari/ui/main_window.hpp"',
+        '#include "window_core.hpp"',
+        "",
+        "namespace vokari::ui {",
+        "",
+    ]
+    for row in table.rows.values():
+        out.append(f"QVariant to_variant(const {row.name}& row) {{")
+        out.append("    QVariantMap map;")
+        for fname, ftype in row.fields:
+            out.append(f"    map.insert(QStringLiteral({cpp_string(fname)}), {to_variant_expr(ftype, 'row.' + fname)});")
+        out.append("    return map;")
+        out.append("}")
+        out.append("")
+        out.append(f"void from_variant(const QVariant& value, {row.name}& row) {{")
+        out.append("    const QVariantMap map = detail::plain(value).toMap();")
+        for fname, ftype in row.fields:
+            out.append(f"    row.{fname} = {from_variant_expr(ftype, 'map.value(QStringLiteral(' + cpp_string(fname) + '))')};")
+        out.append("}")
+        out.append("")
+
+    out.append("namespace detail {")
+    out.append("")
+    out.append("const std::vector<InterfaceProperty>& interface_properties() {")
+    out.append("    static const std::vector<InterfaceProperty> table = {")
+    for prop in table.properties:
+        out.append(f"        {{{cpp_string(prop.name)}, {cpp_string(prop.type)}, {cpp_string(prop.dir)}, "
+                   f"{cpp_string(table.holder(prop))}}},")
+    out.append("    };")
+    out.append("    return table;")
+    out.append("}")
+    out.append("")
+    out.append("const std::vector<InterfaceCallback>& interface_callbacks() {")
+    out.append("    static const std::vector<InterfaceCallback> table = {")
+    for cb in table.callbacks:
+        out.append(f"        {{{cpp_string(cb.name)}, {len(cb.args)}}},")
+    out.append("    };")
+    out.append("    return table;")
+    out.append("}")
+    out.append("")
+    out.append("}  // namespace detail")
+    out.append("")
+
+    prop_index = {p.name: i for i, p in enumerate(table.properties)}
+    for prop in table.properties:
+        if prop.dir == "private":
+            continue
+        i = prop_index[prop.name]
+        n = prop.name
+        if prop.dir in ("out", "inout"):
+            out.append(f"{cpp_value(prop.type)} MainWindow::get_{n}() const {{")
+            out.append(f"    return {from_variant_expr(prop.type, f'core_->read({i})')};")
+            out.append("}")
+        if prop.dir in ("in", "inout"):
+            out.append(f"void MainWindow::set_{n}({cpp_param(prop.type)} value) const {{")
+            out.append(f"    core_->write({i}, {to_variant_expr(prop.type, 'value')});")
+            out.append("}")
+    out.append("")
+    for index, cb in enumerate(table.callbacks):
+        sig = ", ".join(cpp_param(t) for _, t in cb.args)
+        params = ", ".join(f"{cpp_param(t)} {n}" for n, t in cb.args)
+        unpack = ", ".join(from_variant_expr(t, f"args.value({k})") for k, (_, t) in enumerate(cb.args))
+        pack = ", ".join(to_variant_expr(t, n) for n, t in cb.args)
+        for n in [cb.name]:
+            out.append(f"void MainWindow::on_{n}(std::function<void({sig})> handler) const {{")
+            out.append("    if (!handler) {")
+            out.append(f"        core_->set_handler({index}, {{}});")
+            out.append("        return;")
+            out.append("    }")
+            out.append(f"    core_->set_handler({index}, [handler = std::move(handler)]([[maybe_unused]] const QVariantList& args) {{")
+            out.append(f"        handler({unpack});")
+            out.append("    });")
+            out.append("}")
+            out.append(f"void MainWindow::invoke_{n}({params}) const {{")
+            out.append(f"    core_->fire({index}, QVariantList{{{pack}}});")
+            out.append("}")
+    out.append("")
+    for fn in table.functions:
+        params = ", ".join(f"{cpp_param(t)} {n}" for n, t in fn.args)
+        pack = ", ".join(to_variant_expr(t, n) for n, t in fn.args)
+        out.append(f"void MainWindow::invoke_{fn.name}({params}) const {{")
+        out.append(f"    core_->call({cpp_string(fn.name)}, QVariantList{{{pack}}});")
+        out.append("}")
+    out.append("")
+    out.append("}  // namespace vokari::ui")
+    source.write_text("\n".join(out) + "\n", encoding="utf-8")

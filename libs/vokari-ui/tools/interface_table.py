@@ -1,0 +1,302 @@
+"""The window's interface tables read into one checked table: entries, enums, row types and groups.
+
+Every rule that refuses a table lives here or in interface_rules.py; the writers only format.
+"""
+from __future__ import annotations
+
+import re
+import tomllib
+from dataclasses import dataclass, field
+from pathlib import Path
+
+from interface_rules import TableError, check_names_and_codes
+
+
+SCALARS = {
+    # type: (QML declaration, C++ value type, C++ parameter type)
+    "bool": ("bool", "bool", "bool"),
+    "int": ("int", "int", "int"),
+    "real": ("real", "double", "double"),
+    "string": ("string", "QString", "const QString&"),
+    "color": ("color", "QColor", "const QColor&"),
+    "strings": ("var", "QStringList", "const QStringList&"),
+    "bools": ("var", "QList<bool>", "const QList<bool>&"),
+    "reals": ("var", "QList<double>", "const QList<double>&"),
+}
+DIRECTIONS = ("in", "out", "inout", "private")
+NAME = re.compile(r"^[a-z][a-z0-9_]*$")
+TYPE_NAME = re.compile(r"^[A-Z][A-Za-z0-9]*$")
+# Names that the QML window element already has, or that QML reads as something else.
+QML_RESERVED = {"title", "width", "height", "x", "y", "color", "visible", "active", "data", "flags",
+                "opacity", "screen", "contentItem", "objectName", "minimumWidth", "minimumHeight",
+                "maximumWidth", "maximumHeight", "visibility", "modality", "transientParent",
+                # the window's own members beside the table
+                "callback_relay", "derived"}
+
+
+@dataclass
+class Enum:
+    name: str
+    values: list[tuple[str, int]]
+    doc: str
+
+
+@dataclass
+class Row:
+    name: str
+    fields: list[tuple[str, str]]
+    doc: str
+
+
+@dataclass
+class Property:
+    name: str
+    type: str
+    dir: str
+    start: object = None
+    start_tr: object = None
+    bind: str | None = None
+    spec_names: list[str] = field(default_factory=list)
+    doc: str = ""
+    origin: str = ""
+    planned: bool = False
+    # The screen group whose state object holds the property (table metadata, never guessed).
+    group: str = ""
+
+
+@dataclass
+class Callback:
+    name: str
+    args: list[tuple[str, str]]
+    returns: str
+    spec_names: list[str]
+    app_fires: bool
+    doc: str
+    origin: str
+    # The screen that will fire the callback, while that screen is not built yet: the program
+    # registers no handler for it until then.
+    unbuilt_screen: str | None = None
+
+
+@dataclass
+class Function:
+    name: str
+    args: list[tuple[str, str]]
+    doc: str
+    origin: str
+
+
+@dataclass
+class Group:
+    name: str
+    type: str
+    doc: str
+    origin: str
+    # The group's states still sit on the window's root, until its screens take the typed object.
+    on_root: bool = False
+
+
+@dataclass
+class Table:
+    enums: dict[str, Enum] = field(default_factory=dict)
+    rows: dict[str, Row] = field(default_factory=dict)
+    properties: list[Property] = field(default_factory=list)
+    callbacks: list[Callback] = field(default_factory=list)
+    functions: list[Function] = field(default_factory=list)
+    # Entries kept for screens not built yet: documented, never generated.
+    planned: list[Property | Callback] = field(default_factory=list)
+    groups: dict[str, Group] = field(default_factory=dict)
+
+    def group_properties(self, group: str) -> list[Property]:
+        # The states the group's object holds; a bound entry stays a binding of the window.
+        return [p for p in self.properties if p.group == group and p.bind is None]
+
+    def holder(self, prop: Property) -> str:
+        # The root member that holds the property: its group's object, or "" for the root itself.
+        if prop.bind is not None or self.groups[prop.group].on_root:
+            return ""
+        return prop.group
+
+    def held_groups(self) -> list[Group]:
+        return [g for g in self.groups.values() if not g.on_root]
+
+
+def spec_name_list(entry: dict, origin: str) -> list[str]:
+    names = entry.get("spec_names", [])
+    if not isinstance(names, list) or not all(isinstance(n, str) and n for n in names):
+        raise TableError(f"{origin}: {entry.get('name')}: spec_names must be a list of labels")
+    if entry.get("name") in names:
+        raise TableError(f"{origin}: {entry.get('name')}: spec_names repeats the name")
+    return list(names)
+
+
+def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
+    table = Table()
+    qml_names: dict[str, str] = {}
+
+    def claim(name: str, what: str, origin: str) -> None:
+        if not NAME.match(name):
+            raise TableError(f"{origin}: {what} name {name!r} is not lower_snake_case")
+        if name in QML_RESERVED:
+            raise TableError(f"{origin}: {what} name {name!r} is taken by the window element")
+        if name in qml_names:
+            raise TableError(f"{origin}: {what} {name!r} is already defined ({qml_names[name]})")
+        qml_names[name] = f"{what} in {origin}"
+
+    tagged = [(p, False) for p in paths] + [(p, True) for p in planned_paths]
+    for path, planned in sorted(tagged, key=lambda t: (t[1], t[0].name)):
+        origin = ("planned/" if planned else "") + path.name
+        with path.open("rb") as f:
+            data = tomllib.load(f)
+        unknown = set(data) - {"enum", "row", "property", "callback", "function", "state_group"}
+        if unknown:
+            raise TableError(f"{origin}: unknown sections {sorted(unknown)}")
+        for g in data.get("state_group", []):
+            unknown = set(g) - {"name", "type", "doc", "on_root"}
+            if unknown:
+                raise TableError(f"{origin}: state group {g.get('name')}: unknown keys {sorted(unknown)}")
+            group = Group(g.get("name", ""), g.get("type", ""), g.get("doc", ""), origin, bool(g.get("on_root", False)))
+            if not NAME.match(group.name) or group.name in table.groups:
+                raise TableError(f"{origin}: state group {group.name!r} is invalid or defined twice")
+            if not TYPE_NAME.match(group.type) or not group.type.endswith("State"):
+                raise TableError(f"{origin}: state group {group.name}: its type {group.type!r} must be a name ending in State")
+            claim(group.name, "state group", origin)
+            table.groups[group.name] = group
+        for e in data.get("enum", []):
+            name = e["name"]
+            if not TYPE_NAME.match(name) or name in table.enums or name in table.rows:
+                raise TableError(f"{origin}: enum {name!r} is invalid or defined twice")
+            values, seen, next_value = [], set(), 0
+            for v in e["values"]:
+                label, _, number = v.partition("=")
+                label = label.strip()
+                value = int(number) if number.strip() else next_value
+                if not TYPE_NAME.match(label) or label in seen or value < 0:
+                    raise TableError(f"{origin}: enum {name}: value {label!r} is invalid, negative (QML has no negative "
+                                 "enum values) or given twice")
+                seen.add(label)
+                values.append((label, value))
+                next_value = value + 1
+            # QML also reaches every value straight on WindowEnums, so a label names one value only.
+            for label, _ in values:
+                owner = next((o.name for o in table.enums.values() if label in dict(o.values)), None)
+                if owner:
+                    raise TableError(f"{origin}: enum {name}: value {label} is already a value of {owner}")
+            table.enums[name] = Enum(name, values, e.get("doc", ""))
+        for r in data.get("row", []):
+            name = r["name"]
+            if not TYPE_NAME.match(name) or name in table.rows or name in table.enums:
+                raise TableError(f"{origin}: row type {name!r} is invalid or defined twice")
+            fields = [(f[0], f[1]) for f in r["fields"]]
+            if len({f[0] for f in fields}) != len(fields):
+                raise TableError(f"{origin}: row type {name}: a field is given twice")
+            table.rows[name] = Row(name, fields, r.get("doc", ""))
+        for p in data.get("property", []):
+            unknown = set(p) - {"name", "type", "dir", "start", "start_tr", "bind", "spec_names", "doc", "group"}
+            if unknown:
+                raise TableError(f"{origin}: property {p.get('name')}: unknown keys {sorted(unknown)}")
+            prop = Property(p["name"], p["type"], p.get("dir", "inout"), p.get("start"), p.get("start_tr"),
+                            p.get("bind"), spec_name_list(p, origin), p.get("doc", ""), origin, planned,
+                            p.get("group", ""))
+            if prop.dir not in DIRECTIONS:
+                raise TableError(f"{origin}: property {prop.name}: dir must be one of {DIRECTIONS}")
+            if sum(x is not None for x in (prop.start, prop.start_tr, prop.bind)) > 1:
+                raise TableError(f"{origin}: property {prop.name}: give one of start, start_tr, bind")
+            claim(prop.name, "property", origin)
+            (table.planned if planned else table.properties).append(prop)
+        for c in data.get("callback", []):
+            unknown = set(c) - {"name", "args", "returns", "spec_names", "app_fires", "doc", "unbuilt_screen"}
+            if unknown:
+                raise TableError(f"{origin}: callback {c.get('name')}: unknown keys {sorted(unknown)}")
+            cb = Callback(c["name"], [(a[0], a[1]) for a in c.get("args", [])], c.get("returns", "void"),
+                          spec_name_list(c, origin), bool(c.get("app_fires", False)), c.get("doc", ""), origin,
+                          c.get("unbuilt_screen"))
+            if cb.returns != "void":
+                raise TableError(f"{origin}: callback {cb.name}: only void callbacks are supported")
+            check_unbuilt_screen(cb)
+            claim(cb.name, "callback", origin)
+            (table.planned if planned else table.callbacks).append(cb)
+        if planned and data.get("function"):
+            raise TableError(f"{origin}: a planned table holds properties and callbacks only")
+        for fn in data.get("function", []):
+            f = Function(fn["name"], [(a[0], a[1]) for a in fn.get("args", [])], fn.get("doc", ""), origin)
+            claim(f.name, "function", origin)
+            table.functions.append(f)
+
+    for prop in [*table.properties, *(p for p in table.planned if isinstance(p, Property))]:
+        check_type(table, prop.type, f"{prop.origin}: property {prop.name}")
+    for cb in table.callbacks:
+        for _, t in cb.args:
+            check_type(table, t, f"{cb.origin}: callback {cb.name}")
+    for fn in table.functions:
+        for _, t in fn.args:
+            check_type(table, t, f"{fn.origin}: function {fn.name}")
+    for row in table.rows.values():
+        for fname, t in row.fields:
+            if t.startswith(("model:", "struct:")):
+                raise TableError(f"row {row.name}: field {fname} may not nest a row type")
+            check_type(table, t, f"row {row.name}")
+    check_groups(table)
+    check_facade_names(table)
+    check_names_and_codes(table)
+    return table
+
+
+def check_groups(table: Table) -> None:
+    # Every generated state has its group; a planned entry may name one ahead of its screen.
+    types = [g.type for g in table.groups.values()]
+    if len(set(types)) != len(types):
+        raise TableError("two state groups share a type name")
+    for prop in [*table.properties, *(p for p in table.planned if isinstance(p, Property))]:
+        if not prop.group and prop.planned:
+            continue
+        if prop.group not in table.groups:
+            raise TableError(f"{prop.origin}: property {prop.name}: group {prop.group!r} is not a state group "
+                             f"(one of {sorted(table.groups)})")
+
+
+def check_unbuilt_screen(cb: Callback) -> None:
+    # The mark names the screen in plain words ("voice library"), as the registry test reports it.
+    if cb.unbuilt_screen is None:
+        return
+    screen = cb.unbuilt_screen
+    if not isinstance(screen, str) or not re.fullmatch(r"[a-z][a-z ]*[a-z]", screen):
+        raise TableError(f"{cb.origin}: callback {cb.name}: unbuilt_screen must name a screen in lower-case words, "
+                         f"not {screen!r}")
+
+
+def check_type(table: Table, t: str, where: str) -> None:
+    if t in SCALARS:
+        return
+    kind, _, name = t.partition(":")
+    if kind in ("model", "struct") and name in table.rows:
+        return
+    if kind == "enum" and name in table.enums:
+        return
+    raise TableError(f"{where}: unknown type {t!r}")
+
+
+def facade_names(table: Table) -> list[tuple[str, str]]:
+    names = []
+    for prop in table.properties:
+        if prop.dir == "private":
+            continue
+        n = prop.name
+        if prop.dir in ("out", "inout"):
+            names.append((f"get_{n}", f"getter of {prop.name}"))
+        if prop.dir in ("in", "inout"):
+            names.append((f"set_{n}", f"setter of {prop.name}"))
+    for cb in table.callbacks:
+        names.append((f"on_{cb.name}", f"handler of {cb.name}"))
+        names.append((f"invoke_{cb.name}", f"invoker of {cb.name}"))
+    for fn in table.functions:
+        names.append((f"invoke_{fn.name}", f"function {fn.name}"))
+    return names
+
+
+def check_facade_names(table: Table) -> None:
+    seen: dict[str, str] = {}
+    for name, what in facade_names(table):
+        if name in seen:
+            raise TableError(f"the facade would name both the {seen[name]} and the {what} {name}")
+        seen[name] = what
