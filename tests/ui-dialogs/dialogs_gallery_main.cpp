@@ -24,6 +24,8 @@ void quiet(const vokari::ui::MainWindow& w) {
     set(root, "driver_install_dialog_open", false);
     set(root, "meeting_app_example_open", false);
     set(root, "setup_tips_open", false);
+    set(root, "other_platform", false);
+    w.set_windows_platform(false);
     root->resize(1280, 880);
 }
 
@@ -54,6 +56,26 @@ int main(int argc, char** argv) {
             {QStringLiteral("driver-other"), [&w, root] {
                  w.set_windows_platform(false);
                  set(root, "driver_install_dialog_open", true);
+             }},
+            {QStringLiteral("example-windows"), [&w, root] {
+                 w.set_windows_platform(true);
+                 set(root, "meeting_app_example_open", true);
+             }},
+            {QStringLiteral("example-other"), [&w, root] {
+                 w.set_windows_platform(false);
+                 set(root, "other_platform", true);
+                 set(root, "meeting_app_example_open", true);
+             }},
+            {QStringLiteral("tour-step1"), [root] {
+                 QMetaObject::invokeMethod(root, "offer_setup_tips");
+             }},
+            {QStringLiteral("tour-step2"), [root] {
+                 QMetaObject::invokeMethod(root, "offer_setup_tips");
+                 set(root, "setup_tip_index", 1);
+             }},
+            {QStringLiteral("tour-step3"), [root] {
+                 QMetaObject::invokeMethod(root, "offer_setup_tips");
+                 set(root, "setup_tip_index", 2);
              }},
             {QStringLiteral("update-optional"), [&w] {
                  w.set_update_title(QStringLiteral("Vokari 1.4 可用"));

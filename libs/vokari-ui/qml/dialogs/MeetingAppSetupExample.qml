@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -19,6 +20,7 @@ ModalFrame {
     readonly property real card_height: Math.min(height - 48, 720)
     readonly property bool content_overflows: scroll_view.contentHeight > scroll_view.height
     readonly property bool own_scroll_bar: windows_platform && content_overflows
+    readonly property Flickable example_view: scroll_view
 
     function close() { window.meeting_app_example_open = false }
     onBackdrop_clicked: close()
@@ -156,11 +158,11 @@ ModalFrame {
                     height: parent.height
                     sourceComponent: PageScrollBar {
                         enabled: true
-                        height: scroll_view.height
-                        page_height: scroll_view.height
-                        scroll_range: Math.max(scroll_view.contentHeight - scroll_view.height, 0)
-                        viewport_y: -scroll_view.contentY
-                        onScrolled: scroll_view.contentY = -viewport_y
+                        height: root.example_view.height
+                        page_height: root.example_view.height
+                        scroll_range: Math.max(root.example_view.contentHeight - root.example_view.height, 0)
+                        viewport_y: -root.example_view.contentY
+                        onScrolled: root.example_view.contentY = -viewport_y
                     }
                 }
             }
