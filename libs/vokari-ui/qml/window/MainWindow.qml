@@ -126,6 +126,16 @@ MainWindowInterface {
         WindowFunctions.open_hifi_guide(root, entry_mode)
     }
 
+    // Asks for a device refresh, and with it a cable detection, unless one runs or a start is
+    // being prepared.
+    function start_cable_detection() {
+        if (audio_refreshing || session.start_pending)
+            return
+        audio_refresh_requested = true
+        audio_refresh_text = ""
+        refresh_audio_devices()
+    }
+
     function cancel_audio_preparation() {
         WindowFunctions.cancel_audio_preparation(root)
     }
@@ -317,7 +327,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 23
             active: root.windows_platform && root.hifi_guide_open
-            sourceComponent: LayerPlaceholder { layer_name: "HifiCableGuide" }
+            sourceComponent: HifiCableGuide { window: root; onStart_detection: root.start_cable_detection() }
         }
         WindowLayer {
             slot: 24
