@@ -1,5 +1,5 @@
 // Renders the modal dialogs (translation stopped, delete record, driver install, setup example,
-// client update optional and required, postpaid voice), the voice list and the guided tour
+// client update optional and required), the Hi-Fi Cable guide and the guided tour
 // through the window's facade, in both themes and both interface languages, for people to look
 // at. Run it under Xvfb.
 #include <QQuickWindow>
@@ -24,6 +24,8 @@ void quiet(const vokari::ui::MainWindow& w) {
     set(root, "driver_install_dialog_open", false);
     set(root, "meeting_app_example_open", false);
     set(root, "setup_tips_open", false);
+    set(root, "hifi_guide_open", false);
+    set(root, "audio_status_text", QString());
     set(root, "other_platform", false);
     w.set_windows_platform(false);
     root->resize(1280, 880);
@@ -76,6 +78,18 @@ int main(int argc, char** argv) {
             {QStringLiteral("tour-step3"), [root] {
                  QMetaObject::invokeMethod(root, "offer_setup_tips");
                  set(root, "setup_tip_index", 2);
+             }},
+            {QStringLiteral("guide-download"), [&w, root] {
+                 w.set_windows_platform(true);
+                 set(root, "hifi_cable_absent", true);
+                 w.invoke_open_hifi_guide(0);
+             }},
+            {QStringLiteral("guide-install"), [&w, root] {
+                 w.set_windows_platform(true);
+                 set(root, "hifi_cable_absent", false);
+                 set(root, "hifi_cable_detail_text", QStringLiteral("Hi-Fi Cable 已安装，等待重启后生效"));
+                 set(root, "audio_status_text", QStringLiteral("无法打开 Windows 声音设置"));
+                 w.invoke_open_hifi_guide(0);
              }},
             {QStringLiteral("update-optional"), [&w] {
                  w.set_update_title(QStringLiteral("Vokari 1.4 可用"));

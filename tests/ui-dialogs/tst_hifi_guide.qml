@@ -154,6 +154,17 @@ Item {
             verify(part("audio_status_line").visible)
         }
 
+        function test_the_body_scrolls_with_the_windows_bar_when_it_overflows() {
+            win.minimumHeight = 100
+            win.height = 600
+            tryCompare(win, "height", 600)
+            open(false)
+            const view = part("body_view")
+            tryVerify(() => view.contentHeight > view.height)
+            tryVerify(() => part("page_scroll_bar").visible)
+            tryCompare(part("card"), "height", 552)
+        }
+
         function test_not_opened_off_windows() {
             win.windows_platform = false
             win.open_hifi_guide(0)

@@ -74,6 +74,20 @@ Item {
             verify(part("picture").Accessible.name.startsWith(data.windows ? "Windows" : "macOS"))
         }
 
+        // On Windows a low window gives the content the program's own bar; elsewhere never.
+        function test_own_scroll_bar_data() {
+            return [{ tag: "windows", windows: true }, { tag: "other", windows: false }]
+        }
+        function test_own_scroll_bar(data) {
+            win.minimumHeight = 100
+            win.height = 420
+            tryCompare(win, "height", 420)
+            open(data.windows)
+            const view = part("scroll_view")
+            tryVerify(() => view.contentHeight > view.height)
+            tryCompare(part("own_scroll_bar"), "visible", data.windows)
+        }
+
         function test_keys_and_backdrop() {
             win.width = 1000
             win.height = 600

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -150,20 +149,17 @@ ModalFrame {
                     }
                 }
 
-                Loader {
+                // Shown while the content is taller than the view; it follows the view's offset.
+                PageScrollBar {
                     objectName: "own_scroll_bar"
-                    active: root.own_scroll_bar
+                    visible: root.own_scroll_bar
                     x: parent.width - 15
                     width: 15
-                    height: parent.height
-                    sourceComponent: PageScrollBar {
-                        enabled: true
-                        height: root.example_view.height
-                        page_height: root.example_view.height
-                        scroll_range: Math.max(root.example_view.contentHeight - root.example_view.height, 0)
-                        viewport_y: -root.example_view.contentY
-                        onScrolled: root.example_view.contentY = -viewport_y
-                    }
+                    height: root.example_view.height
+                    page_height: root.example_view.height
+                    scroll_range: Math.max(root.example_view.contentHeight - root.example_view.height, 0)
+                    viewport_y: -root.example_view.contentY
+                    onScrolled: root.example_view.contentY = -viewport_y
                 }
             }
         }

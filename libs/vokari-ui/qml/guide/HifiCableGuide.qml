@@ -143,6 +143,7 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 36
+                    Layout.maximumHeight: 36
                     spacing: 0
                     Text {
                         objectName: "title_text"
@@ -184,6 +185,7 @@ Item {
                     objectName: "step_tabs"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 34
+                    Layout.maximumHeight: 34
                     spacing: 8
                     Repeater {
                         model: root.english_ui ? ["1 · Download", "2 · Install and restart"] : ["1 · 官网下载", "2 · 安装并重启"]

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -164,18 +163,16 @@ Item {
         }
     }
 
-    Loader {
+    // Shown while the content is taller than the view; it follows the view's offset.
+    PageScrollBar {
         objectName: "page_scroll_bar"
-        active: root.windows_scroll_bar && root.overflows
+        visible: root.windows_scroll_bar && root.overflows
         x: root.width - 15
         width: 15
-        height: root.height
-        sourceComponent: PageScrollBar {
-            height: root.body_view.height
-            page_height: root.body_view.height
-            scroll_range: Math.max(root.body_view.contentHeight - root.body_view.height, 0)
-            viewport_y: -root.body_view.contentY
-            onScrolled: root.body_view.contentY = -viewport_y
-        }
+        height: root.body_view.height
+        page_height: root.body_view.height
+        scroll_range: Math.max(root.body_view.contentHeight - root.body_view.height, 0)
+        viewport_y: -root.body_view.contentY
+        onScrolled: root.body_view.contentY = -viewport_y
     }
 }

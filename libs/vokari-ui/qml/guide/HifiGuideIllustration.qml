@@ -65,20 +65,20 @@ Item {
             y: 80
             width: parent.width - 64
             spacing: 18
-            Text { text: "Hi-Fi Cable & ASIO Bridge"; font.pixelSize: 28; font.weight: Font.DemiBold; color: "#1D2330" }
+            Text { text: "Hi-Fi Cable & ASIO Bridge"; font.pixelSize: 24; font.weight: Font.DemiBold; color: "#1D2330" }
             Repeater {
                 model: 3
                 delegate: Rectangle { width: 374; height: 12; radius: 6; color: "#D5DAE1" }
             }
             Rectangle {
-                width: 300
+                width: 340
                 height: 64
                 radius: 10
                 color: "#2F6FEB"
                 Text {
                     anchors.centerIn: parent
                     text: root.english_ui ? "Download ZIP (Windows)" : "下载 ZIP（Windows）"
-                    font.pixelSize: 22
+                    font.pixelSize: 20
                     font.weight: Font.DemiBold
                     color: "#FFFFFF"
                 }
