@@ -4,6 +4,7 @@
 #include "controller/handlers/cable_actions.hpp"
 #include "vokari/ui/session_phase.hpp"
 
+#include <QQuickWindow>
 #include <functional>
 
 namespace {
@@ -397,3 +398,15 @@ TEST(ListenSourceRequests, ReleaseWithoutWorkersOnlyDisarmsAndResetsTheTexts) {
 }
 
 }  // namespace
+
+// The way out of a required update: quitting closes the window, which ends the program the
+// ordinary way.
+TEST_F(Devices, QuitFromTheUpdateDialogClosesTheWindow) {
+    handlers::register_misc_handlers(w(), ctx);
+    w().window()->show();
+    ASSERT_TRUE(w().window()->isVisible());
+    w().set_update_required(true);
+    w().set_update_available(true);
+    w().invoke_quit_app();
+    EXPECT_FALSE(w().window()->isVisible());
+}
