@@ -126,6 +126,16 @@ MainWindowInterface {
         WindowFunctions.open_hifi_guide(root, entry_mode)
     }
 
+    // Asks for a device refresh, and with it a cable detection, unless one runs or a start is
+    // being prepared.
+    function start_cable_detection() {
+        if (audio_refreshing || session.start_pending)
+            return
+        audio_refresh_requested = true
+        audio_refresh_text = ""
+        refresh_audio_devices()
+    }
+
     function cancel_audio_preparation() {
         WindowFunctions.cancel_audio_preparation(root)
     }
@@ -212,7 +222,7 @@ MainWindowInterface {
                     && root.live_caption_rows.length === 0 && !root.first_run_wizard_open && !root.settings_visible
                     && !root.hifi_guide_open && !root.driver_install_dialog_open && !root.device_picker_open
                     && !root.list_overlay_open && !root.region_picker_open && !root.ear_monitor_panel_open
-            sourceComponent: LayerPlaceholder { layer_name: "GuideTour" }
+            sourceComponent: GuideTour { window: root }
         }
         WindowLayer {
             slot: 3
@@ -282,12 +292,12 @@ MainWindowInterface {
         WindowLayer {
             slot: 16
             active: root.meeting_app_setup_available && root.meeting_app_example_open
-            sourceComponent: LayerPlaceholder { layer_name: "MeetingAppSetupExample" }
+            sourceComponent: MeetingAppSetupExample { window: root }
         }
         WindowLayer {
             slot: 17
             active: root.driver_install_dialog_open
-            sourceComponent: LayerPlaceholder { layer_name: "DriverInstallDialog" }
+            sourceComponent: DriverInstallDialog { window: root }
         }
         WindowLayer {
             slot: 18
@@ -297,7 +307,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 19
             active: root.delete_record_dialog_open
-            sourceComponent: LayerPlaceholder { layer_name: "DeleteRecordDialog" }
+            sourceComponent: DeleteRecordDialog { window: root }
         }
         WindowLayer {
             slot: 20
@@ -307,7 +317,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 21
             active: root.session.session_stopped_visible
-            sourceComponent: LayerPlaceholder { layer_name: "TranslationStoppedDialog" }
+            sourceComponent: TranslationStoppedDialog { session: root.session }
         }
         WindowLayer {
             slot: 22
@@ -317,12 +327,12 @@ MainWindowInterface {
         WindowLayer {
             slot: 23
             active: root.windows_platform && root.hifi_guide_open
-            sourceComponent: LayerPlaceholder { layer_name: "HifiCableGuide" }
+            sourceComponent: HifiCableGuide { window: root; onStart_detection: root.start_cable_detection() }
         }
         WindowLayer {
             slot: 24
             active: root.update_available
-            sourceComponent: LayerPlaceholder { layer_name: "ClientUpdateDialog" }
+            sourceComponent: ClientUpdateDialog { window: root; dialogs: root.dialogs }
         }
     }
 }
