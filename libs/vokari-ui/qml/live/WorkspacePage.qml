@@ -246,8 +246,7 @@ Item {
         }
         Component {
             id: archive_page
-            // The history page is not built yet: its placeholder holds the place.
-            ArchivePageSlot {}
+            ArchivePage { window: root.window }
         }
     }
 }
