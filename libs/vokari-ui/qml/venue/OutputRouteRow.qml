@@ -77,7 +77,11 @@ Rectangle {
             width: root.selector_space / 3
             height: Math.max(34, implicitHeight)
             model: root.panel ? root.panel.language_options : []
-            currentIndex: root.row && root.row.language_index !== undefined ? root.row.language_index : -1
+            // The toolkit may select the first entry of a new model: the text shows the stored
+            // choice, or nothing when none is stored.
+            readonly property int stored_index: root.row && root.row.language_index !== undefined ? root.row.language_index : -1
+            currentIndex: stored_index
+            displayText: stored_index >= 0 && stored_index < count ? textAt(stored_index) : ""
             enabled: !root.locked
             Accessible.name: root.title + " · " + root.language_label
             onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, 4, index) }
@@ -96,7 +100,9 @@ Rectangle {
             width: root.selector_space * 2 / 3
             height: Math.max(34, implicitHeight)
             model: root.row && root.row.device_options ? root.row.device_options : []
-            currentIndex: root.row && root.row.device_index !== undefined ? root.row.device_index : -1
+            readonly property int stored_index: root.row && root.row.device_index !== undefined ? root.row.device_index : -1
+            currentIndex: stored_index
+            displayText: stored_index >= 0 && stored_index < count ? textAt(stored_index) : ""
             enabled: !root.locked
             Accessible.name: root.title + " · " + root.speaker_label
             onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, 1, index) }
