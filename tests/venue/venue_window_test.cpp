@@ -31,21 +31,30 @@ venue::VenueDevices two_speakers() {
     return d;
 }
 
+// A venue controller of the Qwen service on the two speakers, installed on the window with its handlers.
+// The install keeps the status timer running while it lives.
+std::optional<VenueInstall> install_two_speaker_venue(const ui::MainWindow& window, venue::test::VenueParts& parts,
+                                                      bool signed_out) {
+    VenueSettings v;
+    v.provider = "qwen";
+    parts.set_venue(v);
+    auto deps = parts.deps();
+    deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
+    if (signed_out) deps.admission = [](bool, int, bool) { return std::uint8_t{1}; };
+    auto installed = install_venue(window, std::move(deps));
+    if (!installed) return std::nullopt;
+    register_venue_handlers(window, installed->controller);
+    return std::move(installed).value();
+}
+
 TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     auto created = ui::MainWindow::create();
     ASSERT_TRUE(created) << created.error().message;
     auto window = std::move(created).value();
     window.set_english_ui(false);
     venue::test::VenueParts parts;
-    VenueSettings v;
-    v.provider = "qwen";
-    parts.set_venue(v);
-    auto deps = parts.deps();
-    deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
-    deps.admission = [](bool, int, bool) { return std::uint8_t{1}; };  // signed out
-    auto installed = install_venue(window, std::move(deps));
-    ASSERT_TRUE(installed) << installed.error();
-    register_venue_handlers(window, installed->controller);
+    const auto install = install_two_speaker_venue(window, parts, true);
+    ASSERT_TRUE(install);
     // The catalogue's first scan reaches the panel through the status timer.
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
     EXPECT_EQ(shown(window, "venue_speak_input_devices").toStringList().at(1), "Desk Microphone");
@@ -99,14 +108,8 @@ TEST(VenueWindow, TheRoutingPanelShowsTheControllersOutputsAndEditsThem) {
     window.set_signed_in(true);
     window.window()->resize(1280, 880);
     venue::test::VenueParts parts;
-    VenueSettings v;
-    v.provider = "qwen";
-    parts.set_venue(v);
-    auto deps = parts.deps();
-    deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
-    auto installed = install_venue(window, std::move(deps));
-    ASSERT_TRUE(installed) << installed.error();
-    register_venue_handlers(window, installed->controller);
+    const auto install = install_two_speaker_venue(window, parts, false);
+    ASSERT_TRUE(install);
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
     window.set_session_mode(ui::SessionMode::Venue);
     settle();
