@@ -64,9 +64,10 @@ TEST_F(History, ListsShowFiveRecentRowsAndTheMatchingOnes) {
     w().invoke_search_sessions(QStringLiteral("  CHARLIE "));
     EXPECT_EQ(ids_of("recent_session_rows").size(), 5u);
     EXPECT_EQ(ids_of("recent_session_rows").front(), ids.back()) << "newest first";
-    EXPECT_EQ(ids_of("session_list_rows"), std::vector<std::string>{ids[2]});
+    // The search rows come from a worker once the typing pauses.
+    EXPECT_TRUE(wait_until([&] { return ids_of("session_list_rows") == std::vector<std::string>{ids[2]}; }));
     w().invoke_search_sessions(QString());
-    EXPECT_EQ(ids_of("session_list_rows").size(), 7u);
+    EXPECT_TRUE(wait_until([&] { return ids_of("session_list_rows").size() == 7u; }));
 }
 
 TEST_F(History, OpeningASessionFillsTheDetailView) {

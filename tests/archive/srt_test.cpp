@@ -96,21 +96,28 @@ protected:
     fs::path downloads_ = home_.root() / "Profile" / "Downloads";
 };
 
-TEST_F(SrtExportTest, WritesIntoANewFolderAndOverwritesAnEarlierExport) {
+TEST_F(SrtExportTest, WritesIntoANewFolderAndKeepsAnEarlierExport) {
     ArchiveHistory h = history_with(session_with({{true, "a", "b", 0}}));
     const std::string id = h.sessions[0].id;
     auto first = session_to_srt(h, id, downloads_);
     ASSERT_TRUE(first) << first.error().message;
     EXPECT_EQ(*first, downloads_ / ("Vokari-" + id + ".srt"));
     EXPECT_EQ(read_file(*first), srt_text(h.sessions[0]));
+    const std::string first_text = read_file(*first);
 
+    // A second export of the same session takes the next free name; the first file stays as it was.
     h.sessions[0].captions.clear();
     auto second = session_to_srt(h, id, downloads_);
     ASSERT_TRUE(second);
+    EXPECT_EQ(*second, downloads_ / ("Vokari-" + id + " (2).srt"));
     EXPECT_EQ(read_file(*second), "");
+    EXPECT_EQ(read_file(*first), first_text);
+    auto third = session_to_srt(h, id, downloads_);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(*third, downloads_ / ("Vokari-" + id + " (3).srt"));
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(downloads_)) ++files;
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(files, 3u) << "no temporary left behind";
 }
 
 TEST_F(SrtExportTest, UnknownSessionWritesNothing) {
@@ -127,15 +134,18 @@ TEST_F(SrtExportTest, UnknownSessionWritesNothing) {
 TEST_F(SrtExportTest, AFailedExportLeavesNoPartialFile) {
     ArchiveHistory h = history_with(session_with({{true, "a", "b", 0}}));
     const std::string id = h.sessions[0].id;
-    // A non-empty folder under the export's name: the file cannot take its place.
-    const fs::path target = downloads_ / ("Vokari-" + id + ".srt");
-    fs::create_directories(target / "x");
+    // Something else under the export's name is not replaced: the export takes the next name.
+    const fs::path taken = downloads_ / ("Vokari-" + id + ".srt");
+    fs::create_directories(taken / "x");
+    // A non-empty folder under the next name's temporary: the text cannot be written.
+    const fs::path blocked_temp = downloads_ / ("Vokari-" + id + " (2).srt.tmp");
+    fs::create_directories(blocked_temp / "x");
 
     auto r = session_to_srt(h, id, downloads_);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, kIoKind);
-    EXPECT_FALSE(fs::exists(downloads_ / ("Vokari-" + id + ".srt.tmp")));
-    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_FALSE(fs::exists(downloads_ / ("Vokari-" + id + " (2).srt"))) << "the empty claim goes too";
+    EXPECT_TRUE(fs::is_directory(taken));
 
     // A Downloads path that is a file cannot be made into a folder.
     testing::write_file(home_.root() / "file", "x");

@@ -48,6 +48,33 @@ void running(const MainWindow& w, bool english) {
     });
 }
 
+std::vector<SessionListRow> history_rows(bool english) {
+    const QString today = english ? QStringLiteral("Today") : QStringLiteral("今天");
+    const QString yesterday = english ? QStringLiteral("Yesterday") : QStringLiteral("昨天");
+    return {
+        {today, QStringLiteral("s1"), QStringLiteral("10:02 · 34 min · Doubao AST 2.0"), QStringLiteral("Good morning everyone, shall we start"), true},
+        {today, QStringLiteral("s2"), QStringLiteral("08:40 · 12 min · Qwen Live"), QStringLiteral("好的，我先说一下上周的进展。"), false},
+        {yesterday, QStringLiteral("s3"), QStringLiteral("16:15 · 58 min · Doubao AST 2.0"), QStringLiteral("A title long enough to be cut with an ellipsis at the end"), true},
+        {english ? QStringLiteral("Dec 12") : QStringLiteral("12月12日"), QStringLiteral("s4"), QStringLiteral("09:00 · 1 min · Gemini"), english ? QStringLiteral("Untitled session") : QStringLiteral("未命名会话"), true},
+    };
+}
+
+void history_open(const MainWindow& w, bool english) {
+    idle(w);
+    w.set_session_mode(vokari::ui::SessionMode::Archive);
+    w.set_session_list_rows(history_rows(english));
+    w.set_archive_session_id(QStringLiteral("s1"));
+    w.set_archive_detail_text(QStringLiteral("Good morning everyone, shall we start"));
+    w.set_archive_time_text(english ? QStringLiteral("Today 10:02 · 34 min · Doubao AST 2.0 · English ↔ 中文")
+                                    : QStringLiteral("今天 10:02 · 34 分钟 · Doubao AST 2.0 · English ↔ 中文"));
+    w.set_archive_pair_en_zh(true);
+    w.set_archive_caption_rows({
+        {QStringLiteral("Good morning everyone, shall we start with the roadmap?"), QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("10:02:11"), QStringLiteral("大家早上好，我们从路线图开始吧？"), false, false},
+        {QStringLiteral("好的，我先说一下上周的进展。"), QString(), QString(), QStringLiteral("10:02:19"), QStringLiteral("Sure, let me first go over last week's progress."), true, false},
+        {QStringLiteral("The release slipped by <b>two days</b>."), QStringLiteral("en"), QStringLiteral("zh"), QStringLiteral("10:02:30"), QString(), false, false},
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +121,28 @@ int main(int argc, char** argv) {
              }},
             {QStringLiteral("history"), [&w] {
                  idle(w);
+                 w.set_session_list_rows({});
+                 w.set_archive_session_id(QString());
                  w.set_session_mode(vokari::ui::SessionMode::Archive);
+             }},
+            {QStringLiteral("history-list"), [&w] {
+                 history_open(w, w.window()->property("english_ui").toBool());
+                 w.set_archive_session_id(QString());
+             }},
+            {QStringLiteral("history-record"), [&w] { history_open(w, w.window()->property("english_ui").toBool()); }},
+            {QStringLiteral("history-no-match"), [&w] {
+                 history_open(w, w.window()->property("english_ui").toBool());
+                 w.set_session_list_rows({});
+                 w.window()->setProperty("session_search_text", QStringLiteral("roadmap 2027"));
+             }},
+            {QStringLiteral("venue-routing"), [&w] {
+                 idle(w);
+                 w.window()->setProperty("session_search_text", QString());
+                 w.set_session_mode(vokari::ui::SessionMode::Venue);
+                 w.set_venue_several_outputs(true);
+                 const QStringList speakers{QStringLiteral("Speakers (Realtek)"), QStringLiteral("Hall PA"), QStringLiteral("Booth headset")};
+                 w.set_venue_target_language_options({QStringLiteral("English"), QStringLiteral("日本語"), QStringLiteral("Français")});
+                 w.set_venue_voice_rows({{speakers, 1, 0}, {speakers, -1, 2}});
              }},
         };
     });

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include "venue_support.hpp"
@@ -30,21 +31,30 @@ venue::VenueDevices two_speakers() {
     return d;
 }
 
+// A venue controller of the Qwen service on the two speakers, installed on the window with its handlers.
+// The install keeps the status timer running while it lives.
+std::optional<VenueInstall> install_two_speaker_venue(const ui::MainWindow& window, venue::test::VenueParts& parts,
+                                                      bool signed_out) {
+    VenueSettings v;
+    v.provider = "qwen";
+    parts.set_venue(v);
+    auto deps = parts.deps();
+    deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
+    if (signed_out) deps.admission = [](bool, int, bool) { return std::uint8_t{1}; };
+    auto installed = install_venue(window, std::move(deps));
+    if (!installed) return std::nullopt;
+    register_venue_handlers(window, installed->controller);
+    return std::move(installed).value();
+}
+
 TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     auto created = ui::MainWindow::create();
     ASSERT_TRUE(created) << created.error().message;
     auto window = std::move(created).value();
     window.set_english_ui(false);
     venue::test::VenueParts parts;
-    VenueSettings v;
-    v.provider = "qwen";
-    parts.set_venue(v);
-    auto deps = parts.deps();
-    deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
-    deps.admission = [](bool, int, bool) { return std::uint8_t{1}; };  // signed out
-    auto installed = install_venue(window, std::move(deps));
-    ASSERT_TRUE(installed) << installed.error();
-    register_venue_handlers(window, installed->controller);
+    const auto install = install_two_speaker_venue(window, parts, true);
+    ASSERT_TRUE(install);
     // The catalogue's first scan reaches the panel through the status timer.
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
     EXPECT_EQ(shown(window, "venue_speak_input_devices").toStringList().at(1), "Desk Microphone");
@@ -67,6 +77,83 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     EXPECT_FALSE(shown(window, "venue_live").toBool());
     EXPECT_EQ(shown(window, "venue_state").toInt(), 0);
     EXPECT_TRUE(shown(window, "sign_in_dialog_open").toBool()) << "the sign-in is offered";
+}
+
+
+QQuickItem* find_item(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = find_item(child, name)) return found;
+    return nullptr;
+}
+std::vector<QQuickItem*> all_items(QQuickItem* item, const QString& name) {
+    std::vector<QQuickItem*> out;
+    if (item->objectName() == name) out.push_back(item);
+    for (QQuickItem* child : item->childItems())
+        for (QQuickItem* found : all_items(child, name)) out.push_back(found);
+    return out;
+}
+void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The routing panel of the console, in venue mode, against the controller: its cards are the
+// controller's additional outputs, and its buttons and selectors edit them.
+TEST(VenueWindow, TheRoutingPanelShowsTheControllersOutputsAndEditsThem) {
+    auto created = ui::MainWindow::create();
+    ASSERT_TRUE(created) << created.error().message;
+    auto window = std::move(created).value();
+    window.set_english_ui(false);
+    window.set_startup_state_loaded(true);
+    window.set_signed_in(true);
+    window.window()->resize(1280, 880);
+    venue::test::VenueParts parts;
+    const auto install = install_two_speaker_venue(window, parts, false);
+    ASSERT_TRUE(install);
+    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
+    window.set_session_mode(ui::SessionMode::Venue);
+    settle();
+    QQuickItem* root = window.window()->contentItem();
+    const auto press = [&](QQuickItem* button) {
+        ASSERT_NE(button, nullptr);
+        QMetaObject::invokeMethod(button, "activate");
+        settle();
+    };
+    const auto cards = [&] { return all_items(root, QStringLiteral("OutputRouteRow")); };
+
+    QQuickItem* panel = find_item(root, QStringLiteral("RoutingPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_DOUBLE_EQ(panel->height(), 40) << "one output: the mode row only";
+    EXPECT_TRUE(cards().empty());
+
+    press(find_item(root, QStringLiteral("multi_output_button")));
+    EXPECT_TRUE(parts.venue().multi_output);
+    ASSERT_EQ(cards().size(), 1u) << "switching to several outputs adds the first one";
+    EXPECT_EQ(find_item(cards()[0], QStringLiteral("output_title"))->property("text").toString(), QStringLiteral("输出 2"));
+    QQuickItem* speaker = find_item(cards()[0], QStringLiteral("speaker_selector"));
+    EXPECT_EQ(speaker->property("currentIndex").toInt(), 1) << "the speaker the main output leaves free";
+
+    press(find_item(root, QStringLiteral("add_output_button")));
+    ASSERT_EQ(parts.venue().additional_outputs.size(), 2u);
+    ASSERT_EQ(cards().size(), 2u);
+    EXPECT_DOUBLE_EQ(find_item(root, QStringLiteral("add_output_button"))->y(), 240);
+
+    // A pick in the second card's speaker selector stores that output's device.
+    QQuickItem* second_speaker = find_item(cards()[1], QStringLiteral("speaker_selector"));
+    QMetaObject::invokeMethod(second_speaker, "activated", Q_ARG(int, 0));
+    settle();
+    EXPECT_EQ(parts.venue().additional_outputs[1].output, "uid:spk0");
+    EXPECT_EQ(find_item(cards()[1], QStringLiteral("speaker_selector"))->property("currentIndex").toInt(), 0);
+
+    ASSERT_EQ(cards().size(), 2u);
+    press(find_item(cards()[0], QStringLiteral("remove_output_button")));
+    ASSERT_EQ(parts.venue().additional_outputs.size(), 1u);
+    EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk0") << "the second output moved up";
+    ASSERT_EQ(cards().size(), 1u);
+    press(find_item(cards()[0], QStringLiteral("remove_output_button")));
+    EXPECT_FALSE(parts.venue().multi_output) << "removing the last output goes back to one output";
+    EXPECT_TRUE(cards().empty());
+    EXPECT_DOUBLE_EQ(panel->height(), 40);
 }
 
 }  // namespace venue_window_cases

@@ -184,7 +184,7 @@ Item {
                 active: root.venue
                 visible: active
                 component_name: "MultiOutputRoutingPanel"
-                sourceComponent: ConsolePanelStandIn {}
+                sourceComponent: MultiOutputRoutingPanel {}
                 window: root.window
                 width: root.content_width
                 height: active && item ? item.implicitHeight : 0

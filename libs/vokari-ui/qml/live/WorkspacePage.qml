@@ -12,6 +12,7 @@ Item {
     readonly property int mode: window ? window.session.session_mode : 0
     readonly property bool live_mode: mode === 0 || mode === 2
     readonly property int history_rows: window ? window.session_list_rows.length : 0
+    readonly property bool history_listed: window ? window.recent_session_rows.length > 0 : false
     // The search text of the history view (the archive's filter), read by meaning.
     readonly property bool searching: window ? window.session_search_text !== "" : false
     readonly property color primary: Theme.dark_mode ? "#ECECEC" : "#111111"
@@ -238,7 +239,9 @@ Item {
             width: content.width
             height: Math.max(content.height - 53, 0)
             active: root.mode === 1
-            sourceComponent: root.history_rows > 0 || root.searching ? archive_page : empty_state
+            // The recent rows are the unfiltered list's first ones: a search whose rows are still being
+            // built keeps the page rather than flashing the empty state.
+            sourceComponent: root.history_rows > 0 || root.searching || root.history_listed ? archive_page : empty_state
         }
         Component {
             id: empty_state
@@ -246,8 +249,7 @@ Item {
         }
         Component {
             id: archive_page
-            // The history page is not built yet: its placeholder holds the place.
-            ArchivePageSlot {}
+            ArchivePage { window: root.window }
         }
     }
 }

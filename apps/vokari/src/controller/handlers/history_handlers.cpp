@@ -1,11 +1,12 @@
 // The session history: the lists, the detail view of one session, delete, export and the
-// finish of the open session. Every handler holds the history's lock until the window shows
-// the result.
+// finish of the open session. Every handler but the search holds the history's lock until the
+// window shows the result; a search waits for the typing to pause and builds its rows on a worker.
 
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/archive/srt.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/debounced_rebuild.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
@@ -24,6 +25,13 @@ std::vector<ui::SessionListRow> to_window(const std::vector<archive::SessionList
     return out;
 }
 
+// The search rows are built this long after the last keystroke.
+constexpr std::chrono::milliseconds kSearchQuiet{150};
+
+// Counts the rebuilds of the lists made with the history locked on the UI thread: a search built
+// on a worker before the newest of them is stale and is dropped. Read and written under the lock.
+std::uint64_t list_revision = 0;
+
 // Shows a delete or export result, cleared after 1.8 s unless something else replaced it.
 void show_archive_status(const ui::MainWindow& w, const QString& text) {
     w.set_archive_status_text(text);
@@ -36,6 +44,7 @@ void show_archive_status(const ui::MainWindow& w, const QString& text) {
 }  // namespace
 
 void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory& history, std::string_view search) {
+    ++list_revision;
     const bool english = w.get_english_ui();
     std::vector<ui::UsageRow> usage;
     for (const auto& r : archive::usage_rows(history.sessions, english)) {
@@ -77,6 +86,28 @@ void search_sessions(const ui::MainWindow& w, HandlerContext& ctx, std::string_v
     auto guard = archive::lock_history(*ctx.history);
     refresh_archive_list(w, *guard, text);
 }
+
+namespace {
+
+// The list for one search text, built with the history locked on the calling worker; the window
+// takes it only if no rebuild on the UI thread came after it.
+ui::DebouncedRebuild::Delivery build_search_rows(const archive::SharedHistory& history, const std::string& query,
+                                                 bool english, const ui::MainWindowWeak& weak) {
+    std::uint64_t revision = 0;
+    std::vector<archive::SessionListRow> rows;
+    {
+        auto guard = archive::lock_history(*history);
+        revision = list_revision;
+        rows = guard->list_rows(query, english);
+    }
+    return [weak, revision, rows = std::move(rows)] {
+        auto w = weak.upgrade();
+        if (!w || revision != list_revision) return;
+        w->set_session_list_rows(to_window(rows));
+    };
+}
+
+}  // namespace
 
 void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::string_view id) {
     if (!ctx.history) return;
@@ -120,7 +151,15 @@ void register_history_handlers(const ui::MainWindow& window, std::shared_ptr<Han
         };
     };
     window.on_open_archive_session(with_text(open_archive_session));
-    window.on_search_sessions(with_text(search_sessions));
+    // A keystroke only restarts the quiet period: the history is neither locked nor scanned here.
+    auto search = std::make_shared<ui::DebouncedRebuild>(kSearchQuiet);
+    window.on_search_sessions([weak, ctx, search](const QString& text) {
+        auto w = weak.upgrade();
+        if (!w || !ctx->history) return;
+        search->request([history = ctx->history, query = text.toStdString(), english = w->get_english_ui(), weak] {
+            return build_search_rows(history, query, english, weak);
+        });
+    });
     window.on_delete_archive_session(with_text(delete_archive_session));
     window.on_export_archive_session(with_text(export_archive_session));
     window.on_finish_archive_session([weak, ctx] {

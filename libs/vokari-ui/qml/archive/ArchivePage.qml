@@ -1,0 +1,149 @@
+import QtQuick
+import QtQuick.Controls as Toolkit
+import Vokari.Ui
+
+// The history screen: the search field and the day-grouped session list on the left (300 px), the
+// open session or a hint on the right. The page keeps no archive data: it shows the window's rows
+// and hands every edit of the search text to the application.
+Item {
+    id: root
+    objectName: "ArchivePage"
+
+    property var window: null
+
+    readonly property var rows: window ? window.session_list_rows : []
+    readonly property int row_count: rows ? rows.length : 0
+    readonly property string open_id: window ? window.archive_session_id : ""
+    // Whether the list's content is taller than its visible area: written only by the watchers
+    // below, so it changes after the list has laid out its rows, never in the middle of it.
+    property bool list_overflows: false
+    readonly property bool list_bar_shown: PlatformInfo.windows_platform && list_overflows
+    readonly property real list_row_width: list_bar_shown ? 268 : 283
+    readonly property alias list: session_list
+    readonly property alias list_box_height: list_box.height
+
+    function focus_search() {
+        search_field.focus_input()
+    }
+    function check_list_overflow() {
+        list_overflows = session_list.contentHeight > session_list.height
+    }
+
+    implicitWidth: 300
+
+    Rectangle {
+        objectName: "left_pane"
+        x: 0
+        width: 300
+        height: root.height
+        color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+    }
+    Rectangle {
+        objectName: "column_divider"
+        x: 299
+        width: 1
+        height: root.height
+        color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+    }
+
+    Column {
+        objectName: "left_column"
+        width: 299
+        height: root.height
+
+        Item {
+            objectName: "search_header"
+            width: 299
+            height: 63
+            TextField {
+                id: search_field
+                objectName: "archive_search_field"
+                x: 12
+                y: 12
+                width: 275
+                height: 39
+                text: root.window ? root.window.session_search_text : ""
+                placeholder: UiText.pick("搜索标题或字幕内容", "Search titles or captions")
+                accessible_label: UiText.pick("搜索历史记录", "Search history")
+                show_search_icon: true
+                show_clear_button: true
+                onEdited: (value) => {
+                    if (!root.window)
+                        return
+                    root.window.session_search_text = value
+                    root.window.search_sessions(value)
+                }
+            }
+        }
+        Loader {
+            id: no_match
+            objectName: "no_match_slot"
+            active: root.row_count === 0
+            visible: active
+            width: 299
+            height: item ? item.height : 0
+            sourceComponent: ArchiveNoMatchPanel { window: root.window; page: root }
+        }
+        Item {
+            id: list_box
+            objectName: "list_box"
+            width: 299
+            height: Math.max(root.height - 63 - no_match.height, 0)
+
+            ListView {
+                id: session_list
+                objectName: "session_list"
+                x: 8
+                width: 283
+                height: list_box.height
+                clip: true
+                model: root.rows
+                boundsBehavior: Flickable.StopAtBounds
+                flickableDirection: Flickable.VerticalFlick
+                reuseItems: true
+                Accessible.role: Accessible.List
+                Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
+                    policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded
+                }
+                delegate: ArchiveSessionItem {
+                    required property var modelData
+                    window: root.window
+                    row: modelData
+                    width: root.list_row_width
+                }
+                onContentHeightChanged: root.check_list_overflow()
+                onHeightChanged: root.check_list_overflow()
+            }
+            Loader {
+                objectName: "list_scroll_bar_slot"
+                active: root.list_bar_shown
+                sourceComponent: ArchiveListScrollBar { page: root }
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "right_pane"
+        x: 300
+        width: Math.max(root.width - 300, 0)
+        height: root.height
+        color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+
+        Loader {
+            objectName: "detail_slot"
+            width: parent.width
+            height: parent.height
+            sourceComponent: root.open_id === "" ? select_hint : record_view
+        }
+        Component {
+            id: select_hint
+            ArchiveSelectHint {}
+        }
+        Component {
+            id: record_view
+            ArchiveRecordView { window: root.window }
+        }
+    }
+
+    Component.onCompleted: check_list_overflow()
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import Vokari.Ui
+
+// The open session: its title and time line with Export and Delete in a header band, and its
+// captions below. Delete only opens the confirmation; the dialog deletes.
+Item {
+    id: root
+    objectName: "ArchiveRecordView"
+
+    property var window: null
+
+    readonly property string session_id: window ? window.archive_session_id : ""
+    readonly property real export_width: export_measure.width + 52
+    readonly property real delete_width: delete_measure.width + 52
+    readonly property real text_column_width: Math.max(root.width - 88 - export_width - delete_width, 0)
+    readonly property real header_height: time_line.preferred_height + 65
+
+    TextMetrics {
+        id: export_measure
+        font.pixelSize: 13
+        font.weight: 500
+        text: UiText.pick("导出", "Export")
+    }
+    TextMetrics {
+        id: delete_measure
+        font.pixelSize: 13
+        font.weight: 500
+        text: UiText.pick("删除", "Delete")
+    }
+
+    Rectangle {
+        objectName: "record_header"
+        width: root.width
+        height: root.header_height
+        color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+
+        ParagraphText {
+            objectName: "record_title"
+            x: 32
+            y: 20
+            width: root.text_column_width
+            height: 24
+            text: root.window ? root.window.archive_detail_text : ""
+            font_size: 20
+            font_weight: 600
+            line_height: 24
+            overflow: Text.ElideRight
+            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+        }
+        ParagraphText {
+            id: time_line
+            objectName: "record_time_line"
+            x: 32
+            y: 48
+            width: root.text_column_width
+            height: preferred_height
+            text: root.window ? root.window.archive_time_text : ""
+            font_size: 12
+            wrap: Text.WordWrap
+            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        }
+        Button {
+            objectName: "export_button"
+            x: root.width - 44 - root.delete_width - root.export_width
+            y: 20
+            width: root.export_width
+            height: 30
+            kind: "secondary"
+            icon: "download"
+            text: UiText.pick("导出", "Export")
+            onClicked: if (root.window) root.window.export_archive_session(root.session_id)
+        }
+        Button {
+            objectName: "delete_button"
+            x: root.width - 32 - root.delete_width
+            y: 20
+            width: root.delete_width
+            height: 30
+            kind: "danger-ghost"
+            icon: "trash"
+            text: UiText.pick("删除", "Delete")
+            onClicked: if (root.window) root.window.delete_record_dialog_open = true
+        }
+        Rectangle {
+            objectName: "record_divider"
+            y: parent.height - 1
+            width: root.width
+            height: 1
+            color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+        }
+    }
+
+    Item {
+        objectName: "record_body"
+        y: root.header_height
+        width: root.width
+        height: Math.max(root.height - root.header_height, 0)
+
+        // A one-row model of the captions and the session id: any change of either builds the
+        // caption list anew, so a newly opened session starts at its top.
+        Repeater {
+            model: root.window ? [{ captions: root.window.archive_caption_rows, key: root.session_id }] : []
+            delegate: ArchiveCaptionList {
+                required property var modelData
+                captions: modelData.captions
+                session_id: modelData.key
+                pair_en_zh: root.window ? root.window.archive_pair_en_zh : false
+                width: root.width
+                height: parent ? parent.height : 0
+            }
+        }
+    }
+}

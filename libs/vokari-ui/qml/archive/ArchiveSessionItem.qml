@@ -1,0 +1,101 @@
+import QtQuick
+import Vokari.Ui
+
+// One archived session in the history list: a card with its title and summary, under a day caption
+// when it is the first session of its day. Activating it opens the session.
+Item {
+    id: root
+    objectName: "ArchiveSessionItem"
+
+    property var window: null
+    property var row: ({})
+
+    readonly property string session_id: row && row.id !== undefined ? String(row.id) : ""
+    readonly property string title: row && row.title !== undefined ? String(row.title) : ""
+    readonly property string summary: row && row.detail !== undefined ? String(row.detail) : ""
+    readonly property bool first_of_day: row && row.first_of_day === true
+    readonly property bool selected: window !== null && window.archive_session_id === session_id
+    readonly property bool focused: focus_target.activeFocus
+    readonly property bool hovered: pointer.containsMouse
+
+    function open() {
+        if (window)
+            window.open_archive_session(session_id)
+    }
+
+    height: first_of_day ? 95 : 61
+
+    Accessible.role: Accessible.Button
+    Accessible.name: title + ", " + summary
+    Accessible.onPressAction: open()
+
+    Loader {
+        objectName: "day_header_slot"
+        active: root.first_of_day
+        visible: active
+        width: root.width
+        height: 34
+        sourceComponent: ArchiveDayHeader {
+            width: root.width
+            text: root.row && root.row.day_label !== undefined ? String(root.row.day_label) : ""
+        }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "card"
+        y: root.first_of_day ? 34 : 0
+        width: root.width
+        height: 61
+        radius: 8
+        color: root.selected ? (Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 23 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 23 / 255))
+             : root.hovered || root.focused ? (Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 13 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 13 / 255))
+             : "transparent"
+        border.width: root.focused ? 2 : 0
+        border.color: Theme.dark_mode ? Qt.rgba(90 / 255, 140 / 255, 240 / 255, 166 / 255) : Qt.rgba(47 / 255, 111 / 255, 235 / 255, 166 / 255)
+
+        ParagraphText {
+            objectName: "title"
+            x: 10
+            y: 10
+            width: Math.max(root.width - 20, 0)
+            height: 21
+            text: root.title
+            font_size: 14
+            font_weight: 500
+            overflow: Text.ElideRight
+            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+        }
+        ParagraphText {
+            objectName: "summary"
+            x: 10
+            y: 33
+            width: Math.max(root.width - 20, 0)
+            height: 18
+            text: root.summary
+            font_size: 12
+            overflow: Text.ElideRight
+            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        }
+    }
+
+    MouseArea {
+        id: pointer
+        objectName: "touch_area"
+        y: card.y
+        width: root.width
+        height: 61
+        hoverEnabled: true
+        onClicked: root.open()
+    }
+
+    // Zero wide: a click selects without taking the keyboard focus; Tab reaches the item.
+    Item {
+        id: focus_target
+        objectName: "focus_target"
+        width: 0
+        height: root.height
+        activeFocusOnTab: true
+        Keys.onPressed: (event) => Activation.handle(event, root.open)
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import Vokari.Ui
+
+// The venue's routing panel on the live console: one input to one output or to several, and while
+// several, a note and one card per additional output. The panel keeps no configuration: every
+// change goes to the venue controller, which answers by rewriting the window's venue properties.
+Item {
+    id: root
+    objectName: "RoutingPanel"
+
+    property var window: null
+
+    readonly property bool locked: window ? window.venue_live : false
+    readonly property bool multi_output: window ? window.venue_several_outputs : false
+    readonly property var language_options: window ? window.venue_target_language_options : []
+    readonly property var rows: window ? window.venue_voice_rows : []
+    readonly property real mode_button_width: Math.max((width - 8) / 2, 64)
+
+    function select_multi_output(many) {
+        if (window && !locked)
+            window.set_venue_multi_output(many)
+    }
+    function add_output() {
+        if (window && !locked)
+            window.add_venue_output()
+    }
+    function remove_output(output) {
+        if (window && !locked)
+            window.remove_venue_output(output)
+    }
+    function set_output_choice(output, field, choice) {
+        if (window && !locked)
+            window.set_venue_output_choice(output, field, choice)
+    }
+
+    implicitHeight: multi_output ? 8 + 32 + 10 + note.height + 10 + outputs.height : 40
+    height: implicitHeight
+
+    Item {
+        objectName: "mode_row"
+        y: 8
+        width: root.width
+        height: 32
+        Button {
+            objectName: "single_output_button"
+            x: 0
+            width: root.mode_button_width
+            height: 30
+            kind: root.multi_output ? "ghost" : "primary"
+            enabled: !root.locked
+            text: UiText.pick("一路输入 · 一路输出", "One input · One output")
+            onClicked: root.select_multi_output(false)
+        }
+        Button {
+            objectName: "multi_output_button"
+            x: root.mode_button_width + 8
+            width: root.mode_button_width
+            height: 30
+            kind: root.multi_output ? "primary" : "ghost"
+            enabled: !root.locked
+            text: UiText.pick("一路输入 · 多路输出", "One input · Multiple outputs")
+            onClicked: root.select_multi_output(true)
+        }
+    }
+
+    Loader {
+        id: note
+        objectName: "MultiOutputNote"
+        active: root.multi_output
+        visible: active
+        y: 50
+        width: root.width
+        height: item ? item.preferred_height : 0
+        sourceComponent: ParagraphText {
+            width: root.width
+            text: UiText.pick("上方为输出 1。每个输出请选择不同的扬声器，所有语言共享同一路输入。",
+                              "Output 1 is above. Choose a different speaker for each output. All languages share one input.")
+            font_size: 12
+            wrap: Text.WordWrap
+            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        }
+    }
+
+    Loader {
+        id: outputs
+        objectName: "MultiOutputRouting"
+        active: root.multi_output
+        visible: active
+        y: 50 + note.height + 10
+        width: root.width
+        height: item ? item.implicitHeight : 0
+        sourceComponent: MultiOutputRouting { panel: root; width: root.width }
+    }
+}

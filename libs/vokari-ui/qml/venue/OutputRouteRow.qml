@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls as Toolkit
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The card of one additional venue output: its number and a remove button, then its target
+// language and its speaker. Output 1 is the console's own, so the first card is output 2.
+Rectangle {
+    id: root
+    objectName: "OutputRouteRow"
+
+    property var panel: null
+    property var row: ({})
+    property int row_index: 0
+
+    readonly property bool locked: panel ? panel.locked : false
+    readonly property string title: UiText.pick("输出", "Output") + " " + (row_index + 2)
+    readonly property string language_label: UiText.pick("目标语言", "Target language")
+    readonly property string speaker_label: UiText.pick("播报扬声器", "Playback speaker")
+
+    height: 112
+    radius: 12
+    color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+    border.width: 1
+    border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+
+    RowLayout {
+        objectName: "header_row"
+        x: 12
+        y: 12
+        width: root.width - 24
+        height: 30
+        spacing: 12
+        ParagraphText {
+            objectName: "output_title"
+            Layout.preferredWidth: preferred_width
+            Layout.preferredHeight: 30
+            text: root.title
+            font_size: 14
+            vertical_alignment: Text.AlignVCenter
+            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+        }
+        Item { Layout.fillWidth: true; Layout.preferredHeight: 30 }
+        Button {
+            objectName: "remove_output_button"
+            Layout.minimumWidth: 76
+            Layout.maximumWidth: 76
+            Layout.preferredHeight: 30
+            kind: "ghost"
+            enabled: !root.locked
+            text: UiText.pick("移除", "Remove")
+            onClicked: if (root.panel) root.panel.remove_output(root.row_index)
+        }
+    }
+
+    // Spare width goes 1 : 2 to the language and the speaker selector.
+    readonly property real selector_space: Math.max(width - 24 - 36 - language_text.preferred_width - speaker_text.preferred_width, 0)
+
+    Row {
+        objectName: "body_row"
+        x: 12
+        y: 50
+        width: root.width - 24
+        height: 34
+        spacing: 12
+        ParagraphText {
+            id: language_text
+            width: preferred_width
+            height: 34
+            text: root.language_label
+            font_size: 12
+            vertical_alignment: Text.AlignVCenter
+            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        }
+        Toolkit.ComboBox {
+            objectName: "language_selector"
+            width: root.selector_space / 3
+            height: Math.max(34, implicitHeight)
+            model: root.panel ? root.panel.language_options : []
+            // The toolkit may select the first entry of a new model: the text shows the stored
+            // choice, or nothing when none is stored.
+            readonly property int stored_index: root.row && root.row.language_index !== undefined ? root.row.language_index : -1
+            currentIndex: stored_index
+            displayText: stored_index >= 0 && stored_index < count ? textAt(stored_index) : ""
+            enabled: !root.locked
+            Accessible.name: root.title + " · " + root.language_label
+            onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, 4, index) }
+        }
+        ParagraphText {
+            id: speaker_text
+            width: preferred_width
+            height: 34
+            text: root.speaker_label
+            font_size: 12
+            vertical_alignment: Text.AlignVCenter
+            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        }
+        Toolkit.ComboBox {
+            objectName: "speaker_selector"
+            width: root.selector_space * 2 / 3
+            height: Math.max(34, implicitHeight)
+            model: root.row && root.row.device_options ? root.row.device_options : []
+            readonly property int stored_index: root.row && root.row.device_index !== undefined ? root.row.device_index : -1
+            currentIndex: stored_index
+            displayText: stored_index >= 0 && stored_index < count ? textAt(stored_index) : ""
+            enabled: !root.locked
+            Accessible.name: root.title + " · " + root.speaker_label
+            onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, 1, index) }
+        }
+    }
+}

@@ -1,0 +1,219 @@
+// The history page on the real window, fed by the history handlers from a folder of generated
+// archive files: an empty folder, one session, 1,000 sessions over five days, and a broken file.
+#include "handler_fixture.hpp"
+
+#include <QQuickItem>
+#include <QTest>
+
+#include <atomic>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "vokari/archive/history.hpp"
+#include "vokari/ui/reaction_queue.hpp"
+
+namespace {
+
+using namespace handler_test;
+
+constexpr std::int64_t kSecondsPerDay = 86'400;
+
+// One closed meeting that started `ago` seconds before now, with two captions.
+archive::Session generated_session(int n, std::int64_t ago) {
+    archive::Session s;
+    s.mode = "meeting";
+    s.source_code = "zh";
+    s.target_code = "en";
+    s.provider = "Doubao AST 2.0";
+    s.direction = "中文 ⇄ English";
+    s.started_at = archive::Timestamp::now();
+    s.started_at.unix_seconds -= ago;
+    s.ended_at = s.started_at;
+    s.ended_at->unix_seconds += 300;
+    s.id = archive::make_session_id(s.started_at);
+    s.captions.push_back({true, "meeting " + std::to_string(n) + " opening", "译文 " + std::to_string(n), 0});
+    s.captions.push_back({false, "reply <b>" + std::to_string(n) + "</b>", "", 4000});
+    return s;
+}
+
+class ArchivePageOnWindow : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        folder = temp_folder("archive-page");
+        std::filesystem::create_directories(folder / "sessions");
+        // Unreadable: the history skips it, the page never sees it.
+        std::ofstream(folder / "sessions" / "broken.json") << "{\"mode\": \"meeting\", ";
+        w().window()->resize(1280, 880);
+        w().window()->show();
+        w().set_startup_state_loaded(true);
+        w().set_signed_in(true);
+        w().state_holder("session_search_text")->setProperty("session_search_text", QString());
+        w().set_archive_session_id(QString());
+        w().set_session_mode(ui::SessionMode::Archive);
+    }
+    void TearDown() override {
+        w().set_session_mode(ui::SessionMode::Meeting);
+        w().state_holder("delete_record_dialog_open")->setProperty("delete_record_dialog_open", false);
+        settle();
+        std::filesystem::remove_all(folder);
+    }
+
+    // Writes `count` sessions spread over `days` days, then loads the folder as start-up does.
+    void load(int count, int days) {
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t ago = (i % days) * kSecondsPerDay + 60 * (i / days);
+            const auto s = generated_session(i, ago);
+            std::ofstream(folder / "sessions" / (s.id + ".json")) << s.to_json();
+        }
+        auto loaded = archive::ArchiveHistory::load(folder / "sessions");
+        ASSERT_TRUE(loaded);
+        ctx->history = archive::make_shared_history(std::move(loaded).value());
+        ctx->downloads_dir = folder / "Downloads";
+        handlers::register_history_handlers(w(), ctx);
+        settle();
+    }
+
+    static QQuickItem* find_in(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = find_in(child, name)) return found;
+        return nullptr;
+    }
+    static QQuickItem* find(const char* name) { return find_in(w().window()->contentItem(), QString::fromLatin1(name)); }
+    static int count_in(QQuickItem* item, const QString& name) {
+        int n = item->objectName() == name && item->isVisible() ? 1 : 0;
+        for (QQuickItem* child : item->childItems()) n += count_in(child, name);
+        return n;
+    }
+    static void settle() {
+        w().reactions().settle();
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QTest::qWait(10);
+        }
+    }
+    static bool wait_until(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            settle();
+        }
+        return true;
+    }
+    static void click(QQuickItem* item) {
+        ASSERT_NE(item, nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(w().window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        settle();
+    }
+    static QVariantList list_rows() { return w().state_holder("session_list_rows")->property("session_list_rows").toList(); }
+    // Types into the search field as a user does: the field reports the edit with its new text.
+    static void type_search(const QString& text) {
+        QQuickItem* field = find("archive_search_field");
+        ASSERT_NE(field, nullptr);
+        QMetaObject::invokeMethod(field, "take_edit", Q_ARG(QVariant, QVariant(text)));
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(ArchivePageOnWindow, AnEmptyFolderWithABrokenFileShowsTheEmptyState) {
+    load(0, 1);
+    EXPECT_NE(find("HistoryEmptyState"), nullptr);
+    EXPECT_EQ(find("ArchivePage"), nullptr);
+}
+
+TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheDialog) {
+    load(1, 1);
+    ASSERT_NE(find("ArchivePage"), nullptr);
+    QQuickItem* item = find("ArchiveSessionItem");
+    ASSERT_NE(item, nullptr);
+    EXPECT_DOUBLE_EQ(item->height(), 95) << "the first session of its day carries the day caption";
+    EXPECT_DOUBLE_EQ(item->width(), 283);
+    EXPECT_EQ(find("day_caption")->property("text").toString(), QStringLiteral("今天"));
+    EXPECT_NE(find("ArchiveSelectHint"), nullptr);
+
+    click(find("touch_area"));
+    ASSERT_NE(find("ArchiveRecordView"), nullptr);
+    EXPECT_EQ(find("ArchiveSelectHint"), nullptr);
+    EXPECT_EQ(find("record_title")->property("text").toString(), QStringLiteral("meeting 0 opening"));
+    EXPECT_EQ(count_in(find("ArchiveCaptionList"), QStringLiteral("ArchiveCaptionEntry")), 2);
+    // Caption text from outside stays text: the markup shows as typed.
+    std::vector<int> formats;
+    std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (item->inherits("QQuickText") && item->property("text").toString() == QStringLiteral("reply <b>0</b>"))
+            formats.push_back(item->property("textFormat").toInt());
+        for (QQuickItem* child : item->childItems()) visit(child);
+    };
+    visit(find("ArchiveCaptionList"));
+    EXPECT_EQ(formats, std::vector<int>{0}) << "shown once, as plain text";
+
+    const std::string id = text(w().get_archive_session_id());
+    click(find("export_button"));
+    const auto first = folder / "Downloads" / ("Vokari-" + id + ".srt");
+    EXPECT_TRUE(std::filesystem::exists(first));
+    EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + first.string());
+    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "a success clears itself";
+    click(find("export_button"));
+    const auto second = folder / "Downloads" / ("Vokari-" + id + " (2).srt");
+    EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + second.string()) << "the earlier file is kept";
+
+    click(find("delete_button"));
+    EXPECT_TRUE(w().state_holder("delete_record_dialog_open")->property("delete_record_dialog_open").toBool());
+    EXPECT_TRUE(std::filesystem::exists(folder / "sessions" / (id + ".json"))) << "nothing deleted before the confirmation";
+    // The dialog's confirmation.
+    w().invoke_delete_archive_session(QString::fromStdString(id));
+    settle();
+    EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
+    EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (id + ".json")));
+    EXPECT_NE(find("HistoryEmptyState"), nullptr) << "the history is empty now";
+}
+
+TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThreadWaiting) {
+    load(1000, 5);
+    ASSERT_EQ(list_rows().size(), 1000);
+    int days = 0;
+    for (const auto& r : list_rows()) days += r.toMap().value("first_of_day").toBool() ? 1 : 0;
+    EXPECT_EQ(days, 5);
+    QQuickItem* list = find("session_list");
+    ASSERT_NE(list, nullptr);
+    EXPECT_LT(count_in(list, QStringLiteral("ArchiveSessionItem")), 40) << "only the rows in view exist";
+    EXPECT_TRUE(find("ArchivePage")->property("list_overflows").toBool());
+
+    // A worker holds the history: a keystroke must not wait for it.
+    std::atomic<bool> locked = false;
+    std::atomic<bool> release = false;
+    std::thread holder([&] {
+        auto guard = archive::lock_history(*ctx->history);
+        locked = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    while (!locked) std::this_thread::yield();
+    type_search(QStringLiteral("m"));
+    type_search(QStringLiteral("me"));
+    type_search(QStringLiteral("meeting 12 "));
+    EXPECT_EQ(text(prop("session_search_text")), "meeting 12 ");
+    EXPECT_EQ(list_rows().size(), 1000) << "the list is not rebuilt inside the keystroke";
+    release = true;
+    holder.join();
+    // The archive trims the text: "meeting 12" matches sessions 12 and 120 to 129.
+    EXPECT_TRUE(wait_until([&] { return list_rows().size() < 1000; }));
+    std::set<QString> titles;
+    for (const auto& r : list_rows()) titles.insert(r.toMap().value("title").toString());
+    EXPECT_TRUE(titles.count(QStringLiteral("meeting 12 opening")));
+    EXPECT_FALSE(titles.count(QStringLiteral("meeting 13 opening")));
+
+    type_search(QStringLiteral("no such words"));
+    ASSERT_TRUE(wait_until([&] { return list_rows().isEmpty(); }));
+    QQuickItem* panel = find("ArchiveNoMatchPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(find("no_match_message")->property("text").toString(), QStringLiteral("没有与“no such words”匹配的记录"));
+    click(find("clear_search_button"));
+    EXPECT_EQ(text(prop("session_search_text")), "");
+    EXPECT_TRUE(wait_until([&] { return list_rows().size() == 1000; }));
+    EXPECT_EQ(find("ArchiveNoMatchPanel"), nullptr);
+}
+
+}  // namespace

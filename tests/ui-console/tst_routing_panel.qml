@@ -1,0 +1,132 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The venue routing panel on the real window component: its height and rows by the outputs, the
+// card titles, what each control sends, and the lock while the venue runs.
+Item {
+    id: scene
+    width: 1000
+    height: 900
+
+    Component {
+        id: window_component
+        MainWindow {}
+    }
+    Component {
+        id: panel_component
+        MultiOutputRoutingPanel { width: 696 }
+    }
+
+    TestCase {
+        name: "RoutingPanel"
+        when: windowShown
+
+        property var win
+        property var panel
+        property var sent: []
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            panel = createTemporaryObject(panel_component, scene, { window: win })
+            sent = []
+            win.set_venue_multi_output.connect((on) => sent.push("multi " + on))
+            win.add_venue_output.connect(() => sent.push("add"))
+            win.remove_venue_output.connect((i) => sent.push("remove " + i))
+            win.set_venue_output_choice.connect((o, f, c) => sent.push("choice " + o + " " + f + " " + c))
+        }
+        function cleanup() {
+            UiText.english = false
+        }
+        function rows(n) {
+            const out = []
+            for (let i = 0; i < n; ++i)
+                out.push({ device_options: ["A", "B"], device_index: i % 2, language_index: -1 })
+            return out
+        }
+        function press(item) {
+            verify(item)
+            item.activate()
+        }
+
+        function test_height_by_outputs_data() {
+            return [{ tag: "one output", several: false, n: 0, cards: 0 },
+                    { tag: "no additional row", several: true, n: 0, cards: 0 },
+                    { tag: "one row", several: true, n: 1, cards: 1 },
+                    { tag: "three rows", several: true, n: 3, cards: 3 }]
+        }
+        function test_height_by_outputs(data) {
+            win.venue_several_outputs = data.several
+            win.venue_voice_rows = rows(data.n)
+            const list = findChild(panel, "MultiOutputRouting")
+            compare(list.active, data.several)
+            if (!data.several) {
+                compare(panel.height, 40)
+                return
+            }
+            const note = findChild(panel, "MultiOutputNote")
+            compare(note.y, 50)
+            compare(list.height, 120 * data.n + 36)
+            compare(panel.height, 50 + note.height + 10 + list.height)
+            const add = findChild(panel, "add_output_button")
+            compare(add.y, 120 * data.n)
+            compare(add.height, 36)
+        }
+
+        function test_cards_number_from_two_and_send_their_index() {
+            win.venue_several_outputs = true
+            win.venue_voice_rows = rows(3)
+            win.venue_target_language_options = ["English", "日本語"]
+            const list = findChild(panel, "MultiOutputRoutingList")
+            const cards = []
+            for (let i = 0; i < list.children.length; ++i) {
+                if (list.children[i].objectName === "OutputRouteRow")
+                    cards.push(list.children[i])
+            }
+            const card = (i) => cards[i]
+            compare(findChild(card(0), "output_title").text, "输出 2")
+            compare(findChild(card(2), "output_title").text, "输出 4")
+            UiText.english = true
+            compare(findChild(card(2), "output_title").text, "Output 4")
+            compare(findChild(card(1), "language_selector").Accessible.name, "Output 3 · Target language")
+            compare(findChild(card(1), "language_selector").displayText, "", "no language stored: no selection shown")
+            compare(findChild(card(0), "speaker_selector").displayText, "A")
+            compare(findChild(card(1), "speaker_selector").currentIndex, 1)
+            press(findChild(card(1), "remove_output_button"))
+            findChild(card(2), "language_selector").activated(1)
+            findChild(card(0), "speaker_selector").activated(0)
+            press(findChild(panel, "add_output_button"))
+            press(findChild(panel, "single_output_button"))
+            press(findChild(panel, "multi_output_button"))
+            compare(sent, ["remove 1", "choice 2 4 1", "choice 0 1 0", "add", "multi false", "multi true"])
+        }
+
+        function test_mode_buttons_follow_the_window() {
+            const single = findChild(panel, "single_output_button")
+            const multi = findChild(panel, "multi_output_button")
+            compare(single.kind, "primary")
+            compare(multi.kind, "ghost")
+            compare(single.width, (696 - 8) / 2)
+            compare(multi.x, (696 - 8) / 2 + 8)
+            win.venue_several_outputs = true
+            compare(single.kind, "ghost")
+            compare(multi.kind, "primary")
+        }
+
+        function test_a_running_venue_locks_every_control() {
+            win.venue_several_outputs = true
+            win.venue_voice_rows = rows(1)
+            win.venue_live = true
+            const names = ["single_output_button", "multi_output_button", "add_output_button", "remove_output_button"]
+            for (const name of names) {
+                const button = findChild(panel, name)
+                compare(button.enabled, false, name)
+                compare(button.opacity, 0.45, name)
+                press(button)
+            }
+            compare(findChild(panel, "language_selector").enabled, false)
+            compare(findChild(panel, "speaker_selector").enabled, false)
+            compare(sent, [])
+        }
+    }
+}

@@ -1,0 +1,151 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The history page on the real window: its frame, the day-grouped rows, the search field's
+// callbacks, the no-match panel, the record view's buttons and the Windows scroll bar.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        LiveWindow {}
+    }
+
+    TestCase {
+        name: "ArchivePage"
+        when: windowShown
+
+        property var win: null
+        property var searched: []
+        property var exported: []
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.show()
+            searched = []
+            exported = []
+            win.search_sessions.connect((text) => searched.push(text))
+            win.export_archive_session.connect((id) => exported.push(id))
+            win.session.session_mode = 1
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+            UiText.english = false
+            PlatformInfo.windows_platform = false
+        }
+        function rows(n, per_day) {
+            const out = []
+            for (let i = 0; i < n; ++i)
+                out.push({ day_label: "Day " + Math.floor(i / per_day), id: "s" + i, detail: "10:00 · 5 min · X",
+                           title: "t" + i, first_of_day: i % per_day === 0 })
+            return out
+        }
+        function page() {
+            return findChild(win.contentItem, "ArchivePage")
+        }
+        function items() {
+            const list = findChild(page(), "session_list")
+            const out = []
+            for (let i = 0; i < list.contentItem.children.length; ++i) {
+                const c = list.contentItem.children[i]
+                if (c.objectName === "ArchiveSessionItem" && c.visible)
+                    out.push(c)
+            }
+            return out
+        }
+
+        function test_frame_and_day_groups() {
+            win.session_list_rows = rows(4, 2)
+            const p = page()
+            verify(p)
+            compare(findChild(p, "left_pane").width, 300)
+            compare(findChild(p, "column_divider").x, 299)
+            compare(findChild(p, "right_pane").width, p.width - 300)
+            compare(findChild(p, "archive_search_field").y, 12)
+            compare(findChild(p, "list_box").height, p.height - 63)
+            const shown = items().sort((a, b) => a.y - b.y)
+            compare(shown.length, 4)
+            compare(shown.map(i => i.height), [95, 61, 95, 61])
+            compare(shown[0].width, 283)
+            verify(findChild(p, "ArchiveSelectHint"))
+            compare(findChild(p, "ArchiveNoMatchPanel"), null)
+        }
+
+        function test_each_edit_searches_once_with_the_whole_text() {
+            win.session_list_rows = rows(2, 2)
+            const field = findChild(page(), "archive_search_field")
+            field.focus_input()
+            tryVerify(() => field.has_focus)
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_B)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Backspace)
+            keyClick(Qt.Key_Backspace)
+            compare(searched, ["a", "ab", "a", ""])
+            compare(win.session_search_text, "")
+        }
+
+        function test_no_match_panel_quotes_and_clears_the_search() {
+            // The application answers the cleared search with the whole history.
+            win.search_sessions.connect((text) => { if (text === "") Qt.callLater(() => win.session_list_rows = rows(2, 2)) })
+            win.recent_session_rows = rows(2, 2)
+            win.session_list_rows = []
+            win.session_search_text = "xyz"
+            const panel = findChild(page(), "ArchiveNoMatchPanel")
+            verify(panel)
+            compare(findChild(panel, "no_match_message").text, "没有与\u201Cxyz\u201D匹配的记录")
+            UiText.english = true
+            compare(findChild(panel, "no_match_message").text, "No records match \u201Cxyz\u201D")
+            compare(findChild(page(), "list_box").height, page().height - 63 - panel.height)
+            compare(panel.height, findChild(panel, "no_match_message").height + 58)
+            findChild(panel, "clear_search_button").activate()
+            compare(win.session_search_text, "")
+            compare(searched, [""])
+            verify(findChild(page(), "archive_search_field").has_focus)
+            tryVerify(() => findChild(page(), "ArchiveNoMatchPanel") === null)
+        }
+
+        function test_record_view_buttons_and_delete_only_opens_the_dialog() {
+            win.session_list_rows = rows(1, 1)
+            win.archive_session_id = "s0"
+            win.archive_detail_text = "Title"
+            win.archive_time_text = "Today 10:00"
+            const view = findChild(page(), "ArchiveRecordView")
+            verify(view)
+            const exp = findChild(view, "export_button")
+            const del = findChild(view, "delete_button")
+            compare(del.x + del.width, view.width - 32)
+            compare(exp.x + exp.width, del.x - 12)
+            compare(findChild(view, "record_title").width, view.width - 88 - exp.width - del.width)
+            exp.activate()
+            exp.activate()
+            compare(exported, ["s0", "s0"])
+            del.activate()
+            compare(win.delete_record_dialog_open, true)
+            compare(win.archive_session_id, "s0")
+            win.archive_session_id = ""
+            tryVerify(() => findChild(page(), "ArchiveRecordView") === null)
+            verify(findChild(page(), "ArchiveSelectHint"))
+        }
+
+        function test_windows_scroll_bar_only_when_the_list_overflows() {
+            PlatformInfo.windows_platform = true
+            win.session_list_rows = rows(3, 3)
+            compare(page().list_overflows, false)
+            compare(findChild(page(), "ArchiveListScrollBar"), null)
+            win.session_list_rows = rows(40, 3)
+            tryCompare(page(), "list_overflows", true)
+            const bar = findChild(page(), "ArchiveListScrollBar")
+            verify(bar)
+            compare(bar.x, 8 + 268)
+            compare(bar.width, 15)
+            compare(items()[0].width, 268)
+            PlatformInfo.windows_platform = false
+            tryVerify(() => findChild(page(), "ArchiveListScrollBar") === null)
+            compare(items()[0].width, 283)
+        }
+    }
+}
