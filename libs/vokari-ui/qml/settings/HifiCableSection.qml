@@ -100,6 +100,8 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: 30
         sourceComponent: HifiCableTestBlock {
+            width: root.width
+            height: 30
             window: root.window
         }
     }

@@ -15,9 +15,6 @@ RowLayout {
 
     objectName: "HifiCableTestBlock"
     spacing: 8
-    Layout.fillWidth: true
-    Layout.minimumHeight: 30
-    Layout.maximumHeight: 30
 
     Button {
         objectName: "CableTestButton"

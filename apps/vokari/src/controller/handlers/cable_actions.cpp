@@ -38,12 +38,18 @@ CableSteps system_cable_steps(const HandlerContext& ctx) {
 void finish_driver_install(const ui::MainWindow& w,
                            const Result<audio_setup::DriverSetupOutcome, std::string>& outcome) {
     w.set_cable_installing(false);
-    std::optional<std::string> error;
-    if (!outcome) {
-        error = outcome.error();
-    } else if (outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
-        error = audio_setup::kRestartNotice;
+    if (outcome && outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
+        // Installed, but Windows must restart first: the notice, not a failure; the devices stay
+        // missing until then, and a refresh shows the driver waiting for the restart.
+        log::out("VOKARI_DRIVERS installed_restart_required=true");
+        w.set_virtual_cable_missing(true);
+        w.set_session_error_text(QString());
+        ui::show_session_notice(w, qs(audio_setup::kRestartNotice));
+        w.invoke_refresh_audio_devices();
+        return;
     }
+    std::optional<std::string> error;
+    if (!outcome) error = outcome.error();
     if (error) {
         log::err("VOKARI_DRIVERS install unavailable: " + *error);
         w.set_virtual_cable_missing(true);
