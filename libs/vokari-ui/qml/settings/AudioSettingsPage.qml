@@ -69,6 +69,8 @@ SettingsPageFrame {
     Loader {
         objectName: "speaker_volume_slot"
         x: 28
+        // An absent block takes no room (a Loader keeps the size of its last item).
+        visible: active
         active: root.windows
         sourceComponent: SpeakerVolumeRow {
             width: root.block_width
@@ -79,6 +81,7 @@ SettingsPageFrame {
     Loader {
         objectName: "listen_source_slot"
         x: 28
+        visible: active
         active: !root.settings_state.meeting_bus_route_fixed
         sourceComponent: DeviceChoiceRow {
             objectName: "ListenSourceRow"
@@ -93,6 +96,7 @@ SettingsPageFrame {
     Loader {
         objectName: "meeting_bus_route_slot"
         x: 28
+        visible: active
         active: root.settings_state.meeting_bus_route_fixed
         sourceComponent: MeetingBusRouteRow {
             width: root.block_width
@@ -108,6 +112,7 @@ SettingsPageFrame {
     Loader {
         objectName: "vb_cable_card_slot"
         x: 28
+        visible: active
         active: root.windows
         sourceComponent: VirtualDeviceCard {
             objectName: "VbCableCard"
@@ -124,6 +129,7 @@ SettingsPageFrame {
     Loader {
         objectName: "driver_detail_note_slot"
         x: 28
+        visible: active
         active: root.windows && root.window.virtual_driver_detail_text !== ""
         sourceComponent: ParagraphText {
             objectName: "VirtualDriverDetailNote"
@@ -139,6 +145,7 @@ SettingsPageFrame {
     Loader {
         objectName: "virtual_mic_card_slot"
         x: 28
+        visible: active
         active: !root.windows
         sourceComponent: VirtualDeviceCard {
             objectName: "VirtualMicCard"
@@ -153,6 +160,7 @@ SettingsPageFrame {
     Loader {
         objectName: "meeting_bus_card_slot"
         x: 28
+        visible: active
         active: !root.windows
         sourceComponent: VirtualDeviceCard {
             objectName: "MeetingBusCard"
@@ -167,6 +175,7 @@ SettingsPageFrame {
     Loader {
         objectName: "driver_install_slot"
         x: 28
+        visible: active
         active: root.cable_missing && (!root.windows || root.window.virtual_driver_missing)
         sourceComponent: DriverInstallSection {
             width: root.block_width
@@ -177,6 +186,7 @@ SettingsPageFrame {
     Loader {
         objectName: "terms_note_slot"
         x: 28
+        visible: active
         active: root.windows
         sourceComponent: ParagraphText {
             objectName: "VbAudioTermsNote"
@@ -194,6 +204,7 @@ SettingsPageFrame {
     Loader {
         objectName: "hifi_cable_slot"
         x: 28
+        visible: active
         active: root.windows
         sourceComponent: HifiCableSection {
             width: root.block_width
@@ -263,6 +274,7 @@ SettingsPageFrame {
     Loader {
         objectName: "voice_notice_slot"
         x: 28
+        visible: active
         active: root.window !== null && (root.window.session.session_active || root.window.voice_settings_error !== "")
         sourceComponent: ParagraphText {
             objectName: "VoiceSettingsNotice"

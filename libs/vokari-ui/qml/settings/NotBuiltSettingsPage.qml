@@ -17,7 +17,7 @@ Item {
         y: 8
         width: Math.max(root.width - 56, 0)
         height: preferred_height
-        text: root.what + UiText.pick("尚未在此版本中提供。", " is not available in this version yet.")
+        text: root.what + UiText.pick("：此版本尚未提供。", ": not available in this version yet.")
         font_size: 14
         color: Theme.text_muted
         wrap: Text.WordWrap
