@@ -5,8 +5,9 @@ import Vokari.Ui
 // The settings overlay: a dimmed backdrop that closes it on a click, and a centred panel with the
 // navigation column and the content area (the page title, the header's refresh button and one
 // hosted page). Everything follows the window's settings_page; nothing survives a close. Two
-// zero-width sentinels keep Tab inside the panel, by way of two anchors.
-Item {
+// zero-width sentinels keep Tab inside the panel, by way of two anchors. A focus scope, so the
+// window holds the active focus whenever one of its elements does.
+FocusScope {
     id: root
 
     required property var window
