@@ -5,6 +5,7 @@
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 
 #include <QColor>
@@ -41,6 +42,7 @@ const std::map<std::string, std::function<std::unique_ptr<QObject>()>>& factorie
         {"SetupState", [] { return std::make_unique<SetupState>(); }},
         {"HistoryState", [] { return std::make_unique<HistoryState>(); }},
         {"GeneralState", [] { return std::make_unique<GeneralState>(); }},
+        {"SettingsState", [] { return std::make_unique<SettingsState>(); }},
     };
     return made;
 }
