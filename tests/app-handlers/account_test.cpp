@@ -274,6 +274,23 @@ TEST_F(AccountHandlerTest, SignOutClearsTheWindowAndDropsResultsInFlight) {
     EXPECT_EQ(text(prop("account_notice")), "已退出登录");
 }
 
+TEST_F(AccountHandlerTest, ASyncRunsOneAtATimeAndTheWindowSeesItRun) {
+    sign_in_by_sms();
+    const auto before = peer.requests_to("/v1/me").size();
+    peer.set_delay("/v1/me", 300ms);
+    handlers::sync_account(w(), flows);
+    EXPECT_TRUE((prop("account_syncing") == QStringLiteral("true")));
+    // A second click while the first runs starts nothing.
+    handlers::sync_account(w(), flows);
+    ASSERT_TRUE(pump_until([this] { return !(prop("account_syncing") == QStringLiteral("true")); }));
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(peer.requests_to("/v1/me").size(), before + 1);
+    // Once it has ended, the next click syncs again.
+    handlers::sync_account(w(), flows);
+    ASSERT_TRUE(pump_until([this] { return !(prop("account_syncing") == QStringLiteral("true")); }));
+    EXPECT_EQ(peer.requests_to("/v1/me").size(), before + 2);
+}
+
 TEST_F(AccountHandlerTest, SignInOvertakenBySignOutIsGivenBack) {
     handlers::send_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());

@@ -320,9 +320,10 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
         {"already there", audio_setup::DriverSetupOutcome::NothingToDo, false, "", "虚拟声卡已安装，正在刷新设备", 1},
         {"refused", Err(std::string("安装未获授权或无法启动（5）")), true, "虚拟声卡安装失败：安装未获授权或无法启动（5）",
          "正在安装虚拟声卡；系统音频将短暂中断", 0},
-        // Exit 3010: installed, restart required; reported as such, never as a failure.
+        // Installed but waiting for a restart: the notice, not a failure, and a refresh that
+        // shows the driver's new state.
         {"restart first", audio_setup::DriverSetupOutcome::RestartRequired, true, "",
-         "驱动已安装；请保存工作并重启 Windows 后打开 Vokari", 0},
+         "驱动已安装；请保存工作并重启 Windows 后打开 Vokari", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

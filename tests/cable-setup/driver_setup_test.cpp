@@ -57,6 +57,7 @@ protected:
     }
     void TearDown() override {
         ::unsetenv("VOKARI_FAKE_INSTALLER_EXIT");
+        ::unsetenv("VOKARI_FAKE_INSTALLER_HANG");
         fs::remove_all(root);
     }
     int runs() const {
@@ -126,6 +127,15 @@ TEST_F(DriverSetup, ExitCodes) {
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error(), "驱动安装失败（5），请查看系统提示");
     EXPECT_EQ(runs(), 2);
+}
+
+TEST_F(DriverSetup, AnInstallerThatNeverEndsIsWaitedForABoundedTime) {
+    ::setenv("VOKARI_FAKE_INSTALLER_HANG", "1", 1);
+    options.installer_wait = std::chrono::milliseconds(100);
+    auto r = launch_driver_setup(settings, options);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error(), "驱动安装程序长时间未结束，已停止等待；请稍后重新检测");
+    EXPECT_EQ(runs(), 1);
 }
 
 TEST_F(DriverSetup, EndpointsThatNeverAppear) {

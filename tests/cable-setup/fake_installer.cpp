@@ -1,5 +1,8 @@
 // Stands in for vokari-driver-setup: notes each run in the file named by VOKARI_FAKE_INSTALLER_MARK
-// and exits with the code in VOKARI_FAKE_INSTALLER_EXIT.
+// and exits with the code in VOKARI_FAKE_INSTALLER_EXIT; with VOKARI_FAKE_INSTALLER_HANG set it
+// never ends on its own.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,6 +12,9 @@ int main() {
             std::fputs("ran\n", f);
             std::fclose(f);
         }
+    }
+    if (std::getenv("VOKARI_FAKE_INSTALLER_HANG")) {
+        for (;;) pause();
     }
     const char* code = std::getenv("VOKARI_FAKE_INSTALLER_EXIT");
     return code ? std::atoi(code) : 0;

@@ -6,6 +6,7 @@
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/session_state.hpp"
+#include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 
 #include <QColor>
@@ -43,6 +44,7 @@ const std::map<std::string, std::function<std::unique_ptr<QObject>()>>& factorie
         {"HistoryState", [] { return std::make_unique<HistoryState>(); }},
         {"GeneralState", [] { return std::make_unique<GeneralState>(); }},
         {"DialogsState", [] { return std::make_unique<DialogsState>(); }},
+        {"SettingsState", [] { return std::make_unique<SettingsState>(); }},
     };
     return made;
 }

@@ -87,10 +87,13 @@ Result<DriverSetupOutcome, std::string> launch_driver_setup(const SharedSettings
         return Err(std::string("驱动安装组件校验失败，请重新安装 Vokari"));
     }
 
-    auto code = platform::run_elevated_and_wait(installer);
+    auto code = platform::run_elevated_and_wait(installer, options.installer_wait);
     if (!code) {
         if (code.error().kind == platform::ElevatedLaunchFailure::Kind::NoProcess) {
             return Err(std::string("无法跟踪驱动安装进程"));
+        }
+        if (code.error().kind == platform::ElevatedLaunchFailure::Kind::TimedOut) {
+            return Err(std::string("驱动安装程序长时间未结束，已停止等待；请稍后重新检测"));
         }
         return Err("安装未获授权或无法启动（" + std::to_string(code.error().code) + "）");
     }

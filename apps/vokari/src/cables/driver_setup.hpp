@@ -26,6 +26,8 @@ struct DriverSetupOptions {
     std::filesystem::path program_dir;
     // SHA-256 (hex) of the installer this build ships; an installer that differs is not run.
     std::string installer_sha256;
+    // How long the installer may run before the window stops waiting for it.
+    std::chrono::milliseconds installer_wait{std::chrono::minutes(10)};
     std::chrono::milliseconds endpoint_wait{15000};
     std::chrono::milliseconds poll_interval{300};
     std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };

@@ -1,10 +1,12 @@
 #include "vokari/platform/launch.hpp"
 
 #include <spawn.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <thread>
 #include <vector>
 
 #include "vokari/platform/os_error.hpp"
@@ -17,15 +19,33 @@ namespace {
 // The restart-needed code 3010 as an 8-bit exit status.
 constexpr int kTruncatedRestartCode = 3010 & 0xFF;
 
-int wait_exit(pid_t pid) {
-    int status = 0;
-    for (;;) {
-        if (waitpid(pid, &status, 0) == pid) break;
-        if (errno != EINTR) return 1;
-    }
+int exit_code(int status) {
     if (!WIFEXITED(status)) return 1;
     const int code = WEXITSTATUS(status);
     return code == kTruncatedRestartCode ? 3010 : code;
+}
+
+void reap(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) != pid && errno == EINTR) {
+    }
+}
+
+// Polls the child until it ends or the limit passes; a child past the limit is killed and reaped.
+Result<int, ElevatedLaunchFailure> wait_exit(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return exit_code(status);
+        if (done < 0 && errno != EINTR) return 1;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            reap(pid);
+            return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::TimedOut, 0});
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 }  // namespace
@@ -37,7 +57,8 @@ Result<std::filesystem::path, OsError> current_executable() {
     return p;
 }
 
-Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::path& program) {
+Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::path& program,
+                                                         std::chrono::milliseconds limit) {
     // The user's own sound server needs no elevation: the installer runs directly.
     std::string path = program.string();
     char* argv[] = {path.data(), nullptr};
@@ -45,7 +66,7 @@ Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::
     const int rc = posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::NotStarted, rc});
     if (pid <= 0) return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::NoProcess, 0});
-    return wait_exit(pid);
+    return wait_exit(pid, limit);
 }
 
 namespace {

@@ -20,7 +20,8 @@ Result<std::filesystem::path, OsError> current_executable() {
     }
 }
 
-Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::path& program) {
+Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::path& program,
+                                                         std::chrono::milliseconds limit) {
     const std::wstring file = program.wstring();
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
@@ -32,7 +33,14 @@ Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::
         return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::NotStarted, static_cast<int>(GetLastError())});
     }
     if (info.hProcess == nullptr) return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::NoProcess, 0});
-    WaitForSingleObject(info.hProcess, INFINITE);
+    const auto ms = limit.count() <= 0 ? DWORD{0}
+                    : limit.count() >= static_cast<long long>(INFINITE) ? INFINITE - 1
+                                                                         : static_cast<DWORD>(limit.count());
+    if (WaitForSingleObject(info.hProcess, ms) == WAIT_TIMEOUT) {
+        // An elevated installer is not ours to end; the window stops waiting for it.
+        CloseHandle(info.hProcess);
+        return Err(ElevatedLaunchFailure{ElevatedLaunchFailure::Kind::TimedOut, 0});
+    }
     DWORD code = 1;
     if (!GetExitCodeProcess(info.hProcess, &code)) code = 1;
     CloseHandle(info.hProcess);

@@ -46,7 +46,7 @@ QtObject {
         const settings = layer ? layer.item : null
         if (!settings)
             return
-        const target = find_item(settings, "refocus_target") || settings
+        const target = find_item(settings, "refocus_target") || find_item(settings, "SettingsCloseButton") || settings
         target.forceActiveFocus(Qt.OtherFocusReason)
     }
 

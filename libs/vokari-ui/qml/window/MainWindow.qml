@@ -242,7 +242,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 6
             active: root.settings_visible
-            sourceComponent: LayerPlaceholder { layer_name: "SettingsWindow" }
+            sourceComponent: SettingsWindow { window: root; settings_state: root.settings }
         }
         WindowLayer {
             slot: 7

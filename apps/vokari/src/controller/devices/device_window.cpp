@@ -84,6 +84,8 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
                                                 : QStringLiteral("已安装 · 线路信号与隔离检测通过"))
                                           : q(audio_setup::cable_state_detail(en, d.hifi)));
     w.set_virtual_driver_missing(vb == Kind::NotInstalled);
+    // The badge's colour comes from the same state as its text.
+    w.set_virtual_driver_ready(vb == Kind::Ready);
     w.set_hifi_cable_ready(hifi == Kind::Ready);
     w.set_hifi_cable_status_text(q(audio_setup::cable_state_label(en, d.hifi)));
     if (hifi != Kind::Ready && !w.get_audio_setup_running()) w.set_hifi_cable_busy(false);

@@ -477,10 +477,15 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
         w.set_account_notice(QStringLiteral("Vokari 服务端尚未配置"));
         return;
     }
+    // One sync at a time: a second click while one runs starts nothing.
+    if (flows->sync_busy.exchange(true)) return;
+    w.set_account_syncing(true);
     w.set_account_notice(QStringLiteral("正在同步账户与账单…"));
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
         w, *flows, sync_job(*client), [flows, generation](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+            flows->sync_busy = false;
+            sw.set_account_syncing(false);
             if (flows->generation->load() != generation) return;
             if (!outcome) {
                 sw.set_account_notice(qs(outcome.error()));

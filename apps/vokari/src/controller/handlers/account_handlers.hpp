@@ -60,6 +60,8 @@ struct AccountFlows {
     ChallengeSlot sms_challenge;
     ChallengeSlot bind_challenge;
     std::atomic<bool> profile_refresh_busy{false};
+    // An account and billing sync runs; the window shows it on the refresh button.
+    std::atomic<bool> sync_busy{false};
     std::shared_ptr<engine::Shared<bool>> personal_key_mode;
     // The account poll's record (UI thread only).
     std::shared_ptr<account::AccountSyncState> follow = std::make_shared<account::AccountSyncState>();

@@ -51,6 +51,8 @@ void finish_driver_install(const ui::MainWindow& w,
         w.set_virtual_cable_missing(true);
         w.set_session_error_text(QString());
         ui::show_session_notice(w, qs(audio_setup::kRestartNotice));
+        // A refresh shows the driver as waiting for the restart.
+        w.invoke_refresh_audio_devices();
         return;
     }
     log::out("VOKARI_DRIVERS installed_on_startup=true");

@@ -26,7 +26,8 @@ void install_virtual_cable(const ui::MainWindow& w, const std::shared_ptr<Handle
     w.set_cable_installing(true);
     w.set_driver_install_dialog_open(false);
     ui::show_session_notice(w, QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
-    // The installer is awaited without a bound; only its outcome comes back to the window.
+    // The installer is awaited for a bounded time, so cable_installing always ends; only its
+    // outcome comes back to the window.
     auto finish = [weak = w.as_weak()](Result<audio_setup::DriverSetupOutcome, std::string> outcome) {
         ui::post_to_ui([weak, outcome = std::move(outcome)] {
             if (auto win = weak.upgrade()) finish_driver_install(*win, outcome);

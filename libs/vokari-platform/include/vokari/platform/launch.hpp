@@ -1,6 +1,7 @@
 #pragma once
 // Starting system programs on the user's behalf: the driver installer with administrator rights
 // (waiting for its exit code), and the system's Sound control panel.
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -13,15 +14,17 @@ namespace vokari::platform {
 Result<std::filesystem::path, OsError> current_executable();
 
 struct ElevatedLaunchFailure {
-    enum class Kind { NotStarted, NoProcess };
+    // TimedOut: the program still ran when the wait ended; it is stopped where it can be.
+    enum class Kind { NotStarted, NoProcess, TimedOut };
     Kind kind = Kind::NotStarted;
     int code = 0;  // the system's error code when not started
 };
 
 // Runs `program` without arguments, elevated where the system needs it (never through a shell),
-// and waits without a time limit. The exit code as the program reported it; 1 when it cannot be
+// and waits at most `limit` for it. The exit code as the program reported it; 1 when it cannot be
 // read. On Linux the 8-bit status 194 is the truncation of 3010, so it reads as 3010.
-Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::path& program);
+Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::path& program,
+                                                         std::chrono::milliseconds limit);
 
 // A started program that nobody waits for yet.
 struct StartedChild {

@@ -1,0 +1,157 @@
+import QtQuick
+import Vokari.Ui
+
+// A choice line of the audio page: title and description at the left, a 260 x 38 box at the
+// right that shows the chosen device (or voice) and opens its picker; optionally a level meter
+// between them. The voice fields also draw their list's open state, grey out while disabled and
+// hand Tab to their host.
+Item {
+    id: root
+
+    property string label: ""
+    property string description: ""
+    property string value: ""
+    property bool show_meter: false
+    property bool level_active: false
+    property real level: 0
+    // The box's list is open (the accent border).
+    property bool open: false
+    // Tab and Shift+Tab fire tab_pressed instead of moving the focus.
+    property bool intercept_tab: false
+
+    signal choose_clicked()
+    signal tab_pressed(bool backward)
+
+    function activate() {
+        if (enabled)
+            choose_clicked()
+    }
+    // Gives the keyboard focus to the box.
+    function focus_field() {
+        choice_button.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    readonly property real text_width: width - 276 - (show_meter ? 39 : 0)
+    readonly property real description_height: description_text.preferred_height
+    readonly property bool choice_focused: choice_button.activeFocus
+
+    height: Math.max(description_height + 23, 38) + 25
+    implicitHeight: height
+
+    ParagraphText {
+        objectName: "choice_title"
+        x: 0
+        y: 12
+        width: root.text_width
+        height: 21
+        text: root.label
+        font_size: 14
+        color: Theme.text
+        overflow: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.label
+    }
+
+    ParagraphText {
+        id: description_text
+        objectName: "choice_description"
+        x: 0
+        y: 35
+        width: root.text_width
+        height: preferred_height
+        text: root.description
+        font_size: 12
+        color: Theme.text_muted
+        wrap: Text.WordWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.description
+    }
+
+    Loader {
+        objectName: "level_meter_slot"
+        active: root.show_meter
+        x: root.width - 299
+        y: (root.height - 1 - 8) / 2
+        sourceComponent: LevelMeter {
+            width: 28
+            height: 8
+            active: root.level_active
+            level: root.level
+        }
+    }
+
+    Item {
+        id: choice_button
+        objectName: "DeviceChoiceButton"
+        x: root.width - 260
+        y: (root.height - 1 - 38) / 2
+        width: 260
+        height: 38
+        activeFocusOnTab: root.enabled
+
+        Accessible.role: Accessible.Button
+        Accessible.name: root.label + ": " + root.value
+        Accessible.onPressAction: root.activate()
+        Keys.onPressed: (event) => {
+            if (root.intercept_tab && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
+                event.accepted = true
+                root.tab_pressed(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) !== 0)
+                return
+            }
+            Activation.handle(event, root.activate)
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: pointer.containsMouse && root.enabled ? Theme.hover_overlay : Theme.input_background
+            border.width: 1
+            border.color: root.open ? Theme.accent : Theme.border
+        }
+        Rectangle {
+            objectName: "focus_ring"
+            x: -3
+            y: -3
+            width: 266
+            height: 44
+            radius: 12
+            color: "transparent"
+            border.width: 3
+            border.color: Theme.accent_outline
+            visible: root.choice_focused
+        }
+        Text {
+            objectName: "choice_value"
+            x: 12
+            width: 218
+            height: 38
+            text: root.value
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            color: root.enabled ? Theme.text : Theme.text_disabled
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        ChevronDownIcon {
+            x: 236
+            y: 16
+        }
+        MouseArea {
+            id: pointer
+            anchors.fill: parent
+            hoverEnabled: true
+            enabled: root.enabled
+            onClicked: root.activate()
+        }
+    }
+
+    Rectangle {
+        x: 0
+        y: root.height - 1
+        width: root.width
+        height: 1
+        color: Theme.border
+    }
+}

@@ -1,0 +1,26 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Vokari.Ui
+
+// Offers to install the missing virtual audio devices. The button only opens the installation
+// prompt; its confirmation starts the installer.
+Item {
+    id: root
+
+    required property var window
+
+    objectName: "DriverInstallSection"
+    height: 42
+    implicitHeight: 42
+
+    Button {
+        objectName: "SettingsDriverInstallButton"
+        x: 0
+        y: 12
+        width: root.window && root.window.english_ui ? 182 : 130
+        height: 30
+        kind: "dark"
+        text: UiText.pick("安装虚拟声卡", "Install virtual devices")
+        onClicked: if (root.window) root.window.driver_install_dialog_open = true
+    }
+}

@@ -1,0 +1,108 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// VB-Audio's Hi-Fi Cable: its state card, the detail sentence, the guide and re-detect buttons,
+// the refresh report while there is one, and the cable test once the cable is ready.
+ColumnLayout {
+    id: root
+
+    required property var window
+
+    readonly property bool english: window ? window.english_ui : false
+    readonly property bool detecting: window ? window.audio_refreshing : false
+    readonly property bool can_detect: window !== null && !window.audio_refreshing && !window.session.start_pending
+
+    // A device refresh that includes the cable detection; one at a time, never during a start.
+    function start_cable_detection() {
+        if (can_detect)
+            window.refresh_audio_devices()
+    }
+
+    objectName: "HifiCableSection"
+    spacing: 10
+
+    Item {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 6
+    }
+
+    VirtualDeviceCard {
+        objectName: "HifiCableCard"
+        Layout.fillWidth: true
+        Layout.preferredHeight: height
+        title: "Hi-Fi Cable"
+        description: root.english ? "Separates meeting audio from translated speech" : "分开会议原声与翻译语音"
+        ready: root.window ? root.window.hifi_cable_ready : false
+        status_text: root.window ? root.window.hifi_cable_status_text : ""
+    }
+
+    ParagraphText {
+        id: detail
+        objectName: "hifi_detail"
+        Layout.fillWidth: true
+        Layout.preferredHeight: preferred_height
+        text: root.window ? root.window.hifi_cable_detail_text : ""
+        font_size: 12
+        color: Theme.text_muted
+        wrap: Text.WordWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.preferredHeight: 30
+        spacing: 8
+
+        Button {
+            objectName: "HifiGuideButton"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 64
+            Layout.preferredWidth: 0
+            Layout.preferredHeight: 30
+            kind: "secondary"
+            text: root.window && root.window.hifi_cable_absent ? (root.english ? "Install Hi-Fi Cable" : "安装 Hi-Fi Cable")
+                                                                : (root.english ? "Setup guide" : "查看配置引导")
+            onClicked: if (root.window) root.window.open_hifi_guide(2)
+        }
+        Button {
+            objectName: "CableDetectButton"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 64
+            Layout.preferredWidth: 0
+            Layout.preferredHeight: 30
+            kind: "secondary"
+            text: root.detecting ? (root.english ? "Detecting…" : "检测中…") : (root.english ? "Detect again" : "重新检测")
+            enabled: root.can_detect
+            onClicked: root.start_cable_detection()
+        }
+    }
+
+    // Holds nothing of its own, so it is only hidden while there is no report.
+    ParagraphText {
+        objectName: "HifiRefreshStatusLine"
+        visible: text !== ""
+        Layout.fillWidth: true
+        Layout.preferredHeight: preferred_height
+        text: root.window ? root.window.audio_refresh_text : ""
+        font_size: 12
+        color: Theme.text_muted
+        wrap: Text.WordWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Loader {
+        objectName: "hifi_test_slot"
+        active: root.window !== null && root.window.hifi_cable_ready
+        visible: active
+        Layout.fillWidth: true
+        Layout.preferredHeight: 30
+        sourceComponent: HifiCableTestBlock {
+            width: root.width
+            height: 30
+            window: root.window
+        }
+    }
+}

@@ -1,0 +1,94 @@
+import QtQuick
+import Vokari.Ui
+
+// A device the meeting application must use: its role at the left, the device name in monospace
+// at the right and, off Windows, the shared copy button that puts the name on the clipboard.
+Item {
+    id: root
+
+    required property var window
+    // The meeting speaker's line (the listen source) instead of the meeting microphone's.
+    property bool listen: false
+    property string label: ""
+    property bool show_rule: !listen
+
+    // The microphone line names the virtual microphone, never the physical one: the meeting would
+    // get untranslated speech.
+    // What the shared copy button copies, so the row shows what lands on the clipboard.
+    readonly property bool venue: window !== null && window.session.session_mode === 2
+    readonly property string value: !window ? ""
+        : listen ? (venue ? window.venue_listen_source_label : window.listen_source_label)
+        : (venue ? window.venue_speak_input_label : window.meeting_microphone_label)
+    readonly property bool show_copy: !window || !window.windows_platform
+    readonly property real button_width: caption_measure.implicitWidth + 50
+    readonly property real button_gap: show_copy ? button_width + 16 : 0
+    readonly property real value_width: Math.max(0, Math.min(value_text.implicitWidth,
+                                                              width - label_text.implicitWidth - 16 - button_gap))
+
+    objectName: listen ? "MeetingSpeakerDeviceRow" : "MeetingMicrophoneDeviceRow"
+    height: show_rule ? 55 : 54
+    implicitHeight: height
+
+    Text {
+        id: caption_measure
+        visible: false
+        text: UiText.pick("复制", "Copy")
+        font.pixelSize: 13
+        font.weight: 500
+    }
+
+    Text {
+        id: label_text
+        objectName: "meeting_device_role"
+        x: 0
+        y: 16.5
+        height: 21
+        text: root.label
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        color: Theme.text
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    Text {
+        id: value_text
+        objectName: "meeting_device_value"
+        x: root.width - root.button_gap - root.value_width
+        y: 16.5
+        width: root.value_width
+        height: 21
+        text: root.value
+        textFormat: Text.PlainText
+        font.pixelSize: 14
+        font.family: "monospace"
+        color: Theme.text
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    // The copy button sits at y 12 of the row; the shared copy row places it 11 (10.5 for the
+    // listen line) below its own top.
+    Loader {
+        objectName: "copy_slot"
+        active: root.show_copy
+        x: root.width - root.button_width
+        y: root.listen ? 1.5 : 1
+        sourceComponent: DeviceCopyRow {
+            window: root.window
+            listen: root.listen
+        }
+    }
+
+    Rectangle {
+        visible: root.show_rule
+        x: 0
+        y: 54
+        width: root.width
+        height: 1
+        color: Theme.border
+    }
+}

@@ -1,0 +1,71 @@
+import QtQuick
+import Vokari.Ui
+
+// The hosted pages of the settings window, one slot each, in the order of the window's content
+// column. Each page exists only while its number is chosen and is made afresh on every switch;
+// the account and API usage numbers share one slot, so switching between them keeps the page.
+Item {
+    id: root
+
+    required property var window
+    required property SettingsState settings_state
+
+    // A page asks for the keyboard focus to go back to the window's close button.
+    signal refocus_requested()
+
+    readonly property int page: window ? window.settings_page : -1
+
+    Loader {
+        objectName: "service_page_slot"
+        anchors.fill: parent
+        active: root.page === 0
+        sourceComponent: NotBuiltSettingsPage {
+            objectName: "ServiceSettingsPage"
+            window: root.window
+            what: UiText.pick("翻译服务设置", "The translation service settings")
+        }
+    }
+
+    Loader {
+        objectName: "audio_page_slot"
+        anchors.fill: parent
+        active: root.page === 1
+        sourceComponent: AudioSettingsPage {
+            window: root.window
+            settings_state: root.settings_state
+            onRefocus_requested: root.refocus_requested()
+        }
+    }
+
+    Loader {
+        objectName: "account_page_slot"
+        anchors.fill: parent
+        active: root.page === 3 || root.page === 4
+        sourceComponent: NotBuiltSettingsPage {
+            objectName: "AccountSettingsPage"
+            window: root.window
+            what: root.page === 4 ? UiText.pick("API 用量页", "The API usage page")
+                                  : UiText.pick("账号设置", "The account settings")
+        }
+    }
+
+    Loader {
+        objectName: "contact_page_slot"
+        anchors.fill: parent
+        active: root.page === 5
+        sourceComponent: NotBuiltSettingsPage {
+            objectName: "ContactPage"
+            window: root.window
+            what: UiText.pick("联系我们页", "The contact page")
+        }
+    }
+
+    Loader {
+        objectName: "general_page_slot"
+        anchors.fill: parent
+        active: root.page === 2
+        sourceComponent: GeneralSettingsPage {
+            window: root.window
+        }
+    }
+}

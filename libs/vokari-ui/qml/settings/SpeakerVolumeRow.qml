@@ -1,0 +1,105 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Vokari.Ui
+
+// The volume of the program's own playback to the user's speaker, 0 to 100 %. The label follows
+// every step of a drag; the application applies and saves the volume once, when the drag ends.
+Item {
+    id: root
+
+    required property var window
+
+    readonly property bool english: window ? window.english_ui : false
+    readonly property int volume: window ? window.speaker_volume : 0
+    readonly property string hint: english ? "0% mutes Vokari; translation and text continue"
+                                           : "0% 仅静音 Vokari，翻译与文本继续输出"
+    readonly property string title: english ? "Speaker volume" : "扬声器音量"
+
+    // Shows a slider value at once; the application hears of it when `commit` is set.
+    function take(value, commit) {
+        if (!window)
+            return
+        window.speaker_volume = SettingsLogic.volume_from_slider(value)
+        if (commit)
+            window.set_speaker_volume(window.speaker_volume)
+    }
+
+    objectName: "SpeakerVolumeRow"
+    height: SettingsLogic.setting_row_height(hint_text.preferred_height, hint !== "", 28)
+    implicitHeight: height
+
+    ParagraphText {
+        objectName: "volume_title"
+        x: 0
+        y: 12
+        width: root.width - 256
+        height: 21
+        text: root.title
+        font_size: 14
+        color: Theme.text
+        overflow: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.title
+    }
+
+    ParagraphText {
+        id: hint_text
+        objectName: "volume_hint"
+        x: 0
+        y: 35
+        width: root.width - 256
+        height: preferred_height
+        text: root.hint
+        font_size: 12
+        color: Theme.text_muted
+        wrap: Text.WordWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.hint
+    }
+
+    Item {
+        objectName: "slider_area"
+        x: root.width - 240
+        y: (root.height - 28) / 2
+        width: 240
+        height: 28
+
+        Basic.Slider {
+            id: slider
+            objectName: "VolumeSlider"
+            x: 0
+            width: 182
+            height: 28
+            from: 0
+            to: 100
+            stepSize: 0
+            value: root.volume
+            Accessible.name: root.title
+            onMoved: root.take(value, !pressed)
+            onPressedChanged: if (!pressed) root.take(value, true)
+        }
+
+        Text {
+            objectName: "speaker_volume_label"
+            x: 194
+            width: 46
+            height: 28
+            text: SettingsLogic.volume_label(root.volume, root.english)
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: Theme.text
+            verticalAlignment: Text.AlignVCenter
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    Rectangle {
+        x: 0
+        y: root.height - 1
+        width: root.width
+        height: 1
+        color: Theme.border
+    }
+}

@@ -1,0 +1,76 @@
+#include "vokari/ui/settings_logic.hpp"
+
+#include <QJSValue>
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vokari::ui::settings_logic {
+
+double panel_width(double window_width) { return std::min(window_width - 80.0, 780.0); }
+
+double panel_height(double window_height) { return std::min(window_height - 70.0, 580.0); }
+
+double setting_row_height(double description_height, bool has_description, double control_height) {
+    if (!has_description) return control_height + 25.0;
+    return std::max(21.0 + 2.0 + description_height, control_height) + 25.0;
+}
+
+double info_row_height(double description_height, bool has_description, bool divider) {
+    const double body = has_description ? std::max(description_height + 2.0 + 21.0, 0.0) + 24.0 : 45.0;
+    return body + (divider ? 1.0 : 0.0);
+}
+
+int volume_from_slider(double value) {
+    if (std::isnan(value)) return 0;
+    // std::round rounds halves away from zero.
+    const double r = std::round(value);
+    if (r >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (r <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(r);
+}
+
+QString volume_label(double volume, bool english) {
+    if (std::abs(volume) < 0.000001) return english ? QStringLiteral("Muted") : QStringLiteral("静音");
+    return QString::number(volume, 'g', QLocale::FloatingPointShortest) + QLatin1Char('%');
+}
+
+QString list_entry(const QVariant& list, int index) {
+    QVariant value = list;
+    if (value.canConvert<QJSValue>()) value = value.value<QJSValue>().toVariant();
+    const QVariantList rows = value.toList();
+    if (index < 0 || index >= rows.size()) return QString();
+    return rows.at(index).toString();
+}
+
+namespace {
+struct VoiceNotice {
+    const char* chinese;
+    const char* english;
+};
+constexpr VoiceNotice kStopFirst{"翻译中不能更改音色，请先停止翻译", "Stop translation before changing voices"};
+constexpr VoiceNotice kSaveFailed{"音色设置保存失败，请重试", "Couldn't save the voice setting; try again"};
+constexpr VoiceNotice kUnavailable{"已保存的音色不可用，请重新选择",
+                                   "The saved voice is unavailable; choose another voice"};
+
+QString pick(const VoiceNotice& n, bool english) { return QString::fromUtf8(english ? n.english : n.chinese); }
+}  // namespace
+
+QString voice_notice_text(bool session_active, const QString& error, bool english) {
+    if (session_active) return pick(kStopFirst, english);
+    for (const VoiceNotice* n : {&kStopFirst, &kSaveFailed, &kUnavailable}) {
+        if (error == QString::fromUtf8(n->chinese)) return pick(*n, english);
+    }
+    // Any other error is the application's own words.
+    return error.isEmpty() ? pick(kUnavailable, english) : error;
+}
+
+bool voice_notice_is_error(bool session_active, const QString& error) { return !session_active && !error.isEmpty(); }
+
+QString version_line(bool english, const QString& version, const QString& settings_path) {
+    return (english ? QStringLiteral("Version ") : QStringLiteral("版本 ")) + version +
+           (english ? QStringLiteral(" · Settings file ") : QStringLiteral(" · 设置文件 ")) + settings_path;
+}
+
+}  // namespace vokari::ui::settings_logic

@@ -1,0 +1,356 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The audio page on the real window: which blocks each platform shows, the row geometry, the
+// device choice boxes and the picker they open, the volume row, the meeting device rows and their
+// copy buttons, the voice fields, the clone-voice cards and the voice notice.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        SettingsTestWindow {
+            settings_page: 1
+            speak_input_devices: ["关闭", "Test Microphone"]
+            speak_input_index: 1
+            voice_output_devices: ["默认", "Headset B"]
+            voice_output_index: 1
+            listen_sources: ["VokariMeetingBus", "系统声音"]
+            listen_source_index: 0
+            listen_source_label: "VokariMeetingBus"
+        }
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    TestCase {
+        id: test
+        name: "AudioPage"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.show()
+            win.requestActivate()
+            tryCompare(win, "active", true)
+            waitForRendering(win.contentItem)
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+            UiText.english = false
+        }
+
+        function find(name) { return findChild(win.contentItem, name) }
+        function page() { return find("AudioSettingsPage") }
+        function spy(signal_name) {
+            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        }
+        // Scrolls the page so that `item` is in view, for pointer clicks on it.
+        function show(item) {
+            const viewport = findChild(page(), "settings_page_viewport")
+            wait(0)
+            const top = viewport.mapToItem(win.contentItem, 0, 0).y
+            const at = item.mapToItem(win.contentItem, 0, 0).y
+            const most = Math.max(0, viewport.contentHeight - viewport.height)
+            viewport.contentY = Math.max(0, Math.min(viewport.contentY + at - top - 40, most))
+            wait(0)
+            return item
+        }
+        function reopen() {
+            win.settings_page = 2
+            wait(0)
+            win.settings_page = 1
+            wait(0)
+        }
+
+        function test_blocks_by_platform_data() {
+            return [
+                { tag: "linux", windows: false, shown: ["VirtualMicCard", "MeetingBusCard", "DeviceCopyButton"],
+                  absent: ["SpeakerVolumeRow", "VbCableCard", "VbAudioTermsNote", "HifiCableSection", "SettingsDriverInstallButton"] },
+                { tag: "windows", windows: true, shown: ["SpeakerVolumeRow", "VbCableCard", "VbAudioTermsNote", "HifiCableSection"],
+                  absent: ["VirtualMicCard", "MeetingBusCard", "DeviceCopyButton", "VirtualDriverDetailNote"] }
+            ]
+        }
+        function test_blocks_by_platform(data) {
+            win.windows_platform = data.windows
+            wait(0)
+            for (const name of data.shown)
+                verify(findChild(page(), name) !== null, name)
+            for (const name of data.absent)
+                compare(findChild(page(), name), null, name)
+        }
+
+        function test_device_rows_show_the_windows_choices_and_their_geometry() {
+            const mic = find("MicrophoneChoiceRow")
+            compare(mic.value, "Test Microphone")
+            compare(find("SpeakerChoiceRow").value, "Headset B")
+            compare(find("ListenSourceRow").value, "VokariMeetingBus")
+            const box = findChild(mic, "DeviceChoiceButton")
+            compare(box.width, 260)
+            compare(box.height, 38)
+            compare(box.x, mic.width - 260)
+            const d = findChild(mic, "choice_description").preferred_height
+            compare(mic.height, Math.max(d + 23, 38) + 25)
+            compare(box.y, (mic.height - 1 - 38) / 2)
+            // The level meter takes 39 px from the texts of the microphone line only.
+            compare(findChild(mic, "choice_title").width, mic.width - 276 - 39)
+            compare(findChild(find("SpeakerChoiceRow"), "choice_title").width, mic.width - 276)
+            compare(box.Accessible.name, "我的麦克风: Test Microphone")
+            win.listen_source_index = 5
+            compare(find("ListenSourceRow").value, "")
+        }
+
+        function test_each_box_opens_the_picker_on_its_list_data() {
+            return [
+                { tag: "microphone", row: "MicrophoneChoiceRow", capture: true, output: false },
+                { tag: "speaker", row: "SpeakerChoiceRow", capture: false, output: true },
+                { tag: "listen source", row: "ListenSourceRow", capture: false, output: false }
+            ]
+        }
+        function test_each_box_opens_the_picker_on_its_list(data) {
+            const refreshed = spy("refresh_audio_devices")
+            mouseClick(findChild(find(data.row), "DeviceChoiceButton"))
+            compare(win.device_picker_open, true)
+            compare(win.device_picker_capture, data.capture)
+            compare(win.device_picker_output_list, data.output)
+            compare(win.device_picker_has_role, false)
+            compare(refreshed.count, 1)
+        }
+
+        function test_space_and_return_on_a_box_open_the_picker() {
+            const box = findChild(find("SpeakerChoiceRow"), "DeviceChoiceButton")
+            box.forceActiveFocus(Qt.TabFocusReason)
+            verify(findChild(box, "focus_ring").visible)
+            keyClick(Qt.Key_A)
+            compare(win.device_picker_open, false)
+            keyClick(Qt.Key_Space)
+            compare(win.device_picker_open, true)
+        }
+
+        function test_the_fixed_route_replaces_the_listen_source_row() {
+            win.settings.meeting_bus_route_fixed = true
+            compare(find("ListenSourceRow"), null)
+            verify(find("MeetingBusRouteRow"))
+            win.settings.meeting_bus_route_fixed = false
+            verify(find("ListenSourceRow"))
+        }
+
+        function test_volume_label_and_rounding_data() {
+            return [
+                { tag: "muted zh", volume: 0, english: false, label: "静音" },
+                { tag: "muted en", volume: 0, english: true, label: "Muted" },
+                { tag: "full", volume: 100, english: false, label: "100%" },
+                { tag: "eighty", volume: 80, english: true, label: "80%" }
+            ]
+        }
+        function test_volume_label_and_rounding(data) {
+            win.windows_platform = true
+            win.english_ui = data.english
+            win.speaker_volume = data.volume
+            compare(find("speaker_volume_label").text, data.label)
+            compare(find("VolumeSlider").value, data.volume)
+        }
+
+        function test_volume_rounds_halves_away_from_zero() {
+            compare(SettingsLogic.volume_from_slider(37.5), 38)
+            compare(SettingsLogic.volume_from_slider(37.4), 37)
+            compare(SettingsLogic.volume_from_slider(-0.5), -1)
+            compare(SettingsLogic.volume_from_slider(NaN), 0)
+            compare(SettingsLogic.volume_from_slider(1e12), 2147483647)
+        }
+
+        function test_a_volume_drag_saves_once_when_it_ends() {
+            win.windows_platform = true
+            win.speaker_volume = 50
+            const saved = spy("set_speaker_volume")
+            const slider = find("VolumeSlider")
+            const y = slider.height / 2
+            mousePress(slider, slider.width / 2, y)
+            for (let x = slider.width / 2; x > 10; x -= 10)
+                mouseMove(slider, x, y)
+            compare(saved.count, 0)
+            verify(win.speaker_volume < 50)
+            const shown = win.speaker_volume
+            mouseRelease(slider, 10, y)
+            compare(saved.count, 1)
+            compare(saved.signalArguments[0][0], win.speaker_volume)
+            verify(Math.abs(win.speaker_volume - shown) <= 6)
+            // A key step is a change of its own and saved at once.
+            slider.forceActiveFocus()
+            keyClick(Qt.Key_Right)
+            compare(saved.count, 2)
+        }
+
+        function test_meeting_rows_and_copy_data() {
+            return [
+                { tag: "linux zh", windows: false, english: false, mic: "麦克风", speaker: "扬声器", copy: true },
+                { tag: "linux en", windows: false, english: true, mic: "Microphone", speaker: "Speaker", copy: true },
+                { tag: "windows en", windows: true, english: true, mic: "Meeting microphone", speaker: "Meeting speaker", copy: false }
+            ]
+        }
+        function test_meeting_rows_and_copy(data) {
+            win.windows_platform = data.windows
+            win.english_ui = data.english
+            wait(0)
+            const mic = find("MeetingMicrophoneDeviceRow")
+            const speaker = find("MeetingSpeakerDeviceRow")
+            compare(findChild(mic, "meeting_device_role").text, data.mic)
+            compare(findChild(speaker, "meeting_device_role").text, data.speaker)
+            compare(mic.height, 55)
+            compare(speaker.height, 54)
+            // The microphone line names the virtual microphone the meeting must use.
+            compare(mic.value, data.windows ? "CABLE Output" : "VokariVirtualMic")
+            compare(speaker.value, "VokariMeetingBus")
+            compare(findChild(mic, "DeviceCopyButton") !== null, data.copy)
+            if (!data.copy)
+                return
+            const copied = spy("copy_text")
+            mouseClick(show(findChild(speaker, "DeviceCopyButton")))
+            mouseClick(findChild(mic, "DeviceCopyButton"))
+            compare(copied.count, 2)
+            compare(copied.signalArguments[0][0], "VokariMeetingBus")
+            compare(copied.signalArguments[1][0], "VokariVirtualMic")
+            const button = findChild(mic, "DeviceCopyButton")
+            compare(button.activeFocus, false)
+            const value = findChild(mic, "meeting_device_value")
+            compare(value.x + value.width, mic.width - button.width - 16)
+        }
+
+        function test_voice_fields_show_and_toggle_their_lists() {
+            win.qwen_voice_index = 1
+            win.doubao_voice_index = 2
+            const qwen = find("QwenVoiceField")
+            const doubao = find("DoubaoVoiceField")
+            compare(qwen.value, win.qwen_voice_options[1])
+            compare(doubao.value, win.doubao_voice_options[2])
+            compare(doubao.y, qwen.height)
+            mouseClick(show(findChild(qwen, "DeviceChoiceButton")))
+            compare(win.list_overlay_open, true)
+            compare(win.list_overlay_kind, WindowEnums.InSettingsQwen)
+            verify(qwen.open && !doubao.open)
+            mouseClick(findChild(qwen, "DeviceChoiceButton"))
+            compare(win.list_overlay_open, false)
+            compare(win.list_overlay_kind, WindowEnums.InSettingsQwen)
+            mouseClick(findChild(doubao, "DeviceChoiceButton"))
+            compare(win.list_overlay_kind, WindowEnums.InSettingsDoubao)
+            verify(doubao.open && !qwen.open)
+        }
+
+        function test_a_missing_saved_voice_reads_as_unavailable() {
+            win.qwen_voice_index = -1
+            compare(find("QwenVoiceField").value, "已保存的音色不可用，请重新选择")
+            win.english_ui = true
+            compare(find("QwenVoiceField").value, "The saved voice is unavailable; choose another voice")
+            verify(find("DoubaoVoiceField").value !== find("QwenVoiceField").value)
+        }
+
+        function test_voice_fields_are_off_during_a_session() {
+            win.session.session_active = true
+            const qwen = find("QwenVoiceField")
+            compare(qwen.enabled, false)
+            mouseClick(show(findChild(qwen, "DeviceChoiceButton")))
+            compare(win.list_overlay_open, false)
+            compare(find("QwenCloneVoiceButton").enabled, false)
+            compare(find("QwenCloneVoiceButton").opacity, 0.45)
+        }
+
+        function test_tab_through_the_voice_block() {
+            win.qwen_voice_pages_enabled = true
+            const qwen_box = findChild(find("QwenVoiceField"), "DeviceChoiceButton")
+            const doubao_box = findChild(find("DoubaoVoiceField"), "DeviceChoiceButton")
+            qwen_box.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            compare(doubao_box.activeFocus, true)
+            keyClick(Qt.Key_Tab)
+            compare(find("QwenCloneVoiceButton").activeFocus, true)
+            keyClick(Qt.Key_Tab)
+            compare(find("CloneVoiceSection").activeFocus, true)
+            keyClick(Qt.Key_Tab)
+            compare(find("SettingsCloseButton").activeFocus, true)
+            find("CloneVoiceSection").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Backtab)
+            compare(find("QwenCloneVoiceButton").activeFocus, true)
+            keyClick(Qt.Key_Backtab)
+            compare(doubao_box.activeFocus, true)
+            keyClick(Qt.Key_Backtab)
+            compare(qwen_box.activeFocus, true)
+            keyClick(Qt.Key_Backtab)
+            compare(find("SettingsCloseButton").activeFocus, true)
+            // Without the Doubao card the Qwen card hands Tab to the window's close button.
+            win.qwen_voice_pages_enabled = false
+            find("QwenCloneVoiceButton").forceActiveFocus(Qt.TabFocusReason)
+            keyClick(Qt.Key_Tab)
+            compare(find("SettingsCloseButton").activeFocus, true)
+        }
+
+        function test_each_clone_card_opens_its_own_library() {
+            win.qwen_voice_pages_enabled = true
+            win.list_overlay_open = true
+            mouseClick(show(find("QwenCloneVoiceButton")))
+            compare(win.list_overlay_open, false)
+            compare(win.voice_provider_qwen, true)
+            compare(win.voice_library_open, true)
+            win.voice_library_open = false
+            mouseClick(find("CloneVoiceSection"))
+            compare(win.voice_provider_qwen, false)
+            // One click opens the library and leaves it open.
+            compare(win.voice_library_open, true)
+            compare(find("VoiceLibraryPage") !== null, true)
+        }
+
+        function test_the_clone_cards_share_the_row() {
+            const qwen = find("QwenCloneVoiceButton")
+            compare(find("CloneVoiceSection"), null)
+            compare(qwen.width, find("CloneVoiceRow").width)
+            compare(qwen.height, 36)
+            win.qwen_voice_pages_enabled = true
+            compare(qwen.width, (find("CloneVoiceRow").width - 12) / 2)
+            compare(find("CloneVoiceSection").width, qwen.width)
+        }
+
+        function test_the_voice_notice_maps_each_error_to_its_own_text_data() {
+            return [
+                { tag: "none", active: false, error: "", shown: false },
+                { tag: "session", active: true, error: "音色设置保存失败，请重试", shown: true, text: "翻译中不能更改音色，请先停止翻译", red: false },
+                { tag: "save failed", active: false, error: "音色设置保存失败，请重试", shown: true, text: "音色设置保存失败，请重试", red: true },
+                { tag: "stop first", active: false, error: "翻译中不能更改音色，请先停止翻译", shown: true, text: "翻译中不能更改音色，请先停止翻译", red: true },
+                { tag: "stop first en", active: false, english: true, error: "翻译中不能更改音色，请先停止翻译", shown: true, text: "Stop translation before changing voices", red: true },
+                { tag: "unavailable", active: false, error: "已保存的音色不可用，请重新选择", shown: true, text: "已保存的音色不可用，请重新选择", red: true },
+                { tag: "other", active: false, error: "音色服务不可用", shown: true, text: "音色服务不可用", red: true }
+            ]
+        }
+        function test_the_voice_notice_maps_each_error_to_its_own_text(data) {
+            win.english_ui = data.english ?? false
+            win.session.session_active = data.active
+            win.voice_settings_error = data.error
+            const notice = find("VoiceSettingsNotice")
+            compare(notice !== null, data.shown)
+            if (!data.shown)
+                return
+            compare(notice.text, data.text)
+            compare(Qt.colorEqual(notice.color, Theme.danger), data.red)
+        }
+
+        function test_virtual_device_cards_follow_the_cable_state() {
+            compare(findChild(find("VirtualMicCard"), "card_status_label").text, "已安装")
+            verify(find("VirtualMicCard").ready)
+            compare(find("SettingsDriverInstallButton"), null)
+            win.virtual_cable_missing = true
+            compare(findChild(find("MeetingBusCard"), "card_status_label").text, "未安装")
+            compare(find("MeetingBusCard").ready, false)
+            const install = find("SettingsDriverInstallButton")
+            compare(install.width, 130)
+            win.english_ui = true
+            compare(install.width, 182)
+            mouseClick(show(install))
+            compare(win.driver_install_dialog_open, true)
+        }
+    }
+}

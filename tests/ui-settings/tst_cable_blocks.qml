@@ -1,0 +1,228 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The virtual-cable blocks of the audio page on Windows: the VB-CABLE card and the Hi-Fi Cable
+// section by the state the application publishes, the re-detect and test buttons, the switch to
+// the meeting bus, the refresh report and the driver install row.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        SettingsTestWindow {
+            settings_page: 1
+            windows_platform: true
+        }
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    TestCase {
+        id: test
+        name: "CableBlocks"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.show()
+            win.requestActivate()
+            tryCompare(win, "active", true)
+            waitForRendering(win.contentItem)
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+            UiText.english = false
+        }
+
+        function find(name) { return findChild(win.contentItem, name) }
+        function page() { return find("AudioSettingsPage") }
+        function spy(signal_name) {
+            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        }
+        // Scrolls the page so that `item` is in view, for pointer clicks on it.
+        function show(item) {
+            const viewport = findChild(page(), "settings_page_viewport")
+            wait(0)
+            const top = viewport.mapToItem(win.contentItem, 0, 0).y
+            const at = item.mapToItem(win.contentItem, 0, 0).y
+            const most = Math.max(0, viewport.contentHeight - viewport.height)
+            viewport.contentY = Math.max(0, Math.min(viewport.contentY + at - top - 40, most))
+            wait(0)
+            return item
+        }
+
+        // What the section shows for each published cable state (the texts are the application's).
+        function test_hifi_section_by_state_data() {
+            return [
+                { tag: "not installed", absent: true, ready: false, status: "未安装", detail: "未安装",
+                  guide: "安装 Hi-Fi Cable", test_block: false },
+                { tag: "not ready", absent: false, ready: false, status: "待就绪",
+                  detail: "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。", guide: "查看配置引导", test_block: false },
+                { tag: "restart", absent: false, ready: false, status: "待重启",
+                  detail: "已安装，Windows 提示需要重启后才能使用此驱动。请保存工作并重启电脑。", guide: "查看配置引导", test_block: false },
+                { tag: "failed", absent: false, ready: false, status: "异常", detail: "需要检查: driver error",
+                  guide: "查看配置引导", test_block: false },
+                { tag: "ready", absent: false, ready: true, status: "已就绪", detail: "已安装 · 端点就绪",
+                  guide: "查看配置引导", test_block: true },
+                { tag: "ready en", absent: false, ready: true, status: "Ready", detail: "Installed · endpoints ready",
+                  guide: "Setup guide", test_block: true, english: true }
+            ]
+        }
+        function test_hifi_section_by_state(data) {
+            win.english_ui = data.english ?? false
+            win.hifi_cable_absent = data.absent
+            win.hifi_cable_ready = data.ready
+            win.hifi_cable_status_text = data.status
+            win.hifi_cable_detail_text = data.detail
+            wait(0)
+            const card = find("HifiCableCard")
+            compare(card.ready, data.ready)
+            compare(findChild(card, "card_status_label").text, data.status)
+            compare(Qt.colorEqual(findChild(card, "status_badge").color, data.ready ? Theme.success_tint : Theme.warning_tint), true)
+            compare(find("hifi_detail").text, data.detail)
+            compare(find("HifiGuideButton").text, data.guide)
+            compare(find("HifiCableTestBlock") !== null, data.test_block)
+        }
+
+        // The driver card's colour and text come from the same detected state: a driver that
+        // needs attention or a restart is never drawn as ready.
+        function test_vb_cable_badge_follows_the_driver_state_data() {
+            return [
+                { tag: "ready", text: "已就绪", ready: true },
+                { tag: "attention", text: "异常", ready: false },
+                { tag: "restart", text: "待重启", ready: false },
+                { tag: "not installed", text: "未安装", ready: false }
+            ]
+        }
+        function test_vb_cable_badge_follows_the_driver_state(data) {
+            win.virtual_cable_missing = false
+            win.virtual_driver_status_text = data.text
+            win.settings.virtual_driver_ready = data.ready
+            const card = find("VbCableCard")
+            compare(findChild(card, "card_status_label").text, data.text)
+            compare(card.ready, data.ready)
+            compare(Qt.colorEqual(findChild(card, "card_status_label").color, data.ready ? Theme.success : Theme.warning_text), true)
+        }
+
+        function test_the_guide_button_opens_the_guide() {
+            win.hifi_cable_absent = true
+            mouseClick(show(find("HifiGuideButton")))
+            compare(win.hifi_guide_open, true)
+            compare(win.hifi_guide_entry, 2)
+        }
+
+        function test_detect_again_refreshes_once_and_waits() {
+            const refreshed = spy("refresh_audio_devices")
+            const button = show(find("CableDetectButton"))
+            compare(button.text, "重新检测")
+            mouseClick(button)
+            compare(refreshed.count, 1)
+            win.audio_refreshing = true
+            compare(button.text, "检测中…")
+            compare(button.enabled, false)
+            mouseClick(button)
+            compare(refreshed.count, 1)
+            win.audio_refreshing = false
+            win.session.start_pending = true
+            compare(button.enabled, false)
+            compare(button.text, "重新检测")
+            win.session.start_pending = false
+            win.english_ui = true
+            compare(button.text, "Detect again")
+        }
+
+        function test_the_refresh_report_shows_while_there_is_one() {
+            const line = find("HifiRefreshStatusLine")
+            const section = find("HifiCableSection")
+            compare(line.visible, false)
+            const short_height = section.implicitHeight
+            win.audio_refresh_text = "正在检测虚拟声卡…"
+            compare(line.visible, true)
+            compare(line.text, "正在检测虚拟声卡…")
+            tryCompare(section, "implicitHeight", short_height + line.preferred_height + 10)
+            win.audio_refresh_text = ""
+            tryCompare(section, "implicitHeight", short_height)
+        }
+
+        function test_the_test_block_by_state_data() {
+            return [
+                { tag: "idle", active: false, venue: false, pending: false, bus: false, label: "会议已停止，检测双线路", enabled: true, use: true },
+                { tag: "session", active: true, venue: false, pending: false, bus: false, label: "会议已停止，检测双线路", enabled: false, use: true },
+                { tag: "venue", active: false, venue: true, pending: false, bus: true, label: "会议已停止，检测双线路", enabled: false, use: false },
+                { tag: "pending", active: false, venue: false, pending: true, bus: false, label: "检测中…", enabled: false, use: true },
+                { tag: "pending en", active: false, venue: false, pending: true, bus: false, label: "Testing…", enabled: false, use: true, english: true },
+                { tag: "on the bus", active: false, venue: false, pending: false, bus: true, label: "会议已停止，检测双线路", enabled: true, use: false }
+            ]
+        }
+        function test_the_test_block_by_state(data) {
+            win.english_ui = data.english ?? false
+            win.hifi_cable_ready = true
+            win.session.session_active = data.active
+            win.venue_live = data.venue
+            win.session.start_pending = data.pending
+            win.meeting_bus_selected = data.bus
+            wait(0)
+            const test_button = find("CableTestButton")
+            compare(test_button.text, data.label)
+            compare(test_button.enabled, data.enabled)
+            const use = find("UseHifiCableButton")
+            compare(use !== null, data.use)
+            const block = find("HifiCableTestBlock")
+            compare(block.width, find("HifiCableSection").width)
+            if (data.use) {
+                compare(use.enabled, data.enabled)
+                tryVerify(() => Math.abs(test_button.width - (block.width - 8) / 2) <= 0.5)
+                verify(Math.abs(use.width - test_button.width) <= 1)
+            } else {
+                tryCompare(test_button, "width", block.width)
+            }
+        }
+
+        function test_the_test_and_use_buttons_fire_their_callbacks() {
+            win.hifi_cable_ready = true
+            wait(0)
+            const checked = spy("recheck_virtual_cables")
+            const used = spy("use_meeting_bus_source")
+            mouseClick(show(find("CableTestButton")))
+            mouseClick(find("UseHifiCableButton"))
+            compare(checked.count, 1)
+            compare(used.count, 1)
+            win.session.session_active = true
+            mouseClick(find("CableTestButton"))
+            compare(checked.count, 1)
+        }
+
+        function test_the_install_row_on_windows_needs_a_missing_driver() {
+            win.virtual_cable_missing = true
+            win.virtual_driver_missing = false
+            wait(0)
+            compare(find("SettingsDriverInstallButton"), null)
+            win.virtual_driver_missing = true
+            const button = find("SettingsDriverInstallButton")
+            verify(button)
+            // The installation running changes nothing here.
+            win.cable_installing = true
+            compare(button.enabled, true)
+            compare(button.text, "安装虚拟声卡")
+            win.virtual_cable_missing = false
+            wait(0)
+            compare(find("SettingsDriverInstallButton"), null)
+        }
+
+        function test_the_detail_note_and_terms_note() {
+            compare(find("VirtualDriverDetailNote"), null)
+            win.virtual_driver_detail_text = "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。"
+            verify(find("VirtualDriverDetailNote"))
+            compare(find("VbAudioTermsNote").text.indexOf("VB-CABLE 与 Hi-Fi Cable"), 0)
+            win.english_ui = true
+            compare(find("VbAudioTermsNote").text.indexOf("VB-CABLE and Hi-Fi Cable"), 0)
+        }
+    }
+}

@@ -1,0 +1,288 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The settings window on the real window: the panel's size, the navigation and what each entry
+// writes, the header, the page slots and their lifetimes, closing, and the Tab trap.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        SettingsTestWindow {}
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    TestCase {
+        id: test
+        name: "SettingsWindow"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.show()
+            win.requestActivate()
+            tryCompare(win, "active", true)
+            waitForRendering(win.contentItem)
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+            UiText.english = false
+        }
+
+        function find(name) { return findChild(win.contentItem, name) }
+        function spy(signal_name) {
+            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        }
+        function open_page(page) {
+            win.settings_page = page
+            wait(0)
+        }
+        function window_pos(item) { return item.mapToItem(win.contentItem, 0, 0) }
+
+        function test_panel_size_follows_the_window_data() {
+            return [
+                { tag: "large", w: 1000, h: 800, x: 110, y: 110, pw: 780, ph: 580 },
+                { tag: "exact", w: 860, h: 650, x: 40, y: 35, pw: 780, ph: 580 },
+                { tag: "small", w: 700, h: 500, x: 40, y: 35, pw: 620, ph: 430 }
+            ]
+        }
+        function test_panel_size_follows_the_window(data) {
+            win.minimumWidth = 0
+            win.minimumHeight = 0
+            win.width = data.w
+            win.height = data.h
+            const panel = find("settings_panel")
+            tryCompare(win.contentItem, "width", data.w)
+            tryCompare(win.contentItem, "height", data.h)
+            compare(panel.width, data.pw)
+            compare(panel.x, data.x)
+            compare(panel.y, data.y)
+            compare(panel.height, data.ph)
+            compare(find("settings_navigation").width, 200)
+            compare(find("settings_navigation").height, data.ph - 2)
+            compare(find("SettingsContentArea").width, data.pw - 202)
+        }
+
+        function test_navigation_items_sit_at_their_fixed_places() {
+            const ys = [66, 104, 142, 194, 232, 270]
+            for (let i = 0; i < 6; ++i) {
+                const item = find("SettingsNavItem" + i)
+                compare(item.y, ys[i], "item " + i)
+                compare(item.x, 8)
+                compare(item.width, 184)
+                compare(item.height, 36)
+            }
+            const close = find("SettingsCloseButton")
+            compare(window_pos(close).x - window_pos(find("settings_navigation")).x, 12)
+            compare(window_pos(close).y - window_pos(find("settings_navigation")).y, 16)
+            compare(close.width, 36)
+        }
+
+        function test_each_item_selects_its_page_and_shows_its_title_data() {
+            return [
+                { tag: "translation", item: 0, title: "翻译服务", en: "Translation", page: "ServiceSettingsPage", header: 56, button: "" },
+                { tag: "audio", item: 1, title: "音频设备", en: "Audio devices", page: "AudioSettingsPage", header: 62, button: "DeviceRefreshButton" },
+                { tag: "general", item: 2, title: "通用", en: "General", page: "GeneralSettingsPage", header: 56, button: "" },
+                { tag: "account", item: 3, title: "账号", en: "Account", page: "AccountSettingsPage", header: 56, button: "AccountRefreshButton" },
+                { tag: "usage", item: 4, title: "API 用量", en: "API usage", page: "AccountSettingsPage", header: 56, button: "AccountRefreshButton" },
+                { tag: "contact", item: 5, title: "联系我们", en: "Contact us", page: "ContactPage", header: 56, button: "" }
+            ]
+        }
+        function test_each_item_selects_its_page_and_shows_its_title(data) {
+            mouseClick(find("SettingsNavItem" + data.item))
+            compare(win.settings_page, data.item)
+            for (let i = 0; i < 6; ++i)
+                compare(find("SettingsNavItem" + i).selected, i === data.item)
+            compare(find("settings_title").text, data.title)
+            verify(find(data.page), data.page)
+            compare(find("settings_header").height, data.header === 62 ? 30 : 24)
+            const page_item = find(data.page)
+            compare(window_pos(page_item).y - window_pos(find("SettingsContentArea")).y, data.header)
+            for (const name of ["DeviceRefreshButton", "AccountRefreshButton"])
+                compare(find(name) !== null, name === data.button, name)
+            win.english_ui = true
+            compare(find("settings_title").text, data.en)
+        }
+
+        function test_account_entries_sync_only_while_signed_in() {
+            const synced = spy("sync_account")
+            mouseClick(find("SettingsNavItem3"))
+            mouseClick(find("SettingsNavItem4"))
+            mouseClick(find("SettingsNavItem4"))
+            compare(synced.count, 3)
+            // Signed out, the landing covers the window; the entry still only switches the page.
+            win.signed_in = false
+            find("SettingsNavItem3").clicked()
+            compare(win.settings_page, 3)
+            compare(synced.count, 3)
+            find("SettingsNavItem1").clicked()
+            compare(win.settings_page, 1)
+            compare(synced.count, 3)
+        }
+
+        function test_pages_are_made_afresh_except_between_account_and_usage() {
+            open_page(2)
+            const general = find("GeneralSettingsPage")
+            open_page(1)
+            compare(find("GeneralSettingsPage"), null)
+            open_page(2)
+            verify(find("GeneralSettingsPage") !== general)
+            open_page(3)
+            const account = find("AccountSettingsPage")
+            const refresh = find("AccountRefreshButton")
+            open_page(4)
+            verify(find("AccountSettingsPage") === account)
+            verify(find("AccountRefreshButton") === refresh)
+            open_page(3)
+            verify(find("AccountSettingsPage") === account)
+        }
+
+        function test_a_page_number_outside_the_range_shows_no_page() {
+            for (const page of [6, -1]) {
+                open_page(page)
+                compare(find("settings_title").text, "")
+                for (const name of ["ServiceSettingsPage", "AudioSettingsPage", "GeneralSettingsPage", "AccountSettingsPage", "ContactPage"])
+                    compare(find(name), null)
+                for (let i = 0; i < 6; ++i)
+                    compare(find("SettingsNavItem" + i).selected, false)
+            }
+        }
+
+        function test_pages_not_built_yet_say_so() {
+            for (const page of [0, 3, 5]) {
+                open_page(page)
+                verify(find("not_built_notice").text.indexOf("此版本尚未提供") >= 0, "page " + page)
+            }
+        }
+
+        function test_backdrop_closes_and_panel_does_not() {
+            mouseClick(find("settings_navigation"), 100, 400)
+            mouseClick(find("SettingsContentArea"), 300, 10)
+            compare(win.settings_visible, true)
+            mouseClick(win.contentItem, 20, 20)
+            compare(win.settings_visible, false)
+            wait(0)
+            compare(find("SettingsWindow"), null)
+        }
+
+        function test_close_button_closes_without_taking_focus() {
+            const close = find("SettingsCloseButton")
+            compare(close.Accessible.name, "关闭设置")
+            win.english_ui = true
+            compare(close.Accessible.name, "Close settings")
+            mouseClick(close)
+            compare(win.settings_visible, false)
+            compare(close.activeFocus, false)
+        }
+
+        function test_tab_wraps_inside_the_window_through_the_anchors() {
+            open_page(2)
+            compare(find("first_anchor").activeFocus, true)
+            keyClick(Qt.Key_Tab)
+            compare(find("SettingsCloseButton").activeFocus, true)
+            verify(find("SettingsCloseButton").focused)
+            // Shift+Tab from the first stop reaches the last anchor, then the last stop of the page.
+            keyClick(Qt.Key_Backtab)
+            compare(find("last_anchor").activeFocus, true)
+            keyClick(Qt.Key_Backtab)
+            compare(find("OnboardingStartButton").activeFocus, true)
+            keyClick(Qt.Key_Tab)
+            compare(find("first_anchor").activeFocus, true)
+            keyClick(Qt.Key_Tab)
+            compare(find("SettingsCloseButton").activeFocus, true)
+            keyClick(Qt.Key_Space)
+            compare(win.settings_visible, false)
+        }
+
+        function test_escape_and_letters_leave_the_close_button_alone() {
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_A)
+            compare(win.settings_visible, true)
+            keyClick(Qt.Key_Return)
+            compare(win.settings_visible, false)
+        }
+
+        function test_refocus_brings_the_focus_to_the_close_button() {
+            open_page(1)
+            win.refocus()
+            compare(find("SettingsCloseButton").activeFocus, true)
+        }
+
+        function test_reopening_starts_afresh() {
+            open_page(2)
+            win.settings_visible = false
+            wait(0)
+            win.settings_visible = true
+            wait(0)
+            verify(find("GeneralSettingsPage"))
+            compare(find("first_anchor").activeFocus, true)
+        }
+
+        function test_refresh_buttons_data() {
+            return [
+                { tag: "device zh", page: 1, name: "DeviceRefreshButton", english: false, width: 100 },
+                { tag: "device en", page: 1, name: "DeviceRefreshButton", english: true, width: 144 },
+                { tag: "account zh", page: 3, name: "AccountRefreshButton", english: false, width: 100 },
+                { tag: "account en", page: 4, name: "AccountRefreshButton", english: true, width: 148 }
+            ]
+        }
+        function test_refresh_buttons(data) {
+            win.english_ui = data.english
+            open_page(data.page)
+            const button = find(data.name)
+            compare(button.width, data.width)
+            compare(button.height, 30)
+            compare(window_pos(button).x + button.width, window_pos(find("SettingsContentArea")).x + find("SettingsContentArea").width - 28)
+        }
+
+        function test_device_refresh_fires_every_click_and_takes_no_focus() {
+            open_page(1)
+            const refreshed = spy("refresh_audio_devices")
+            const button = find("DeviceRefreshButton")
+            win.audio_refreshing = true
+            mouseClick(button)
+            mouseClick(button)
+            compare(refreshed.count, 2)
+            compare(button.activeFocus, false)
+        }
+
+        function test_account_refresh_is_busy_during_a_sync_and_signed_out() {
+            open_page(3)
+            const synced = spy("sync_account")
+            const button = find("AccountRefreshButton")
+            compare(button.text, "刷新")
+            mouseClick(button)
+            compare(synced.count, 1)
+            win.settings.account_syncing = true
+            compare(button.text, "刷新中…")
+            compare(button.enabled, false)
+            mouseClick(button)
+            compare(synced.count, 1)
+            win.settings.account_syncing = false
+            win.google_sign_in_pending = true
+            compare(button.text, "刷新中…")
+            compare(button.enabled, false)
+            win.google_sign_in_pending = false
+            win.signed_in = false
+            compare(button.text, "刷新")
+            compare(button.enabled, false)
+            compare(button.opacity, 0.45)
+        }
+
+        function test_theme_switch_recolours_the_frame() {
+            const panel = find("settings_panel")
+            compare(panel.color, Qt.color("#ffffff"))
+            Theme.dark_mode = true
+            compare(panel.color, Qt.color("#2a2a2a"))
+            compare(find("settings_navigation").color, Qt.color("#101010"))
+        }
+    }
+}
