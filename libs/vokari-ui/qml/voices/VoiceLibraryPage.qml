@@ -7,7 +7,7 @@ import Vokari.Ui
 // Doubao's slot query, the state notes, the in-page postpaid confirmation, and the start of a new
 // voice. Tab moves by numbered zones (VoiceLibraryFocus), not by the toolkit's focus chain.
 FocusScope {
-    id: page
+    id: page_root
 
     required property VoicesState voices
     required property bool session_active
@@ -108,17 +108,17 @@ FocusScope {
         MouseArea {
             objectName: "backdrop_touch"
             anchors.fill: parent
-            onClicked: page.close_requested()
+            onClicked: page_root.close_requested()
         }
     }
 
     Rectangle {
         id: panel
         objectName: "panel"
-        x: (page.width - page.panel_width) / 2
-        y: (page.height - page.panel_height) / 2
-        width: page.panel_width
-        height: page.panel_height
+        x: (page_root.width - page_root.panel_width) / 2
+        y: (page_root.height - page_root.panel_height) / 2
+        width: page_root.panel_width
+        height: page_root.panel_height
         radius: 16
         color: Theme.dark_mode ? "#FF2A2A2A" : "#FFFFFFFF"
         border.width: 1
@@ -138,14 +138,14 @@ FocusScope {
                 if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)
                     return
                 event.accepted = true
-                page.handle_tab(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) !== 0)
+                page_root.handle_tab(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) !== 0)
             }
 
             ColumnLayout {
                 x: 24
                 y: 24
-                width: page.column_width
-                height: page.panel_height - 48
+                width: page_root.column_width
+                height: page_root.panel_height - 48
                 spacing: 12
 
                 RowLayout {
@@ -158,7 +158,7 @@ FocusScope {
                         objectName: "header_title"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        text: page.doubao_selected ? UiText.pick("豆包 · 我的音色", "Doubao · My voices")
+                        text: page_root.doubao_selected ? UiText.pick("豆包 · 我的音色", "Doubao · My voices")
                                                    : UiText.pick("千问 · 我的音色", "Qwen · My voices")
                         textFormat: Text.PlainText
                         font.pixelSize: 20
@@ -180,9 +180,9 @@ FocusScope {
                         font_size: 14
                         activeFocusOnTab: false
                         text: UiText.pick("准备参考音频", "Prepare reference audio")
-                        enabled: page.reference_enabled
-                        onActiveFocusChanged: if (activeFocus) page.focus_zone = 5
-                        onClicked: page.prepare_reference()
+                        enabled: page_root.reference_enabled
+                        onActiveFocusChanged: if (activeFocus) page_root.focus_zone = 5
+                        onClicked: page_root.prepare_reference()
                     }
                     Button {
                         id: close_button
@@ -196,25 +196,25 @@ FocusScope {
                         icon: "close"
                         activeFocusOnTab: false
                         accessible_label: UiText.pick("关闭音色管理", "Close voice manager")
-                        onActiveFocusChanged: if (activeFocus) page.focus_zone = 0
-                        onClicked: page.close_requested()
+                        onActiveFocusChanged: if (activeFocus) page_root.focus_zone = 0
+                        onClicked: page_root.close_requested()
                     }
                 }
 
                 VoiceLibraryNote {
                     objectName: "intro_note"
-                    column_width: page.column_width
+                    column_width: page_root.column_width
                     Layout.preferredHeight: preferred_height
                     text: UiText.pick("这里只管理本机保存的音色，不同步业务空间。创建成功后，音色也会出现在翻译音色下拉框中。",
                                       "Manage voices saved on this computer. Newly created voices also appear in the translation voice menu.")
                 }
                 Loader {
                     objectName: "local_only_note"
-                    active: !page.service_key_ready
+                    active: !page_root.service_key_ready
                     visible: active
                     Layout.preferredHeight: item ? item.preferred_height : 0
                     sourceComponent: VoiceLibraryNote {
-                        column_width: page.column_width
+                        column_width: page_root.column_width
                         font_size: 14
                         color: Theme.warning_text
                         text: UiText.pick("当前仅显示本机音色；使用服务时请在翻译设置中配置 API key。",
@@ -223,55 +223,55 @@ FocusScope {
                 }
                 Loader {
                     objectName: "query_panel"
-                    active: page.doubao_selected
+                    active: page_root.doubao_selected
                     visible: active
                     Layout.fillWidth: true
                     Layout.preferredHeight: item ? item.implicitHeight : 0
                     sourceComponent: VoiceQueryPanel {
-                        page: page
-                        voices: page.voices
-                        width: page.column_width
+                        page: page_root
+                        voices: page_root.voices
+                        width: page_root.column_width
                     }
                 }
                 Loader {
                     objectName: "busy_line"
-                    active: page.query_busy
+                    active: page_root.query_busy
                     visible: active
                     Layout.fillWidth: true
                     Layout.preferredHeight: item ? item.implicitHeight : 0
-                    sourceComponent: VoiceQueryBusyLine { width: page.column_width }
+                    sourceComponent: VoiceQueryBusyLine { width: page_root.column_width }
                 }
                 Loader {
                     objectName: "query_message_line"
-                    active: page.voices.voice_query_message !== ""
+                    active: page_root.voices.voice_query_message !== ""
                     visible: active
                     Layout.preferredHeight: item ? item.preferred_height : 0
                     sourceComponent: VoiceLibraryNote {
-                        column_width: page.column_width
+                        column_width: page_root.column_width
                         color: Theme.danger
-                        text: RuntimeTextBridge.translate(page.voices.voice_query_message, RuntimeTextBridge.revision)
+                        text: RuntimeTextBridge.translate(page_root.voices.voice_query_message, RuntimeTextBridge.revision)
                     }
                 }
                 Loader {
                     objectName: "sync_state_message"
-                    active: page.state_text !== ""
+                    active: page_root.state_text !== ""
                     visible: active
                     Layout.preferredHeight: item ? item.preferred_height : 0
-                    sourceComponent: VoiceLibraryNote { column_width: page.column_width; text: page.state_text }
+                    sourceComponent: VoiceLibraryNote { column_width: page_root.column_width; text: page_root.state_text }
                 }
                 Loader {
                     objectName: "stop_translation_guard"
-                    active: page.session_active
+                    active: page_root.session_active
                     visible: active
                     Layout.preferredHeight: item ? item.preferred_height : 0
                     sourceComponent: VoiceLibraryNote {
-                        column_width: page.column_width
+                        column_width: page_root.column_width
                         text: UiText.pick("翻译中不能更改音色，请先停止翻译", "Stop translation before changing voices")
                     }
                 }
                 Text {
                     objectName: "empty_state"
-                    visible: page.row_count === 0
+                    visible: page_root.row_count === 0
                     Layout.fillWidth: true
                     Layout.preferredHeight: 60
                     text: UiText.pick("还没有可用的克隆音色", "No cloned voices available yet")
@@ -286,23 +286,23 @@ FocusScope {
                 ListView {
                     id: list
                     objectName: "voice_list"
-                    Layout.preferredWidth: Math.max(page.column_width, 50)
+                    Layout.preferredWidth: Math.max(page_root.column_width, 50)
                     Layout.fillHeight: true
                     Layout.minimumHeight: 50
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    model: page.rows
+                    model: page_root.rows
                     activeFocusOnTab: false
                     Accessible.role: Accessible.List
                     Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
                         policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded
                     }
                     Toolkit.ScrollBar.horizontal: Toolkit.ScrollBar { policy: Toolkit.ScrollBar.AlwaysOff }
-                    delegate: VoiceRow { page: page }
+                    delegate: VoiceRow { page: page_root }
 
                     Loader {
                         objectName: "page_scroll_bar"
-                        active: PlatformInfo.windows_platform && page.voice_list_overflows
+                        active: PlatformInfo.windows_platform && page_root.voice_list_overflows
                         x: list.width - 15
                         y: 0
                         width: 15
@@ -317,11 +317,11 @@ FocusScope {
                 }
                 Loader {
                     objectName: "postpaid_confirm"
-                    active: page.pending_postpaid_voice_id !== ""
+                    active: page_root.pending_postpaid_voice_id !== ""
                     visible: active
                     Layout.fillWidth: true
                     Layout.preferredHeight: item ? item.implicitHeight : 0
-                    sourceComponent: PostpaidVoiceConfirmPanel { page: page; width: page.column_width }
+                    sourceComponent: PostpaidVoiceConfirmPanel { page: page_root; width: page_root.column_width }
                 }
             }
         }

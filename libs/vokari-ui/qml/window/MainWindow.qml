@@ -264,7 +264,7 @@ MainWindowInterface {
             active: root.voice_library_open && (!root.voices.voice_pages_doubao || root.qwen_voice_pages_enabled)
             sourceComponent: VoiceLibraryPage {
                 voices: root.voices
-                session_active: root.session_active
+                session_active: root.session.session_active
                 creation_page_open: root.reference_reading_active
                 onClose_requested: root.voice_library_open = false
                 onUse_voice: (voice_id, confirmed) => root.use_saved_voice(voice_id, confirmed)
@@ -277,7 +277,7 @@ MainWindowInterface {
             active: root.reference_reading_active && (!root.voices.voice_pages_doubao || root.qwen_voice_pages_enabled)
             sourceComponent: VoiceCreationPage {
                 voices: root.voices
-                session_active: root.session_active
+                session_active: root.session.session_active
                 microphone_ready: root.speak_input_ready
                 Component.onCompleted: root.start_reference_reading()
                 Component.onDestruction: root.release_reference_audio()
@@ -295,7 +295,7 @@ MainWindowInterface {
             active: root.voice_training_open && (!root.voices.voice_pages_doubao || root.qwen_voice_pages_enabled)
             sourceComponent: VoiceTrainingPage {
                 voices: root.voices
-                session_active: root.session_active
+                session_active: root.session.session_active
                 onClose_requested: root.voice_training_open = false
                 onTrain: root.train_voice()
                 onOpen_library: {
