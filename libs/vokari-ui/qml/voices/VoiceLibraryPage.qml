@@ -153,6 +153,7 @@ FocusScope {
                     spacing: 0
                     Layout.fillWidth: true
                     Layout.minimumHeight: 36
+                    Layout.maximumHeight: 36
 
                     Text {
                         objectName: "header_title"
@@ -205,6 +206,7 @@ FocusScope {
                     objectName: "intro_note"
                     column_width: page_root.column_width
                     Layout.preferredHeight: preferred_height
+                    Layout.maximumHeight: preferred_height
                     text: UiText.pick("这里只管理本机保存的音色，不同步业务空间。创建成功后，音色也会出现在翻译音色下拉框中。",
                                       "Manage voices saved on this computer. Newly created voices also appear in the translation voice menu.")
                 }
