@@ -27,17 +27,20 @@ void show_labels(const ui::MainWindowWeak& weak, const voices::SavedVoiceLabels&
 
 VoiceWiring::VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps)
     : window_(window.as_weak()), deps_(std::move(deps)) {
+    if (!deps_.save) deps_.save = voices::default_settings_saver();
     auto keys = [shared = deps_.keys] { return shared ? shared->get() : providers::ProviderKeys{}; };
     reference_ = std::make_unique<voices::VoiceReferenceController>(voices::VoiceReferenceController::Deps{
         deps_.microphone_key ? deps_.microphone_key : [] { return std::optional<std::string>(); },
         [settings = deps_.settings] { return settings->lock()->listen_output; },
         nullptr});
     library_ = std::make_unique<voices::VoiceLibraryController>(voices::VoiceLibraryController::Deps{
-        deps_.settings, keys, voices::default_settings_saver(),
+        deps_.settings, keys, deps_.save,
         [weak = window_](const voices::SavedVoiceLabels& labels) { show_labels(weak, labels); }});
     voices::VoiceCreationController::Deps creation;
     creation.settings = deps_.settings;
     creation.keys = keys;
+    creation.save = deps_.save;
+    creation.transport = deps_.transport;
     creation.reference.info = [r = reference_.get()] { return r->info(); };
     creation.reference.take = [r = reference_.get()](bool for_doubao) { return r->take(for_doubao); };
     creation.library_changed = [this] { library_->build(library_page_); };
@@ -121,6 +124,7 @@ void VoiceWiring::publish(const ui::MainWindow& w) {
 
 // One status query: the worker fills `result` once.
 struct VoiceWiring::SlotQuery {
+    bool for_library = true;
     std::mutex mutex;
     bool done = false;
     std::optional<Result<voices::DoubaoVoiceStatus, voices::VoiceEnrollmentError>> result;
@@ -130,12 +134,18 @@ namespace {
 
 using providers::voice_enrollment::doubao::DoubaoEnrollmentClient;
 
-boost::asio::awaitable<void> run_query(std::string key, DoubaoVoiceSlot slot, std::shared_ptr<VoiceWiring::SlotQuery> q) {
-    auto client = DoubaoEnrollmentClient::create(std::move(key));
-    Result<voices::DoubaoVoiceStatus, voices::VoiceEnrollmentError> out = client ? co_await client->query_voice(std::move(slot))
-                                                                                 : Err(client.error());
+boost::asio::awaitable<void> run_query(std::string key, DoubaoVoiceSlot slot, voices::TransportOptions transport,
+                                       std::shared_ptr<VoiceWiring::SlotQuery> q) {
+    auto client = DoubaoEnrollmentClient::create(std::move(key), std::move(transport));
+    if (!client) {
+        std::lock_guard lock(q->mutex);
+        q->result = Err(client.error());
+        co_return;
+    }
+    DoubaoVoiceSlot asked = std::move(slot);
+    auto status = co_await client->query_voice(std::move(asked));
     std::lock_guard lock(q->mutex);
-    q->result = std::move(out);
+    q->result = std::move(status);
 }
 
 }  // namespace
@@ -156,9 +166,10 @@ void VoiceWiring::query_slot(bool postpaid, const std::string& slot_text) {
     try {
         std::thread worker = spawn_guarded(
             "vokari-voice-query",
-            [q, key, slot]() mutable {
+            [q, key, slot, transport = deps_.transport]() mutable {
                 boost::asio::io_context io(1);
-                boost::asio::co_spawn(io, run_query(std::move(key), std::move(slot), q), boost::asio::detached);
+                auto job = run_query(std::move(key), std::move(slot), std::move(transport), q);
+                boost::asio::co_spawn(io, std::move(job), boost::asio::detached);
                 io.run();
                 std::lock_guard lock(q->mutex);
                 q->done = true;
@@ -175,6 +186,12 @@ void VoiceWiring::query_slot(bool postpaid, const std::string& slot_text) {
     creation_page_.busy = true;
 }
 
+void VoiceWiring::forget_library_query() {
+    library_->cancel_voice_query();
+    if (query_) query_->for_library = false;
+    library_page_.query_running = false;
+}
+
 void VoiceWiring::take_query_result() {
     if (!query_) return;
     std::optional<Result<voices::DoubaoVoiceStatus, voices::VoiceEnrollmentError>> result;
@@ -183,6 +200,7 @@ void VoiceWiring::take_query_result() {
         if (!query_->done) return;
         result = std::move(query_->result);
     }
+    const bool for_library = query_->for_library && library_page_.open;
     query_.reset();
     auto& page = library_page_;
     page.query_running = false;
@@ -192,12 +210,13 @@ void VoiceWiring::take_query_result() {
         return;
     }
     if (!*result) {
-        const auto failure = voices::failure_from_enrollment_error(result->error());
+        auto failure = voices::failure_from_enrollment_error(result->error());
+        if (failure.message.empty()) failure.message = "服务请求失败，请检查账号权限与配置";
         library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{failure.message}});
         creation_page_.status = failure.message;
         return;
     }
-    const auto applied = voices::apply_doubao_query(deps_.settings, result->value(), voices::default_settings_saver());
+    const auto applied = voices::apply_doubao_query(deps_.settings, result->value(), deps_.save);
     if (const auto* text = std::get_if<std::string>(&applied)) {
         library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{*text}});
         return;
@@ -211,9 +230,11 @@ void VoiceWiring::take_query_result() {
         case DoubaoVoiceState::Active: code = 5; break;
         default: code = 0;
     }
-    page.query_state = code;
     creation_page_.result = code == 2 ? 5 : code == 3 ? 3 : code == 4 ? 4 : code == 5 ? 2 : 0;
-    library_->set_message(page, {});
+    if (for_library) {
+        page.query_state = code;
+        library_->set_message(page, {});
+    }
     library_->build(page);
 }
 

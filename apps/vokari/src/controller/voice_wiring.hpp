@@ -25,6 +25,10 @@ struct VoiceWiringDeps {
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
     // "uid:<endpoint id>" (or "default") of the microphone a reference recording uses, or none.
     std::function<std::optional<std::string>()> microphone_key;
+    // Where the voice records are saved (empty: settings.toml) and how the cloning services are
+    // reached.
+    voices::SaveSettings save;
+    voices::TransportOptions transport;
 };
 
 // What start-up keeps until the window closes.
@@ -47,6 +51,9 @@ public:
     // Starts the status query of one Doubao slot on a worker; the voice timer takes its result
     // (into the library's notes and saved voices, and the training page's result).
     void query_slot(bool postpaid, const std::string& slot_text);
+    // The library closed: a running query's result updates the saved voices but no longer the
+    // library's notes.
+    void forget_library_query();
     struct SlotQuery;
 
 private:

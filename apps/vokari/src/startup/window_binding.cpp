@@ -203,7 +203,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
                      auto source = shared_settings->lock()->mic_source;
                      if (source.empty() || source == "off") return std::nullopt;
                      return source;
-                 }});
+                 },
+                 {}, {}});
     app_handles.voices = bound->voice_wiring.get();
     app_handles.monitor = session.monitor;
 

@@ -13,13 +13,14 @@ Rectangle {
 
     function focus_cancel() { cancel_button.forceActiveFocus(Qt.OtherFocusReason) }
 
+    // The choice goes out before the question closes: emptying the id destroys this panel.
     function finish(confirmed) {
-        const voice_id = page.pending_postpaid_voice_id
-        page.pending_postpaid_voice_id = ""
-        page.pending_postpaid_voice_name = ""
+        const host = page
         if (confirmed)
-            page.use_voice(voice_id, true)
-        page.select_voice_row(page.selected_row)
+            host.use_voice(host.pending_postpaid_voice_id, true)
+        host.pending_postpaid_voice_name = ""
+        host.pending_postpaid_voice_id = ""
+        host.select_voice_row(host.selected_row)
     }
 
     implicitHeight: content.implicitHeight + 24
@@ -81,7 +82,7 @@ Rectangle {
             }
             Button {
                 id: confirm_button
-                objectName: "postpaid_confirm"
+                objectName: "postpaid_confirm_button"
                 Layout.preferredWidth: 128
                 Layout.preferredHeight: 36
                 kind: "primary"

@@ -2,36 +2,25 @@ import QtQuick
 import QtQuick.Layouts
 import Vokari.Ui
 
-// Import of a WAV file by its path; the reading and the checks run on the application's worker.
+// The WAV import: the button opens the file dialog; the reading and the checks of the chosen
+// file run on the application's worker.
 RowLayout {
     id: row
 
-    signal import_file(string path)
+    signal choose_file()
 
     spacing: 8
 
-    TextField {
-        id: path_field
-        objectName: "import_path_field"
-        Layout.fillWidth: true
-        Layout.preferredHeight: 38
-        placeholder: UiText.pick("WAV 文件路径", "Path of a WAV file")
-        accessible_label: UiText.pick("参考音频文件路径", "Reference audio file path")
-        onEdited: (value) => path_field.text = value
-        onAccepted: (value) => {
-            if (row.enabled && value.trim() !== "")
-                row.import_file(value.trim())
-        }
-    }
     Button {
         objectName: "import_button"
-        Layout.preferredWidth: 140
+        Layout.preferredWidth: 160
         Layout.fillWidth: false
         Layout.preferredHeight: 36
         kind: "secondary"
         font_size: 14
-        enabled: row.enabled && path_field.text.trim() !== ""
-        text: UiText.pick("导入 WAV 文件", "Import WAV file")
-        onClicked: row.import_file(path_field.text.trim())
+        enabled: row.enabled
+        text: UiText.pick("选择 WAV 文件", "Choose WAV file")
+        onClicked: row.choose_file()
     }
+    Item { Layout.fillWidth: true }
 }

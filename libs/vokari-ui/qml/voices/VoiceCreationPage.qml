@@ -30,17 +30,19 @@ FocusScope {
     readonly property bool take_at_risk: recording || has_clip
     readonly property real card_width: Math.min(width - 48, 680)
     readonly property real card_height: Math.min(height - 48, 580)
-    property bool confirm_leave: false
-
+    property bool picking_file: false
     function request_close() {
         if (take_at_risk)
-            confirm_leave = true
+            voices.reference_leave_asked = true
         else
             close_requested()
     }
 
     objectName: "VoiceCreationPage"
-    Component.onCompleted: close_button.forceActiveFocus(Qt.OtherFocusReason)
+    Component.onCompleted: {
+        voices.reference_leave_asked = false
+        close_button.forceActiveFocus(Qt.OtherFocusReason)
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -199,7 +201,7 @@ FocusScope {
             ReferenceImportRow {
                 Layout.fillWidth: true
                 enabled: page.actions_enabled && !page.recording && !page.voices.reference_previewing
-                onImport_file: (path) => page.import_file(path)
+                onChoose_file: page.picking_file = true
             }
 
             RowLayout {
@@ -253,14 +255,27 @@ FocusScope {
         }
 
         Loader {
+            objectName: "file_picker"
+            active: page.picking_file
+            anchors.fill: parent
+            sourceComponent: ReferenceFilePicker {
+                onCancelled: page.picking_file = false
+                onChosen: (path) => {
+                    page.picking_file = false
+                    page.import_file(path)
+                }
+            }
+        }
+
+        Loader {
             objectName: "leave_confirm"
-            active: page.confirm_leave
+            active: page.voices.reference_leave_asked
             anchors.fill: parent
             sourceComponent: ReferenceLeaveConfirm {
                 recording: page.recording
-                onStay: page.confirm_leave = false
+                onStay: page.voices.reference_leave_asked = false
                 onLeave: {
-                    page.confirm_leave = false
+                    page.voices.reference_leave_asked = false
                     page.close_requested()
                 }
             }

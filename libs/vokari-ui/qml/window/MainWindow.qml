@@ -269,7 +269,7 @@ MainWindowInterface {
                 onClose_requested: root.voice_library_open = false
                 onUse_voice: (voice_id, confirmed) => root.use_saved_voice(voice_id, confirmed)
                 onPrepare_reference: root.reference_reading_active = true
-                onQuery_voice: root.request_voice_query()
+                onQuery_voice: root.query_voice()
             }
         }
         WindowLayer {
@@ -279,15 +279,13 @@ MainWindowInterface {
                 voices: root.voices
                 session_active: root.session.session_active
                 microphone_ready: root.speak_input_ready
-                Component.onCompleted: root.start_reference_reading()
-                Component.onDestruction: root.release_reference_audio()
                 onClose_requested: root.reference_reading_active = false
                 onToggle_recording: root.toggle_reference_recording()
                 onToggle_preview: root.play_reference_audio()
                 onImport_file: (path) => root.import_reference_audio(path)
                 onClear_take: root.clear_reference_audio()
                 onCopy_script: (text) => root.copy_text(text)
-                onContinue_to_training: root.create_voice()
+                onContinue_to_training: root.voice_training_open = true
             }
         }
         WindowLayer {

@@ -51,23 +51,20 @@ void register_voice_handlers(const ui::MainWindow& window, controller::VoiceWiri
     window.on_refresh_voice_library(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
         v.library().refresh_voice_library(v.library_page());
     }));
-    window.on_request_voice_query(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
+    window.on_query_voice(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
         v.query_slot(w.get_voice_query_postpaid(), w.get_voice_query_slot_text().trimmed().toStdString());
     }));
-    window.on_query_training_status(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
-        v.query_slot(w.get_voice_query_postpaid(), w.get_voice_query_slot_text().trimmed().toStdString());
+    window.on_request_voice_query(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+        v.forget_library_query();
     }));
 
     window.on_start_reference_reading(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
         v.reference().start_reading(v.reference_page());
     }));
-    window.on_release_reference_audio(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+    window.on_clear_reference_audio(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
         v.reference().release(v.reference_page());
-    }));
-    window.on_clear_reference_audio(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
-        // A fresh take on the same open page: the clip and its preview go, the script stays.
-        v.reference().release(v.reference_page());
-        v.reference().start_reading(v.reference_page());
+        // The page's own Clear keeps the page: a fresh reading. Its closing drops the take only.
+        if (w.get_reference_reading_active()) v.reference().start_reading(v.reference_page());
     }));
     window.on_toggle_reference_recording(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
         v.reference().toggle_recording(v.reference_page());
