@@ -25,6 +25,21 @@ bool focused(QQuickItem* item) { return item && (item->hasActiveFocus() || item-
 
 void tab(QQuickItem* page, bool shift) { QMetaObject::invokeMethod(page, "handle_tab", Q_ARG(QVariant, shift)); }
 
+// One Tab press and where it must land: the zone the page records and the element with the focus.
+struct Step {
+    bool shift;
+    int zone;
+    const char* focused;
+};
+
+void walk(const ui::MainWindow& w, QQuickItem* page, std::initializer_list<Step> steps) {
+    for (const auto& s : steps) {
+        tab(page, s.shift);
+        const bool landed = wait_for([&] { return page->property("focus_zone").toInt() == s.zone && focused(find(w, s.focused)); });
+        ASSERT_TRUE(landed) << s.focused << ": zone " << page->property("focus_zone").toInt();
+    }
+}
+
 TEST_F(VoicePages, LibraryListsUsesAndRefreshesTheSavedVoices) {
     make(two_qwen_voices());
     window->invoke_open_voice_library(false);
@@ -68,22 +83,11 @@ TEST_F(VoicePages, QwenTabOrderRunsByZones) {
     window->invoke_open_voice_library(false);
     ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_1") != nullptr; }));
     QQuickItem* page = find(*window, "VoiceLibraryPage");
-    auto zone = [&] { return page->property("focus_zone").toInt(); };
-    EXPECT_EQ(zone(), 0) << "the page opens on the close button";
-    struct Step {
-        bool shift;
-        int zone;
-        const char* focused;
-    };
+    EXPECT_EQ(page->property("focus_zone").toInt(), 0) << "the page opens on the close button";
     // close (0) -> rows (3) -> reference button (5) -> close (0), and back.
-    const Step steps[] = {{false, 3, "voice_row_0"}, {false, 3, "voice_row_1"}, {false, 5, "reference_button"},
-                          {false, 0, "close_button"}, {true, 5, "reference_button"}, {true, 3, "voice_row_1"},
-                          {true, 3, "voice_row_0"},   {true, 0, "close_button"}};
-    for (const auto& s : steps) {
-        tab(page, s.shift);
-        ASSERT_TRUE(wait_for([&] { return zone() == s.zone && focused(find(*window, s.focused)); }))
-            << s.focused << ": zone " << zone();
-    }
+    walk(*window, page, {{false, 3, "voice_row_0"}, {false, 3, "voice_row_1"}, {false, 5, "reference_button"},
+                         {false, 0, "close_button"}, {true, 5, "reference_button"}, {true, 3, "voice_row_1"},
+                         {true, 3, "voice_row_0"}, {true, 0, "close_button"}});
 }
 
 TEST_F(VoicePages, DoubaoTabOrderTakesTheQueryPanelStopsInSlotOrder) {
@@ -95,29 +99,13 @@ TEST_F(VoicePages, DoubaoTabOrderTakesTheQueryPanelStopsInSlotOrder) {
     ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr && find(*window, "query_button"); }));
     QQuickItem* page = find(*window, "VoiceLibraryPage");
     EXPECT_EQ(text_of(*window, "header_title"), QStringLiteral("豆包 · 我的音色"));
-    auto zone = [&] { return page->property("focus_zone").toInt(); };
-    struct Step {
-        bool shift;
-        int zone;
-        const char* focused;
-    };
     // Without a slot text the query button is skipped: switch (1) -> text (2) -> row (4).
-    const Step without_text[] = {{false, 1, "query_mode"}, {false, 2, "query_slot_field"}, {false, 4, "voice_row_0"},
-                                 {false, 5, "reference_button"}, {false, 0, "close_button"}};
-    for (const auto& st : without_text) {
-        tab(page, st.shift);
-        ASSERT_TRUE(wait_for([&] { return zone() == st.zone && focused(find(*window, st.focused)); }))
-            << st.focused << ": zone " << zone();
-    }
+    walk(*window, page, {{false, 1, "query_mode"}, {false, 2, "query_slot_field"}, {false, 4, "voice_row_0"},
+                         {false, 5, "reference_button"}, {false, 0, "close_button"}});
     window->set_voice_query_slot_text(QStringLiteral("S_one"));
-    const Step with_text[] = {{false, 1, "query_mode"}, {false, 2, "query_slot_field"}, {false, 3, "query_button"},
-                              {false, 4, "voice_row_0"}, {true, 3, "query_button"}, {true, 2, "query_slot_field"},
-                              {true, 1, "query_mode"}, {true, 0, "close_button"}};
-    for (const auto& st : with_text) {
-        tab(page, st.shift);
-        ASSERT_TRUE(wait_for([&] { return zone() == st.zone && focused(find(*window, st.focused)); }))
-            << st.focused << ": zone " << zone();
-    }
+    walk(*window, page, {{false, 1, "query_mode"}, {false, 2, "query_slot_field"}, {false, 3, "query_button"},
+                         {false, 4, "voice_row_0"}, {true, 3, "query_button"}, {true, 2, "query_slot_field"},
+                         {true, 1, "query_mode"}, {true, 0, "close_button"}});
     shots(QStringLiteral("library-doubao"));
 }
 
@@ -197,10 +185,10 @@ TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
 
     // "View voice library" asks before the take goes.
     QMetaObject::invokeMethod(find(*window, "view_library_button"), "activate");
-    ASSERT_TRUE(wait_for([&] { return find(*window, "leave_cancel") != nullptr; }));
+    ASSERT_TRUE(wait_for([&] { return find(*window, "leave_confirm")->isVisible(); }));
     EXPECT_TRUE(window->get_reference_reading_active());
     QMetaObject::invokeMethod(find(*window, "leave_cancel"), "activate");
-    EXPECT_TRUE(wait_for([&] { return find(*window, "leave_cancel") == nullptr; }));
+    EXPECT_TRUE(wait_for([&] { return !find(*window, "leave_confirm")->isVisible(); }));
     EXPECT_TRUE(state(*window, "reference_clip_held").toBool());
 
     QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");

@@ -14,7 +14,7 @@ Rectangle {
     color: Theme.dark_mode ? "#FF2A2A2A" : "#FFFFFFFF"
     border.width: 1
     border.color: Theme.border
-    Component.onCompleted: cancel_button.forceActiveFocus(Qt.OtherFocusReason)
+    onVisibleChanged: if (visible) cancel_button.forceActiveFocus(Qt.OtherFocusReason)
     Keys.onEscapePressed: (event) => {
         event.accepted = true
         picker.cancelled()

@@ -13,7 +13,7 @@ Rectangle {
 
     radius: 16
     color: Qt.rgba(Theme.window_background.r, Theme.window_background.g, Theme.window_background.b, 0.94)
-    Component.onCompleted: stay_button.forceActiveFocus(Qt.OtherFocusReason)
+    onVisibleChanged: if (visible) stay_button.forceActiveFocus(Qt.OtherFocusReason)
 
     MouseArea { anchors.fill: parent }
 

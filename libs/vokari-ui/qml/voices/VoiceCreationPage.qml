@@ -254,30 +254,26 @@ FocusScope {
             }
         }
 
-        Loader {
+        ReferenceFilePicker {
             objectName: "file_picker"
-            active: page.picking_file
+            visible: page.picking_file
             anchors.fill: parent
-            sourceComponent: ReferenceFilePicker {
-                onCancelled: page.picking_file = false
-                onChosen: (path) => {
-                    page.picking_file = false
-                    page.import_file(path)
-                }
+            onCancelled: page.picking_file = false
+            onChosen: (path) => {
+                page.picking_file = false
+                page.import_file(path)
             }
         }
 
-        Loader {
+        ReferenceLeaveConfirm {
             objectName: "leave_confirm"
-            active: page.voices.reference_leave_asked
+            visible: page.voices.reference_leave_asked
             anchors.fill: parent
-            sourceComponent: ReferenceLeaveConfirm {
-                recording: page.recording
-                onStay: page.voices.reference_leave_asked = false
-                onLeave: {
-                    page.voices.reference_leave_asked = false
-                    page.close_requested()
-                }
+            recording: page.recording
+            onStay: page.voices.reference_leave_asked = false
+            onLeave: {
+                page.voices.reference_leave_asked = false
+                page.close_requested()
             }
         }
     }

@@ -74,17 +74,35 @@ FocusScope {
             session_active: session_active, service_key_ready: service_key_ready,
             query_button_enabled: query_button_enabled, reference_enabled: reference_enabled
         })
-        if (move.kind === "close")
+        const kind = move["kind"]
+        if (kind === "close")
             focus_close()
-        else if (move.kind === "reference")
+        else if (kind === "reference")
             focus_reference_button()
-        else if (move.kind === "zone")
-            request_focus_zone(move.value)
+        else if (kind === "zone")
+            request_focus_zone(move["value"])
         else
-            select_voice_row(move.value)
+            select_voice_row(move["value"])
     }
 
     objectName: "VoiceLibraryPage"
+
+    // Created fresh whenever they are shown, so the query panel and the confirmation start anew.
+    Component {
+        id: query_panel_component
+        VoiceQueryPanel {
+            page: page_root
+            voices: page_root.voices
+            width: page_root.column_width
+        }
+    }
+    Component {
+        id: postpaid_component
+        PostpaidVoiceConfirmPanel {
+            page: page_root
+            width: page_root.column_width
+        }
+    }
     Component.onCompleted: focus_close()
     onPending_postpaid_voice_idChanged: {
         if (pending_postpaid_voice_id === "")
@@ -210,66 +228,51 @@ FocusScope {
                     text: UiText.pick("这里只管理本机保存的音色，不同步业务空间。创建成功后，音色也会出现在翻译音色下拉框中。",
                                       "Manage voices saved on this computer. Newly created voices also appear in the translation voice menu.")
                 }
-                Loader {
+                // The notes hold no state of their own; hidden they take no room in the column.
+                VoiceLibraryNote {
                     objectName: "local_only_note"
-                    active: !page_root.service_key_ready
-                    visible: active
-                    Layout.preferredHeight: item ? item.preferred_height : 0
-                    sourceComponent: VoiceLibraryNote {
-                        column_width: page_root.column_width
-                        font_size: 14
-                        color: Theme.warning_text
-                        text: UiText.pick("当前仅显示本机音色；使用服务时请在翻译设置中配置 API key。",
-                                          "Only locally saved voices are shown. Configure the service API key before using translation.")
-                    }
+                    visible: !page_root.service_key_ready
+                    column_width: page_root.column_width
+                    Layout.preferredHeight: preferred_height
+                    font_size: 14
+                    color: Theme.warning_text
+                    text: UiText.pick("当前仅显示本机音色；使用服务时请在翻译设置中配置 API key。",
+                                      "Only locally saved voices are shown. Configure the service API key before using translation.")
                 }
                 Loader {
                     objectName: "query_panel"
                     active: page_root.doubao_selected
                     visible: active
                     Layout.fillWidth: true
-                    Layout.preferredHeight: item ? item.implicitHeight : 0
-                    sourceComponent: VoiceQueryPanel {
-                        page: page_root
-                        voices: page_root.voices
-                        width: page_root.column_width
-                    }
+                    Layout.preferredHeight: implicitHeight
+                    sourceComponent: query_panel_component
                 }
-                Loader {
+                VoiceQueryBusyLine {
                     objectName: "busy_line"
-                    active: page_root.query_busy
-                    visible: active
+                    visible: page_root.query_busy
                     Layout.fillWidth: true
-                    Layout.preferredHeight: item ? item.implicitHeight : 0
-                    sourceComponent: VoiceQueryBusyLine { width: page_root.column_width }
                 }
-                Loader {
+                VoiceLibraryNote {
                     objectName: "query_message_line"
-                    active: page_root.voices.voice_query_message !== ""
-                    visible: active
-                    Layout.preferredHeight: item ? item.preferred_height : 0
-                    sourceComponent: VoiceLibraryNote {
-                        column_width: page_root.column_width
-                        color: Theme.danger
-                        text: RuntimeTextBridge.translate(page_root.voices.voice_query_message, RuntimeTextBridge.revision)
-                    }
+                    visible: page_root.voices.voice_query_message !== ""
+                    column_width: page_root.column_width
+                    Layout.preferredHeight: preferred_height
+                    color: Theme.danger
+                    text: RuntimeTextBridge.translate(page_root.voices.voice_query_message, RuntimeTextBridge.revision)
                 }
-                Loader {
+                VoiceLibraryNote {
                     objectName: "sync_state_message"
-                    active: page_root.state_text !== ""
-                    visible: active
-                    Layout.preferredHeight: item ? item.preferred_height : 0
-                    sourceComponent: VoiceLibraryNote { column_width: page_root.column_width; text: page_root.state_text }
+                    visible: page_root.state_text !== ""
+                    column_width: page_root.column_width
+                    Layout.preferredHeight: preferred_height
+                    text: page_root.state_text
                 }
-                Loader {
+                VoiceLibraryNote {
                     objectName: "stop_translation_guard"
-                    active: page_root.session_active
-                    visible: active
-                    Layout.preferredHeight: item ? item.preferred_height : 0
-                    sourceComponent: VoiceLibraryNote {
-                        column_width: page_root.column_width
-                        text: UiText.pick("翻译中不能更改音色，请先停止翻译", "Stop translation before changing voices")
-                    }
+                    visible: page_root.session_active
+                    column_width: page_root.column_width
+                    Layout.preferredHeight: preferred_height
+                    text: UiText.pick("翻译中不能更改音色，请先停止翻译", "Stop translation before changing voices")
                 }
                 Text {
                     objectName: "empty_state"
@@ -322,8 +325,8 @@ FocusScope {
                     active: page_root.pending_postpaid_voice_id !== ""
                     visible: active
                     Layout.fillWidth: true
-                    Layout.preferredHeight: item ? item.implicitHeight : 0
-                    sourceComponent: PostpaidVoiceConfirmPanel { page: page_root; width: page_root.column_width }
+                    Layout.preferredHeight: implicitHeight
+                    sourceComponent: postpaid_component
                 }
             }
         }

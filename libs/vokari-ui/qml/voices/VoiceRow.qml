@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Vokari.Ui
 
 // One saved voice of the library: name, detail (or the incompatibility warning) and the button
