@@ -4,11 +4,6 @@
 // in both themes and languages.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QQuickItem>
-#include <QQuickWindow>
-
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -25,6 +20,12 @@
 #include "vokari/providers/provider_hosts.hpp"
 #include "vokari/ui/reaction_queue.hpp"
 #include "vokari/ui/theme.hpp"
+
+// Qt last: its "emit" keyword would break the engine's headers.
+#include <QCoreApplication>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
 
 namespace vokari::controller::page_cases {
 

@@ -74,15 +74,15 @@ FocusScope {
             session_active: session_active, service_key_ready: service_key_ready,
             query_button_enabled: query_button_enabled, reference_enabled: reference_enabled
         })
-        const kind = move["kind"]
-        if (kind === "close")
+        // x: 0 close button, 1 reference button, 2 a zone by request, 3 a row; y: the zone or row.
+        if (move.x === 0)
             focus_close()
-        else if (kind === "reference")
+        else if (move.x === 1)
             focus_reference_button()
-        else if (kind === "zone")
-            request_focus_zone(move["value"])
+        else if (move.x === 2)
+            request_focus_zone(move.y)
         else
-            select_voice_row(move["value"])
+            select_voice_row(move.y)
     }
 
     objectName: "VoiceLibraryPage"

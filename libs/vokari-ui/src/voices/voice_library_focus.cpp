@@ -72,7 +72,7 @@ double voice_library_row_scroll(int row, double viewport_y, double visible_heigh
     return viewport_y;
 }
 
-QVariantMap VoiceLibraryFocus::tab(const QVariantMap& m) const {
+QPoint VoiceLibraryFocus::tab(const QVariantMap& m) const {
     VoiceLibraryTabState s;
     s.zone = m.value("zone").toInt();
     s.shift = m.value("shift").toBool();
@@ -86,8 +86,7 @@ QVariantMap VoiceLibraryFocus::tab(const QVariantMap& m) const {
     s.query_button_enabled = m.value("query_button_enabled").toBool();
     s.reference_enabled = m.value("reference_enabled").toBool();
     const auto move = voice_library_tab(s);
-    static const char* const kinds[] = {"close", "reference", "zone", "row"};
-    return {{"kind", QString::fromLatin1(kinds[static_cast<int>(move.kind)])}, {"value", move.value}};
+    return {static_cast<int>(move.kind), move.value};
 }
 
 }  // namespace vokari::ui
