@@ -193,9 +193,9 @@ TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
 
     QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
+    shots(QStringLiteral("training"));
     window->set_voice_form_display_name(QStringLiteral("Weekly voice"));
     window->set_voice_form_voice_name(QStringLiteral("weekly01"));
-    shots(QStringLiteral("training"));
     QMetaObject::invokeMethod(find(*window, "train_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return state(*window, "voice_creation_result").toInt() == static_cast<int>(ui::VoiceCreationResult::VoiceReady); }, 60))
         << "code " << state(*window, "voice_creation_code").toInt() << " " << state(*window, "voice_creation_status").toString().toStdString();
