@@ -58,6 +58,8 @@ struct StartupParts {
     std::shared_ptr<engine::Shared<api::LanguageDirection>> direction =
         std::make_shared<engine::Shared<api::LanguageDirection>>(api::LanguageDirection::zh_en());
 
+    std::unique_ptr<controller::VoiceWiring> voices;
+
     controller::AppHandles handles(const ui::MainWindow& window) {
         controller::AppHandles h;
         h.settings = settings;
@@ -77,6 +79,8 @@ struct StartupParts {
         devices->detect = [] { return Result<cables::CableDetection, Error>(Err("test", "no cable scan here")); };
         h.device_window = devices;
         h.monitor = session.monitor;
+        voices = controller::wire_voices(window, {settings, std::make_shared<engine::Shared<providers::ProviderKeys>>(), nullptr});
+        h.voices = voices.get();
         return h;
     }
 };

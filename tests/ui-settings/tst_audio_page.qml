@@ -291,18 +291,21 @@ Item {
         }
 
         function test_each_clone_card_opens_its_own_library() {
+            const qwen_opens = createTemporaryObject(spy_component, test, { target: win, signalName: "open_voice_library" })
+            const doubao_opens = createTemporaryObject(spy_component, test, { target: win, signalName: "open_doubao_voice_library" })
             win.qwen_voice_pages_enabled = true
             win.list_overlay_open = true
             mouseClick(show(find("QwenCloneVoiceButton")))
             compare(win.list_overlay_open, false)
             compare(win.voice_provider_qwen, true)
-            compare(win.voice_library_open, true)
-            win.voice_library_open = false
+            compare(qwen_opens.count, 1)
+            compare(qwen_opens.signalArguments[0][0], false)
+            compare(doubao_opens.count, 0)
             mouseClick(find("CloneVoiceSection"))
             compare(win.voice_provider_qwen, false)
-            // One click opens the library and leaves it open.
-            compare(win.voice_library_open, true)
-            compare(find("VoiceLibraryPage") !== null, true)
+            // One click asks once for Doubao's library, and never for a close.
+            compare(doubao_opens.count, 1)
+            compare(qwen_opens.count, 1)
         }
 
         function test_the_clone_cards_share_the_row() {

@@ -45,6 +45,7 @@ const std::map<std::string, std::function<std::unique_ptr<QObject>()>>& factorie
         {"GeneralState", [] { return std::make_unique<GeneralState>(); }},
         {"DialogsState", [] { return std::make_unique<DialogsState>(); }},
         {"SettingsState", [] { return std::make_unique<SettingsState>(); }},
+        {"VoicesState", [] { return std::make_unique<VoicesState>(); }},
     };
     return made;
 }

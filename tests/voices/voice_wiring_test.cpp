@@ -31,7 +31,7 @@ TEST(VoiceWiring, StartUpShowsTheSelectedSavedVoices) {
     s.selected_qwen_clone = "vc-team";
     s.selected_doubao_clone = "S_deleted";
     auto keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
-    auto wiring = wire_voices(window, {make_shared_settings(s), keys});
+    auto wiring = wire_voices(window, {make_shared_settings(s), keys, nullptr});
     EXPECT_EQ(shown(window, "voice_name_text"), "Team voice");
     EXPECT_EQ(shown(window, "voice_unavailable_text"), "已保存的音色不可用，请重新选择");
 

@@ -6,6 +6,7 @@
 #include "controller/account_area.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
+#include "controller/handlers/voice_handlers.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
@@ -48,6 +49,8 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
         handles.commands->stop(engine::kListen);
         ui::show_session_notice(*w, QStringLiteral("音色已更改，请重新开始翻译"));
     });
+    // The voice library, the reference audio and the training page.
+    handlers::register_voice_handlers(window, handles.voices);
     // The venue's callbacks.
     register_venue_handlers(window, handles.venue);
     // Leaving for venue interpretation ends a running meeting translation; going back to the

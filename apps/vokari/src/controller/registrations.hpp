@@ -17,6 +17,7 @@
 #include "controller/session_control.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/venue_wiring.hpp"
+#include "controller/voice_wiring.hpp"
 #include "devices/listen_output.hpp"
 #include "settings/settings.hpp"
 #include "vokari/archive/shared_history.hpp"
@@ -53,6 +54,9 @@ struct AppHandles {
     std::shared_ptr<audio::SpeakMonitor> monitor;
     // Venue interpretation: the venue controller, or none when it could not start.
     std::shared_ptr<venue::VenueController> venue;
+    // The custom-voice pages' controllers; lives as long as the window (none: the voice
+    // controls say the voices are unavailable).
+    VoiceWiring* voices = nullptr;
     // Told of a callback registered twice, by its table name; empty: the program stops. Tests
     // listen here to name every such fault at once.
     std::function<void(const char* callback)> on_duplicate_handler;

@@ -102,7 +102,8 @@ void refresh_voice_picker(const ui::MainWindow& w, const Settings& s) {
     w.set_doubao_voice_index(o.doubao_selected);
     w.set_qwen_realtime_clone_selected(o.qwen_realtime_selected);
     w.set_doubao_realtime_clone_selected(o.doubao_realtime_selected);
-    w.set_qwen_voice_pages_enabled(false);
+    // The Doubao voice pages act on saved Doubao voices and slot queries, which every build offers.
+    w.set_qwen_voice_pages_enabled(true);
 }
 
 bool change_voice(const ui::MainWindow& w, Settings& stored, std::size_t row, const SettingsSaver& save) {

@@ -2,7 +2,10 @@
 // Start-up's part for the user's own voices: the labels of the selected saved voices on the
 // window, and the controllers of the voice pages (creation, reference clip, library) with the
 // one 100 ms timer that follows their workers. The pages bind to the records kept here.
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "settings/settings.hpp"
 #include "voices/creation_flow.hpp"
@@ -20,6 +23,12 @@ namespace vokari::controller {
 struct VoiceWiringDeps {
     SharedSettings settings;
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
+    // "uid:<endpoint id>" (or "default") of the microphone a reference recording uses, or none.
+    std::function<std::optional<std::string>()> microphone_key;
+    // Where the voice records are saved (empty: settings.toml) and how the cloning services are
+    // reached.
+    voices::SaveSettings save;
+    voices::TransportOptions transport;
 };
 
 // What start-up keeps until the window closes.
@@ -36,8 +45,20 @@ public:
     voices::ReferencePage& reference_page() { return reference_page_; }
     voices::VoiceLibraryPage& library_page() { return library_page_; }
 
+    // Reads the window's open flags into the page records, and writes the records back.
+    void take_window_state(const ui::MainWindow& w);
+    void publish(const ui::MainWindow& w);
+    // Starts the status query of one Doubao slot on a worker; the voice timer takes its result
+    // (into the library's notes and saved voices, and the training page's result).
+    void query_slot(bool postpaid, const std::string& slot_text);
+    // The library closed: a running query's result updates the saved voices but no longer the
+    // library's notes.
+    void forget_library_query();
+    struct SlotQuery;
+
 private:
     void tick();
+    void take_query_result();
 
     ui::MainWindowWeak window_;
     VoiceWiringDeps deps_;
@@ -47,6 +68,7 @@ private:
     std::unique_ptr<voices::VoiceReferenceController> reference_;
     std::unique_ptr<voices::VoiceLibraryController> library_;
     std::unique_ptr<voices::VoiceCreationController> creation_;
+    std::shared_ptr<SlotQuery> query_;
     QTimer timer_;
 };
 

@@ -197,7 +197,15 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     }
     controller::refresh_voice_picker(window, *shared_settings->lock());
     // The user's own voices: the labels of the selected ones, the voice pages' controllers and their timer.
-    bound->voice_wiring = controller::wire_voices(window, {shared_settings, inputs.keys});
+    bound->voice_wiring = controller::wire_voices(
+        window, {shared_settings, inputs.keys, [shared_settings]() -> std::optional<std::string> {
+                     // The reference recording uses the meeting's microphone choice.
+                     auto source = shared_settings->lock()->mic_source;
+                     if (source.empty() || source == "off") return std::nullopt;
+                     return source;
+                 },
+                 {}, {}});
+    app_handles.voices = bound->voice_wiring.get();
     app_handles.monitor = session.monitor;
 
     // The device workers, as the device timers and the handlers both command them.

@@ -15,14 +15,16 @@ Item {
 
     signal focus_before()
 
-    // Opens the library of one service through the window's own state; the library's handler runs
-    // when the page it opens starts.
+    // Opens the library of one service: its handler fills the rows of that service and opens it.
     function open_library(qwen) {
         if (!window || window.session.session_active)
             return
         window.list_overlay_open = false
         window.voice_provider_qwen = qwen
-        window.voice_library_open = true
+        if (qwen)
+            window.open_voice_library(false)
+        else
+            window.open_doubao_voice_library()
     }
     function focus_qwen_card() {
         qwen_card.forceActiveFocus(Qt.OtherFocusReason)

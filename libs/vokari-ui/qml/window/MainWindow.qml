@@ -271,18 +271,47 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 12
-            active: root.voice_library_open && (!root.voice_provider_qwen || root.qwen_voice_pages_enabled)
-            sourceComponent: LayerPlaceholder { layer_name: "VoiceLibraryPage" }
+            active: root.voice_library_open && (!root.voices.voice_pages_doubao || root.qwen_voice_pages_enabled)
+            sourceComponent: VoiceLibraryPage {
+                voices: root.voices
+                session_active: root.session.session_active
+                creation_page_open: root.reference_reading_active
+                onClose_requested: root.voice_library_open = false
+                onUse_voice: (voice_id, confirmed) => root.use_saved_voice(voice_id, confirmed)
+                onPrepare_reference: root.reference_reading_active = true
+                onQuery_voice: root.query_voice()
+            }
         }
         WindowLayer {
             slot: 13
-            active: root.reference_reading_active && (!root.voice_provider_qwen || root.qwen_voice_pages_enabled)
-            sourceComponent: LayerPlaceholder { layer_name: "VoiceCreationPage" }
+            active: root.reference_reading_active && (!root.voices.voice_pages_doubao || root.qwen_voice_pages_enabled)
+            sourceComponent: VoiceCreationPage {
+                voices: root.voices
+                session_active: root.session.session_active
+                microphone_ready: root.speak_input_ready
+                onClose_requested: root.reference_reading_active = false
+                onToggle_recording: root.toggle_reference_recording()
+                onToggle_preview: root.play_reference_audio()
+                onImport_file: (path) => root.import_reference_audio(path)
+                onClear_take: root.clear_reference_audio()
+                onCopy_script: (text) => root.copy_text(text)
+                onContinue_to_training: root.voice_training_open = true
+            }
         }
         WindowLayer {
             slot: 14
-            active: root.voice_training_open && (!root.voice_provider_qwen || root.qwen_voice_pages_enabled)
-            sourceComponent: LayerPlaceholder { layer_name: "VoiceTrainingPage" }
+            active: root.voice_training_open && (!root.voices.voice_pages_doubao || root.qwen_voice_pages_enabled)
+            sourceComponent: VoiceTrainingPage {
+                voices: root.voices
+                session_active: root.session.session_active
+                onClose_requested: root.voice_training_open = false
+                onTrain: root.train_voice()
+                onOpen_library: {
+                    root.voice_training_open = false
+                    root.reference_reading_active = false
+                    root.refresh_voice_library()
+                }
+            }
         }
         WindowLayer {
             slot: 15

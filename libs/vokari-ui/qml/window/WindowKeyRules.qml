@@ -193,7 +193,13 @@ QtObject {
             break
         case WindowEnums.PostpaidVoiceConfirm: w.postpaid_voice_confirm_visible = false; break
         case WindowEnums.VoiceCreationDialog: w.voice_training_open = false; break
-        case WindowEnums.ReferenceReading: w.reference_reading_active = false; break
+        case WindowEnums.ReferenceReading:
+            // A held or running take is not dropped by a key press: the page asks first.
+            if (w.voices.reference_capture_open || w.voices.reference_clip_held)
+                w.voices.reference_leave_asked = true
+            else
+                w.reference_reading_active = false
+            break
         case WindowEnums.VoiceQuery: w.voice_library_open = false; break
         case WindowEnums.MonitorVolume:
             w.monitor_volume_dragging = false

@@ -1,0 +1,94 @@
+#include "controller/handlers/voice_handlers.hpp"
+
+#include <filesystem>
+
+#include <QString>
+
+namespace vokari::handlers {
+
+namespace {
+
+constexpr const char* kVoicesUnavailable = "音色功能暂不可用";
+
+// Runs `body` on the wiring with the window's current flags, then shows the records.
+template <typename Body>
+auto acting(const ui::MainWindowWeak& weak, controller::VoiceWiring* voices, Body body) {
+    return [weak, voices, body](auto&&... args) {
+        auto w = weak.upgrade();
+        if (!w) return;
+        if (!voices) {
+            w->set_voice_query_message(QString::fromUtf8(kVoicesUnavailable));
+            return;
+        }
+        voices->take_window_state(*w);
+        body(*voices, *w, args...);
+        voices->publish(*w);
+    };
+}
+
+void open_library(controller::VoiceWiring& v, bool doubao) {
+    auto& page = v.library_page();
+    v.library().open_voice_library(page, false);
+    if (!page.open || !doubao) return;
+    page.provider_doubao = true;
+    v.library().build(page);
+}
+
+}  // namespace
+
+void register_voice_handlers(const ui::MainWindow& window, controller::VoiceWiring* voices) {
+    const auto weak = window.as_weak();
+    window.on_open_voice_library(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&, bool close) {
+        if (close) v.library().open_voice_library(v.library_page(), true);
+        else open_library(v, false);
+    }));
+    window.on_open_doubao_voice_library(
+        acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) { open_library(v, true); }));
+    window.on_use_saved_voice(acting(
+        weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&, const QString& id, bool confirmed) {
+            v.library().use_saved_voice(v.library_page(), id.toStdString(), confirmed);
+        }));
+    window.on_refresh_voice_library(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+        v.library().refresh_voice_library(v.library_page());
+    }));
+    window.on_query_voice(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
+        v.query_slot(w.get_voice_query_postpaid(), w.get_voice_query_slot_text().trimmed().toStdString());
+    }));
+    window.on_request_voice_query(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+        v.forget_library_query();
+    }));
+
+    window.on_start_reference_reading(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+        v.reference().start_reading(v.reference_page());
+    }));
+    window.on_clear_reference_audio(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
+        v.reference().release(v.reference_page());
+        // The page's own Clear keeps the page: a fresh reading. Its closing drops the take only.
+        if (w.get_reference_reading_active()) v.reference().start_reading(v.reference_page());
+    }));
+    window.on_toggle_reference_recording(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+        v.reference().toggle_recording(v.reference_page());
+    }));
+    window.on_play_reference_audio(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+        v.reference().toggle_preview(v.reference_page());
+    }));
+    window.on_import_reference_audio(
+        acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&, const QString& path) {
+            if (path.isEmpty()) return;
+            v.reference().import_file(v.reference_page(), std::filesystem::path(path.toStdString()));
+        }));
+
+    window.on_create_voice(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+        auto& page = v.creation_page();
+        page.open = true;
+        v.creation().open_form(page);
+    }));
+    window.on_preview_new_voice(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+        v.creation().preview_new_voice(v.creation_page());
+    }));
+    window.on_train_voice(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
+        v.creation().train_voice(v.creation_page());
+    }));
+}
+
+}  // namespace vokari::handlers

@@ -1,0 +1,121 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The Doubao slot query of the voice library: prepaid slot id or postpaid custom name, the text
+// and the query button. Its three stops are the page's zones 1 to 3.
+ColumnLayout {
+    id: panel
+
+    // The hosting VoiceLibraryPage (typed as var: the page itself names this component).
+    required property var page
+    required property VoicesState voices
+
+    spacing: 8
+
+    function take_zone(zone) {
+        if (zone === 1)
+            mode_scope.forceActiveFocus(Qt.OtherFocusReason)
+        else if (zone === 2)
+            slot_field.focus_input()
+        else if (zone === 3)
+            query_button.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    Connections {
+        target: panel.page
+        function onFocus_request_serialChanged() { panel.take_zone(panel.page.focus_request_zone) }
+    }
+
+    FocusScope {
+        id: mode_scope
+        objectName: "query_mode"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 36
+        Layout.maximumHeight: 36
+        activeFocusOnTab: false
+        onActiveFocusChanged: if (activeFocus) panel.page.focus_zone = 1
+        Keys.onPressed: (event) => {
+            if (event.key === Qt.Key_Left || event.key === Qt.Key_Right || event.text === " ") {
+                event.accepted = true
+                panel.voices.voice_query_postpaid = !panel.voices.voice_query_postpaid
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 8
+            color: Theme.background_sunken
+            border.width: mode_scope.activeFocus ? 2 : 0
+            border.color: Theme.accent_outline
+
+            Row {
+                anchors.fill: parent
+                anchors.margins: 3
+                spacing: 0
+
+                ToggleSegment {
+                    objectName: "query_prepaid"
+                    width: parent.width / 2
+                    activeFocusOnTab: false
+                    label: UiText.pick("已有预付费槽位", "Existing prepaid slot")
+                    chosen: !panel.voices.voice_query_postpaid
+                    onActivated: panel.voices.voice_query_postpaid = false
+                }
+                ToggleSegment {
+                    objectName: "query_postpaid"
+                    width: parent.width / 2
+                    activeFocusOnTab: false
+                    label: UiText.pick("后付费自定义名称", "Postpaid custom name")
+                    chosen: panel.voices.voice_query_postpaid
+                    onActivated: panel.voices.voice_query_postpaid = true
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        spacing: 8
+        Layout.fillWidth: true
+
+        TextField {
+            id: slot_field
+            objectName: "query_slot_field"
+            Layout.fillWidth: true
+            Layout.minimumWidth: 160
+            Layout.preferredHeight: 38
+            text: panel.voices.voice_query_slot_text
+            placeholder: panel.voices.voice_query_postpaid ? UiText.pick("自定义音色名称", "Custom voice name")
+                                                           : UiText.pick("豆包槽位 ID（S_ 开头）", "Doubao slot ID (starts with S_)")
+            accessible_label: UiText.pick("豆包槽位 ID 或自定义名称", "Doubao slot ID or custom name")
+            onEdited: (value) => panel.voices.voice_query_slot_text = value
+            onHas_focusChanged: if (has_focus) panel.page.focus_zone = 2
+        }
+        Button {
+            id: query_button
+            objectName: "query_button"
+            Layout.preferredWidth: 112
+            Layout.maximumWidth: 112
+            Layout.fillWidth: false
+            Layout.preferredHeight: 36
+            kind: "secondary"
+            font_size: 14
+            activeFocusOnTab: false
+            text: UiText.pick("查询音色", "Query voice")
+            enabled: panel.page.query_button_enabled
+            onActiveFocusChanged: if (activeFocus) panel.page.focus_zone = 3
+            onClicked: panel.page.query_voice()
+        }
+    }
+
+    ParagraphText {
+        objectName: "query_note"
+        Layout.fillWidth: true
+        Layout.preferredHeight: preferred_height
+        wrap: Text.WordWrap
+        font_size: 12
+        color: Theme.text_muted
+        text: UiText.pick("查询会把该槽位的音色保存到本机；后付费音色首次正式使用前需要确认费用。",
+                          "A query saves the slot's voice on this computer; a postpaid voice asks you to confirm its fee before its first use.")
+    }
+}

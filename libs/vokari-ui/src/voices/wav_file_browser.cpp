@@ -1,0 +1,33 @@
+#include "vokari/ui/wav_file_browser.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QVariantMap>
+
+namespace vokari::ui {
+
+WavFileBrowser::WavFileBrowser(QObject* parent) : QObject(parent) { open(QDir::homePath()); }
+
+bool WavFileBrowser::open(const QString& path) {
+    QDir dir(path);
+    if (path.isEmpty() || !dir.exists() || !dir.isReadable()) return false;
+    const QString canonical = dir.canonicalPath();
+    QVariantList rows;
+    auto row = [](const QString& name, const QString& at, bool is_folder) {
+        return QVariantMap{{"name", name}, {"path", at}, {"folder", is_folder}};
+    };
+    QDir shown(canonical);
+    if (shown.cdUp()) rows.push_back(row(QStringLiteral(".."), shown.path(), true));
+    const QDir listing(canonical);
+    const auto folders = listing.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& f : folders) rows.push_back(row(f.fileName(), f.absoluteFilePath(), true));
+    const auto files = listing.entryInfoList({QStringLiteral("*.wav"), QStringLiteral("*.WAV")}, QDir::Files | QDir::Readable,
+                                             QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& f : files) rows.push_back(row(f.fileName(), f.absoluteFilePath(), false));
+    folder_ = canonical;
+    entries_ = std::move(rows);
+    emit listing_changed();
+    return true;
+}
+
+}  // namespace vokari::ui

@@ -1,0 +1,147 @@
+#pragma once
+// The real window with the voice wiring and handlers, the cloning services on their TLS fakes
+// and the settings saved into memory. With VOKARI_VOICE_SHOTS=<folder> shots() saves the window
+// in both themes and languages.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
+#include <unistd.h>
+
+#include "controller/handlers/voice_handlers.hpp"
+#include "controller/settings_controls.hpp"
+#include "controller/voice_wiring.hpp"
+#include "vokari/peers/voice_clone_peer.hpp"
+#include "vokari/providers/provider_hosts.hpp"
+#include "vokari/ui/reaction_queue.hpp"
+#include "vokari/ui/theme.hpp"
+
+// Qt last: its "emit" keyword would break the engine's headers.
+#include <QCoreApplication>
+#include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace vokari::controller::page_cases {
+
+inline bool wait_for(const std::function<bool()>& done, int seconds = 30) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done() && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Searches the visual tree: the layers' items hang there.
+inline QQuickItem* find_in(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = find_in(child, name)) return found;
+    return nullptr;
+}
+
+inline QQuickItem* find(const ui::MainWindow& w, const char* name) {
+    return find_in(w.window()->contentItem(), QString::fromLatin1(name));
+}
+
+inline QString text_of(const ui::MainWindow& w, const char* name) {
+    QQuickItem* item = find(w, name);
+    return item ? item->property("text").toString() : QString();
+}
+
+// A window state the application writes (no getter on the facade).
+inline QVariant state(const ui::MainWindow& w, const char* name) { return w.state_holder(name)->property(name); }
+
+inline SavedQwenVoice qwen_voice(const char* id) {
+    return SavedQwenVoice{std::string("Voice ") + id,
+                          QwenClonedVoice{id, "qwen3.8-livetranslate-flash-realtime", QwenVoiceScope{}, std::nullopt}};
+}
+
+// A 440 Hz tone as a 16-bit mono PCM WAV file.
+inline std::filesystem::path tone_file(const char* tag, std::uint32_t rate, double seconds) {
+    const auto count = static_cast<std::uint32_t>(rate * seconds);
+    std::vector<std::uint8_t> bytes;
+    auto put = [&bytes](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto tag4 = [&bytes](const char* s) { bytes.insert(bytes.end(), s, s + 4); };
+    tag4("RIFF");
+    put(36 + count * 2, 4);
+    tag4("WAVE");
+    tag4("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(rate, 4);
+    put(rate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    tag4("data");
+    put(count * 2, 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const double v = 9000 * std::sin(2 * 3.14159265358979 * 440 * static_cast<double>(i) / rate);
+        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(v)), 2);
+    }
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("vokari-voice-" + std::string(tag) + "-" + std::to_string(::getpid()) + ".wav");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+struct VoicePagesFixture : ::testing::Test {
+    void make(Settings initial, std::function<std::optional<std::string>()> microphone = nullptr) {
+        auto created = ui::MainWindow::create();
+        ASSERT_TRUE(created) << created.error().message;
+        window.emplace(std::move(created).value());
+        window->window()->resize(1000, 700);
+        window->window()->show();
+        settings = make_shared_settings(std::move(initial));
+        VoiceWiringDeps deps{settings, keys, std::move(microphone), nullptr, {}};
+        deps.save = [this](const Settings& s) -> Result<void, std::string> {
+            saved = s;
+            return {};
+        };
+        deps.transport.extra_roots_pem = {peers::VoiceClonePeer::ca_pem()};
+        deps.transport.resolve = [this](std::string_view host) -> std::optional<std::string> {
+            return host == providers::hosts::kDoubao ? doubao.authority() : qwen.authority();
+        };
+        refresh_voice_picker(*window, *settings->lock());
+        wiring = wire_voices(*window, std::move(deps));
+        handlers::register_voice_handlers(*window, wiring.get());
+    }
+    void set_keys(const char* doubao_key, const char* dashscope_key) {
+        providers::ProviderKeys k;
+        if (doubao_key) k.doubao_api_key = doubao_key;
+        if (dashscope_key) k.dashscope_api_key = dashscope_key;
+        keys->set(k);
+    }
+    void shots(const QString& name) const {
+        const QString folder = qEnvironmentVariable("VOKARI_VOICE_SHOTS");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        for (bool dark : {false, true}) {
+            for (bool english : {false, true}) {
+                window->global_theme().set_dark_mode(dark);
+                window->set_english_ui(english);
+                for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+                window->window()->grabWindow().save(QStringLiteral("%1/voices-%2-%3-%4.png")
+                                                        .arg(folder, name, dark ? "dark" : "light", english ? "en" : "zh"));
+            }
+        }
+        window->global_theme().set_dark_mode(false);
+        window->set_english_ui(false);
+    }
+
+    peers::QwenClonePeer qwen{"sk-qwen", {std::string(providers::hosts::kQwenBeijing)}};
+    peers::DoubaoClonePeer doubao{"dk-doubao", {std::string(providers::hosts::kDoubao)}};
+    std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
+    std::optional<ui::MainWindow> window;
+    SharedSettings settings;
+    std::optional<Settings> saved;
+    std::unique_ptr<VoiceWiring> wiring;
+};
+
+}  // namespace vokari::controller::page_cases

@@ -1,0 +1,241 @@
+// The voice pages on the real window with the voice handlers and the cloning fakes: the library
+// lists, uses and refreshes saved voices and keeps its zone Tab order; the Doubao query saves a
+// slot's voice; a postpaid voice is used only after the in-page confirmation, which records the
+// approval; an imported WAV becomes a Qwen voice through the training page; the training page
+// shows each outcome code.
+#include "voice_pages_fixture.hpp"
+
+namespace vokari::controller::page_cases {
+
+using VoicePages = VoicePagesFixture;
+
+Settings two_qwen_voices() {
+    Settings s;
+    s.qwen_clones = {qwen_voice("vc-one"), qwen_voice("vc-two")};
+    return s;
+}
+
+SavedDoubaoVoice doubao_voice(DoubaoVoiceSlot slot, std::string speaker, bool approved) {
+    return SavedDoubaoVoice{"Host " + speaker, DoubaoClonedVoice{std::move(slot), speaker, DoubaoVoiceState::Ready, 5, std::nullopt},
+                            approved};
+}
+
+// A text field holds the focus in its inner editor.
+bool focused(QQuickItem* item) { return item && (item->hasActiveFocus() || item->property("has_focus").toBool()); }
+
+void tab(QQuickItem* page, bool shift) { QMetaObject::invokeMethod(page, "handle_tab", Q_ARG(QVariant, shift)); }
+
+// One Tab press and where it must land: the zone the page records and the element with the focus.
+struct Step {
+    bool shift;
+    int zone;
+    const char* focused;
+};
+
+void walk(const ui::MainWindow& w, QQuickItem* page, std::initializer_list<Step> steps) {
+    for (const auto& s : steps) {
+        tab(page, s.shift);
+        const bool landed = wait_for([&] { return page->property("focus_zone").toInt() == s.zone && focused(find(w, s.focused)); });
+        ASSERT_TRUE(landed) << s.focused << ": zone " << page->property("focus_zone").toInt();
+    }
+}
+
+TEST_F(VoicePages, LibraryListsUsesAndRefreshesTheSavedVoices) {
+    make(two_qwen_voices());
+    window->invoke_open_voice_library(false);
+    ASSERT_TRUE(window->get_voice_library_open());
+    ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_1") != nullptr; }));
+    EXPECT_EQ(find(*window, "voice_row_2"), nullptr);
+    EXPECT_FALSE(find(*window, "empty_state")->isVisible());
+    EXPECT_EQ(text_of(*window, "header_title"), QStringLiteral("千问 · 我的音色"));
+    shots(QStringLiteral("library"));
+
+    // Use: the row's button puts the voice in use and the note says so.
+    QMetaObject::invokeMethod(find_in(find(*window, "voice_row_1"), QStringLiteral("use_button")), "activate");
+    ASSERT_TRUE(wait_for([&] { return settings->lock()->selected_qwen_clone == "vc-two"; }));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->selected_qwen_clone, "vc-two") << "the choice is saved";
+    EXPECT_TRUE(wait_for([&] { return text_of(*window, "use_button") != QString(); }));
+    EXPECT_TRUE(wait_for([&] {
+        return find_in(find(*window, "voice_row_1"), QStringLiteral("use_button"))->property("text").toString() ==
+               QStringLiteral("使用中");
+    }));
+    EXPECT_EQ(state(*window, "voice_library_note").toInt(), static_cast<int>(ui::VoiceLibraryNote::SelectionSaved));
+
+    // Refresh: a voice saved meanwhile shows.
+    settings->lock()->qwen_clones.push_back(qwen_voice("vc-three"));
+    window->invoke_refresh_voice_library();
+    EXPECT_TRUE(wait_for([&] { return find(*window, "voice_row_2") != nullptr; }));
+
+    // A session running: the guard shows and the use is refused with its text.
+    window->set_session_active(true);
+    window->invoke_use_saved_voice(QStringLiteral("vc-one"), false);
+    EXPECT_EQ(settings->lock()->selected_qwen_clone, "vc-two");
+    EXPECT_TRUE(wait_for([&] { return find(*window, "stop_translation_guard")->isVisible(); }));
+    window->set_session_active(false);
+
+    window->invoke_open_voice_library(true);
+    EXPECT_FALSE(window->get_voice_library_open());
+}
+
+TEST_F(VoicePages, QwenTabOrderRunsByZones) {
+    make(two_qwen_voices());
+    window->invoke_open_voice_library(false);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_1") != nullptr; }));
+    QQuickItem* page = find(*window, "VoiceLibraryPage");
+    EXPECT_EQ(page->property("focus_zone").toInt(), 0) << "the page opens on the close button";
+    // close (0) -> rows (3) -> reference button (5) -> close (0), and back.
+    walk(*window, page, {{false, 3, "voice_row_0"}, {false, 3, "voice_row_1"}, {false, 5, "reference_button"},
+                         {false, 0, "close_button"}, {true, 5, "reference_button"}, {true, 3, "voice_row_1"},
+                         {true, 3, "voice_row_0"}, {true, 0, "close_button"}});
+}
+
+TEST_F(VoicePages, DoubaoTabOrderTakesTheQueryPanelStopsInSlotOrder) {
+    Settings s;
+    s.doubao_clones = {doubao_voice(DoubaoVoiceSlot{DoubaoVoiceSlot::Prepaid{"S_one"}}, "S_one", false)};
+    make(s);
+    set_keys("dk-doubao", nullptr);
+    window->invoke_open_doubao_voice_library();
+    ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr && find(*window, "query_button"); }));
+    QQuickItem* page = find(*window, "VoiceLibraryPage");
+    EXPECT_EQ(text_of(*window, "header_title"), QStringLiteral("豆包 · 我的音色"));
+    // Without a slot text the query button is skipped: switch (1) -> text (2) -> row (4).
+    walk(*window, page, {{false, 1, "query_mode"}, {false, 2, "query_slot_field"}, {false, 4, "voice_row_0"},
+                         {false, 5, "reference_button"}, {false, 0, "close_button"}});
+    window->set_voice_query_slot_text(QStringLiteral("S_one"));
+    walk(*window, page, {{false, 1, "query_mode"}, {false, 2, "query_slot_field"}, {false, 3, "query_button"},
+                         {false, 4, "voice_row_0"}, {true, 3, "query_button"}, {true, 2, "query_slot_field"},
+                         {true, 1, "query_mode"}, {true, 0, "close_button"}});
+    shots(QStringLiteral("library-doubao"));
+}
+
+TEST_F(VoicePages, DoubaoQuerySavesTheSlotsVoiceAndUsesIt) {
+    make(Settings{});
+    set_keys("dk-doubao", nullptr);
+    doubao.set_slot("S_prepaid1", {4, "S_prepaid1", 10, true});
+    window->invoke_open_doubao_voice_library();
+    ASSERT_TRUE(wait_for([&] { return find(*window, "query_button") != nullptr; }));
+    EXPECT_TRUE(find(*window, "empty_state")->isVisible());
+    window->set_voice_query_postpaid(false);
+    window->set_voice_query_slot_text(QStringLiteral("S_prepaid1"));
+    QMetaObject::invokeMethod(find(*window, "query_button"), "activate");
+    EXPECT_TRUE(state(*window, "voice_query_running").toBool()) << "the query runs on its worker";
+    ASSERT_TRUE(wait_for([&] { return !state(*window, "voice_query_running").toBool(); }));
+    EXPECT_EQ(state(*window, "voice_query_message").toString(), QString());
+    ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr; }));
+    ASSERT_EQ(settings->lock()->doubao_clones.size(), 1u);
+    EXPECT_EQ(state(*window, "voice_library_note").toInt(), static_cast<int>(ui::VoiceLibraryNote::Incompatible)) << "active: 5";
+
+    window->invoke_use_saved_voice(QStringLiteral("S_prepaid1"), false);
+    EXPECT_TRUE(wait_for([&] { return settings->lock()->selected_doubao_clone == "S_prepaid1"; }));
+}
+
+TEST_F(VoicePages, PostpaidVoiceIsUsedOnlyAfterTheConfirmationWhichRecordsTheApproval) {
+    Settings s;
+    s.doubao_clones = {doubao_voice(DoubaoVoiceSlot{DoubaoVoiceSlot::Postpaid{"MyVoice01"}}, "S_paid", false)};
+    make(s);
+    set_keys("dk-doubao", nullptr);
+    window->invoke_open_doubao_voice_library();
+    ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr; }));
+    QMetaObject::invokeMethod(find_in(find(*window, "voice_row_0"), QStringLiteral("use_button")), "activate");
+    ASSERT_TRUE(wait_for([&] { return find(*window, "postpaid_confirm") != nullptr && find(*window, "postpaid_cancel"); }));
+    EXPECT_TRUE(settings->lock()->selected_doubao_clone.empty()) << "nothing is used before the yes";
+    QQuickItem* page = find(*window, "VoiceLibraryPage");
+    EXPECT_TRUE(wait_for([&] { return find(*window, "postpaid_cancel")->hasActiveFocus(); }));
+    EXPECT_EQ(page->property("focus_zone").toInt(), 99);
+    tab(page, false);
+    EXPECT_TRUE(wait_for([&] { return find(*window, "postpaid_confirm_button")->hasActiveFocus(); }));
+    tab(page, true);
+    EXPECT_TRUE(wait_for([&] { return find(*window, "postpaid_cancel")->hasActiveFocus(); })) << "shift plays no part";
+    shots(QStringLiteral("postpaid"));
+
+    QMetaObject::invokeMethod(find(*window, "postpaid_confirm_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return settings->lock()->selected_doubao_clone == "S_paid"; }, 5))
+        << state(*window, "voice_query_message").toString().toStdString();
+    EXPECT_TRUE(settings->lock()->doubao_clones[0].usage_approved);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->doubao_clones[0].usage_approved) << "the approval is saved with the choice";
+    EXPECT_TRUE(wait_for([&] { return page->property("pending_postpaid_voice_id").toString().isEmpty(); }))
+        << "the confirmation closes when done";
+}
+
+TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
+    make(Settings{});
+    set_keys(nullptr, "sk-qwen");
+    window->invoke_open_voice_library(false);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
+    QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") != nullptr; }));
+    EXPECT_TRUE(wait_for([&] { return !text_of(*window, "reading_script").isEmpty(); })) << "opening starts a reading";
+    shots(QStringLiteral("creation"));
+
+    // The Qwen limits are checked before anything is uploaded: 16 kHz and 2 s are refused.
+    window->invoke_import_reference_audio(QString::fromStdString(tone_file("low-rate", 16000, 5).string()));
+    ASSERT_TRUE(wait_for([&] { return state(*window, "reference_state").toInt() == 6; }));
+    window->invoke_import_reference_audio(QString::fromStdString(tone_file("short", 24000, 2).string()));
+    ASSERT_TRUE(wait_for([&] { return state(*window, "reference_state").toInt() == 7; }));
+    EXPECT_EQ(text_of(*window, "reference_message"), QStringLiteral("千问参考音频至少需要 3 秒"));
+
+    const auto good = tone_file("good", 24000, 5);
+    window->invoke_import_reference_audio(QString::fromStdString(good.string()));
+    ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool(); }));
+    EXPECT_EQ(state(*window, "reference_state").toInt(), 0);
+    EXPECT_TRUE(wait_for([&] { return text_of(*window, "clip_summary").startsWith(QString::fromStdString(good.filename().string())); }));
+    shots(QStringLiteral("creation-imported"));
+
+    // "View voice library" asks before the take goes.
+    QMetaObject::invokeMethod(find(*window, "view_library_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return find(*window, "leave_confirm")->isVisible(); }));
+    EXPECT_TRUE(window->get_reference_reading_active());
+    QMetaObject::invokeMethod(find(*window, "leave_cancel"), "activate");
+    EXPECT_TRUE(wait_for([&] { return !find(*window, "leave_confirm")->isVisible(); }));
+    EXPECT_TRUE(state(*window, "reference_clip_held").toBool());
+
+    QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
+    shots(QStringLiteral("training"));
+    window->set_voice_form_display_name(QStringLiteral("Weekly voice"));
+    window->set_voice_form_voice_name(QStringLiteral("weekly01"));
+    QMetaObject::invokeMethod(find(*window, "train_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return state(*window, "voice_creation_result").toInt() == static_cast<int>(ui::VoiceCreationResult::VoiceReady); }, 60))
+        << "code " << state(*window, "voice_creation_code").toInt() << " " << state(*window, "voice_creation_status").toString().toStdString();
+    ASSERT_EQ(settings->lock()->qwen_clones.size(), 1u);
+    EXPECT_EQ(settings->lock()->qwen_clones[0].name, "Weekly voice");
+    EXPECT_EQ(qwen.requests().size(), 1u);
+}
+
+TEST_F(VoicePages, TrainingPageShowsEachOutcome) {
+    make(Settings{});
+    window->set_voice_training_open(true);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
+    // Opening the page prepares its form (create_voice); the outcomes below come after it.
+    window->reactions().settle();
+    // The voice timer republishes the page's record; the codes come from it.
+    struct Case {
+        int code;
+        const char* text;
+        const char* button;
+        bool button_enabled;
+    };
+    const Case cases[] = {
+        {1, "请先配置当前服务的 API key", "创建音色", true},
+        {4, "结果保存失败，请重试保存；不会重复创建音色", "重试保存", true},
+        {9, "创建结果未知，不会自动重试。豆包可查询槽位；千问请在服务控制台核对账号记录。", "创建音色", false},
+        {13, "请输入显示名称，最多 80 字符，不含控制字符", "创建音色", true},
+        {18, "业务空间配置有误，请在千问设置中检查 Space ID 或 API URL；尚未上传音频", "创建音色", true},
+    };
+    for (const auto& c : cases) {
+        wiring->creation_page().step = static_cast<std::uint32_t>(c.code);
+        ASSERT_TRUE(wait_for([&] { return text_of(*window, "training_status") == QString::fromUtf8(c.text); }))
+            << c.code << " shows \"" << text_of(*window, "training_status").toStdString() << "\" for code "
+            << state(*window, "voice_creation_code").toInt();
+        EXPECT_EQ(text_of(*window, "train_button"), QString::fromUtf8(c.button)) << c.code;
+        EXPECT_EQ(find(*window, "train_button")->isEnabled(), c.button_enabled) << c.code;
+    }
+    wiring->creation_page().step = 0;
+    wiring->creation_page().busy = true;
+    EXPECT_TRUE(wait_for([&] { return find(*window, "training_busy_row")->isVisible(); }));
+    EXPECT_FALSE(find(*window, "train_button")->isEnabled());
+}
+
+}  // namespace vokari::controller::page_cases
