@@ -43,7 +43,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                (key in win.session ? win.session : win)[key] = state[key]
+                win.state_holder(key)[key] = state[key]
         }
         function item(name) {
             return findChild(bar, name)

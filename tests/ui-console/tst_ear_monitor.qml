@@ -51,7 +51,7 @@ Item {
                 }
             })
             win.ear_monitor_panel_open = true
-            win.ear_monitor_anchor = { height: 42, width: 60, x: 300, y: 500 }
+            win.history.ear_monitor_anchor = { height: 42, width: 60, x: 300, y: 500 }
             panel = createTemporaryObject(panel_component, scene, { window: win })
             // The window destroys the panel when its flag goes false.
             win.ear_monitor_panel_openChanged.connect(() => { if (!win.ear_monitor_panel_open && panel) panel.destroy() })
@@ -83,7 +83,7 @@ Item {
             compare(error.y, speaker.y + speaker.height + 10)
             Theme.dark_mode = true
             compare(speaker.item.color.toString(), "#f06363")
-            win.ear_monitor_anchor = { height: 0, width: 0, x: 0, y: 0 }
+            win.history.ear_monitor_anchor = { height: 0, width: 0, x: 0, y: 0 }
             compare(c.x, 16)
             compare(c.y, 16)
         }
@@ -103,7 +103,7 @@ Item {
             }
             tryVerify(() => win.anchor_x_rows.length > 1 && Math.abs(win.anchor_x_rows[1] - centre()[0]) < 1e-3)
             fuzzyCompare(win.anchor_y_rows[1], centre()[1], 1e-3)
-            win.ear_monitor_anchor = { height: 42, width: 60, x: 200, y: 400 }
+            win.history.ear_monitor_anchor = { height: 42, width: 60, x: 200, y: 400 }
             tryVerify(() => Math.abs(win.anchor_x_rows[1] - centre()[0]) < 1e-3)
             fuzzyCompare(win.anchor_y_rows[1], centre()[1], 1e-3)
             const kept = [win.anchor_x_rows[1], win.anchor_y_rows[1]]
@@ -213,8 +213,8 @@ Item {
             compare(win.ear_monitor_panel_open, true)
             compare(win.language_picker_open, false)
             const p = ear.mapToItem(null, 0, 0)
-            compare(win.ear_monitor_anchor.x, p.x)
-            compare(win.ear_monitor_anchor.height, 42)
+            compare(win.history.ear_monitor_anchor.x, p.x)
+            compare(win.history.ear_monitor_anchor.height, 42)
             // In venue interpretation an activation changes nothing.
             win.ear_monitor_panel_open = false
             ear.window.session.session_mode = 2

@@ -39,7 +39,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                (key in win.session ? win.session : win)[key] = state[key]
+                win.state_holder(key)[key] = state[key]
         }
         function shown(name) {
             const slot = findChild(page, name)
@@ -269,10 +269,10 @@ Item {
             waitForRendering(page)
             const card = findChild(page, "MeetingDevicesCard")
             const p = card.mapToItem(null, 0, 0)
-            compare(win.devices_card_rect.x, p.x)
-            compare(win.devices_card_rect.y, p.y)
-            compare(win.devices_card_rect.width, 696)
-            compare(win.devices_card_rect.height, 106)
+            compare(win.history.devices_card_rect.x, p.x)
+            compare(win.history.devices_card_rect.y, p.y)
+            compare(win.history.devices_card_rect.width, 696)
+            compare(win.history.devices_card_rect.height, 106)
         }
 
         function test_meeting_card_texts() {

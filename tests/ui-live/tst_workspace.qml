@@ -82,8 +82,8 @@ Item {
             const rows = []
             for (let i = 0; i < data.rows; ++i)
                 rows.push({ day_label: "今天", id: "s" + i, detail: "", title: "t" + i, first_of_day: i === 0 })
-            win.session_list_rows = rows
-            win.session_search_text = data.search
+            win.history.session_list_rows = rows
+            win.history.session_search_text = data.search
             wait(0)
             compare(findChild(win.contentItem, "HistoryEmptyState") !== null, data.empty_state)
             compare(findChild(win.contentItem, "ArchivePage") !== null, !data.empty_state)
@@ -127,7 +127,7 @@ Item {
         function test_recent_sessions_open_in_the_history() {
             const opens = createTemporaryObject(spy_component, scene, { target: win, signalName: "open_archive_session" })
             compare(findChild(win.contentItem, "RecentSessionsHeading"), null)
-            win.recent_session_rows = [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
+            win.history.recent_session_rows = [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
                                        { day_label: "", id: "b", detail: "", title: "Same", first_of_day: false }]
             verify(findChild(win.contentItem, "RecentSessionsHeading"))
             const items = []
@@ -143,8 +143,8 @@ Item {
             compare(opens.count, 1)
             compare(opens.signalArguments[0][0], "b")
             // The history view shows the session by its id, whatever the search text says.
-            win.archive_session_id = "b"
-            win.session_search_text = "a"
+            win.history.archive_session_id = "b"
+            win.history.session_search_text = "a"
             verify(!items[0].active)
             verify(items[1].active)
             win.session.session_mode = 0
@@ -161,7 +161,7 @@ Item {
         }
         function test_column_rows_by_session(data) {
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             wait(0)
             const column = findChild(win.contentItem, "LiveSessionHeader")
             const notice = findChild(column, "RouteNotice")

@@ -139,8 +139,8 @@ TEST_F(PickersOnWindow, CatalogueRowsSitAtTheModulesOffsets) {
         languages::apply_language_pickers(win(), openai_head(), "en", "zh", pairs);
         EXPECT_TRUE(root()->property("language_catalogue_mode").toBool());
         EXPECT_FALSE(root()->property("slot_languages_active").toBool());
-        EXPECT_EQ(root()->property("source_language_row").toInt(), 0);
-        EXPECT_EQ(root()->property("target_language_row").toInt(), 1);
+        EXPECT_EQ(win().state_holder("source_language_row")->property("source_language_row").toInt(), 0);
+        EXPECT_EQ(win().state_holder("target_language_row")->property("target_language_row").toInt(), 1);
         EXPECT_EQ(root()->property("target_language_position").toInt(), 1);
         QMetaObject::invokeMethod(root(), "open_language_picker", Q_ARG(QVariant, 0));
         auto* content = find_item(root()->contentItem(), QStringLiteral("content"));

@@ -222,10 +222,10 @@ Item {
         }
         function test_commits(data) {
             for (const name in (data.set || {}))
-                (name in win.session ? win.session : win)[name] = data.set[name]
+                win.state_holder(name)[name] = data.set[name]
             win.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
-                (name in win.session ? win.session : win)[name] = data.busy[name]
+                win.state_holder(name)[name] = data.busy[name]
             calls = []
             win.choose_device(data.index)
             compare(calls, [data.call])
@@ -248,10 +248,10 @@ Item {
         }
         function test_refused_commits(data) {
             for (const name in (data.set || {}))
-                (name in win.session ? win.session : win)[name] = data.set[name]
+                win.state_holder(name)[name] = data.set[name]
             win.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
-                (name in win.session ? win.session : win)[name] = data.busy[name]
+                win.state_holder(name)[name] = data.busy[name]
             calls = []
             win.choose_device(data.index)
             compare(calls, [])

@@ -47,8 +47,8 @@ Item {
             win.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1),
                                         row("es", "西班牙语", "Spanish", "Español", -1, -1)]
             win.language_catalogue_mode = true
-            win.source_language_row = 0
-            win.target_language_row = 1
+            win.history.source_language_row = 0
+            win.history.target_language_row = 1
             win.source_selectable_rows = [0, 1]
             win.target_selectable_rows = [0, 1]
             win.source_language_position = 0
@@ -326,7 +326,7 @@ Item {
             }
             verify(win.language_picker_open)
             for (const name in (data.set || {}))
-                (name in win.session ? win.session : win)[name] = data.set[name]
+                win.state_holder(name)[name] = data.set[name]
             win.choose_language(data.index)
             compare(calls, [])
             verify(win.language_picker_open)
@@ -368,9 +368,9 @@ Item {
             win.region_picker_enabled = true
             const rules = win.derived.keys
             verify(!rules.start_shortcut_blocked)
-            win[data.open] = true
+            win.state_holder(data.open)[data.open] = true
             verify(rules.start_shortcut_blocked)
-            win[data.open] = false
+            win.state_holder(data.open)[data.open] = false
             verify(!rules.start_shortcut_blocked)
         }
 

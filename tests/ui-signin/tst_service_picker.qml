@@ -89,7 +89,7 @@ Item {
         }
         function test_details_and_check_mark(data) {
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             if (data.english)
                 win.english_ui = true
             open()
@@ -112,7 +112,7 @@ Item {
         function test_choosing(data) {
             win.service_provider = 3
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const provider = createTemporaryObject(spy_component, scene, { target: win, signalName: "set_service_provider" })
             const venue = createTemporaryObject(spy_component, scene, { target: win, signalName: "save_venue_settings" })
             open()

@@ -178,7 +178,7 @@ Item {
         function test_google_button(data) {
             win.login_method = data.mode
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const button = content("GoogleSignInButton")
             compare(button.text, data.label)
             compare(button.enabled, data.enabled)
@@ -211,7 +211,7 @@ Item {
             win.sms_sign_in_available = true
             win.login_method = data.mode
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const button = content("SendCodeButton")
             compare(button.text, data.label)
             compare(button.enabled, data.enabled)
@@ -250,7 +250,7 @@ Item {
             win.sms_sign_in_available = true
             win.login_method = data.mode
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             // An empty code does not disable the button: the handler answers.
             compare(win.sms_code, "")
             const button = content("SignInSubmitButton")
@@ -277,7 +277,7 @@ Item {
             win.sign_in_dialog_open = true
             win.login_method = data.mode
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const button = findChild(content("SignInCancelButton"), "cancel_button")
             verify(button.enabled)
             const bind = spy("cancel_google_bind"), sign_in = spy("cancel_sign_in")
@@ -310,7 +310,7 @@ Item {
         function test_notices(data) {
             win.login_method = data.mode
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             if (data.google !== undefined)
                 compare(content("GoogleSignInNotice").text, data.google)
             if (data.phone !== undefined) {
@@ -353,7 +353,7 @@ Item {
         function test_fields_write_the_window_and_lock_while_busy_or_unoffered(data) {
             win.phone_number = "138"
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const row = content("PhoneNumberField")
             const code = findChild(row, "country_code_field"), number = findChild(row, "number_field")
             const sms = content("SmsCodeField")

@@ -66,7 +66,7 @@ Item {
             const win = createTemporaryObject(window_component, scene)
             verify(win)
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const item = layer_item(win, data.slot)
             if (data.layer === "")
                 verify(!item, "layer " + data.slot + " is hidden")

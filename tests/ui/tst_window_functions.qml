@@ -13,6 +13,7 @@ Item {
         Item {
             id: win
             property var calls: []
+            function state_holder(name) { return name in session ? session : win }
             readonly property SessionState session: SessionState {
                 audio_prepare_seq: 7
                 session_error_text: "old error"
@@ -93,7 +94,7 @@ Item {
             const w = createTemporaryObject(window_component, scene)
             verify(w)
             for (const key in all)
-                (key in w.session ? w.session : w)[key] = all[key]
+                w.state_holder(key)[key] = all[key]
             return w
         }
 

@@ -98,7 +98,7 @@ Rectangle {
     }
     function store_anchor(name, x, y, w, h) {
         if (window)
-            window[name] = { height: h, width: w, x: x, y: y }
+            window.state_holder(name)[name] = { height: h, width: w, x: x, y: y }
     }
     // Ancestors' moves are not seen by the items themselves.
     function report_anchors() {

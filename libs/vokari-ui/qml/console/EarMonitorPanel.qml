@@ -8,7 +8,7 @@ Item {
 
     property var window
 
-    readonly property var anchor: window && window.ear_monitor_anchor ? window.ear_monitor_anchor
+    readonly property var anchor: window && window.history.ear_monitor_anchor ? window.history.ear_monitor_anchor
                                                                       : ({ height: 0, width: 0, x: 0, y: 0 })
     readonly property real card_width: ConsoleLogic.ear_card_width(width)
     readonly property real card_height: monitor_card.implicitHeight

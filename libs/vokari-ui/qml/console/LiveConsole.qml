@@ -46,7 +46,7 @@ Item {
         if (!window)
             return
         const p = devices_card.mapToItem(null, 0, 0)
-        window.devices_card_rect = { height: devices_card.height, width: content_width, x: p.x, y: p.y }
+        window.history.devices_card_rect = { height: devices_card.height, width: content_width, x: p.x, y: p.y }
     }
 
     onSetup_tips_openChanged: if (window && window.setup_tips_open) scroll_to_top()

@@ -19,7 +19,7 @@ Rectangle {
         const w = window
         if (!w || !w.signed_in || w.managed_service)
             return false
-        return !w.service_ready || (venue && w.venue_service_provider === 3 && w.service_mode !== 0)
+        return !w.service_ready || (venue && w.venue_service_provider === 3 && w.history.service_mode !== 0)
     }
     readonly property bool voice_row_usable: window ? (window.active_service_provider === 0
                                                        || window.active_service_provider === 3) : false
@@ -47,7 +47,7 @@ Rectangle {
     }
     function store(name, rect) {
         if (window)
-            window[name] = { height: rect.height, width: rect.width, x: rect.x, y: rect.y }
+            window.state_holder(name)[name] = { height: rect.height, width: rect.width, x: rect.x, y: rect.y }
     }
     function focus_request(role) {
         const w = window

@@ -21,7 +21,7 @@ Item {
     readonly property bool meeting_language_mode: window !== null && window.active_service_provider === 3
     readonly property string listen_source_code: !venue && meeting_language_mode && tags.length > 2 ? String(tags[2]) : ""
     readonly property string listen_target_code: !venue && meeting_language_mode && tags.length > 3 ? String(tags[3]) : ""
-    readonly property bool separate_languages: !venue && window !== null && window.custom_language_pair && !meeting_language_mode
+    readonly property bool separate_languages: !venue && window !== null && window.history.custom_language_pair && !meeting_language_mode
     readonly property string speak_language_code: venue ? (window ? window.venue_speak_language_code : "") : pair_code(0)
     readonly property string listen_language_code: venue ? (window ? window.venue_listen_language_code : "") : pair_code(1)
     readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
@@ -61,7 +61,7 @@ Item {
         if (!window)
             return ""
         const own_zh = window.language_pair_index === 0
-        if (!window.custom_language_pair)
+        if (!window.history.custom_language_pair)
             return side === 0 ? (own_zh ? "zh" : "en") : (own_zh ? "en" : "zh")
         const codes = window.route_field_codes
         return codes && codes.length > 1 ? String(codes[side]).toLowerCase() : ""

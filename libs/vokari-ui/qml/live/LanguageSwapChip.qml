@@ -33,7 +33,7 @@ Item {
         }
         if (w.slot_languages_active)
             return
-        if (w.custom_language_pair) {
+        if (w.history.custom_language_pair) {
             w.swap_catalogue_languages()
             return
         }

@@ -17,7 +17,7 @@ QtObject {
     readonly property real visible_height: area ? area.height : 0
     readonly property bool tips_open: window ? window.setup_tips_open : false
     readonly property int tips_step: window ? window.setup_tip_index : 0
-    readonly property int focus_request: window ? window.console_focus_request : 0
+    readonly property int focus_request: window ? window.history.console_focus_request : 0
     readonly property real target_width: Math.min(content_width, 760) - 64
     readonly property point target_position: {
         const t = console_item && console_item.coach_target ? console_item.coach_target : null

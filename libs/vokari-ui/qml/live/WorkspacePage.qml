@@ -11,9 +11,9 @@ Item {
 
     readonly property int mode: window ? window.session.session_mode : 0
     readonly property bool live_mode: mode === 0 || mode === 2
-    readonly property int history_rows: window ? window.session_list_rows.length : 0
+    readonly property int history_rows: window ? window.history.session_list_rows.length : 0
     // The search text of the history view (the archive's filter), read by meaning.
-    readonly property bool searching: window ? window.session_search_text !== "" : false
+    readonly property bool searching: window ? window.history.session_search_text !== "" : false
     readonly property color primary: Theme.dark_mode ? "#ECECEC" : "#111111"
     readonly property color secondary: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
 
@@ -102,11 +102,11 @@ Item {
                 onClicked: if (root.window) root.window.session.session_mode = 1
             }
             Loader {
-                active: root.window !== null && root.window.recent_session_rows.length > 0
+                active: root.window !== null && root.window.history.recent_session_rows.length > 0
                 sourceComponent: RecentSessionsHeading {}
             }
             Repeater {
-                model: root.window ? root.window.recent_session_rows : []
+                model: root.window ? root.window.history.recent_session_rows : []
                 delegate: RecentSessionItem {
                     required property var modelData
                     required property int index

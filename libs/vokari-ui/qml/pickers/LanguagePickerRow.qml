@@ -22,7 +22,7 @@ Item {
     readonly property real row_height: (two_lines ? 55 : 40) + (index === 2 ? 36 : 0)
     readonly property bool row_enabled: !!w && !w.session.session_active && side_row >= 0
     readonly property bool row_selected: !w ? false
-        : w.language_catalogue_mode ? index === (w.language_picker_side === 0 ? w.source_language_row : w.target_language_row)
+        : w.language_catalogue_mode ? index === (w.language_picker_side === 0 ? w.history.source_language_row : w.history.target_language_row)
         : side_row >= 0 && side_row === w.language_pair_index
 
     objectName: "language_row_" + index

@@ -80,7 +80,7 @@ QtObject {
             scroll_venue_row_into_view(win)
         } else if (win.language_catalogue_mode) {
             const side0 = win.language_picker_side === 0
-            win.language_picker_selected_row = side0 ? win.source_language_row : win.target_language_row
+            win.language_picker_selected_row = side0 ? win.history.source_language_row : win.history.target_language_row
             win.common_language_cursor = side0 ? win.source_language_position : win.target_language_position
             win.language_list_scroll_y = 0
             scroll_catalogue_row_into_view(win)
