@@ -243,11 +243,11 @@ Item {
             waitForRendering(page)
             verify(view.contentHeight > 300)
             view.contentY = 100
-            win.setup_tips_open = true
+            win.setup.setup_tips_open = true
             compare(view.contentY, 0)
-            win.setup_tip_index = 1
+            win.setup.setup_tip_index = 1
             compare(view.contentY, view.contentHeight - 300)
-            win.setup_tip_index = 2
+            win.setup.setup_tip_index = 2
             compare(view.contentY, 0)
         }
 

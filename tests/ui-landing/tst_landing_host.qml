@@ -116,11 +116,11 @@ Item {
             compare(screen(), null)
             win.window_key_handler.forceActiveFocus()
             const holder = win.activeFocusItem
-            win.hifi_guide_open = true
+            win.setup.hifi_guide_open = true
             win.signed_in = false
             verify(screen() !== null)
             compare(win.activeFocusItem, holder)
-            win.hifi_guide_open = false
+            win.setup.hifi_guide_open = false
             win.signed_in = true
             win.signed_in = false
             compare(win.activeFocusItem, screen().start_anchor)

@@ -92,7 +92,7 @@ Item {
             const strip = make(meeting_speaker)
             const row = findChild(strip, "row")
             compare(row.label, win.headphones_capture_label)
-            win.hifi_cable_ready = true
+            win.setup.hifi_cable_ready = true
             compare(row.label, win.headphones_capture_label)
             win.meeting_bus_selected = true
             compare(row.label, "Hi-Fi Cable")
@@ -113,7 +113,7 @@ Item {
             win.windows_platform = true
             win.listen_sources = ["关闭", "Zoom"]
             win.listen_source_index = 1
-            win.hifi_cable_absent = true
+            win.setup.hifi_cable_absent = true
             // The console's own line: a second copy would publish the same guide entry.
             const line = findChild(win.contentItem, "IncomingAudioRow")
             verify(line)
@@ -131,7 +131,7 @@ Item {
             compare(win.highlight_target_height[4], 51)
             compare(win.highlight_target_width[4], install.width)
             compare(win.highlight_target_x[4], install.mapToItem(null, 0, 0).x)
-            win.hifi_cable_absent = false
+            win.setup.hifi_cable_absent = false
             verify(!findChild(line, "install_hifi").item)
             compare(findChild(line, "row_cell").width, 508)
             // The last rectangle stays.
@@ -194,7 +194,7 @@ Item {
             compare(win.highlight_target_x[4], entry_4)
             win.session.start_pending = true
             mouseClick(button)
-            verify(win.hifi_guide_open)
+            verify(win.setup.hifi_guide_open)
         }
 
         // Tested with the Windows flag cleared: where the advice shows.
@@ -224,7 +224,7 @@ Item {
             compare(button.width, 156)
             compare(button.text, "Configuration reference")
             wait(50)
-            const anchor = win.setup_popover_anchor
+            const anchor = win.setup.setup_popover_anchor
             compare([anchor.height, anchor.width, anchor.x, anchor.y], [24, 156, 40, 300])
             mouseClick(button)
             verify(win.meeting_app_example_open)
@@ -235,12 +235,12 @@ Item {
         function test_tips_button_offers_only_when_idle() {
             const button = make(tips)
             mouseClick(button)
-            verify(!win.setup_tips_open)
+            verify(!win.setup.setup_tips_open)
             win.signed_in = true
-            win.setup_tip_index = 2
+            win.setup.setup_tip_index = 2
             mouseClick(button)
-            verify(win.setup_tips_open)
-            compare(win.setup_tip_index, 0)
+            verify(win.setup.setup_tips_open)
+            compare(win.setup.setup_tip_index, 0)
         }
 
         function test_hint() {

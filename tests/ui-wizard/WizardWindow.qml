@@ -7,5 +7,5 @@ MainWindow {
     height: 720
     startup_state_loaded: true
     signed_in: true
-    first_run_wizard_open: true
+    setup.first_run_wizard_open: true
 }

@@ -40,7 +40,7 @@ Item {
             return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
         }
         function go(step) {
-            win.onboarding_step = step
+            win.setup.onboarding_step = step
             wait(0)
         }
 
@@ -202,7 +202,7 @@ Item {
             compare(win.highlight_target_height[1], 36)
             compare(win.highlight_target_width[0], 0)
             mouseClick(find("guide_button", offer))
-            compare(win.hifi_guide_entry, 1)
+            compare(win.setup.hifi_guide_entry, 1)
         }
 
         function test_route_cards_follow_the_device_lists_data() {

@@ -48,7 +48,7 @@ Item {
             tryVerify(() => !isPolishScheduled(find("page_column")))
         }
         function go(step) {
-            win.onboarding_step = step
+            win.setup.onboarding_step = step
             settle()
         }
 

@@ -13,20 +13,22 @@ Item {
         Item {
             id: win
             property var calls: []
-            function state_holder(name) { return name in session ? session : win }
+            function state_holder(name) { return name in session ? session : name in setup ? setup : win }
             readonly property SessionState session: SessionState {
                 audio_prepare_seq: 7
                 session_error_text: "old error"
             }
+            readonly property SetupState setup: SetupState {
+                audio_setup_running: false
+                hifi_guide_open: false
+                hifi_guide_entry: -1
+                hifi_guide_step: -1
+                hifi_cable_absent: false
+            }
 
             property bool signed_in: true
             property bool venue_live: false
-            property bool audio_setup_running: false
             property bool service_ready: true
-            property bool hifi_guide_open: false
-            property int hifi_guide_entry: -1
-            property int hifi_guide_step: -1
-            property bool hifi_cable_absent: false
             property bool windows_platform: true
             property bool english_ui: false
             property int login_method: 3
@@ -212,9 +214,9 @@ Item {
         function test_open_hifi_guide(row) {
             const w = make(Object.assign({ device_picker_open: true }, row.props))
             WindowFunctions.open_hifi_guide(w, 3)
-            compare(w.hifi_guide_open, row.open)
-            compare(w.hifi_guide_step, row.step)
-            compare(w.hifi_guide_entry, row.open ? 3 : -1)
+            compare(w.setup.hifi_guide_open, row.open)
+            compare(w.setup.hifi_guide_step, row.step)
+            compare(w.setup.hifi_guide_entry, row.open ? 3 : -1)
             compare([w.device_picker_open, w.list_overlay_open], row.open ? [false, false] : [true, true])
         }
 

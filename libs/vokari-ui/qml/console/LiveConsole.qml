@@ -16,8 +16,8 @@ Item {
     readonly property bool windows: window ? window.windows_platform : false
     readonly property bool is_windows: windows
     readonly property bool english_ui: window ? window.english_ui : false
-    readonly property bool setup_tips_open: window ? window.setup_tips_open : false
-    readonly property int setup_tip_index: window ? window.setup_tip_index : 0
+    readonly property bool setup_tips_open: window ? window.setup.setup_tips_open : false
+    readonly property int setup_tip_index: window ? window.setup.setup_tip_index : 0
     readonly property Flickable scroll_view: view
     readonly property int voice_row_focus_request_copy: window ? window.voice_panel_focus_token : 0
 
@@ -49,9 +49,9 @@ Item {
         window.history.devices_card_rect = { height: devices_card.height, width: content_width, x: p.x, y: p.y }
     }
 
-    onSetup_tips_openChanged: if (window && window.setup_tips_open) scroll_to_top()
+    onSetup_tips_openChanged: if (window && window.setup.setup_tips_open) scroll_to_top()
     onSetup_tip_indexChanged: {
-        if (!window || !window.setup_tips_open)
+        if (!window || !window.setup.setup_tips_open)
             return
         if (setup_tip_index === 1)
             scroll_to_bottom()

@@ -33,7 +33,7 @@ Item {
     readonly property bool live_view: w ? (w.session.session_mode === 0 || w.session.session_mode === 2) : false
     readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.live_caption_rows) === 0 && !w.session_busy
     readonly property bool incoming_selectable: !!w && w.windows_platform && w.session.session_mode !== 2
-                                                && (!w.hifi_cable_ready || !w.meeting_bus_selected)
+                                                && (!w.setup.hifi_cable_ready || !w.meeting_bus_selected)
 
     readonly property string title_text: role === WindowEnums.SpeakerRouteRole
         ? (english ? "Meeting speaker" : "会议扬声器")

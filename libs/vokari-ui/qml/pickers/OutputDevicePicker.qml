@@ -104,7 +104,7 @@ Rectangle {
                 Layout.minimumHeight: 50
                 model: root.w ? root.w.device_picker_rows : []
                 selected_index: root.w ? WindowLogic.device_picker_selected_row(root.w.device_picker_list,
-                    root.w.hifi_cable_ready, root.w.meeting_bus_selected, root.w.speak_input_index, root.w.voice_output_index,
+                    root.w.setup.hifi_cable_ready, root.w.meeting_bus_selected, root.w.speak_input_index, root.w.voice_output_index,
                     root.w.listen_source_index, root.w.venue_speak_input_index, root.w.venue_voice_output_index) : 0
                 current_index: root.w ? root.w.device_picker_highlight : 0
                 first_row_muted: !root.output

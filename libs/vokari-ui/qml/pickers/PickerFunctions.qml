@@ -156,7 +156,7 @@ QtObject {
         if (role > 4 && busy)
             return
         if (role === WindowEnums.SpeakerRouteRole) {
-            if (index === 0 && win.hifi_cable_ready)
+            if (index === 0 && win.setup.hifi_cable_ready)
                 win.use_meeting_bus_source()
             else
                 win.use_system_audio_source()
@@ -179,7 +179,7 @@ QtObject {
 
     // The current row of the list the device picker shows.
     function current_device_row(win) {
-        return WindowLogic.device_picker_selected_row(win.device_picker_list, win.hifi_cable_ready, win.meeting_bus_selected,
+        return WindowLogic.device_picker_selected_row(win.device_picker_list, win.setup.hifi_cable_ready, win.meeting_bus_selected,
             win.speak_input_index, win.voice_output_index, win.listen_source_index, win.venue_speak_input_index,
             win.venue_voice_output_index)
     }

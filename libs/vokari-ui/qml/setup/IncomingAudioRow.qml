@@ -21,7 +21,7 @@ Item {
 
     // Cells of one row: 16 px padding, 12 px gaps, the icon (18) and the caption (112) fixed; the
     // selector and "安装 Hi-Fi" share what is left, the button taking at least 64 px.
-    readonly property bool install_shown: !!w && w.hifi_cable_absent
+    readonly property bool install_shown: !!w && w.setup.hifi_cable_absent
     readonly property real free_width: Math.max(width - 186, 0)
     readonly property real install_width: install_shown ? Math.max(64, (free_width - 12) / 2) : 0
     readonly property real cell_width: install_shown ? Math.max(free_width - 12 - install_width, 0) : free_width

@@ -20,7 +20,7 @@ Item {
         x: -8
         y: 9.5
         width: Math.min(root.width + 8, natural_width)
-        label: root.w && root.w.hifi_cable_ready && root.w.meeting_bus_selected ? "Hi-Fi Cable"
+        label: root.w && root.w.setup.hifi_cable_ready && root.w.meeting_bus_selected ? "Hi-Fi Cable"
                                                                                 : (root.w ? root.w.headphones_capture_label : "")
         enabled: !!root.w && !root.w.session.session_active && !root.w.venue_live && !root.w.session.start_pending
         expanded: !!root.w && root.w.device_picker_open && root.w.device_picker_has_role && root.w.device_picker_role === 6

@@ -31,7 +31,7 @@ Button {
         Component.onCompleted: check()
         onMoved: (x, y, width, height) => {
             if (root.w)
-                root.w.setup_popover_anchor = { x: x, y: y, width: root.button_width, height: 24 }
+                root.w.setup.setup_popover_anchor = { x: x, y: y, width: root.button_width, height: 24 }
         }
     }
 }

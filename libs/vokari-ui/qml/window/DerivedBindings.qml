@@ -67,7 +67,7 @@ QtObject {
         target: root.w
         when: !!root.w && root.w.device_picker_has_role
         property: "device_picker_selected_row"
-        value: !root.w ? 0 : WindowLogic.device_picker_selected_row(root.w.device_picker_list, root.w.hifi_cable_ready,
+        value: !root.w ? 0 : WindowLogic.device_picker_selected_row(root.w.device_picker_list, root.w.setup.hifi_cable_ready,
             root.w.meeting_bus_selected, root.w.speak_input_index, root.w.voice_output_index,
             root.w.listen_source_index, root.w.venue_speak_input_index, root.w.venue_voice_output_index)
     }

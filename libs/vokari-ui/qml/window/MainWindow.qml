@@ -136,10 +136,10 @@ MainWindowInterface {
     }
 
     function offer_setup_tips() {
-        if (!signed_in || session_busy || venue_live || first_run_wizard_open || live_caption_rows.length > 0)
+        if (!signed_in || session_busy || venue_live || setup.first_run_wizard_open || live_caption_rows.length > 0)
             return
-        setup_tip_index = 0
-        setup_tips_open = true
+        setup.setup_tip_index = 0
+        setup.setup_tips_open = true
     }
 
     // ---- the fixed element tree
@@ -198,7 +198,7 @@ MainWindowInterface {
         // pointer first. A layer shown again is a fresh instance.
         WindowLayer {
             slot: 0
-            active: !root.first_run_wizard_open && !root.sign_in_required
+            active: !root.setup.first_run_wizard_open && !root.sign_in_required
             sourceComponent: WorkspacePage { window: root }
         }
         WindowLayer {
@@ -208,9 +208,9 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 2
-            active: root.setup_tips_open && root.signed_in && root.session.session_mode === 0 && !root.session_busy
-                    && root.live_caption_rows.length === 0 && !root.first_run_wizard_open && !root.settings_visible
-                    && !root.hifi_guide_open && !root.driver_install_dialog_open && !root.device_picker_open
+            active: root.setup.setup_tips_open && root.signed_in && root.session.session_mode === 0 && !root.session_busy
+                    && root.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.settings_visible
+                    && !root.setup.hifi_guide_open && !root.driver_install_dialog_open && !root.device_picker_open
                     && !root.list_overlay_open && !root.region_picker_open && !root.ear_monitor_panel_open
             sourceComponent: LayerPlaceholder { layer_name: "GuideTour" }
         }
@@ -236,7 +236,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 7
-            active: root.first_run_wizard_open && !root.sign_in_required
+            active: root.setup.first_run_wizard_open && !root.sign_in_required
             sourceComponent: SetupWizard { window: root }
         }
         WindowLayer {
@@ -316,7 +316,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 23
-            active: root.windows_platform && root.hifi_guide_open
+            active: root.windows_platform && root.setup.hifi_guide_open
             sourceComponent: LayerPlaceholder { layer_name: "HifiCableGuide" }
         }
         WindowLayer {

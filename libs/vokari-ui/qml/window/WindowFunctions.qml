@@ -24,7 +24,7 @@ QtObject {
             win.stop_translation()
             return
         }
-        if (win.session.start_pending || win.hifi_guide_open)
+        if (win.session.start_pending || win.setup.hifi_guide_open)
             return
         win.service_picker_open = false
         win.region_picker_open = false
@@ -83,11 +83,11 @@ QtObject {
     function open_hifi_guide(win, entry_mode) {
         if (!win.windows_platform)
             return
-        win.hifi_guide_entry = entry_mode
-        win.hifi_guide_step = win.hifi_cable_absent ? 0 : 1
+        win.setup.hifi_guide_entry = entry_mode
+        win.setup.hifi_guide_step = win.setup.hifi_cable_absent ? 0 : 1
         win.device_picker_open = false
         win.list_overlay_open = false
-        win.hifi_guide_open = true
+        win.setup.hifi_guide_open = true
     }
 
     // Abandons a running audio preparation: its result will carry an old sequence number.
@@ -98,7 +98,7 @@ QtObject {
             win.session.audio_prepare_seq = win.session.audio_prepare_seq + 1
         win.session.audio_preparing = false
         win.session.audio_retry_pending = false
-        if (!win.audio_setup_running)
+        if (!win.setup.audio_setup_running)
             win.session.start_pending = false
     }
 

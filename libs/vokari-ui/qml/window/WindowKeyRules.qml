@@ -116,9 +116,9 @@ QtObject {
     // screens name one thing twice (the ear-monitor panel and its volume drag, the meeting-app
     // example and its popover, the route menus), either name blocks.
     readonly property bool start_shortcut_blocked: !w || !w.region_picker_enabled || w.update_available
-        || w.update_required || w.session.session_stopped_visible || w.settings_visible || w.first_run_wizard_open
-        || w.sign_in_dialog_open || w.sign_in_required || w.hifi_guide_open || w.monitor_volume_dragging
-        || w.ear_monitor_panel_open || w.low_balance || w.driver_install_dialog_open || w.setup_popover_open
+        || w.update_required || w.session.session_stopped_visible || w.settings_visible || w.setup.first_run_wizard_open
+        || w.sign_in_dialog_open || w.sign_in_required || w.setup.hifi_guide_open || w.monitor_volume_dragging
+        || w.ear_monitor_panel_open || w.low_balance || w.driver_install_dialog_open || w.setup.setup_popover_open
         || w.meeting_app_example_open || w.route_dropdown_open || w.language_picker_state || w.cable_installing
         || w.voice_library_open || w.postpaid_voice_confirm_visible || w.language_picker_open || w.device_picker_open
 
@@ -172,7 +172,7 @@ QtObject {
         low_balance: w.low_balance, driver_install_dialog_open: w.driver_install_dialog_open,
         list_overlay_open: w.list_overlay_open, device_picker_open: w.device_picker_open,
         language_picker_open: w.language_picker_open, service_picker_open: w.service_picker_open,
-        settings_visible: w.settings_visible, hifi_guide_open: w.hifi_guide_open,
+        settings_visible: w.settings_visible, hifi_guide_open: w.setup.hifi_guide_open,
         route_dropdown_open: w.route_dropdown_open || w.language_picker_state
     }
     readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
