@@ -30,8 +30,8 @@ Rectangle {
         w.session.session_phase = WindowEnums.Idle
         w.session.session_status_text = "准备就绪"
         w.session.session_error_text = ""
-        w.signed_in = true
-        w.managed_service = true
+        w.account.signed_in = true
+        w.account.managed_service = true
         w.routes_ready = true
         w.speak_input_ready = true
         w.listen_source_ready = true
@@ -66,8 +66,8 @@ Rectangle {
             w.session.session_phase = WindowEnums.Failed
             w.session.session_status_text = "连接失败"
             w.session.session_error_text = ""
-            w.managed_service = false
-            w.personal_key_ready = false
+            w.account.managed_service = false
+            w.account.personal_key_ready = false
         } else if (page === "console-venue") {
             w.session.session_mode = 2
             w.venue_speak_input_devices = ["Mixer In"]

@@ -202,7 +202,7 @@ Item {
             compare(route.label, "Personal API · direct")
             const voice = findChild(page, "voice_picker")
             compare(voice.row_enabled, false, "Gemini has no voices")
-            win.service_provider = 0
+            win.account.service_provider = 0
             compare(voice.row_enabled, true)
             voice.clicked()
             compare(win.list_overlay_open, true)

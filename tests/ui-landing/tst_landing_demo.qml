@@ -116,9 +116,9 @@ Item {
             tick(2)
             mouseClick(findChild(page(), "in_person_tab"))
             mouseClick(findChild(page(), "demo_pause_button"))
-            win.signed_in = true
+            win.account.signed_in = true
             compare(page(), null)
-            win.signed_in = false
+            win.account.signed_in = false
             const p = page()
             compare(p.demo_playing, false)
             compare(p.demo_timer.running, false)

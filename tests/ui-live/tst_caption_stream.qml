@@ -22,7 +22,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.managed_service = true
+            win.account.managed_service = true
             win.session.session_active = true
             win.session.session_started = true
             win.session.session_phase = WindowEnums.Live
@@ -220,7 +220,7 @@ Item {
         }
 
         function test_the_service_error_shows_without_the_key() {
-            win.api_key_input = "my-secret-key-1"
+            win.account.api_key_input = "my-secret-key-1"
             win.session.caption_rows = rows(2)
             win.session.session_error_text = "401 rejected my-secret-key-1"
             win.session.session_phase = WindowEnums.Failed

@@ -49,8 +49,8 @@ Item {
         }
         function test_service_chip_keys(data) {
             // Before start-up has loaded its state the page shows without an account.
-            win.startup_state_loaded = false
-            win.signed_in = data.signed_in
+            win.account.startup_state_loaded = false
+            win.account.signed_in = data.signed_in
             const focus = item("service_chip_focus")
             focus.forceActiveFocus(Qt.TabFocusReason)
             verify(focus.activeFocus)
@@ -160,18 +160,18 @@ Item {
             const syncs = createTemporaryObject(spy_component, scene, { target: win, signalName: "sync_account" })
             const options = createTemporaryObject(spy_component, scene, { target: win, signalName: "load_sign_in_options" })
             const body = item("account_chip_body")
-            win.account_name = "A very long display name that will not fit into the chip"
+            win.account.account_name = "A very long display name that will not fit into the chip"
             compare(item("account_chip").width, 172)
             mouseClick(body)
             compare(win.settings_page, 3)
             verify(win.settings_visible)
             compare(syncs.count, 1)
             win.settings_visible = false
-            win.startup_state_loaded = false
-            win.signed_in = false
+            win.account.startup_state_loaded = false
+            win.account.signed_in = false
             compare(findChild(body, "account_chip_label").text, "登录")
             mouseClick(body)
-            verify(win.sign_in_dialog_open)
+            verify(win.account.sign_in_dialog_open)
             compare(options.count, 1)
             verify(!win.settings_visible)
         }

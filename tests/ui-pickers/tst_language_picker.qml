@@ -135,10 +135,10 @@ Item {
         }
 
         function test_model_note_follows_the_service_of_the_mode() {
-            win.service_provider = 0
+            win.account.service_provider = 0
             win.open_language_picker(0)
             verify(item("model_note_loader").item)
-            win.service_provider = 1
+            win.account.service_provider = 1
             verify(!item("model_note_loader").item)
             win.language_picker_open = false
             win.venue_language_options = ["a", "b"]

@@ -236,7 +236,7 @@ Item {
             const button = make(tips)
             mouseClick(button)
             verify(!win.setup.setup_tips_open)
-            win.signed_in = true
+            win.account.signed_in = true
             win.setup.setup_tip_index = 2
             mouseClick(button)
             verify(win.setup.setup_tips_open)

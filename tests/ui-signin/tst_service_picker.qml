@@ -14,8 +14,8 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            startup_state_loaded: true
-            signed_in: true
+            account.startup_state_loaded: true
+            account.signed_in: true
         }
     }
     Component {
@@ -110,7 +110,7 @@ Item {
             ]
         }
         function test_choosing(data) {
-            win.service_provider = 3
+            win.account.service_provider = 3
             for (const key in data.set)
                 win.state_holder(key)[key] = data.set[key]
             const provider = createTemporaryObject(spy_component, scene, { target: win, signalName: "set_service_provider" })
@@ -120,7 +120,7 @@ Item {
             compare(provider.signalArguments.map((a) => a[0]), data.provider)
             compare(venue.signalArguments.map((a) => [a[0], a[1]]), data.venue)
             compare(win.service_picker_open, !data.closes)
-            compare(win.service_provider, data.provider.length > 0 ? data.provider[0] : 3)
+            compare(win.account.service_provider, data.provider.length > 0 ? data.provider[0] : 3)
         }
 
         function test_clicks_off_the_entries_close_it() {
@@ -147,16 +147,16 @@ Item {
         }
 
         function test_keys_walk_the_available_entries() {
-            win.service_provider = 3
+            win.account.service_provider = 3
             open()
             // What the window's reaction to the opening does in the product.
-            win.service_picker_highlight = 3
+            win.account.service_picker_highlight = 3
             findChild(win.contentItem, "service_picker_keys").forceActiveFocus()
             compare(row(3).highlighted, true)
             keyClick(Qt.Key_Down)
-            compare(win.service_picker_highlight, 0)
+            compare(win.account.service_picker_highlight, 0)
             keyClick(Qt.Key_Down)
-            compare(win.service_picker_highlight, 5)
+            compare(win.account.service_picker_highlight, 5)
             compare(findChild(picker(), "manage_entry").highlighted, true)
             keyClick(Qt.Key_Return)
             verify(!win.service_picker_open)

@@ -10,24 +10,26 @@ Item {
 
     Item {
         id: host
+        readonly property AccountState account: AccountState {
+            node_picker_anchor: ({ height: 30, width: 120, x: 40, y: 60 })
+            node_picker_highlight: 0
+            service_node_index: 0
+            managed_service: true
+        }
         width: 600
         height: 400
         property bool region_picker_open: true
-        property var node_picker_anchor: ({ height: 30, width: 120, x: 40, y: 60 })
-        property int node_picker_highlight: 0
-        property int service_node_index: 0
         property string auto_node_label: "自动（探测中…）"
         property bool english_ui: false
         property bool session_active: false
         property bool venue_live: false
-        property bool managed_service: true
         property var chosen: []
         property alias window_key_handler: window_keys
 
         function choose_service_node(row) {
-            if (session_active || venue_live || !managed_service)
+            if (session_active || venue_live || !account.managed_service)
                 return
-            service_node_index = row
+            account.service_node_index = row
             region_picker_open = false
             chosen.push(row)
         }
@@ -48,9 +50,9 @@ Item {
             host.width = 600
             host.height = 400
             host.region_picker_open = true
-            host.node_picker_anchor = { height: 30, width: 120, x: 40, y: 60 }
-            host.node_picker_highlight = 0
-            host.service_node_index = 0
+            host.account.node_picker_anchor = { height: 30, width: 120, x: 40, y: 60 }
+            host.account.node_picker_highlight = 0
+            host.account.service_node_index = 0
             host.english_ui = false
             host.session_active = false
             host.chosen = []
@@ -78,7 +80,7 @@ Item {
         function test_placement(data) {
             host.width = data.w
             host.height = data.h
-            host.node_picker_anchor = { height: data.anchor.height, width: data.anchor.width, x: data.anchor.x, y: data.anchor.y }
+            host.account.node_picker_anchor = { height: data.anchor.height, width: data.anchor.width, x: data.anchor.x, y: data.anchor.y }
             const c = card(make())
             compare(c.x, data.x)
             compare(c.y, data.y)
@@ -103,8 +105,8 @@ Item {
         }
 
         function test_marks_current_and_highlighted_rows() {
-            host.service_node_index = 2
-            host.node_picker_highlight = 1
+            host.account.service_node_index = 2
+            host.account.node_picker_highlight = 1
             const list = findChild(make(), "options")
             compare(list.selected_index, 2)
             compare(list.current_index, 1)
@@ -113,11 +115,11 @@ Item {
         function test_arrows_stop_at_the_ends() {
             make()
             keyClick(Qt.Key_Up)
-            compare(host.node_picker_highlight, 0)
+            compare(host.account.node_picker_highlight, 0)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
-            compare(host.node_picker_highlight, 2)
+            compare(host.account.node_picker_highlight, 2)
         }
 
         function test_return_chooses_the_highlighted_node() {
@@ -125,7 +127,7 @@ Item {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             compare(host.chosen, [1])
-            compare(host.service_node_index, 1)
+            compare(host.account.service_node_index, 1)
             compare(host.region_picker_open, false)
             verify(window_keys.activeFocus)
         }
@@ -162,7 +164,7 @@ Item {
             make()
             keyClick(Qt.Key_A)
             compare(host.region_picker_open, true)
-            compare(host.node_picker_highlight, 0)
+            compare(host.account.node_picker_highlight, 0)
         }
     }
 }

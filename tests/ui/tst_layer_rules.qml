@@ -305,11 +305,11 @@ Item {
         function test_layers_write_into_the_real_window() {
             const win = createTemporaryObject(window_component, scene)
             createTemporaryObject(capture_component, scene, { window: win, visible_height: 11, content_height: 12, scroll_offset: 13 })
-            createTemporaryObject(mirror_component, scene, { window: win, target: "service_scroll_y", value: 44 })
+            createTemporaryObject(mirror_component, scene, { window: win.account, target: "service_scroll_y", value: 44 })
             createTemporaryObject(list_component, scene, { window: win, list_x: 20, list_y: 30, list_height: 300,
                                                            window_width: win.width })
             compare([win.device_picker_visible_height, win.device_picker_content_height, win.device_picker_scroll_offset], [11, 12, 13])
-            compare(win.service_scroll_y, 44)
+            compare(win.account.service_scroll_y, 44)
             compare([win.list_popup_x, win.list_popup_width, win.list_popup_y, win.list_popup_height], [20, 440, 30, 300])
             compare(win.preferred_window_width, 1280)
         }

@@ -12,8 +12,25 @@ Item {
         id: window_component
         Item {
             id: win
+            readonly property AccountState account: AccountState {
+                signed_in: true
+                login_method: 3
+                sign_in_dialog_open: false
+                low_balance: false
+                service_notice_for_venue: false
+                key_dialog_workspace_text: ""
+                workspace_id_text: "ws-1"
+                service_provider: 1
+                service_picker_for_venue: false
+            }
             property var calls: []
-            function state_holder(name) { return name in session ? session : name in setup ? setup : win }
+            function state_holder(name) {
+                for (const group of [session, setup, account]) {
+                    if (name in group)
+                        return group
+                }
+                return win
+            }
             readonly property SessionState session: SessionState {
                 audio_prepare_seq: 7
                 session_error_text: "old error"
@@ -26,20 +43,11 @@ Item {
                 hifi_cable_absent: false
             }
 
-            property bool signed_in: true
             property bool venue_live: false
             property bool service_ready: true
             property bool windows_platform: true
             property bool english_ui: false
-            property int login_method: 3
-            property bool sign_in_dialog_open: false
-            property bool low_balance: false
-            property bool service_notice_for_venue: false
-            property string key_dialog_workspace_text: ""
-            property string workspace_id_text: "ws-1"
-            property int service_provider: 1
             property var service_selectable_rows: [true, false, false, true]
-            property bool service_picker_for_venue: false
             property bool service_picker_open: true
             property bool language_picker_open: true
             property bool region_picker_open: true
@@ -166,8 +174,8 @@ Item {
             WindowFunctions.toggle_translation(w)
             compare(w.session.session_active, false)
             compare(w.calls, row.calls)
-            compare(w.low_balance, row.dialog)
-            compare(w.sign_in_dialog_open, !row.dialog)
+            compare(w.account.low_balance, row.dialog)
+            compare(w.account.sign_in_dialog_open, !row.dialog)
         }
 
         function test_toggle_in_venue_mode_data() {
@@ -184,22 +192,22 @@ Item {
             WindowFunctions.toggle_translation(w)
             compare(overlays(w), [false, false, false, false, false])
             compare(w.calls, row.calls)
-            compare(w.low_balance, row.dialog)
+            compare(w.account.low_balance, row.dialog)
             compare(w.session.session_active, false)
             if (row.dialog)
-                compare(w.service_notice_for_venue, true)
+                compare(w.account.service_notice_for_venue, true)
         }
 
         function test_request_start() {
             const out = make({ signed_in: false })
             WindowFunctions.request_start(out)
-            compare([out.login_method, out.sign_in_dialog_open, out.low_balance], [0, true, false])
+            compare([out.account.login_method, out.account.sign_in_dialog_open, out.account.low_balance], [0, true, false])
             compare(out.calls, ["load_sign_in_options"])
 
             const signed = make({ session_mode: 0 })
             WindowFunctions.request_start(signed)
-            compare([signed.low_balance, signed.service_notice_for_venue, signed.key_dialog_workspace_text], [true, false, "ws-1"])
-            compare([signed.sign_in_dialog_open, signed.login_method], [false, 3])
+            compare([signed.account.low_balance, signed.account.service_notice_for_venue, signed.account.key_dialog_workspace_text], [true, false, "ws-1"])
+            compare([signed.account.sign_in_dialog_open, signed.account.login_method], [false, 3])
             compare(signed.calls, [])
         }
 
@@ -256,7 +264,7 @@ Item {
         function test_select_translation_service(row) {
             const w = make(row.props)
             WindowFunctions.select_translation_service(w, row.index)
-            compare(w.service_provider, row.provider)
+            compare(w.account.service_provider, row.provider)
             compare(w.calls, row.calls)
             compare(w.service_picker_open, !row.closed)
         }

@@ -20,8 +20,8 @@ Rectangle {
         start_ready: window ? window.live_routes_ready : false,
         key_ready: window ? window.service_ready : false,
         venue: venue,
-        signed_in: window ? window.signed_in : false,
-        managed: window ? window.managed_service : false,
+        signed_in: window ? window.account.signed_in : false,
+        managed: window ? window.account.managed_service : false,
         venue_key_ready: window ? window.venue_key_ready : false,
         venue_own_key_start_ready: window ? window.venue_own_key_start_ready : false
     })

@@ -12,12 +12,12 @@ Rectangle {
     readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property color title_color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
                                                          : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
-    readonly property bool show_service_panel: window ? window.signed_in : false
+    readonly property bool show_service_panel: window ? window.account.signed_in : false
     readonly property bool show_missing_key: window ? window.api_key_missing : false
     readonly property bool show_pricing: window ? window.managed_service_ready : false
     readonly property bool show_set_key: {
         const w = window
-        if (!w || !w.signed_in || w.managed_service)
+        if (!w || !w.account.signed_in || w.account.managed_service)
             return false
         return !w.service_ready || (venue && w.venue_service_provider === 3 && w.history.service_mode !== 0)
     }
@@ -185,16 +185,16 @@ Rectangle {
                 x: service_row.cells[4]
                 y: 9.5
                 row_width: service_row.half
-                row_enabled: root.window ? root.window.managed_service && !root.window.session.session_active
+                row_enabled: root.window ? root.window.account.managed_service && !root.window.session.session_active
                                            && !root.window.venue_live : false
                 active: root.window ? root.window.region_picker_open : false
-                label: root.window ? ConsoleLogic.route_label(root.window.managed_service, root.window.service_node_label,
+                label: root.window ? ConsoleLogic.route_label(root.window.account.managed_service, root.window.service_node_label,
                                                               root.window.english_ui) : ""
                 onClicked: {
                     const w = root.window
                     if (!w)
                         return
-                    w.node_picker_highlight = w.service_node_index
+                    w.account.node_picker_highlight = w.account.service_node_index
                     w.region_picker_open = !w.region_picker_open
                 }
                 onAnchor_changed: rect => root.store("node_picker_anchor", rect)

@@ -15,7 +15,7 @@ Item {
     readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property bool follow_newest: window !== null && (window.session_busy || window.session.session_phase === WindowEnums.Stopped)
     readonly property int language_pair_index: window ? window.language_pair_index : 0
-    readonly property string failure_message: window ? LiveText.redact(window.live_error_text, window.api_key_input, window.api_key_extra_input) : ""
+    readonly property string failure_message: window ? LiveText.redact(window.live_error_text, window.account.api_key_input, window.account.api_key_extra_input) : ""
     readonly property string service_name: window ? window.active_service_name : ""
     readonly property var tags: window ? window.route_field_codes : []
     readonly property bool meeting_language_mode: window !== null && window.active_service_provider === 3

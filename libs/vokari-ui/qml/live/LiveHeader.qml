@@ -28,7 +28,7 @@ Rectangle {
     readonly property real header_height: sides_shown && content_width > visible_width ? 68 : 52
 
     // The service chip.
-    readonly property bool service_chip_enabled: window !== null && window.signed_in && !window.session.session_active && !window.venue_live
+    readonly property bool service_chip_enabled: window !== null && window.account.signed_in && !window.session.session_active && !window.venue_live
     readonly property bool service_chip_show_chevron: service_chip_enabled
     readonly property bool service_chip_focused: service_focus.activeFocus
     readonly property point service_chip_position: {
@@ -37,7 +37,7 @@ Rectangle {
     }
 
     // The account chip.
-    readonly property bool signed_in: window !== null && window.signed_in
+    readonly property bool signed_in: window !== null && window.account.signed_in
     readonly property string account_chip_accessible_label: signed_in ? UiText.pick("我的账号", "My account") : UiText.pick("登录", "Sign in")
 
     readonly property LiveWindowActions actions: LiveWindowActions { window: root.window }
@@ -49,7 +49,7 @@ Rectangle {
     function service_chip_activated() {
         if (!window)
             return
-        window.service_picker_for_venue = window.session.session_mode === 2
+        window.account.service_picker_for_venue = window.session.session_mode === 2
         window.service_picker_top_right = false
         window.service_picker_open = !window.service_picker_open
     }
@@ -224,7 +224,7 @@ Rectangle {
                         objectName: "account_chip_label"
                         width: parent.width
                         height: 30
-                        text: root.signed_in ? (root.window ? root.window.account_name : "") : UiText.pick("登录", "Sign in")
+                        text: root.signed_in ? (root.window ? root.window.account.account_name : "") : UiText.pick("登录", "Sign in")
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.weight: 500

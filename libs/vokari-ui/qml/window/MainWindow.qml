@@ -62,15 +62,15 @@ MainWindowInterface {
 
     // Moves the service picker's highlight to the next or previous entry that may be chosen.
     function move_service_highlight(forward) {
-        service_picker_highlight = WindowMath.next_service_highlight(service_picker_highlight, forward,
+        account.service_picker_highlight = WindowMath.next_service_highlight(account.service_picker_highlight, forward,
                                                                      service_selectable_rows)
     }
 
     // Commits region row `index` (0 automatic, 1 Shanghai, 2 Singapore).
     function choose_service_node(index) {
-        if (!(index >= 0 && index <= 2) || session.session_active || venue_live || !managed_service)
+        if (!(index >= 0 && index <= 2) || session.session_active || venue_live || !account.managed_service)
             return
-        service_node_index = index
+        account.service_node_index = index
         region_picker_open = false
         select_service_node(index)
     }
@@ -118,7 +118,7 @@ MainWindowInterface {
     function open_account_settings() {
         settings_page = WindowEnums.AccountPage
         settings_visible = true
-        if (signed_in)
+        if (account.signed_in)
             sync_account()
     }
 
@@ -136,7 +136,7 @@ MainWindowInterface {
     }
 
     function offer_setup_tips() {
-        if (!signed_in || session_busy || venue_live || setup.first_run_wizard_open || live_caption_rows.length > 0)
+        if (!account.signed_in || session_busy || venue_live || setup.first_run_wizard_open || live_caption_rows.length > 0)
             return
         setup.setup_tip_index = 0
         setup.setup_tips_open = true
@@ -208,7 +208,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 2
-            active: root.setup.setup_tips_open && root.signed_in && root.session.session_mode === 0 && !root.session_busy
+            active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === 0 && !root.session_busy
                     && root.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.settings_visible
                     && !root.setup.hifi_guide_open && !root.driver_install_dialog_open && !root.device_picker_open
                     && !root.list_overlay_open && !root.region_picker_open && !root.ear_monitor_panel_open
@@ -276,7 +276,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 15
-            active: root.low_balance && root.signed_in
+            active: root.account.low_balance && root.account.signed_in
             sourceComponent: ApiKeyDialog { window: root }
         }
         WindowLayer {
@@ -311,7 +311,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 22
-            active: root.sign_in_required || root.sign_in_dialog_open
+            active: root.sign_in_required || root.account.sign_in_dialog_open
             sourceComponent: LandingScreen { window: root }
         }
         WindowLayer {

@@ -36,7 +36,7 @@ QtObject {
                 win.stop_venue()
                 return
             }
-            if (!win.signed_in)
+            if (!win.account.signed_in)
                 return
             if (win.service_ready)
                 win.start_venue()
@@ -69,15 +69,15 @@ QtObject {
 
     // The answer to a start that may not proceed yet: sign-in, or the API key dialog.
     function request_start(win) {
-        if (!win.signed_in) {
-            win.login_method = WindowEnums.AnyMethod
-            win.sign_in_dialog_open = true
+        if (!win.account.signed_in) {
+            win.account.login_method = WindowEnums.AnyMethod
+            win.account.sign_in_dialog_open = true
             win.load_sign_in_options()
             return
         }
-        win.service_notice_for_venue = venue_mode(win)
-        win.key_dialog_workspace_text = win.workspace_id_text
-        win.low_balance = true
+        win.account.service_notice_for_venue = venue_mode(win)
+        win.account.key_dialog_workspace_text = win.account.workspace_id_text
+        win.account.low_balance = true
     }
 
     function open_hifi_guide(win, entry_mode) {
@@ -108,12 +108,12 @@ QtObject {
         const rows = win.service_selectable_rows
         if (!rows || index >= rows.length || !rows[index])
             return
-        if (win.session.session_active || win.venue_live || !win.signed_in)
+        if (win.session.session_active || win.venue_live || !win.account.signed_in)
             return
-        if (win.service_picker_for_venue) {
+        if (win.account.service_picker_for_venue) {
             win.save_venue_settings(2, index)
         } else {
-            win.service_provider = index
+            win.account.service_provider = index
             win.set_service_provider(index)
         }
         win.service_picker_open = false

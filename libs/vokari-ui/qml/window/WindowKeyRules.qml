@@ -33,7 +33,7 @@ QtObject {
         } else if (is_up(event) || is_down(event)) {
             w.move_service_highlight(is_down(event))
         } else if (is_commit(event)) {
-            const h = w.service_picker_highlight
+            const h = w.account.service_picker_highlight
             if (h === WindowEnums.Settings) {
                 w.settings_page = WindowEnums.ServicePage
                 w.settings_visible = true
@@ -117,8 +117,8 @@ QtObject {
     // example and its popover, the route menus), either name blocks.
     readonly property bool start_shortcut_blocked: !w || !w.region_picker_enabled || w.update_available
         || w.update_required || w.session.session_stopped_visible || w.settings_visible || w.setup.first_run_wizard_open
-        || w.sign_in_dialog_open || w.sign_in_required || w.setup.hifi_guide_open || w.monitor_volume_dragging
-        || w.ear_monitor_panel_open || w.low_balance || w.driver_install_dialog_open || w.setup.setup_popover_open
+        || w.account.sign_in_dialog_open || w.sign_in_required || w.setup.hifi_guide_open || w.monitor_volume_dragging
+        || w.ear_monitor_panel_open || w.account.low_balance || w.driver_install_dialog_open || w.setup.setup_popover_open
         || w.meeting_app_example_open || w.route_dropdown_open || w.language_picker_state || w.cable_installing
         || w.voice_library_open || w.postpaid_voice_confirm_visible || w.language_picker_open || w.device_picker_open
 
@@ -162,14 +162,14 @@ QtObject {
 
     readonly property var escape_state: !w ? ({}) : {
         update_available: w.update_available, update_required: w.update_required,
-        session_stopped_visible: w.session.session_stopped_visible, sign_in_dialog_open: w.sign_in_dialog_open,
+        session_stopped_visible: w.session.session_stopped_visible, sign_in_dialog_open: w.account.sign_in_dialog_open,
         sign_in_required: w.sign_in_required, postpaid_voice_confirm_visible: w.postpaid_voice_confirm_visible,
         voice_training_open: w.voice_training_open, reference_reading_active: w.reference_reading_active,
         voice_library_open: w.voice_library_open,
         monitor_volume_dragging: w.monitor_volume_dragging || w.ear_monitor_panel_open,
         settings_active_row: Math.max(w.settings_active_row, w.pending_page_index),
         delete_record_dialog_open: w.delete_record_dialog_open,
-        low_balance: w.low_balance, driver_install_dialog_open: w.driver_install_dialog_open,
+        low_balance: w.account.low_balance, driver_install_dialog_open: w.driver_install_dialog_open,
         list_overlay_open: w.list_overlay_open, device_picker_open: w.device_picker_open,
         language_picker_open: w.language_picker_open, service_picker_open: w.service_picker_open,
         settings_visible: w.settings_visible, hifi_guide_open: w.setup.hifi_guide_open,
@@ -183,12 +183,12 @@ QtObject {
         case WindowEnums.UpdateDialog: w.update_available = false; break
         case WindowEnums.SessionErrorDialog: w.session.session_stopped_visible = false; break
         case WindowEnums.SignIn:
-            if (w.login_method === WindowEnums.AnyMethod)
+            if (w.account.login_method === WindowEnums.AnyMethod)
                 w.cancel_sign_in()
             else
                 w.cancel_google_bind()
-            w.sign_in_dialog_open = false
-            w.login_method = WindowEnums.AnyMethod
+            w.account.sign_in_dialog_open = false
+            w.account.login_method = WindowEnums.AnyMethod
             break
         case WindowEnums.PostpaidVoiceConfirm: w.postpaid_voice_confirm_visible = false; break
         case WindowEnums.VoiceCreationDialog: w.voice_training_open = false; break
@@ -204,8 +204,8 @@ QtObject {
             break
         case WindowEnums.AuxiliaryDialog: w.delete_record_dialog_open = false; break
         case WindowEnums.LowBalance:
-            w.low_balance = false
-            w.api_key_input = ""
+            w.account.low_balance = false
+            w.account.api_key_input = ""
             break
         case WindowEnums.DriverInstallPrompt: w.driver_install_dialog_open = false; break
         case WindowEnums.VoicePicker: w.list_overlay_open = false; break
