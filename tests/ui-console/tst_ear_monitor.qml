@@ -33,21 +33,21 @@ Item {
             previews = []
             saves = []
             save_fails = false
-            win.monitor_enabled = true
-            win.monitor_volume = 15
-            win.voice_output_ready = true
+            win.devices.monitor_enabled = true
+            win.devices.monitor_volume = 15
+            win.devices.voice_output_ready = true
             win.preview_monitor_volume.connect(v => {
                 previews.push(v)
-                if (win.monitor_enabled)
-                    win.monitor_volume = Math.max(0, Math.min(100, v))
+                if (win.devices.monitor_enabled)
+                    win.devices.monitor_volume = Math.max(0, Math.min(100, v))
             })
             win.set_monitor_volume.connect(v => saves.push(v))
             win.set_monitor_enabled.connect(on => {
                 if (save_fails) {
-                    win.monitor_enabled = false
-                    win.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
+                    win.devices.monitor_enabled = false
+                    win.devices.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
                 } else {
-                    win.monitor_enabled = on
+                    win.devices.monitor_enabled = on
                 }
             })
             win.ear_monitor_panel_open = true
@@ -74,8 +74,8 @@ Item {
             compare(c.x + c.width, 360, "right edge on the button's right edge")
             compare(c.y + c.height, 488, "12 px above the button")
             const before = c.height
-            win.voice_output_ready = false
-            win.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
+            win.devices.voice_output_ready = false
+            win.devices.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
             tryVerify(() => c.height > before)
             compare(c.y + c.height, 488, "the card grows upwards")
             // Both notices, speaker first, 10 px apart.
@@ -114,11 +114,11 @@ Item {
 
         function test_a_failed_switch_ends_in_the_state_in_force() {
             save_fails = true
-            win.monitor_enabled = false
+            win.devices.monitor_enabled = false
             const sw = findChild(panel, "monitor_switch")
             mouseClick(sw)
             compare(sw.checked, false)
-            compare(win.monitor_error_text, "无法保存耳返设置，已恢复原设置。")
+            compare(win.devices.monitor_error_text, "无法保存耳返设置，已恢复原设置。")
             verify(findChild(card(), "error_notice").item)
             compare(slider().enabled, false)
             compare(findChild(card(), "volume_percent").text, "15%")
@@ -163,21 +163,21 @@ Item {
             mousePress(s, 2, s.height / 2)
             mouseMove(s, s.width / 2, s.height / 2)
             verify(previews.length > 0)
-            compare(win.monitor_volume_dragging, true)
+            compare(win.devices.monitor_volume_dragging, true)
             mouseRelease(s, s.width / 2, s.height / 2)
-            compare(win.monitor_volume_dragging, false)
+            compare(win.devices.monitor_volume_dragging, false)
             compare(saves, [previews[previews.length - 1]])
         }
 
         function test_switch_keys_and_ring() {
             const sw = findChild(panel, "monitor_switch")
             mouseClick(sw)
-            compare(win.monitor_enabled, false)
+            compare(win.devices.monitor_enabled, false)
             compare(sw.keyboard_focused, false, "a click shows no ring")
             findChild(sw, "switch_keys").forceActiveFocus(Qt.TabFocusReason)
             compare(sw.keyboard_focused, true)
             keyClick(Qt.Key_Space)
-            compare(win.monitor_enabled, true)
+            compare(win.devices.monitor_enabled, true)
             compare(sw.checked, true)
             keyClick(Qt.Key_Return)
             compare(sw.checked, false)
@@ -207,7 +207,7 @@ Item {
                                                  { window: win, width: 400 })
             const ear = findChild(button, "ear_monitor_button")
             win.language_picker_open = true
-            win.monitor_volume = 0
+            win.devices.monitor_volume = 0
             compare(ear.status_text, "耳返已开启，混入音量 0%")
             mouseClick(findChild(ear, "monitor_touch"))
             compare(win.ear_monitor_panel_open, true)

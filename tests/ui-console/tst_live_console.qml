@@ -193,7 +193,7 @@ Item {
             compare(mic.label, "关闭")
             compare(mic.detail, "不翻译我说的话")
             compare(findChild(page, "microphone_mark").visible, false)
-            win.speak_input_index = 5
+            win.devices.speak_input_index = 5
             compare(mic.label, "", "a row out of range reads empty")
             const route = findChild(page, "route_picker")
             compare(route.label, "个人 API · 直连")
@@ -206,13 +206,13 @@ Item {
             compare(voice.row_enabled, true)
             voice.clicked()
             compare(win.list_overlay_open, true)
-            compare(win.list_overlay_kind, WindowEnums.HostedPanel)
+            compare(win.devices.list_overlay_kind, WindowEnums.HostedPanel)
             voice.clicked()
             compare(win.list_overlay_open, false)
             // The microphone row opens the picker for role 1; a second click closes it.
             mic.clicked()
             compare(win.device_picker_open, true)
-            compare(win.device_picker_role, 1)
+            compare(win.devices.device_picker_role, 1)
             compare(mic.active, true)
             mic.clicked()
             compare(win.device_picker_open, false)
@@ -281,7 +281,7 @@ Item {
             compare(findChild(page, "meeting_speaker_title").text, "会议扬声器")
             compare(findChild(page, "meeting_device_name").text, "VokariVirtualMic")
             compare(findChild(page, "MeetingNote").text, "在会议软件（Zoom、腾讯会议等）的音频设置里选择")
-            win.virtual_cable_missing = true
+            win.devices.virtual_cable_missing = true
             compare(findChild(page, "MeetingNote").text, "安装内置音频组件，即可把译声送进会议")
             compare(findChild(page, "meeting_mic_title").text, "会议麦克风")
             win.english_ui = true

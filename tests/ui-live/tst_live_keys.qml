@@ -88,13 +88,13 @@ Item {
             item("swap_focus_scope").forceActiveFocus(Qt.TabFocusReason)
             compare(item("swap_focus_ring").visible, true)
             keyClick(Qt.Key_Return)
-            compare(win.language_pair_index, 1)
+            compare(win.devices.language_pair_index, 1)
             compare(swaps.count, 1)
             compare(swaps.signalArguments[0][0], 1)
             keyClick(Qt.Key_B)
             compare(swaps.count, 1)
             keyClick(Qt.Key_Space)
-            compare(win.language_pair_index, 0)
+            compare(win.devices.language_pair_index, 0)
             compare(swaps.signalArguments[1][0], 0)
         }
 
@@ -104,7 +104,7 @@ Item {
             compare(item("swap_group").opacity, 0.45)
             mouseClick(item("swap_button"))
             compare(swaps.count, 0)
-            compare(win.language_pair_index, 0)
+            compare(win.devices.language_pair_index, 0)
             compare(item("self_language_button").enabled_state, false)
             compare(findChild(item("self_language_button"), "chevron").item, null)
         }
@@ -146,11 +146,11 @@ Item {
         function test_language_chips_open_and_close_the_picker() {
             mouseClick(item("self_language_button"))
             verify(win.language_picker_open)
-            compare(win.language_picker_side, 0)
+            compare(win.devices.language_picker_side, 0)
             verify(item("self_language_button").expanded)
             mouseClick(item("other_language_button"))
             verify(win.language_picker_open)
-            compare(win.language_picker_side, 1)
+            compare(win.devices.language_picker_side, 1)
             verify(!item("self_language_button").expanded)
             mouseClick(item("other_language_button"))
             verify(!win.language_picker_open)

@@ -113,7 +113,7 @@ Item {
         }
         function test_status_line(data) {
             win.windows_platform = data.windows
-            win.virtual_cable_missing = data.missing
+            win.devices.virtual_cable_missing = data.missing
             const text = findChild(win.contentItem, "status_text")
             compare(text.text, data.zh)
             win.english_ui = true
@@ -193,20 +193,20 @@ Item {
         }
 
         function test_per_route_header_scrolls_when_narrow() {
-            win.slot_languages_active = true
-            win.slot_input_language_rows = ["中文", "English"]
-            win.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_languages_active = true
+            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.devices.slot_output_language_rows = ["中文", "English"]
             const header = findChild(win.contentItem, "LiveHeader")
             verify(findChild(header, "LanguageSidesRow"))
             compare(header.chip_spacing, 6)
             compare(header.height, 52)
             // Longer names than the column can hold: the row scrolls and the bar makes room for its bar.
-            win.slot_input_language_rows = ["中文（简体，中国大陆地区通用）", "English (United States of America)"]
-            win.slot_output_language_rows = ["English (United Kingdom of Great Britain)", "中文（繁體，台灣地區）"]
+            win.devices.slot_input_language_rows = ["中文（简体，中国大陆地区通用）", "English (United States of America)"]
+            win.devices.slot_output_language_rows = ["English (United Kingdom of Great Britain)", "中文（繁體，台灣地區）"]
             tryCompare(header, "height", 68)
             compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOn)
-            win.slot_input_language_rows = ["中文", "English"]
-            win.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.devices.slot_output_language_rows = ["中文", "English"]
             tryCompare(header, "height", 52)
             win.session.session_mode = 2
             const venue_header = findChild(win.contentItem, "LiveHeader")
@@ -217,9 +217,9 @@ Item {
         // Until the application sets them, the speaker's sides sit on the first language and the
         // listener's on the second, so the two ends of a route never start on one language.
         function test_side_chips_start_on_zero_one_one_zero() {
-            win.slot_languages_active = true
-            win.slot_input_language_rows = ["中文", "English"]
-            win.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_languages_active = true
+            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.devices.slot_output_language_rows = ["中文", "English"]
             const row = findChild(win.contentItem, "LanguageSidesRow")
             compare(row.side_selections, [0, 1, 1, 0])
             const chips = []
@@ -237,17 +237,17 @@ Item {
         }
 
         function test_side_chips_report_anchors_and_open_by_side() {
-            win.slot_languages_active = true
-            win.slot_input_language_rows = ["中文", "English"]
-            win.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_languages_active = true
+            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.devices.slot_output_language_rows = ["中文", "English"]
             wait(0)
             for (let side = 0; side < 4; ++side)
                 verify(win.slot_chip_widths[side] > 0)
             const row = findChild(win.contentItem, "LanguageSidesRow")
             row.open_side_picker(2)
             verify(win.language_picker_open)
-            verify(win.language_picker_slot_mode)
-            compare(win.language_picker_slot, 2)
+            verify(win.devices.language_picker_slot_mode)
+            compare(win.devices.language_picker_slot, 2)
             compare(row.open_side, 2)
             row.open_side_picker(2)
             verify(!win.language_picker_open)

@@ -34,9 +34,9 @@ Item {
             win.save_venue_settings.connect(log("save_venue_settings"))
             win.refresh_audio_devices.connect(log("refresh_audio_devices"))
             win.refresh_venue_catalog.connect(log("refresh_venue_catalog"))
-            win.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
-            win.voice_output_devices = ["Speakers", "Headphones"]
-            win.listen_sources = ["关闭", "System audio", "Zoom"]
+            win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
+            win.devices.voice_output_devices = ["Speakers", "Headphones"]
+            win.devices.listen_sources = ["关闭", "System audio", "Zoom"]
             win.venue_speak_input_devices = ["Mixer"]
             win.venue_voice_output_devices = ["PA"]
         }
@@ -50,12 +50,12 @@ Item {
             return { x: x, y: y, width: w, height: h }
         }
         function publish_all() {
-            win.console_mic_chip_rect = rect(300, 200, 120, 32)
-            win.console_speaker_chip_rect = rect(440, 200, 120, 32)
-            win.controls_mic_chip_rect = rect(500, 800, 100, 40)
-            win.controls_speaker_chip_rect = rect(620, 800, 100, 40)
-            win.incoming_audio_chip_rect = rect(700, 500, 200, 32)
-            win.meeting_speaker_chip_rect = rect(900, 600, 200, 32)
+            win.devices.console_mic_chip_rect = rect(300, 200, 120, 32)
+            win.devices.console_speaker_chip_rect = rect(440, 200, 120, 32)
+            win.devices.controls_mic_chip_rect = rect(500, 800, 100, 40)
+            win.devices.controls_speaker_chip_rect = rect(620, 800, 100, 40)
+            win.devices.incoming_audio_chip_rect = rect(700, 500, 200, 32)
+            win.devices.meeting_speaker_chip_rect = rect(900, 600, 200, 32)
         }
 
         // Anchors of the roles: below the console chips, the live controls' chips 50 px up from
@@ -84,8 +84,8 @@ Item {
             const h = Math.min(p.note_height + 10 + 40 * data.rows + 44 + 14, room, 580)
             compare(panel.height, h)
             compare(panel.y, data.up ? data.ay - h : data.ay)
-            compare(win.device_picker_panel_y, panel.y)
-            compare(win.device_picker_panel_height, h)
+            compare(win.devices.device_picker_panel_y, panel.y)
+            compare(win.devices.device_picker_panel_height, h)
             compare(findChild(p, "list").count, data.rows)
         }
 
@@ -97,7 +97,7 @@ Item {
             tryCompare(win, "device_picker_visible_height", list.visible_height)
             compare(win.device_picker_content_height, 3 * 40)
             compare(win.device_picker_scroll_offset, list.scroll_offset)
-            win.speak_input_devices = ["关闭", "USB Mic", "Headset Mic", "Line In"]
+            win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic", "Line In"]
             tryCompare(win, "device_picker_content_height", 4 * 40)
         }
 
@@ -109,7 +109,7 @@ Item {
         }
         function test_panel_x_clamps(data) {
             win.width = data.ww
-            win.console_mic_chip_rect = rect(data.ax, 100, 50, 30)
+            win.devices.console_mic_chip_rect = rect(data.ax, 100, 50, 30)
             win.open_device_picker(true, 1)
             compare(findChild(picker("CaptureSourcePicker"), "panel").x, data.x)
         }
@@ -154,7 +154,7 @@ Item {
             const p = picker("CaptureSourcePicker")
             mouseClick(findChild(p, "device_hotspot_2"))
             verify(win.device_picker_open)
-            compare(win.device_picker_role, 2)
+            compare(win.devices.device_picker_role, 2)
             compare(picker("CaptureSourcePicker"), p)
             mouseClick(findChild(p, "device_hotspot_2"))
             verify(!win.device_picker_open)
@@ -183,18 +183,18 @@ Item {
         }
 
         function test_keys() {
-            win.speak_input_index = 1
+            win.devices.speak_input_index = 1
             win.open_device_picker(true, 1)
             wait(0)
-            compare(win.device_picker_highlight, 1)
+            compare(win.devices.device_picker_highlight, 1)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
-            compare(win.device_picker_highlight, 0)
+            compare(win.devices.device_picker_highlight, 0)
             keyClick(Qt.Key_Up)
-            compare(win.device_picker_highlight, 2)
+            compare(win.devices.device_picker_highlight, 2)
             keyClick(Qt.Key_Return)
             compare(calls.slice(1), [["select_speak_input", 2]])
-            compare(win.speak_input_index, 2)
+            compare(win.devices.speak_input_index, 2)
             verify(!win.device_picker_open)
             win.open_device_picker(true, 1)
             wait(0)
@@ -262,12 +262,12 @@ Item {
         function test_settings_opening_is_personal() {
             win.session.session_mode = 2
             win.open_device_picker(true, 1)
-            verify(win.device_picker_venue)
+            verify(win.devices.device_picker_venue)
             win.device_picker_open = false
             win.session.session_mode = 0
             win.open_settings_device_picker(true, false)
             verify(picker("OutputDevicePicker"))
-            compare(win.device_picker_rows, win.speak_input_devices)
+            compare(win.device_picker_rows, win.devices.speak_input_devices)
             calls = []
             win.choose_device(1)
             compare(calls, [["select_speak_input", 1]])
@@ -275,11 +275,11 @@ Item {
 
         // The settings picker opens on the current choice of its own list.
         function test_settings_opening_marks_the_current_row() {
-            win.voice_output_index = 1
+            win.devices.voice_output_index = 1
             win.open_settings_device_picker(false, true)
-            compare(win.device_picker_selected_row, 1)
+            compare(win.devices.device_picker_selected_row, 1)
             compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 1)
-            win.voice_output_index = 0
+            win.devices.voice_output_index = 0
             compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 0)
         }
 

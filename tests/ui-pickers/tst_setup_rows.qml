@@ -94,15 +94,15 @@ Item {
             compare(row.label, win.headphones_capture_label)
             win.setup.hifi_cable_ready = true
             compare(row.label, win.headphones_capture_label)
-            win.meeting_bus_selected = true
+            win.devices.meeting_bus_selected = true
             compare(row.label, "Hi-Fi Cable")
             compare(row.x, -8)
             compare(row.y, 9.5)
             // The anchor is the row in the window; the picker opens 6 px above it.
-            compare(win.meeting_speaker_chip_rect.y, 309.5)
+            compare(win.devices.meeting_speaker_chip_rect.y, 309.5)
             mouseClick(row)
             verify(win.device_picker_open)
-            compare(win.device_picker_role, 6)
+            compare(win.devices.device_picker_role, 6)
             compare(win.device_picker_y, 303.5)
             verify(row.expanded)
             win.session.start_pending = true
@@ -111,15 +111,15 @@ Item {
 
         function test_incoming_audio_line() {
             win.windows_platform = true
-            win.listen_sources = ["关闭", "Zoom"]
-            win.listen_source_index = 1
+            win.devices.listen_sources = ["关闭", "Zoom"]
+            win.devices.listen_source_index = 1
             win.setup.hifi_cable_absent = true
             // The console's own line: a second copy would publish the same guide entry.
             const line = findChild(win.contentItem, "IncomingAudioRow")
             verify(line)
             compare(line.width, 694)
             compare(findChild(line, "row").label, "Zoom")
-            win.listen_source_index = 7
+            win.devices.listen_source_index = 7
             compare(findChild(line, "row").label, "")
             const install = findChild(line, "install_hifi").item
             verify(install)
@@ -128,14 +128,14 @@ Item {
             compare(findChild(line, "row_cell").width, 248)
             compare(install.width, 248)
             wait(50)
-            compare(win.highlight_target_height[4], 51)
-            compare(win.highlight_target_width[4], install.width)
-            compare(win.highlight_target_x[4], install.mapToItem(null, 0, 0).x)
+            compare(win.devices.highlight_target_height[4], 51)
+            compare(win.devices.highlight_target_width[4], install.width)
+            compare(win.devices.highlight_target_x[4], install.mapToItem(null, 0, 0).x)
             win.setup.hifi_cable_absent = false
             verify(!findChild(line, "install_hifi").item)
             compare(findChild(line, "row_cell").width, 508)
             // The last rectangle stays.
-            compare(win.highlight_target_height[4], 51)
+            compare(win.devices.highlight_target_height[4], 51)
         }
 
         function test_audio_check_width_data() {
@@ -185,13 +185,13 @@ Item {
             win.windows_platform = true
             wait(50)
             // Entry 4 belongs to the console's own "安装 Hi-Fi": the suggestion leaves it alone.
-            const entry_4 = win.highlight_target_x[4]
+            const entry_4 = win.devices.highlight_target_x[4]
             const button = make(suggestion, { page_width: 1000 })
             wait(50)
-            compare(win.highlight_target_width[3], 696)
-            compare(win.highlight_target_height[3], 36)
-            compare(win.highlight_target_x[3], 40)
-            compare(win.highlight_target_x[4], entry_4)
+            compare(win.devices.highlight_target_width[3], 696)
+            compare(win.devices.highlight_target_height[3], 36)
+            compare(win.devices.highlight_target_x[3], 40)
+            compare(win.devices.highlight_target_x[4], entry_4)
             win.session.start_pending = true
             mouseClick(button)
             verify(win.setup.hifi_guide_open)
@@ -263,9 +263,9 @@ Item {
         }
         function test_copy_rows(data) {
             win.windows_platform = false
-            win.speak_input_label = "USB Mic"
+            win.devices.speak_input_label = "USB Mic"
             win.venue_speak_input_label = "Mixer In"
-            win.listen_source_label = "Zoom"
+            win.devices.listen_source_label = "Zoom"
             win.venue_listen_source_label = "Hall"
             win.session.session_mode = data.mode
             const row = make(copy_row, { listen: data.listen })
@@ -279,7 +279,7 @@ Item {
 
         function test_copy_button_absent_while_the_cable_is_missing_on_windows() {
             win.windows_platform = true
-            win.virtual_cable_missing = true
+            win.devices.virtual_cable_missing = true
             const row = make(copy_row)
             verify(!findChild(row, "copy_button").item)
             win.session.session_mode = 2

@@ -161,7 +161,7 @@ Item {
         function test_blocks_stack_without_gaps_of_their_own(data) {
             resize(1100, 2000)
             win.windows_platform = data.windows
-            win.virtual_cable_missing = data.missing
+            win.devices.virtual_cable_missing = data.missing
             go(data.step)
             const column = find("page_column")
             // Every visible block of the column, top down.
@@ -197,7 +197,7 @@ Item {
             compare(find("WizardLogo").height, 72)
             compare(find("WizardLogo").x, 32)
             compare(find("SetupStepList").height, 158)
-            win.virtual_cable_missing = true
+            win.devices.virtual_cable_missing = true
             go(2)
             compare(find("DriverInstallButton").height, 55)
             go(3)

@@ -93,8 +93,8 @@ Item {
         function test_footer_by_step(data) {
             win.english_ui = data.english
             win.windows_platform = data.windows
-            win.virtual_cable_missing = data.missing
-            win.cable_installing = data.installing
+            win.devices.virtual_cable_missing = data.missing
+            win.devices.cable_installing = data.installing
             win.setup.onboarding_step = data.step
             const w = wizard()
             const p = primary()
@@ -147,7 +147,7 @@ Item {
         }
 
         function test_the_cable_step_holds_until_the_cable_is_there() {
-            win.virtual_cable_missing = true
+            win.devices.virtual_cable_missing = true
             win.setup.onboarding_step = 2
             const p = primary()
             mouseClick(p)
@@ -158,7 +158,7 @@ Item {
             keyClick(Qt.Key_Enter)
             compare(win.setup.onboarding_step, 2)
             // The cable arrives: the button works again without leaving the step.
-            win.virtual_cable_missing = false
+            win.devices.virtual_cable_missing = false
             compare(find("WizardLaterButton"), null)
             compare(find("DriverInstallButton"), null)
             compare(p.enabled, true)
@@ -168,15 +168,15 @@ Item {
         }
 
         function test_later_skips_the_cable_but_not_during_an_installation() {
-            win.virtual_cable_missing = true
-            win.cable_installing = true
+            win.devices.virtual_cable_missing = true
+            win.devices.cable_installing = true
             win.setup.onboarding_step = 2
             const later = find("WizardLaterButton")
             compare(later.opacity, 0.45)
             mouseClick(later)
             compare(win.setup.onboarding_step, 2)
             // The same button comes back to life when the installation ends.
-            win.cable_installing = false
+            win.devices.cable_installing = false
             compare(find("WizardLaterButton"), later)
             mouseClick(later)
             compare(win.setup.onboarding_step, 3)

@@ -12,6 +12,19 @@ Item {
         id: window_component
         Item {
             id: win
+            readonly property DevicesState devices: DevicesState {
+                language_picker_selected_row: 0
+                language_list_scroll_y: 0
+                language_catalogue_mode: true
+                language_row_offsets: [0, 55, 110, 150, 205, 260, 315, 370, 425, 480, 535]
+                device_picker_role: 0
+                device_picker_output_list: false
+                device_picker_has_role: false
+                device_picker_venue: false
+                device_picker_highlight: 0
+                device_picker_selected_row: 4
+                device_picker_scroll_y: 33
+            }
             readonly property AccountState account: AccountState {
                 signed_in: true
                 login_method: 3
@@ -25,7 +38,7 @@ Item {
             }
             property var calls: []
             function state_holder(name) {
-                for (const group of [session, setup, account]) {
+                for (const group of [session, setup, account, devices]) {
                     if (name in group)
                         return group
                 }
@@ -53,20 +66,9 @@ Item {
             property bool region_picker_open: true
             property bool device_picker_open: false
             property bool list_overlay_open: true
-            property int language_picker_selected_row: 0
-            property real language_list_scroll_y: 0
             property real language_list_viewport_height: 300
-            property bool language_catalogue_mode: true
-            property var language_row_offsets: [0, 55, 110, 150, 205, 260, 315, 370, 425, 480, 535]
 
-            property int device_picker_role: 0
             property bool device_picker_capture: true
-            property bool device_picker_output_list: false
-            property bool device_picker_has_role: false
-            property bool device_picker_venue: false
-            property int device_picker_highlight: 0
-            property int device_picker_selected_row: 4
-            property real device_picker_scroll_y: 33
             property Item device_picker_keys: keys
 
             signal start_clicked()
@@ -283,7 +285,7 @@ Item {
         function test_scroll_row_into_view(row) {
             const w = make({ language_picker_selected_row: row.row, language_list_scroll_y: row.y, language_list_viewport_height: row.h })
             WindowFunctions.scroll_row_into_view(w)
-            compare(w.language_list_scroll_y, row.after)
+            compare(w.devices.language_list_scroll_y, row.after)
         }
 
         function test_scroll_row_into_view_measured_data() {
@@ -301,7 +303,7 @@ Item {
         function test_scroll_row_into_view_measured(row) {
             const w = make(Object.assign({ language_picker_selected_row: row.row, language_list_scroll_y: row.y }, row.props))
             WindowFunctions.scroll_row_into_view_measured(w)
-            compare(w.language_list_scroll_y, row.after)
+            compare(w.devices.language_list_scroll_y, row.after)
         }
 
         function test_open_device_picker_refusals_data() {
@@ -320,7 +322,7 @@ Item {
             WindowFunctions.open_device_picker(w, false, row.role)
             compare(w.device_picker_open, false)
             compare(w.calls, [])
-            compare(w.device_picker_scroll_y, 33)
+            compare(w.devices.device_picker_scroll_y, 33)
         }
 
         function test_open_device_picker_opens_data() {
@@ -338,12 +340,12 @@ Item {
             const w = make({ session_active: row.running })
             WindowFunctions.open_device_picker(w, row.input, row.role)
             compare(w.device_picker_open, true)
-            compare([w.device_picker_role, w.device_picker_capture, w.device_picker_output_list, w.device_picker_has_role],
+            compare([w.devices.device_picker_role, w.device_picker_capture, w.devices.device_picker_output_list, w.devices.device_picker_has_role],
                     [row.role, row.input, row.output_list, true])
-            compare(w.device_picker_venue, false)
+            compare(w.devices.device_picker_venue, false)
             compare(w.calls, ["refresh_audio_devices"])
-            compare(w.device_picker_highlight, 4)
-            compare(w.device_picker_scroll_y, 0)
+            compare(w.devices.device_picker_highlight, 4)
+            compare(w.devices.device_picker_scroll_y, 0)
             verify(w.device_picker_keys.activeFocus)
         }
 
@@ -355,19 +357,19 @@ Item {
             compare(w.calls, ["refresh_audio_devices"])
             // Another role while open switches without closing, and refreshes again.
             WindowFunctions.open_device_picker(w, false, 2)
-            w.device_picker_selected_row = 1
+            w.devices.device_picker_selected_row = 1
             WindowFunctions.open_device_picker(w, false, 4)
-            compare([w.device_picker_open, w.device_picker_role], [true, 4])
-            compare(w.device_picker_highlight, 1)
+            compare([w.device_picker_open, w.devices.device_picker_role], [true, 4])
+            compare(w.devices.device_picker_highlight, 1)
             compare(w.calls, ["refresh_audio_devices", "refresh_audio_devices", "refresh_audio_devices"])
         }
 
         function test_open_device_picker_in_venue_mode() {
             const w = make({ session_mode: 2 })
             WindowFunctions.open_device_picker(w, false, 5)
-            compare([w.device_picker_open, w.device_picker_venue, w.device_picker_output_list], [true, true, false])
+            compare([w.device_picker_open, w.devices.device_picker_venue, w.devices.device_picker_output_list], [true, true, false])
             WindowFunctions.open_device_picker(w, false, 2)
-            compare(w.device_picker_output_list, true)
+            compare(w.devices.device_picker_output_list, true)
             compare(w.calls, ["refresh_venue_devices", "refresh_venue_devices"])
         }
     }

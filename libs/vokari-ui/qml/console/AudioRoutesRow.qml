@@ -10,7 +10,7 @@ Item {
 
     readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property bool windows: window ? window.windows_platform : false
-    readonly property bool cable_missing: window ? window.virtual_cable_missing : false
+    readonly property bool cable_missing: window ? window.devices.virtual_cable_missing : false
     readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, window ? window.venue_routes_ready : false, cable_missing)
     readonly property bool button_shown: !venue && cable_missing
     readonly property var cells: {

@@ -161,13 +161,13 @@ Rectangle {
                 title: root.window ? root.window.microphone_role_label : ""
                 detail: root.window ? WindowLogic.row_text(root.window.active_speak_input_devices,
                                                            root.window.active_speak_input_index) : ""
-                expanded: root.window ? root.window.device_picker_open && root.window.device_picker_has_role
-                                        && root.window.device_picker_role === 3 : false
+                expanded: root.window ? root.window.device_picker_open && root.window.devices.device_picker_has_role
+                                        && root.window.devices.device_picker_role === 3 : false
                 live: root.engaged
                 level: root.window ? root.window.active_mic_level : 0
                 muted: root.window ? root.window.microphone_off : false
                 focus_return: root.window ? !root.window.settings_visible && !root.window.device_picker_open
-                                            && root.window.device_picker_has_role && root.window.device_picker_role === 3 : false
+                                            && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 3 : false
                 onClicked: root.open_picker(true, 3)
                 onAnchor_changed: (x, y, w, h) => root.store_anchor("controls_mic_chip_rect", x, y, w, h)
             }
@@ -193,13 +193,13 @@ Rectangle {
                     if (!w)
                         return ""
                     const name = WindowLogic.row_text(w.active_voice_output_devices, w.active_voice_output_index)
-                    const muted = w.windows_platform && !root.venue && w.speaker_volume === 0
+                    const muted = w.windows_platform && !root.venue && w.devices.speaker_volume === 0
                     return muted ? name + (w.english_ui ? " · Muted" : " · 静音") : name
                 }
-                expanded: root.window ? root.window.device_picker_open && root.window.device_picker_has_role
-                                        && root.window.device_picker_role === 4 : false
+                expanded: root.window ? root.window.device_picker_open && root.window.devices.device_picker_has_role
+                                        && root.window.devices.device_picker_role === 4 : false
                 focus_return: root.window ? !root.window.settings_visible && !root.window.device_picker_open
-                                            && root.window.device_picker_has_role && root.window.device_picker_role === 4 : false
+                                            && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 4 : false
                 onClicked: root.open_picker(false, 4)
                 onAnchor_changed: (x, y, w, h) => root.store_anchor("controls_speaker_chip_rect", x, y, w, h)
             }
@@ -368,7 +368,7 @@ Rectangle {
                 if (!w)
                     return ""
                 return ConsoleLogic.mode_hint_text(root.venue, w.venue_error_text, w.live_error_text, w.session.session_error_text,
-                                                   w.live_error_text, w.active_speak_input_ready, w.listen_source_ready,
+                                                   w.live_error_text, w.active_speak_input_ready, w.devices.listen_source_ready,
                                                    UiText.english)
             }
             color: {

@@ -96,10 +96,10 @@ Item {
         x: root.card_x
         y: root.card_y
         width: root.card_width
-        monitor_enabled: root.window ? root.window.monitor_enabled : false
-        monitor_volume: root.window ? root.window.monitor_volume : 15
-        monitor_error_text: root.window ? root.window.monitor_error_text : ""
-        voice_output_ready: root.window ? root.window.voice_output_ready : false
+        monitor_enabled: root.window ? root.window.devices.monitor_enabled : false
+        monitor_volume: root.window ? root.window.devices.monitor_volume : 15
+        monitor_error_text: root.window ? root.window.devices.monitor_error_text : ""
+        voice_output_ready: root.window ? root.window.devices.voice_output_ready : false
         onMonitor_toggled: on => { if (root.window) root.window.set_monitor_enabled(on) }
         onVolume_changed: v => {
             root.unsaved = v
@@ -111,7 +111,7 @@ Item {
             if (root.window)
                 root.window.set_monitor_volume(v)
         }
-        onDragging_changed: d => { if (root.window) root.window.monitor_volume_dragging = d }
+        onDragging_changed: d => { if (root.window) root.window.devices.monitor_volume_dragging = d }
         onClose_requested: root.close()
     }
 }

@@ -108,7 +108,7 @@ Item {
                 sourceComponent: Item {}
             }
             HostedPanel {
-                active: root.windows && root.window && root.window.audio_status_text !== ""
+                active: root.windows && root.window && root.window.devices.audio_status_text !== ""
                 visible: active
                 component_name: "WindowsAudioCheckPanel"
                 sourceComponent: WindowsAudioCheckButton {}
@@ -214,7 +214,7 @@ Item {
                     width: note_row.cells[1]
                     height: note_row.height
                     text: ConsoleLogic.meeting_note_text(root.venue, root.windows,
-                                                         root.window ? root.window.virtual_cable_missing : false,
+                                                         root.window ? root.window.devices.virtual_cable_missing : false,
                                                          UiText.english)
                     font_size: 12
                     line_height: 18

@@ -51,7 +51,7 @@ Rectangle {
     }
     function focus_request(role) {
         const w = window
-        return w ? !w.settings_visible && !w.device_picker_open && w.device_picker_has_role && w.device_picker_role === role
+        return w ? !w.settings_visible && !w.device_picker_open && w.devices.device_picker_has_role && w.devices.device_picker_role === role
                  : false
     }
 
@@ -96,8 +96,8 @@ Rectangle {
                 x: microphone_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(microphone_row.cells[5] + 8, preferred_width)
-                active: root.window ? root.window.device_picker_open && root.window.device_picker_has_role
-                                      && root.window.device_picker_role === 1 : false
+                active: root.window ? root.window.device_picker_open && root.window.devices.device_picker_has_role
+                                      && root.window.devices.device_picker_role === 1 : false
                 label: root.window ? WindowLogic.row_text(root.window.active_speak_input_devices,
                                                           root.window.active_speak_input_index) : ""
                 detail: root.window && root.window.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
@@ -139,8 +139,8 @@ Rectangle {
                 x: speaker_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(speaker_row.cells[5] + 8, preferred_width)
-                active: root.window ? root.window.device_picker_open && root.window.device_picker_has_role
-                                      && root.window.device_picker_role === 2 : false
+                active: root.window ? root.window.device_picker_open && root.window.devices.device_picker_has_role
+                                      && root.window.devices.device_picker_role === 2 : false
                 label: root.window ? WindowLogic.row_text(root.window.active_voice_output_devices,
                                                           root.window.active_voice_output_index) : ""
                 focus_requested: root.focus_request(2)
@@ -207,7 +207,7 @@ Rectangle {
                 y: 9.5
                 row_width: service_row.half
                 row_enabled: root.voice_row_usable && !(root.window && root.window.session_busy)
-                active: root.window ? root.window.list_overlay_open && root.window.list_overlay_kind >= WindowEnums.HostedPanel : false
+                active: root.window ? root.window.list_overlay_open && root.window.devices.list_overlay_kind >= WindowEnums.HostedPanel : false
                 label: UiText.pick("音色", "Voice") + " · " + (root.window ? root.window.current_voice_label : "")
                 onClicked: {
                     const w = root.window
@@ -216,7 +216,7 @@ Rectangle {
                     w.service_picker_open = false
                     w.language_picker_open = false
                     w.device_picker_open = false
-                    w.list_overlay_kind = root.venue ? WindowEnums.VenueVoices : WindowEnums.HostedPanel
+                    w.devices.list_overlay_kind = root.venue ? WindowEnums.VenueVoices : WindowEnums.HostedPanel
                     w.list_overlay_open = !w.list_overlay_open
                 }
                 onAnchor_changed: rect => root.store("hosted_voice_picker_anchor", rect)

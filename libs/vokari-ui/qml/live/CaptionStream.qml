@@ -14,10 +14,10 @@ Item {
 
     readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property bool follow_newest: window !== null && (window.session_busy || window.session.session_phase === WindowEnums.Stopped)
-    readonly property int language_pair_index: window ? window.language_pair_index : 0
+    readonly property int language_pair_index: window ? window.devices.language_pair_index : 0
     readonly property string failure_message: window ? LiveText.redact(window.live_error_text, window.account.api_key_input, window.account.api_key_extra_input) : ""
     readonly property string service_name: window ? window.active_service_name : ""
-    readonly property var tags: window ? window.route_field_codes : []
+    readonly property var tags: window ? window.devices.route_field_codes : []
     readonly property bool meeting_language_mode: window !== null && window.active_service_provider === 3
     readonly property string listen_source_code: !venue && meeting_language_mode && tags.length > 2 ? String(tags[2]) : ""
     readonly property string listen_target_code: !venue && meeting_language_mode && tags.length > 3 ? String(tags[3]) : ""
@@ -60,10 +60,10 @@ Item {
     function pair_code(side) {
         if (!window)
             return ""
-        const own_zh = window.language_pair_index === 0
+        const own_zh = window.devices.language_pair_index === 0
         if (!window.history.custom_language_pair)
             return side === 0 ? (own_zh ? "zh" : "en") : (own_zh ? "en" : "zh")
-        const codes = window.route_field_codes
+        const codes = window.devices.route_field_codes
         return codes && codes.length > 1 ? String(codes[side]).toLowerCase() : ""
     }
 

@@ -12,7 +12,7 @@ Rectangle {
     property var window: null
 
     readonly property bool venue: window !== null && window.session.session_mode === 2
-    readonly property bool per_route: window !== null && window.slot_languages_active
+    readonly property bool per_route: window !== null && window.devices.slot_languages_active
     readonly property bool sides_shown: !venue && per_route
     readonly property real chip_spacing: sides_shown ? 6 : 10
     readonly property real visible_width: width
@@ -275,20 +275,20 @@ Rectangle {
         LanguageSidesRow {
             window: root.window
             sides_enabled: !root.running
-            open_side: root.window && root.window.language_picker_open && root.window.language_picker_slot_mode
-                       ? root.window.language_picker_slot : -1
-            side_selections: root.window ? root.window.slot_language_indexes : []
-            speaking_language_names: root.window ? root.window.slot_input_language_rows : []
-            hearing_language_names: root.window ? root.window.slot_output_language_rows : []
+            open_side: root.window && root.window.language_picker_open && root.window.devices.language_picker_slot_mode
+                       ? root.window.devices.language_picker_slot : -1
+            side_selections: root.window ? root.window.devices.slot_language_indexes : []
+            speaking_language_names: root.window ? root.window.devices.slot_input_language_rows : []
+            hearing_language_names: root.window ? root.window.devices.slot_output_language_rows : []
             onOpen_side_picker: (side) => root.actions.open_language_picker_secondary(side)
             onSide_anchor_changed: (side, x, y, w) => {
                 if (!root.window)
                     return
-                const xs = root.window.slot_chip_centers_x.slice(), ys = root.window.slot_chip_centers_y.slice(), ws = root.window.slot_chip_widths.slice()
+                const xs = root.window.slot_chip_centers_x.slice(), ys = root.window.devices.slot_chip_centers_y.slice(), ws = root.window.slot_chip_widths.slice()
                 xs[side] = x
                 root.window.slot_chip_centers_x = xs
                 ys[side] = y
-                root.window.slot_chip_centers_y = ys
+                root.window.devices.slot_chip_centers_y = ys
                 ws[side] = w
                 root.window.slot_chip_widths = ws
             }

@@ -133,7 +133,7 @@ Item {
                 objectName: "status_line"
                 width: 232
                 height: 36
-                readonly property bool missing: root.window ? root.window.virtual_cable_missing : false
+                readonly property bool missing: root.window ? root.window.devices.virtual_cable_missing : false
                 readonly property bool windows: root.window ? root.window.windows_platform : false
                 // Linux runs the Windows routes on its own sound server: the line names no system.
                 readonly property bool on_linux: root.window ? root.window.linux_platform : false

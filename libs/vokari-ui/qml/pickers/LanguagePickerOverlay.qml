@@ -10,7 +10,7 @@ Rectangle {
 
     property var window: null
     readonly property var w: window
-    readonly property bool slot_mode: w ? w.language_picker_slot_mode : false
+    readonly property bool slot_mode: w ? w.devices.language_picker_slot_mode : false
 
     width: w ? w.width : 0
     height: w ? w.height : 0
@@ -40,7 +40,7 @@ Rectangle {
         function onSession_modeChanged() { root.w.language_picker_open = false }
     }
     Connections {
-        target: root.w
+        target: root.w ? root.w.devices : null
         function onSlot_languages_activeChanged() { root.w.language_picker_open = false }
     }
 

@@ -13,7 +13,7 @@ MouseArea {
     readonly property int slot: PickerMath.truncate_to_int(Number(value))
     readonly property rect area: window
         ? PickerMath.slot_hotspot(window.width, PickerMath.number_at(window.slot_chip_centers_x, slot),
-                                  PickerMath.number_at(window.slot_chip_centers_y, slot),
+                                  PickerMath.number_at(window.devices.slot_chip_centers_y, slot),
                                   PickerMath.number_at(window.slot_chip_widths, slot))
         : Qt.rect(252, -18, 0, 36)
 

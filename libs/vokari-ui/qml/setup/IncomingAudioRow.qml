@@ -11,7 +11,7 @@ Item {
     // Width of the console page that hosts the line.
     property real page_width: 760
 
-    readonly property string source_label: w ? WindowLogic.row_text(w.listen_sources, w.listen_source_index) : ""
+    readonly property string source_label: w ? WindowLogic.row_text(w.devices.listen_sources, w.devices.listen_source_index) : ""
 
     objectName: "IncomingAudioRow"
     x: 1
@@ -63,11 +63,11 @@ Item {
             width: Math.min(cell.width + 8, natural_width)
             label: root.source_label
             enabled: !!root.w && !root.w.session.session_active && !root.w.venue_live && !root.w.session.start_pending
-            expanded: !!root.w && root.w.device_picker_open && root.w.device_picker_has_role && root.w.device_picker_role === 5
+            expanded: !!root.w && root.w.device_picker_open && root.w.devices.device_picker_has_role && root.w.devices.device_picker_role === 5
             onClicked: if (root.w) root.w.open_device_picker(false, 5)
             onGeometry_changed: (x, y, width, height) => {
                 if (root.w)
-                    root.w.incoming_audio_chip_rect = { x: x, y: y, width: width, height: height }
+                    root.w.devices.incoming_audio_chip_rect = { x: x, y: y, width: width, height: height }
             }
             Component.onCompleted: start_up()
         }

@@ -32,31 +32,31 @@ MainWindowInterface {
 
     // Moves the language picker's highlight by `delta` rows, wrapping around.
     function move_language_highlight(delta) {
-        if (language_picker_slot_mode) {
+        if (devices.language_picker_slot_mode) {
             const n = slot_language_rows.length
             if (n < 1)
                 return
-            language_picker_selected_row = WindowMath.wrap_row(n, delta, language_picker_selected_row)
+            devices.language_picker_selected_row = WindowMath.wrap_row(n, delta, devices.language_picker_selected_row)
             WindowFunctions.scroll_row_into_view(root)
-        } else if (language_picker_venue) {
+        } else if (devices.language_picker_venue) {
             const n = venue_picker_rows.length
             if (n < 1)
                 return
-            language_picker_selected_row = WindowMath.wrap_row(n, delta, language_picker_selected_row)
-            language_list_scroll_y = WindowMath.scroll_to_show(language_picker_selected_row * 40, 40, 460,
-                                                               language_list_scroll_y)
+            devices.language_picker_selected_row = WindowMath.wrap_row(n, delta, devices.language_picker_selected_row)
+            devices.language_list_scroll_y = WindowMath.scroll_to_show(devices.language_picker_selected_row * 40, 40, 460,
+                                                               devices.language_list_scroll_y)
         } else {
             const rows = common_language_rows
             const n = rows.length
             if (n === 0)
                 return
-            common_language_cursor = WindowMath.wrap_row(n, delta, common_language_cursor)
-            const row = common_language_cursor
-            language_picker_selected_row = row >= 0 && row < n ? rows[row] : 0
-            if (language_catalogue_mode)
+            devices.common_language_cursor = WindowMath.wrap_row(n, delta, devices.common_language_cursor)
+            const row = devices.common_language_cursor
+            devices.language_picker_selected_row = row >= 0 && row < n ? rows[row] : 0
+            if (devices.language_catalogue_mode)
                 WindowFunctions.scroll_row_into_view_measured(root)
             else
-                language_list_scroll_y = 0
+                devices.language_list_scroll_y = 0
         }
     }
 
@@ -78,8 +78,8 @@ MainWindowInterface {
     // Keeps the keyboard-highlighted row of the list overlay (40 px rows) inside its viewport.
     function scroll_list_overlay_row_into_view() {
         const viewport = Math.min(height - 40, 420) - 14
-        list_overlay_scroll_y = WindowMath.scroll_to_show(list_overlay_highlight * 40, 40, viewport,
-                                                          list_overlay_scroll_y)
+        devices.list_overlay_scroll_y = WindowMath.scroll_to_show(devices.list_overlay_highlight * 40, 40, viewport,
+                                                          devices.list_overlay_scroll_y)
     }
 
     // Brings the language picker's highlight to the current choice as it opens.
@@ -210,7 +210,7 @@ MainWindowInterface {
             slot: 2
             active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === 0 && !root.session_busy
                     && root.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.settings_visible
-                    && !root.setup.hifi_guide_open && !root.driver_install_dialog_open && !root.device_picker_open
+                    && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.device_picker_open
                     && !root.list_overlay_open && !root.region_picker_open && !root.ear_monitor_panel_open
             sourceComponent: LayerPlaceholder { layer_name: "GuideTour" }
         }
@@ -241,12 +241,12 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 8
-            active: root.device_picker_open && root.device_picker_has_role
+            active: root.device_picker_open && root.devices.device_picker_has_role
             sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root }
         }
         WindowLayer {
             slot: 9
-            active: root.device_picker_open && !root.device_picker_has_role
+            active: root.device_picker_open && !root.devices.device_picker_has_role
             sourceComponent: OutputDevicePicker { objectName: "OutputDevicePicker"; window: root }
         }
         WindowLayer {
@@ -286,12 +286,12 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 17
-            active: root.driver_install_dialog_open
+            active: root.devices.driver_install_dialog_open
             sourceComponent: LayerPlaceholder { layer_name: "DriverInstallDialog" }
         }
         WindowLayer {
             slot: 18
-            active: root.cable_installing
+            active: root.devices.cable_installing
             sourceComponent: VirtualDeviceInstallOverlay { window: root }
         }
         WindowLayer {

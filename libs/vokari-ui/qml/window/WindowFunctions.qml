@@ -122,27 +122,27 @@ QtObject {
     // Keeps the selected row of the language list (rows of 40 px) in view, 14 px clear of the
     // bottom edge.
     function scroll_row_into_view(win) {
-        const top = win.language_picker_selected_row * 40
-        const y = win.language_list_scroll_y
+        const top = win.devices.language_picker_selected_row * 40
+        const y = win.devices.language_list_scroll_y
         const h = win.language_list_viewport_height
         if (top < -y)
-            win.language_list_scroll_y = -top
+            win.devices.language_list_scroll_y = -top
         else if (top + 40 > (h - 14) - y)
-            win.language_list_scroll_y = Math.min(h - 14 - top - 40, 0)
+            win.devices.language_list_scroll_y = Math.min(h - 14 - top - 40, 0)
     }
 
     // The same for the catalogue list, whose rows have their own offsets, 55 px rows in 520 px.
     function scroll_row_into_view_measured(win) {
-        if (!win.language_catalogue_mode)
+        if (!win.devices.language_catalogue_mode)
             return
-        const offsets = win.language_row_offsets
-        const row = win.language_picker_selected_row
+        const offsets = win.devices.language_row_offsets
+        const row = win.devices.language_picker_selected_row
         const top = offsets && row >= 0 && row < offsets.length ? offsets[row] : 0
-        const y = win.language_list_scroll_y
+        const y = win.devices.language_list_scroll_y
         if (top < -y)
-            win.language_list_scroll_y = -top
+            win.devices.language_list_scroll_y = -top
         else if (top + 55 > 520 - y)
-            win.language_list_scroll_y = Math.min(520 - top - 55, 0)
+            win.devices.language_list_scroll_y = Math.min(520 - top - 55, 0)
     }
 
     // Opens the audio device picker for a role (1 to 6), or closes it when that role is already
@@ -152,22 +152,22 @@ QtObject {
             return
         if (role > 4 && (win.session.session_active || win.venue_live || win.session.start_pending))
             return
-        win.device_picker_venue = venue_mode(win)
-        if (win.device_picker_open && win.device_picker_has_role && same(win.device_picker_role, role)) {
+        win.devices.device_picker_venue = venue_mode(win)
+        if (win.device_picker_open && win.devices.device_picker_has_role && same(win.devices.device_picker_role, role)) {
             win.device_picker_open = false
             return
         }
         win.device_picker_capture = input
-        win.device_picker_output_list = role < 5 && !input
-        win.device_picker_has_role = true
-        win.device_picker_role = role
-        if (win.device_picker_venue)
+        win.devices.device_picker_output_list = role < 5 && !input
+        win.devices.device_picker_has_role = true
+        win.devices.device_picker_role = role
+        if (win.devices.device_picker_venue)
             win.refresh_venue_devices()
         else
             win.refresh_audio_devices()
         win.device_picker_open = true
-        win.device_picker_highlight = win.device_picker_selected_row
-        win.device_picker_scroll_y = 0
+        win.devices.device_picker_highlight = win.devices.device_picker_selected_row
+        win.devices.device_picker_scroll_y = 0
         // The picker's key scope, where the window has one.
         if (win.device_picker_keys)
             win.device_picker_keys.forceActiveFocus(Qt.OtherFocusReason)

@@ -56,7 +56,7 @@ QtObject {
         else if (is_tab(event))
             w.move_language_highlight(backward(event) ? -1 : 1)
         else if (is_commit(event))
-            call("choose_language", w.language_picker_selected_row)
+            call("choose_language", w.devices.language_picker_selected_row)
         else
             return false
         return true
@@ -68,9 +68,9 @@ QtObject {
         } else if (is_up(event) || is_down(event)) {
             const n = WindowLogic.list_count(w.device_picker_rows)
             if (n > 0)
-                w.device_picker_highlight = WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.device_picker_highlight)
+                w.devices.device_picker_highlight = WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.device_picker_highlight)
         } else if (is_commit(event)) {
-            call("choose_device", w.device_picker_highlight)
+            call("choose_device", w.devices.device_picker_highlight)
         } else {
             return false
         }
@@ -81,16 +81,16 @@ QtObject {
         if (event.key === Qt.Key_Escape) {
             w.list_overlay_open = false
         } else if (is_up(event) || is_down(event)) {
-            const n = WindowLogic.list_count(w.list_overlay_rows)
-            w.list_overlay_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.list_overlay_highlight) : 0
+            const n = WindowLogic.list_count(w.devices.list_overlay_rows)
+            w.devices.list_overlay_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.list_overlay_highlight) : 0
             w.scroll_list_overlay_row_into_view()
         } else if (is_tab(event)) {
-            w.list_overlay_from_settings = false
+            w.devices.list_overlay_from_settings = false
             w.list_overlay_open = false
             w.tab_backward = backward(event)
-            w.list_overlay_tab_count = WindowLogic.saturating_increment(w.list_overlay_tab_count)
+            w.devices.list_overlay_tab_count = WindowLogic.saturating_increment(w.devices.list_overlay_tab_count)
         } else if (is_commit(event)) {
-            call("choose_list_row", w.list_overlay_highlight)
+            call("choose_list_row", w.devices.list_overlay_highlight)
         } else {
             return false
         }
@@ -117,9 +117,9 @@ QtObject {
     // example and its popover, the route menus), either name blocks.
     readonly property bool start_shortcut_blocked: !w || !w.region_picker_enabled || w.update_available
         || w.update_required || w.session.session_stopped_visible || w.settings_visible || w.setup.first_run_wizard_open
-        || w.account.sign_in_dialog_open || w.sign_in_required || w.setup.hifi_guide_open || w.monitor_volume_dragging
-        || w.ear_monitor_panel_open || w.account.low_balance || w.driver_install_dialog_open || w.setup.setup_popover_open
-        || w.meeting_app_example_open || w.route_dropdown_open || w.language_picker_state || w.cable_installing
+        || w.account.sign_in_dialog_open || w.sign_in_required || w.setup.hifi_guide_open || w.devices.monitor_volume_dragging
+        || w.ear_monitor_panel_open || w.account.low_balance || w.devices.driver_install_dialog_open || w.setup.setup_popover_open
+        || w.meeting_app_example_open || w.route_dropdown_open || w.devices.language_picker_state || w.devices.cable_installing
         || w.voice_library_open || w.postpaid_voice_confirm_visible || w.language_picker_open || w.device_picker_open
 
     function start_or_stop() {
@@ -166,14 +166,14 @@ QtObject {
         sign_in_required: w.sign_in_required, postpaid_voice_confirm_visible: w.postpaid_voice_confirm_visible,
         voice_training_open: w.voice_training_open, reference_reading_active: w.reference_reading_active,
         voice_library_open: w.voice_library_open,
-        monitor_volume_dragging: w.monitor_volume_dragging || w.ear_monitor_panel_open,
+        monitor_volume_dragging: w.devices.monitor_volume_dragging || w.ear_monitor_panel_open,
         settings_active_row: Math.max(w.settings_active_row, w.pending_page_index),
         delete_record_dialog_open: w.delete_record_dialog_open,
-        low_balance: w.account.low_balance, driver_install_dialog_open: w.driver_install_dialog_open,
+        low_balance: w.account.low_balance, driver_install_dialog_open: w.devices.driver_install_dialog_open,
         list_overlay_open: w.list_overlay_open, device_picker_open: w.device_picker_open,
         language_picker_open: w.language_picker_open, service_picker_open: w.service_picker_open,
         settings_visible: w.settings_visible, hifi_guide_open: w.setup.hifi_guide_open,
-        route_dropdown_open: w.route_dropdown_open || w.language_picker_state
+        route_dropdown_open: w.route_dropdown_open || w.devices.language_picker_state
     }
     readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
 
@@ -195,7 +195,7 @@ QtObject {
         case WindowEnums.ReferenceReading: w.reference_reading_active = false; break
         case WindowEnums.VoiceQuery: w.voice_library_open = false; break
         case WindowEnums.MonitorVolume:
-            w.monitor_volume_dragging = false
+            w.devices.monitor_volume_dragging = false
             w.ear_monitor_panel_open = false
             break
         case WindowEnums.SettingsRow:
@@ -207,7 +207,7 @@ QtObject {
             w.account.low_balance = false
             w.account.api_key_input = ""
             break
-        case WindowEnums.DriverInstallPrompt: w.driver_install_dialog_open = false; break
+        case WindowEnums.DriverInstallPrompt: w.devices.driver_install_dialog_open = false; break
         case WindowEnums.VoicePicker: w.list_overlay_open = false; break
         case WindowEnums.DevicePicker: w.device_picker_open = false; break
         case WindowEnums.LanguagePicker: w.language_picker_open = false; break

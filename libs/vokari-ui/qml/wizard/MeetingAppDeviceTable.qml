@@ -11,7 +11,7 @@ WizardStepFrame {
     readonly property bool windows: w ? w.windows_platform : false
     readonly property bool english: w ? w.english_ui : false
     readonly property string microphone_name: w ? w.meeting_microphone_label : ""
-    readonly property string speaker_name: w ? w.listen_source_label : ""
+    readonly property string speaker_name: w ? w.devices.listen_source_label : ""
 
     objectName: "MeetingAppDeviceTable"
 

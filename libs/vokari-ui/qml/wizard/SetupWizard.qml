@@ -16,8 +16,8 @@ Item {
     readonly property bool windows: w ? w.windows_platform : false
     // Linux runs the Windows routes on its own sound server: the texts name no system there.
     readonly property bool on_linux: w ? w.linux_platform : false
-    readonly property bool cable_missing: w ? w.virtual_cable_missing : false
-    readonly property bool installing: w ? w.cable_installing : false
+    readonly property bool cable_missing: w ? w.devices.virtual_cable_missing : false
+    readonly property bool installing: w ? w.devices.cable_installing : false
     readonly property string save_error: w ? w.setup.onboarding_save_error : ""
 
     // ---- geometry
