@@ -22,9 +22,9 @@ Rectangle {
 
     function reset() {
         const w = win
-        w.english_ui = english
+        w.general.english_ui = english
         w.session.session_mode = 0
-        w.windows_platform = false
+        w.general.windows_platform = false
         w.session.session_active = false
         w.session.audio_preparing = false
         w.session.session_phase = WindowEnums.Idle
@@ -46,7 +46,7 @@ Rectangle {
         w.session.mic_level = 0.6
         w.devices.virtual_cable_status_text = "我说待播：0.8 秒"
         w.devices.voice_output_status_text = "我听待播：1.2 秒"
-        w.ear_monitor_panel_open = false
+        w.general.ear_monitor_panel_open = false
         w.devices.monitor_enabled = true
         w.devices.monitor_volume = 35
         w.devices.monitor_error_text = ""
@@ -61,7 +61,7 @@ Rectangle {
             w.session.session_phase = WindowEnums.Live
             w.session.session_status_text = "会话已开始"
         } else if (page === "console-windows") {
-            w.windows_platform = true
+            w.general.windows_platform = true
             w.devices.virtual_cable_missing = true
             w.session.session_phase = WindowEnums.Failed
             w.session.session_status_text = "连接失败"
@@ -70,12 +70,12 @@ Rectangle {
             w.account.personal_key_ready = false
         } else if (page === "console-venue") {
             w.session.session_mode = 2
-            w.venue_speak_input_devices = ["Mixer In"]
-            w.venue_speak_input_index = 0
-            w.venue_voice_output_devices = ["Hall Speakers"]
-            w.venue_voice_output_index = 0
-            w.venue_speak_input_label = "Mixer In"
-            w.venue_routes_ready = true
+            w.general.venue_speak_input_devices = ["Mixer In"]
+            w.general.venue_speak_input_index = 0
+            w.general.venue_voice_output_devices = ["Hall Speakers"]
+            w.general.venue_voice_output_index = 0
+            w.general.venue_speak_input_label = "Mixer In"
+            w.general.venue_routes_ready = true
         } else if (page === "ear-monitor") {
             w.devices.voice_output_ready = false
             w.devices.monitor_error_text = english ? "Couldn't save the monitor setting; the previous one is back."

@@ -97,7 +97,7 @@ Item {
             for (const dark of [false, true]) {
                 for (const english of [false, true]) {
                     Theme.dark_mode = dark
-                    win.english_ui = english
+                    win.general.english_ui = english
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     compare(bar.session_text, english ? row.en : row.zh, where)
                     compare(bar.session_icon, row.icon, where)
@@ -204,7 +204,7 @@ Item {
             for (const dark of [false, true]) {
                 for (const english of [false, true]) {
                     Theme.dark_mode = dark
-                    win.english_ui = english
+                    win.general.english_ui = english
                     TestHooks.set_english(english)
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     compare(hint.text, english ? row.en : row.zh, where)
@@ -263,19 +263,19 @@ Item {
             // The speaker's muted suffix: Windows, personal, volume 0 only.
             set_state({ windows_platform: true, speaker_volume: 0 })
             compare(speaker.detail, "Speakers · 静音")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(speaker.detail, "Speakers · Muted")
             win.devices.speaker_volume = 1
             compare(speaker.detail, "Speakers")
             // A click opens the picker for the chip's role; a second one closes it.
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.device_picker_open, true)
+            compare(win.general.device_picker_open, true)
             compare(win.devices.device_picker_role, 3)
             compare(mic.expanded, true)
             compare(speaker.expanded, false)
             compare(fired, ["refresh_audio_devices"])
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.device_picker_open, false)
+            compare(win.general.device_picker_open, false)
             // Closing the picker hands the keyboard back to the chip that opened it.
             compare(mic.focus_return, true)
             compare(mic.focus_visible, true)
@@ -295,7 +295,7 @@ Item {
             host.x = -37
             host.y = 11
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.device_picker_open, true)
+            compare(win.general.device_picker_open, true)
             compare(win.devices.controls_mic_chip_rect.x, mic.mapToItem(null, 0, 0).x)
             compare(win.devices.controls_mic_chip_rect.y, mic.mapToItem(null, 0, 0).y)
         }
@@ -305,7 +305,7 @@ Item {
             const mic = item("mic_chip")
             compare(mic.enabled, false)
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.device_picker_open, false)
+            compare(win.general.device_picker_open, false)
             compare(fired, [])
             compare(mic.color, Qt.rgba(0, 0, 0, 0), "no hover tint")
         }
@@ -336,12 +336,12 @@ Item {
             compare(findChild(hint, "modifier_key_text").text, "⌘")
             compare(findChild(hint, "enter_key_cap").width, 24)
             verify(findChild(hint, "return_key_slot").item)
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(findChild(hint, "modifier_key_text").text, "Ctrl")
             verify(!findChild(hint, "return_key_slot").item)
             const enter = findChild(hint, "enter_key_text")
             compare(findChild(hint, "enter_key_cap").width, enter.implicitWidth + 14)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(findChild(hint, "action_text").text, "Start / Stop")
         }
     }

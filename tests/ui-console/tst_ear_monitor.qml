@@ -50,11 +50,11 @@ Item {
                     win.devices.monitor_enabled = on
                 }
             })
-            win.ear_monitor_panel_open = true
+            win.general.ear_monitor_panel_open = true
             win.history.ear_monitor_anchor = { height: 42, width: 60, x: 300, y: 500 }
             panel = createTemporaryObject(panel_component, scene, { window: win })
             // The window destroys the panel when its flag goes false.
-            win.ear_monitor_panel_openChanged.connect(() => { if (!win.ear_monitor_panel_open && panel) panel.destroy() })
+            win.general.ear_monitor_panel_open_changed.connect(() => { if (!win.general.ear_monitor_panel_open && panel) panel.destroy() })
             // The card's column is laid out before the first frame.
             tryVerify(() => findChild(panel, "volume_slider").y > 0)
         }
@@ -101,15 +101,15 @@ Item {
                 const p = c.mapToItem(null, 0, 0)
                 return [p.x + c.width / 2, p.y + c.height / 2]
             }
-            tryVerify(() => win.anchor_x_rows.length > 1 && Math.abs(win.anchor_x_rows[1] - centre()[0]) < 1e-3)
-            fuzzyCompare(win.anchor_y_rows[1], centre()[1], 1e-3)
+            tryVerify(() => win.general.anchor_x_rows.length > 1 && Math.abs(win.general.anchor_x_rows[1] - centre()[0]) < 1e-3)
+            fuzzyCompare(win.general.anchor_y_rows[1], centre()[1], 1e-3)
             win.history.ear_monitor_anchor = { height: 42, width: 60, x: 200, y: 400 }
-            tryVerify(() => Math.abs(win.anchor_x_rows[1] - centre()[0]) < 1e-3)
-            fuzzyCompare(win.anchor_y_rows[1], centre()[1], 1e-3)
-            const kept = [win.anchor_x_rows[1], win.anchor_y_rows[1]]
-            win.ear_monitor_panel_open = false
+            tryVerify(() => Math.abs(win.general.anchor_x_rows[1] - centre()[0]) < 1e-3)
+            fuzzyCompare(win.general.anchor_y_rows[1], centre()[1], 1e-3)
+            const kept = [win.general.anchor_x_rows[1], win.general.anchor_y_rows[1]]
+            win.general.ear_monitor_panel_open = false
             wait(0)
-            compare([win.anchor_x_rows[1], win.anchor_y_rows[1]], kept)
+            compare([win.general.anchor_x_rows[1], win.general.anchor_y_rows[1]], kept)
         }
 
         function test_a_failed_switch_ends_in_the_state_in_force() {
@@ -152,8 +152,8 @@ Item {
             else if (row.end === "backdrop")
                 mouseClick(findChild(panel, "backdrop_touch"), 5, 5)
             else
-                win.ear_monitor_panel_open = false
-            compare(win.ear_monitor_panel_open, false)
+                win.general.ear_monitor_panel_open = false
+            compare(win.general.ear_monitor_panel_open, false)
             compare(saves, [16])
             keyRelease(Qt.Key_Right)
         }
@@ -183,7 +183,7 @@ Item {
             compare(sw.checked, false)
             // Escape is not the switch's: it reaches the card and closes the panel.
             keyClick(Qt.Key_Escape)
-            compare(win.ear_monitor_panel_open, false)
+            compare(win.general.ear_monitor_panel_open, false)
         }
 
         function test_set_value_action() {
@@ -196,30 +196,30 @@ Item {
 
         function test_a_click_on_the_card_keeps_it_open() {
             mouseClick(card(), 5, card().height - 5)
-            compare(win.ear_monitor_panel_open, true)
+            compare(win.general.ear_monitor_panel_open, true)
             mouseClick(findChild(panel, "anchor_touch"))
-            compare(win.ear_monitor_panel_open, false)
+            compare(win.general.ear_monitor_panel_open, false)
         }
 
         function test_button_toggles_the_panel_and_closes_other_overlays() {
-            win.ear_monitor_panel_open = false
+            win.general.ear_monitor_panel_open = false
             const button = createTemporaryObject(Qt.createComponent("qrc:/qt/qml/Vokari/Ui/ControlBar.qml"), scene,
                                                  { window: win, width: 400 })
             const ear = findChild(button, "ear_monitor_button")
-            win.language_picker_open = true
+            win.general.language_picker_open = true
             win.devices.monitor_volume = 0
             compare(ear.status_text, "耳返已开启，混入音量 0%")
             mouseClick(findChild(ear, "monitor_touch"))
-            compare(win.ear_monitor_panel_open, true)
-            compare(win.language_picker_open, false)
+            compare(win.general.ear_monitor_panel_open, true)
+            compare(win.general.language_picker_open, false)
             const p = ear.mapToItem(null, 0, 0)
             compare(win.history.ear_monitor_anchor.x, p.x)
             compare(win.history.ear_monitor_anchor.height, 42)
             // In venue interpretation an activation changes nothing.
-            win.ear_monitor_panel_open = false
+            win.general.ear_monitor_panel_open = false
             ear.window.session.session_mode = 2
             ear.clicked()
-            compare(win.ear_monitor_panel_open, false)
+            compare(win.general.ear_monitor_panel_open, false)
         }
     }
 }

@@ -26,7 +26,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.english_ui = true
+            win.general.english_ui = true
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
@@ -98,7 +98,7 @@ Item {
             ]
         }
         function test_texts(data) {
-            win.english_ui = data.english
+            win.general.english_ui = data.english
             win.account.phone_login_busy = data.busy
             const texts = []
             const walk = (it) => {
@@ -124,7 +124,7 @@ Item {
             ]
         }
         function test_countdown_label_and_width(data) {
-            win.english_ui = data.english
+            win.general.english_ui = data.english
             win.account.sms_cooldown = data.cooldown
             const send = item("send_code_button")
             compare(send.label, data.label)
@@ -221,7 +221,7 @@ Item {
             compare(item("country_code_field").input.Accessible.name, "Country calling code")
             compare(item("phone_number_field").input.Accessible.name, "Phone number")
             compare(item("code_field").input.Accessible.name, "Verification code")
-            win.english_ui = false
+            win.general.english_ui = false
             compare(item("country_code_field").input.Accessible.name, "国家或地区区号")
             compare(item("phone_number_field").input.Accessible.name, "手机号")
             compare(item("code_field").input.Accessible.name, "验证码")
@@ -232,9 +232,9 @@ Item {
         // A wrapping note pushes everything under it down by its extra height.
         function test_wrapping_note_moves_the_rows_below() {
             const note = item("google_note")
-            win.english_ui = false
+            win.general.english_ui = false
             const short_height = note.height
-            win.english_ui = true
+            win.general.english_ui = true
             win.width = 900
             win.height = 700
             tryCompare(findChild(win.contentItem, "LandingPage"), "page_width", 900)
@@ -248,7 +248,7 @@ Item {
             win.account.restoring_sign_in = true
             const notice = findChild(win.contentItem, "SessionRestoringNotice")
             compare(notice.text, "Restoring your session…")
-            win.english_ui = false
+            win.general.english_ui = false
             compare(notice.text, "正在恢复登录状态…")
             const p = findChild(win.contentItem, "LandingPage")
             fuzzyCompare(notice.y, (p.hero_available_height - notice.height) / 2, 1e-9)

@@ -52,7 +52,7 @@ Item {
 
         function test_texts_and_mark_by_state(data) {
             UiText.english = data.english
-            win.english_ui = data.english
+            win.general.english_ui = data.english
             win.session.session_mode = data.mode
             win.session.session_active = true
             win.session.audio_preparing = data.preparing

@@ -112,16 +112,16 @@ Item {
             ]
         }
         function test_status_line(data) {
-            win.windows_platform = data.windows
+            win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
             const text = findChild(win.contentItem, "status_text")
             compare(text.text, data.zh)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(text.text, data.en)
             compare(String(findChild(win.contentItem, "status_dot").color), data.missing ? "#eab308" : "#17a34a")
             mouseClick(text)
-            compare(win.settings_page, 1)
-            verify(win.settings_visible)
+            compare(win.general.settings_page, 1)
+            verify(win.general.settings_visible)
         }
 
         function test_recent_sessions_open_in_the_history() {
@@ -242,18 +242,18 @@ Item {
             win.devices.slot_output_language_rows = ["中文", "English"]
             wait(0)
             for (let side = 0; side < 4; ++side)
-                verify(win.slot_chip_widths[side] > 0)
+                verify(win.general.slot_chip_widths[side] > 0)
             const row = findChild(win.contentItem, "LanguageSidesRow")
             row.open_side_picker(2)
-            verify(win.language_picker_open)
+            verify(win.general.language_picker_open)
             verify(win.devices.language_picker_slot_mode)
             compare(win.devices.language_picker_slot, 2)
             compare(row.open_side, 2)
             row.open_side_picker(2)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
             compare(row.open_side, -1)
             row.open_side_picker(4)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
     }
 }

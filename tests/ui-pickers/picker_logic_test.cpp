@@ -154,7 +154,7 @@ TEST_F(PickersOnWindow, CatalogueRowsSitAtTheModulesOffsets) {
             EXPECT_DOUBLE_EQ(option->mapToItem(content, QPointF(0, 0)).y(), offsets[i].toDouble())
                 << "row " << i << (english ? " (English)" : " (Chinese)");
         }
-        root()->setProperty("language_picker_open", false);
+        win().state_holder("language_picker_open")->setProperty("language_picker_open", false);
     }
 }
 

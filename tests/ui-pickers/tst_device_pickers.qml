@@ -37,8 +37,8 @@ Item {
             win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
             win.devices.voice_output_devices = ["Speakers", "Headphones"]
             win.devices.listen_sources = ["关闭", "System audio", "Zoom"]
-            win.venue_speak_input_devices = ["Mixer"]
-            win.venue_voice_output_devices = ["PA"]
+            win.general.venue_speak_input_devices = ["Mixer"]
+            win.general.venue_voice_output_devices = ["PA"]
         }
         function cleanup() {
             Theme.dark_mode = false
@@ -94,11 +94,11 @@ Item {
             publish_all()
             win.open_device_picker(true, 1)
             const list = findChild(picker("CaptureSourcePicker"), "list")
-            tryCompare(win, "device_picker_visible_height", list.visible_height)
-            compare(win.device_picker_content_height, 3 * 40)
-            compare(win.device_picker_scroll_offset, list.scroll_offset)
+            tryCompare(win.general, "device_picker_visible_height", list.visible_height)
+            compare(win.general.device_picker_content_height, 3 * 40)
+            compare(win.general.device_picker_scroll_offset, list.scroll_offset)
             win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic", "Line In"]
-            tryCompare(win, "device_picker_content_height", 4 * 40)
+            tryCompare(win.general, "device_picker_content_height", 4 * 40)
         }
 
         function test_panel_x_clamps_data() {
@@ -119,12 +119,12 @@ Item {
             const refresh = findChild(picker("CaptureSourcePicker"), "refresh")
             compare(refresh.width, 78)
             compare(refresh.x, 232)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(refresh.width, 96)
             compare(refresh.x, 214)
             mouseClick(refresh)
             compare(calls, [["refresh_audio_devices"], ["refresh_audio_devices"]])
-            verify(win.device_picker_open)
+            verify(win.general.device_picker_open)
         }
 
         function test_titles_data() {
@@ -142,7 +142,7 @@ Item {
             win.open_device_picker(data.capture, data.role)
             const title = findChild(picker("CaptureSourcePicker"), "title")
             compare(title.text, data.zh)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(title.text, data.en)
             // The first row is dimmed for a personal microphone only.
             compare(findChild(picker("CaptureSourcePicker"), "list").first_row_muted, data.capture && !data.venue)
@@ -153,11 +153,11 @@ Item {
             win.open_device_picker(true, 1)
             const p = picker("CaptureSourcePicker")
             mouseClick(findChild(p, "device_hotspot_2"))
-            verify(win.device_picker_open)
+            verify(win.general.device_picker_open)
             compare(win.devices.device_picker_role, 2)
             compare(picker("CaptureSourcePicker"), p)
             mouseClick(findChild(p, "device_hotspot_2"))
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
 
         function test_hotspots_by_condition() {
@@ -167,7 +167,7 @@ Item {
             verify(findChild(p, "device_hotspot_1"))
             verify(!findChild(p, "device_hotspot_6"))
             verify(!findChild(p, "device_hotspot_5"))
-            win.windows_platform = true
+            win.general.windows_platform = true
             verify(findChild(p, "device_hotspot_6"))
             verify(findChild(p, "device_hotspot_5"))
             win.session.session_active = true
@@ -179,7 +179,7 @@ Item {
         function test_backdrop_closes() {
             win.open_device_picker(true, 1)
             mouseClick(findChild(picker("CaptureSourcePicker"), "backdrop"), 5, 5)
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
 
         function test_keys() {
@@ -195,11 +195,11 @@ Item {
             keyClick(Qt.Key_Return)
             compare(calls.slice(1), [["select_speak_input", 2]])
             compare(win.devices.speak_input_index, 2)
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
             win.open_device_picker(true, 1)
             wait(0)
             keyClick(Qt.Key_Escape)
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
 
         function test_commits_data() {
@@ -229,7 +229,7 @@ Item {
             calls = []
             win.choose_device(data.index)
             compare(calls, [data.call])
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
 
         // Every refusal is silent and leaves the picker open.
@@ -255,7 +255,7 @@ Item {
             calls = []
             win.choose_device(data.index)
             compare(calls, [])
-            verify(win.device_picker_open)
+            verify(win.general.device_picker_open)
         }
 
         // A settings opening after a venue opening lists and commits the personal devices.
@@ -263,7 +263,7 @@ Item {
             win.session.session_mode = 2
             win.open_device_picker(true, 1)
             verify(win.devices.device_picker_venue)
-            win.device_picker_open = false
+            win.general.device_picker_open = false
             win.session.session_mode = 0
             win.open_settings_device_picker(true, false)
             verify(picker("OutputDevicePicker"))
@@ -286,7 +286,7 @@ Item {
         function test_a_mode_change_closes_the_picker() {
             win.open_device_picker(true, 1)
             win.session.session_mode = 2
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
 
         function test_output_picker_geometry_data() {
@@ -335,13 +335,13 @@ Item {
             calls = []
             mouseClick(findChild(p, "refresh"))
             compare(calls, [["refresh_audio_devices"]])
-            verify(win.device_picker_open)
+            verify(win.general.device_picker_open)
             // A click on the title falls through to the backdrop.
             mouseClick(findChild(p, "title"))
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
             win.open_settings_device_picker(false, false)
             mouseClick(findChild(picker("OutputDevicePicker"), "done"))
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
     }
 }

@@ -82,7 +82,7 @@ Item {
             compare(panel.content_inset, 0)
             compare(panel.list_width, 246)
             compare(panel.panel_height, panel.preferred_height + 14)
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(panel.frame, 1)
             compare(panel.content_inset, 6)
             compare(panel.list_width, 258)
@@ -126,11 +126,11 @@ Item {
             ]
         }
         function test_titles(data) {
-            win.venue_language_options = ["中文", "English"]
+            win.general.venue_language_options = ["中文", "English"]
             win.session.session_mode = data.venue ? 2 : 0
             win.open_language_picker(data.side)
             compare(item("title").text, data.zh)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(item("title").text, data.en)
         }
 
@@ -140,10 +140,10 @@ Item {
             verify(item("model_note_loader").item)
             win.account.service_provider = 1
             verify(!item("model_note_loader").item)
-            win.language_picker_open = false
-            win.venue_language_options = ["a", "b"]
+            win.general.language_picker_open = false
+            win.general.venue_language_options = ["a", "b"]
             win.session.session_mode = 2
-            win.venue_service_provider = 0
+            win.general.venue_service_provider = 0
             win.open_language_picker(0)
             verify(item("model_note_loader").item)
         }
@@ -168,7 +168,7 @@ Item {
             win.open_language_picker(data.from === undefined ? 1 : data.from)
             const left = WindowLogic.language_picker_x(0, win.language_chip_offset, win.source_chip_width)
             overlay().dismiss(left + data.dx, data.y)
-            compare(win.language_picker_open, data.open)
+            compare(win.general.language_picker_open, data.open)
             if (data.open)
                 compare(win.devices.language_picker_side, data.side)
         }
@@ -176,10 +176,10 @@ Item {
         function test_second_click_on_the_open_side_closes() {
             win.open_language_picker(0)
             win.open_language_picker(0)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
             win.session.session_active = true
             win.open_language_picker(0)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
 
         function test_slot_hotspots_data() {
@@ -192,9 +192,9 @@ Item {
         }
         function test_slot_hotspots(data) {
             use_slots()
-            win.slot_chip_centers_x = [data.cx, 0, 0, 0]
+            win.general.slot_chip_centers_x = [data.cx, 0, 0, 0]
             win.devices.slot_chip_centers_y = [100, 0, 0, 0]
-            win.slot_chip_widths = [data.w, 0, 0, 0]
+            win.general.slot_chip_widths = [data.w, 0, 0, 0]
             win.open_language_picker_secondary(0)
             const spot = item("slot_hotspot_0")
             compare(spot.x, data.x)
@@ -215,9 +215,9 @@ Item {
         function test_slot_list_geometry(data) {
             use_slots()
             win.height = data.wh
-            win.slot_chip_centers_x = [data.cx, 0, 0, 0]
+            win.general.slot_chip_centers_x = [data.cx, 0, 0, 0]
             win.devices.slot_chip_centers_y = [data.cy, 0, 0, 0]
-            win.slot_chip_widths = [data.w, 0, 0, 0]
+            win.general.slot_chip_widths = [data.w, 0, 0, 0]
             win.open_language_picker_secondary(0)
             const list = item("slot_language_list")
             compare(list.x, data.x)
@@ -236,7 +236,7 @@ Item {
             win.open_language_picker_secondary(2)
             compare(findChild(item("slot_language_list"), "list").count, 60)
             win.open_language_picker_secondary(2)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
 
         function test_slot_keys() {
@@ -256,7 +256,7 @@ Item {
             key(Qt.Key_Down)
             key(Qt.Key_Return)
             compare(calls, [["select_meeting_language", 0, 1]])
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
 
         function test_escape_closes() {
@@ -264,7 +264,7 @@ Item {
             win.open_language_picker(0)
             wait(0)
             key(Qt.Key_Escape)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
 
         function test_catalogue_keys_skip_rows_of_no_pair() {
@@ -285,8 +285,8 @@ Item {
             for (let i = 0; i < 20; ++i)
                 options.push("V" + i)
             win.session.session_mode = 2
-            win.venue_language_options = options
-            win.venue_language_index = 15
+            win.general.venue_language_options = options
+            win.general.venue_language_index = 15
             win.open_language_picker(0)
             wait(0)
             compare(win.devices.language_picker_selected_row, 15)
@@ -314,7 +314,7 @@ Item {
             use_catalogue()
             use_slots()
             win.devices.slot_languages_active = false
-            win.venue_language_options = ["a", "b"]
+            win.general.venue_language_options = ["a", "b"]
             if (data.mode === "slot") {
                 win.devices.slot_languages_active = true
                 win.open_language_picker_secondary(0)
@@ -324,12 +324,12 @@ Item {
             } else {
                 win.open_language_picker(0)
             }
-            verify(win.language_picker_open)
+            verify(win.general.language_picker_open)
             for (const name in (data.set || {}))
                 win.state_holder(name)[name] = data.set[name]
             win.choose_language(data.index)
             compare(calls, [])
-            verify(win.language_picker_open)
+            verify(win.general.language_picker_open)
         }
 
         function test_pair_mode_commits_the_direction() {
@@ -339,7 +339,7 @@ Item {
             win.open_language_picker(0)
             win.choose_language(0)
             compare(calls, [])
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
             win.open_language_picker(0)
             win.choose_language(1)
             compare(win.devices.language_pair_index, 1)
@@ -350,11 +350,11 @@ Item {
             use_slots()
             win.open_language_picker_secondary(0)
             win.devices.slot_languages_active = false
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
             win.devices.language_catalogue_mode = true
             win.open_language_picker(0)
             win.session.session_mode = 2
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
 
         // Control+Return does not start or stop a session under an open picker.
@@ -380,7 +380,7 @@ Item {
             const option = findChild(item("language_row_1"), "option")
             mouseClick(option)
             compare(calls, [["select_direction_language", 0, 1]])
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
     }
 }

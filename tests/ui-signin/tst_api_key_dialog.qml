@@ -124,7 +124,7 @@ Item {
             type_key("short")
             keyClick(Qt.Key_Return)
             compare(part("key_field").error_text, "密钥看起来不完整，请检查是否整段粘贴")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(part("key_field").error_text, "This key looks incomplete. Check that you pasted all of it.")
             // The error line is inside the card.
             const line = findChild(part("key_field"), "error_line")

@@ -43,7 +43,7 @@ Item {
             return findChild(win.contentItem, "ServicePickerDialog")
         }
         function open() {
-            win.service_picker_open = true
+            win.general.service_picker_open = true
             verify(picker())
             return picker()
         }
@@ -91,7 +91,7 @@ Item {
             for (const key in data.set)
                 win.state_holder(key)[key] = data.set[key]
             if (data.english)
-                win.english_ui = true
+                win.general.english_ui = true
             open()
             compare(row(data.service).detail, data.detail)
             if (data.title !== undefined)
@@ -119,7 +119,7 @@ Item {
             mouseClick(row(data.service))
             compare(provider.signalArguments.map((a) => a[0]), data.provider)
             compare(venue.signalArguments.map((a) => [a[0], a[1]]), data.venue)
-            compare(win.service_picker_open, !data.closes)
+            compare(win.general.service_picker_open, !data.closes)
             compare(win.account.service_provider, data.provider.length > 0 ? data.provider[0] : 3)
         }
 
@@ -133,17 +133,17 @@ Item {
                     mouseClick(findChild(picker(), "separator"))
                 else
                     mouseClick(picker(), 1000, 700)
-                verify(!win.service_picker_open, where)
+                verify(!win.general.service_picker_open, where)
             }
         }
 
         function test_manage_entry_opens_the_service_settings() {
-            win.settings_page = 3
+            win.general.settings_page = 3
             open()
             mouseClick(findChild(picker(), "manage_entry"))
-            verify(!win.service_picker_open)
-            compare(win.settings_page, 0)
-            verify(win.settings_visible)
+            verify(!win.general.service_picker_open)
+            compare(win.general.settings_page, 0)
+            verify(win.general.settings_visible)
         }
 
         function test_keys_walk_the_available_entries() {
@@ -159,8 +159,8 @@ Item {
             compare(win.account.service_picker_highlight, 5)
             compare(findChild(picker(), "manage_entry").highlighted, true)
             keyClick(Qt.Key_Return)
-            verify(!win.service_picker_open)
-            verify(win.settings_visible)
+            verify(!win.general.service_picker_open)
+            verify(win.general.settings_visible)
         }
 
         // The panel stays inside the window: never left of 0 or above 0, 10 px clear at the right
@@ -176,10 +176,10 @@ Item {
             ]
         }
         function test_placement(data) {
-            win.service_picker_top_right = data.tour
+            win.general.service_picker_top_right = data.tour
             // The window's minimum size follows its preferred size.
-            win.preferred_window_width = data.w
-            win.preferred_window_height = data.h
+            win.general.preferred_window_width = data.w
+            win.general.preferred_window_height = data.h
             win.width = data.w
             win.height = data.h
             tryCompare(win, "width", data.w)

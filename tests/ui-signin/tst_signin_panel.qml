@@ -125,7 +125,7 @@ Item {
         function test_language_switch_reflows_under_the_subtitle() {
             win.account.login_method = 1
             for (const english of [false, true]) {
-                win.english_ui = english
+                win.general.english_ui = english
                 settle()
                 const subtitle = findChild(panel, "subtitle")
                 compare(subtitle.height, subtitle.implicitHeight)
@@ -143,7 +143,7 @@ Item {
             compare(logo.Accessible.name, "")
             compare(findChild(panel, "wordmark").Accessible.name, "Vokari")
             win.account.login_method = 2
-            win.english_ui = true
+            win.general.english_ui = true
             compare(findChild(panel, "title").Accessible.name, "Link phone number")
             compare(findChild(panel, "subtitle").Accessible.name,
                     "Link a phone number to the current Vokari account; balance, entitlements and history stay")
@@ -230,7 +230,7 @@ Item {
             win.account.sms_cooldown = 45
             const button = content("SendCodeButton")
             compare(button.text, "重新获取 (45s)")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(button.text, "Resend (45s)")
             verify(!button.enabled)
         }
@@ -260,7 +260,7 @@ Item {
             mouseClick(button)
             compare(verify_spy.count, data.fires === "verify_sms_code" ? 1 : 0)
             compare(confirm.count, data.fires === "confirm_phone_bind" ? 1 : 0)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(button.text, data.en)
             compare(button.enabled, data.enabled)
         }
@@ -322,7 +322,7 @@ Item {
 
         function test_conflict_notice_in_english() {
             win.account.login_method = 2
-            win.english_ui = true
+            win.general.english_ui = true
             win.account.phone_login_message = "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"
             const notice = content("PhoneSignInNotice")
             compare(notice.text, "This phone number belongs to another account. Please link an unregistered phone number.")

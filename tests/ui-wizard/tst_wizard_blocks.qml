@@ -53,7 +53,7 @@ Item {
             ]
         }
         function test_the_meeting_microphone_is_the_virtual_cable(data) {
-            win.windows_platform = data.windows
+            win.general.windows_platform = data.windows
             win.devices.speak_input_label = "MacBook Pro Microphone"
             win.devices.listen_source_label = "VokariMeetingBus"
             go(3)
@@ -86,8 +86,8 @@ Item {
             ]
         }
         function test_device_table_labels(data) {
-            win.windows_platform = data.windows
-            win.english_ui = data.english
+            win.general.windows_platform = data.windows
+            win.general.english_ui = data.english
             go(3)
             const table = find("MeetingAppDeviceTable")
             compare(find("label", find("microphone_row", table)).text, data.mic)
@@ -121,7 +121,7 @@ Item {
             ]
         }
         function test_meeting_microphone_step_by_state(data) {
-            win.windows_platform = data.windows
+            win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
             win.devices.cable_installing = data.installing
             go(2)
@@ -176,7 +176,7 @@ Item {
             button.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
             compare(opened.count, 2)
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(find("system_audio_card").badge_text, "无需授权")
         }
 
@@ -190,7 +190,7 @@ Item {
             win.height = 3000
             win.width = data.window
             tryCompare(find("SetupWizard"), "width", data.window)
-            win.windows_platform = true
+            win.general.windows_platform = true
             go(2)
             const offer = find("HifiCableOffer")
             verify(offer)
@@ -229,9 +229,9 @@ Item {
             compare(find("ManagedServiceNotice").text.indexOf("托管服务") >= 0, true)
             go(2)
             compare(find("DriverInstallNote").text.indexOf("重启系统音频") >= 0, true)
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(find("DriverInstallNote").text.indexOf("VB-CABLE") >= 0, true)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(find("DriverInstallNote").text.indexOf("The Windows installer includes VB-CABLE"), 0)
             // One short line is centred on the 14 px icon; a taller sentence sets the height.
             const note = find("DriverInstallNote")
@@ -243,9 +243,9 @@ Item {
             go(0)
             const list = find("SetupStepList")
             compare(find("name", find("SetupStepListRow1", list)).text, "虚拟声卡")
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(find("name", find("SetupStepListRow1", list)).text, "虚拟线缆")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(find("name", find("SetupStepListRow0", list)).text, "Permissions")
             compare(find("number", find("SetupStepListRow2", list)).text, "3")
             compare(find("divider", find("SetupStepListRow2", list)).visible, false)

@@ -124,7 +124,7 @@ Item {
 
         function test_title_type_is_fixed() {
             resize(1000, 720)
-            win.english_ui = true
+            win.general.english_ui = true
             go(2)
             const title = find("step_title")
             compare(title.font_size, 32)
@@ -160,7 +160,7 @@ Item {
         }
         function test_blocks_stack_without_gaps_of_their_own(data) {
             resize(1100, 2000)
-            win.windows_platform = data.windows
+            win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
             go(data.step)
             const column = find("page_column")
@@ -225,7 +225,7 @@ Item {
             ]
         }
         function test_overflow_narrows_the_page_on_windows_only(data) {
-            win.windows_platform = data.windows
+            win.general.windows_platform = data.windows
             go(0)
             const w = wizard()
             resize(1100, 2000)

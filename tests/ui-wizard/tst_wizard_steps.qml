@@ -91,8 +91,8 @@ Item {
             ]
         }
         function test_footer_by_step(data) {
-            win.english_ui = data.english
-            win.windows_platform = data.windows
+            win.general.english_ui = data.english
+            win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
             win.devices.cable_installing = data.installing
             win.setup.onboarding_step = data.step
@@ -222,12 +222,12 @@ Item {
             const table = find("MeetingAppDeviceTable")
             const title = find("step_title")
             compare(title.text, "在会议软件里选好设备")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(win.setup.onboarding_step, 3)
             compare(title.text, "Pick devices in your meeting app")
             compare(find("MeetingAppDeviceTable"), table)
             compare(find("StepRailItem2").label, "Virtual devices")
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(find("StepRailItem2").label, "Virtual cables")
         }
 

@@ -12,6 +12,17 @@ Item {
         id: window_component
         Item {
             id: win
+            readonly property GeneralState general: GeneralState {
+                venue_live: false
+                windows_platform: true
+                english_ui: false
+                service_picker_open: true
+                language_picker_open: true
+                region_picker_open: true
+                device_picker_open: false
+                list_overlay_open: true
+                device_picker_capture: true
+            }
             readonly property DevicesState devices: DevicesState {
                 language_picker_selected_row: 0
                 language_list_scroll_y: 0
@@ -38,7 +49,7 @@ Item {
             }
             property var calls: []
             function state_holder(name) {
-                for (const group of [session, setup, account, devices]) {
+                for (const group of [session, setup, account, devices, general]) {
                     if (name in group)
                         return group
                 }
@@ -56,19 +67,10 @@ Item {
                 hifi_cable_absent: false
             }
 
-            property bool venue_live: false
             property bool service_ready: true
-            property bool windows_platform: true
-            property bool english_ui: false
             property var service_selectable_rows: [true, false, false, true]
-            property bool service_picker_open: true
-            property bool language_picker_open: true
-            property bool region_picker_open: true
-            property bool device_picker_open: false
-            property bool list_overlay_open: true
             property real language_list_viewport_height: 300
 
-            property bool device_picker_capture: true
             property Item device_picker_keys: keys
 
             signal start_clicked()
@@ -111,7 +113,7 @@ Item {
         }
 
         function overlays(w) {
-            return [w.service_picker_open, w.region_picker_open, w.language_picker_open, w.device_picker_open, w.list_overlay_open]
+            return [w.general.service_picker_open, w.general.region_picker_open, w.general.language_picker_open, w.general.device_picker_open, w.general.list_overlay_open]
         }
 
         function test_toggle_cancels_a_preparation_data() {
@@ -227,7 +229,7 @@ Item {
             compare(w.setup.hifi_guide_open, row.open)
             compare(w.setup.hifi_guide_step, row.step)
             compare(w.setup.hifi_guide_entry, row.open ? 3 : -1)
-            compare([w.device_picker_open, w.list_overlay_open], row.open ? [false, false] : [true, true])
+            compare([w.general.device_picker_open, w.general.list_overlay_open], row.open ? [false, false] : [true, true])
         }
 
         function test_cancel_audio_preparation_data() {
@@ -268,7 +270,7 @@ Item {
             WindowFunctions.select_translation_service(w, row.index)
             compare(w.account.service_provider, row.provider)
             compare(w.calls, row.calls)
-            compare(w.service_picker_open, !row.closed)
+            compare(w.general.service_picker_open, !row.closed)
         }
 
         function test_scroll_row_into_view_data() {
@@ -320,7 +322,7 @@ Item {
         function test_open_device_picker_refusals(row) {
             const w = make(row.props)
             WindowFunctions.open_device_picker(w, false, row.role)
-            compare(w.device_picker_open, false)
+            compare(w.general.device_picker_open, false)
             compare(w.calls, [])
             compare(w.devices.device_picker_scroll_y, 33)
         }
@@ -339,8 +341,8 @@ Item {
         function test_open_device_picker_opens(row) {
             const w = make({ session_active: row.running })
             WindowFunctions.open_device_picker(w, row.input, row.role)
-            compare(w.device_picker_open, true)
-            compare([w.devices.device_picker_role, w.device_picker_capture, w.devices.device_picker_output_list, w.devices.device_picker_has_role],
+            compare(w.general.device_picker_open, true)
+            compare([w.devices.device_picker_role, w.general.device_picker_capture, w.devices.device_picker_output_list, w.devices.device_picker_has_role],
                     [row.role, row.input, row.output_list, true])
             compare(w.devices.device_picker_venue, false)
             compare(w.calls, ["refresh_audio_devices"])
@@ -353,13 +355,13 @@ Item {
             const w = make({})
             WindowFunctions.open_device_picker(w, false, 2)
             WindowFunctions.open_device_picker(w, false, 2)
-            compare(w.device_picker_open, false)
+            compare(w.general.device_picker_open, false)
             compare(w.calls, ["refresh_audio_devices"])
             // Another role while open switches without closing, and refreshes again.
             WindowFunctions.open_device_picker(w, false, 2)
             w.devices.device_picker_selected_row = 1
             WindowFunctions.open_device_picker(w, false, 4)
-            compare([w.device_picker_open, w.devices.device_picker_role], [true, 4])
+            compare([w.general.device_picker_open, w.devices.device_picker_role], [true, 4])
             compare(w.devices.device_picker_highlight, 1)
             compare(w.calls, ["refresh_audio_devices", "refresh_audio_devices", "refresh_audio_devices"])
         }
@@ -367,7 +369,7 @@ Item {
         function test_open_device_picker_in_venue_mode() {
             const w = make({ session_mode: 2 })
             WindowFunctions.open_device_picker(w, false, 5)
-            compare([w.device_picker_open, w.devices.device_picker_venue, w.devices.device_picker_output_list], [true, true, false])
+            compare([w.general.device_picker_open, w.devices.device_picker_venue, w.devices.device_picker_output_list], [true, true, false])
             WindowFunctions.open_device_picker(w, false, 2)
             compare(w.devices.device_picker_output_list, true)
             compare(w.calls, ["refresh_venue_devices", "refresh_venue_devices"])

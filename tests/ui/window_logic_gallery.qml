@@ -20,6 +20,11 @@ Rectangle {
     // The window as the popups read it.
     Item {
         id: host
+        readonly property GeneralState general: GeneralState {
+            english_ui: root.english
+            windows_platform: true
+            region_picker_open: true
+        }
         readonly property AccountState account: AccountState {
             node_picker_anchor: ({ height: 32, width: 150, x: 380, y: 120 })
             node_picker_highlight: 1
@@ -27,9 +32,6 @@ Rectangle {
             signed_in: true
         }
         anchors.fill: parent
-        property bool english_ui: root.english
-        property bool windows_platform: true
-        property bool region_picker_open: true
         property string auto_node_label: WindowLogic.auto_node_label(1, signed_in, false, english_ui)
         property Item window_key_handler: null
         function choose_service_node(row) { account.service_node_index = row }
@@ -62,7 +64,7 @@ Rectangle {
             border.color: Theme.border
             Text {
                 anchors.centerIn: parent
-                text: WindowLogic.service_node_label(host.account.service_node_index, host.auto_node_label, host.english_ui)
+                text: WindowLogic.service_node_label(host.account.service_node_index, host.auto_node_label, host.general.english_ui)
                 font.pixelSize: 13
                 color: Theme.text
             }

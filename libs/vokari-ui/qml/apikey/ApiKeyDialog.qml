@@ -215,10 +215,10 @@ FocusScope {
             Text {
                 objectName: "storage_hint"
                 Layout.fillWidth: true
-                text: root.w && root.w.windows_platform && root.w.linux_platform
+                text: root.w && root.w.general.windows_platform && root.w.general.linux_platform
                       ? UiText.pick("在此保存的密钥已加密，并绑定当前用户",
                                     "Keys saved here are encrypted and bound to this user")
-                      : root.w && root.w.windows_platform
+                      : root.w && root.w.general.windows_platform
                       ? UiText.pick("在此保存的密钥由 Windows DPAPI 加密并绑定当前用户",
                                     "Keys saved here are encrypted with Windows DPAPI and bound to this user")
                       : UiText.pick("在此保存的密钥仅写入本机私有文件（权限 0600）",

@@ -16,7 +16,7 @@ Item {
     }
 
     readonly property bool available: w !== null && flag(w.service_selectable_rows, service)
-    readonly property int current: w === null ? -1 : w.account.service_picker_for_venue ? w.venue_service_provider : w.account.service_provider
+    readonly property int current: w === null ? -1 : w.account.service_picker_for_venue ? w.general.venue_service_provider : w.account.service_provider
 
     readonly property string title: {
         switch (service) {

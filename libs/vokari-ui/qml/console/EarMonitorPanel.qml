@@ -23,7 +23,7 @@ Item {
     function close() {
         save_unsaved()
         if (window)
-            window.ear_monitor_panel_open = false
+            window.general.ear_monitor_panel_open = false
     }
     function save_unsaved() {
         if (unsaved !== null && window) {
@@ -56,9 +56,9 @@ Item {
         onPlacement_update: root.report_anchor()
     }
     Connections {
-        target: root.window
+        target: root.window ? root.window.general : null
         function onEar_monitor_panel_openChanged() {
-            if (!root.window.ear_monitor_panel_open)
+            if (!root.window.general.ear_monitor_panel_open)
                 root.save_unsaved()
         }
     }

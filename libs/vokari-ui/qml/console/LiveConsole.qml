@@ -13,13 +13,13 @@ Item {
 
     // ---- the window as the page reads it (defaults while the window is gone)
     readonly property bool venue: window ? window.session.session_mode === 2 : false
-    readonly property bool windows: window ? window.windows_platform : false
+    readonly property bool windows: window ? window.general.windows_platform : false
     readonly property bool is_windows: windows
-    readonly property bool english_ui: window ? window.english_ui : false
+    readonly property bool english_ui: window ? window.general.english_ui : false
     readonly property bool setup_tips_open: window ? window.setup.setup_tips_open : false
     readonly property int setup_tip_index: window ? window.setup.setup_tip_index : 0
     readonly property Flickable scroll_view: view
-    readonly property int voice_row_focus_request_copy: window ? window.voice_panel_focus_token : 0
+    readonly property int voice_row_focus_request_copy: window ? window.general.voice_panel_focus_token : 0
 
     // ---- geometry
     readonly property real viewport_width: view.width
@@ -163,7 +163,7 @@ Item {
                 objectName: "ConsoleIntro"
                 width: root.content_width
                 height: preferred_height
-                text: ConsoleLogic.intro_text(root.venue, root.window ? root.window.venue_several_outputs : false, UiText.english)
+                text: ConsoleLogic.intro_text(root.venue, root.window ? root.window.general.venue_several_outputs : false, UiText.english)
                 font_size: 14
                 line_height: 21
                 wrap: Text.WordWrap

@@ -19,7 +19,7 @@ Rectangle {
         const w = window
         if (!w || !w.account.signed_in || w.account.managed_service)
             return false
-        return !w.service_ready || (venue && w.venue_service_provider === 3 && w.history.service_mode !== 0)
+        return !w.service_ready || (venue && w.general.venue_service_provider === 3 && w.history.service_mode !== 0)
     }
     readonly property bool voice_row_usable: window ? (window.active_service_provider === 0
                                                        || window.active_service_provider === 3) : false
@@ -51,7 +51,7 @@ Rectangle {
     }
     function focus_request(role) {
         const w = window
-        return w ? !w.settings_visible && !w.device_picker_open && w.devices.device_picker_has_role && w.devices.device_picker_role === role
+        return w ? !w.general.settings_visible && !w.general.device_picker_open && w.devices.device_picker_has_role && w.devices.device_picker_role === role
                  : false
     }
 
@@ -96,7 +96,7 @@ Rectangle {
                 x: microphone_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(microphone_row.cells[5] + 8, preferred_width)
-                active: root.window ? root.window.device_picker_open && root.window.devices.device_picker_has_role
+                active: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
                                       && root.window.devices.device_picker_role === 1 : false
                 label: root.window ? WindowLogic.row_text(root.window.active_speak_input_devices,
                                                           root.window.active_speak_input_index) : ""
@@ -124,7 +124,7 @@ Rectangle {
             objectName: "SpeakerRow"
             width: root.row_width
             height: 52
-            readonly property bool hint: root.window ? root.window.windows_platform && !root.venue : false
+            readonly property bool hint: root.window ? root.window.general.windows_platform && !root.venue : false
             readonly property var cells: root.row_cells(hint && hint_loader.item ? hint_loader.item.implicitWidth : -1)
 
             CardIcon { x: speaker_row.cells[0]; y: 17; icon: "speaker" }
@@ -139,7 +139,7 @@ Rectangle {
                 x: speaker_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(speaker_row.cells[5] + 8, preferred_width)
-                active: root.window ? root.window.device_picker_open && root.window.devices.device_picker_has_role
+                active: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
                                       && root.window.devices.device_picker_role === 2 : false
                 label: root.window ? WindowLogic.row_text(root.window.active_voice_output_devices,
                                                           root.window.active_voice_output_index) : ""
@@ -186,16 +186,16 @@ Rectangle {
                 y: 9.5
                 row_width: service_row.half
                 row_enabled: root.window ? root.window.account.managed_service && !root.window.session.session_active
-                                           && !root.window.venue_live : false
-                active: root.window ? root.window.region_picker_open : false
+                                           && !root.window.general.venue_live : false
+                active: root.window ? root.window.general.region_picker_open : false
                 label: root.window ? ConsoleLogic.route_label(root.window.account.managed_service, root.window.service_node_label,
-                                                              root.window.english_ui) : ""
+                                                              root.window.general.english_ui) : ""
                 onClicked: {
                     const w = root.window
                     if (!w)
                         return
                     w.account.node_picker_highlight = w.account.service_node_index
-                    w.region_picker_open = !w.region_picker_open
+                    w.general.region_picker_open = !w.general.region_picker_open
                 }
                 onAnchor_changed: rect => root.store("node_picker_anchor", rect)
             }
@@ -207,17 +207,17 @@ Rectangle {
                 y: 9.5
                 row_width: service_row.half
                 row_enabled: root.voice_row_usable && !(root.window && root.window.session_busy)
-                active: root.window ? root.window.list_overlay_open && root.window.devices.list_overlay_kind >= WindowEnums.HostedPanel : false
+                active: root.window ? root.window.general.list_overlay_open && root.window.devices.list_overlay_kind >= WindowEnums.HostedPanel : false
                 label: UiText.pick("音色", "Voice") + " · " + (root.window ? root.window.current_voice_label : "")
                 onClicked: {
                     const w = root.window
                     if (!w || !root.voice_row_usable || w.session_busy)
                         return
-                    w.service_picker_open = false
-                    w.language_picker_open = false
-                    w.device_picker_open = false
+                    w.general.service_picker_open = false
+                    w.general.language_picker_open = false
+                    w.general.device_picker_open = false
                     w.devices.list_overlay_kind = root.venue ? WindowEnums.VenueVoices : WindowEnums.HostedPanel
-                    w.list_overlay_open = !w.list_overlay_open
+                    w.general.list_overlay_open = !w.general.list_overlay_open
                 }
                 onAnchor_changed: rect => root.store("hosted_voice_picker_anchor", rect)
             }

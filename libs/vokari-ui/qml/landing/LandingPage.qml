@@ -13,7 +13,7 @@ Item {
     // One-way copies of the window.
     readonly property real page_width: window ? window.width : 0
     readonly property real page_height: window ? window.height : 0
-    readonly property bool english_ui: window ? window.english_ui : false
+    readonly property bool english_ui: window ? window.general.english_ui : false
     readonly property bool restoring_sign_in: window ? window.account.restoring_sign_in : false
     readonly property bool google_sign_in_pending: window ? window.account.google_sign_in_pending : false
     readonly property bool phone_login_busy: window ? window.account.phone_login_busy : false
@@ -64,8 +64,8 @@ Item {
     readonly property real language_switch_x: top_bar_width - (narrow ? 32 : 48) - language_switch_width
 
     function toggle_language() {
-        window.english_ui = !window.english_ui
-        window.set_ui_language(window.english_ui)
+        window.general.english_ui = !window.general.english_ui
+        window.set_ui_language(window.general.english_ui)
     }
     function sign_in_with_google() {
         window.account.phone_login_message = ""

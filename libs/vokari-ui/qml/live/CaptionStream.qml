@@ -22,8 +22,8 @@ Item {
     readonly property string listen_source_code: !venue && meeting_language_mode && tags.length > 2 ? String(tags[2]) : ""
     readonly property string listen_target_code: !venue && meeting_language_mode && tags.length > 3 ? String(tags[3]) : ""
     readonly property bool separate_languages: !venue && window !== null && window.history.custom_language_pair && !meeting_language_mode
-    readonly property string speak_language_code: venue ? (window ? window.venue_speak_language_code : "") : pair_code(0)
-    readonly property string listen_language_code: venue ? (window ? window.venue_listen_language_code : "") : pair_code(1)
+    readonly property string speak_language_code: venue ? (window ? window.general.venue_speak_language_code : "") : pair_code(0)
+    readonly property string listen_language_code: venue ? (window ? window.general.venue_listen_language_code : "") : pair_code(1)
     readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
     readonly property string session_title: window ? window.active_session_title : ""
     readonly property string session_day: window ? window.session.session_day : ""
@@ -130,9 +130,9 @@ Item {
         if (!w || w.session.start_pending)
             return
         if (w.session.session_mode === 2) {
-            if (w.venue_live) {
+            if (w.general.venue_live) {
                 w.stop_venue()
-                w.venue_live = false
+                w.general.venue_live = false
             }
         } else if (w.session.session_active) {
             w.session.session_active = false
@@ -144,8 +144,8 @@ Item {
     function check_service_and_key() {
         if (!window)
             return
-        window.settings_page = WindowEnums.ServicePage
-        window.settings_visible = true
+        window.general.settings_page = WindowEnums.ServicePage
+        window.general.settings_visible = true
     }
 
     Accessible.role: Accessible.List

@@ -68,8 +68,8 @@ Item {
         width: root.self_chip_width
         label: root.self_caption
         value: root.self_name
-        enabled_state: !root.running && (!root.venue || root.window.venue_language_options.length >= 2)
-        expanded: root.window !== null && root.window.language_picker_open && !root.window.devices.language_picker_slot_mode
+        enabled_state: !root.running && (!root.venue || root.window.general.venue_language_options.length >= 2)
+        expanded: root.window !== null && root.window.general.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 0
         onClicked: if (root.actions) root.actions.open_language_picker(0)
     }
@@ -146,7 +146,7 @@ Item {
         label: root.other_caption
         value: root.window && root.venue && root.other_name === "" ? UiText.pick("请选择目标语言", "Choose a target language") : root.other_name
         enabled_state: !root.running
-        expanded: root.window !== null && root.window.language_picker_open && !root.window.devices.language_picker_slot_mode
+        expanded: root.window !== null && root.window.general.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 1
         onClicked: if (root.actions) root.actions.open_language_picker(1)
     }

@@ -28,7 +28,7 @@ Rectangle {
     readonly property real header_height: sides_shown && content_width > visible_width ? 68 : 52
 
     // The service chip.
-    readonly property bool service_chip_enabled: window !== null && window.account.signed_in && !window.session.session_active && !window.venue_live
+    readonly property bool service_chip_enabled: window !== null && window.account.signed_in && !window.session.session_active && !window.general.venue_live
     readonly property bool service_chip_show_chevron: service_chip_enabled
     readonly property bool service_chip_focused: service_focus.activeFocus
     readonly property point service_chip_position: {
@@ -50,8 +50,8 @@ Rectangle {
         if (!window)
             return
         window.account.service_picker_for_venue = window.session.session_mode === 2
-        window.service_picker_top_right = false
-        window.service_picker_open = !window.service_picker_open
+        window.general.service_picker_top_right = false
+        window.general.service_picker_open = !window.general.service_picker_open
     }
     function account_chip_clicked() {
         actions.open_account_entry()
@@ -59,7 +59,7 @@ Rectangle {
     function publish_service_chip_anchor() {
         if (!window)
             return
-        window.service_chip_anchor = { height: 36, width: service_chip_width, x: service_chip_position.x, y: service_chip_position.y }
+        window.general.service_chip_anchor = { height: 36, width: service_chip_width, x: service_chip_position.x, y: service_chip_position.y }
     }
 
     height: header_height
@@ -275,7 +275,7 @@ Rectangle {
         LanguageSidesRow {
             window: root.window
             sides_enabled: !root.running
-            open_side: root.window && root.window.language_picker_open && root.window.devices.language_picker_slot_mode
+            open_side: root.window && root.window.general.language_picker_open && root.window.devices.language_picker_slot_mode
                        ? root.window.devices.language_picker_slot : -1
             side_selections: root.window ? root.window.devices.slot_language_indexes : []
             speaking_language_names: root.window ? root.window.devices.slot_input_language_rows : []
@@ -284,13 +284,13 @@ Rectangle {
             onSide_anchor_changed: (side, x, y, w) => {
                 if (!root.window)
                     return
-                const xs = root.window.slot_chip_centers_x.slice(), ys = root.window.devices.slot_chip_centers_y.slice(), ws = root.window.slot_chip_widths.slice()
+                const xs = root.window.general.slot_chip_centers_x.slice(), ys = root.window.devices.slot_chip_centers_y.slice(), ws = root.window.general.slot_chip_widths.slice()
                 xs[side] = x
-                root.window.slot_chip_centers_x = xs
+                root.window.general.slot_chip_centers_x = xs
                 ys[side] = y
                 root.window.devices.slot_chip_centers_y = ys
                 ws[side] = w
-                root.window.slot_chip_widths = ws
+                root.window.general.slot_chip_widths = ws
             }
         }
     }

@@ -13,8 +13,8 @@ QtObject {
         if (!w)
             return
         if (w.account.signed_in) {
-            w.settings_page = WindowEnums.AccountPage
-            w.settings_visible = true
+            w.general.settings_page = WindowEnums.AccountPage
+            w.general.settings_visible = true
             if (w.account.signed_in)
                 w.sync_account()
             return

@@ -31,9 +31,9 @@ Item {
         }
     }
     Connections {
-        target: root.window
+        target: root.window ? root.window.general : null
         function onVenue_liveChanged() {
-            if (root.window.venue_live)
+            if (root.window.general.venue_live)
                 root.window.session.session_day = LiveText.today()
         }
     }
@@ -134,9 +134,9 @@ Item {
                 width: 232
                 height: 36
                 readonly property bool missing: root.window ? root.window.devices.virtual_cable_missing : false
-                readonly property bool windows: root.window ? root.window.windows_platform : false
+                readonly property bool windows: root.window ? root.window.general.windows_platform : false
                 // Linux runs the Windows routes on its own sound server: the line names no system.
-                readonly property bool on_linux: root.window ? root.window.linux_platform : false
+                readonly property bool on_linux: root.window ? root.window.general.linux_platform : false
                 Rectangle {
                     objectName: "status_dot"
                     x: 10
@@ -172,8 +172,8 @@ Item {
                     onClicked: {
                         if (!root.window)
                             return
-                        root.window.settings_page = WindowEnums.AudioDevicesPage
-                        root.window.settings_visible = true
+                        root.window.general.settings_page = WindowEnums.AudioDevicesPage
+                        root.window.general.settings_visible = true
                     }
                 }
             }
@@ -190,8 +190,8 @@ Item {
                     onClicked: {
                         if (!root.window)
                             return
-                        root.window.settings_page = WindowEnums.ServicePage
-                        root.window.settings_visible = true
+                        root.window.general.settings_page = WindowEnums.ServicePage
+                        root.window.general.settings_visible = true
                     }
                 }
                 LanguageToggle { x: 150; window: root.window }

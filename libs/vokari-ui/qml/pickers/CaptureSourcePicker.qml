@@ -12,9 +12,9 @@ Item {
     readonly property var w: window
 
     readonly property int role: w ? w.devices.device_picker_role : 0
-    readonly property bool capture: w ? w.device_picker_capture : false
+    readonly property bool capture: w ? w.general.device_picker_capture : false
     readonly property bool venue: w ? w.devices.device_picker_venue : false
-    readonly property bool english: w ? w.english_ui : false
+    readonly property bool english: w ? w.general.english_ui : false
     readonly property int row_count: w ? WindowLogic.list_count(w.device_picker_rows) : 0
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0
@@ -32,7 +32,7 @@ Item {
     // Conditions of the selectors' hotspots.
     readonly property bool live_view: w ? (w.session.session_mode === 0 || w.session.session_mode === 2) : false
     readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.live_caption_rows) === 0 && !w.session_busy
-    readonly property bool incoming_selectable: !!w && w.windows_platform && w.session.session_mode !== 2
+    readonly property bool incoming_selectable: !!w && w.general.windows_platform && w.session.session_mode !== 2
                                                 && (!w.setup.hifi_cable_ready || !w.devices.meeting_bus_selected)
 
     readonly property string title_text: role === WindowEnums.SpeakerRouteRole
@@ -78,13 +78,13 @@ Item {
     // land in the other mode's record.
     Connections {
         target: root.w ? root.w.session : null
-        function onSession_modeChanged() { root.w.device_picker_open = false }
+        function onSession_modeChanged() { root.w.general.device_picker_open = false }
     }
 
     // The list's three measurements, copied to the window for the layers that place by them.
     CaptureSourceMirrors {
         objectName: "list_mirrors"
-        window: root.w
+        general: root.w ? root.w.general : null
         visible_height: list.visible_height
         content_height: list.content_height
         scroll_offset: list.scroll_offset
@@ -93,7 +93,7 @@ Item {
     MouseArea {
         objectName: "backdrop"
         anchors.fill: parent
-        onClicked: if (root.w) root.w.device_picker_open = false
+        onClicked: if (root.w) root.w.general.device_picker_open = false
     }
 
     Loader {
@@ -105,7 +105,7 @@ Item {
         sourceComponent: DeviceChipHotspot { window: root.w; role: 2; capture: false; rect: root.w.devices.console_speaker_chip_rect }
     }
     Loader {
-        active: root.console_idle && root.w.windows_platform && root.w.session.session_mode !== 2
+        active: root.console_idle && root.w.general.windows_platform && root.w.session.session_mode !== 2
         sourceComponent: DeviceChipHotspot { window: root.w; role: 6; capture: false; rect: root.w.devices.meeting_speaker_chip_rect }
     }
     Loader {

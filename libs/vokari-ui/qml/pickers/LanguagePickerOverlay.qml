@@ -30,18 +30,18 @@ Rectangle {
                 return
             }
         }
-        w.language_picker_open = false
+        w.general.language_picker_open = false
     }
 
     // A choice made for one mode must not land in another's record: a change of mode under an
     // open picker closes it.
     Connections {
         target: root.w ? root.w.session : null
-        function onSession_modeChanged() { root.w.language_picker_open = false }
+        function onSession_modeChanged() { root.w.general.language_picker_open = false }
     }
     Connections {
         target: root.w ? root.w.devices : null
-        function onSlot_languages_activeChanged() { root.w.language_picker_open = false }
+        function onSlot_languages_activeChanged() { root.w.general.language_picker_open = false }
     }
 
     MouseArea {

@@ -11,7 +11,7 @@ Item {
     property var window: null
     readonly property var w: window
 
-    readonly property bool windows: w ? w.windows_platform : false
+    readonly property bool windows: w ? w.general.windows_platform : false
     readonly property bool venue: w ? w.devices.language_picker_venue : false
     readonly property int side: w ? w.devices.language_picker_side : 0
     readonly property real content_inset: windows ? 6 : 0
@@ -25,7 +25,7 @@ Item {
     readonly property real content_width: page_bar_shown ? list_width - 15 : list_width
     readonly property real content_height: Math.max(list_height, preferred_height)
     property bool content_overflows: false
-    readonly property bool model_note_shown: w ? (venue ? w.venue_service_provider : w.account.service_provider) === 0 : false
+    readonly property bool model_note_shown: w ? (venue ? w.general.venue_service_provider : w.account.service_provider) === 0 : false
     readonly property real scroll_y: w ? w.devices.language_list_scroll_y : 0
 
     function update_overflow() {

@@ -17,7 +17,7 @@ Item {
 
     readonly property string native_name: item ? item.native_name : ""
     readonly property int side_row: !item ? -1 : (!w || w.devices.language_picker_side === 0 ? item.source_row : item.target_row)
-    readonly property string display_name: !item ? "" : (w && w.english_ui ? item.english_name : item.chinese_name)
+    readonly property string display_name: !item ? "" : (w && w.general.english_ui ? item.english_name : item.chinese_name)
     readonly property bool two_lines: display_name !== native_name
     readonly property real row_height: (two_lines ? 55 : 40) + (index === 2 ? 36 : 0)
     readonly property bool row_enabled: !!w && !w.session.session_active && side_row >= 0

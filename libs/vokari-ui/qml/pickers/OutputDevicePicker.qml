@@ -11,7 +11,7 @@ Rectangle {
     property var window: null
     readonly property var w: window
 
-    readonly property bool capture: w ? w.device_picker_capture : false
+    readonly property bool capture: w ? w.general.device_picker_capture : false
     readonly property bool output: w ? w.devices.device_picker_output_list : false
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0
@@ -25,7 +25,7 @@ Rectangle {
 
     function done() {
         if (w)
-            w.device_picker_open = false
+            w.general.device_picker_open = false
     }
 
     MouseArea {
@@ -105,7 +105,7 @@ Rectangle {
                 model: root.w ? root.w.device_picker_rows : []
                 selected_index: root.w ? WindowLogic.device_picker_selected_row(root.w.device_picker_list,
                     root.w.setup.hifi_cable_ready, root.w.devices.meeting_bus_selected, root.w.devices.speak_input_index, root.w.devices.voice_output_index,
-                    root.w.devices.listen_source_index, root.w.venue_speak_input_index, root.w.venue_voice_output_index) : 0
+                    root.w.devices.listen_source_index, root.w.general.venue_speak_input_index, root.w.general.venue_voice_output_index) : 0
                 current_index: root.w ? root.w.devices.device_picker_highlight : 0
                 first_row_muted: !root.output
                 scroll_offset: root.w ? root.w.devices.device_picker_scroll_y : 0

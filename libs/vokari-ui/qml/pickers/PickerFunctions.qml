@@ -18,35 +18,35 @@ QtObject {
             return
         if (win.session_busy)
             return
-        if (venue && side === 0 && count(win.venue_language_options) < 2)
+        if (venue && side === 0 && count(win.general.venue_language_options) < 2)
             return
         win.devices.language_picker_slot_mode = false
         win.devices.language_picker_venue = venue
-        if (win.language_picker_open && win.devices.language_picker_side === side) {
-            win.language_picker_open = false
+        if (win.general.language_picker_open && win.devices.language_picker_side === side) {
+            win.general.language_picker_open = false
             return
         }
         win.devices.language_picker_side = side
-        win.language_picker_open = true
+        win.general.language_picker_open = true
         sync_language_picker_selection(win)
     }
 
     // Opens the picker on one of the four route slots, or closes it when that slot is shown.
     function open_language_picker_secondary(win, slot) {
-        if (!win.devices.slot_languages_active || win.session_busy || win.session.session_mode === 2 || win.settings_visible
+        if (!win.devices.slot_languages_active || win.session_busy || win.session.session_mode === 2 || win.general.settings_visible
                 || slot > 3 || slot < 0)
             return
-        if (win.language_picker_open && win.devices.language_picker_slot_mode && win.devices.language_picker_slot === slot) {
-            win.language_picker_open = false
+        if (win.general.language_picker_open && win.devices.language_picker_slot_mode && win.devices.language_picker_slot === slot) {
+            win.general.language_picker_open = false
             return
         }
-        win.device_picker_open = false
-        win.list_overlay_open = false
-        win.region_picker_open = false
+        win.general.device_picker_open = false
+        win.general.list_overlay_open = false
+        win.general.region_picker_open = false
         win.devices.language_picker_slot_mode = true
         win.devices.language_picker_venue = false
         win.devices.language_picker_slot = slot
-        win.language_picker_open = true
+        win.general.language_picker_open = true
         sync_language_picker_selection(win)
     }
 
@@ -74,8 +74,8 @@ QtObject {
             win.devices.language_list_scroll_y = 0
             scroll_slot_row_into_view(win)
         } else if (win.devices.language_picker_venue) {
-            win.devices.language_picker_selected_row = Math.max(win.devices.language_picker_side === 0 ? win.venue_language_index
-                                                                                            : win.venue_target_language_index, 0)
+            win.devices.language_picker_selected_row = Math.max(win.devices.language_picker_side === 0 ? win.general.venue_language_index
+                                                                                            : win.general.venue_target_language_index, 0)
             win.devices.language_list_scroll_y = 0
             scroll_venue_row_into_view(win)
         } else if (win.devices.language_catalogue_mode) {
@@ -121,9 +121,9 @@ QtObject {
                 return
             win.select_meeting_language(win.devices.language_picker_slot, index)
         } else if (win.devices.language_picker_venue) {
-            if (win.venue_live)
+            if (win.general.venue_live)
                 return
-            const rows = win.devices.language_picker_side === 0 ? win.venue_language_options : win.venue_target_language_options
+            const rows = win.devices.language_picker_side === 0 ? win.general.venue_language_options : win.general.venue_target_language_options
             if (index < 0 || index >= count(rows))
                 return
             win.save_venue_settings(win.devices.language_picker_side === 0 ? 3 : 4, index)
@@ -144,14 +144,14 @@ QtObject {
                 win.swap_direction(value)
             }
         }
-        win.language_picker_open = false
+        win.general.language_picker_open = false
     }
 
     // Commits row `index` of the device list the picker shows; closes the picker unless refused.
     function choose_device(win, index) {
         if (index < 0 || index >= count(win.device_picker_rows))
             return
-        const busy = win.session.session_active || win.venue_live || win.session.start_pending
+        const busy = win.session.session_active || win.general.venue_live || win.session.start_pending
         const role = win.devices.device_picker_has_role ? win.devices.device_picker_role : 0
         if (role > 4 && busy)
             return
@@ -161,10 +161,10 @@ QtObject {
             else
                 win.use_system_audio_source()
         } else if (win.devices.device_picker_venue) {
-            if (win.venue_live)
+            if (win.general.venue_live)
                 return
-            win.save_venue_settings(win.device_picker_capture ? 0 : 1, index)
-        } else if (win.device_picker_capture) {
+            win.save_venue_settings(win.general.device_picker_capture ? 0 : 1, index)
+        } else if (win.general.device_picker_capture) {
             win.devices.speak_input_index = index
             win.select_speak_input(index)
         } else if (win.devices.device_picker_output_list) {
@@ -174,14 +174,14 @@ QtObject {
             win.devices.listen_source_index = index
             win.select_listen_source(index)
         }
-        win.device_picker_open = false
+        win.general.device_picker_open = false
     }
 
     // The current row of the list the device picker shows.
     function current_device_row(win) {
         return WindowLogic.device_picker_selected_row(win.device_picker_list, win.setup.hifi_cable_ready, win.devices.meeting_bus_selected,
-            win.devices.speak_input_index, win.devices.voice_output_index, win.devices.listen_source_index, win.venue_speak_input_index,
-            win.venue_voice_output_index)
+            win.devices.speak_input_index, win.devices.voice_output_index, win.devices.listen_source_index, win.general.venue_speak_input_index,
+            win.general.venue_voice_output_index)
     }
 
     // The audio settings page's openings: the personal lists always, whatever the last role
@@ -189,13 +189,13 @@ QtObject {
     function open_settings_device_picker(win, capture, output) {
         win.devices.device_picker_venue = false
         win.devices.device_picker_role = 0
-        win.device_picker_capture = capture
+        win.general.device_picker_capture = capture
         win.devices.device_picker_output_list = output
         win.devices.device_picker_has_role = false
         // The row the picker opens on; the window's own current row follows role openings only.
         win.devices.device_picker_selected_row = current_device_row(win)
         win.refresh_audio_devices()
-        win.device_picker_open = true
+        win.general.device_picker_open = true
         focus_keys(win, "device_picker_keys")
     }
 }

@@ -11,8 +11,8 @@ Item {
     readonly property int slot: w ? w.devices.language_picker_slot : 0
     readonly property real list_height: w ? w.language_list_viewport_height : 14
     readonly property real list_x: PickerMath.slot_list_x(w ? w.width : -Infinity,
-                                                          w ? PickerMath.number_at(w.slot_chip_centers_x, slot) : 0,
-                                                          w ? PickerMath.number_at(w.slot_chip_widths, slot) : 0)
+                                                          w ? PickerMath.number_at(w.general.slot_chip_centers_x, slot) : 0,
+                                                          w ? PickerMath.number_at(w.general.slot_chip_widths, slot) : 0)
 
     objectName: "slot_language_list"
     x: list_x

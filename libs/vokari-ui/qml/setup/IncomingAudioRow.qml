@@ -62,8 +62,8 @@ Item {
             y: 9.5
             width: Math.min(cell.width + 8, natural_width)
             label: root.source_label
-            enabled: !!root.w && !root.w.session.session_active && !root.w.venue_live && !root.w.session.start_pending
-            expanded: !!root.w && root.w.device_picker_open && root.w.devices.device_picker_has_role && root.w.devices.device_picker_role === 5
+            enabled: !!root.w && !root.w.session.session_active && !root.w.general.venue_live && !root.w.session.start_pending
+            expanded: !!root.w && root.w.general.device_picker_open && root.w.devices.device_picker_has_role && root.w.devices.device_picker_role === 5
             onClicked: if (root.w) root.w.open_device_picker(false, 5)
             onGeometry_changed: (x, y, width, height) => {
                 if (root.w)

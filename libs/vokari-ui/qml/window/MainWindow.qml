@@ -7,10 +7,10 @@ import Vokari.Ui
 MainWindowInterface {
     id: root
 
-    width: preferred_window_width
-    height: preferred_window_height
-    minimumWidth: Math.min(980, preferred_window_width)
-    minimumHeight: Math.min(760, preferred_window_height)
+    width: general.preferred_window_width
+    height: general.preferred_window_height
+    minimumWidth: Math.min(980, general.preferred_window_width)
+    minimumHeight: Math.min(760, general.preferred_window_height)
     color: Theme.dark_mode ? Qt.rgba(31 / 255, 31 / 255, 31 / 255, 1) : Qt.rgba(250 / 255, 250 / 255, 250 / 255, 1)
     title: sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
                             : session.session_mode === 2 ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
@@ -20,7 +20,7 @@ MainWindowInterface {
     Binding {
         target: UiText
         property: "english"
-        value: root.english_ui
+        value: root.general.english_ui
     }
 
     readonly property alias window_key_handler: main_key_scope
@@ -68,10 +68,10 @@ MainWindowInterface {
 
     // Commits region row `index` (0 automatic, 1 Shanghai, 2 Singapore).
     function choose_service_node(index) {
-        if (!(index >= 0 && index <= 2) || session.session_active || venue_live || !account.managed_service)
+        if (!(index >= 0 && index <= 2) || session.session_active || general.venue_live || !account.managed_service)
             return
         account.service_node_index = index
-        region_picker_open = false
+        general.region_picker_open = false
         select_service_node(index)
     }
 
@@ -94,7 +94,7 @@ MainWindowInterface {
     function choose_language(index) { PickerFunctions.choose_language(root, index) }
     function open_device_picker(capture, role) {
         WindowFunctions.open_device_picker(root, capture, role)
-        if (device_picker_open)
+        if (general.device_picker_open)
             PickerFunctions.focus_keys(root, "device_picker_keys")
     }
     function open_settings_device_picker(capture, output) {
@@ -104,20 +104,20 @@ MainWindowInterface {
 
     // A panel reports anchor point `number` at (x, y) in window coordinates.
     function anchor_changed(number, x, y) {
-        const xs = anchor_x_rows.slice(), ys = anchor_y_rows.slice()
+        const xs = Array.from(general.anchor_x_rows), ys = Array.from(general.anchor_y_rows)
         while (xs.length <= number) xs.push(0)
         while (ys.length <= number) ys.push(0)
         xs[number] = x
         ys[number] = y
-        anchor_x_rows = xs
-        anchor_y_rows = ys
+        general.anchor_x_rows = xs
+        general.anchor_y_rows = ys
     }
 
     // ---- public functions of the interface
 
     function open_account_settings() {
-        settings_page = WindowEnums.AccountPage
-        settings_visible = true
+        general.settings_page = WindowEnums.AccountPage
+        general.settings_visible = true
         if (account.signed_in)
             sync_account()
     }
@@ -136,7 +136,7 @@ MainWindowInterface {
     }
 
     function offer_setup_tips() {
-        if (!account.signed_in || session_busy || venue_live || setup.first_run_wizard_open || live_caption_rows.length > 0)
+        if (!account.signed_in || session_busy || general.venue_live || setup.first_run_wizard_open || live_caption_rows.length > 0)
             return
         setup.setup_tip_index = 0
         setup.setup_tips_open = true
@@ -149,28 +149,28 @@ MainWindowInterface {
         objectName: "service_picker_keys"
         width: 0
         height: root.height
-        enabled: root.service_picker_open
+        enabled: root.general.service_picker_open
         Keys.onPressed: (event) => root.derived.handle_key("service", event)
     }
     FocusScope {
         objectName: "language_picker_keys"
         width: 0
         height: root.height
-        enabled: root.language_picker_open
+        enabled: root.general.language_picker_open
         Keys.onPressed: (event) => root.derived.handle_key("language", event)
     }
     FocusScope {
         objectName: "device_picker_keys"
         width: 0
         height: root.height
-        enabled: root.device_picker_open
+        enabled: root.general.device_picker_open
         Keys.onPressed: (event) => root.derived.handle_key("device", event)
     }
     FocusScope {
         objectName: "list_overlay_keys"
         width: 0
         height: root.height
-        enabled: root.list_overlay_open
+        enabled: root.general.list_overlay_open
         Keys.onPressed: (event) => root.derived.handle_key("list", event)
     }
 
@@ -203,35 +203,35 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 1
-            active: root.region_picker_open
+            active: root.general.region_picker_open
             sourceComponent: ServiceNodePicker { window: root }
         }
         WindowLayer {
             slot: 2
             active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === 0 && !root.session_busy
-                    && root.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.settings_visible
-                    && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.device_picker_open
-                    && !root.list_overlay_open && !root.region_picker_open && !root.ear_monitor_panel_open
+                    && root.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.general.settings_visible
+                    && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.general.device_picker_open
+                    && !root.general.list_overlay_open && !root.general.region_picker_open && !root.general.ear_monitor_panel_open
             sourceComponent: LayerPlaceholder { layer_name: "GuideTour" }
         }
         WindowLayer {
             slot: 3
-            active: root.service_picker_open
+            active: root.general.service_picker_open
             sourceComponent: ServicePickerDialog { window: root }
         }
         WindowLayer {
             slot: 4
-            active: root.language_picker_open
+            active: root.general.language_picker_open
             sourceComponent: LanguagePickerOverlay { objectName: "LanguagePickerOverlay"; window: root }
         }
         WindowLayer {
             slot: 5
-            active: root.ear_monitor_panel_open && root.session.session_mode !== 2
+            active: root.general.ear_monitor_panel_open && root.session.session_mode !== 2
             sourceComponent: EarMonitorPanel { objectName: "EarMonitorPanel"; window: root }
         }
         WindowLayer {
             slot: 6
-            active: root.settings_visible
+            active: root.general.settings_visible
             sourceComponent: LayerPlaceholder { layer_name: "SettingsWindow" }
         }
         WindowLayer {
@@ -241,37 +241,37 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 8
-            active: root.device_picker_open && root.devices.device_picker_has_role
+            active: root.general.device_picker_open && root.devices.device_picker_has_role
             sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root }
         }
         WindowLayer {
             slot: 9
-            active: root.device_picker_open && !root.devices.device_picker_has_role
+            active: root.general.device_picker_open && !root.devices.device_picker_has_role
             sourceComponent: OutputDevicePicker { objectName: "OutputDevicePicker"; window: root }
         }
         WindowLayer {
             slot: 10
-            active: root.list_overlay_open
+            active: root.general.list_overlay_open
             sourceComponent: LayerPlaceholder { layer_name: "ListOverlay" }
         }
         WindowLayer {
             slot: 11
-            active: root.postpaid_voice_confirm_visible && root.qwen_voice_pages_enabled
+            active: root.general.postpaid_voice_confirm_visible && root.general.qwen_voice_pages_enabled
             sourceComponent: LayerPlaceholder { layer_name: "PostpaidVoiceConfirmDialog" }
         }
         WindowLayer {
             slot: 12
-            active: root.voice_library_open && (!root.voice_provider_qwen || root.qwen_voice_pages_enabled)
+            active: root.general.voice_library_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: LayerPlaceholder { layer_name: "VoiceLibraryPage" }
         }
         WindowLayer {
             slot: 13
-            active: root.reference_reading_active && (!root.voice_provider_qwen || root.qwen_voice_pages_enabled)
+            active: root.general.reference_reading_active && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: LayerPlaceholder { layer_name: "VoiceCreationPage" }
         }
         WindowLayer {
             slot: 14
-            active: root.voice_training_open && (!root.voice_provider_qwen || root.qwen_voice_pages_enabled)
+            active: root.general.voice_training_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: LayerPlaceholder { layer_name: "VoiceTrainingPage" }
         }
         WindowLayer {
@@ -281,7 +281,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 16
-            active: root.meeting_app_setup_available && root.meeting_app_example_open
+            active: root.meeting_app_setup_available && root.general.meeting_app_example_open
             sourceComponent: LayerPlaceholder { layer_name: "MeetingAppSetupExample" }
         }
         WindowLayer {
@@ -296,7 +296,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 19
-            active: root.delete_record_dialog_open
+            active: root.general.delete_record_dialog_open
             sourceComponent: LayerPlaceholder { layer_name: "DeleteRecordDialog" }
         }
         WindowLayer {
@@ -316,12 +316,12 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 23
-            active: root.windows_platform && root.setup.hifi_guide_open
+            active: root.general.windows_platform && root.setup.hifi_guide_open
             sourceComponent: LayerPlaceholder { layer_name: "HifiCableGuide" }
         }
         WindowLayer {
             slot: 24
-            active: root.update_available
+            active: root.general.update_available
             sourceComponent: LayerPlaceholder { layer_name: "ClientUpdateDialog" }
         }
     }

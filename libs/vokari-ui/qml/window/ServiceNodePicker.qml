@@ -17,7 +17,7 @@ FocusScope {
     // The anchor as the window keeps it: height, width, x, y.
     readonly property var anchor: window ? window.account.node_picker_anchor : null
     readonly property rect anchor_rect: anchor ? Qt.rect(anchor.x, anchor.y, anchor.width, anchor.height) : Qt.rect(0, 0, 0, 0)
-    readonly property bool english: window ? window.english_ui : false
+    readonly property bool english: window ? window.general.english_ui : false
     readonly property var rows: WindowLogic.service_node_rows(window ? window.auto_node_label : "", english)
 
     anchors.fill: parent
@@ -38,7 +38,7 @@ FocusScope {
 
     function dismiss() {
         if (window)
-            window.region_picker_open = false
+            window.general.region_picker_open = false
         focus_window_keys()
     }
 

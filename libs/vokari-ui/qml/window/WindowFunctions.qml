@@ -26,13 +26,13 @@ QtObject {
         }
         if (win.session.start_pending || win.setup.hifi_guide_open)
             return
-        win.service_picker_open = false
-        win.region_picker_open = false
-        win.language_picker_open = false
-        win.device_picker_open = false
-        win.list_overlay_open = false
+        win.general.service_picker_open = false
+        win.general.region_picker_open = false
+        win.general.language_picker_open = false
+        win.general.device_picker_open = false
+        win.general.list_overlay_open = false
         if (venue_mode(win)) {
-            if (win.venue_live) {
+            if (win.general.venue_live) {
                 win.stop_venue()
                 return
             }
@@ -64,7 +64,7 @@ QtObject {
     // either interface language: the status line goes through the run-time text bridge).
     function show_session_phase(win, phase) {
         win.session.session_phase = phase
-        win.session.session_status_text = WindowLogic.session_phase_text(phase, win.english_ui)
+        win.session.session_status_text = WindowLogic.session_phase_text(phase, win.general.english_ui)
     }
 
     // The answer to a start that may not proceed yet: sign-in, or the API key dialog.
@@ -81,12 +81,12 @@ QtObject {
     }
 
     function open_hifi_guide(win, entry_mode) {
-        if (!win.windows_platform)
+        if (!win.general.windows_platform)
             return
         win.setup.hifi_guide_entry = entry_mode
         win.setup.hifi_guide_step = win.setup.hifi_cable_absent ? 0 : 1
-        win.device_picker_open = false
-        win.list_overlay_open = false
+        win.general.device_picker_open = false
+        win.general.list_overlay_open = false
         win.setup.hifi_guide_open = true
     }
 
@@ -108,7 +108,7 @@ QtObject {
         const rows = win.service_selectable_rows
         if (!rows || index >= rows.length || !rows[index])
             return
-        if (win.session.session_active || win.venue_live || !win.account.signed_in)
+        if (win.session.session_active || win.general.venue_live || !win.account.signed_in)
             return
         if (win.account.service_picker_for_venue) {
             win.save_venue_settings(2, index)
@@ -116,7 +116,7 @@ QtObject {
             win.account.service_provider = index
             win.set_service_provider(index)
         }
-        win.service_picker_open = false
+        win.general.service_picker_open = false
     }
 
     // Keeps the selected row of the language list (rows of 40 px) in view, 14 px clear of the
@@ -148,16 +148,16 @@ QtObject {
     // Opens the audio device picker for a role (1 to 6), or closes it when that role is already
     // open; asks the application to refresh the device lists and gives the picker the keyboard.
     function open_device_picker(win, input, role) {
-        if (venue_mode(win) && win.venue_live)
+        if (venue_mode(win) && win.general.venue_live)
             return
-        if (role > 4 && (win.session.session_active || win.venue_live || win.session.start_pending))
+        if (role > 4 && (win.session.session_active || win.general.venue_live || win.session.start_pending))
             return
         win.devices.device_picker_venue = venue_mode(win)
-        if (win.device_picker_open && win.devices.device_picker_has_role && same(win.devices.device_picker_role, role)) {
-            win.device_picker_open = false
+        if (win.general.device_picker_open && win.devices.device_picker_has_role && same(win.devices.device_picker_role, role)) {
+            win.general.device_picker_open = false
             return
         }
-        win.device_picker_capture = input
+        win.general.device_picker_capture = input
         win.devices.device_picker_output_list = role < 5 && !input
         win.devices.device_picker_has_role = true
         win.devices.device_picker_role = role
@@ -165,7 +165,7 @@ QtObject {
             win.refresh_venue_devices()
         else
             win.refresh_audio_devices()
-        win.device_picker_open = true
+        win.general.device_picker_open = true
         win.devices.device_picker_highlight = win.devices.device_picker_selected_row
         win.devices.device_picker_scroll_y = 0
         // The picker's key scope, where the window has one.

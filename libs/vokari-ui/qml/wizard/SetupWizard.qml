@@ -13,9 +13,9 @@ Item {
 
     // ---- the window as the wizard reads it (defaults while the window is gone)
     readonly property int step: w ? w.setup.onboarding_step : 0
-    readonly property bool windows: w ? w.windows_platform : false
+    readonly property bool windows: w ? w.general.windows_platform : false
     // Linux runs the Windows routes on its own sound server: the texts name no system there.
-    readonly property bool on_linux: w ? w.linux_platform : false
+    readonly property bool on_linux: w ? w.general.linux_platform : false
     readonly property bool cable_missing: w ? w.devices.virtual_cable_missing : false
     readonly property bool installing: w ? w.devices.cable_installing : false
     readonly property string save_error: w ? w.setup.onboarding_save_error : ""
