@@ -4,6 +4,7 @@
 #include "controller/handlers/cable_actions.hpp"
 #include "vokari/ui/session_phase.hpp"
 
+#include <QQuickWindow>
 #include <functional>
 
 namespace {
@@ -319,8 +320,9 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
         {"already there", audio_setup::DriverSetupOutcome::NothingToDo, false, "", "虚拟声卡已安装，正在刷新设备", 1},
         {"refused", Err(std::string("安装未获授权或无法启动（5）")), true, "虚拟声卡安装失败：安装未获授权或无法启动（5）",
          "正在安装虚拟声卡；系统音频将短暂中断", 0},
-        {"restart first", audio_setup::DriverSetupOutcome::RestartRequired, true,
-         "虚拟声卡安装失败：驱动已安装；请保存工作并重启 Windows 后打开 Vokari", "正在安装虚拟声卡；系统音频将短暂中断", 0},
+        // Exit 3010: installed, restart required; reported as such, never as a failure.
+        {"restart first", audio_setup::DriverSetupOutcome::RestartRequired, true, "",
+         "驱动已安装；请保存工作并重启 Windows 后打开 Vokari", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,3 +398,15 @@ TEST(ListenSourceRequests, ReleaseWithoutWorkersOnlyDisarmsAndResetsTheTexts) {
 }
 
 }  // namespace
+
+// The way out of a required update: quitting closes the window, which ends the program the
+// ordinary way.
+TEST_F(Devices, QuitFromTheUpdateDialogClosesTheWindow) {
+    handlers::register_misc_handlers(w(), ctx);
+    w().window()->show();
+    ASSERT_TRUE(w().window()->isVisible());
+    w().set_update_required(true);
+    w().set_update_available(true);
+    w().invoke_quit_app();
+    EXPECT_FALSE(w().window()->isVisible());
+}

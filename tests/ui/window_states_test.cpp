@@ -2,6 +2,7 @@
 // the interface table, starts where the table says, and tells a change once and an equal write never.
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/session_state.hpp"
@@ -41,6 +42,7 @@ const std::map<std::string, std::function<std::unique_ptr<QObject>()>>& factorie
         {"SetupState", [] { return std::make_unique<SetupState>(); }},
         {"HistoryState", [] { return std::make_unique<HistoryState>(); }},
         {"GeneralState", [] { return std::make_unique<GeneralState>(); }},
+        {"DialogsState", [] { return std::make_unique<DialogsState>(); }},
     };
     return made;
 }

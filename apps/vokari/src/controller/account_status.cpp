@@ -95,6 +95,8 @@ void show_model_prices(const ui::MainWindow& window, const std::optional<account
 
 void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, const account::Notice& notice,
                         bool always_required) {
+    w.set_update_title(qs(notice.title));
+    w.set_update_release_text(qs(fmt::format("{} · {}", notice.latest.version, notice.latest.build)));
     w.set_update_download_url(qs(notice.download_url));
     w.set_update_notes(qs(notice.message));
     w.set_update_page_url(qs(notice.download_url));

@@ -48,28 +48,33 @@ Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::
     return wait_exit(pid);
 }
 
-Result<StartedChild, std::string> start_microphone_privacy_settings() {
-    // The sound server grants every desktop program the microphone; its input devices tab is
-    // where a muted or missing microphone shows.
-    // By its full system path: a search path, which the environment sets, never picks the program.
+namespace {
+
+// pavucontrol by its full system path: a search path, which the environment sets, never picks
+// the program that opens.
+Result<StartedChild, std::string> start_pavucontrol(const char* tab, const std::string& failure) {
     char name[] = "/usr/bin/pavucontrol";
-    char tab[] = "--tab=4";
-    char* argv[] = {name, tab, nullptr};
+    std::string tab_argument = tab ? tab : "";
+    std::vector<char*> argv{name};
+    if (tab) argv.push_back(tab_argument.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int rc = posix_spawn(&pid, name, nullptr, nullptr, argv, environ);
+    const int rc = posix_spawn(&pid, name, nullptr, nullptr, argv.data(), environ);
     if (rc == ENOENT) return Err(std::string("The sound control panel (pavucontrol) is not installed"));
-    if (rc != 0) return Err("Cannot open the microphone settings: " + os_error_text(rc));
+    if (rc != 0) return Err(failure + os_error_text(rc));
     return StartedChild{pid};
 }
 
+}  // namespace
+
+Result<StartedChild, std::string> start_microphone_privacy_settings() {
+    // The sound server grants every desktop program the microphone; its input devices tab is
+    // where a muted or missing microphone shows.
+    return start_pavucontrol("--tab=4", "Cannot open the microphone settings: ");
+}
+
 Result<StartedChild, std::string> start_sound_control_panel() {
-    char name[] = "pavucontrol";
-    char* argv[] = {name, nullptr};
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, name, nullptr, nullptr, argv, environ);
-    if (rc == ENOENT) return Err(std::string("The sound control panel (pavucontrol) is not installed"));
-    if (rc != 0) return Err("Cannot open the sound control panel: " + os_error_text(rc));
-    return StartedChild{pid};
+    return start_pavucontrol(nullptr, "Cannot open the sound control panel: ");
 }
 
 void reap_child(const StartedChild& child) {

@@ -47,6 +47,9 @@ Item {
             return
         const p = devices_card.mapToItem(null, 0, 0)
         window.history.devices_card_rect = { height: devices_card.height, width: content_width, x: p.x, y: p.y }
+        // The guided tour's meeting-audio step points at the row with the meeting app's set-up.
+        const q = note_row.mapToItem(null, 0, 0)
+        window.setup.setup_tips_target = { height: note_row.height, width: note_row.width, x: q.x, y: q.y }
     }
 
     onSetup_tips_openChanged: if (window && window.setup.setup_tips_open) scroll_to_top()

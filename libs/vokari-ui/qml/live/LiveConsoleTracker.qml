@@ -27,7 +27,8 @@ QtObject {
     property bool started: false
 
     function update_coach_target() {
-        if (!window)
+        // Without a coach target of its own the console publishes the tour's anchor itself.
+        if (!window || !console_item || !console_item.coach_target)
             return
         window.setup.setup_tips_target = { height: window.cable_setup_pending ? 158 : 106, width: target_width,
                                      x: target_position.x, y: target_position.y }

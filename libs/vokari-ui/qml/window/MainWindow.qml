@@ -126,6 +126,16 @@ MainWindowInterface {
         WindowFunctions.open_hifi_guide(root, entry_mode)
     }
 
+    // Asks for a device refresh, and with it a cable detection, unless one runs or a start is
+    // being prepared.
+    function start_cable_detection() {
+        if (devices.audio_refreshing || session.start_pending)
+            return
+        devices.audio_refresh_requested = true
+        devices.audio_refresh_text = ""
+        refresh_audio_devices()
+    }
+
     function cancel_audio_preparation() {
         WindowFunctions.cancel_audio_preparation(root)
     }
@@ -212,7 +222,7 @@ MainWindowInterface {
                     && root.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.general.settings_visible
                     && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.general.device_picker_open
                     && !root.general.list_overlay_open && !root.general.region_picker_open && !root.general.ear_monitor_panel_open
-            sourceComponent: LayerPlaceholder { layer_name: "GuideTour" }
+            sourceComponent: GuideTour { window: root }
         }
         WindowLayer {
             slot: 3
@@ -282,12 +292,12 @@ MainWindowInterface {
         WindowLayer {
             slot: 16
             active: root.meeting_app_setup_available && root.general.meeting_app_example_open
-            sourceComponent: LayerPlaceholder { layer_name: "MeetingAppSetupExample" }
+            sourceComponent: MeetingAppSetupExample { window: root }
         }
         WindowLayer {
             slot: 17
             active: root.devices.driver_install_dialog_open
-            sourceComponent: LayerPlaceholder { layer_name: "DriverInstallDialog" }
+            sourceComponent: DriverInstallDialog { window: root }
         }
         WindowLayer {
             slot: 18
@@ -297,7 +307,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 19
             active: root.general.delete_record_dialog_open
-            sourceComponent: LayerPlaceholder { layer_name: "DeleteRecordDialog" }
+            sourceComponent: DeleteRecordDialog { window: root }
         }
         WindowLayer {
             slot: 20
@@ -307,7 +317,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 21
             active: root.session.session_stopped_visible
-            sourceComponent: LayerPlaceholder { layer_name: "TranslationStoppedDialog" }
+            sourceComponent: TranslationStoppedDialog { session: root.session }
         }
         WindowLayer {
             slot: 22
@@ -317,12 +327,12 @@ MainWindowInterface {
         WindowLayer {
             slot: 23
             active: root.general.windows_platform && root.setup.hifi_guide_open
-            sourceComponent: LayerPlaceholder { layer_name: "HifiCableGuide" }
+            sourceComponent: HifiCableGuide { window: root; onStart_detection: root.start_cable_detection() }
         }
         WindowLayer {
             slot: 24
             active: root.general.update_available
-            sourceComponent: LayerPlaceholder { layer_name: "ClientUpdateDialog" }
+            sourceComponent: ClientUpdateDialog { window: root; dialogs: root.dialogs }
         }
     }
 }

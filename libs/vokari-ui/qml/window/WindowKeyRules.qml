@@ -121,6 +121,7 @@ QtObject {
         || w.general.ear_monitor_panel_open || w.account.low_balance || w.devices.driver_install_dialog_open || w.setup.setup_popover_open
         || w.general.meeting_app_example_open || w.route_dropdown_open || w.devices.language_picker_state || w.devices.cable_installing
         || w.general.voice_library_open || w.general.postpaid_voice_confirm_visible || w.general.language_picker_open || w.general.device_picker_open
+        || w.general.delete_record_dialog_open
 
     function start_or_stop() {
         switch (WindowLogic.start_stop_action(w.session.session_mode, w.session.audio_preparing, w.session.session_active,

@@ -11,4 +11,11 @@ Loader {
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
     asynchronous: false
+
+    // A layer that goes away while it holds the keyboard focus hands it back to the scope it
+    // stands in, the window's own key scope.
+    onItemChanged: {
+        if (!item && activeFocus)
+            focus = false
+    }
 }

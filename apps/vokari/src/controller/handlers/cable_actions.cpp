@@ -38,16 +38,19 @@ CableSteps system_cable_steps(const HandlerContext& ctx) {
 void finish_driver_install(const ui::MainWindow& w,
                            const Result<audio_setup::DriverSetupOutcome, std::string>& outcome) {
     w.set_cable_installing(false);
-    std::optional<std::string> error;
     if (!outcome) {
-        error = outcome.error();
-    } else if (outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
-        error = audio_setup::kRestartNotice;
-    }
-    if (error) {
-        log::err("VOKARI_DRIVERS install unavailable: " + *error);
+        log::err("VOKARI_DRIVERS install unavailable: " + outcome.error());
         w.set_virtual_cable_missing(true);
-        w.set_session_error_text(qs("虚拟声卡安装失败：" + *error));
+        w.set_session_error_text(qs("虚拟声卡安装失败：" + outcome.error()));
+        return;
+    }
+    // Installed, but Windows must restart before the cable's endpoints exist: not a failure,
+    // and the cable stays missing until then.
+    if (outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
+        log::out("VOKARI_DRIVERS installed_on_startup=false restart_required=true");
+        w.set_virtual_cable_missing(true);
+        w.set_session_error_text(QString());
+        ui::show_session_notice(w, qs(audio_setup::kRestartNotice));
         return;
     }
     log::out("VOKARI_DRIVERS installed_on_startup=true");

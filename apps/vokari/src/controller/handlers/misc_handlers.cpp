@@ -1,4 +1,5 @@
-// Clipboard copy, the API-key guide, the virtual cable installer and the Sound control panel.
+// Clipboard copy, the API-key guide, the virtual cable installer, the Sound control panel and
+// quitting from the update dialog.
 
 #include "cables/driver_setup.hpp"
 #include "cables/preflight.hpp"
@@ -103,6 +104,10 @@ void register_misc_handlers(const ui::MainWindow& window, std::shared_ptr<Handle
     });
     window.on_open_microphone_privacy_settings([weak, ctx] {
         if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *ctx);
+    });
+    // Ends the program the way closing its window does, so shut-down runs its ordinary course.
+    window.on_quit_app([weak] {
+        if (auto w = weak.upgrade(); w && w->window()) w->window()->close();
     });
     window.on_open_sound_control_panel([weak] {
         auto w = weak.upgrade();

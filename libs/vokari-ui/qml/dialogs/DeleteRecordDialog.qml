@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// Asks before the archived session shown in the history's detail view is deleted from this
+// machine. The session's id and title are taken when the dialog opens, and the frame blocks the
+// page beneath, so nothing done behind the dialog can change which record Delete removes.
+ModalFrame {
+    id: root
+    objectName: "DeleteRecordDialog"
+
+    required property MainWindowInterface window
+    focus_chain: [cancel_button, delete_button]
+    initial_focus: cancel_button
+
+    // The record as it stood when the dialog opened.
+    property string record_id: ""
+    property string record_title: ""
+    Component.onCompleted: {
+        record_id = window.history.archive_session_id
+        record_title = window.history.archive_detail_text
+    }
+
+    function close() { window.general.delete_record_dialog_open = false }
+    function confirm() {
+        const id = record_id
+        window.delete_archive_session(id)
+        close()
+    }
+
+    Rectangle {
+        id: card
+        objectName: "card"
+        width: 440
+        height: message.height + 147
+        x: (root.width - width) / 2
+        y: (root.height - height) / 2
+        radius: 16
+        color: Theme.input_background
+        border.width: 1
+        border.color: Theme.border
+
+        ParagraphText {
+            objectName: "title"
+            x: 25
+            y: 25
+            width: 390
+            height: 24
+            text: UiText.pick("删除这条记录？", "Delete this record?")
+            font_size: 20
+            font_weight: Font.Bold
+            color: Theme.text
+        }
+        ParagraphText {
+            id: message
+            objectName: "message"
+            x: 25
+            y: 63
+            width: 390
+            height: preferred_height
+            // The title goes in verbatim: the pattern's braces are replaced once, the title's are left.
+            text: UiText.pick("“{}”的全部字幕会从本机删除，无法恢复。",
+                              "All captions from “{}” will be removed from this device. This can't be undone.")
+                  .replace("{}", () => root.record_title)
+            font_size: 14
+            wrap: Text.WordWrap
+            color: Theme.text_muted
+        }
+        Text {
+            id: cancel_caption
+            visible: false
+            text: cancel_button.text
+            font.pixelSize: 14
+            font.weight: 500
+        }
+        Text {
+            id: delete_caption
+            visible: false
+            text: delete_button.text
+            font.pixelSize: 14
+            font.weight: 500
+        }
+        RowLayout {
+            x: 25
+            y: message.height + 83
+            width: 390
+            height: 39
+            spacing: 8
+            Item { Layout.fillWidth: true; Layout.preferredHeight: 39 }
+            Button {
+                id: cancel_button
+                objectName: "cancel_button"
+                readonly property real fixed_width: cancel_caption.implicitWidth + 34
+                Layout.fillWidth: false
+                Layout.minimumWidth: fixed_width
+                Layout.maximumWidth: fixed_width
+                Layout.preferredWidth: fixed_width
+                Layout.preferredHeight: 39
+                kind: "secondary"
+                font_size: 14
+                text: UiText.pick("取消", "Cancel")
+                onClicked: root.close()
+            }
+            Button {
+                id: delete_button
+                objectName: "delete_button"
+                readonly property real fixed_width: delete_caption.implicitWidth + 34
+                Layout.fillWidth: false
+                Layout.minimumWidth: fixed_width
+                Layout.maximumWidth: fixed_width
+                Layout.preferredWidth: fixed_width
+                Layout.preferredHeight: 39
+                kind: "danger"
+                font_size: 14
+                text: UiText.pick("删除", "Delete")
+                onClicked: root.confirm()
+            }
+        }
+    }
+}

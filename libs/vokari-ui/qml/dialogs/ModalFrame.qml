@@ -1,0 +1,85 @@
+import QtQuick
+import Vokari.Ui
+
+// The frame every modal dialog of the window stands in: a scrim over the whole window that takes
+// every press, wheel turn and hover meant for what lies beneath, and a key scope that keeps Tab
+// inside the dialog. The host lists its focusable controls in `focus_chain` (Tab order) and names
+// the one that takes the focus when the dialog opens; the dialog's own content is declared inside
+// the frame and stands above the scrim. Escape and Control+Return stay the window's: its rules
+// close the top-most dialog and keep the start shortcut off while one is open.
+FocusScope {
+    id: frame
+
+    // The controls Tab and Shift+Tab cycle through, in order.
+    property list<Item> focus_chain
+    // Takes the keyboard focus when the frame is created; the first control of the chain if unset.
+    property Item initial_focus: null
+
+    // A press on the scrim beside the dialog; most dialogs leave it unanswered.
+    signal backdrop_clicked()
+
+    anchors.fill: parent
+    focus: true
+
+    // Moves the keyboard focus `step` places along the chain, wrapping at either end.
+    function cycle_focus(step) {
+        const n = focus_chain.length
+        if (n === 0)
+            return
+        let at = -1
+        for (let i = 0; i < n; ++i) {
+            if (focus_chain[i] && focus_chain[i].activeFocus)
+                at = i
+        }
+        for (let tries = 0; tries < n; ++tries) {
+            at = at < 0 ? (step > 0 ? 0 : n - 1) : (at + step + n) % n
+            const item = focus_chain[at]
+            if (item && item.visible && item.enabled) {
+                item.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+    }
+
+    function take_focus() {
+        const first = initial_focus ? initial_focus : focus_chain.length > 0 ? focus_chain[0] : null
+        if (first)
+            first.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            frame.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
+    Component.onCompleted: take_focus()
+
+    // Tab never leaves the dialog. A shortcut is matched before the focused control sees the key,
+    // so the controls' own Tab chain, which would walk out into the window, never runs.
+    Shortcut {
+        context: Qt.WindowShortcut
+        enabled: frame.activeFocus
+        sequences: ["Tab"]
+        onActivated: frame.cycle_focus(1)
+    }
+    Shortcut {
+        context: Qt.WindowShortcut
+        enabled: frame.activeFocus
+        sequences: ["Backtab", "Shift+Tab", "Shift+Backtab"]
+        onActivated: frame.cycle_focus(-1)
+    }
+
+    Rectangle {
+        objectName: "scrim"
+        anchors.fill: parent
+        color: Theme.scrim
+    }
+
+    // Takes presses, wheel turns and hover beside the card, so the window beneath stays untouched.
+    MouseArea {
+        objectName: "pointer_block"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        preventStealing: true
+        onWheel: (wheel) => wheel.accepted = true
+        onClicked: frame.backdrop_clicked()
+    }
+}

@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The setup example's scrolled content: the picture of the meeting app's audio menu on the left,
+// the three numbered steps, the devices to keep in this program and a closing note on the right.
+Item {
+    id: root
+    objectName: "SetupExampleSteps"
+
+    property bool windows_platform: false
+    property url example_image
+    // The scroll view's visible width, less the own scroll bar while it is shown.
+    property real visible_width: 0
+
+    readonly property real picture_width: Math.max(Math.min((visible_width - 40) * 0.5, 360), 0)
+    readonly property real minimum_width: picture_width + 24 + 16
+    implicitHeight: Math.max(picture.height, column.implicitHeight)
+
+    function variant(windows_zh, windows_en, other_zh, other_en) {
+        return windows_platform ? UiText.pick(windows_zh, windows_en) : UiText.pick(other_zh, other_en)
+    }
+
+    Image {
+        id: picture
+        objectName: "picture"
+        x: 0
+        y: 0
+        width: root.picture_width
+        height: sourceSize.height * width / Math.max(sourceSize.width, 1)
+        fillMode: Image.PreserveAspectFit
+        source: root.example_image
+        Accessible.role: Accessible.Graphic
+        Accessible.name: root.variant("Windows 会议软件音频菜单：麦克风已选 CABLE Output，扬声器已选 Hi-Fi Cable Input",
+                                      "Windows meeting audio menu: CABLE Output selected as microphone and Hi-Fi Cable Input as speaker",
+                                      "macOS 会议软件音频菜单：麦克风已选 VokariVirtualMic，扬声器已选 VokariMeetingBus",
+                                      "macOS meeting app audio menu: VokariVirtualMic selected as microphone and VokariMeetingBus selected as speaker")
+    }
+
+    ColumnLayout {
+        id: column
+        objectName: "steps_column"
+        x: root.picture_width + 24
+        y: 0
+        width: Math.max(root.width - x - 16, 0)
+        spacing: 12
+
+        SetupExampleHeading {
+            objectName: "step_1_title"
+            text: UiText.pick("1. 打开会议软件的音频设置", "1. Open your meeting app’s audio settings")
+        }
+        SetupExampleParagraph {
+            text: UiText.pick("在 Zoom、腾讯会议等软件中，找到麦克风和扬声器选择菜单。",
+                              "In Zoom, Tencent Meeting, or another meeting app, find the microphone and speaker selection menus.")
+        }
+        SetupExampleHeading {
+            objectName: "step_2_title"
+            text: root.variant("2. 麦克风选择 CABLE Output", "2. Select CABLE Output as microphone",
+                               "2. 麦克风选择 VokariVirtualMic", "2. Select VokariVirtualMic as the microphone")
+        }
+        SetupExampleParagraph {
+            text: UiText.pick("让会议里的其他人听到 Vokari 翻译后的声音。",
+                              "Let other meeting participants hear the speech translated by Vokari.")
+        }
+        SetupExampleHeading {
+            objectName: "step_3_title"
+            text: root.variant("3. 扬声器选择 Hi-Fi Cable Input", "3. Select Hi-Fi Cable Input as speaker",
+                               "3. 扬声器选择 VokariMeetingBus", "3. Select VokariMeetingBus as the speaker")
+        }
+        SetupExampleParagraph {
+            text: UiText.pick("把会议里对方的声音交给 Vokari 翻译。",
+                              "Send the other participants’ meeting audio to Vokari for translation.")
+        }
+        Rectangle {
+            objectName: "divider"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            Layout.maximumHeight: 1
+            color: Theme.border
+        }
+        SetupExampleHeading {
+            text: UiText.pick("Vokari 里仍选择真实设备", "Keep physical devices selected in Vokari")
+        }
+        SetupExampleParagraph {
+            text: UiText.pick("“我的麦克风”选择实际麦克风，“我的扬声器”选择耳机。不要在这两项里选择虚拟声卡，建议使用耳机避免回声。",
+                              "For “My microphone”, select your physical microphone; for “My speaker”, select your headphones. Do not select virtual audio devices for these two fields. Headphones help prevent echo.")
+        }
+        SetupExampleParagraph {
+            objectName: "note"
+            font_size: 12
+            text: root.variant("图中为已安装 Hi-Fi Cable 的 Windows 示例。若使用系统或应用音频捕获，会议软件的扬声器应选择实际耳机。不同软件的菜单布局可能不同。",
+                               "This Windows example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary.",
+                               "图中为 macOS 示例，不同会议软件的菜单布局可能不同，但设备名称要保持一致。向下滚动可查看完整截图。",
+                               "This is a macOS example. Menu layouts vary between meeting apps, but the device names must match. Scroll down to see the full screenshot.")
+        }
+    }
+}

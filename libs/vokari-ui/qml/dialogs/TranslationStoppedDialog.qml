@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The notice that a translation stopped for good: a fixed message, the application's own words
+// on the failure in a scrollable area, and one button that closes it. It restarts nothing.
+ModalFrame {
+    id: root
+    objectName: "TranslationStoppedDialog"
+
+    required property SessionState session
+    focus_chain: [acknowledge]
+    initial_focus: acknowledge
+
+    readonly property real card_width: Math.min(width - 48, 500)
+    readonly property real content_width: card_width - 48
+
+    Rectangle {
+        id: card
+        objectName: "card"
+        width: root.card_width
+        height: 270
+        x: (root.width - width) / 2
+        y: (root.height - height) / 2
+        radius: 16
+        color: Theme.input_background
+
+        ColumnLayout {
+            x: 24
+            y: 24
+            width: root.content_width
+            height: card.height - 48
+            spacing: 14
+
+            // These three stay Chinese in both interface languages.
+            Text {
+                objectName: "title"
+                Layout.fillWidth: true
+                text: "翻译已停止"
+                textFormat: Text.PlainText
+                font.pixelSize: 20
+                font.weight: Font.DemiBold
+                color: Theme.text
+                wrapMode: Text.WordWrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Text {
+                objectName: "message"
+                Layout.fillWidth: true
+                text: "连接或运行发生异常。请检查网络及音频设备后，手动重新开始。"
+                textFormat: Text.PlainText
+                font.pixelSize: 14
+                color: Theme.text_muted
+                wrapMode: Text.WordWrap
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Flickable {
+                id: detail_area
+                objectName: "detail_area"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                contentWidth: width
+                contentHeight: Math.max(height, detail.implicitHeight)
+                boundsBehavior: Flickable.StopAtBounds
+
+                Text {
+                    id: detail
+                    objectName: "detail"
+                    width: detail_area.width
+                    // A short text stands in the middle of the area, a long one starts at its top.
+                    y: Math.max(0, (detail_area.height - implicitHeight) / 2)
+                    text: RuntimeTextBridge.translate(root.session.session_stopped_text, RuntimeTextBridge.revision)
+                    textFormat: Text.PlainText
+                    font.pixelSize: 14
+                    color: Theme.text
+                    wrapMode: Text.Wrap
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 36
+                spacing: 0
+                Item { Layout.fillWidth: true }
+                Button {
+                    id: acknowledge
+                    objectName: "acknowledge_button"
+                    Layout.preferredWidth: 100
+                    Layout.minimumWidth: 100
+                    Layout.maximumWidth: 100
+                    Layout.fillWidth: false
+                    Layout.preferredHeight: 36
+                    kind: "primary"
+                    font_size: 14
+                    text: "知道了"
+                    onClicked: root.session.session_stopped_visible = false
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,304 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The Hi-Fi Cable guide: two steps, download from VB-Audio and install then restart, and a
+// detection that tells whether the system now sees the cable. The card owns the keyboard: Escape
+// skips, Tab walks the guide's own focus ring, Control+Return goes nowhere. "Done" closes; skip,
+// the close button and Escape close and record that the recommendation was dismissed.
+Item {
+    id: root
+    objectName: "HifiCableGuide"
+
+    required property MainWindowInterface window
+
+    anchors.fill: parent
+
+    readonly property bool english_ui: window.general.english_ui
+    readonly property bool busy: window.session.start_pending || window.session.session_active || window.general.venue_live
+                                 || window.devices.audio_refreshing
+    readonly property bool detecting: window.devices.audio_refreshing
+    readonly property string audio_status_text: window.devices.audio_status_text
+    readonly property bool cable_ready: window.setup.hifi_cable_ready
+    readonly property string detection_status_text: window.devices.audio_refreshing
+        ? UiText.pick("正在检测已安装设备…", "Detecting installed devices…")
+        : window.devices.audio_refresh_text !== "" ? window.devices.audio_refresh_text : window.setup.hifi_cable_detail_text
+    // 0 download, 1 install and restart; a larger value the window writes counts as 1.
+    readonly property int current_step: window.setup.hifi_guide_step > 1 ? 1 : window.setup.hifi_guide_step
+    property int focus_index: 0
+    readonly property int focus_stop_count: current_step === 0 ? 4 : audio_status_text === "" ? 5 : 6
+
+    readonly property real card_width: Math.min(width - 48, 900)
+    readonly property real card_height: Math.min(height - 48, 720)
+
+    // Handled by the window: a device refresh, and with it a cable detection.
+    signal start_detection()
+
+    function pick(zh, en) { return english_ui ? en : zh }
+
+    function set_step(step) {
+        window.setup.hifi_guide_step = step
+    }
+    function finish_guide() {
+        window.setup.hifi_guide_open = false
+    }
+    function skip_guide() {
+        window.setup.hifi_guide_open = false
+        window.dismiss_hifi_recommendation()
+    }
+
+    // The control of ring position `n`; a control that is absent or disabled hands over to the
+    // close button (position 0 to the skip button while busy).
+    function control_at(n) {
+        switch (n) {
+        case 0: return busy ? skip_button : next_button
+        case 1: return skip_button
+        case 2: return body.action_button.enabled ? body.action_button : close_button
+        case 3: return current_step === 1 ? back_button : close_button
+        case 4: return current_step === 1 && audio_status_text !== "" ? body.sound_button : close_button
+        default: return close_button
+        }
+    }
+    function step_focus(back) {
+        const n = focus_stop_count
+        focus_stop(n > 0 ? (focus_index + (back ? n - 1 : 1)) % n : 0)
+    }
+    function focus_stop(n) {
+        focus_index = n
+        control_at(n).forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    onCurrent_stepChanged: focus_stop(0)
+    readonly property int focus_request: window.setup.hifi_guide_focus_token
+    onFocus_requestChanged: focus_stop(0)
+    Component.onCompleted: focus_stop(0)
+
+    Rectangle {
+        objectName: "backdrop"
+        anchors.fill: parent
+        color: Theme.scrim
+    }
+    // Nothing beneath the guide can be used, and a click beside the card does not close it.
+    MouseArea {
+        objectName: "pointer_block"
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    Rectangle {
+        id: card
+        objectName: "card"
+        width: root.card_width
+        height: root.card_height
+        x: (root.width - width) / 2
+        y: (root.height - height) / 2
+        radius: 16
+        color: Theme.input_background
+
+        MouseArea { anchors.fill: parent }
+
+        FocusScope {
+            id: card_keys
+            objectName: "card_keys"
+            anchors.fill: parent
+            focus: true
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Escape) {
+                    event.accepted = true
+                    root.skip_guide()
+                }
+            }
+            // Shortcuts are matched before the focused control sees the key: Tab walks the guide's
+            // own ring, never the window's focus chain, and Control+Return fires neither the
+            // focused button nor the window's start shortcut.
+            Shortcut {
+                context: Qt.WindowShortcut
+                enabled: card_keys.activeFocus
+                sequences: ["Tab", "Ctrl+Tab", "Alt+Tab"]
+                onActivated: root.step_focus(false)
+            }
+            Shortcut {
+                context: Qt.WindowShortcut
+                enabled: card_keys.activeFocus
+                sequences: ["Backtab", "Shift+Tab", "Shift+Backtab"]
+                onActivated: root.step_focus(true)
+            }
+            Shortcut {
+                context: Qt.WindowShortcut
+                enabled: card_keys.activeFocus
+                sequences: ["Ctrl+Return", "Ctrl+Enter", "Meta+Return", "Meta+Enter"]
+                onActivated: {}
+            }
+
+            ColumnLayout {
+                x: 24
+                y: 24
+                width: card.width - 48
+                height: card.height - 48
+                spacing: 12
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 36
+                    Layout.maximumHeight: 36
+                    spacing: 0
+                    Text {
+                        objectName: "title_text"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        text: root.pick("设置 Hi-Fi Cable", "Set up Hi-Fi Cable")
+                        textFormat: Text.PlainText
+                        font.pixelSize: 24
+                        font.weight: Font.DemiBold
+                        color: Theme.text
+                        verticalAlignment: Text.AlignVCenter
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    Button {
+                        id: close_button
+                        objectName: "close_button"
+                        Layout.fillWidth: false
+                        Layout.preferredWidth: 36
+                        Layout.minimumWidth: 36
+                        Layout.preferredHeight: 36
+                        kind: "ghost"
+                        icon: "close"
+                        accessible_label: root.pick("关闭 Hi-Fi Cable 引导", "Close Hi-Fi Cable guide")
+                        onClicked: root.skip_guide()
+                    }
+                }
+                ParagraphText {
+                    objectName: "intro_text"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: preferred_height
+                    text: root.pick("Hi-Fi Cable 是可选组件，用于分开会议原声和翻译语音。",
+                                    "Hi-Fi Cable is optional. It separates original meeting audio from translated speech.")
+                    font_size: 14
+                    wrap: Text.WordWrap
+                    color: Theme.text_muted
+                }
+                RowLayout {
+                    objectName: "step_tabs"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 34
+                    Layout.maximumHeight: 34
+                    spacing: 8
+                    Repeater {
+                        model: root.english_ui ? ["1 · Download", "2 · Install and restart"] : ["1 · 官网下载", "2 · 安装并重启"]
+                        delegate: Button {
+                            required property int index
+                            required property string modelData
+                            objectName: "step_tab_" + index
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 0
+                            Layout.minimumWidth: 64
+                            Layout.preferredHeight: 30
+                            Layout.alignment: Qt.AlignTop
+                            kind: root.current_step === index ? "primary" : "secondary"
+                            font_size: 14
+                            text: modelData
+                            activeFocusOnTab: false
+                            onClicked: root.set_step(index)
+                        }
+                    }
+                }
+                // The latest audio set-up status or error, in red, on both steps.
+                ParagraphText {
+                    objectName: "audio_status_line"
+                    visible: root.audio_status_text !== ""
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: visible ? preferred_height : 0
+                    text: RuntimeTextBridge.translate(root.audio_status_text, RuntimeTextBridge.revision)
+                    font_size: 13
+                    wrap: Text.WordWrap
+                    color: Theme.danger
+                }
+                // What the cable detection says, on the install step only.
+                ParagraphText {
+                    objectName: "detection_status_line"
+                    visible: root.current_step === 1 && root.detection_status_text !== ""
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: visible ? preferred_height : 0
+                    text: RuntimeTextBridge.translate(root.detection_status_text, RuntimeTextBridge.revision)
+                    font_size: 13
+                    wrap: Text.WordWrap
+                    color: root.cable_ready ? Theme.success : Theme.text_muted
+                }
+                HifiGuideBody {
+                    id: body
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 50
+                    window: root.window
+                    step: root.current_step
+                    english_ui: root.english_ui
+                    busy: root.busy
+                    detecting: root.detecting
+                    audio_status_text: root.audio_status_text
+                    windows_scroll_bar: root.window.general.windows_platform
+                    onStart_detection: root.start_detection()
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    color: Theme.border
+                }
+                RowLayout {
+                    objectName: "footer"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 36
+                    Layout.maximumHeight: 36
+                    spacing: 12
+                    Button {
+                        id: skip_button
+                        objectName: "skip_button"
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 0
+                        Layout.minimumWidth: 80
+                        Layout.preferredHeight: 36
+                        kind: "ghost"
+                        font_size: 14
+                        text: root.pick("暂时跳过", "Skip for now")
+                        onClicked: root.skip_guide()
+                    }
+                    Item { Layout.fillWidth: true; Layout.preferredWidth: 0 }
+                    Button {
+                        id: back_button
+                        objectName: "back_button"
+                        visible: root.current_step > 0
+                        Layout.fillWidth: false
+                        Layout.preferredWidth: visible ? 90 : 0
+                        Layout.minimumWidth: visible ? 90 : 0
+                        Layout.preferredHeight: 36
+                        kind: "secondary"
+                        font_size: 14
+                        text: root.pick("上一步", "Back")
+                        onClicked: root.set_step(0)
+                    }
+                    Button {
+                        id: next_button
+                        objectName: "next_button"
+                        Layout.fillWidth: false
+                        Layout.preferredWidth: 100
+                        Layout.minimumWidth: 100
+                        Layout.preferredHeight: 36
+                        kind: "primary"
+                        font_size: 14
+                        enabled: !root.busy
+                        text: root.current_step === 0 ? root.pick("下一步", "Next") : root.pick("完成", "Done")
+                        onClicked: {
+                            if (root.current_step === 0)
+                                root.set_step(1)
+                            else
+                                root.finish_guide()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

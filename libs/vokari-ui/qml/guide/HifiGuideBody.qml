@@ -1,0 +1,178 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vokari.Ui
+
+// The guide's scrolled body: the step's illustration and caption on the left; its heading,
+// instructions, the Hi-Fi route note (install step), the step's action and the Windows sound
+// settings on the right; the donationware notice below. It never scrolls sideways.
+Item {
+    id: root
+    objectName: "HifiGuideBody"
+
+    required property MainWindowInterface window
+    property int step: 0
+    property bool english_ui: false
+    property bool busy: false
+    property bool detecting: false
+    property string audio_status_text: ""
+    property bool windows_scroll_bar: false
+    readonly property Flickable body_view: view
+
+    // The install step's detection; the window starts it.
+    signal start_detection()
+    readonly property Item action_button: step_action_button
+    readonly property Item sound_button: sound_settings_button
+
+    readonly property bool overflows: view.contentHeight > view.height
+    readonly property real content_width: Math.max(width - (windows_scroll_bar && overflows ? 15 : 0), 50)
+    readonly property real left_column_width: Math.min(0.44 * content_width, 340)
+
+    function pick(zh, en) { return root.english_ui ? en : zh }
+
+    Flickable {
+        id: view
+        objectName: "body_view"
+        anchors.fill: parent
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        contentWidth: root.content_width
+        contentHeight: Math.max(height, content.implicitHeight)
+        ScrollBar.vertical: ScrollBar {
+            policy: !root.windows_scroll_bar && view.contentHeight > view.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+
+        ColumnLayout {
+            id: content
+            width: root.content_width
+            spacing: 16
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 24
+                ColumnLayout {
+                    Layout.preferredWidth: root.left_column_width
+                    Layout.maximumWidth: root.left_column_width
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 8
+                    HifiGuideIllustration {
+                        objectName: "illustration"
+                        Layout.preferredWidth: root.left_column_width
+                        Layout.preferredHeight: root.step === 0 ? 330 : 230
+                        install_step: root.step !== 0
+                        english_ui: root.english_ui
+                        Accessible.name: root.pick("Hi-Fi Cable 官方安装示意图", "Official Hi-Fi Cable installation illustration")
+                    }
+                    ParagraphText {
+                        objectName: "illustration_caption"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: preferred_height
+                        text: root.step === 0 ? root.pick("VB-Audio 官方下载页面", "VB-Audio official download page")
+                                              : root.pick("Remove 表示已经安装，请关闭安装程序，直接复用已有驱动。",
+                                                          "Remove means the driver is already installed. Close the installer and reuse it.")
+                        font_size: 12
+                        wrap: Text.WordWrap
+                        color: Theme.text_muted
+                    }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 12
+                    Text {
+                        objectName: "step_heading"
+                        Layout.fillWidth: true
+                        text: root.step === 0 ? root.pick("从 VB-Audio 官网下载", "Download from VB-Audio")
+                                              : root.pick("安装完成后重启 Windows", "Install, then restart Windows")
+                        textFormat: Text.PlainText
+                        font.pixelSize: 20
+                        font.weight: Font.DemiBold
+                        color: Theme.text
+                        wrapMode: Text.WordWrap
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                    }
+                    ParagraphText {
+                        objectName: "step_body"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: preferred_height
+                        text: root.step === 0
+                              ? root.pick("从官网 Hi-Fi Cable & ASIO Bridge 区域下载 Windows ZIP 并解压。Vokari 不会捆绑或自动安装这个可选驱动。",
+                                          "Download and extract the Windows ZIP from the Hi-Fi Cable & ASIO Bridge section. Vokari does not bundle or install this optional driver.")
+                              : root.pick("1. 打开解压后的文件夹。\n2. 以管理员身份运行 HiFiCableAsioBridgeSetup.exe。\n3. 首次安装选择 Install；如果显示 Remove，请关闭并复用已有驱动。\n4. 保存工作并重启 Windows，然后重新打开 Vokari。",
+                                          "1. Open the extracted folder.\n2. Run HiFiCableAsioBridgeSetup.exe as administrator.\n3. Choose Install. If you see Remove, close it and reuse the installed driver.\n4. Save your work, restart Windows, then reopen Vokari.")
+                        font_size: 14
+                        wrap: Text.WordWrap
+                        color: Theme.text_muted
+                    }
+                    ParagraphText {
+                        objectName: "route_note"
+                        visible: root.step === 1
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: visible ? preferred_height : 0
+                        text: root.pick("使用 Hi-Fi 线路时，Vokari 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和 Windows 默认设备会保持不变。",
+                                        "When you use the Hi-Fi route, Vokari checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and Windows defaults are preserved.")
+                        font_size: 14
+                        wrap: Text.WordWrap
+                        color: Theme.text
+                    }
+                    Button {
+                        id: step_action_button
+                        objectName: "step_action_button"
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 80
+                        Layout.preferredHeight: 36
+                        kind: "secondary"
+                        font_size: 14
+                        enabled: root.step === 0 || !root.busy
+                        text: root.step === 0 ? root.pick("打开官方下载页面", "Open official download page")
+                              : root.detecting ? root.pick("检测中…", "Detecting…")
+                              : root.pick("重新检测已安装设备", "Detect installed devices")
+                        onClicked: {
+                            if (root.step === 0)
+                                root.window.open_asio_bridge_download()
+                            else
+                                root.start_detection()
+                        }
+                    }
+                    Button {
+                        id: sound_settings_button
+                        objectName: "sound_settings_button"
+                        visible: root.step === 1 && root.audio_status_text !== ""
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 80
+                        Layout.preferredHeight: visible ? 36 : 0
+                        kind: "secondary"
+                        font_size: 14
+                        enabled: !root.busy
+                        text: root.pick("打开 Windows 声音设置", "Windows Sound settings")
+                        onClicked: root.window.open_sound_control_panel()
+                    }
+                }
+            }
+            ParagraphText {
+                objectName: "donationware_notice"
+                Layout.fillWidth: true
+                Layout.preferredHeight: preferred_height
+                text: root.pick("Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请遵守官方许可要求。",
+                                "Hi-Fi Cable is VB-Audio donationware. Follow the official licensing terms for professional and enterprise use.")
+                font_size: 12
+                wrap: Text.WordWrap
+                color: Theme.text_muted
+            }
+        }
+    }
+
+    // Shown while the content is taller than the view; it follows the view's offset.
+    PageScrollBar {
+        objectName: "page_scroll_bar"
+        visible: root.windows_scroll_bar && root.overflows
+        x: root.width - 15
+        width: 15
+        height: root.body_view.height
+        page_height: root.body_view.height
+        scroll_range: Math.max(root.body_view.contentHeight - root.body_view.height, 0)
+        viewport_y: -root.body_view.contentY
+        onScrolled: root.body_view.contentY = -viewport_y
+    }
+}

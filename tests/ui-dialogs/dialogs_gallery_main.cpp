@@ -1,0 +1,122 @@
+// Renders the modal dialogs (translation stopped, delete record, driver install, setup example,
+// client update optional and required), the Hi-Fi Cable guide and the guided tour
+// through the window's facade, in both themes and both interface languages, for people to look
+// at. Run it under Xvfb.
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "gallery.hpp"
+
+Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
+
+namespace {
+
+namespace gallery = vokari::ui::gallery;
+
+void set(QQuickWindow* root, const char* name, const QVariant& value) { root->setProperty(name, value); }
+
+// Every dialog closed, the window at its ordinary size.
+void quiet(const vokari::ui::MainWindow& w) {
+    QQuickWindow* root = w.window();
+    w.set_session_stopped_visible(false);
+    w.set_update_available(false);
+    set(root, "delete_record_dialog_open", false);
+    set(root, "driver_install_dialog_open", false);
+    set(root, "meeting_app_example_open", false);
+    set(root, "setup_tips_open", false);
+    set(root, "hifi_guide_open", false);
+    set(root, "audio_status_text", QString());
+    set(root, "other_platform", false);
+    w.set_windows_platform(false);
+    root->resize(1280, 880);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return gallery::run(argc, argv, QStringLiteral("dialogs"), 300, [](const vokari::ui::MainWindow& w) {
+        QQuickWindow* root = w.window();
+        root->resize(1280, 880);
+        root->show();
+        w.set_startup_state_loaded(true);
+        w.set_signed_in(true);
+
+        std::vector<gallery::Scene> scenes = {
+            {QStringLiteral("stopped"), [&w] {
+                 w.set_session_stopped_text(QStringLiteral("我说：连接翻译服务超时，请检查网络后重试"));
+                 w.set_session_stopped_visible(true);
+             }},
+            {QStringLiteral("delete"), [&w, root] {
+                 set(root, "archive_session_id", QStringLiteral("s-1"));
+                 w.set_archive_detail_text(QStringLiteral("下周的发布计划和测试安排"));
+                 set(root, "delete_record_dialog_open", true);
+             }},
+            {QStringLiteral("driver-windows"), [&w, root] {
+                 w.set_windows_platform(true);
+                 set(root, "driver_install_dialog_open", true);
+             }},
+            {QStringLiteral("driver-other"), [&w, root] {
+                 w.set_windows_platform(false);
+                 set(root, "driver_install_dialog_open", true);
+             }},
+            {QStringLiteral("example-windows"), [&w, root] {
+                 w.set_windows_platform(true);
+                 set(root, "meeting_app_example_open", true);
+             }},
+            {QStringLiteral("example-other"), [&w, root] {
+                 w.set_windows_platform(false);
+                 set(root, "other_platform", true);
+                 set(root, "meeting_app_example_open", true);
+             }},
+            {QStringLiteral("tour-step1"), [root] {
+                 QMetaObject::invokeMethod(root, "offer_setup_tips");
+             }},
+            {QStringLiteral("tour-step2"), [root] {
+                 QMetaObject::invokeMethod(root, "offer_setup_tips");
+                 set(root, "setup_tip_index", 1);
+             }},
+            {QStringLiteral("tour-step3"), [root] {
+                 QMetaObject::invokeMethod(root, "offer_setup_tips");
+                 set(root, "setup_tip_index", 2);
+             }},
+            {QStringLiteral("guide-download"), [&w, root] {
+                 w.set_windows_platform(true);
+                 set(root, "hifi_cable_absent", true);
+                 w.invoke_open_hifi_guide(0);
+             }},
+            {QStringLiteral("guide-install"), [&w, root] {
+                 w.set_windows_platform(true);
+                 set(root, "hifi_cable_absent", false);
+                 set(root, "hifi_cable_detail_text", QStringLiteral("Hi-Fi Cable 已安装，等待重启后生效"));
+                 set(root, "audio_status_text", QStringLiteral("无法打开 Windows 声音设置"));
+                 w.invoke_open_hifi_guide(0);
+             }},
+            {QStringLiteral("update-optional"), [&w] {
+                 w.set_update_title(QStringLiteral("Vokari 1.4 可用"));
+                 w.set_update_release_text(QStringLiteral("1.4.0 · 2031"));
+                 w.set_update_notes(QStringLiteral("• 字幕更稳定\n• 修复耳返音量\n<b>不是富文本</b>"));
+                 w.set_update_page_url(QStringLiteral("https://vokari.example.com/download/windows/latest"));
+                 w.set_update_required(false);
+                 w.set_update_error_text(QString());
+                 w.set_update_available(true);
+             }},
+            {QStringLiteral("update-required"), [&w] {
+                 w.set_update_title(QStringLiteral("需要升级 Vokari"));
+                 w.set_update_release_text(QStringLiteral("2.0.0 · 2100"));
+                 w.set_update_notes(QStringLiteral("此版本更换了连接协议。"));
+                 w.set_update_page_url(QStringLiteral("https://vokari.example.com/download"));
+                 w.set_update_required(true);
+                 w.set_update_error_text(QStringLiteral("升级下载地址无效"));
+                 w.set_update_available(true);
+             }},
+        };
+        for (auto& scene : scenes) {
+            scene.apply = [&w, apply = std::move(scene.apply)] {
+                quiet(w);
+                gallery::settle(100);
+                apply();
+            };
+        }
+        return scenes;
+    });
+}

@@ -1,0 +1,126 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The guided tour on the real window: where its card stands against the three controls at two
+// window sizes, the step walk, skipping, and that the window behind stays usable.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        MainWindow {
+            width: 1280
+            height: 880
+            account.startup_state_loaded: true
+            account.signed_in: true
+        }
+    }
+
+    TestCase {
+        name: "GuideTour"
+        when: windowShown
+
+        property var win: null
+        property int finished: 0
+
+        function init() {
+            finished = 0
+            win = createTemporaryObject(window_component, scene)
+            win.finish_setup_tips.connect(() => finished++)
+            win.show()
+            win.requestActivate()
+            tryVerify(() => win.active)
+        }
+        function tour() { return findChild(win.contentItem, "GuideTour") }
+        function part(name) { return findChild(tour(), name) }
+        function open() {
+            win.offer_setup_tips()
+            verify(tour())
+        }
+        function anchor(step) {
+            return step === 0 ? win.history.devices_card_rect : step === 1 ? win.setup.setup_tips_target : win.history.ear_monitor_anchor
+        }
+
+        // The anchors are the ones the live console and the control bar report at each size.
+        function test_card_stands_beside_its_control_data() {
+            const rows = []
+            for (const size of [[1280, 800], [1000, 700]]) {
+                for (const step of [0, 1, 2])
+                    rows.push({ tag: size[0] + " x " + size[1] + ", step " + step, w: size[0], h: size[1], step: step })
+            }
+            return rows
+        }
+        function test_card_stands_beside_its_control(data) {
+            win.width = data.w
+            win.height = data.h
+            tryCompare(win, "width", data.w)
+            tryCompare(win, "height", data.h)
+            open()
+            win.setup.setup_tip_index = data.step
+            const card = part("card")
+            const card_width = Math.min(data.w - 48, 420)
+            tryCompare(card, "width", card_width)
+            tryVerify(() => anchor(data.step) && anchor(data.step).width > 0, 5000, JSON.stringify(anchor(data.step)))
+            // The console and the card settle their layout in the frames after the resize.
+            function placed() {
+                const t = anchor(data.step)
+                const x = Math.max(24, Math.min(t.x, data.w - card_width - 24))
+                const candidate = data.step === 0 ? t.y + t.height + 12 : t.y - card.height - 12
+                return card.x === x && card.y === Math.max(60, Math.min(candidate, data.h - card.height - 20))
+            }
+            tryVerify(placed)
+            const t = anchor(data.step)
+            // Beside its control, not over it, where the window leaves room.
+            if (data.step === 0 && t.y + t.height + 12 + card.height + 20 <= data.h)
+                verify(card.y >= t.y + t.height)
+            if (data.step > 0 && t.y - card.height - 12 >= 60)
+                verify(card.y + card.height <= t.y)
+            // The notch faces the control: on the top edge below it, hanging from the bottom above.
+            const arrow = part("arrow")
+            compare(arrow.x, 24)
+            compare(arrow.y, data.step === 0 ? -7 : card.height - 1)
+            compare(part("counter").text, (data.step + 1) + " / 3")
+        }
+
+        function test_next_walks_the_steps_and_finishes_once() {
+            open()
+            const next = part("next_button")
+            compare(next.text, "下一步")
+            next.clicked()
+            compare(win.setup.setup_tip_index, 1)
+            compare(part("title").text, "会议软件的声音设置")
+            part("next_button").clicked()
+            compare(part("next_button").text, "知道了")
+            win.general.english_ui = true
+            compare(part("next_button").text, "Got it")
+            part("next_button").clicked()
+            compare(win.setup.setup_tips_open, false)
+            verify(!tour())
+            compare(finished, 1)
+        }
+
+        function test_skip_finishes_from_the_first_step() {
+            open()
+            const skip = part("skip_button")
+            mouseClick(skip, skip.width / 2, skip.height / 2)
+            compare(finished, 1)
+            compare(win.setup.setup_tip_index, 0)
+            verify(!tour())
+        }
+
+        function test_tour_takes_no_focus_and_blocks_nothing() {
+            open()
+            verify(!part("card").activeFocus)
+            // Another overlay hides the tour, which comes back at its step.
+            win.setup.setup_tip_index = 1
+            win.general.device_picker_open = true
+            verify(!tour())
+            win.general.device_picker_open = false
+            verify(tour())
+            compare(part("counter").text, "2 / 3")
+        }
+    }
+}

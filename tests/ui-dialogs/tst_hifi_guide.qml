@@ -1,0 +1,175 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The Hi-Fi Cable guide on the real window: the step it opens on, the step table of its buttons,
+// its focus ring, the detection line's states, and the two ways out (Done, or skip, close and
+// Escape, which record the dismissal).
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        MainWindow {
+            width: 1280
+            height: 880
+            account.startup_state_loaded: true
+            account.signed_in: true
+            general.windows_platform: true
+        }
+    }
+
+    TestCase {
+        name: "HifiCableGuide"
+        when: windowShown
+
+        property var win: null
+        property int dismissed: 0
+        property int refreshes: 0
+        property int downloads: 0
+        property int starts: 0
+
+        function init() {
+            dismissed = 0
+            refreshes = 0
+            downloads = 0
+            starts = 0
+            win = createTemporaryObject(window_component, scene)
+            win.dismiss_hifi_recommendation.connect(() => dismissed++)
+            win.refresh_audio_devices.connect(() => refreshes++)
+            win.open_asio_bridge_download.connect(() => downloads++)
+            win.start_clicked.connect(() => starts++)
+            win.show()
+            win.requestActivate()
+            tryVerify(() => win.active)
+        }
+        function guide() { return findChild(win.contentItem, "HifiCableGuide") }
+        function part(name) { return findChild(guide(), name) }
+        function focused() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
+        function open(absent) {
+            win.setup.hifi_cable_absent = absent
+            win.open_hifi_guide(0)
+            verify(guide())
+        }
+
+        function test_steps_data() {
+            return [
+                { tag: "cable absent opens on download", absent: true, step: 0, next: "下一步",
+                  action: "打开官方下载页面", back: false, ring: ["next_button", "skip_button", "step_action_button", "close_button"] },
+                { tag: "cable present opens on install", absent: false, step: 1, next: "完成",
+                  action: "重新检测已安装设备", back: true,
+                  ring: ["next_button", "skip_button", "step_action_button", "back_button", "close_button"] },
+            ]
+        }
+        function test_steps(data) {
+            open(data.absent)
+            compare(win.setup.hifi_guide_step, data.step)
+            compare(part("next_button").text, data.next)
+            compare(part("step_action_button").text, data.action)
+            compare(part("back_button").visible, data.back)
+            compare(part("route_note").visible, data.step === 1)
+            // Tab walks the guide's own ring and wraps; Shift+Tab goes back.
+            for (let i = 0; i < data.ring.length; ++i) {
+                compare(focused(), data.ring[i])
+                keyClick(Qt.Key_Tab)
+            }
+            compare(focused(), data.ring[0])
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            compare(focused(), data.ring[data.ring.length - 1])
+            // Control+Return acts neither on the focused button nor as the start shortcut.
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            verify(guide())
+            compare(win.setup.hifi_guide_step, data.step)
+            compare(starts, 0)
+        }
+
+        function test_next_back_and_done() {
+            open(true)
+            part("step_action_button").clicked()
+            compare(downloads, 1)
+            part("next_button").clicked()
+            compare(win.setup.hifi_guide_step, 1)
+            compare(focused(), "next_button")
+            part("back_button").clicked()
+            compare(win.setup.hifi_guide_step, 0)
+            findChild(guide(), "step_tab_1").clicked()
+            compare(win.setup.hifi_guide_step, 1)
+            // The window writing a step past the last shows the last.
+            win.setup.hifi_guide_step = 5
+            compare(part("next_button").text, "完成")
+            part("next_button").clicked()
+            verify(!guide())
+            compare(dismissed, 0)
+        }
+
+        function test_ways_out_that_dismiss_data() {
+            return [
+                { tag: "skip", act: () => part("skip_button").clicked() },
+                { tag: "close button", act: () => part("close_button").clicked() },
+                { tag: "escape", act: () => keyClick(Qt.Key_Escape) },
+            ]
+        }
+        function test_ways_out_that_dismiss(data) {
+            open(false)
+            data.act()
+            verify(!guide())
+            compare(win.setup.hifi_guide_open, false)
+            compare(dismissed, 1)
+        }
+
+        function test_detection_states() {
+            open(false)
+            const line = part("detection_status_line")
+            win.setup.hifi_cable_detail_text = "Hi-Fi Cable 未安装"
+            compare(line.visible, true)
+            compare(line.text, "Hi-Fi Cable 未安装")
+            part("step_action_button").clicked()
+            compare(refreshes, 1)
+            compare(win.devices.audio_refresh_requested, true)
+            // While the refresh runs: the running text, the busy rules, no second start.
+            win.devices.audio_refreshing = true
+            compare(line.text, "正在检测已安装设备…")
+            compare(part("step_action_button").text, "检测中…")
+            compare(part("step_action_button").enabled, false)
+            compare(part("next_button").enabled, false)
+            win.start_cable_detection()
+            compare(refreshes, 1)
+            // Finished: the refresh's own text, green once the cable is ready.
+            win.devices.audio_refreshing = false
+            win.devices.audio_refresh_text = "已检测到 Hi-Fi Cable"
+            win.setup.hifi_cable_ready = true
+            compare(line.text, "已检测到 Hi-Fi Cable")
+            compare(line.color, Theme.success)
+            // A status text brings up the sound settings button and a sixth ring stop.
+            win.devices.audio_status_text = "无法打开浏览器"
+            verify(part("audio_status_line").visible)
+            verify(part("sound_settings_button").visible)
+            compare(guide().focus_stop_count, 6)
+            // Back on the download step the detection line goes, the status line stays.
+            part("back_button").clicked()
+            verify(!line.visible)
+            verify(part("audio_status_line").visible)
+        }
+
+        function test_the_body_scrolls_with_the_windows_bar_when_it_overflows() {
+            win.minimumHeight = 100
+            win.height = 600
+            tryCompare(win, "height", 600)
+            open(false)
+            const view = part("body_view")
+            tryVerify(() => view.contentHeight > view.height)
+            tryVerify(() => part("page_scroll_bar").visible)
+            tryCompare(part("card"), "height", 552)
+        }
+
+        function test_not_opened_off_windows() {
+            win.general.windows_platform = false
+            win.open_hifi_guide(0)
+            verify(!guide())
+            compare(win.setup.hifi_guide_open, false)
+        }
+    }
+}

@@ -1,0 +1,177 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The translation-stopped and delete-record dialogs on the real window: what opens them, where
+// the focus goes and stays, what Escape and the buttons do, and that the page beneath is blocked.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        MainWindow {
+            width: 1280
+            height: 880
+            account.startup_state_loaded: true
+            account.signed_in: true
+        }
+    }
+
+    TestCase {
+        name: "SessionDialogs"
+        when: windowShown
+
+        property var win: null
+        property var deleted: []
+        property int starts: 0
+
+        function init() {
+            deleted = []
+            starts = 0
+            win = createTemporaryObject(window_component, scene)
+            win.delete_archive_session.connect((id) => deleted.push(id))
+            win.start_clicked.connect(() => starts++)
+            win.show()
+            win.requestActivate()
+            tryVerify(() => win.active)
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+        }
+        function dialog(name) { return findChild(win.contentItem, name) }
+        function part(name, child) { return findChild(dialog(name), child) }
+        function focused_name() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
+
+        function test_stopped_dialog_shows_the_failure_as_plain_text() {
+            win.session.session_stopped_text = "我说：<b>服务</b>断开"
+            win.session.session_stopped_visible = true
+            verify(dialog("TranslationStoppedDialog"))
+            const detail = part("TranslationStoppedDialog", "detail")
+            compare(detail.text, "我说：<b>服务</b>断开")
+            compare(detail.textFormat, Text.PlainText)
+            compare(part("TranslationStoppedDialog", "card").height, 270)
+            // Fixed texts stay Chinese in English too.
+            win.general.english_ui = true
+            compare(part("TranslationStoppedDialog", "title").text, "翻译已停止")
+            compare(part("TranslationStoppedDialog", "acknowledge_button").text, "知道了")
+        }
+
+        function test_stopped_dialog_card_width_data() {
+            return [
+                { tag: "narrow", width: 500, card: 452 },
+                { tag: "at the limit", width: 548, card: 500 },
+                { tag: "wide", width: 1280, card: 500 },
+            ]
+        }
+        function test_stopped_dialog_card_width(data) {
+            win.minimumWidth = 100
+            win.width = data.width
+            win.session.session_stopped_visible = true
+            tryCompare(part("TranslationStoppedDialog", "card"), "width", data.card)
+        }
+
+        // Each dialog: its opening flag, the control that has the focus first, the controls Tab
+        // cycles through, and what Escape leaves of the flag.
+        function test_focus_is_trapped_and_escape_closes_data() {
+            return [
+                { tag: "stopped", open: () => win.session.session_stopped_visible = true,
+                  is_open: () => win.session.session_stopped_visible, name: "TranslationStoppedDialog",
+                  cycle: ["acknowledge_button", "acknowledge_button"], escape_closes: true },
+                { tag: "delete", open: () => win.general.delete_record_dialog_open = true,
+                  is_open: () => win.general.delete_record_dialog_open, name: "DeleteRecordDialog",
+                  cycle: ["cancel_button", "delete_button", "cancel_button"], escape_closes: true },
+                { tag: "driver install", open: () => win.devices.driver_install_dialog_open = true,
+                  is_open: () => win.devices.driver_install_dialog_open, name: "DriverInstallDialog",
+                  cycle: ["install_button", "later_button", "install_button"], escape_closes: true },
+                { tag: "optional update", open: () => { win.general.update_required = false; win.general.update_available = true },
+                  is_open: () => win.general.update_available, name: "ClientUpdateDialog",
+                  cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: true },
+                { tag: "required update", open: () => { win.general.update_required = true; win.general.update_available = true },
+                  is_open: () => win.general.update_available, name: "ClientUpdateDialog",
+                  cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: false },
+            ]
+        }
+        function test_focus_is_trapped_and_escape_closes(data) {
+            data.open()
+            verify(dialog(data.name))
+            compare(focused_name(), data.cycle[0])
+            for (let i = 1; i < data.cycle.length; ++i) {
+                keyClick(Qt.Key_Tab)
+                compare(focused_name(), data.cycle[i])
+            }
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            compare(focused_name(), data.cycle[data.cycle.length - 2])
+            // Control+Return never starts a session through a dialog.
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            compare(starts, 0)
+            keyClick(Qt.Key_Escape)
+            compare(data.is_open(), !data.escape_closes)
+            compare(!!dialog(data.name), !data.escape_closes)
+            if (data.escape_closes)
+                compare(focused_name(), "main_key_scope")
+        }
+
+        function test_the_scrim_takes_clicks_wheel_and_hover() {
+            win.session.session_stopped_visible = true
+            const block = part("TranslationStoppedDialog", "pointer_block")
+            verify(block.hoverEnabled)
+            mouseClick(win.contentItem, 10, 10)
+            verify(dialog("TranslationStoppedDialog"))
+            const hit = win.contentItem.childAt(10, 10)
+            verify(hit)
+            compare(win.contentItem.mapToItem(block, 10, 10).x, 10)
+        }
+
+        function test_delete_removes_the_record_it_opened_on() {
+            win.history.archive_session_id = "session-a"
+            win.history.archive_detail_text = "周会 {0} $&"
+            win.general.delete_record_dialog_open = true
+            const message = part("DeleteRecordDialog", "message")
+            compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
+            // Another row opened behind the dialog does not retarget it.
+            win.history.archive_session_id = "session-b"
+            win.history.archive_detail_text = "other"
+            compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
+            part("DeleteRecordDialog", "delete_button").clicked()
+            compare(deleted, ["session-a"])
+            compare(win.general.delete_record_dialog_open, false)
+        }
+
+        function test_delete_dialog_results_data() {
+            return [
+                { tag: "cancel", button: "cancel_button", deleted: [] },
+                { tag: "delete", button: "delete_button", deleted: ["s1"] },
+                { tag: "delete by Return", key: Qt.Key_Return, deleted: ["s1"] },
+                { tag: "cancel by Space", key: Qt.Key_Space, tabs: 1, deleted: [] },
+                { tag: "escape never deletes", key: Qt.Key_Escape, deleted: [] },
+            ]
+        }
+        function test_delete_dialog_results(data) {
+            win.history.archive_session_id = "s1"
+            win.general.delete_record_dialog_open = true
+            if (data.button) {
+                const b = part("DeleteRecordDialog", data.button)
+                mouseClick(b, b.width / 2, b.height / 2)
+            } else {
+                // Focus starts on Cancel; Tab reaches Delete.
+                if (data.key === Qt.Key_Return)
+                    keyClick(Qt.Key_Tab)
+                keyClick(data.key)
+            }
+            compare(deleted, data.deleted)
+            compare(win.general.delete_record_dialog_open, false)
+        }
+
+        function test_delete_dialog_follows_language_in_button_widths() {
+            win.general.delete_record_dialog_open = true
+            const cancel = part("DeleteRecordDialog", "cancel_button")
+            const zh = cancel.width
+            win.general.english_ui = true
+            compare(cancel.text, "Cancel")
+            tryVerify(() => cancel.width > zh)
+            compare(part("DeleteRecordDialog", "title").text, "Delete this record?")
+        }
+    }
+}

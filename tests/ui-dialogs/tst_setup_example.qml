@@ -1,0 +1,117 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The meeting-app setup example on the real window: its card at two window sizes, the texts of
+// both platforms, the keys (Escape closes, Tab stays, arrows scroll) and the backdrop click.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        MainWindow {
+            width: 1280
+            height: 880
+            account.startup_state_loaded: true
+            account.signed_in: true
+        }
+    }
+
+    TestCase {
+        name: "SetupExample"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.show()
+            win.requestActivate()
+            tryVerify(() => win.active)
+        }
+        function dialog() { return findChild(win.contentItem, "MeetingAppSetupExample") }
+        function part(name) { return findChild(dialog(), name) }
+        function open(windows) {
+            win.general.windows_platform = windows
+            win.general.other_platform = !windows
+            win.general.meeting_app_example_open = true
+            verify(dialog())
+        }
+
+        function test_card_size_data() {
+            return [
+                { tag: "800 x 600", w: 800, h: 600, card: [752, 552, 24, 24] },
+                { tag: "1200 x 780", w: 1200, h: 780, card: [840, 720, 180, 30] },
+            ]
+        }
+        function test_card_size(data) {
+            win.minimumWidth = 100
+            win.minimumHeight = 100
+            win.width = data.w
+            win.height = data.h
+            tryCompare(win, "width", data.w)
+            tryCompare(win, "height", data.h)
+            open(true)
+            const card = part("card")
+            tryCompare(card, "width", data.card[0])
+            tryCompare(card, "height", data.card[1])
+            tryCompare(card, "x", data.card[2])
+            tryCompare(card, "y", data.card[3])
+        }
+
+        function test_texts_follow_the_platform_data() {
+            return [
+                { tag: "windows", windows: true, step2: "2. 麦克风选择 CABLE Output", step3: "3. 扬声器选择 Hi-Fi Cable Input" },
+                { tag: "other", windows: false, step2: "2. 麦克风选择 VokariVirtualMic", step3: "3. 扬声器选择 VokariMeetingBus" },
+            ]
+        }
+        function test_texts_follow_the_platform(data) {
+            open(data.windows)
+            compare(part("step_2_title").text, data.step2)
+            compare(part("step_3_title").text, data.step3)
+            verify(part("picture").Accessible.name.startsWith(data.windows ? "Windows" : "macOS"))
+        }
+
+        // On Windows a low window gives the content the program's own bar; elsewhere never.
+        function test_own_scroll_bar_data() {
+            return [{ tag: "windows", windows: true }, { tag: "other", windows: false }]
+        }
+        function test_own_scroll_bar(data) {
+            win.minimumHeight = 100
+            win.height = 420
+            tryCompare(win, "height", 420)
+            open(data.windows)
+            const view = part("scroll_view")
+            tryVerify(() => view.contentHeight > view.height)
+            tryCompare(part("own_scroll_bar"), "visible", data.windows)
+        }
+
+        function test_keys_and_backdrop() {
+            win.width = 1000
+            win.height = 600
+            open(false)
+            compare(win.activeFocusItem.objectName, "close_button")
+            keyClick(Qt.Key_Tab)
+            compare(win.activeFocusItem.objectName, "close_button")
+            const view = part("scroll_view")
+            if (view.contentHeight > view.height) {
+                keyClick(Qt.Key_Down)
+                compare(view.contentY, Math.min(40, view.contentHeight - view.height))
+                keyClick(Qt.Key_Up)
+                compare(view.contentY, 0)
+            }
+            keyClick(Qt.Key_Escape)
+            verify(!dialog())
+            compare(win.general.meeting_app_example_open, false)
+            // A click beside the card closes it; one inside does not.
+            open(false)
+            const card = part("card")
+            mouseClick(card, 10, card.height - 10)
+            verify(dialog())
+            mouseClick(win.contentItem, 5, 5)
+            verify(!dialog())
+        }
+    }
+}

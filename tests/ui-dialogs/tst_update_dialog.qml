@@ -1,0 +1,122 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The client update dialog on the real window, optional and required: what each button does,
+// that the required one always leaves a way out, the card at two sizes and the plain-text notes.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        MainWindow {
+            width: 1280
+            height: 800
+            account.startup_state_loaded: true
+            account.signed_in: true
+        }
+    }
+
+    TestCase {
+        name: "ClientUpdateDialog"
+        when: windowShown
+
+        property var win: null
+        property int quits: 0
+        property int downloads: 0
+
+        function init() {
+            quits = 0
+            downloads = 0
+            win = createTemporaryObject(window_component, scene)
+            win.quit_app.connect(() => quits++)
+            win.download_update.connect(() => downloads++)
+            win.show()
+            win.requestActivate()
+            tryVerify(() => win.active)
+        }
+        function dialog() { return findChild(win.contentItem, "ClientUpdateDialog") }
+        function part(name) { return findChild(dialog(), name) }
+        function open(required) {
+            win.dialogs.update_title = "Vokari 2.0"
+            win.dialogs.update_release_text = "2.0.0 · 210"
+            win.general.app_version = "1.0.0 (100)"
+            win.general.update_notes = "<b>faster</b>"
+            win.general.update_page_url = "https://example.com/download"
+            win.general.update_required = required
+            win.general.update_available = true
+            verify(dialog())
+        }
+        function click(name) {
+            const b = part(name)
+            mouseClick(b, b.width / 2, b.height / 2)
+        }
+
+        function test_buttons_by_mode_data() {
+            return [
+                { tag: "optional later", required: false, button: "dismiss_button", text: "稍后",
+                  open_after: false, quits: 0, downloads: 0 },
+                { tag: "optional download", required: false, button: "download_button", text: "前往下载",
+                  open_after: true, quits: 0, downloads: 1 },
+                { tag: "required quit", required: true, button: "dismiss_button", text: "退出 Vokari",
+                  open_after: true, quits: 1, downloads: 0 },
+                { tag: "required download", required: true, button: "download_button", text: "前往下载",
+                  open_after: true, quits: 0, downloads: 1 },
+                { tag: "link row downloads", required: true, button: "link_area", open_after: true, quits: 0, downloads: 1 },
+            ]
+        }
+        function test_buttons_by_mode(data) {
+            open(data.required)
+            if (data.text !== undefined)
+                compare(part(data.button).text, data.text)
+            compare(!!part("required_notice").visible, data.required)
+            click(data.button)
+            compare(win.general.update_available, data.open_after)
+            compare(quits, data.quits)
+            compare(downloads, data.downloads)
+        }
+
+        function test_required_mode_follows_live_and_keeps_a_way_out() {
+            open(false)
+            win.general.update_required = true
+            win.general.english_ui = true
+            compare(part("dismiss_button").text, "Quit Vokari")
+            keyClick(Qt.Key_Escape)
+            verify(dialog())
+            // Return on the focused download button, Tab to Quit and Space.
+            keyClick(Qt.Key_Return)
+            compare(downloads, 1)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Space)
+            compare(quits, 1)
+        }
+
+        function test_card_and_texts_data() {
+            return [
+                { tag: "1280 x 800", w: 1280, h: 800, card: [560, 520, 360, 140] },
+                { tag: "500 x 400", w: 500, h: 400, card: [452, 352, 24, 24] },
+            ]
+        }
+        function test_card_and_texts(data) {
+            win.minimumWidth = 100
+            win.minimumHeight = 100
+            win.width = data.w
+            win.height = data.h
+            open(false)
+            const card = part("card")
+            tryCompare(card, "width", data.card[0])
+            compare(card.height, data.card[1])
+            compare(card.x, data.card[2])
+            compare(card.y, data.card[3])
+            compare(part("version_line").text, "当前 1.0.0 (100)  →  2.0.0 · 210")
+            compare(part("notes").textFormat, Text.PlainText)
+            compare(part("notes").text, "<b>faster</b>")
+            compare(part("title").textFormat, Text.PlainText)
+            verify(!part("error_line").visible)
+            win.general.update_error_text = "升级下载地址无效"
+            verify(part("error_line").visible)
+        }
+    }
+}
