@@ -22,34 +22,34 @@ Rectangle {
 
     function reset() {
         const w = win
-        w.english_ui = english
+        w.general.english_ui = english
         w.session.session_mode = 0
-        w.windows_platform = false
+        w.general.windows_platform = false
         w.session.session_active = false
         w.session.audio_preparing = false
         w.session.session_phase = WindowEnums.Idle
         w.session.session_status_text = "准备就绪"
         w.session.session_error_text = ""
-        w.signed_in = true
-        w.managed_service = true
-        w.routes_ready = true
-        w.speak_input_ready = true
-        w.listen_source_ready = true
-        w.voice_output_ready = true
-        w.speak_input_devices = ["关闭", "MacBook Pro Microphone"]
-        w.speak_input_index = 1
-        w.voice_output_devices = ["External Headphones"]
-        w.voice_output_index = 0
-        w.speak_input_label = "VokariVirtualMic"
-        w.listen_source_label = "VokariMeetingBus"
-        w.virtual_cable_missing = false
+        w.account.signed_in = true
+        w.account.managed_service = true
+        w.devices.routes_ready = true
+        w.devices.speak_input_ready = true
+        w.devices.listen_source_ready = true
+        w.devices.voice_output_ready = true
+        w.devices.speak_input_devices = ["关闭", "MacBook Pro Microphone"]
+        w.devices.speak_input_index = 1
+        w.devices.voice_output_devices = ["External Headphones"]
+        w.devices.voice_output_index = 0
+        w.devices.speak_input_label = "VokariVirtualMic"
+        w.devices.listen_source_label = "VokariMeetingBus"
+        w.devices.virtual_cable_missing = false
         w.session.mic_level = 0.6
-        w.virtual_cable_status_text = "我说待播：0.8 秒"
-        w.voice_output_status_text = "我听待播：1.2 秒"
-        w.ear_monitor_panel_open = false
-        w.monitor_enabled = true
-        w.monitor_volume = 35
-        w.monitor_error_text = ""
+        w.devices.virtual_cable_status_text = "我说待播：0.8 秒"
+        w.devices.voice_output_status_text = "我听待播：1.2 秒"
+        w.general.ear_monitor_panel_open = false
+        w.devices.monitor_enabled = true
+        w.devices.monitor_volume = 35
+        w.devices.monitor_error_text = ""
     }
     onPageChanged: show()
     onEnglishChanged: show()
@@ -61,24 +61,24 @@ Rectangle {
             w.session.session_phase = WindowEnums.Live
             w.session.session_status_text = "会话已开始"
         } else if (page === "console-windows") {
-            w.windows_platform = true
-            w.virtual_cable_missing = true
+            w.general.windows_platform = true
+            w.devices.virtual_cable_missing = true
             w.session.session_phase = WindowEnums.Failed
             w.session.session_status_text = "连接失败"
             w.session.session_error_text = ""
-            w.managed_service = false
-            w.personal_key_ready = false
+            w.account.managed_service = false
+            w.account.personal_key_ready = false
         } else if (page === "console-venue") {
             w.session.session_mode = 2
-            w.venue_speak_input_devices = ["Mixer In"]
-            w.venue_speak_input_index = 0
-            w.venue_voice_output_devices = ["Hall Speakers"]
-            w.venue_voice_output_index = 0
-            w.venue_speak_input_label = "Mixer In"
-            w.venue_routes_ready = true
+            w.general.venue_speak_input_devices = ["Mixer In"]
+            w.general.venue_speak_input_index = 0
+            w.general.venue_voice_output_devices = ["Hall Speakers"]
+            w.general.venue_voice_output_index = 0
+            w.general.venue_speak_input_label = "Mixer In"
+            w.general.venue_routes_ready = true
         } else if (page === "ear-monitor") {
-            w.voice_output_ready = false
-            w.monitor_error_text = english ? "Couldn't save the monitor setting; the previous one is back."
+            w.devices.voice_output_ready = false
+            w.devices.monitor_error_text = english ? "Couldn't save the monitor setting; the previous one is back."
                                            : "无法保存耳返设置，已恢复原设置。"
         }
     }

@@ -43,7 +43,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                (key in win.session ? win.session : win)[key] = state[key]
+                win.state_holder(key)[key] = state[key]
         }
         function item(name) {
             return findChild(bar, name)
@@ -97,7 +97,7 @@ Item {
             for (const dark of [false, true]) {
                 for (const english of [false, true]) {
                     Theme.dark_mode = dark
-                    win.english_ui = english
+                    win.general.english_ui = english
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     compare(bar.session_text, english ? row.en : row.zh, where)
                     compare(bar.session_icon, row.icon, where)
@@ -166,7 +166,7 @@ Item {
             compare(fired, ["start_clicked", "stop_translation", "start_clicked"])
             // A button that turns disabled under the focus swallows Space and Return and does nothing.
             win.session.session_active = false
-            win.routes_ready = false
+            win.devices.routes_ready = false
             compare(bar.session_enabled, false)
             fired = []
             let reached = 0
@@ -204,7 +204,7 @@ Item {
             for (const dark of [false, true]) {
                 for (const english of [false, true]) {
                     Theme.dark_mode = dark
-                    win.english_ui = english
+                    win.general.english_ui = english
                     TestHooks.set_english(english)
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     compare(hint.text, english ? row.en : row.zh, where)
@@ -256,34 +256,34 @@ Item {
             compare(mic.title, "我的麦克风")
             compare(speaker.title, "我的扬声器")
             compare(mic.muted, false)
-            win.speak_input_index = 0
+            win.devices.speak_input_index = 0
             compare(mic.muted, true)
-            win.speak_input_index = 7
+            win.devices.speak_input_index = 7
             compare(mic.detail, "", "a row out of range reads empty")
             // The speaker's muted suffix: Windows, personal, volume 0 only.
             set_state({ windows_platform: true, speaker_volume: 0 })
             compare(speaker.detail, "Speakers · 静音")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(speaker.detail, "Speakers · Muted")
-            win.speaker_volume = 1
+            win.devices.speaker_volume = 1
             compare(speaker.detail, "Speakers")
             // A click opens the picker for the chip's role; a second one closes it.
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.device_picker_open, true)
-            compare(win.device_picker_role, 3)
+            compare(win.general.device_picker_open, true)
+            compare(win.devices.device_picker_role, 3)
             compare(mic.expanded, true)
             compare(speaker.expanded, false)
             compare(fired, ["refresh_audio_devices"])
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.device_picker_open, false)
+            compare(win.general.device_picker_open, false)
             // Closing the picker hands the keyboard back to the chip that opened it.
             compare(mic.focus_return, true)
             compare(mic.focus_visible, true)
             // The chips' rectangles are where the picker opens.
             const p = mic.mapToItem(null, 0, 0)
-            compare(win.controls_mic_chip_rect.x, p.x)
-            compare(win.controls_mic_chip_rect.height, 40)
-            compare(win.controls_mic_chip_rect.width, mic.width)
+            compare(win.devices.controls_mic_chip_rect.x, p.x)
+            compare(win.devices.controls_mic_chip_rect.height, 40)
+            compare(win.devices.controls_mic_chip_rect.width, mic.width)
         }
 
         // A host that moves the bar after it was laid out (as the workspace does when it first
@@ -295,9 +295,9 @@ Item {
             host.x = -37
             host.y = 11
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.device_picker_open, true)
-            compare(win.controls_mic_chip_rect.x, mic.mapToItem(null, 0, 0).x)
-            compare(win.controls_mic_chip_rect.y, mic.mapToItem(null, 0, 0).y)
+            compare(win.general.device_picker_open, true)
+            compare(win.devices.controls_mic_chip_rect.x, mic.mapToItem(null, 0, 0).x)
+            compare(win.devices.controls_mic_chip_rect.y, mic.mapToItem(null, 0, 0).y)
         }
 
         function test_chips_are_disabled_while_a_venue_runs() {
@@ -305,7 +305,7 @@ Item {
             const mic = item("mic_chip")
             compare(mic.enabled, false)
             mouseClick(findChild(mic, "chip_pointer"))
-            compare(win.device_picker_open, false)
+            compare(win.general.device_picker_open, false)
             compare(fired, [])
             compare(mic.color, Qt.rgba(0, 0, 0, 0), "no hover tint")
         }
@@ -313,10 +313,10 @@ Item {
         function test_chip_anchor_follows_a_resize() {
             const mic = item("mic_chip")
             bar.width = 600
-            compare(win.controls_mic_chip_rect.width, mic.width)
+            compare(win.devices.controls_mic_chip_rect.width, mic.width)
             verify(mic.width < 210, "the chips give way")
             compare(mic.width, item("speaker_chip").width)
-            compare(win.controls_mic_chip_rect.x, mic.mapToItem(null, 0, 0).x)
+            compare(win.devices.controls_mic_chip_rect.x, mic.mapToItem(null, 0, 0).x)
         }
 
         function test_level_meter_follows_the_session() {
@@ -336,12 +336,12 @@ Item {
             compare(findChild(hint, "modifier_key_text").text, "⌘")
             compare(findChild(hint, "enter_key_cap").width, 24)
             verify(findChild(hint, "return_key_slot").item)
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(findChild(hint, "modifier_key_text").text, "Ctrl")
             verify(!findChild(hint, "return_key_slot").item)
             const enter = findChild(hint, "enter_key_text")
             compare(findChild(hint, "enter_key_cap").width, enter.implicitWidth + 14)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(findChild(hint, "action_text").text, "Start / Stop")
         }
     }

@@ -33,28 +33,28 @@ Item {
             previews = []
             saves = []
             save_fails = false
-            win.monitor_enabled = true
-            win.monitor_volume = 15
-            win.voice_output_ready = true
+            win.devices.monitor_enabled = true
+            win.devices.monitor_volume = 15
+            win.devices.voice_output_ready = true
             win.preview_monitor_volume.connect(v => {
                 previews.push(v)
-                if (win.monitor_enabled)
-                    win.monitor_volume = Math.max(0, Math.min(100, v))
+                if (win.devices.monitor_enabled)
+                    win.devices.monitor_volume = Math.max(0, Math.min(100, v))
             })
             win.set_monitor_volume.connect(v => saves.push(v))
             win.set_monitor_enabled.connect(on => {
                 if (save_fails) {
-                    win.monitor_enabled = false
-                    win.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
+                    win.devices.monitor_enabled = false
+                    win.devices.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
                 } else {
-                    win.monitor_enabled = on
+                    win.devices.monitor_enabled = on
                 }
             })
-            win.ear_monitor_panel_open = true
-            win.ear_monitor_anchor = { height: 42, width: 60, x: 300, y: 500 }
+            win.general.ear_monitor_panel_open = true
+            win.history.ear_monitor_anchor = { height: 42, width: 60, x: 300, y: 500 }
             panel = createTemporaryObject(panel_component, scene, { window: win })
             // The window destroys the panel when its flag goes false.
-            win.ear_monitor_panel_openChanged.connect(() => { if (!win.ear_monitor_panel_open && panel) panel.destroy() })
+            win.general.ear_monitor_panel_open_changed.connect(() => { if (!win.general.ear_monitor_panel_open && panel) panel.destroy() })
             // The card's column is laid out before the first frame.
             tryVerify(() => findChild(panel, "volume_slider").y > 0)
         }
@@ -74,8 +74,8 @@ Item {
             compare(c.x + c.width, 360, "right edge on the button's right edge")
             compare(c.y + c.height, 488, "12 px above the button")
             const before = c.height
-            win.voice_output_ready = false
-            win.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
+            win.devices.voice_output_ready = false
+            win.devices.monitor_error_text = "无法保存耳返设置，已恢复原设置。"
             tryVerify(() => c.height > before)
             compare(c.y + c.height, 488, "the card grows upwards")
             // Both notices, speaker first, 10 px apart.
@@ -83,7 +83,7 @@ Item {
             compare(error.y, speaker.y + speaker.height + 10)
             Theme.dark_mode = true
             compare(speaker.item.color.toString(), "#f06363")
-            win.ear_monitor_anchor = { height: 0, width: 0, x: 0, y: 0 }
+            win.history.ear_monitor_anchor = { height: 0, width: 0, x: 0, y: 0 }
             compare(c.x, 16)
             compare(c.y, 16)
         }
@@ -101,24 +101,24 @@ Item {
                 const p = c.mapToItem(null, 0, 0)
                 return [p.x + c.width / 2, p.y + c.height / 2]
             }
-            tryVerify(() => win.anchor_x_rows.length > 1 && Math.abs(win.anchor_x_rows[1] - centre()[0]) < 1e-3)
-            fuzzyCompare(win.anchor_y_rows[1], centre()[1], 1e-3)
-            win.ear_monitor_anchor = { height: 42, width: 60, x: 200, y: 400 }
-            tryVerify(() => Math.abs(win.anchor_x_rows[1] - centre()[0]) < 1e-3)
-            fuzzyCompare(win.anchor_y_rows[1], centre()[1], 1e-3)
-            const kept = [win.anchor_x_rows[1], win.anchor_y_rows[1]]
-            win.ear_monitor_panel_open = false
+            tryVerify(() => win.general.anchor_x_rows.length > 1 && Math.abs(win.general.anchor_x_rows[1] - centre()[0]) < 1e-3)
+            fuzzyCompare(win.general.anchor_y_rows[1], centre()[1], 1e-3)
+            win.history.ear_monitor_anchor = { height: 42, width: 60, x: 200, y: 400 }
+            tryVerify(() => Math.abs(win.general.anchor_x_rows[1] - centre()[0]) < 1e-3)
+            fuzzyCompare(win.general.anchor_y_rows[1], centre()[1], 1e-3)
+            const kept = [win.general.anchor_x_rows[1], win.general.anchor_y_rows[1]]
+            win.general.ear_monitor_panel_open = false
             wait(0)
-            compare([win.anchor_x_rows[1], win.anchor_y_rows[1]], kept)
+            compare([win.general.anchor_x_rows[1], win.general.anchor_y_rows[1]], kept)
         }
 
         function test_a_failed_switch_ends_in_the_state_in_force() {
             save_fails = true
-            win.monitor_enabled = false
+            win.devices.monitor_enabled = false
             const sw = findChild(panel, "monitor_switch")
             mouseClick(sw)
             compare(sw.checked, false)
-            compare(win.monitor_error_text, "无法保存耳返设置，已恢复原设置。")
+            compare(win.devices.monitor_error_text, "无法保存耳返设置，已恢复原设置。")
             verify(findChild(card(), "error_notice").item)
             compare(slider().enabled, false)
             compare(findChild(card(), "volume_percent").text, "15%")
@@ -152,8 +152,8 @@ Item {
             else if (row.end === "backdrop")
                 mouseClick(findChild(panel, "backdrop_touch"), 5, 5)
             else
-                win.ear_monitor_panel_open = false
-            compare(win.ear_monitor_panel_open, false)
+                win.general.ear_monitor_panel_open = false
+            compare(win.general.ear_monitor_panel_open, false)
             compare(saves, [16])
             keyRelease(Qt.Key_Right)
         }
@@ -163,27 +163,27 @@ Item {
             mousePress(s, 2, s.height / 2)
             mouseMove(s, s.width / 2, s.height / 2)
             verify(previews.length > 0)
-            compare(win.monitor_volume_dragging, true)
+            compare(win.devices.monitor_volume_dragging, true)
             mouseRelease(s, s.width / 2, s.height / 2)
-            compare(win.monitor_volume_dragging, false)
+            compare(win.devices.monitor_volume_dragging, false)
             compare(saves, [previews[previews.length - 1]])
         }
 
         function test_switch_keys_and_ring() {
             const sw = findChild(panel, "monitor_switch")
             mouseClick(sw)
-            compare(win.monitor_enabled, false)
+            compare(win.devices.monitor_enabled, false)
             compare(sw.keyboard_focused, false, "a click shows no ring")
             findChild(sw, "switch_keys").forceActiveFocus(Qt.TabFocusReason)
             compare(sw.keyboard_focused, true)
             keyClick(Qt.Key_Space)
-            compare(win.monitor_enabled, true)
+            compare(win.devices.monitor_enabled, true)
             compare(sw.checked, true)
             keyClick(Qt.Key_Return)
             compare(sw.checked, false)
             // Escape is not the switch's: it reaches the card and closes the panel.
             keyClick(Qt.Key_Escape)
-            compare(win.ear_monitor_panel_open, false)
+            compare(win.general.ear_monitor_panel_open, false)
         }
 
         function test_set_value_action() {
@@ -196,30 +196,30 @@ Item {
 
         function test_a_click_on_the_card_keeps_it_open() {
             mouseClick(card(), 5, card().height - 5)
-            compare(win.ear_monitor_panel_open, true)
+            compare(win.general.ear_monitor_panel_open, true)
             mouseClick(findChild(panel, "anchor_touch"))
-            compare(win.ear_monitor_panel_open, false)
+            compare(win.general.ear_monitor_panel_open, false)
         }
 
         function test_button_toggles_the_panel_and_closes_other_overlays() {
-            win.ear_monitor_panel_open = false
+            win.general.ear_monitor_panel_open = false
             const button = createTemporaryObject(Qt.createComponent("qrc:/qt/qml/Vokari/Ui/ControlBar.qml"), scene,
                                                  { window: win, width: 400 })
             const ear = findChild(button, "ear_monitor_button")
-            win.language_picker_open = true
-            win.monitor_volume = 0
+            win.general.language_picker_open = true
+            win.devices.monitor_volume = 0
             compare(ear.status_text, "耳返已开启，混入音量 0%")
             mouseClick(findChild(ear, "monitor_touch"))
-            compare(win.ear_monitor_panel_open, true)
-            compare(win.language_picker_open, false)
+            compare(win.general.ear_monitor_panel_open, true)
+            compare(win.general.language_picker_open, false)
             const p = ear.mapToItem(null, 0, 0)
-            compare(win.ear_monitor_anchor.x, p.x)
-            compare(win.ear_monitor_anchor.height, 42)
+            compare(win.history.ear_monitor_anchor.x, p.x)
+            compare(win.history.ear_monitor_anchor.height, 42)
             // In venue interpretation an activation changes nothing.
-            win.ear_monitor_panel_open = false
+            win.general.ear_monitor_panel_open = false
             ear.window.session.session_mode = 2
             ear.clicked()
-            compare(win.ear_monitor_panel_open, false)
+            compare(win.general.ear_monitor_panel_open, false)
         }
     }
 }

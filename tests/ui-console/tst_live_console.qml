@@ -39,7 +39,7 @@ Item {
         }
         function set_state(state) {
             for (const key in state)
-                (key in win.session ? win.session : win)[key] = state[key]
+                win.state_holder(key)[key] = state[key]
         }
         function shown(name) {
             const slot = findChild(page, name)
@@ -167,7 +167,7 @@ Item {
             for (const dark of [false, true]) {
                 for (const english of [false, true]) {
                     Theme.dark_mode = dark
-                    win.english_ui = english
+                    win.general.english_ui = english
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
                     compare(title.text, english ? row.en_title : row.zh_title, where)
                     if (row.venue)
@@ -193,29 +193,29 @@ Item {
             compare(mic.label, "关闭")
             compare(mic.detail, "不翻译我说的话")
             compare(findChild(page, "microphone_mark").visible, false)
-            win.speak_input_index = 5
+            win.devices.speak_input_index = 5
             compare(mic.label, "", "a row out of range reads empty")
             const route = findChild(page, "route_picker")
             compare(route.label, "个人 API · 直连")
             compare(route.row_enabled, false)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(route.label, "Personal API · direct")
             const voice = findChild(page, "voice_picker")
             compare(voice.row_enabled, false, "Gemini has no voices")
-            win.service_provider = 0
+            win.account.service_provider = 0
             compare(voice.row_enabled, true)
             voice.clicked()
-            compare(win.list_overlay_open, true)
-            compare(win.list_overlay_kind, WindowEnums.HostedPanel)
+            compare(win.general.list_overlay_open, true)
+            compare(win.devices.list_overlay_kind, WindowEnums.HostedPanel)
             voice.clicked()
-            compare(win.list_overlay_open, false)
+            compare(win.general.list_overlay_open, false)
             // The microphone row opens the picker for role 1; a second click closes it.
             mic.clicked()
-            compare(win.device_picker_open, true)
-            compare(win.device_picker_role, 1)
+            compare(win.general.device_picker_open, true)
+            compare(win.devices.device_picker_role, 1)
             compare(mic.active, true)
             mic.clicked()
-            compare(win.device_picker_open, false)
+            compare(win.general.device_picker_open, false)
             compare(mic.focus_requested, true)
         }
 
@@ -233,8 +233,8 @@ Item {
         function test_check_service_opens_the_settings_on_page_0() {
             set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", settings_page: 3 })
             findChild(page, "ConnectionLostNoticeHost").item.check_service()
-            compare(win.settings_page, 0)
-            compare(win.settings_visible, true)
+            compare(win.general.settings_page, 0)
+            compare(win.general.settings_visible, true)
         }
 
         function test_setup_tips_scroll_the_page() {
@@ -243,11 +243,11 @@ Item {
             waitForRendering(page)
             verify(view.contentHeight > 300)
             view.contentY = 100
-            win.setup_tips_open = true
+            win.setup.setup_tips_open = true
             compare(view.contentY, 0)
-            win.setup_tip_index = 1
+            win.setup.setup_tip_index = 1
             compare(view.contentY, view.contentHeight - 300)
-            win.setup_tip_index = 2
+            win.setup.setup_tip_index = 2
             compare(view.contentY, 0)
         }
 
@@ -257,7 +257,7 @@ Item {
             const view = findChild(page, "console_view")
             compare(findChild(page, "ConsoleScrollBarHost").active, false)
             compare(view.width, 1000)
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(findChild(page, "ConsoleScrollBarHost").active, true)
             compare(view.width, 985, "the viewport leaves the bar its 15 px")
             page.height = 2000
@@ -269,10 +269,10 @@ Item {
             waitForRendering(page)
             const card = findChild(page, "MeetingDevicesCard")
             const p = card.mapToItem(null, 0, 0)
-            compare(win.devices_card_rect.x, p.x)
-            compare(win.devices_card_rect.y, p.y)
-            compare(win.devices_card_rect.width, 696)
-            compare(win.devices_card_rect.height, 106)
+            compare(win.history.devices_card_rect.x, p.x)
+            compare(win.history.devices_card_rect.y, p.y)
+            compare(win.history.devices_card_rect.width, 696)
+            compare(win.history.devices_card_rect.height, 106)
         }
 
         function test_meeting_card_texts() {
@@ -281,10 +281,10 @@ Item {
             compare(findChild(page, "meeting_speaker_title").text, "会议扬声器")
             compare(findChild(page, "meeting_device_name").text, "VokariVirtualMic")
             compare(findChild(page, "MeetingNote").text, "在会议软件（Zoom、腾讯会议等）的音频设置里选择")
-            win.virtual_cable_missing = true
+            win.devices.virtual_cable_missing = true
             compare(findChild(page, "MeetingNote").text, "安装内置音频组件，即可把译声送进会议")
             compare(findChild(page, "meeting_mic_title").text, "会议麦克风")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(findChild(page, "meeting_mic_title").text, "Meeting mic")
             set_state({ session_mode: 2, venue_speak_input_label: "Mixer In" })
             compare(findChild(page, "meeting_mic_title").text, "Capture device")

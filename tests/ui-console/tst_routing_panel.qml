@@ -56,8 +56,8 @@ Item {
                     { tag: "three rows", several: true, n: 3, cards: 3 }]
         }
         function test_height_by_outputs(data) {
-            win.venue_several_outputs = data.several
-            win.venue_voice_rows = rows(data.n)
+            win.general.venue_several_outputs = data.several
+            win.general.venue_voice_rows = rows(data.n)
             const list = findChild(panel, "MultiOutputRouting")
             compare(list.active, data.several)
             if (!data.several) {
@@ -74,9 +74,9 @@ Item {
         }
 
         function test_cards_number_from_two_and_send_their_index() {
-            win.venue_several_outputs = true
-            win.venue_voice_rows = rows(3)
-            win.venue_target_language_options = ["English", "日本語"]
+            win.general.venue_several_outputs = true
+            win.general.venue_voice_rows = rows(3)
+            win.general.venue_target_language_options = ["English", "日本語"]
             const list = findChild(panel, "MultiOutputRoutingList")
             const cards = []
             for (let i = 0; i < list.children.length; ++i) {
@@ -108,15 +108,15 @@ Item {
             compare(multi.kind, "ghost")
             compare(single.width, (696 - 8) / 2)
             compare(multi.x, (696 - 8) / 2 + 8)
-            win.venue_several_outputs = true
+            win.general.venue_several_outputs = true
             compare(single.kind, "ghost")
             compare(multi.kind, "primary")
         }
 
         function test_a_running_venue_locks_every_control() {
-            win.venue_several_outputs = true
-            win.venue_voice_rows = rows(1)
-            win.venue_live = true
+            win.general.venue_several_outputs = true
+            win.general.venue_voice_rows = rows(1)
+            win.general.venue_live = true
             const names = ["single_output_button", "multi_output_button", "add_output_button", "remove_output_button"]
             for (const name of names) {
                 const button = findChild(panel, name)

@@ -14,8 +14,8 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            startup_state_loaded: true
-            signed_in: true
+            account.startup_state_loaded: true
+            account.signed_in: true
         }
     }
 
@@ -41,7 +41,7 @@ Item {
             verify(tour())
         }
         function anchor(step) {
-            return step === 0 ? win.devices_card_rect : step === 1 ? win.setup_tips_target : win.ear_monitor_anchor
+            return step === 0 ? win.history.devices_card_rect : step === 1 ? win.setup.setup_tips_target : win.history.ear_monitor_anchor
         }
 
         // The anchors are the ones the live console and the control bar report at each size.
@@ -59,7 +59,7 @@ Item {
             tryCompare(win, "width", data.w)
             tryCompare(win, "height", data.h)
             open()
-            win.setup_tip_index = data.step
+            win.setup.setup_tip_index = data.step
             const card = part("card")
             const card_width = Math.min(data.w - 48, 420)
             tryCompare(card, "width", card_width)
@@ -90,14 +90,14 @@ Item {
             const next = part("next_button")
             compare(next.text, "下一步")
             next.clicked()
-            compare(win.setup_tip_index, 1)
+            compare(win.setup.setup_tip_index, 1)
             compare(part("title").text, "会议软件的声音设置")
             part("next_button").clicked()
             compare(part("next_button").text, "知道了")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(part("next_button").text, "Got it")
             part("next_button").clicked()
-            compare(win.setup_tips_open, false)
+            compare(win.setup.setup_tips_open, false)
             verify(!tour())
             compare(finished, 1)
         }
@@ -107,7 +107,7 @@ Item {
             const skip = part("skip_button")
             mouseClick(skip, skip.width / 2, skip.height / 2)
             compare(finished, 1)
-            compare(win.setup_tip_index, 0)
+            compare(win.setup.setup_tip_index, 0)
             verify(!tour())
         }
 
@@ -115,10 +115,10 @@ Item {
             open()
             verify(!part("card").activeFocus)
             // Another overlay hides the tour, which comes back at its step.
-            win.setup_tip_index = 1
-            win.device_picker_open = true
+            win.setup.setup_tip_index = 1
+            win.general.device_picker_open = true
             verify(!tour())
-            win.device_picker_open = false
+            win.general.device_picker_open = false
             verify(tour())
             compare(part("counter").text, "2 / 3")
         }

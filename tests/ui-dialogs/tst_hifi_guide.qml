@@ -15,9 +15,9 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            startup_state_loaded: true
-            signed_in: true
-            windows_platform: true
+            account.startup_state_loaded: true
+            account.signed_in: true
+            general.windows_platform: true
         }
     }
 
@@ -49,7 +49,7 @@ Item {
         function part(name) { return findChild(guide(), name) }
         function focused() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
         function open(absent) {
-            win.hifi_cable_absent = absent
+            win.setup.hifi_cable_absent = absent
             win.open_hifi_guide(0)
             verify(guide())
         }
@@ -65,7 +65,7 @@ Item {
         }
         function test_steps(data) {
             open(data.absent)
-            compare(win.hifi_guide_step, data.step)
+            compare(win.setup.hifi_guide_step, data.step)
             compare(part("next_button").text, data.next)
             compare(part("step_action_button").text, data.action)
             compare(part("back_button").visible, data.back)
@@ -82,7 +82,7 @@ Item {
             keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_Return, Qt.ControlModifier)
             verify(guide())
-            compare(win.hifi_guide_step, data.step)
+            compare(win.setup.hifi_guide_step, data.step)
             compare(starts, 0)
         }
 
@@ -91,14 +91,14 @@ Item {
             part("step_action_button").clicked()
             compare(downloads, 1)
             part("next_button").clicked()
-            compare(win.hifi_guide_step, 1)
+            compare(win.setup.hifi_guide_step, 1)
             compare(focused(), "next_button")
             part("back_button").clicked()
-            compare(win.hifi_guide_step, 0)
+            compare(win.setup.hifi_guide_step, 0)
             findChild(guide(), "step_tab_1").clicked()
-            compare(win.hifi_guide_step, 1)
+            compare(win.setup.hifi_guide_step, 1)
             // The window writing a step past the last shows the last.
-            win.hifi_guide_step = 5
+            win.setup.hifi_guide_step = 5
             compare(part("next_button").text, "完成")
             part("next_button").clicked()
             verify(!guide())
@@ -116,21 +116,21 @@ Item {
             open(false)
             data.act()
             verify(!guide())
-            compare(win.hifi_guide_open, false)
+            compare(win.setup.hifi_guide_open, false)
             compare(dismissed, 1)
         }
 
         function test_detection_states() {
             open(false)
             const line = part("detection_status_line")
-            win.hifi_cable_detail_text = "Hi-Fi Cable 未安装"
+            win.setup.hifi_cable_detail_text = "Hi-Fi Cable 未安装"
             compare(line.visible, true)
             compare(line.text, "Hi-Fi Cable 未安装")
             part("step_action_button").clicked()
             compare(refreshes, 1)
-            compare(win.audio_refresh_requested, true)
+            compare(win.devices.audio_refresh_requested, true)
             // While the refresh runs: the running text, the busy rules, no second start.
-            win.audio_refreshing = true
+            win.devices.audio_refreshing = true
             compare(line.text, "正在检测已安装设备…")
             compare(part("step_action_button").text, "检测中…")
             compare(part("step_action_button").enabled, false)
@@ -138,13 +138,13 @@ Item {
             win.start_cable_detection()
             compare(refreshes, 1)
             // Finished: the refresh's own text, green once the cable is ready.
-            win.audio_refreshing = false
-            win.audio_refresh_text = "已检测到 Hi-Fi Cable"
-            win.hifi_cable_ready = true
+            win.devices.audio_refreshing = false
+            win.devices.audio_refresh_text = "已检测到 Hi-Fi Cable"
+            win.setup.hifi_cable_ready = true
             compare(line.text, "已检测到 Hi-Fi Cable")
             compare(line.color, Theme.success)
             // A status text brings up the sound settings button and a sixth ring stop.
-            win.audio_status_text = "无法打开浏览器"
+            win.devices.audio_status_text = "无法打开浏览器"
             verify(part("audio_status_line").visible)
             verify(part("sound_settings_button").visible)
             compare(guide().focus_stop_count, 6)
@@ -166,10 +166,10 @@ Item {
         }
 
         function test_not_opened_off_windows() {
-            win.windows_platform = false
+            win.general.windows_platform = false
             win.open_hifi_guide(0)
             verify(!guide())
-            compare(win.hifi_guide_open, false)
+            compare(win.setup.hifi_guide_open, false)
         }
     }
 }

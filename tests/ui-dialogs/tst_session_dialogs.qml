@@ -14,8 +14,8 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            startup_state_loaded: true
-            signed_in: true
+            account.startup_state_loaded: true
+            account.signed_in: true
         }
     }
 
@@ -53,7 +53,7 @@ Item {
             compare(detail.textFormat, Text.PlainText)
             compare(part("TranslationStoppedDialog", "card").height, 270)
             // Fixed texts stay Chinese in English too.
-            win.english_ui = true
+            win.general.english_ui = true
             compare(part("TranslationStoppedDialog", "title").text, "翻译已停止")
             compare(part("TranslationStoppedDialog", "acknowledge_button").text, "知道了")
         }
@@ -79,17 +79,17 @@ Item {
                 { tag: "stopped", open: () => win.session.session_stopped_visible = true,
                   is_open: () => win.session.session_stopped_visible, name: "TranslationStoppedDialog",
                   cycle: ["acknowledge_button", "acknowledge_button"], escape_closes: true },
-                { tag: "delete", open: () => win.delete_record_dialog_open = true,
-                  is_open: () => win.delete_record_dialog_open, name: "DeleteRecordDialog",
+                { tag: "delete", open: () => win.general.delete_record_dialog_open = true,
+                  is_open: () => win.general.delete_record_dialog_open, name: "DeleteRecordDialog",
                   cycle: ["cancel_button", "delete_button", "cancel_button"], escape_closes: true },
-                { tag: "driver install", open: () => win.driver_install_dialog_open = true,
-                  is_open: () => win.driver_install_dialog_open, name: "DriverInstallDialog",
+                { tag: "driver install", open: () => win.devices.driver_install_dialog_open = true,
+                  is_open: () => win.devices.driver_install_dialog_open, name: "DriverInstallDialog",
                   cycle: ["install_button", "later_button", "install_button"], escape_closes: true },
-                { tag: "optional update", open: () => { win.update_required = false; win.update_available = true },
-                  is_open: () => win.update_available, name: "ClientUpdateDialog",
+                { tag: "optional update", open: () => { win.general.update_required = false; win.general.update_available = true },
+                  is_open: () => win.general.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: true },
-                { tag: "required update", open: () => { win.update_required = true; win.update_available = true },
-                  is_open: () => win.update_available, name: "ClientUpdateDialog",
+                { tag: "required update", open: () => { win.general.update_required = true; win.general.update_available = true },
+                  is_open: () => win.general.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: false },
             ]
         }
@@ -125,18 +125,18 @@ Item {
         }
 
         function test_delete_removes_the_record_it_opened_on() {
-            win.archive_session_id = "session-a"
-            win.archive_detail_text = "周会 {0} $&"
-            win.delete_record_dialog_open = true
+            win.history.archive_session_id = "session-a"
+            win.history.archive_detail_text = "周会 {0} $&"
+            win.general.delete_record_dialog_open = true
             const message = part("DeleteRecordDialog", "message")
             compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
             // Another row opened behind the dialog does not retarget it.
-            win.archive_session_id = "session-b"
-            win.archive_detail_text = "other"
+            win.history.archive_session_id = "session-b"
+            win.history.archive_detail_text = "other"
             compare(message.text, "“周会 {0} $&”的全部字幕会从本机删除，无法恢复。")
             part("DeleteRecordDialog", "delete_button").clicked()
             compare(deleted, ["session-a"])
-            compare(win.delete_record_dialog_open, false)
+            compare(win.general.delete_record_dialog_open, false)
         }
 
         function test_delete_dialog_results_data() {
@@ -149,8 +149,8 @@ Item {
             ]
         }
         function test_delete_dialog_results(data) {
-            win.archive_session_id = "s1"
-            win.delete_record_dialog_open = true
+            win.history.archive_session_id = "s1"
+            win.general.delete_record_dialog_open = true
             if (data.button) {
                 const b = part("DeleteRecordDialog", data.button)
                 mouseClick(b, b.width / 2, b.height / 2)
@@ -161,14 +161,14 @@ Item {
                 keyClick(data.key)
             }
             compare(deleted, data.deleted)
-            compare(win.delete_record_dialog_open, false)
+            compare(win.general.delete_record_dialog_open, false)
         }
 
         function test_delete_dialog_follows_language_in_button_widths() {
-            win.delete_record_dialog_open = true
+            win.general.delete_record_dialog_open = true
             const cancel = part("DeleteRecordDialog", "cancel_button")
             const zh = cancel.width
-            win.english_ui = true
+            win.general.english_ui = true
             compare(cancel.text, "Cancel")
             tryVerify(() => cancel.width > zh)
             compare(part("DeleteRecordDialog", "title").text, "Delete this record?")

@@ -14,8 +14,8 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            startup_state_loaded: true
-            signed_in: true
+            account.startup_state_loaded: true
+            account.signed_in: true
         }
     }
 
@@ -34,9 +34,9 @@ Item {
         function dialog() { return findChild(win.contentItem, "MeetingAppSetupExample") }
         function part(name) { return findChild(dialog(), name) }
         function open(windows) {
-            win.windows_platform = windows
-            win.other_platform = !windows
-            win.meeting_app_example_open = true
+            win.general.windows_platform = windows
+            win.general.other_platform = !windows
+            win.general.meeting_app_example_open = true
             verify(dialog())
         }
 
@@ -104,7 +104,7 @@ Item {
             }
             keyClick(Qt.Key_Escape)
             verify(!dialog())
-            compare(win.meeting_app_example_open, false)
+            compare(win.general.meeting_app_example_open, false)
             // A click beside the card closes it; one inside does not.
             open(false)
             const card = part("card")

@@ -14,8 +14,8 @@ Item {
         MainWindow {
             width: 1280
             height: 800
-            startup_state_loaded: true
-            signed_in: true
+            account.startup_state_loaded: true
+            account.signed_in: true
         }
     }
 
@@ -42,11 +42,11 @@ Item {
         function open(required) {
             win.dialogs.update_title = "Vokari 2.0"
             win.dialogs.update_release_text = "2.0.0 · 210"
-            win.app_version = "1.0.0 (100)"
-            win.update_notes = "<b>faster</b>"
-            win.update_page_url = "https://example.com/download"
-            win.update_required = required
-            win.update_available = true
+            win.general.app_version = "1.0.0 (100)"
+            win.general.update_notes = "<b>faster</b>"
+            win.general.update_page_url = "https://example.com/download"
+            win.general.update_required = required
+            win.general.update_available = true
             verify(dialog())
         }
         function click(name) {
@@ -73,15 +73,15 @@ Item {
                 compare(part(data.button).text, data.text)
             compare(!!part("required_notice").visible, data.required)
             click(data.button)
-            compare(win.update_available, data.open_after)
+            compare(win.general.update_available, data.open_after)
             compare(quits, data.quits)
             compare(downloads, data.downloads)
         }
 
         function test_required_mode_follows_live_and_keeps_a_way_out() {
             open(false)
-            win.update_required = true
-            win.english_ui = true
+            win.general.update_required = true
+            win.general.english_ui = true
             compare(part("dismiss_button").text, "Quit Vokari")
             keyClick(Qt.Key_Escape)
             verify(dialog())
@@ -115,7 +115,7 @@ Item {
             compare(part("notes").text, "<b>faster</b>")
             compare(part("title").textFormat, Text.PlainText)
             verify(!part("error_line").visible)
-            win.update_error_text = "升级下载地址无效"
+            win.general.update_error_text = "升级下载地址无效"
             verify(part("error_line").visible)
         }
     }

@@ -7,7 +7,7 @@ MainWindow {
     height: 800
     minimumWidth: 0
     minimumHeight: 0
-    startup_state_loaded: true
-    signed_in: false
-    sms_sign_in_available: true
+    account.startup_state_loaded: true
+    account.signed_in: false
+    account.sms_sign_in_available: true
 }

@@ -22,7 +22,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.english_ui = true
+            win.general.english_ui = true
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
@@ -116,9 +116,9 @@ Item {
             tick(2)
             mouseClick(findChild(page(), "in_person_tab"))
             mouseClick(findChild(page(), "demo_pause_button"))
-            win.signed_in = true
+            win.account.signed_in = true
             compare(page(), null)
-            win.signed_in = false
+            win.account.signed_in = false
             const p = page()
             compare(p.demo_playing, false)
             compare(p.demo_timer.running, false)
@@ -139,7 +139,7 @@ Item {
             // The selected tab again still restarts the demo.
             mouseClick(findChild(p, "in_person_tab"))
             compare(p.demo_step, 0)
-            win.english_ui = false
+            win.general.english_ui = false
             compare(findChild(p, "second_message").source_text, "Thank you. It’s wonderful to be here.")
             compare(findChild(p, "first_message").speaker_label, "你 · 中文")
         }
@@ -154,7 +154,7 @@ Item {
         }
         function test_tab_geometry(data) {
             win.width = data.w
-            win.english_ui = data.english
+            win.general.english_ui = data.english
             const p = page()
             tryCompare(p, "page_width", data.w)
             const meetings = findChild(p, "meetings_tab"), in_person = findChild(p, "in_person_tab")

@@ -156,11 +156,11 @@ Item {
         }
 
         function test_texts_keep_their_exact_characters() {
-            win.english_ui = false
+            win.general.english_ui = false
             const p = page()
             compare(findChild(p, "headline_first").text, "语言不同，")
             compare(findChild(p, "tagline").text.split("\n").length, 2)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(findChild(p, "tagline").text,
                     "Make every word understood.\nTwo-way translation, from meetings to in-person conversations.")
             compare(findChild(p, "self_speaker").reversed, false)
@@ -172,20 +172,20 @@ Item {
         // The switch names the other language; its right edge stays put.
         function test_language_switch_flips_the_window_and_tells_the_application() {
             const spy = createTemporaryObject(spy_component, scene, { target: win, signalName: "set_ui_language" })
-            win.english_ui = true
+            win.general.english_ui = true
             const p = page()
             const sw = findChild(p, "language_switch")
             compare(sw.label, "简体中文")
             compare(sw.width, 108)
             const right = sw.x + sw.width
             mouseClick(sw)
-            compare(win.english_ui, false)
+            compare(win.general.english_ui, false)
             compare(sw.label, "English")
             compare(sw.width, 103)
             compare(sw.x + sw.width, right)
             compare(findChild(p, "card_heading").text, "欢迎使用 Vokari")
             mouseClick(sw)
-            compare(win.english_ui, true)
+            compare(win.general.english_ui, true)
             compare(spy.count, 2)
             compare(spy.signalArguments[0][0], false)
             compare(spy.signalArguments[1][0], true)

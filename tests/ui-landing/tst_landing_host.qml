@@ -61,9 +61,9 @@ Item {
             ]
         }
         function test_which_child(data) {
-            win.startup_state_loaded = data.loaded
-            win.signed_in = data.signed
-            win.sign_in_dialog_open = data.ask
+            win.account.startup_state_loaded = data.loaded
+            win.account.signed_in = data.signed
+            win.account.sign_in_dialog_open = data.ask
             compare(screen() !== null, data.screen)
             if (!data.screen)
                 return
@@ -80,8 +80,8 @@ Item {
             ]
         }
         function test_background_colours(data) {
-            win.signed_in = data.signed
-            win.sign_in_dialog_open = true
+            win.account.signed_in = data.signed
+            win.account.sign_in_dialog_open = true
             Theme.dark_mode = data.dark
             const c = findChild(screen(), "landing_background").color
             fuzzyCompare(c.r, data.colour.r, 0.003)
@@ -92,8 +92,8 @@ Item {
 
         // The scrim's touch area takes presses, hover and wheel before the workspace sees them.
         function test_scrim_eats_the_pointer() {
-            win.signed_in = true
-            win.sign_in_dialog_open = true
+            win.account.signed_in = true
+            win.account.sign_in_dialog_open = true
             const area = findChild(screen(), "landing_touch_area")
             compare(area.hoverEnabled, true)
             compare(area.acceptedButtons, Qt.AllButtons)
@@ -112,17 +112,17 @@ Item {
         }
 
         function test_hifi_guide_keeps_the_focus() {
-            win.signed_in = true
+            win.account.signed_in = true
             compare(screen(), null)
             win.window_key_handler.forceActiveFocus()
             const holder = win.activeFocusItem
-            win.hifi_guide_open = true
-            win.signed_in = false
+            win.setup.hifi_guide_open = true
+            win.account.signed_in = false
             verify(screen() !== null)
             compare(win.activeFocusItem, holder)
-            win.hifi_guide_open = false
-            win.signed_in = true
-            win.signed_in = false
+            win.setup.hifi_guide_open = false
+            win.account.signed_in = true
+            win.account.signed_in = false
             compare(win.activeFocusItem, screen().start_anchor)
         }
 
@@ -149,8 +149,8 @@ Item {
         }
 
         function test_sign_in_panel_trap_keeps_focus_inside_too() {
-            win.signed_in = true
-            win.sign_in_dialog_open = true
+            win.account.signed_in = true
+            win.account.sign_in_dialog_open = true
             const seen = tab_cycle(true, 6).concat(tab_cycle(false, 6))
             for (const item of seen)
                 verify(inside(item), "focus left the landing screen")

@@ -26,7 +26,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.english_ui = true
+            win.general.english_ui = true
             win.show()
             win.requestActivate()
             tryVerify(() => win.active)
@@ -64,10 +64,10 @@ Item {
             ]
         }
         function test_state_table(data) {
-            win.restoring_sign_in = data.restoring
-            win.google_sign_in_pending = data.google
-            win.phone_login_busy = data.phone
-            win.sms_cooldown = data.cooldown
+            win.account.restoring_sign_in = data.restoring
+            win.account.google_sign_in_pending = data.google
+            win.account.phone_login_busy = data.phone
+            win.account.sms_cooldown = data.cooldown
             const c = card()
             compare(c.visible, data.shown)
             compare(findChild(win.contentItem, "SessionRestoringNotice") !== null, data.restoring)
@@ -98,8 +98,8 @@ Item {
             ]
         }
         function test_texts(data) {
-            win.english_ui = data.english
-            win.phone_login_busy = data.busy
+            win.general.english_ui = data.english
+            win.account.phone_login_busy = data.busy
             const texts = []
             const walk = (it) => {
                 if (it.line_height !== undefined)
@@ -124,8 +124,8 @@ Item {
             ]
         }
         function test_countdown_label_and_width(data) {
-            win.english_ui = data.english
-            win.sms_cooldown = data.cooldown
+            win.general.english_ui = data.english
+            win.account.sms_cooldown = data.cooldown
             const send = item("send_code_button")
             compare(send.label, data.label)
             compare(send.width, data.width)
@@ -137,33 +137,33 @@ Item {
         function test_message_line_prefers_the_phone_message_and_takes_no_room_when_empty() {
             const c = card()
             const empty_height = c.card_content_height
-            win.account_notice = "notice"
+            win.account.account_notice = "notice"
             verify(c.card_content_height > empty_height)
             compare(item("sign_in_message").text, "notice")
-            win.phone_login_message = "phone message"
+            win.account.phone_login_message = "phone message"
             compare(item("sign_in_message").text, "phone message")
-            win.phone_login_message = ""
-            win.account_notice = ""
+            win.account.phone_login_message = ""
+            win.account.account_notice = ""
             compare(c.card_content_height, empty_height)
             compare(item("sign_in_message").visible, false)
         }
 
         // Each action clears its message first, then fires the window's callback.
         function test_buttons_fire_their_callbacks() {
-            win.google_sign_in_available = true
+            win.account.google_sign_in_available = true
             const google = spy("sign_in_with_google"), send = spy("send_sms_code"), verify_spy = spy("verify_sms_code")
-            win.phone_login_message = "old"
+            win.account.phone_login_message = "old"
             mouseClick(item("google_button"))
             compare(google.count, 1)
-            compare(win.phone_login_message, "")
-            win.account_notice = "old"
+            compare(win.account.phone_login_message, "")
+            win.account.account_notice = "old"
             mouseClick(item("send_code_button"))
             compare(send.count, 1)
-            compare(win.account_notice, "")
-            win.account_notice = "old"
+            compare(win.account.account_notice, "")
+            win.account.account_notice = "old"
             mouseClick(item("sign_in_button"))
             compare(verify_spy.count, 1)
-            compare(win.account_notice, "")
+            compare(win.account.account_notice, "")
             // Return in the code field verifies too; in the phone field it does nothing.
             item("code_field").input.forceActiveFocus()
             keyClick(Qt.Key_Return)
@@ -174,7 +174,7 @@ Item {
         }
 
         function test_disabled_buttons_ignore_clicks_keys_and_the_accessibility_action() {
-            win.google_sign_in_pending = true
+            win.account.google_sign_in_pending = true
             const google = spy("sign_in_with_google"), cancel = spy("cancel_sign_in")
             const button = item("google_button")
             mouseClick(button)
@@ -193,25 +193,25 @@ Item {
             mouseClick(phone.input)
             keyClick(Qt.Key_1)
             keyClick(Qt.Key_3)
-            compare(win.phone_number, "13")
-            win.phone_number = "139"
+            compare(win.account.phone_number, "13")
+            win.account.phone_number = "139"
             compare(phone.text, "139")
             // A value set without typing, as assistive technology sets it, reaches the window too.
             phone.input.text = "555"
-            compare(win.phone_number, "555")
-            win.sms_code = "123456"
+            compare(win.account.phone_number, "555")
+            win.account.sms_code = "123456"
             compare(item("code_field").text, "123456")
-            win.sms_code = ""
+            win.account.sms_code = ""
             compare(item("code_field").text, "")
             // Read-only while busy: the application's value stands, whoever tries to set another.
-            win.phone_login_busy = true
+            win.account.phone_login_busy = true
             item("code_field").input.text = "999"
             compare(item("code_field").text, "")
-            compare(win.sms_code, "")
-            win.sms_code = "42"
+            compare(win.account.sms_code, "")
+            win.account.sms_code = "42"
             compare(item("code_field").text, "42")
-            win.phone_login_busy = false
-            win.sms_code = ""
+            win.account.phone_login_busy = false
+            win.account.sms_code = ""
             compare(findChild(item("phone_number_field"), "placeholder").text, "")
             compare(findChild(item("code_field"), "placeholder").text, "6-digit code")
         }
@@ -221,20 +221,20 @@ Item {
             compare(item("country_code_field").input.Accessible.name, "Country calling code")
             compare(item("phone_number_field").input.Accessible.name, "Phone number")
             compare(item("code_field").input.Accessible.name, "Verification code")
-            win.english_ui = false
+            win.general.english_ui = false
             compare(item("country_code_field").input.Accessible.name, "国家或地区区号")
             compare(item("phone_number_field").input.Accessible.name, "手机号")
             compare(item("code_field").input.Accessible.name, "验证码")
-            win.google_sign_in_pending = true
+            win.account.google_sign_in_pending = true
             compare(item("code_field").input.Accessible.readOnly, true)
         }
 
         // A wrapping note pushes everything under it down by its extra height.
         function test_wrapping_note_moves_the_rows_below() {
             const note = item("google_note")
-            win.english_ui = false
+            win.general.english_ui = false
             const short_height = note.height
-            win.english_ui = true
+            win.general.english_ui = true
             win.width = 900
             win.height = 700
             tryCompare(findChild(win.contentItem, "LandingPage"), "page_width", 900)
@@ -245,14 +245,14 @@ Item {
         }
 
         function test_restoring_notice_follows_the_language_and_centres() {
-            win.restoring_sign_in = true
+            win.account.restoring_sign_in = true
             const notice = findChild(win.contentItem, "SessionRestoringNotice")
             compare(notice.text, "Restoring your session…")
-            win.english_ui = false
+            win.general.english_ui = false
             compare(notice.text, "正在恢复登录状态…")
             const p = findChild(win.contentItem, "LandingPage")
             fuzzyCompare(notice.y, (p.hero_available_height - notice.height) / 2, 1e-9)
-            win.restoring_sign_in = false
+            win.account.restoring_sign_in = false
             compare(findChild(win.contentItem, "SessionRestoringNotice"), null)
             compare(card().visible, true)
         }

@@ -5,6 +5,6 @@ import Vokari.Ui
 MainWindow {
     width: 1280
     height: 880
-    startup_state_loaded: true
-    signed_in: true
+    account.startup_state_loaded: true
+    account.signed_in: true
 }

@@ -89,21 +89,21 @@ int main(int argc, char** argv) {
 
         return std::vector<gallery::Scene>{
             {QStringLiteral("workspace"), [&w] { idle(w); }},
-            {QStringLiteral("session"), [&w] { running(w, w.window()->property("english_ui").toBool()); }},
+            {QStringLiteral("session"), [&w] { running(w, w.state_holder("english_ui")->property("english_ui").toBool()); }},
             {QStringLiteral("connecting"), [&w] {
                  idle(w);
                  w.set_session_active(true);
                  vokari::ui::show_session_phase(w, vokari::ui::SessionPhase::Connecting);
              }},
             {QStringLiteral("failed"), [&w] {
-                 const bool english = w.window()->property("english_ui").toBool();
+                 const bool english = w.state_holder("english_ui")->property("english_ui").toBool();
                  running(w, english);
                  w.set_session_active(false);
                  vokari::ui::show_session_phase(w, vokari::ui::SessionPhase::Failed);
                  w.set_session_error_text(QStringLiteral("401 invalid key sk-test1234567890abcdef"));
              }},
             {QStringLiteral("venue"), [&w] {
-                 const bool english = w.window()->property("english_ui").toBool();
+                 const bool english = w.state_holder("english_ui")->property("english_ui").toBool();
                  idle(w);
                  w.set_session_mode(vokari::ui::SessionMode::Venue);
                  w.set_venue_live(true);
@@ -126,18 +126,18 @@ int main(int argc, char** argv) {
                  w.set_session_mode(vokari::ui::SessionMode::Archive);
              }},
             {QStringLiteral("history-list"), [&w] {
-                 history_open(w, w.window()->property("english_ui").toBool());
+                 history_open(w, w.state_holder("english_ui")->property("english_ui").toBool());
                  w.set_archive_session_id(QString());
              }},
-            {QStringLiteral("history-record"), [&w] { history_open(w, w.window()->property("english_ui").toBool()); }},
+            {QStringLiteral("history-record"), [&w] { history_open(w, w.state_holder("english_ui")->property("english_ui").toBool()); }},
             {QStringLiteral("history-no-match"), [&w] {
-                 history_open(w, w.window()->property("english_ui").toBool());
+                 history_open(w, w.state_holder("english_ui")->property("english_ui").toBool());
                  w.set_session_list_rows({});
-                 w.window()->setProperty("session_search_text", QStringLiteral("roadmap 2027"));
+                 w.state_holder("session_search_text")->setProperty("session_search_text", QStringLiteral("roadmap 2027"));
              }},
             {QStringLiteral("venue-routing"), [&w] {
                  idle(w);
-                 w.window()->setProperty("session_search_text", QString());
+                 w.state_holder("session_search_text")->setProperty("session_search_text", QString());
                  w.set_session_mode(vokari::ui::SessionMode::Venue);
                  w.set_venue_several_outputs(true);
                  const QStringList speakers{QStringLiteral("Speakers (Realtek)"), QStringLiteral("Hall PA"), QStringLiteral("Booth headset")};

@@ -58,7 +58,7 @@ Item {
         }
 
         function test_frame_and_day_groups() {
-            win.session_list_rows = rows(4, 2)
+            win.history.session_list_rows = rows(4, 2)
             const p = page()
             verify(p)
             compare(findChild(p, "left_pane").width, 300)
@@ -75,7 +75,7 @@ Item {
         }
 
         function test_each_edit_searches_once_with_the_whole_text() {
-            win.session_list_rows = rows(2, 2)
+            win.history.session_list_rows = rows(2, 2)
             const field = findChild(page(), "archive_search_field")
             field.focus_input()
             tryVerify(() => field.has_focus)
@@ -85,15 +85,15 @@ Item {
             keyClick(Qt.Key_Backspace)
             keyClick(Qt.Key_Backspace)
             compare(searched, ["a", "ab", "a", ""])
-            compare(win.session_search_text, "")
+            compare(win.history.session_search_text, "")
         }
 
         function test_no_match_panel_quotes_and_clears_the_search() {
             // The application answers the cleared search with the whole history.
-            win.search_sessions.connect((text) => { if (text === "") Qt.callLater(() => win.session_list_rows = rows(2, 2)) })
-            win.recent_session_rows = rows(2, 2)
-            win.session_list_rows = []
-            win.session_search_text = "xyz"
+            win.search_sessions.connect((text) => { if (text === "") Qt.callLater(() => win.history.session_list_rows = rows(2, 2)) })
+            win.history.recent_session_rows = rows(2, 2)
+            win.history.session_list_rows = []
+            win.history.session_search_text = "xyz"
             const panel = findChild(page(), "ArchiveNoMatchPanel")
             verify(panel)
             compare(findChild(panel, "no_match_message").text, "没有与\u201Cxyz\u201D匹配的记录")
@@ -102,17 +102,17 @@ Item {
             compare(findChild(page(), "list_box").height, page().height - 63 - panel.height)
             compare(panel.height, findChild(panel, "no_match_message").height + 58)
             findChild(panel, "clear_search_button").activate()
-            compare(win.session_search_text, "")
+            compare(win.history.session_search_text, "")
             compare(searched, [""])
             verify(findChild(page(), "archive_search_field").has_focus)
             tryVerify(() => findChild(page(), "ArchiveNoMatchPanel") === null)
         }
 
         function test_record_view_buttons_and_delete_only_opens_the_dialog() {
-            win.session_list_rows = rows(1, 1)
-            win.archive_session_id = "s0"
-            win.archive_detail_text = "Title"
-            win.archive_time_text = "Today 10:00"
+            win.history.session_list_rows = rows(1, 1)
+            win.history.archive_session_id = "s0"
+            win.history.archive_detail_text = "Title"
+            win.history.archive_time_text = "Today 10:00"
             const view = findChild(page(), "ArchiveRecordView")
             verify(view)
             const exp = findChild(view, "export_button")
@@ -124,19 +124,19 @@ Item {
             exp.activate()
             compare(exported, ["s0", "s0"])
             del.activate()
-            compare(win.delete_record_dialog_open, true)
-            compare(win.archive_session_id, "s0")
-            win.archive_session_id = ""
+            compare(win.general.delete_record_dialog_open, true)
+            compare(win.history.archive_session_id, "s0")
+            win.history.archive_session_id = ""
             tryVerify(() => findChild(page(), "ArchiveRecordView") === null)
             verify(findChild(page(), "ArchiveSelectHint"))
         }
 
         function test_windows_scroll_bar_only_when_the_list_overflows() {
             PlatformInfo.windows_platform = true
-            win.session_list_rows = rows(3, 3)
+            win.history.session_list_rows = rows(3, 3)
             compare(page().list_overflows, false)
             compare(findChild(page(), "ArchiveListScrollBar"), null)
-            win.session_list_rows = rows(40, 3)
+            win.history.session_list_rows = rows(40, 3)
             tryCompare(page(), "list_overflows", true)
             const bar = findChild(page(), "ArchiveListScrollBar")
             verify(bar)

@@ -22,8 +22,8 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.managed_service = true
-            win.service_provider = 0
+            win.account.managed_service = true
+            win.account.service_provider = 0
         }
         function cleanup() {
             UiText.english = false
@@ -52,7 +52,7 @@ Item {
 
         function test_texts_and_mark_by_state(data) {
             UiText.english = data.english
-            win.english_ui = data.english
+            win.general.english_ui = data.english
             win.session.session_mode = data.mode
             win.session.session_active = true
             win.session.audio_preparing = data.preparing
@@ -75,7 +75,7 @@ Item {
             win.session.session_active = true
             win.session.session_phase = WindowEnums.Connecting
             win.session.session_status_text = "正在连接"
-            win.service_provider = 7
+            win.account.service_provider = 7
             tryVerify(() => panel() !== null)
             compare(findChild(panel(), "status_line").text, "正在连接 ")
         }

@@ -22,7 +22,7 @@ Item {
 
         function init() {
             win = createTemporaryObject(window_component, scene)
-            win.managed_service = true
+            win.account.managed_service = true
             win.session.session_active = true
             win.session.session_started = true
             win.session.session_phase = WindowEnums.Live
@@ -183,7 +183,7 @@ Item {
             verify(findChild(first, "ConnectionLostNoticeHost"))
             compare(findChild(first, "CaptionDayLine").text, "2000年1月2日 周会")
             compare(findChild(list.itemAtIndex(1), "ConnectionLostNoticeHost"), null)
-            win.english_ui = true
+            win.general.english_ui = true
             UiText.english = true
             compare(findChild(first, "CaptionDayLine").text, "Jan 2, 2000 周会")
             UiText.english = false
@@ -220,7 +220,7 @@ Item {
         }
 
         function test_the_service_error_shows_without_the_key() {
-            win.api_key_input = "my-secret-key-1"
+            win.account.api_key_input = "my-secret-key-1"
             win.session.caption_rows = rows(2)
             win.session.session_error_text = "401 rejected my-secret-key-1"
             win.session.session_phase = WindowEnums.Failed
@@ -232,7 +232,7 @@ Item {
         }
 
         function test_check_service_opens_the_first_settings_page() {
-            win.settings_page = 4
+            win.general.settings_page = 4
             win.session.caption_rows = rows(2)
             win.session.session_phase = WindowEnums.Failed
             win.session.session_status_text = "连接失败"
@@ -244,8 +244,8 @@ Item {
             const button = findChild(list.itemAtIndex(0), "service_button")
             findChild(button, "focus_area").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
-            compare(win.settings_page, 0)
-            verify(win.settings_visible)
+            compare(win.general.settings_page, 0)
+            verify(win.general.settings_visible)
         }
     }
 

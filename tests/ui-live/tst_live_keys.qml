@@ -49,23 +49,23 @@ Item {
         }
         function test_service_chip_keys(data) {
             // Before start-up has loaded its state the page shows without an account.
-            win.startup_state_loaded = false
-            win.signed_in = data.signed_in
+            win.account.startup_state_loaded = false
+            win.account.signed_in = data.signed_in
             const focus = item("service_chip_focus")
             focus.forceActiveFocus(Qt.TabFocusReason)
             verify(focus.activeFocus)
             compare(item("service_chip_focus_ring").visible, true)
             keyClick(data.key)
-            compare(win.service_picker_open, data.opens)
+            compare(win.general.service_picker_open, data.opens)
         }
 
         function test_a_click_acts_without_the_focus_ring() {
             const chip = item("service_chip")
             mouseClick(chip)
-            verify(win.service_picker_open)
+            verify(win.general.service_picker_open)
             compare(item("service_chip_focus_ring").visible, false)
             mouseClick(chip)
-            verify(!win.service_picker_open)
+            verify(!win.general.service_picker_open)
         }
 
         function test_the_account_chip_the_mode_entries_and_the_status_line_take_no_focus() {
@@ -88,13 +88,13 @@ Item {
             item("swap_focus_scope").forceActiveFocus(Qt.TabFocusReason)
             compare(item("swap_focus_ring").visible, true)
             keyClick(Qt.Key_Return)
-            compare(win.language_pair_index, 1)
+            compare(win.devices.language_pair_index, 1)
             compare(swaps.count, 1)
             compare(swaps.signalArguments[0][0], 1)
             keyClick(Qt.Key_B)
             compare(swaps.count, 1)
             keyClick(Qt.Key_Space)
-            compare(win.language_pair_index, 0)
+            compare(win.devices.language_pair_index, 0)
             compare(swaps.signalArguments[1][0], 0)
         }
 
@@ -104,7 +104,7 @@ Item {
             compare(item("swap_group").opacity, 0.45)
             mouseClick(item("swap_button"))
             compare(swaps.count, 0)
-            compare(win.language_pair_index, 0)
+            compare(win.devices.language_pair_index, 0)
             compare(item("self_language_button").enabled_state, false)
             compare(findChild(item("self_language_button"), "chevron").item, null)
         }
@@ -117,7 +117,7 @@ Item {
             findChild(language, "focus_scope").forceActiveFocus(Qt.TabFocusReason)
             compare(findChild(language, "focus_ring").visible, true)
             keyClick(Qt.Key_Space)
-            verify(win.english_ui)
+            verify(win.general.english_ui)
             compare(language.text, "中")
             keyClick(Qt.Key_Q)
             compare(languages.count, 1)
@@ -145,35 +145,35 @@ Item {
 
         function test_language_chips_open_and_close_the_picker() {
             mouseClick(item("self_language_button"))
-            verify(win.language_picker_open)
-            compare(win.language_picker_side, 0)
+            verify(win.general.language_picker_open)
+            compare(win.devices.language_picker_side, 0)
             verify(item("self_language_button").expanded)
             mouseClick(item("other_language_button"))
-            verify(win.language_picker_open)
-            compare(win.language_picker_side, 1)
+            verify(win.general.language_picker_open)
+            compare(win.devices.language_picker_side, 1)
             verify(!item("self_language_button").expanded)
             mouseClick(item("other_language_button"))
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
 
         function test_account_chip_signed_in_and_out() {
             const syncs = createTemporaryObject(spy_component, scene, { target: win, signalName: "sync_account" })
             const options = createTemporaryObject(spy_component, scene, { target: win, signalName: "load_sign_in_options" })
             const body = item("account_chip_body")
-            win.account_name = "A very long display name that will not fit into the chip"
+            win.account.account_name = "A very long display name that will not fit into the chip"
             compare(item("account_chip").width, 172)
             mouseClick(body)
-            compare(win.settings_page, 3)
-            verify(win.settings_visible)
+            compare(win.general.settings_page, 3)
+            verify(win.general.settings_visible)
             compare(syncs.count, 1)
-            win.settings_visible = false
-            win.startup_state_loaded = false
-            win.signed_in = false
+            win.general.settings_visible = false
+            win.account.startup_state_loaded = false
+            win.account.signed_in = false
             compare(findChild(body, "account_chip_label").text, "登录")
             mouseClick(body)
-            verify(win.sign_in_dialog_open)
+            verify(win.account.sign_in_dialog_open)
             compare(options.count, 1)
-            verify(!win.settings_visible)
+            verify(!win.general.settings_visible)
         }
     }
 }

@@ -53,11 +53,11 @@ Item {
         function test_states(data) {
             const win = createTemporaryObject(window_component, scene)
             Theme.dark_mode = data.dark
-            win.english_ui = data.english
+            win.general.english_ui = data.english
             for (const key in data.state.set)
-                (key in win.session ? win.session : win)[key] = data.state.set[key]
+                win.state_holder(key)[key] = data.state.set[key]
             win.session.session_elapsed_text = "12:34"
-            win.venue_elapsed_text = "05:06"
+            win.general.venue_elapsed_text = "05:06"
             // Indicators of the passing states are deleted on the next turn.
             wait(0)
             const pill = findChild(win.contentItem, "StatusPill")

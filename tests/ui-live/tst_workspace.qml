@@ -82,8 +82,8 @@ Item {
             const rows = []
             for (let i = 0; i < data.rows; ++i)
                 rows.push({ day_label: "今天", id: "s" + i, detail: "", title: "t" + i, first_of_day: i === 0 })
-            win.session_list_rows = rows
-            win.session_search_text = data.search
+            win.history.session_list_rows = rows
+            win.history.session_search_text = data.search
             wait(0)
             compare(findChild(win.contentItem, "HistoryEmptyState") !== null, data.empty_state)
             compare(findChild(win.contentItem, "ArchivePage") !== null, !data.empty_state)
@@ -112,22 +112,22 @@ Item {
             ]
         }
         function test_status_line(data) {
-            win.windows_platform = data.windows
-            win.virtual_cable_missing = data.missing
+            win.general.windows_platform = data.windows
+            win.devices.virtual_cable_missing = data.missing
             const text = findChild(win.contentItem, "status_text")
             compare(text.text, data.zh)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(text.text, data.en)
             compare(String(findChild(win.contentItem, "status_dot").color), data.missing ? "#eab308" : "#17a34a")
             mouseClick(text)
-            compare(win.settings_page, 1)
-            verify(win.settings_visible)
+            compare(win.general.settings_page, 1)
+            verify(win.general.settings_visible)
         }
 
         function test_recent_sessions_open_in_the_history() {
             const opens = createTemporaryObject(spy_component, scene, { target: win, signalName: "open_archive_session" })
             compare(findChild(win.contentItem, "RecentSessionsHeading"), null)
-            win.recent_session_rows = [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
+            win.history.recent_session_rows = [{ day_label: "", id: "a", detail: "", title: "Same", first_of_day: true },
                                        { day_label: "", id: "b", detail: "", title: "Same", first_of_day: false }]
             verify(findChild(win.contentItem, "RecentSessionsHeading"))
             const items = []
@@ -143,8 +143,8 @@ Item {
             compare(opens.count, 1)
             compare(opens.signalArguments[0][0], "b")
             // The history view shows the session by its id, whatever the search text says.
-            win.archive_session_id = "b"
-            win.session_search_text = "a"
+            win.history.archive_session_id = "b"
+            win.history.session_search_text = "a"
             verify(!items[0].active)
             verify(items[1].active)
             win.session.session_mode = 0
@@ -161,7 +161,7 @@ Item {
         }
         function test_column_rows_by_session(data) {
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             wait(0)
             const column = findChild(win.contentItem, "LiveSessionHeader")
             const notice = findChild(column, "RouteNotice")
@@ -193,20 +193,20 @@ Item {
         }
 
         function test_per_route_header_scrolls_when_narrow() {
-            win.slot_languages_active = true
-            win.slot_input_language_rows = ["中文", "English"]
-            win.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_languages_active = true
+            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.devices.slot_output_language_rows = ["中文", "English"]
             const header = findChild(win.contentItem, "LiveHeader")
             verify(findChild(header, "LanguageSidesRow"))
             compare(header.chip_spacing, 6)
             compare(header.height, 52)
             // Longer names than the column can hold: the row scrolls and the bar makes room for its bar.
-            win.slot_input_language_rows = ["中文（简体，中国大陆地区通用）", "English (United States of America)"]
-            win.slot_output_language_rows = ["English (United Kingdom of Great Britain)", "中文（繁體，台灣地區）"]
+            win.devices.slot_input_language_rows = ["中文（简体，中国大陆地区通用）", "English (United States of America)"]
+            win.devices.slot_output_language_rows = ["English (United Kingdom of Great Britain)", "中文（繁體，台灣地區）"]
             tryCompare(header, "height", 68)
             compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOn)
-            win.slot_input_language_rows = ["中文", "English"]
-            win.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.devices.slot_output_language_rows = ["中文", "English"]
             tryCompare(header, "height", 52)
             win.session.session_mode = 2
             const venue_header = findChild(win.contentItem, "LiveHeader")
@@ -217,9 +217,9 @@ Item {
         // Until the application sets them, the speaker's sides sit on the first language and the
         // listener's on the second, so the two ends of a route never start on one language.
         function test_side_chips_start_on_zero_one_one_zero() {
-            win.slot_languages_active = true
-            win.slot_input_language_rows = ["中文", "English"]
-            win.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_languages_active = true
+            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.devices.slot_output_language_rows = ["中文", "English"]
             const row = findChild(win.contentItem, "LanguageSidesRow")
             compare(row.side_selections, [0, 1, 1, 0])
             const chips = []
@@ -237,23 +237,23 @@ Item {
         }
 
         function test_side_chips_report_anchors_and_open_by_side() {
-            win.slot_languages_active = true
-            win.slot_input_language_rows = ["中文", "English"]
-            win.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_languages_active = true
+            win.devices.slot_input_language_rows = ["中文", "English"]
+            win.devices.slot_output_language_rows = ["中文", "English"]
             wait(0)
             for (let side = 0; side < 4; ++side)
-                verify(win.slot_chip_widths[side] > 0)
+                verify(win.general.slot_chip_widths[side] > 0)
             const row = findChild(win.contentItem, "LanguageSidesRow")
             row.open_side_picker(2)
-            verify(win.language_picker_open)
-            verify(win.language_picker_slot_mode)
-            compare(win.language_picker_slot, 2)
+            verify(win.general.language_picker_open)
+            verify(win.devices.language_picker_slot_mode)
+            compare(win.devices.language_picker_slot, 2)
             compare(row.open_side, 2)
             row.open_side_picker(2)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
             compare(row.open_side, -1)
             row.open_side_picker(4)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
     }
 }

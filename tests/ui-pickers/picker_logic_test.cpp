@@ -137,11 +137,11 @@ TEST_F(PickersOnWindow, CatalogueRowsSitAtTheModulesOffsets) {
     for (const bool english : {false, true}) {
         win().set_english_ui(english);
         languages::apply_language_pickers(win(), openai_head(), "en", "zh", pairs);
-        EXPECT_TRUE(root()->property("language_catalogue_mode").toBool());
-        EXPECT_FALSE(root()->property("slot_languages_active").toBool());
-        EXPECT_EQ(root()->property("source_language_row").toInt(), 0);
-        EXPECT_EQ(root()->property("target_language_row").toInt(), 1);
-        EXPECT_EQ(root()->property("target_language_position").toInt(), 1);
+        EXPECT_TRUE(win().state_holder("language_catalogue_mode")->property("language_catalogue_mode").toBool());
+        EXPECT_FALSE(win().state_holder("slot_languages_active")->property("slot_languages_active").toBool());
+        EXPECT_EQ(win().state_holder("source_language_row")->property("source_language_row").toInt(), 0);
+        EXPECT_EQ(win().state_holder("target_language_row")->property("target_language_row").toInt(), 1);
+        EXPECT_EQ(win().state_holder("target_language_position")->property("target_language_position").toInt(), 1);
         QMetaObject::invokeMethod(root(), "open_language_picker", Q_ARG(QVariant, 0));
         auto* content = find_item(root()->contentItem(), QStringLiteral("content"));
         ASSERT_NE(content, nullptr);
@@ -154,7 +154,7 @@ TEST_F(PickersOnWindow, CatalogueRowsSitAtTheModulesOffsets) {
             EXPECT_DOUBLE_EQ(option->mapToItem(content, QPointF(0, 0)).y(), offsets[i].toDouble())
                 << "row " << i << (english ? " (English)" : " (Chinese)");
         }
-        root()->setProperty("language_picker_open", false);
+        win().state_holder("language_picker_open")->setProperty("language_picker_open", false);
     }
 }
 
@@ -162,14 +162,14 @@ TEST_F(PickersOnWindow, SlotModeClosesAnOpenPickerAndMarksTheSlots) {
     std::vector<languages::SpeechLanguage> inputs = {
         {"zh", "", "", "中文"}, {"en", "", "", "English"}, {"ja", "", "", "日本語"}, {"yue", "", "", "粵語"}};
     QMetaObject::invokeMethod(root(), "open_language_picker", Q_ARG(QVariant, 0));
-    ASSERT_TRUE(root()->property("language_picker_open").toBool());
+    ASSERT_TRUE(win().state_holder("language_picker_open")->property("language_picker_open").toBool());
     languages::apply_qwen_language_pickers(win(), inputs, 3, {"en", "ja", "yue", "en"});
-    EXPECT_FALSE(root()->property("language_picker_open").toBool());
-    EXPECT_TRUE(root()->property("slot_languages_active").toBool());
-    EXPECT_FALSE(root()->property("language_catalogue_mode").toBool());
+    EXPECT_FALSE(win().state_holder("language_picker_open")->property("language_picker_open").toBool());
+    EXPECT_TRUE(win().state_holder("slot_languages_active")->property("slot_languages_active").toBool());
+    EXPECT_FALSE(win().state_holder("language_catalogue_mode")->property("language_catalogue_mode").toBool());
     EXPECT_EQ(list("slot_language_indexes"), (QVariantList{1.0, 2.0, 3.0, 1.0}));
     EXPECT_EQ(list("slot_output_language_rows"), (QVariantList{"中文", "English", "日本語"}));
-    EXPECT_EQ(root()->property("source_language_code").toString(), "en");
+    EXPECT_EQ(win().state_holder("source_language_code")->property("source_language_code").toString(), "en");
     EXPECT_EQ(list("slot_language_summaries"), (QVariantList{"English → 日本語", "粵語 → English"}));
     // A listen output outside the output list has no row rather than a wrong one.
     languages::apply_qwen_language_pickers(win(), inputs, 3, {"en", "ja", "ja", "yue"});

@@ -34,11 +34,11 @@ Item {
             win.save_venue_settings.connect(log("save_venue_settings"))
             win.refresh_audio_devices.connect(log("refresh_audio_devices"))
             win.refresh_venue_catalog.connect(log("refresh_venue_catalog"))
-            win.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
-            win.voice_output_devices = ["Speakers", "Headphones"]
-            win.listen_sources = ["关闭", "System audio", "Zoom"]
-            win.venue_speak_input_devices = ["Mixer"]
-            win.venue_voice_output_devices = ["PA"]
+            win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
+            win.devices.voice_output_devices = ["Speakers", "Headphones"]
+            win.devices.listen_sources = ["关闭", "System audio", "Zoom"]
+            win.general.venue_speak_input_devices = ["Mixer"]
+            win.general.venue_voice_output_devices = ["PA"]
         }
         function cleanup() {
             Theme.dark_mode = false
@@ -50,12 +50,12 @@ Item {
             return { x: x, y: y, width: w, height: h }
         }
         function publish_all() {
-            win.console_mic_chip_rect = rect(300, 200, 120, 32)
-            win.console_speaker_chip_rect = rect(440, 200, 120, 32)
-            win.controls_mic_chip_rect = rect(500, 800, 100, 40)
-            win.controls_speaker_chip_rect = rect(620, 800, 100, 40)
-            win.incoming_audio_chip_rect = rect(700, 500, 200, 32)
-            win.meeting_speaker_chip_rect = rect(900, 600, 200, 32)
+            win.devices.console_mic_chip_rect = rect(300, 200, 120, 32)
+            win.devices.console_speaker_chip_rect = rect(440, 200, 120, 32)
+            win.devices.controls_mic_chip_rect = rect(500, 800, 100, 40)
+            win.devices.controls_speaker_chip_rect = rect(620, 800, 100, 40)
+            win.devices.incoming_audio_chip_rect = rect(700, 500, 200, 32)
+            win.devices.meeting_speaker_chip_rect = rect(900, 600, 200, 32)
         }
 
         // Anchors of the roles: below the console chips, the live controls' chips 50 px up from
@@ -84,8 +84,8 @@ Item {
             const h = Math.min(p.note_height + 10 + 40 * data.rows + 44 + 14, room, 580)
             compare(panel.height, h)
             compare(panel.y, data.up ? data.ay - h : data.ay)
-            compare(win.device_picker_panel_y, panel.y)
-            compare(win.device_picker_panel_height, h)
+            compare(win.devices.device_picker_panel_y, panel.y)
+            compare(win.devices.device_picker_panel_height, h)
             compare(findChild(p, "list").count, data.rows)
         }
 
@@ -94,11 +94,11 @@ Item {
             publish_all()
             win.open_device_picker(true, 1)
             const list = findChild(picker("CaptureSourcePicker"), "list")
-            tryCompare(win, "device_picker_visible_height", list.visible_height)
-            compare(win.device_picker_content_height, 3 * 40)
-            compare(win.device_picker_scroll_offset, list.scroll_offset)
-            win.speak_input_devices = ["关闭", "USB Mic", "Headset Mic", "Line In"]
-            tryCompare(win, "device_picker_content_height", 4 * 40)
+            tryCompare(win.general, "device_picker_visible_height", list.visible_height)
+            compare(win.general.device_picker_content_height, 3 * 40)
+            compare(win.general.device_picker_scroll_offset, list.scroll_offset)
+            win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic", "Line In"]
+            tryCompare(win.general, "device_picker_content_height", 4 * 40)
         }
 
         function test_panel_x_clamps_data() {
@@ -109,7 +109,7 @@ Item {
         }
         function test_panel_x_clamps(data) {
             win.width = data.ww
-            win.console_mic_chip_rect = rect(data.ax, 100, 50, 30)
+            win.devices.console_mic_chip_rect = rect(data.ax, 100, 50, 30)
             win.open_device_picker(true, 1)
             compare(findChild(picker("CaptureSourcePicker"), "panel").x, data.x)
         }
@@ -119,12 +119,12 @@ Item {
             const refresh = findChild(picker("CaptureSourcePicker"), "refresh")
             compare(refresh.width, 78)
             compare(refresh.x, 232)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(refresh.width, 96)
             compare(refresh.x, 214)
             mouseClick(refresh)
             compare(calls, [["refresh_audio_devices"], ["refresh_audio_devices"]])
-            verify(win.device_picker_open)
+            verify(win.general.device_picker_open)
         }
 
         function test_titles_data() {
@@ -142,7 +142,7 @@ Item {
             win.open_device_picker(data.capture, data.role)
             const title = findChild(picker("CaptureSourcePicker"), "title")
             compare(title.text, data.zh)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(title.text, data.en)
             // The first row is dimmed for a personal microphone only.
             compare(findChild(picker("CaptureSourcePicker"), "list").first_row_muted, data.capture && !data.venue)
@@ -153,11 +153,11 @@ Item {
             win.open_device_picker(true, 1)
             const p = picker("CaptureSourcePicker")
             mouseClick(findChild(p, "device_hotspot_2"))
-            verify(win.device_picker_open)
-            compare(win.device_picker_role, 2)
+            verify(win.general.device_picker_open)
+            compare(win.devices.device_picker_role, 2)
             compare(picker("CaptureSourcePicker"), p)
             mouseClick(findChild(p, "device_hotspot_2"))
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
 
         function test_hotspots_by_condition() {
@@ -167,7 +167,7 @@ Item {
             verify(findChild(p, "device_hotspot_1"))
             verify(!findChild(p, "device_hotspot_6"))
             verify(!findChild(p, "device_hotspot_5"))
-            win.windows_platform = true
+            win.general.windows_platform = true
             verify(findChild(p, "device_hotspot_6"))
             verify(findChild(p, "device_hotspot_5"))
             win.session.session_active = true
@@ -179,27 +179,27 @@ Item {
         function test_backdrop_closes() {
             win.open_device_picker(true, 1)
             mouseClick(findChild(picker("CaptureSourcePicker"), "backdrop"), 5, 5)
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
 
         function test_keys() {
-            win.speak_input_index = 1
+            win.devices.speak_input_index = 1
             win.open_device_picker(true, 1)
             wait(0)
-            compare(win.device_picker_highlight, 1)
+            compare(win.devices.device_picker_highlight, 1)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
-            compare(win.device_picker_highlight, 0)
+            compare(win.devices.device_picker_highlight, 0)
             keyClick(Qt.Key_Up)
-            compare(win.device_picker_highlight, 2)
+            compare(win.devices.device_picker_highlight, 2)
             keyClick(Qt.Key_Return)
             compare(calls.slice(1), [["select_speak_input", 2]])
-            compare(win.speak_input_index, 2)
-            verify(!win.device_picker_open)
+            compare(win.devices.speak_input_index, 2)
+            verify(!win.general.device_picker_open)
             win.open_device_picker(true, 1)
             wait(0)
             keyClick(Qt.Key_Escape)
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
 
         function test_commits_data() {
@@ -222,14 +222,14 @@ Item {
         }
         function test_commits(data) {
             for (const name in (data.set || {}))
-                (name in win.session ? win.session : win)[name] = data.set[name]
+                win.state_holder(name)[name] = data.set[name]
             win.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
-                (name in win.session ? win.session : win)[name] = data.busy[name]
+                win.state_holder(name)[name] = data.busy[name]
             calls = []
             win.choose_device(data.index)
             compare(calls, [data.call])
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
 
         // Every refusal is silent and leaves the picker open.
@@ -248,26 +248,26 @@ Item {
         }
         function test_refused_commits(data) {
             for (const name in (data.set || {}))
-                (name in win.session ? win.session : win)[name] = data.set[name]
+                win.state_holder(name)[name] = data.set[name]
             win.open_device_picker(data.capture, data.role)
             for (const name in (data.busy || {}))
-                (name in win.session ? win.session : win)[name] = data.busy[name]
+                win.state_holder(name)[name] = data.busy[name]
             calls = []
             win.choose_device(data.index)
             compare(calls, [])
-            verify(win.device_picker_open)
+            verify(win.general.device_picker_open)
         }
 
         // A settings opening after a venue opening lists and commits the personal devices.
         function test_settings_opening_is_personal() {
             win.session.session_mode = 2
             win.open_device_picker(true, 1)
-            verify(win.device_picker_venue)
-            win.device_picker_open = false
+            verify(win.devices.device_picker_venue)
+            win.general.device_picker_open = false
             win.session.session_mode = 0
             win.open_settings_device_picker(true, false)
             verify(picker("OutputDevicePicker"))
-            compare(win.device_picker_rows, win.speak_input_devices)
+            compare(win.device_picker_rows, win.devices.speak_input_devices)
             calls = []
             win.choose_device(1)
             compare(calls, [["select_speak_input", 1]])
@@ -275,18 +275,18 @@ Item {
 
         // The settings picker opens on the current choice of its own list.
         function test_settings_opening_marks_the_current_row() {
-            win.voice_output_index = 1
+            win.devices.voice_output_index = 1
             win.open_settings_device_picker(false, true)
-            compare(win.device_picker_selected_row, 1)
+            compare(win.devices.device_picker_selected_row, 1)
             compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 1)
-            win.voice_output_index = 0
+            win.devices.voice_output_index = 0
             compare(findChild(picker("OutputDevicePicker"), "list").selected_index, 0)
         }
 
         function test_a_mode_change_closes_the_picker() {
             win.open_device_picker(true, 1)
             win.session.session_mode = 2
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
 
         function test_output_picker_geometry_data() {
@@ -335,13 +335,13 @@ Item {
             calls = []
             mouseClick(findChild(p, "refresh"))
             compare(calls, [["refresh_audio_devices"]])
-            verify(win.device_picker_open)
+            verify(win.general.device_picker_open)
             // A click on the title falls through to the backdrop.
             mouseClick(findChild(p, "title"))
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
             win.open_settings_device_picker(false, false)
             mouseClick(findChild(picker("OutputDevicePicker"), "done"))
-            verify(!win.device_picker_open)
+            verify(!win.general.device_picker_open)
         }
     }
 }

@@ -44,25 +44,25 @@ Item {
         }
         // Three catalogue rows: zh and en pair both ways, es pairs with nothing.
         function use_catalogue() {
-            win.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1),
+            win.devices.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1),
                                         row("es", "西班牙语", "Spanish", "Español", -1, -1)]
-            win.language_catalogue_mode = true
-            win.source_language_row = 0
-            win.target_language_row = 1
-            win.source_selectable_rows = [0, 1]
-            win.target_selectable_rows = [0, 1]
-            win.source_language_position = 0
-            win.target_language_position = 1
-            win.language_row_offsets = [34, 74, 165]
+            win.devices.language_catalogue_mode = true
+            win.history.source_language_row = 0
+            win.history.target_language_row = 1
+            win.devices.source_selectable_rows = [0, 1]
+            win.devices.target_selectable_rows = [0, 1]
+            win.devices.source_language_position = 0
+            win.devices.target_language_position = 1
+            win.devices.language_row_offsets = [34, 74, 165]
         }
         function use_slots() {
             const names = []
             for (let i = 0; i < 60; ++i)
                 names.push("L" + i)
-            win.slot_input_language_rows = names
-            win.slot_output_language_rows = names.slice(0, 29)
-            win.slot_language_indexes = [0, 20, 3, 0]
-            win.slot_languages_active = true
+            win.devices.slot_input_language_rows = names
+            win.devices.slot_output_language_rows = names.slice(0, 29)
+            win.devices.slot_language_indexes = [0, 20, 3, 0]
+            win.devices.slot_languages_active = true
         }
         function key(k, modifiers) {
             keyClick(k, modifiers === undefined ? Qt.NoModifier : modifiers)
@@ -82,7 +82,7 @@ Item {
             compare(panel.content_inset, 0)
             compare(panel.list_width, 246)
             compare(panel.panel_height, panel.preferred_height + 14)
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(panel.frame, 1)
             compare(panel.content_inset, 6)
             compare(panel.list_width, 258)
@@ -95,7 +95,7 @@ Item {
             const rows = []
             for (let i = 0; i < 40; ++i)
                 rows.push(row("c" + i, "n" + i, "n" + i, "n" + i, i, i))
-            win.language_picker_rows = rows
+            win.devices.language_picker_rows = rows
             win.open_language_picker(0)
             const panel = item("language_picker_panel")
             compare(panel.panel_height, 580)
@@ -108,7 +108,7 @@ Item {
             const content = item("content")
             for (let i = 0; i < 3; ++i) {
                 const option = findChild(item("language_row_" + i), "option")
-                compare(option.mapToItem(content, 0, 0).y, win.language_row_offsets[i], "row " + i)
+                compare(option.mapToItem(content, 0, 0).y, win.devices.language_row_offsets[i], "row " + i)
             }
             compare(findChild(item("language_row_0"), "option").height, 40)
             compare(findChild(item("language_row_1"), "option").height, 55)
@@ -126,24 +126,24 @@ Item {
             ]
         }
         function test_titles(data) {
-            win.venue_language_options = ["中文", "English"]
+            win.general.venue_language_options = ["中文", "English"]
             win.session.session_mode = data.venue ? 2 : 0
             win.open_language_picker(data.side)
             compare(item("title").text, data.zh)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(item("title").text, data.en)
         }
 
         function test_model_note_follows_the_service_of_the_mode() {
-            win.service_provider = 0
+            win.account.service_provider = 0
             win.open_language_picker(0)
             verify(item("model_note_loader").item)
-            win.service_provider = 1
+            win.account.service_provider = 1
             verify(!item("model_note_loader").item)
-            win.language_picker_open = false
-            win.venue_language_options = ["a", "b"]
+            win.general.language_picker_open = false
+            win.general.venue_language_options = ["a", "b"]
             win.session.session_mode = 2
-            win.venue_service_provider = 0
+            win.general.venue_service_provider = 0
             win.open_language_picker(0)
             verify(item("model_note_loader").item)
         }
@@ -168,18 +168,18 @@ Item {
             win.open_language_picker(data.from === undefined ? 1 : data.from)
             const left = WindowLogic.language_picker_x(0, win.language_chip_offset, win.source_chip_width)
             overlay().dismiss(left + data.dx, data.y)
-            compare(win.language_picker_open, data.open)
+            compare(win.general.language_picker_open, data.open)
             if (data.open)
-                compare(win.language_picker_side, data.side)
+                compare(win.devices.language_picker_side, data.side)
         }
 
         function test_second_click_on_the_open_side_closes() {
             win.open_language_picker(0)
             win.open_language_picker(0)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
             win.session.session_active = true
             win.open_language_picker(0)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
 
         function test_slot_hotspots_data() {
@@ -192,9 +192,9 @@ Item {
         }
         function test_slot_hotspots(data) {
             use_slots()
-            win.slot_chip_centers_x = [data.cx, 0, 0, 0]
-            win.slot_chip_centers_y = [100, 0, 0, 0]
-            win.slot_chip_widths = [data.w, 0, 0, 0]
+            win.general.slot_chip_centers_x = [data.cx, 0, 0, 0]
+            win.devices.slot_chip_centers_y = [100, 0, 0, 0]
+            win.general.slot_chip_widths = [data.w, 0, 0, 0]
             win.open_language_picker_secondary(0)
             const spot = item("slot_hotspot_0")
             compare(spot.x, data.x)
@@ -215,9 +215,9 @@ Item {
         function test_slot_list_geometry(data) {
             use_slots()
             win.height = data.wh
-            win.slot_chip_centers_x = [data.cx, 0, 0, 0]
-            win.slot_chip_centers_y = [data.cy, 0, 0, 0]
-            win.slot_chip_widths = [data.w, 0, 0, 0]
+            win.general.slot_chip_centers_x = [data.cx, 0, 0, 0]
+            win.devices.slot_chip_centers_y = [data.cy, 0, 0, 0]
+            win.general.slot_chip_widths = [data.w, 0, 0, 0]
             win.open_language_picker_secondary(0)
             const list = item("slot_language_list")
             compare(list.x, data.x)
@@ -231,12 +231,12 @@ Item {
             win.open_language_picker_secondary(1)
             compare(findChild(item("slot_language_list"), "list").count, 29)
             // Row 20 of slot 1 opens as the last visible row of the 406 px view.
-            compare(win.language_picker_selected_row, 20)
-            compare(win.language_list_scroll_y, -434)
+            compare(win.devices.language_picker_selected_row, 20)
+            compare(win.devices.language_list_scroll_y, -434)
             win.open_language_picker_secondary(2)
             compare(findChild(item("slot_language_list"), "list").count, 60)
             win.open_language_picker_secondary(2)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
 
         function test_slot_keys() {
@@ -244,19 +244,19 @@ Item {
             win.open_language_picker_secondary(0)
             wait(0)
             key(Qt.Key_Up)
-            compare(win.language_picker_selected_row, 59)
-            compare(win.language_list_scroll_y, -(59 * 40 + 40 - 406))
+            compare(win.devices.language_picker_selected_row, 59)
+            compare(win.devices.language_list_scroll_y, -(59 * 40 + 40 - 406))
             key(Qt.Key_Down)
-            compare(win.language_picker_selected_row, 0)
-            compare(win.language_list_scroll_y, 0)
+            compare(win.devices.language_picker_selected_row, 0)
+            compare(win.devices.language_list_scroll_y, 0)
             key(Qt.Key_Tab)
-            compare(win.language_picker_selected_row, 1)
+            compare(win.devices.language_picker_selected_row, 1)
             key(Qt.Key_Backtab, Qt.ShiftModifier)
-            compare(win.language_picker_selected_row, 0)
+            compare(win.devices.language_picker_selected_row, 0)
             key(Qt.Key_Down)
             key(Qt.Key_Return)
             compare(calls, [["select_meeting_language", 0, 1]])
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
 
         function test_escape_closes() {
@@ -264,18 +264,18 @@ Item {
             win.open_language_picker(0)
             wait(0)
             key(Qt.Key_Escape)
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
 
         function test_catalogue_keys_skip_rows_of_no_pair() {
             use_catalogue()
             win.open_language_picker(1)
             wait(0)
-            compare(win.language_picker_selected_row, 1)
+            compare(win.devices.language_picker_selected_row, 1)
             key(Qt.Key_Down)
-            compare(win.language_picker_selected_row, 0)
+            compare(win.devices.language_picker_selected_row, 0)
             key(Qt.Key_Down)
-            compare(win.language_picker_selected_row, 1)
+            compare(win.devices.language_picker_selected_row, 1)
             key(Qt.Key_Space)
             compare(calls, [["select_direction_language", 1, 1]])
         }
@@ -285,14 +285,14 @@ Item {
             for (let i = 0; i < 20; ++i)
                 options.push("V" + i)
             win.session.session_mode = 2
-            win.venue_language_options = options
-            win.venue_language_index = 15
+            win.general.venue_language_options = options
+            win.general.venue_language_index = 15
             win.open_language_picker(0)
             wait(0)
-            compare(win.language_picker_selected_row, 15)
-            compare(win.language_list_scroll_y, -(15 * 40 + 40 - 460))
+            compare(win.devices.language_picker_selected_row, 15)
+            compare(win.devices.language_list_scroll_y, -(15 * 40 + 40 - 460))
             key(Qt.Key_Down)
-            compare(win.language_picker_selected_row, 16)
+            compare(win.devices.language_picker_selected_row, 16)
             key(Qt.Key_Return)
             compare(calls, [["save_venue_settings", 3, 16]])
         }
@@ -313,10 +313,10 @@ Item {
         function test_refused_commits(data) {
             use_catalogue()
             use_slots()
-            win.slot_languages_active = false
-            win.venue_language_options = ["a", "b"]
+            win.devices.slot_languages_active = false
+            win.general.venue_language_options = ["a", "b"]
             if (data.mode === "slot") {
-                win.slot_languages_active = true
+                win.devices.slot_languages_active = true
                 win.open_language_picker_secondary(0)
             } else if (data.mode === "venue") {
                 win.session.session_mode = 2
@@ -324,37 +324,37 @@ Item {
             } else {
                 win.open_language_picker(0)
             }
-            verify(win.language_picker_open)
+            verify(win.general.language_picker_open)
             for (const name in (data.set || {}))
-                (name in win.session ? win.session : win)[name] = data.set[name]
+                win.state_holder(name)[name] = data.set[name]
             win.choose_language(data.index)
             compare(calls, [])
-            verify(win.language_picker_open)
+            verify(win.general.language_picker_open)
         }
 
         function test_pair_mode_commits_the_direction() {
-            win.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)]
-            win.language_catalogue_mode = false
-            win.language_pair_index = 0
+            win.devices.language_picker_rows = [row("zh", "中文", "Chinese", "中文", 0, 0), row("en", "英语", "English", "English", 1, 1)]
+            win.devices.language_catalogue_mode = false
+            win.devices.language_pair_index = 0
             win.open_language_picker(0)
             win.choose_language(0)
             compare(calls, [])
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
             win.open_language_picker(0)
             win.choose_language(1)
-            compare(win.language_pair_index, 1)
+            compare(win.devices.language_pair_index, 1)
             compare(calls, [["swap_direction", 1]])
         }
 
         function test_a_mode_change_closes_the_picker() {
             use_slots()
             win.open_language_picker_secondary(0)
-            win.slot_languages_active = false
-            verify(!win.language_picker_open)
-            win.language_catalogue_mode = true
+            win.devices.slot_languages_active = false
+            verify(!win.general.language_picker_open)
+            win.devices.language_catalogue_mode = true
             win.open_language_picker(0)
             win.session.session_mode = 2
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
 
         // Control+Return does not start or stop a session under an open picker.
@@ -368,9 +368,9 @@ Item {
             win.region_picker_enabled = true
             const rules = win.derived.keys
             verify(!rules.start_shortcut_blocked)
-            win[data.open] = true
+            win.state_holder(data.open)[data.open] = true
             verify(rules.start_shortcut_blocked)
-            win[data.open] = false
+            win.state_holder(data.open)[data.open] = false
             verify(!rules.start_shortcut_blocked)
         }
 
@@ -380,7 +380,7 @@ Item {
             const option = findChild(item("language_row_1"), "option")
             mouseClick(option)
             compare(calls, [["select_direction_language", 0, 1]])
-            verify(!win.language_picker_open)
+            verify(!win.general.language_picker_open)
         }
     }
 }

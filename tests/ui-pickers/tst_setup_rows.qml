@@ -88,21 +88,21 @@ Item {
         }
 
         function test_meeting_speaker_label_and_picker() {
-            win.windows_platform = true
+            win.general.windows_platform = true
             const strip = make(meeting_speaker)
             const row = findChild(strip, "row")
             compare(row.label, win.headphones_capture_label)
-            win.hifi_cable_ready = true
+            win.setup.hifi_cable_ready = true
             compare(row.label, win.headphones_capture_label)
-            win.meeting_bus_selected = true
+            win.devices.meeting_bus_selected = true
             compare(row.label, "Hi-Fi Cable")
             compare(row.x, -8)
             compare(row.y, 9.5)
             // The anchor is the row in the window; the picker opens 6 px above it.
-            compare(win.meeting_speaker_chip_rect.y, 309.5)
+            compare(win.devices.meeting_speaker_chip_rect.y, 309.5)
             mouseClick(row)
-            verify(win.device_picker_open)
-            compare(win.device_picker_role, 6)
+            verify(win.general.device_picker_open)
+            compare(win.devices.device_picker_role, 6)
             compare(win.device_picker_y, 303.5)
             verify(row.expanded)
             win.session.start_pending = true
@@ -110,16 +110,16 @@ Item {
         }
 
         function test_incoming_audio_line() {
-            win.windows_platform = true
-            win.listen_sources = ["关闭", "Zoom"]
-            win.listen_source_index = 1
-            win.hifi_cable_absent = true
+            win.general.windows_platform = true
+            win.devices.listen_sources = ["关闭", "Zoom"]
+            win.devices.listen_source_index = 1
+            win.setup.hifi_cable_absent = true
             // The console's own line: a second copy would publish the same guide entry.
             const line = findChild(win.contentItem, "IncomingAudioRow")
             verify(line)
             compare(line.width, 694)
             compare(findChild(line, "row").label, "Zoom")
-            win.listen_source_index = 7
+            win.devices.listen_source_index = 7
             compare(findChild(line, "row").label, "")
             const install = findChild(line, "install_hifi").item
             verify(install)
@@ -128,14 +128,14 @@ Item {
             compare(findChild(line, "row_cell").width, 248)
             compare(install.width, 248)
             wait(50)
-            compare(win.highlight_target_height[4], 51)
-            compare(win.highlight_target_width[4], install.width)
-            compare(win.highlight_target_x[4], install.mapToItem(null, 0, 0).x)
-            win.hifi_cable_absent = false
+            compare(win.devices.highlight_target_height[4], 51)
+            compare(win.devices.highlight_target_width[4], install.width)
+            compare(win.devices.highlight_target_x[4], install.mapToItem(null, 0, 0).x)
+            win.setup.hifi_cable_absent = false
             verify(!findChild(line, "install_hifi").item)
             compare(findChild(line, "row_cell").width, 508)
             // The last rectangle stays.
-            compare(win.highlight_target_height[4], 51)
+            compare(win.devices.highlight_target_height[4], 51)
         }
 
         function test_audio_check_width_data() {
@@ -162,12 +162,12 @@ Item {
             ]
         }
         function test_audio_check_names_the_platform(data) {
-            win.windows_platform = true
-            win.linux_platform = data.linux
-            win.english_ui = data.english
+            win.general.windows_platform = true
+            win.general.linux_platform = data.linux
+            win.general.english_ui = data.english
             const button = make(audio_check, { page_width: 1000 })
             compare(button.text, data.text)
-            win.english_ui = false
+            win.general.english_ui = false
         }
 
         function test_audio_check_is_inert_while_a_start_is_prepared() {
@@ -182,19 +182,19 @@ Item {
         }
 
         function test_suggestion_publishes_entry_3_and_opens_the_guide() {
-            win.windows_platform = true
+            win.general.windows_platform = true
             wait(50)
             // Entry 4 belongs to the console's own "安装 Hi-Fi": the suggestion leaves it alone.
-            const entry_4 = win.highlight_target_x[4]
+            const entry_4 = win.devices.highlight_target_x[4]
             const button = make(suggestion, { page_width: 1000 })
             wait(50)
-            compare(win.highlight_target_width[3], 696)
-            compare(win.highlight_target_height[3], 36)
-            compare(win.highlight_target_x[3], 40)
-            compare(win.highlight_target_x[4], entry_4)
+            compare(win.devices.highlight_target_width[3], 696)
+            compare(win.devices.highlight_target_height[3], 36)
+            compare(win.devices.highlight_target_x[3], 40)
+            compare(win.devices.highlight_target_x[4], entry_4)
             win.session.start_pending = true
             mouseClick(button)
-            verify(win.hifi_guide_open)
+            verify(win.setup.hifi_guide_open)
         }
 
         // Tested with the Windows flag cleared: where the advice shows.
@@ -205,9 +205,9 @@ Item {
             ]
         }
         function test_advice_markup(data) {
-            win.windows_platform = false
+            win.general.windows_platform = false
             Theme.dark_mode = data.dark
-            win.english_ui = data.english
+            win.general.english_ui = data.english
             const item = make(advice, { page_width: 1200 })
             compare(item.width, 696)
             verify(item.markup.startsWith(data.prefix + "<font color='" + data.colour + "'><b>"))
@@ -216,31 +216,31 @@ Item {
         }
 
         function test_example_button() {
-            win.windows_platform = true
+            win.general.windows_platform = true
             const button = make(example)
             compare(button.width, 98)
             compare(button.text, "配置参考")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(button.width, 156)
             compare(button.text, "Configuration reference")
             wait(50)
-            const anchor = win.setup_popover_anchor
+            const anchor = win.setup.setup_popover_anchor
             compare([anchor.height, anchor.width, anchor.x, anchor.y], [24, 156, 40, 300])
             mouseClick(button)
-            verify(win.meeting_app_example_open)
-            win.windows_platform = false
+            verify(win.general.meeting_app_example_open)
+            win.general.windows_platform = false
             compare(button.text, "View setup example")
         }
 
         function test_tips_button_offers_only_when_idle() {
             const button = make(tips)
             mouseClick(button)
-            verify(!win.setup_tips_open)
-            win.signed_in = true
-            win.setup_tip_index = 2
+            verify(!win.setup.setup_tips_open)
+            win.account.signed_in = true
+            win.setup.setup_tip_index = 2
             mouseClick(button)
-            verify(win.setup_tips_open)
-            compare(win.setup_tip_index, 0)
+            verify(win.setup.setup_tips_open)
+            compare(win.setup.setup_tip_index, 0)
         }
 
         function test_hint() {
@@ -262,11 +262,11 @@ Item {
             ]
         }
         function test_copy_rows(data) {
-            win.windows_platform = false
-            win.speak_input_label = "USB Mic"
-            win.venue_speak_input_label = "Mixer In"
-            win.listen_source_label = "Zoom"
-            win.venue_listen_source_label = "Hall"
+            win.general.windows_platform = false
+            win.devices.speak_input_label = "USB Mic"
+            win.general.venue_speak_input_label = "Mixer In"
+            win.devices.listen_source_label = "Zoom"
+            win.general.venue_listen_source_label = "Hall"
             win.session.session_mode = data.mode
             const row = make(copy_row, { listen: data.listen })
             compare(row.height, data.listen ? 51 : 52)
@@ -278,8 +278,8 @@ Item {
         }
 
         function test_copy_button_absent_while_the_cable_is_missing_on_windows() {
-            win.windows_platform = true
-            win.virtual_cable_missing = true
+            win.general.windows_platform = true
+            win.devices.virtual_cable_missing = true
             const row = make(copy_row)
             verify(!findChild(row, "copy_button").item)
             win.session.session_mode = 2

@@ -5,8 +5,8 @@ import Vokari.Ui
 MainWindow {
     width: 1000
     height: 800
-    startup_state_loaded: true
-    signed_in: true
-    first_run_wizard_open: false
-    settings_visible: true
+    account.startup_state_loaded: true
+    account.signed_in: true
+    setup.first_run_wizard_open: false
+    general.settings_visible: true
 }

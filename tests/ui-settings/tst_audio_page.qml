@@ -64,9 +64,9 @@ Item {
             return item
         }
         function reopen() {
-            win.settings_page = 2
+            win.general.settings_page = 2
             wait(0)
-            win.settings_page = 1
+            win.general.settings_page = 1
             wait(0)
         }
 
@@ -79,7 +79,7 @@ Item {
             ]
         }
         function test_blocks_by_platform(data) {
-            win.windows_platform = data.windows
+            win.general.windows_platform = data.windows
             wait(0)
             for (const name of data.shown)
                 verify(findChild(page(), name) !== null, name)
@@ -103,7 +103,7 @@ Item {
             compare(findChild(mic, "choice_title").width, mic.width - 276 - 39)
             compare(findChild(find("SpeakerChoiceRow"), "choice_title").width, mic.width - 276)
             compare(box.Accessible.name, "我的麦克风: Test Microphone")
-            win.listen_source_index = 5
+            win.devices.listen_source_index = 5
             compare(find("ListenSourceRow").value, "")
         }
 
@@ -117,10 +117,10 @@ Item {
         function test_each_box_opens_the_picker_on_its_list(data) {
             const refreshed = spy("refresh_audio_devices")
             mouseClick(findChild(find(data.row), "DeviceChoiceButton"))
-            compare(win.device_picker_open, true)
-            compare(win.device_picker_capture, data.capture)
-            compare(win.device_picker_output_list, data.output)
-            compare(win.device_picker_has_role, false)
+            compare(win.general.device_picker_open, true)
+            compare(win.general.device_picker_capture, data.capture)
+            compare(win.devices.device_picker_output_list, data.output)
+            compare(win.devices.device_picker_has_role, false)
             compare(refreshed.count, 1)
         }
 
@@ -129,9 +129,9 @@ Item {
             box.forceActiveFocus(Qt.TabFocusReason)
             verify(findChild(box, "focus_ring").visible)
             keyClick(Qt.Key_A)
-            compare(win.device_picker_open, false)
+            compare(win.general.device_picker_open, false)
             keyClick(Qt.Key_Space)
-            compare(win.device_picker_open, true)
+            compare(win.general.device_picker_open, true)
         }
 
         function test_the_fixed_route_replaces_the_listen_source_row() {
@@ -151,9 +151,9 @@ Item {
             ]
         }
         function test_volume_label_and_rounding(data) {
-            win.windows_platform = true
-            win.english_ui = data.english
-            win.speaker_volume = data.volume
+            win.general.windows_platform = true
+            win.general.english_ui = data.english
+            win.devices.speaker_volume = data.volume
             compare(find("speaker_volume_label").text, data.label)
             compare(find("VolumeSlider").value, data.volume)
         }
@@ -167,8 +167,8 @@ Item {
         }
 
         function test_a_volume_drag_saves_once_when_it_ends() {
-            win.windows_platform = true
-            win.speaker_volume = 50
+            win.general.windows_platform = true
+            win.devices.speaker_volume = 50
             const saved = spy("set_speaker_volume")
             const slider = find("VolumeSlider")
             const y = slider.height / 2
@@ -176,12 +176,12 @@ Item {
             for (let x = slider.width / 2; x > 10; x -= 10)
                 mouseMove(slider, x, y)
             compare(saved.count, 0)
-            verify(win.speaker_volume < 50)
-            const shown = win.speaker_volume
+            verify(win.devices.speaker_volume < 50)
+            const shown = win.devices.speaker_volume
             mouseRelease(slider, 10, y)
             compare(saved.count, 1)
-            compare(saved.signalArguments[0][0], win.speaker_volume)
-            verify(Math.abs(win.speaker_volume - shown) <= 6)
+            compare(saved.signalArguments[0][0], win.devices.speaker_volume)
+            verify(Math.abs(win.devices.speaker_volume - shown) <= 6)
             // A key step is a change of its own and saved at once.
             slider.forceActiveFocus()
             keyClick(Qt.Key_Right)
@@ -196,8 +196,8 @@ Item {
             ]
         }
         function test_meeting_rows_and_copy(data) {
-            win.windows_platform = data.windows
-            win.english_ui = data.english
+            win.general.windows_platform = data.windows
+            win.general.english_ui = data.english
             wait(0)
             const mic = find("MeetingMicrophoneDeviceRow")
             const speaker = find("MeetingSpeakerDeviceRow")
@@ -224,29 +224,29 @@ Item {
         }
 
         function test_voice_fields_show_and_toggle_their_lists() {
-            win.qwen_voice_index = 1
-            win.doubao_voice_index = 2
+            win.general.qwen_voice_index = 1
+            win.general.doubao_voice_index = 2
             const qwen = find("QwenVoiceField")
             const doubao = find("DoubaoVoiceField")
-            compare(qwen.value, win.qwen_voice_options[1])
-            compare(doubao.value, win.doubao_voice_options[2])
+            compare(qwen.value, win.general.qwen_voice_options[1])
+            compare(doubao.value, win.general.doubao_voice_options[2])
             compare(doubao.y, qwen.height)
             mouseClick(show(findChild(qwen, "DeviceChoiceButton")))
-            compare(win.list_overlay_open, true)
-            compare(win.list_overlay_kind, WindowEnums.InSettingsQwen)
+            compare(win.general.list_overlay_open, true)
+            compare(win.devices.list_overlay_kind, WindowEnums.InSettingsQwen)
             verify(qwen.open && !doubao.open)
             mouseClick(findChild(qwen, "DeviceChoiceButton"))
-            compare(win.list_overlay_open, false)
-            compare(win.list_overlay_kind, WindowEnums.InSettingsQwen)
+            compare(win.general.list_overlay_open, false)
+            compare(win.devices.list_overlay_kind, WindowEnums.InSettingsQwen)
             mouseClick(findChild(doubao, "DeviceChoiceButton"))
-            compare(win.list_overlay_kind, WindowEnums.InSettingsDoubao)
+            compare(win.devices.list_overlay_kind, WindowEnums.InSettingsDoubao)
             verify(doubao.open && !qwen.open)
         }
 
         function test_a_missing_saved_voice_reads_as_unavailable() {
-            win.qwen_voice_index = -1
+            win.general.qwen_voice_index = -1
             compare(find("QwenVoiceField").value, "已保存的音色不可用，请重新选择")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(find("QwenVoiceField").value, "The saved voice is unavailable; choose another voice")
             verify(find("DoubaoVoiceField").value !== find("QwenVoiceField").value)
         }
@@ -256,13 +256,13 @@ Item {
             const qwen = find("QwenVoiceField")
             compare(qwen.enabled, false)
             mouseClick(show(findChild(qwen, "DeviceChoiceButton")))
-            compare(win.list_overlay_open, false)
+            compare(win.general.list_overlay_open, false)
             compare(find("QwenCloneVoiceButton").enabled, false)
             compare(find("QwenCloneVoiceButton").opacity, 0.45)
         }
 
         function test_tab_through_the_voice_block() {
-            win.qwen_voice_pages_enabled = true
+            win.general.qwen_voice_pages_enabled = true
             const qwen_box = findChild(find("QwenVoiceField"), "DeviceChoiceButton")
             const doubao_box = findChild(find("DoubaoVoiceField"), "DeviceChoiceButton")
             qwen_box.forceActiveFocus(Qt.TabFocusReason)
@@ -284,7 +284,7 @@ Item {
             keyClick(Qt.Key_Backtab)
             compare(find("SettingsCloseButton").activeFocus, true)
             // Without the Doubao card the Qwen card hands Tab to the window's close button.
-            win.qwen_voice_pages_enabled = false
+            win.general.qwen_voice_pages_enabled = false
             find("QwenCloneVoiceButton").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Tab)
             compare(find("SettingsCloseButton").activeFocus, true)
@@ -293,16 +293,16 @@ Item {
         function test_each_clone_card_opens_its_own_library() {
             const qwen_opens = createTemporaryObject(spy_component, test, { target: win, signalName: "open_voice_library" })
             const doubao_opens = createTemporaryObject(spy_component, test, { target: win, signalName: "open_doubao_voice_library" })
-            win.qwen_voice_pages_enabled = true
-            win.list_overlay_open = true
+            win.general.qwen_voice_pages_enabled = true
+            win.general.list_overlay_open = true
             mouseClick(show(find("QwenCloneVoiceButton")))
-            compare(win.list_overlay_open, false)
-            compare(win.voice_provider_qwen, true)
+            compare(win.general.list_overlay_open, false)
+            compare(win.general.voice_provider_qwen, true)
             compare(qwen_opens.count, 1)
             compare(qwen_opens.signalArguments[0][0], false)
             compare(doubao_opens.count, 0)
             mouseClick(find("CloneVoiceSection"))
-            compare(win.voice_provider_qwen, false)
+            compare(win.general.voice_provider_qwen, false)
             // One click asks once for Doubao's library, and never for a close.
             compare(doubao_opens.count, 1)
             compare(qwen_opens.count, 1)
@@ -313,7 +313,7 @@ Item {
             compare(find("CloneVoiceSection"), null)
             compare(qwen.width, find("CloneVoiceRow").width)
             compare(qwen.height, 36)
-            win.qwen_voice_pages_enabled = true
+            win.general.qwen_voice_pages_enabled = true
             compare(qwen.width, (find("CloneVoiceRow").width - 12) / 2)
             compare(find("CloneVoiceSection").width, qwen.width)
         }
@@ -330,9 +330,9 @@ Item {
             ]
         }
         function test_the_voice_notice_maps_each_error_to_its_own_text(data) {
-            win.english_ui = data.english ?? false
+            win.general.english_ui = data.english ?? false
             win.session.session_active = data.active
-            win.voice_settings_error = data.error
+            win.general.voice_settings_error = data.error
             const notice = find("VoiceSettingsNotice")
             compare(notice !== null, data.shown)
             if (!data.shown)
@@ -345,15 +345,15 @@ Item {
             compare(findChild(find("VirtualMicCard"), "card_status_label").text, "已安装")
             verify(find("VirtualMicCard").ready)
             compare(find("SettingsDriverInstallButton"), null)
-            win.virtual_cable_missing = true
+            win.devices.virtual_cable_missing = true
             compare(findChild(find("MeetingBusCard"), "card_status_label").text, "未安装")
             compare(find("MeetingBusCard").ready, false)
             const install = find("SettingsDriverInstallButton")
             compare(install.width, 130)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(install.width, 182)
             mouseClick(show(install))
-            compare(win.driver_install_dialog_open, true)
+            compare(win.devices.driver_install_dialog_open, true)
         }
     }
 }

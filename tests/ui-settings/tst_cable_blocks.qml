@@ -76,11 +76,11 @@ Item {
             ]
         }
         function test_hifi_section_by_state(data) {
-            win.english_ui = data.english ?? false
-            win.hifi_cable_absent = data.absent
-            win.hifi_cable_ready = data.ready
-            win.hifi_cable_status_text = data.status
-            win.hifi_cable_detail_text = data.detail
+            win.general.english_ui = data.english ?? false
+            win.setup.hifi_cable_absent = data.absent
+            win.setup.hifi_cable_ready = data.ready
+            win.setup.hifi_cable_status_text = data.status
+            win.setup.hifi_cable_detail_text = data.detail
             wait(0)
             const card = find("HifiCableCard")
             compare(card.ready, data.ready)
@@ -102,8 +102,8 @@ Item {
             ]
         }
         function test_vb_cable_badge_follows_the_driver_state(data) {
-            win.virtual_cable_missing = false
-            win.virtual_driver_status_text = data.text
+            win.devices.virtual_cable_missing = false
+            win.devices.virtual_driver_status_text = data.text
             win.settings.virtual_driver_ready = data.ready
             const card = find("VbCableCard")
             compare(findChild(card, "card_status_label").text, data.text)
@@ -112,10 +112,10 @@ Item {
         }
 
         function test_the_guide_button_opens_the_guide() {
-            win.hifi_cable_absent = true
+            win.setup.hifi_cable_absent = true
             mouseClick(show(find("HifiGuideButton")))
-            compare(win.hifi_guide_open, true)
-            compare(win.hifi_guide_entry, 2)
+            compare(win.setup.hifi_guide_open, true)
+            compare(win.setup.hifi_guide_entry, 2)
         }
 
         function test_detect_again_refreshes_once_and_waits() {
@@ -124,17 +124,17 @@ Item {
             compare(button.text, "重新检测")
             mouseClick(button)
             compare(refreshed.count, 1)
-            win.audio_refreshing = true
+            win.devices.audio_refreshing = true
             compare(button.text, "检测中…")
             compare(button.enabled, false)
             mouseClick(button)
             compare(refreshed.count, 1)
-            win.audio_refreshing = false
+            win.devices.audio_refreshing = false
             win.session.start_pending = true
             compare(button.enabled, false)
             compare(button.text, "重新检测")
             win.session.start_pending = false
-            win.english_ui = true
+            win.general.english_ui = true
             compare(button.text, "Detect again")
         }
 
@@ -143,11 +143,11 @@ Item {
             const section = find("HifiCableSection")
             compare(line.visible, false)
             const short_height = section.implicitHeight
-            win.audio_refresh_text = "正在检测虚拟声卡…"
+            win.devices.audio_refresh_text = "正在检测虚拟声卡…"
             compare(line.visible, true)
             compare(line.text, "正在检测虚拟声卡…")
             tryCompare(section, "implicitHeight", short_height + line.preferred_height + 10)
-            win.audio_refresh_text = ""
+            win.devices.audio_refresh_text = ""
             tryCompare(section, "implicitHeight", short_height)
         }
 
@@ -162,12 +162,12 @@ Item {
             ]
         }
         function test_the_test_block_by_state(data) {
-            win.english_ui = data.english ?? false
-            win.hifi_cable_ready = true
+            win.general.english_ui = data.english ?? false
+            win.setup.hifi_cable_ready = true
             win.session.session_active = data.active
-            win.venue_live = data.venue
+            win.general.venue_live = data.venue
             win.session.start_pending = data.pending
-            win.meeting_bus_selected = data.bus
+            win.devices.meeting_bus_selected = data.bus
             wait(0)
             const test_button = find("CableTestButton")
             compare(test_button.text, data.label)
@@ -186,7 +186,7 @@ Item {
         }
 
         function test_the_test_and_use_buttons_fire_their_callbacks() {
-            win.hifi_cable_ready = true
+            win.setup.hifi_cable_ready = true
             wait(0)
             const checked = spy("recheck_virtual_cables")
             const used = spy("use_meeting_bus_source")
@@ -200,28 +200,28 @@ Item {
         }
 
         function test_the_install_row_on_windows_needs_a_missing_driver() {
-            win.virtual_cable_missing = true
-            win.virtual_driver_missing = false
+            win.devices.virtual_cable_missing = true
+            win.devices.virtual_driver_missing = false
             wait(0)
             compare(find("SettingsDriverInstallButton"), null)
-            win.virtual_driver_missing = true
+            win.devices.virtual_driver_missing = true
             const button = find("SettingsDriverInstallButton")
             verify(button)
             // The installation running changes nothing here.
-            win.cable_installing = true
+            win.devices.cable_installing = true
             compare(button.enabled, true)
             compare(button.text, "安装虚拟声卡")
-            win.virtual_cable_missing = false
+            win.devices.virtual_cable_missing = false
             wait(0)
             compare(find("SettingsDriverInstallButton"), null)
         }
 
         function test_the_detail_note_and_terms_note() {
             compare(find("VirtualDriverDetailNote"), null)
-            win.virtual_driver_detail_text = "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。"
+            win.devices.virtual_driver_detail_text = "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。"
             verify(find("VirtualDriverDetailNote"))
             compare(find("VbAudioTermsNote").text.indexOf("VB-CABLE 与 Hi-Fi Cable"), 0)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(find("VbAudioTermsNote").text.indexOf("VB-CABLE and Hi-Fi Cable"), 0)
         }
     }

@@ -64,7 +64,7 @@ Item {
             mouseClick(findChild(sw, "off_segment"))
             compare(fired.count, 0)
             mouseClick(findChild(sw, "on_segment"))
-            compare(win.english_ui, true)
+            compare(win.general.english_ui, true)
             compare(fired.count, 1)
             compare(fired.signalArguments[0][0], true)
             compare(findChild(sw, "on_segment").chosen, true)
@@ -72,7 +72,7 @@ Item {
             compare(sw.off_label, "简体中文")
             compare(find("ThemeSwitch").off_label, "Light")
             // The application's own change moves the switch without firing.
-            win.english_ui = false
+            win.general.english_ui = false
             compare(findChild(sw, "off_segment").chosen, true)
             compare(fired.count, 1)
         }
@@ -89,15 +89,15 @@ Item {
         }
 
         function test_start_runs_the_onboarding_again_without_taking_focus() {
-            win.onboarding_step = 3
+            win.setup.onboarding_step = 3
             const button = find("OnboardingStartButton")
             const row = find("OnboardingRow")
             compare(button.height, 30)
             compare(button.x + button.width, row.control_width)
             mouseClick(button)
-            compare(win.settings_visible, false)
-            compare(win.onboarding_step, 0)
-            compare(win.first_run_wizard_open, true)
+            compare(win.general.settings_visible, false)
+            compare(win.setup.onboarding_step, 0)
+            compare(win.setup.first_run_wizard_open, true)
         }
 
         function test_start_by_keyboard_and_its_focus_flag() {
@@ -105,10 +105,10 @@ Item {
             button.forceActiveFocus(Qt.TabFocusReason)
             compare(page().start_button_focused, true)
             keyClick(Qt.Key_A)
-            compare(win.settings_visible, true)
+            compare(win.general.settings_visible, true)
             keyClick(Qt.Key_Return)
-            compare(win.settings_visible, false)
-            compare(win.first_run_wizard_open, true)
+            compare(win.general.settings_visible, false)
+            compare(win.setup.first_run_wizard_open, true)
         }
 
         function test_the_about_line_data() {
@@ -119,18 +119,18 @@ Item {
             ]
         }
         function test_the_about_line(data) {
-            win.app_version = data.version ?? "1.2.3 (45)"
-            win.settings_path_text = data.path ?? "/x/settings.toml"
-            win.english_ui = data.english
+            win.general.app_version = data.version ?? "1.2.3 (45)"
+            win.general.settings_path_text = data.path ?? "/x/settings.toml"
+            win.general.english_ui = data.english
             compare(findChild(find("ProductRow"), "info_description").text, data.line)
             compare(findChild(find("AttributionRow"), "info_title").text, "IP Geolocation by DB-IP")
         }
 
         function test_overflow_flags_and_the_windows_scroll_bar() {
-            win.windows_platform = true
-            win.settings_page = 1
+            win.general.windows_platform = true
+            win.general.settings_page = 1
             wait(0)
-            win.settings_page = 2
+            win.general.settings_page = 2
             wait(0)
             // Fits: no flags, no bar, full width.
             compare(page().content_overflows, false)
@@ -155,9 +155,9 @@ Item {
             win.height = 420
             tryCompare(page(), "content_overflows", true)
             findChild(page(), "settings_page_viewport").contentY = 40
-            win.settings_page = 0
+            win.general.settings_page = 0
             wait(0)
-            win.settings_page = 2
+            win.general.settings_page = 2
             wait(0)
             compare(findChild(page(), "settings_page_viewport").contentY, 0)
         }

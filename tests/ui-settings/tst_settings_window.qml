@@ -42,7 +42,7 @@ Item {
             return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
         }
         function open_page(page) {
-            win.settings_page = page
+            win.general.settings_page = page
             wait(0)
         }
         function window_pos(item) { return item.mapToItem(win.contentItem, 0, 0) }
@@ -98,7 +98,7 @@ Item {
         }
         function test_each_item_selects_its_page_and_shows_its_title(data) {
             mouseClick(find("SettingsNavItem" + data.item))
-            compare(win.settings_page, data.item)
+            compare(win.general.settings_page, data.item)
             for (let i = 0; i < 6; ++i)
                 compare(find("SettingsNavItem" + i).selected, i === data.item)
             compare(find("settings_title").text, data.title)
@@ -108,7 +108,7 @@ Item {
             compare(window_pos(page_item).y - window_pos(find("SettingsContentArea")).y, data.header)
             for (const name of ["DeviceRefreshButton", "AccountRefreshButton"])
                 compare(find(name) !== null, name === data.button, name)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(find("settings_title").text, data.en)
         }
 
@@ -119,12 +119,12 @@ Item {
             mouseClick(find("SettingsNavItem4"))
             compare(synced.count, 3)
             // Signed out, the landing covers the window; the entry still only switches the page.
-            win.signed_in = false
+            win.account.signed_in = false
             find("SettingsNavItem3").clicked()
-            compare(win.settings_page, 3)
+            compare(win.general.settings_page, 3)
             compare(synced.count, 3)
             find("SettingsNavItem1").clicked()
-            compare(win.settings_page, 1)
+            compare(win.general.settings_page, 1)
             compare(synced.count, 3)
         }
 
@@ -166,9 +166,9 @@ Item {
         function test_backdrop_closes_and_panel_does_not() {
             mouseClick(find("settings_navigation"), 100, 400)
             mouseClick(find("SettingsContentArea"), 300, 10)
-            compare(win.settings_visible, true)
+            compare(win.general.settings_visible, true)
             mouseClick(win.contentItem, 20, 20)
-            compare(win.settings_visible, false)
+            compare(win.general.settings_visible, false)
             wait(0)
             compare(find("SettingsWindow"), null)
         }
@@ -176,10 +176,10 @@ Item {
         function test_close_button_closes_without_taking_focus() {
             const close = find("SettingsCloseButton")
             compare(close.Accessible.name, "关闭设置")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(close.Accessible.name, "Close settings")
             mouseClick(close)
-            compare(win.settings_visible, false)
+            compare(win.general.settings_visible, false)
             compare(close.activeFocus, false)
         }
 
@@ -199,15 +199,15 @@ Item {
             keyClick(Qt.Key_Tab)
             compare(find("SettingsCloseButton").activeFocus, true)
             keyClick(Qt.Key_Space)
-            compare(win.settings_visible, false)
+            compare(win.general.settings_visible, false)
         }
 
         function test_escape_and_letters_leave_the_close_button_alone() {
             keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_A)
-            compare(win.settings_visible, true)
+            compare(win.general.settings_visible, true)
             keyClick(Qt.Key_Return)
-            compare(win.settings_visible, false)
+            compare(win.general.settings_visible, false)
         }
 
         function test_refocus_brings_the_focus_to_the_close_button() {
@@ -218,9 +218,9 @@ Item {
 
         function test_reopening_starts_afresh() {
             open_page(2)
-            win.settings_visible = false
+            win.general.settings_visible = false
             wait(0)
-            win.settings_visible = true
+            win.general.settings_visible = true
             wait(0)
             verify(find("GeneralSettingsPage"))
             compare(find("first_anchor").activeFocus, true)
@@ -235,7 +235,7 @@ Item {
             ]
         }
         function test_refresh_buttons(data) {
-            win.english_ui = data.english
+            win.general.english_ui = data.english
             open_page(data.page)
             const button = find(data.name)
             compare(button.width, data.width)
@@ -247,7 +247,7 @@ Item {
             open_page(1)
             const refreshed = spy("refresh_audio_devices")
             const button = find("DeviceRefreshButton")
-            win.audio_refreshing = true
+            win.devices.audio_refreshing = true
             mouseClick(button)
             mouseClick(button)
             compare(refreshed.count, 2)
@@ -267,11 +267,11 @@ Item {
             mouseClick(button)
             compare(synced.count, 1)
             win.settings.account_syncing = false
-            win.google_sign_in_pending = true
+            win.account.google_sign_in_pending = true
             compare(button.text, "刷新中…")
             compare(button.enabled, false)
-            win.google_sign_in_pending = false
-            win.signed_in = false
+            win.account.google_sign_in_pending = false
+            win.account.signed_in = false
             compare(button.text, "刷新")
             compare(button.enabled, false)
             compare(button.opacity, 0.45)

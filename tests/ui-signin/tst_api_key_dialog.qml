@@ -15,8 +15,8 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            startup_state_loaded: true
-            signed_in: true
+            account.startup_state_loaded: true
+            account.signed_in: true
         }
     }
     Component {
@@ -38,14 +38,14 @@ Item {
 
         function store(provider, key) {
             stored.push([provider, key])
-            win.key_save_state = store_result
-            win.key_message_text = store_message
+            win.account.key_save_state = store_result
+            win.account.key_message_text = store_message
         }
         function save_workspace(id) {
             workspaces.push(id)
-            win.workspace_save_state = workspace_result
+            win.account.workspace_save_state = workspace_result
             if (workspace_result === 0)
-                win.workspace_id_text = id.replace(/^https:\/\//, "").replace(/\..*$/, "")
+                win.account.workspace_id_text = id.replace(/^https:\/\//, "").replace(/\..*$/, "")
         }
 
         function init() {
@@ -66,8 +66,8 @@ Item {
         }
 
         function open(provider) {
-            win.service_provider = provider
-            win.low_balance = true
+            win.account.service_provider = provider
+            win.account.low_balance = true
             const dialog = dialog_item()
             verify(dialog)
             return dialog
@@ -101,20 +101,20 @@ Item {
         }
         function test_check(data) {
             open(data.provider)
-            win.api_key_input = data.key
+            win.account.api_key_input = data.key
             if (data.workspace !== undefined)
-                win.key_dialog_workspace_text = data.workspace
+                win.account.key_dialog_workspace_text = data.workspace
             part("save_button").clicked()
             if (data.message !== undefined) {
-                compare(win.api_key_dialog_message, data.message)
+                compare(win.account.api_key_dialog_message, data.message)
                 compare(stored, [])
                 compare(workspaces, [])
                 verify(dialog_item())
-                compare(win.api_key_input, data.key)
+                compare(win.account.api_key_input, data.key)
             } else {
                 compare(stored, [[data.provider, data.stores]])
-                compare(win.low_balance, false)
-                compare(win.api_key_input, "")
+                compare(win.account.low_balance, false)
+                compare(win.account.api_key_input, "")
                 verify(!dialog_item())
             }
         }
@@ -124,13 +124,13 @@ Item {
             type_key("short")
             keyClick(Qt.Key_Return)
             compare(part("key_field").error_text, "密钥看起来不完整，请检查是否整段粘贴")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(part("key_field").error_text, "This key looks incomplete. Check that you pasted all of it.")
             // The error line is inside the card.
             const line = findChild(part("key_field"), "error_line")
             verify(line.mapToItem(part("card"), 0, 0).y + line.height <= part("button_row").mapToItem(part("card"), 0, 0).y)
             keyClick(Qt.Key_X)
-            compare(win.api_key_dialog_message, "")
+            compare(win.account.api_key_dialog_message, "")
         }
 
         function test_a_failed_save_keeps_the_dialog_and_shows_why_data() {
@@ -144,11 +144,11 @@ Item {
             store_result = data.result
             store_message = data.text
             open(0)
-            win.api_key_input = "abcdefghijklmnop"
+            win.account.api_key_input = "abcdefghijklmnop"
             part("save_button").clicked()
             verify(dialog_item())
-            compare(win.low_balance, true)
-            compare(win.api_key_dialog_message, data.text !== "" ? data.text : "密钥保存失败，请检查配置")
+            compare(win.account.low_balance, true)
+            compare(win.account.api_key_dialog_message, data.text !== "" ? data.text : "密钥保存失败，请检查配置")
             verify(part("key_field").error_text !== "")
             // Saving again once the store works closes the dialog.
             store_result = 1
@@ -161,7 +161,7 @@ Item {
             compare(part("save_button").enabled, false)
             compare(part("save_button").opacity, 0.45)
             keyClick(Qt.Key_Return)
-            compare(win.api_key_dialog_message, "")
+            compare(win.account.api_key_dialog_message, "")
             verify(dialog_item())
             type_key("abcdefghijklm")
             verify(part("save_button").enabled)
@@ -171,12 +171,12 @@ Item {
 
         function test_signed_out_does_nothing_and_sign_out_forgets_the_key() {
             open(0)
-            win.api_key_input = "abcdefghijklmnop"
-            win.api_key_extra_input = "extra"
-            win.signed_in = false
+            win.account.api_key_input = "abcdefghijklmnop"
+            win.account.api_key_extra_input = "extra"
+            win.account.signed_in = false
             verify(!dialog_item())
-            compare(win.api_key_input, "")
-            compare(win.api_key_extra_input, "")
+            compare(win.account.api_key_input, "")
+            compare(win.account.api_key_extra_input, "")
             compare(stored, [])
         }
 
@@ -197,19 +197,19 @@ Item {
             open(3)
             compare(part("card").height, 300)
             verify(part("workspace_slot").item)
-            win.api_key_input = data.key
-            win.key_dialog_workspace_text = data.workspace
+            win.account.api_key_input = data.key
+            win.account.key_dialog_workspace_text = data.workspace
             verify(part("save_button").enabled)
             part("save_button").clicked()
             compare(workspaces, data.saved)
             compare(stored, data.keys)
             compare(!!dialog_item(), !data.closes)
             if (data.message !== undefined) {
-                compare(win.api_key_dialog_message, data.message)
-                compare(win.api_key_input, data.key)
+                compare(win.account.api_key_dialog_message, data.message)
+                compare(win.account.api_key_input, data.key)
             }
             if (data.entry !== undefined)
-                compare(win.key_dialog_workspace_text, data.entry)
+                compare(win.account.key_dialog_workspace_text, data.entry)
         }
 
         function test_provider_switch_reshapes_the_card() {
@@ -217,7 +217,7 @@ Item {
             const card = part("card")
             compare(card.height, 300)
             compare(card.y, (880 - 300) / 2)
-            win.service_provider = 0
+            win.account.service_provider = 0
             compare(card.height, 250)
             compare(card.y, (880 - 250) / 2)
             verify(!part("workspace_slot").item)
@@ -226,15 +226,15 @@ Item {
 
         function test_clicks_on_the_card_keep_the_typed_key_and_the_scrim_closes() {
             open(0)
-            win.api_key_input = "abcdefghijklmnop"
+            win.account.api_key_input = "abcdefghijklmnop"
             const card = part("card")
             mouseClick(card, 8, 8)
             mouseClick(card, 200, card.height - 10)
             verify(dialog_item())
-            compare(win.api_key_input, "abcdefghijklmnop")
+            compare(win.account.api_key_input, "abcdefghijklmnop")
             mouseClick(dialog_item(), 10, 10)
             verify(!dialog_item())
-            compare(win.api_key_input, "")
+            compare(win.account.api_key_input, "")
         }
 
         function test_escape_and_cancel_forget_the_key_and_reopening_starts_empty() {
@@ -242,13 +242,13 @@ Item {
             type_key("secret-key")
             keyClick(Qt.Key_Escape)
             verify(!dialog_item())
-            compare(win.api_key_input, "")
+            compare(win.account.api_key_input, "")
             open(0)
             compare(part("key_field").text, "")
-            win.api_key_input = "another-secret"
+            win.account.api_key_input = "another-secret"
             mouseClick(part("cancel_button"))
             verify(!dialog_item())
-            compare(win.api_key_input, "")
+            compare(win.account.api_key_input, "")
         }
 
         function test_the_key_is_masked_and_named() {
@@ -263,9 +263,9 @@ Item {
         function test_guide_clears_the_last_error_and_names_the_service() {
             const guide = createTemporaryObject(spy_component, scene, { target: win, signalName: "open_api_key_guide" })
             open(3)
-            win.key_guide_error_text = "服务网页地址无效"
+            win.account.key_guide_error_text = "服务网页地址无效"
             mouseClick(part("guide_button"))
-            compare(win.key_guide_error_text, "")
+            compare(win.account.key_guide_error_text, "")
             compare(guide.count, 1)
             compare(guide.signalArguments[0][0], 3)
             verify(dialog_item())
@@ -281,7 +281,7 @@ Item {
         }
         function test_focus_cycle(data) {
             open(data.provider)
-            win.api_key_input = data.key
+            win.account.api_key_input = data.key
             const stops = {
                 key: findChild(part("key_field"), "input"),
                 cancel: part("cancel_button"),

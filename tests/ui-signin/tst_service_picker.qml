@@ -14,8 +14,8 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            startup_state_loaded: true
-            signed_in: true
+            account.startup_state_loaded: true
+            account.signed_in: true
         }
     }
     Component {
@@ -43,7 +43,7 @@ Item {
             return findChild(win.contentItem, "ServicePickerDialog")
         }
         function open() {
-            win.service_picker_open = true
+            win.general.service_picker_open = true
             verify(picker())
             return picker()
         }
@@ -89,9 +89,9 @@ Item {
         }
         function test_details_and_check_mark(data) {
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             if (data.english)
-                win.english_ui = true
+                win.general.english_ui = true
             open()
             compare(row(data.service).detail, data.detail)
             if (data.title !== undefined)
@@ -110,17 +110,17 @@ Item {
             ]
         }
         function test_choosing(data) {
-            win.service_provider = 3
+            win.account.service_provider = 3
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const provider = createTemporaryObject(spy_component, scene, { target: win, signalName: "set_service_provider" })
             const venue = createTemporaryObject(spy_component, scene, { target: win, signalName: "save_venue_settings" })
             open()
             mouseClick(row(data.service))
             compare(provider.signalArguments.map((a) => a[0]), data.provider)
             compare(venue.signalArguments.map((a) => [a[0], a[1]]), data.venue)
-            compare(win.service_picker_open, !data.closes)
-            compare(win.service_provider, data.provider.length > 0 ? data.provider[0] : 3)
+            compare(win.general.service_picker_open, !data.closes)
+            compare(win.account.service_provider, data.provider.length > 0 ? data.provider[0] : 3)
         }
 
         function test_clicks_off_the_entries_close_it() {
@@ -133,34 +133,34 @@ Item {
                     mouseClick(findChild(picker(), "separator"))
                 else
                     mouseClick(picker(), 1000, 700)
-                verify(!win.service_picker_open, where)
+                verify(!win.general.service_picker_open, where)
             }
         }
 
         function test_manage_entry_opens_the_service_settings() {
-            win.settings_page = 3
+            win.general.settings_page = 3
             open()
             mouseClick(findChild(picker(), "manage_entry"))
-            verify(!win.service_picker_open)
-            compare(win.settings_page, 0)
-            verify(win.settings_visible)
+            verify(!win.general.service_picker_open)
+            compare(win.general.settings_page, 0)
+            verify(win.general.settings_visible)
         }
 
         function test_keys_walk_the_available_entries() {
-            win.service_provider = 3
+            win.account.service_provider = 3
             open()
             // What the window's reaction to the opening does in the product.
-            win.service_picker_highlight = 3
+            win.account.service_picker_highlight = 3
             findChild(win.contentItem, "service_picker_keys").forceActiveFocus()
             compare(row(3).highlighted, true)
             keyClick(Qt.Key_Down)
-            compare(win.service_picker_highlight, 0)
+            compare(win.account.service_picker_highlight, 0)
             keyClick(Qt.Key_Down)
-            compare(win.service_picker_highlight, 5)
+            compare(win.account.service_picker_highlight, 5)
             compare(findChild(picker(), "manage_entry").highlighted, true)
             keyClick(Qt.Key_Return)
-            verify(!win.service_picker_open)
-            verify(win.settings_visible)
+            verify(!win.general.service_picker_open)
+            verify(win.general.settings_visible)
         }
 
         // The panel stays inside the window: never left of 0 or above 0, 10 px clear at the right
@@ -176,10 +176,10 @@ Item {
             ]
         }
         function test_placement(data) {
-            win.service_picker_top_right = data.tour
+            win.general.service_picker_top_right = data.tour
             // The window's minimum size follows its preferred size.
-            win.preferred_window_width = data.w
-            win.preferred_window_height = data.h
+            win.general.preferred_window_width = data.w
+            win.general.preferred_window_height = data.h
             win.width = data.w
             win.height = data.h
             tryCompare(win, "width", data.w)

@@ -14,8 +14,8 @@ Item {
         MainWindow {
             width: 1280
             height: 880
-            startup_state_loaded: true
-            signed_in: true
+            account.startup_state_loaded: true
+            account.signed_in: true
         }
     }
     Component {
@@ -81,7 +81,7 @@ Item {
             ]
         }
         function test_blocks_by_mode(data) {
-            win.login_method = data.mode
+            win.account.login_method = data.mode
             settle()
             compare(present(), data.blocks)
             compare(findChild(panel, "title").text, data.title)
@@ -104,7 +104,7 @@ Item {
         }
 
         function test_phone_heading_follows_the_subtitle_directly() {
-            win.login_method = 2
+            win.account.login_method = 2
             settle()
             const subtitle = findChild(panel, "subtitle")
             compare(block("PhoneSignInHeading").mapToItem(panel, 0, 0).y,
@@ -123,9 +123,9 @@ Item {
         // The subtitle wraps to its own height in each language; the blocks follow it and the
         // cancel row stays at the bottom.
         function test_language_switch_reflows_under_the_subtitle() {
-            win.login_method = 1
+            win.account.login_method = 1
             for (const english of [false, true]) {
-                win.english_ui = english
+                win.general.english_ui = english
                 settle()
                 const subtitle = findChild(panel, "subtitle")
                 compare(subtitle.height, subtitle.implicitHeight)
@@ -142,8 +142,8 @@ Item {
             compare(logo.Accessible.role, Accessible.Graphic)
             compare(logo.Accessible.name, "")
             compare(findChild(panel, "wordmark").Accessible.name, "Vokari")
-            win.login_method = 2
-            win.english_ui = true
+            win.account.login_method = 2
+            win.general.english_ui = true
             compare(findChild(panel, "title").Accessible.name, "Link phone number")
             compare(findChild(panel, "subtitle").Accessible.name,
                     "Link a phone number to the current Vokari account; balance, entitlements and history stay")
@@ -176,9 +176,9 @@ Item {
             ]
         }
         function test_google_button(data) {
-            win.login_method = data.mode
+            win.account.login_method = data.mode
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const button = content("GoogleSignInButton")
             compare(button.text, data.label)
             compare(button.enabled, data.enabled)
@@ -208,10 +208,10 @@ Item {
             ]
         }
         function test_send_code_button(data) {
-            win.sms_sign_in_available = true
-            win.login_method = data.mode
+            win.account.sms_sign_in_available = true
+            win.account.login_method = data.mode
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const button = content("SendCodeButton")
             compare(button.text, data.label)
             compare(button.enabled, data.enabled)
@@ -226,11 +226,11 @@ Item {
         }
 
         function test_language_switch_keeps_the_countdown() {
-            win.sms_sign_in_available = true
-            win.sms_cooldown = 45
+            win.account.sms_sign_in_available = true
+            win.account.sms_cooldown = 45
             const button = content("SendCodeButton")
             compare(button.text, "重新获取 (45s)")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(button.text, "Resend (45s)")
             verify(!button.enabled)
         }
@@ -247,12 +247,12 @@ Item {
             ]
         }
         function test_submit_button(data) {
-            win.sms_sign_in_available = true
-            win.login_method = data.mode
+            win.account.sms_sign_in_available = true
+            win.account.login_method = data.mode
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             // An empty code does not disable the button: the handler answers.
-            compare(win.sms_code, "")
+            compare(win.account.sms_code, "")
             const button = content("SignInSubmitButton")
             compare(button.text, data.zh)
             compare(button.enabled, data.enabled)
@@ -260,7 +260,7 @@ Item {
             mouseClick(button)
             compare(verify_spy.count, data.fires === "verify_sms_code" ? 1 : 0)
             compare(confirm.count, data.fires === "confirm_phone_bind" ? 1 : 0)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(button.text, data.en)
             compare(button.enabled, data.enabled)
         }
@@ -274,10 +274,10 @@ Item {
             ]
         }
         function test_cancel(data) {
-            win.sign_in_dialog_open = true
-            win.login_method = data.mode
+            win.account.sign_in_dialog_open = true
+            win.account.login_method = data.mode
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const button = findChild(content("SignInCancelButton"), "cancel_button")
             verify(button.enabled)
             const bind = spy("cancel_google_bind"), sign_in = spy("cancel_sign_in")
@@ -285,8 +285,8 @@ Item {
             keyClick(Qt.Key_Return)
             compare(bind.count, data.fires === "cancel_google_bind" ? 1 : 0)
             compare(sign_in.count, data.fires === "cancel_sign_in" ? 1 : 0)
-            compare(win.sign_in_dialog_open, false)
-            compare(win.login_method, 0)
+            compare(win.account.sign_in_dialog_open, false)
+            compare(win.account.login_method, 0)
         }
 
         function test_notices_data() {
@@ -308,9 +308,9 @@ Item {
             ]
         }
         function test_notices(data) {
-            win.login_method = data.mode
+            win.account.login_method = data.mode
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             if (data.google !== undefined)
                 compare(content("GoogleSignInNotice").text, data.google)
             if (data.phone !== undefined) {
@@ -321,9 +321,9 @@ Item {
         }
 
         function test_conflict_notice_in_english() {
-            win.login_method = 2
-            win.english_ui = true
-            win.phone_login_message = "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"
+            win.account.login_method = 2
+            win.general.english_ui = true
+            win.account.phone_login_message = "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"
             const notice = content("PhoneSignInNotice")
             compare(notice.text, "This phone number belongs to another account. Please link an unregistered phone number.")
             compare(notice.color, Qt.color("#DC2626"))
@@ -331,7 +331,7 @@ Item {
 
         function test_heading_lines_are_equal_and_8_px_from_the_caption() {
             for (const mode of [0, 2]) {
-                win.login_method = mode
+                win.account.login_method = mode
                 const heading = content("PhoneSignInHeading")
                 const left = findChild(heading, "left_line"), right = findChild(heading, "right_line")
                 const caption = findChild(heading, "caption")
@@ -351,9 +351,9 @@ Item {
             ]
         }
         function test_fields_write_the_window_and_lock_while_busy_or_unoffered(data) {
-            win.phone_number = "138"
+            win.account.phone_number = "138"
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const row = content("PhoneNumberField")
             const code = findChild(row, "country_code_field"), number = findChild(row, "number_field")
             const sms = content("SmsCodeField")
@@ -369,18 +369,18 @@ Item {
             keyClick(Qt.Key_0)
             sms.focus_input()
             keyClick(Qt.Key_A)
-            compare(win.phone_number, data.locked ? "138" : "1380")
+            compare(win.account.phone_number, data.locked ? "138" : "1380")
             // No filter: a letter goes in as typed.
-            compare(win.sms_code, data.locked ? "" : "a")
+            compare(win.account.sms_code, data.locked ? "" : "a")
         }
 
         function test_values_survive_a_trip_through_google_linking() {
-            win.sms_sign_in_available = true
-            win.phone_country_code = ""
-            win.sms_code = "1234567"
-            win.login_method = 1
+            win.account.sms_sign_in_available = true
+            win.account.phone_country_code = ""
+            win.account.sms_code = "1234567"
+            win.account.login_method = 1
             verify(!content("SmsCodeField"))
-            win.login_method = 2
+            win.account.login_method = 2
             compare(content("SmsCodeField").text, "1234567")
             const code = findChild(content("PhoneNumberField"), "country_code_field")
             compare(code.text, "")
@@ -388,7 +388,7 @@ Item {
         }
 
         function test_focus_passes_through_the_blocks_in_column_order() {
-            win.sms_sign_in_available = true
+            win.account.sms_sign_in_available = true
             const order = [content("GoogleSignInButton"), findChild(findChild(content("PhoneNumberField"), "country_code_field"), "input"),
                            findChild(findChild(content("PhoneNumberField"), "number_field"), "input"), content("SendCodeButton"),
                            findChild(content("SmsCodeField"), "input"), content("SignInSubmitButton"),

@@ -5,7 +5,7 @@ import Vokari.Ui
 MainWindow {
     width: 1100
     height: 720
-    startup_state_loaded: true
-    signed_in: true
-    first_run_wizard_open: true
+    account.startup_state_loaded: true
+    account.signed_in: true
+    setup.first_run_wizard_open: true
 }

@@ -40,7 +40,7 @@ Item {
             return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
         }
         function go(step) {
-            win.onboarding_step = step
+            win.setup.onboarding_step = step
             wait(0)
         }
 
@@ -53,9 +53,9 @@ Item {
             ]
         }
         function test_the_meeting_microphone_is_the_virtual_cable(data) {
-            win.windows_platform = data.windows
-            win.speak_input_label = "MacBook Pro Microphone"
-            win.listen_source_label = "VokariMeetingBus"
+            win.general.windows_platform = data.windows
+            win.devices.speak_input_label = "MacBook Pro Microphone"
+            win.devices.listen_source_label = "VokariMeetingBus"
             go(3)
             const table = find("MeetingAppDeviceTable")
             const mic = find("microphone_row", table)
@@ -86,8 +86,8 @@ Item {
             ]
         }
         function test_device_table_labels(data) {
-            win.windows_platform = data.windows
-            win.english_ui = data.english
+            win.general.windows_platform = data.windows
+            win.general.english_ui = data.english
             go(3)
             const table = find("MeetingAppDeviceTable")
             compare(find("label", find("microphone_row", table)).text, data.mic)
@@ -121,9 +121,9 @@ Item {
             ]
         }
         function test_meeting_microphone_step_by_state(data) {
-            win.windows_platform = data.windows
-            win.virtual_cable_missing = data.missing
-            win.cable_installing = data.installing
+            win.general.windows_platform = data.windows
+            win.devices.virtual_cable_missing = data.missing
+            win.devices.cable_installing = data.installing
             go(2)
             const step = find("MeetingMicStep")
             const card = find("virtual_microphone_card", step)
@@ -140,7 +140,7 @@ Item {
         }
 
         function test_driver_install_button_opens_the_dialog_and_rests_while_installing() {
-            win.virtual_cable_missing = true
+            win.devices.virtual_cable_missing = true
             go(2)
             const button = find("install_button", find("DriverInstallButton"))
             compare(button.text, "安装（需要管理员授权）")
@@ -148,17 +148,17 @@ Item {
             compare(button.x, (block.width - button.width) / 2)
             compare(button.y, 16)
             mouseClick(button)
-            compare(win.driver_install_dialog_open, true)
-            win.driver_install_dialog_open = false
-            win.cable_installing = true
+            compare(win.devices.driver_install_dialog_open, true)
+            win.devices.driver_install_dialog_open = false
+            win.devices.cable_installing = true
             compare(button.opacity, 0.45)
             mouseClick(button)
             button.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Space)
-            compare(win.driver_install_dialog_open, false)
+            compare(win.devices.driver_install_dialog_open, false)
             // A finished installation takes the block away.
-            win.cable_installing = false
-            win.virtual_cable_missing = false
+            win.devices.cable_installing = false
+            win.devices.virtual_cable_missing = false
             wait(0)
             compare(find("DriverInstallButton"), null)
         }
@@ -176,7 +176,7 @@ Item {
             button.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
             compare(opened.count, 2)
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(find("system_audio_card").badge_text, "无需授权")
         }
 
@@ -190,19 +190,19 @@ Item {
             win.height = 3000
             win.width = data.window
             tryCompare(find("SetupWizard"), "width", data.window)
-            win.windows_platform = true
+            win.general.windows_platform = true
             go(2)
             const offer = find("HifiCableOffer")
             verify(offer)
             compare(find("guide_button", offer).width, data.width)
-            tryCompare(win.highlight_target_width, 1, data.width)
+            tryCompare(win.devices.highlight_target_width, 1, data.width)
             const p = offer.mapToItem(null, 0, 0)
-            tryCompare(win.highlight_target_x, 1, p.x)
-            compare(win.highlight_target_y[1], p.y)
-            compare(win.highlight_target_height[1], 36)
-            compare(win.highlight_target_width[0], 0)
+            tryCompare(win.devices.highlight_target_x, 1, p.x)
+            compare(win.devices.highlight_target_y[1], p.y)
+            compare(win.devices.highlight_target_height[1], 36)
+            compare(win.devices.highlight_target_width[0], 0)
             mouseClick(find("guide_button", offer))
-            compare(win.hifi_guide_entry, 1)
+            compare(win.setup.hifi_guide_entry, 1)
         }
 
         function test_route_cards_follow_the_device_lists_data() {
@@ -214,10 +214,10 @@ Item {
             ]
         }
         function test_route_cards_follow_the_device_lists(data) {
-            win.speak_input_devices = ["默认", "USB Mic"]
-            win.speak_input_index = data.speak_index
-            win.voice_output_devices = ["AirPods", "Speakers"]
-            win.voice_output_index = data.output_index
+            win.devices.speak_input_devices = ["默认", "USB Mic"]
+            win.devices.speak_input_index = data.speak_index
+            win.devices.voice_output_devices = ["AirPods", "Speakers"]
+            win.devices.voice_output_index = data.output_index
             go(3)
             compare(find("left_box", find("SpeakRouteCard")).label, data.left)
             compare(find("right_box", find("ListenRouteCard")).label, data.right)
@@ -229,9 +229,9 @@ Item {
             compare(find("ManagedServiceNotice").text.indexOf("托管服务") >= 0, true)
             go(2)
             compare(find("DriverInstallNote").text.indexOf("重启系统音频") >= 0, true)
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(find("DriverInstallNote").text.indexOf("VB-CABLE") >= 0, true)
-            win.english_ui = true
+            win.general.english_ui = true
             compare(find("DriverInstallNote").text.indexOf("The Windows installer includes VB-CABLE"), 0)
             // One short line is centred on the 14 px icon; a taller sentence sets the height.
             const note = find("DriverInstallNote")
@@ -243,9 +243,9 @@ Item {
             go(0)
             const list = find("SetupStepList")
             compare(find("name", find("SetupStepListRow1", list)).text, "虚拟声卡")
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(find("name", find("SetupStepListRow1", list)).text, "虚拟线缆")
-            win.english_ui = true
+            win.general.english_ui = true
             compare(find("name", find("SetupStepListRow0", list)).text, "Permissions")
             compare(find("number", find("SetupStepListRow2", list)).text, "3")
             compare(find("divider", find("SetupStepListRow2", list)).visible, false)

@@ -48,7 +48,7 @@ Item {
             tryVerify(() => !isPolishScheduled(find("page_column")))
         }
         function go(step) {
-            win.onboarding_step = step
+            win.setup.onboarding_step = step
             settle()
         }
 
@@ -124,7 +124,7 @@ Item {
 
         function test_title_type_is_fixed() {
             resize(1000, 720)
-            win.english_ui = true
+            win.general.english_ui = true
             go(2)
             const title = find("step_title")
             compare(title.font_size, 32)
@@ -160,8 +160,8 @@ Item {
         }
         function test_blocks_stack_without_gaps_of_their_own(data) {
             resize(1100, 2000)
-            win.windows_platform = data.windows
-            win.virtual_cable_missing = data.missing
+            win.general.windows_platform = data.windows
+            win.devices.virtual_cable_missing = data.missing
             go(data.step)
             const column = find("page_column")
             // Every visible block of the column, top down.
@@ -197,7 +197,7 @@ Item {
             compare(find("WizardLogo").height, 72)
             compare(find("WizardLogo").x, 32)
             compare(find("SetupStepList").height, 158)
-            win.virtual_cable_missing = true
+            win.devices.virtual_cable_missing = true
             go(2)
             compare(find("DriverInstallButton").height, 55)
             go(3)
@@ -225,7 +225,7 @@ Item {
             ]
         }
         function test_overflow_narrows_the_page_on_windows_only(data) {
-            win.windows_platform = data.windows
+            win.general.windows_platform = data.windows
             go(0)
             const w = wizard()
             resize(1100, 2000)

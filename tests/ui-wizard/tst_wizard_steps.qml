@@ -41,8 +41,8 @@ Item {
 
         function test_a_new_window_opens_at_welcome_with_the_primary_button_only() {
             verify(wizard())
-            compare(win.onboarding_step, 0)
-            compare(win.onboarding_step, 0)
+            compare(win.setup.onboarding_step, 0)
+            compare(win.setup.onboarding_step, 0)
             compare(find("primary_label").text, "开始设置")
             compare(find("WizardBackButton"), null)
             compare(find("WizardLaterButton"), null)
@@ -53,18 +53,18 @@ Item {
             const finished = createTemporaryObject(spy_component, scene, { target: win, signalName: "finish_onboarding" })
             for (let s = 0; s < 3; ++s) {
                 mouseClick(primary())
-                compare(win.onboarding_step, s + 1)
+                compare(win.setup.onboarding_step, s + 1)
             }
             compare(find("primary_label").text, "开始使用")
             mouseClick(primary())
             compare(finished.count, 1)
-            compare(win.first_run_wizard_open, false)
-            compare(win.onboarding_step, 3)
+            compare(win.setup.first_run_wizard_open, false)
+            compare(win.setup.onboarding_step, 3)
             wait(0)
             compare(wizard(), null)
             // Running the guide again shows the welcome step.
-            win.onboarding_step = 0
-            win.first_run_wizard_open = true
+            win.setup.onboarding_step = 0
+            win.setup.first_run_wizard_open = true
             compare(find("primary_label").text, "开始设置")
         }
 
@@ -91,11 +91,11 @@ Item {
             ]
         }
         function test_footer_by_step(data) {
-            win.english_ui = data.english
-            win.windows_platform = data.windows
-            win.virtual_cable_missing = data.missing
-            win.cable_installing = data.installing
-            win.onboarding_step = data.step
+            win.general.english_ui = data.english
+            win.general.windows_platform = data.windows
+            win.devices.virtual_cable_missing = data.missing
+            win.devices.cable_installing = data.installing
+            win.setup.onboarding_step = data.step
             const w = wizard()
             const p = primary()
             compare(find("primary_label").text, data.primary)
@@ -132,7 +132,7 @@ Item {
         }
 
         function test_theme_recolours_the_footer() {
-            win.onboarding_step = 1
+            win.setup.onboarding_step = 1
             const p = primary()
             for (let dark of [false, true]) {
                 Theme.dark_mode = dark
@@ -147,60 +147,60 @@ Item {
         }
 
         function test_the_cable_step_holds_until_the_cable_is_there() {
-            win.virtual_cable_missing = true
-            win.onboarding_step = 2
+            win.devices.virtual_cable_missing = true
+            win.setup.onboarding_step = 2
             const p = primary()
             mouseClick(p)
-            compare(win.onboarding_step, 2)
+            compare(win.setup.onboarding_step, 2)
             p.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Space)
             keyClick(Qt.Key_Return)
             keyClick(Qt.Key_Enter)
-            compare(win.onboarding_step, 2)
+            compare(win.setup.onboarding_step, 2)
             // The cable arrives: the button works again without leaving the step.
-            win.virtual_cable_missing = false
+            win.devices.virtual_cable_missing = false
             compare(find("WizardLaterButton"), null)
             compare(find("DriverInstallButton"), null)
             compare(p.enabled, true)
             p.forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Return)
-            compare(win.onboarding_step, 3)
+            compare(win.setup.onboarding_step, 3)
         }
 
         function test_later_skips_the_cable_but_not_during_an_installation() {
-            win.virtual_cable_missing = true
-            win.cable_installing = true
-            win.onboarding_step = 2
+            win.devices.virtual_cable_missing = true
+            win.devices.cable_installing = true
+            win.setup.onboarding_step = 2
             const later = find("WizardLaterButton")
             compare(later.opacity, 0.45)
             mouseClick(later)
-            compare(win.onboarding_step, 2)
+            compare(win.setup.onboarding_step, 2)
             // The same button comes back to life when the installation ends.
-            win.cable_installing = false
+            win.devices.cable_installing = false
             compare(find("WizardLaterButton"), later)
             mouseClick(later)
-            compare(win.onboarding_step, 3)
+            compare(win.setup.onboarding_step, 3)
             compare(find("WizardLaterButton"), null)
         }
 
         function test_back_steps_down_and_recreates_the_page() {
-            win.onboarding_step = 2
+            win.setup.onboarding_step = 2
             const first = find("MeetingMicStep")
             verify(first)
-            win.onboarding_step = 3
+            win.setup.onboarding_step = 3
             compare(find("MeetingMicStep"), null)
             mouseClick(find("WizardBackButton"))
-            compare(win.onboarding_step, 2)
+            compare(win.setup.onboarding_step, 2)
             const again = find("MeetingMicStep")
             verify(again && again !== first)
-            win.onboarding_step = 1
+            win.setup.onboarding_step = 1
             mouseClick(find("WizardBackButton"))
-            compare(win.onboarding_step, 0)
+            compare(win.setup.onboarding_step, 0)
             compare(find("WizardBackButton"), null)
         }
 
         function test_a_click_never_focuses_a_button_and_other_keys_pass() {
-            win.onboarding_step = 1
+            win.setup.onboarding_step = 1
             const p = primary()
             mouseClick(p)
             verify(!p.activeFocus)
@@ -208,39 +208,39 @@ Item {
             const back = find("WizardBackButton")
             mouseClick(back)
             verify(!back.activeFocus)
-            win.onboarding_step = 1
+            win.setup.onboarding_step = 1
             const p2 = primary()
             p2.forceActiveFocus(Qt.TabFocusReason)
             verify(findChild(p2, "focus_ring").visible)
             keyClick(Qt.Key_A)
             keyClick(Qt.Key_Escape)
-            compare(win.onboarding_step, 1)
+            compare(win.setup.onboarding_step, 1)
         }
 
         function test_switching_the_language_keeps_the_step_and_the_hosted_blocks() {
-            win.onboarding_step = 3
+            win.setup.onboarding_step = 3
             const table = find("MeetingAppDeviceTable")
             const title = find("step_title")
             compare(title.text, "在会议软件里选好设备")
-            win.english_ui = true
-            compare(win.onboarding_step, 3)
+            win.general.english_ui = true
+            compare(win.setup.onboarding_step, 3)
             compare(title.text, "Pick devices in your meeting app")
             compare(find("MeetingAppDeviceTable"), table)
             compare(find("StepRailItem2").label, "Virtual devices")
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(find("StepRailItem2").label, "Virtual cables")
         }
 
         function test_a_failed_save_keeps_the_wizard_with_the_reason() {
-            win.onboarding_step = 3
-            win.onboarding_save_error = "stale"
+            win.setup.onboarding_step = 3
+            win.setup.onboarding_save_error = "stale"
             let fail = true
-            const handler = () => { if (fail) win.onboarding_save_error = "无法保存设置：磁盘已满" }
+            const handler = () => { if (fail) win.setup.onboarding_save_error = "无法保存设置：磁盘已满" }
             win.finish_onboarding.connect(handler)
             mouseClick(primary())
             wait(0)
-            compare(win.first_run_wizard_open, true)
-            compare(win.onboarding_step, 3)
+            compare(win.setup.first_run_wizard_open, true)
+            compare(win.setup.onboarding_step, 3)
             const text = find("onboarding_save_error_text")
             verify(text.visible)
             compare(text.text, "无法保存设置：磁盘已满")
@@ -248,8 +248,8 @@ Item {
             fail = false
             mouseClick(primary())
             wait(0)
-            compare(win.first_run_wizard_open, false)
-            compare(win.onboarding_save_error, "")
+            compare(win.setup.first_run_wizard_open, false)
+            compare(win.setup.onboarding_save_error, "")
             win.finish_onboarding.disconnect(handler)
         }
     }

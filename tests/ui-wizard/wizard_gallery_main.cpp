@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
                                   w.set_windows_platform(s.windows);
                                   w.set_virtual_cable_missing(s.missing);
                                   w.set_onboarding_save_error(s.save_error);
-                                  w.window()->setProperty("onboarding_step", s.step);
+                                  w.state_holder("onboarding_step")->setProperty("onboarding_step", s.step);
                               }});
         }
         return scenes;

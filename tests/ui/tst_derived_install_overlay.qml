@@ -16,7 +16,9 @@ Item {
 
     QtObject {
         id: host
-        property bool windows_platform: true
+        readonly property GeneralState general: GeneralState {
+            windows_platform: true
+        }
     }
 
     Component {
@@ -31,7 +33,7 @@ Item {
         function cleanup() {
             UiText.english = false
             Theme.dark_mode = false
-            host.windows_platform = true
+            host.general.windows_platform = true
         }
 
         function make() {
@@ -55,7 +57,7 @@ Item {
 
         function test_texts(data) {
             UiText.english = data.en
-            host.windows_platform = data.win
+            host.general.windows_platform = data.win
             const o = make()
             compare(findChild(o, "title").text, data.title)
             compare(findChild(o, "body").text, data.body)
@@ -63,7 +65,7 @@ Item {
 
         function test_wording_follows_platform_and_language_while_shown() {
             const o = make()
-            host.windows_platform = false
+            host.general.windows_platform = false
             verify(findChild(o, "body").text.indexOf("macOS") >= 0)
             UiText.english = true
             compare(findChild(o, "title").text, "Installing virtual devices")

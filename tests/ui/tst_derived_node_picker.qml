@@ -10,25 +10,31 @@ Item {
 
     Item {
         id: host
+        readonly property SessionState session: SessionState {
+            session_active: false
+        }
+        readonly property GeneralState general: GeneralState {
+            region_picker_open: true
+            english_ui: false
+            venue_live: false
+        }
+        readonly property AccountState account: AccountState {
+            node_picker_anchor: ({ height: 30, width: 120, x: 40, y: 60 })
+            node_picker_highlight: 0
+            service_node_index: 0
+            managed_service: true
+        }
         width: 600
         height: 400
-        property bool region_picker_open: true
-        property var node_picker_anchor: ({ height: 30, width: 120, x: 40, y: 60 })
-        property int node_picker_highlight: 0
-        property int service_node_index: 0
         property string auto_node_label: "自动（探测中…）"
-        property bool english_ui: false
-        property bool session_active: false
-        property bool venue_live: false
-        property bool managed_service: true
         property var chosen: []
         property alias window_key_handler: window_keys
 
         function choose_service_node(row) {
-            if (session_active || venue_live || !managed_service)
+            if (session.session_active || general.venue_live || !account.managed_service)
                 return
-            service_node_index = row
-            region_picker_open = false
+            account.service_node_index = row
+            general.region_picker_open = false
             chosen.push(row)
         }
 
@@ -47,12 +53,12 @@ Item {
         function init() {
             host.width = 600
             host.height = 400
-            host.region_picker_open = true
-            host.node_picker_anchor = { height: 30, width: 120, x: 40, y: 60 }
-            host.node_picker_highlight = 0
-            host.service_node_index = 0
-            host.english_ui = false
-            host.session_active = false
+            host.general.region_picker_open = true
+            host.account.node_picker_anchor = { height: 30, width: 120, x: 40, y: 60 }
+            host.account.node_picker_highlight = 0
+            host.account.service_node_index = 0
+            host.general.english_ui = false
+            host.session.session_active = false
             host.chosen = []
         }
 
@@ -78,7 +84,7 @@ Item {
         function test_placement(data) {
             host.width = data.w
             host.height = data.h
-            host.node_picker_anchor = { height: data.anchor.height, width: data.anchor.width, x: data.anchor.x, y: data.anchor.y }
+            host.account.node_picker_anchor = { height: data.anchor.height, width: data.anchor.width, x: data.anchor.x, y: data.anchor.y }
             const c = card(make())
             compare(c.x, data.x)
             compare(c.y, data.y)
@@ -96,15 +102,15 @@ Item {
             const p = make()
             const list = findChild(p, "options")
             compare(list.model, ["自动（探测中…）", "上海", "新加坡"])
-            host.english_ui = true
+            host.general.english_ui = true
             host.auto_node_label = "Auto · checking…"
             compare(list.model, ["Auto · checking…", "Shanghai", "Singapore"])
             host.auto_node_label = "自动（探测中…）"
         }
 
         function test_marks_current_and_highlighted_rows() {
-            host.service_node_index = 2
-            host.node_picker_highlight = 1
+            host.account.service_node_index = 2
+            host.account.node_picker_highlight = 1
             const list = findChild(make(), "options")
             compare(list.selected_index, 2)
             compare(list.current_index, 1)
@@ -113,11 +119,11 @@ Item {
         function test_arrows_stop_at_the_ends() {
             make()
             keyClick(Qt.Key_Up)
-            compare(host.node_picker_highlight, 0)
+            compare(host.account.node_picker_highlight, 0)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
-            compare(host.node_picker_highlight, 2)
+            compare(host.account.node_picker_highlight, 2)
         }
 
         function test_return_chooses_the_highlighted_node() {
@@ -125,29 +131,29 @@ Item {
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Return)
             compare(host.chosen, [1])
-            compare(host.service_node_index, 1)
-            compare(host.region_picker_open, false)
+            compare(host.account.service_node_index, 1)
+            compare(host.general.region_picker_open, false)
             verify(window_keys.activeFocus)
         }
 
         function test_return_during_a_session_only_moves_the_focus() {
-            host.session_active = true
+            host.session.session_active = true
             make()
             keyClick(Qt.Key_Space)
             compare(host.chosen, [])
-            compare(host.region_picker_open, true)
+            compare(host.general.region_picker_open, true)
             verify(window_keys.activeFocus)
         }
 
         function test_escape_and_outside_press_dismiss() {
             make()
             keyClick(Qt.Key_Escape)
-            compare(host.region_picker_open, false)
+            compare(host.general.region_picker_open, false)
             verify(window_keys.activeFocus)
-            host.region_picker_open = true
+            host.general.region_picker_open = true
             make()
             mouseClick(host, 590, 390)
-            compare(host.region_picker_open, false)
+            compare(host.general.region_picker_open, false)
         }
 
         function test_pointer_choice() {
@@ -161,8 +167,8 @@ Item {
         function test_other_keys_pass_on() {
             make()
             keyClick(Qt.Key_A)
-            compare(host.region_picker_open, true)
-            compare(host.node_picker_highlight, 0)
+            compare(host.general.region_picker_open, true)
+            compare(host.account.node_picker_highlight, 0)
         }
     }
 }

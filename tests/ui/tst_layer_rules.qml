@@ -11,18 +11,22 @@ Item {
     // Stands in for the window: the properties the layers write into.
     QtObject {
         id: fake_window
-        property real device_picker_visible_height: -1
-        property real device_picker_content_height: -1
-        property real device_picker_scroll_offset: -1
-        property real service_scroll_y: -1
-        property real list_popup_x: -1
-        property real list_popup_width: -1
-        property real list_popup_y: -1
-        property real list_popup_height: -1
+        readonly property AccountState account: AccountState {
+            service_scroll_y: -1
+        }
+        readonly property GeneralState general: GeneralState {
+            device_picker_visible_height: -1
+            device_picker_content_height: -1
+            device_picker_scroll_offset: -1
+            onDevice_picker_visible_heightChanged: fake_window.writes.push("a")
+            onDevice_picker_content_heightChanged: fake_window.writes.push("b")
+            onDevice_picker_scroll_offsetChanged: fake_window.writes.push("c")
+            list_popup_x: -1
+            list_popup_width: -1
+            list_popup_y: -1
+            list_popup_height: -1
+        }
         property var writes: []
-        onDevice_picker_visible_heightChanged: writes.push("a")
-        onDevice_picker_content_heightChanged: writes.push("b")
-        onDevice_picker_scroll_offsetChanged: writes.push("c")
     }
 
     Component { id: window_component; MainWindow {} }
@@ -262,14 +266,14 @@ Item {
             const r = createTemporaryObject(list_component, scene,
                                             { window: fake_window, list_x: 12, list_y: 40, list_height: 200,
                                               window_width: 1280 })
-            compare(fake_window.list_popup_x, 12)
-            compare(fake_window.list_popup_width, 440)
-            compare(fake_window.list_popup_y, 40)
-            compare(fake_window.list_popup_height, 200)
+            compare(fake_window.general.list_popup_x, 12)
+            compare(fake_window.general.list_popup_width, 440)
+            compare(fake_window.general.list_popup_y, 40)
+            compare(fake_window.general.list_popup_height, 200)
             r.window_width = 400
-            compare(fake_window.list_popup_width, 360)
+            compare(fake_window.general.list_popup_width, 360)
             r.list_y = 64
-            compare(fake_window.list_popup_y, 64)
+            compare(fake_window.general.list_popup_y, 64)
         }
 
         function test_list_overlay_without_window_writes_nothing() {
@@ -280,38 +284,38 @@ Item {
 
         function test_mirror_writes_at_creation_and_on_change() {
             const m = createTemporaryObject(mirror_component, scene,
-                                            { window: fake_window, target: "service_scroll_y", value: 17 })
-            compare(fake_window.service_scroll_y, 17)
+                                            { window: fake_window.account, target: "service_scroll_y", value: 17 })
+            compare(fake_window.account.service_scroll_y, 17)
             m.value = 23
-            compare(fake_window.service_scroll_y, 23)
+            compare(fake_window.account.service_scroll_y, 23)
             m.window = null                             // the window gone: nothing is written
             m.value = 5
-            compare(fake_window.service_scroll_y, 23)
+            compare(fake_window.account.service_scroll_y, 23)
         }
 
         function test_capture_source_copies_in_order_b_c_a() {
             fake_window.writes = []
             const first = createTemporaryObject(capture_component, scene,
-                                                { window: fake_window, visible_height: 1, content_height: 2, scroll_offset: 3 })
+                                                { general: fake_window.general, visible_height: 1, content_height: 2, scroll_offset: 3 })
             compare(fake_window.writes, ["b", "c", "a"])
             first.destroy()
             // A picker shown again writes its own values, so nothing of the earlier one is kept.
-            createTemporaryObject(capture_component, scene, { window: fake_window, visible_height: 7, content_height: 8,
+            createTemporaryObject(capture_component, scene, { general: fake_window.general, visible_height: 7, content_height: 8,
                                                               scroll_offset: 9 })
-            compare([fake_window.device_picker_visible_height, fake_window.device_picker_content_height,
-                     fake_window.device_picker_scroll_offset], [7, 8, 9])
+            compare([fake_window.general.device_picker_visible_height, fake_window.general.device_picker_content_height,
+                     fake_window.general.device_picker_scroll_offset], [7, 8, 9])
         }
 
         function test_layers_write_into_the_real_window() {
             const win = createTemporaryObject(window_component, scene)
-            createTemporaryObject(capture_component, scene, { window: win, visible_height: 11, content_height: 12, scroll_offset: 13 })
-            createTemporaryObject(mirror_component, scene, { window: win, target: "service_scroll_y", value: 44 })
+            createTemporaryObject(capture_component, scene, { general: win.general, visible_height: 11, content_height: 12, scroll_offset: 13 })
+            createTemporaryObject(mirror_component, scene, { window: win.account, target: "service_scroll_y", value: 44 })
             createTemporaryObject(list_component, scene, { window: win, list_x: 20, list_y: 30, list_height: 300,
                                                            window_width: win.width })
-            compare([win.device_picker_visible_height, win.device_picker_content_height, win.device_picker_scroll_offset], [11, 12, 13])
-            compare(win.service_scroll_y, 44)
-            compare([win.list_popup_x, win.list_popup_width, win.list_popup_y, win.list_popup_height], [20, 440, 30, 300])
-            compare(win.preferred_window_width, 1280)
+            compare([win.general.device_picker_visible_height, win.general.device_picker_content_height, win.general.device_picker_scroll_offset], [11, 12, 13])
+            compare(win.account.service_scroll_y, 44)
+            compare([win.general.list_popup_x, win.general.list_popup_width, win.general.list_popup_y, win.general.list_popup_height], [20, 440, 30, 300])
+            compare(win.general.preferred_window_width, 1280)
         }
 
         function test_ear_monitor_rules() {

@@ -66,7 +66,7 @@ Item {
             const win = createTemporaryObject(window_component, scene)
             verify(win)
             for (const key in data.set)
-                (key in win.session ? win.session : win)[key] = data.set[key]
+                win.state_holder(key)[key] = data.set[key]
             const item = layer_item(win, data.slot)
             if (data.layer === "")
                 verify(!item, "layer " + data.slot + " is hidden")
@@ -76,10 +76,10 @@ Item {
 
         function test_setter_from_qml_ends_a_start_binding() {
             const win = createTemporaryObject(window_component, scene)
-            win.windows_platform = true
+            win.general.windows_platform = true
             compare(win.ui_font_family, "Segoe UI")
             win.ui_font_family = "Noto Sans"
-            win.windows_platform = false
+            win.general.windows_platform = false
             compare(win.ui_font_family, "Noto Sans")
         }
 

@@ -12,50 +12,65 @@ Item {
         id: window_component
         Item {
             id: win
+            readonly property GeneralState general: GeneralState {
+                venue_live: false
+                windows_platform: true
+                english_ui: false
+                service_picker_open: true
+                language_picker_open: true
+                region_picker_open: true
+                device_picker_open: false
+                list_overlay_open: true
+                device_picker_capture: true
+            }
+            readonly property DevicesState devices: DevicesState {
+                language_picker_selected_row: 0
+                language_list_scroll_y: 0
+                language_catalogue_mode: true
+                language_row_offsets: [0, 55, 110, 150, 205, 260, 315, 370, 425, 480, 535]
+                device_picker_role: 0
+                device_picker_output_list: false
+                device_picker_has_role: false
+                device_picker_venue: false
+                device_picker_highlight: 0
+                device_picker_selected_row: 4
+                device_picker_scroll_y: 33
+            }
+            readonly property AccountState account: AccountState {
+                signed_in: true
+                login_method: 3
+                sign_in_dialog_open: false
+                low_balance: false
+                service_notice_for_venue: false
+                key_dialog_workspace_text: ""
+                workspace_id_text: "ws-1"
+                service_provider: 1
+                service_picker_for_venue: false
+            }
             property var calls: []
+            function state_holder(name) {
+                for (const group of [session, setup, account, devices, general]) {
+                    if (name in group)
+                        return group
+                }
+                return win
+            }
             readonly property SessionState session: SessionState {
                 audio_prepare_seq: 7
                 session_error_text: "old error"
             }
+            readonly property SetupState setup: SetupState {
+                audio_setup_running: false
+                hifi_guide_open: false
+                hifi_guide_entry: -1
+                hifi_guide_step: -1
+                hifi_cable_absent: false
+            }
 
-            property bool signed_in: true
-            property bool venue_live: false
-            property bool audio_setup_running: false
             property bool service_ready: true
-            property bool hifi_guide_open: false
-            property int hifi_guide_entry: -1
-            property int hifi_guide_step: -1
-            property bool hifi_cable_absent: false
-            property bool windows_platform: true
-            property bool english_ui: false
-            property int login_method: 3
-            property bool sign_in_dialog_open: false
-            property bool low_balance: false
-            property bool service_notice_for_venue: false
-            property string key_dialog_workspace_text: ""
-            property string workspace_id_text: "ws-1"
-            property int service_provider: 1
             property var service_selectable_rows: [true, false, false, true]
-            property bool service_picker_for_venue: false
-            property bool service_picker_open: true
-            property bool language_picker_open: true
-            property bool region_picker_open: true
-            property bool device_picker_open: false
-            property bool list_overlay_open: true
-            property int language_picker_selected_row: 0
-            property real language_list_scroll_y: 0
             property real language_list_viewport_height: 300
-            property bool language_catalogue_mode: true
-            property var language_row_offsets: [0, 55, 110, 150, 205, 260, 315, 370, 425, 480, 535]
 
-            property int device_picker_role: 0
-            property bool device_picker_capture: true
-            property bool device_picker_output_list: false
-            property bool device_picker_has_role: false
-            property bool device_picker_venue: false
-            property int device_picker_highlight: 0
-            property int device_picker_selected_row: 4
-            property real device_picker_scroll_y: 33
             property Item device_picker_keys: keys
 
             signal start_clicked()
@@ -93,12 +108,12 @@ Item {
             const w = createTemporaryObject(window_component, scene)
             verify(w)
             for (const key in all)
-                (key in w.session ? w.session : w)[key] = all[key]
+                w.state_holder(key)[key] = all[key]
             return w
         }
 
         function overlays(w) {
-            return [w.service_picker_open, w.region_picker_open, w.language_picker_open, w.device_picker_open, w.list_overlay_open]
+            return [w.general.service_picker_open, w.general.region_picker_open, w.general.language_picker_open, w.general.device_picker_open, w.general.list_overlay_open]
         }
 
         function test_toggle_cancels_a_preparation_data() {
@@ -163,8 +178,8 @@ Item {
             WindowFunctions.toggle_translation(w)
             compare(w.session.session_active, false)
             compare(w.calls, row.calls)
-            compare(w.low_balance, row.dialog)
-            compare(w.sign_in_dialog_open, !row.dialog)
+            compare(w.account.low_balance, row.dialog)
+            compare(w.account.sign_in_dialog_open, !row.dialog)
         }
 
         function test_toggle_in_venue_mode_data() {
@@ -181,22 +196,22 @@ Item {
             WindowFunctions.toggle_translation(w)
             compare(overlays(w), [false, false, false, false, false])
             compare(w.calls, row.calls)
-            compare(w.low_balance, row.dialog)
+            compare(w.account.low_balance, row.dialog)
             compare(w.session.session_active, false)
             if (row.dialog)
-                compare(w.service_notice_for_venue, true)
+                compare(w.account.service_notice_for_venue, true)
         }
 
         function test_request_start() {
             const out = make({ signed_in: false })
             WindowFunctions.request_start(out)
-            compare([out.login_method, out.sign_in_dialog_open, out.low_balance], [0, true, false])
+            compare([out.account.login_method, out.account.sign_in_dialog_open, out.account.low_balance], [0, true, false])
             compare(out.calls, ["load_sign_in_options"])
 
             const signed = make({ session_mode: 0 })
             WindowFunctions.request_start(signed)
-            compare([signed.low_balance, signed.service_notice_for_venue, signed.key_dialog_workspace_text], [true, false, "ws-1"])
-            compare([signed.sign_in_dialog_open, signed.login_method], [false, 3])
+            compare([signed.account.low_balance, signed.account.service_notice_for_venue, signed.account.key_dialog_workspace_text], [true, false, "ws-1"])
+            compare([signed.account.sign_in_dialog_open, signed.account.login_method], [false, 3])
             compare(signed.calls, [])
         }
 
@@ -211,10 +226,10 @@ Item {
         function test_open_hifi_guide(row) {
             const w = make(Object.assign({ device_picker_open: true }, row.props))
             WindowFunctions.open_hifi_guide(w, 3)
-            compare(w.hifi_guide_open, row.open)
-            compare(w.hifi_guide_step, row.step)
-            compare(w.hifi_guide_entry, row.open ? 3 : -1)
-            compare([w.device_picker_open, w.list_overlay_open], row.open ? [false, false] : [true, true])
+            compare(w.setup.hifi_guide_open, row.open)
+            compare(w.setup.hifi_guide_step, row.step)
+            compare(w.setup.hifi_guide_entry, row.open ? 3 : -1)
+            compare([w.general.device_picker_open, w.general.list_overlay_open], row.open ? [false, false] : [true, true])
         }
 
         function test_cancel_audio_preparation_data() {
@@ -253,9 +268,9 @@ Item {
         function test_select_translation_service(row) {
             const w = make(row.props)
             WindowFunctions.select_translation_service(w, row.index)
-            compare(w.service_provider, row.provider)
+            compare(w.account.service_provider, row.provider)
             compare(w.calls, row.calls)
-            compare(w.service_picker_open, !row.closed)
+            compare(w.general.service_picker_open, !row.closed)
         }
 
         function test_scroll_row_into_view_data() {
@@ -272,7 +287,7 @@ Item {
         function test_scroll_row_into_view(row) {
             const w = make({ language_picker_selected_row: row.row, language_list_scroll_y: row.y, language_list_viewport_height: row.h })
             WindowFunctions.scroll_row_into_view(w)
-            compare(w.language_list_scroll_y, row.after)
+            compare(w.devices.language_list_scroll_y, row.after)
         }
 
         function test_scroll_row_into_view_measured_data() {
@@ -290,7 +305,7 @@ Item {
         function test_scroll_row_into_view_measured(row) {
             const w = make(Object.assign({ language_picker_selected_row: row.row, language_list_scroll_y: row.y }, row.props))
             WindowFunctions.scroll_row_into_view_measured(w)
-            compare(w.language_list_scroll_y, row.after)
+            compare(w.devices.language_list_scroll_y, row.after)
         }
 
         function test_open_device_picker_refusals_data() {
@@ -307,9 +322,9 @@ Item {
         function test_open_device_picker_refusals(row) {
             const w = make(row.props)
             WindowFunctions.open_device_picker(w, false, row.role)
-            compare(w.device_picker_open, false)
+            compare(w.general.device_picker_open, false)
             compare(w.calls, [])
-            compare(w.device_picker_scroll_y, 33)
+            compare(w.devices.device_picker_scroll_y, 33)
         }
 
         function test_open_device_picker_opens_data() {
@@ -326,13 +341,13 @@ Item {
         function test_open_device_picker_opens(row) {
             const w = make({ session_active: row.running })
             WindowFunctions.open_device_picker(w, row.input, row.role)
-            compare(w.device_picker_open, true)
-            compare([w.device_picker_role, w.device_picker_capture, w.device_picker_output_list, w.device_picker_has_role],
+            compare(w.general.device_picker_open, true)
+            compare([w.devices.device_picker_role, w.general.device_picker_capture, w.devices.device_picker_output_list, w.devices.device_picker_has_role],
                     [row.role, row.input, row.output_list, true])
-            compare(w.device_picker_venue, false)
+            compare(w.devices.device_picker_venue, false)
             compare(w.calls, ["refresh_audio_devices"])
-            compare(w.device_picker_highlight, 4)
-            compare(w.device_picker_scroll_y, 0)
+            compare(w.devices.device_picker_highlight, 4)
+            compare(w.devices.device_picker_scroll_y, 0)
             verify(w.device_picker_keys.activeFocus)
         }
 
@@ -340,23 +355,23 @@ Item {
             const w = make({})
             WindowFunctions.open_device_picker(w, false, 2)
             WindowFunctions.open_device_picker(w, false, 2)
-            compare(w.device_picker_open, false)
+            compare(w.general.device_picker_open, false)
             compare(w.calls, ["refresh_audio_devices"])
             // Another role while open switches without closing, and refreshes again.
             WindowFunctions.open_device_picker(w, false, 2)
-            w.device_picker_selected_row = 1
+            w.devices.device_picker_selected_row = 1
             WindowFunctions.open_device_picker(w, false, 4)
-            compare([w.device_picker_open, w.device_picker_role], [true, 4])
-            compare(w.device_picker_highlight, 1)
+            compare([w.general.device_picker_open, w.devices.device_picker_role], [true, 4])
+            compare(w.devices.device_picker_highlight, 1)
             compare(w.calls, ["refresh_audio_devices", "refresh_audio_devices", "refresh_audio_devices"])
         }
 
         function test_open_device_picker_in_venue_mode() {
             const w = make({ session_mode: 2 })
             WindowFunctions.open_device_picker(w, false, 5)
-            compare([w.device_picker_open, w.device_picker_venue, w.device_picker_output_list], [true, true, false])
+            compare([w.general.device_picker_open, w.devices.device_picker_venue, w.devices.device_picker_output_list], [true, true, false])
             WindowFunctions.open_device_picker(w, false, 2)
-            compare(w.device_picker_output_list, true)
+            compare(w.devices.device_picker_output_list, true)
             compare(w.calls, ["refresh_venue_devices", "refresh_venue_devices"])
         }
     }

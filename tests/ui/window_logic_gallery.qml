@@ -20,17 +20,21 @@ Rectangle {
     // The window as the popups read it.
     Item {
         id: host
+        readonly property GeneralState general: GeneralState {
+            english_ui: root.english
+            windows_platform: true
+            region_picker_open: true
+        }
+        readonly property AccountState account: AccountState {
+            node_picker_anchor: ({ height: 32, width: 150, x: 380, y: 120 })
+            node_picker_highlight: 1
+            service_node_index: 0
+            signed_in: true
+        }
         anchors.fill: parent
-        property bool english_ui: root.english
-        property bool windows_platform: true
-        property bool region_picker_open: true
-        property var node_picker_anchor: ({ height: 32, width: 150, x: 380, y: 120 })
-        property int node_picker_highlight: 1
-        property int service_node_index: 0
-        property bool signed_in: true
         property string auto_node_label: WindowLogic.auto_node_label(1, signed_in, false, english_ui)
         property Item window_key_handler: null
-        function choose_service_node(row) { service_node_index = row }
+        function choose_service_node(row) { account.service_node_index = row }
 
         // A header row and the node chip that opened the picker, as the workspace shows them.
         Rectangle {
@@ -51,16 +55,16 @@ Rectangle {
             }
         }
         Rectangle {
-            x: host.node_picker_anchor.x
-            y: host.node_picker_anchor.y
-            width: host.node_picker_anchor.width
-            height: host.node_picker_anchor.height
+            x: host.account.node_picker_anchor.x
+            y: host.account.node_picker_anchor.y
+            width: host.account.node_picker_anchor.width
+            height: host.account.node_picker_anchor.height
             radius: Theme.radius_small
             color: Theme.input_background
             border.color: Theme.border
             Text {
                 anchors.centerIn: parent
-                text: WindowLogic.service_node_label(host.service_node_index, host.auto_node_label, host.english_ui)
+                text: WindowLogic.service_node_label(host.account.service_node_index, host.auto_node_label, host.general.english_ui)
                 font.pixelSize: 13
                 color: Theme.text
             }

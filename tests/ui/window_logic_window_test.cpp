@@ -86,8 +86,8 @@ TEST_F(WindowLogicWindowTest, TwinsFollowTheModeAndHandOutTheSameList) {
     win().set_session_mode(SessionMode::Venue);
     EXPECT_EQ(prop("active_speak_input_devices").toStringList(), QStringList{"Venue Mic"});
     // The active list is the venue list itself, not a copy.
-    const QJSValue active = root()->property("active_speak_input_devices").value<QJSValue>();
-    const QJSValue venue = root()->property("venue_speak_input_devices").value<QJSValue>();
+    const QJSValue active = win().state_holder("active_speak_input_devices")->property("active_speak_input_devices").value<QJSValue>();
+    const QJSValue venue = win().state_holder("venue_speak_input_devices")->property("venue_speak_input_devices").value<QJSValue>();
     EXPECT_TRUE(active.strictlyEquals(venue));
     EXPECT_DOUBLE_EQ(prop("active_mic_level").toDouble(), 0);
     win().set_session_mode(SessionMode::Meeting);

@@ -14,7 +14,7 @@
 namespace vokari::controller {
 namespace venue_window_cases {
 
-QVariant shown(const ui::MainWindow& w, const char* property) { return w.window()->property(property); }
+QVariant shown(const ui::MainWindow& w, const char* property) { return w.state_holder(property)->property(property); }
 
 bool wait_for(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -106,8 +106,9 @@ Result<MainWindow> MainWindow::create() {
     auto core = std::make_shared<detail::WindowCore>(std::move(engine), window);
     MainWindow main(core);
     // The globals start as copies of the root properties; reactions keep them equal afterwards.
-    PlatformInfo::instance(core->engine())->set_windows_platform(window->property("windows_platform").toBool());
-    RuntimeTextBridge::instance(core->engine())->set_to_english(window->property("english_ui").toBool());
+    const auto state = [window](const char* name) { return detail::state_holder(window, name)->property(name); };
+    PlatformInfo::instance(core->engine())->set_windows_platform(state("windows_platform").toBool());
+    RuntimeTextBridge::instance(core->engine())->set_to_english(state("english_ui").toBool());
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
     // Texts that name no family use the interface font; a reaction follows later changes.
     QFont font = QGuiApplication::font();

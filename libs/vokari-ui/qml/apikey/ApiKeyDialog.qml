@@ -13,11 +13,11 @@ FocusScope {
     readonly property var w: window
     readonly property int provider: w ? w.key_dialog_provider : 0
     readonly property bool qwen: provider === 3
-    readonly property bool has_message: w !== null && w.api_key_dialog_message !== ""
+    readonly property bool has_message: w !== null && w.account.api_key_dialog_message !== ""
     // The error line adds 20 px to the key field; the card grows with it so nothing is cut.
     readonly property real card_height: (qwen ? 300 : 250) + (has_message ? 20 : 0)
     readonly property real card_y: (height - card_height) / 2
-    readonly property bool save_enabled: w !== null && w.signed_in && (w.api_key_input !== "" || qwen)
+    readonly property bool save_enabled: w !== null && w.account.signed_in && (w.account.api_key_input !== "" || qwen)
 
     readonly property string service_name: {
         switch (provider) {
@@ -38,7 +38,7 @@ FocusScope {
         "密钥保存失败，请检查配置": "The key was not saved. Check the configuration."
     })
     readonly property string message_shown: {
-        const m = w ? w.api_key_dialog_message : ""
+        const m = w ? w.account.api_key_dialog_message : ""
         if (m === "")
             return ""
         if (own_messages[m] !== undefined)
@@ -49,25 +49,25 @@ FocusScope {
     function forget_typed_key() {
         if (!w)
             return
-        w.api_key_input = ""
-        w.api_key_extra_input = ""
+        w.account.api_key_input = ""
+        w.account.api_key_extra_input = ""
     }
 
     function close() {
-        w.low_balance = false
+        w.account.low_balance = false
         forget_typed_key()
     }
 
     function fail(message) {
-        w.api_key_dialog_message = message
+        w.account.api_key_dialog_message = message
     }
 
     // Checks the entry, saves the Qwen workspace first, then the key; stays open with a message
     // when anything was not stored.
     function submit() {
-        if (!w || !w.signed_in)
+        if (!w || !w.account.signed_in)
             return
-        const typed = w.api_key_input
+        const typed = w.account.api_key_input
         const key = KeyCheck.trimmed(typed)
         if (typed === "" && !qwen)
             return
@@ -77,23 +77,23 @@ FocusScope {
         }
         if (qwen) {
             // A stale result must not pass for this save.
-            w.workspace_save_state = WindowEnums.SavePending
-            w.save_workspace_id(KeyCheck.trimmed(w.key_dialog_workspace_text))
-            if (w.workspace_save_state === WindowEnums.Invalid) {
+            w.account.workspace_save_state = WindowEnums.SavePending
+            w.save_workspace_id(KeyCheck.trimmed(w.account.key_dialog_workspace_text))
+            if (w.account.workspace_save_state === WindowEnums.Invalid) {
                 fail("请输入北京业务空间 ID 或完整 API URL")
                 return
             }
-            if (w.workspace_save_state !== WindowEnums.Saved) {
+            if (w.account.workspace_save_state !== WindowEnums.Saved) {
                 fail("业务空间保存失败，请重新保存")
                 return
             }
-            w.key_dialog_workspace_text = w.workspace_id_text
+            w.account.key_dialog_workspace_text = w.account.workspace_id_text
         }
         if (key !== "") {
-            w.key_save_state = WindowEnums.KeyNotSaved
+            w.account.key_save_state = WindowEnums.KeyNotSaved
             w.save_api_key_from_dialog(provider, key)
-            if (w.key_save_state !== WindowEnums.KeySavedToFile) {
-                fail(w.key_message_text !== "" ? w.key_message_text : "密钥保存失败，请检查配置")
+            if (w.account.key_save_state !== WindowEnums.KeySavedToFile) {
+                fail(w.account.key_message_text !== "" ? w.account.key_message_text : "密钥保存失败，请检查配置")
                 return
             }
         }
@@ -101,12 +101,12 @@ FocusScope {
     }
 
     function open_guide() {
-        w.key_guide_error_text = ""
+        w.account.key_guide_error_text = ""
         w.open_api_key_guide(provider)
     }
 
     function tab_from_key_field(shift) {
-        if (shift && (w.api_key_input !== "" || qwen))
+        if (shift && (w.account.api_key_input !== "" || qwen))
             save_button.forceActiveFocus(Qt.BacktabFocusReason)
         else
             cancel_button.forceActiveFocus(Qt.TabFocusReason)
@@ -117,7 +117,7 @@ FocusScope {
 
     Component.onCompleted: {
         if (w)
-            w.api_key_dialog_message = ""
+            w.account.api_key_dialog_message = ""
         key_field.focus_input()
     }
     Component.onDestruction: forget_typed_key()
@@ -188,15 +188,15 @@ FocusScope {
                 Layout.preferredHeight: height
                 Layout.minimumHeight: height
                 Layout.maximumHeight: height
-                text: root.w ? root.w.api_key_input : ""
+                text: root.w ? root.w.account.api_key_input : ""
                 password: true
                 placeholder: UiText.pick("粘贴 API Key", "Paste API key")
                 accessible_label: UiText.pick("API 密钥", "API key")
                 error_text: root.message_shown
                 intercept_tab: true
                 onEdited: (value) => {
-                    root.w.api_key_input = value
-                    root.w.api_key_dialog_message = ""
+                    root.w.account.api_key_input = value
+                    root.w.account.api_key_dialog_message = ""
                 }
                 onAccepted: root.submit()
                 onTab_pressed: (shift) => root.tab_from_key_field(shift)
@@ -215,10 +215,10 @@ FocusScope {
             Text {
                 objectName: "storage_hint"
                 Layout.fillWidth: true
-                text: root.w && root.w.windows_platform && root.w.linux_platform
+                text: root.w && root.w.general.windows_platform && root.w.general.linux_platform
                       ? UiText.pick("在此保存的密钥已加密，并绑定当前用户",
                                     "Keys saved here are encrypted and bound to this user")
-                      : root.w && root.w.windows_platform
+                      : root.w && root.w.general.windows_platform
                       ? UiText.pick("在此保存的密钥由 Windows DPAPI 加密并绑定当前用户",
                                     "Keys saved here are encrypted with Windows DPAPI and bound to this user")
                       : UiText.pick("在此保存的密钥仅写入本机私有文件（权限 0600）",

@@ -9,11 +9,11 @@ TextField {
     readonly property var w: window
 
     height: 38
-    text: w ? w.key_dialog_workspace_text : ""
+    text: w ? w.account.key_dialog_workspace_text : ""
     placeholder: UiText.pick("空间 ID 或 API URL", "Workspace ID or API URL")
     accessible_label: UiText.pick("千问业务空间", "Qwen workspace")
     onEdited: (value) => {
-        w.key_dialog_workspace_text = value
-        w.api_key_dialog_message = ""
+        w.account.key_dialog_workspace_text = value
+        w.account.api_key_dialog_message = ""
     }
 }

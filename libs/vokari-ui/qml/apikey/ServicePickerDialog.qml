@@ -25,8 +25,8 @@ Item {
     }
     readonly property real panel_height: 7 + rows_height + 13 + 40 + 7
 
-    readonly property real wanted_x: w && w.service_picker_top_right ? Math.min(0, width - panel_width - 10) : 264
-    readonly property real wanted_y: w && w.service_picker_top_right ? 4 : 48
+    readonly property real wanted_x: w && w.general.service_picker_top_right ? Math.min(0, width - panel_width - 10) : 264
+    readonly property real wanted_y: w && w.general.service_picker_top_right ? 4 : 48
     readonly property real panel_x: Math.max(0, Math.min(wanted_x, width - panel_width - 10))
     readonly property real panel_y: Math.max(0, Math.min(wanted_y, height - panel_height - 10))
 
@@ -41,13 +41,13 @@ Item {
     }
 
     function close() {
-        w.service_picker_open = false
+        w.general.service_picker_open = false
     }
 
     function open_settings() {
-        w.service_picker_open = false
-        w.settings_page = WindowEnums.ServicePage
-        w.settings_visible = true
+        w.general.service_picker_open = false
+        w.general.settings_page = WindowEnums.ServicePage
+        w.general.settings_visible = true
     }
 
     objectName: "ServicePickerDialog"
@@ -121,7 +121,7 @@ Item {
                 width: Math.max(root.panel_width - 14, implicitWidth)
                 label: UiText.pick("管理服务与密钥…", "Manage services and keys…")
                 show_key_icon: true
-                highlighted: root.w !== null && root.w.service_picker_highlight === WindowEnums.Settings
+                highlighted: root.w !== null && root.w.account.service_picker_highlight === WindowEnums.Settings
                 onClicked: root.open_settings()
             }
         }

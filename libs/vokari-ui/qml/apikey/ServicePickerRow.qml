@@ -16,7 +16,7 @@ Item {
     }
 
     readonly property bool available: w !== null && flag(w.service_selectable_rows, service)
-    readonly property int current: w === null ? -1 : w.service_picker_for_venue ? w.venue_service_provider : w.service_provider
+    readonly property int current: w === null ? -1 : w.account.service_picker_for_venue ? w.general.venue_service_provider : w.account.service_provider
 
     readonly property string title: {
         switch (service) {
@@ -37,8 +37,8 @@ Item {
         }
     }
     readonly property string payment: w === null ? ""
-        : w.managed_service ? UiText.pick("Vokari 服务", "Vokari service")
-        : flag(w.provider_flags, service) ? UiText.pick("密钥已配置", "Key configured")
+        : w.account.managed_service ? UiText.pick("Vokari 服务", "Vokari service")
+        : flag(w.account.provider_flags, service) ? UiText.pick("密钥已配置", "Key configured")
         : UiText.pick("未配置密钥", "No key")
     readonly property string detail: available ? model_name + " · " + payment : UiText.pick("即将上架", "Coming soon")
 
@@ -59,7 +59,7 @@ Item {
         detail: root.detail
         enabled: root.available
         selected: root.available && root.service === root.current
-        highlighted: root.available && root.w !== null && root.service === root.w.service_picker_highlight
+        highlighted: root.available && root.w !== null && root.service === root.w.account.service_picker_highlight
         onClicked: WindowFunctions.select_translation_service(root.w, root.service)
     }
 }

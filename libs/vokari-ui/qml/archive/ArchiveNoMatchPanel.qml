@@ -10,14 +10,14 @@ Item {
     property var window: null
     property var page: null
 
-    readonly property string query: window ? window.session_search_text : ""
+    readonly property string query: window ? window.history.session_search_text : ""
     readonly property string sentence: UiText.english ? "No records match \u201C" + query + "\u201D"
                                                       : "没有与\u201C" + query + "\u201D匹配的记录"
 
     function clear_search() {
         if (!window)
             return
-        window.session_search_text = ""
+        window.history.session_search_text = ""
         window.search_sessions("")
         if (page)
             page.focus_search()

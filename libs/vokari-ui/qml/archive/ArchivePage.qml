@@ -11,9 +11,9 @@ Item {
 
     property var window: null
 
-    readonly property var rows: window ? window.session_list_rows : []
+    readonly property var rows: window ? window.history.session_list_rows : []
     readonly property int row_count: rows ? rows.length : 0
-    readonly property string open_id: window ? window.archive_session_id : ""
+    readonly property string open_id: window ? window.history.archive_session_id : ""
     // Whether the list's content is taller than its visible area: written only by the watchers
     // below, so it changes after the list has laid out its rows, never in the middle of it.
     property bool list_overflows: false
@@ -62,7 +62,7 @@ Item {
                 y: 12
                 width: 275
                 height: 39
-                text: root.window ? root.window.session_search_text : ""
+                text: root.window ? root.window.history.session_search_text : ""
                 placeholder: UiText.pick("搜索标题或字幕内容", "Search titles or captions")
                 accessible_label: UiText.pick("搜索历史记录", "Search history")
                 show_search_icon: true
@@ -70,7 +70,7 @@ Item {
                 onEdited: (value) => {
                     if (!root.window)
                         return
-                    root.window.session_search_text = value
+                    root.window.history.session_search_text = value
                     root.window.search_sessions(value)
                 }
             }

@@ -9,7 +9,7 @@ Item {
 
     property var window: null
 
-    readonly property string session_id: window ? window.archive_session_id : ""
+    readonly property string session_id: window ? window.history.archive_session_id : ""
     readonly property real export_width: export_measure.width + 52
     readonly property real delete_width: delete_measure.width + 52
     readonly property real text_column_width: Math.max(root.width - 88 - export_width - delete_width, 0)
@@ -40,7 +40,7 @@ Item {
             y: 20
             width: root.text_column_width
             height: 24
-            text: root.window ? root.window.archive_detail_text : ""
+            text: root.window ? root.window.history.archive_detail_text : ""
             font_size: 20
             font_weight: 600
             line_height: 24
@@ -54,7 +54,7 @@ Item {
             y: 48
             width: root.text_column_width
             height: preferred_height
-            text: root.window ? root.window.archive_time_text : ""
+            text: root.window ? root.window.history.archive_time_text : ""
             font_size: 12
             wrap: Text.WordWrap
             color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
@@ -79,7 +79,7 @@ Item {
             kind: "danger-ghost"
             icon: "trash"
             text: UiText.pick("删除", "Delete")
-            onClicked: if (root.window) root.window.delete_record_dialog_open = true
+            onClicked: if (root.window) root.window.general.delete_record_dialog_open = true
         }
         Rectangle {
             objectName: "record_divider"
@@ -99,12 +99,12 @@ Item {
         // A one-row model of the captions and the session id: any change of either builds the
         // caption list anew, so a newly opened session starts at its top.
         Repeater {
-            model: root.window ? [{ captions: root.window.archive_caption_rows, key: root.session_id }] : []
+            model: root.window ? [{ captions: root.window.history.archive_caption_rows, key: root.session_id }] : []
             delegate: ArchiveCaptionList {
                 required property var modelData
                 captions: modelData.captions
                 session_id: modelData.key
-                pair_en_zh: root.window ? root.window.archive_pair_en_zh : false
+                pair_en_zh: root.window ? root.window.history.archive_pair_en_zh : false
                 width: root.width
                 height: parent ? parent.height : 0
             }

@@ -9,9 +9,9 @@ Item {
     property var window
 
     readonly property bool venue: window ? window.session.session_mode === 2 : false
-    readonly property bool windows: window ? window.windows_platform : false
-    readonly property bool cable_missing: window ? window.virtual_cable_missing : false
-    readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, window ? window.venue_routes_ready : false, cable_missing)
+    readonly property bool windows: window ? window.general.windows_platform : false
+    readonly property bool cable_missing: window ? window.devices.virtual_cable_missing : false
+    readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, window ? window.general.venue_routes_ready : false, cable_missing)
     readonly property bool button_shown: !venue && cable_missing
     readonly property var cells: {
         const c = [[18, 18, 18, 0], [112, 112, 112, 0], [0, status.implicitWidth, -1, 1]]
@@ -51,7 +51,7 @@ Item {
         text: ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing,
                                               root.window ? root.window.source_language_label : "",
                                               root.window ? root.window.target_language_label : "",
-                                              root.window ? root.window.linux_platform : false, UiText.english)
+                                              root.window ? root.window.general.linux_platform : false, UiText.english)
         textFormat: Text.PlainText
         font.pixelSize: 14
         color: ConsoleLogic.routes_status_secondary(root.venue, root.cable_missing) ? root.secondary : root.primary

@@ -14,7 +14,7 @@ Item {
     // Retry starts again; it never stops a session that is still marked active.
     function retry() {
         const w = window
-        if (!w || w.session.audio_preparing || w.venue_live)
+        if (!w || w.session.audio_preparing || w.general.venue_live)
             return
         // A failed session may still be marked active: clear the mark so the action starts.
         if (w.session.session_active)
@@ -25,8 +25,8 @@ Item {
         const w = window
         if (!w)
             return
-        w.settings_page = WindowEnums.ServicePage
-        w.settings_visible = true
+        w.general.settings_page = WindowEnums.ServicePage
+        w.general.settings_visible = true
     }
 
     Loader {

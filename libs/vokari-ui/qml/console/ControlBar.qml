@@ -20,10 +20,10 @@ Rectangle {
         start_ready: window ? window.live_routes_ready : false,
         key_ready: window ? window.service_ready : false,
         venue: venue,
-        signed_in: window ? window.signed_in : false,
-        managed: window ? window.managed_service : false,
-        venue_key_ready: window ? window.venue_key_ready : false,
-        venue_own_key_start_ready: window ? window.venue_own_key_start_ready : false
+        signed_in: window ? window.account.signed_in : false,
+        managed: window ? window.account.managed_service : false,
+        venue_key_ready: window ? window.general.venue_key_ready : false,
+        venue_own_key_start_ready: window ? window.general.venue_own_key_start_ready : false
     })
 
     // ---- the session button
@@ -98,7 +98,7 @@ Rectangle {
     }
     function store_anchor(name, x, y, w, h) {
         if (window)
-            window[name] = { height: h, width: w, x: x, y: y }
+            window.state_holder(name)[name] = { height: h, width: w, x: x, y: y }
     }
     // Ancestors' moves are not seen by the items themselves.
     function report_anchors() {
@@ -157,17 +157,17 @@ Rectangle {
                 y: 1
                 width: parent.width
                 icon: "mic"
-                enabled: !(root.venue && root.window && root.window.venue_live)
+                enabled: !(root.venue && root.window && root.window.general.venue_live)
                 title: root.window ? root.window.microphone_role_label : ""
                 detail: root.window ? WindowLogic.row_text(root.window.active_speak_input_devices,
                                                            root.window.active_speak_input_index) : ""
-                expanded: root.window ? root.window.device_picker_open && root.window.device_picker_has_role
-                                        && root.window.device_picker_role === 3 : false
+                expanded: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
+                                        && root.window.devices.device_picker_role === 3 : false
                 live: root.engaged
                 level: root.window ? root.window.active_mic_level : 0
                 muted: root.window ? root.window.microphone_off : false
-                focus_return: root.window ? !root.window.settings_visible && !root.window.device_picker_open
-                                            && root.window.device_picker_has_role && root.window.device_picker_role === 3 : false
+                focus_return: root.window ? !root.window.general.settings_visible && !root.window.general.device_picker_open
+                                            && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 3 : false
                 onClicked: root.open_picker(true, 3)
                 onAnchor_changed: (x, y, w, h) => root.store_anchor("controls_mic_chip_rect", x, y, w, h)
             }
@@ -193,13 +193,13 @@ Rectangle {
                     if (!w)
                         return ""
                     const name = WindowLogic.row_text(w.active_voice_output_devices, w.active_voice_output_index)
-                    const muted = w.windows_platform && !root.venue && w.speaker_volume === 0
-                    return muted ? name + (w.english_ui ? " · Muted" : " · 静音") : name
+                    const muted = w.general.windows_platform && !root.venue && w.devices.speaker_volume === 0
+                    return muted ? name + (w.general.english_ui ? " · Muted" : " · 静音") : name
                 }
-                expanded: root.window ? root.window.device_picker_open && root.window.device_picker_has_role
-                                        && root.window.device_picker_role === 4 : false
-                focus_return: root.window ? !root.window.settings_visible && !root.window.device_picker_open
-                                            && root.window.device_picker_has_role && root.window.device_picker_role === 4 : false
+                expanded: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
+                                        && root.window.devices.device_picker_role === 4 : false
+                focus_return: root.window ? !root.window.general.settings_visible && !root.window.general.device_picker_open
+                                            && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 4 : false
                 onClicked: root.open_picker(false, 4)
                 onAnchor_changed: (x, y, w, h) => root.store_anchor("controls_speaker_chip_rect", x, y, w, h)
             }
@@ -218,11 +218,11 @@ Rectangle {
                     const w = root.window
                     if (!w || w.session.session_mode === 2)
                         return
-                    w.language_picker_open = false
-                    w.service_picker_open = false
-                    w.device_picker_open = false
-                    w.list_overlay_open = false
-                    w.ear_monitor_panel_open = !w.ear_monitor_panel_open
+                    w.general.language_picker_open = false
+                    w.general.service_picker_open = false
+                    w.general.device_picker_open = false
+                    w.general.list_overlay_open = false
+                    w.general.ear_monitor_panel_open = !w.general.ear_monitor_panel_open
                 }
                 onAnchor_changed: (x, y, width, height) => root.store_anchor("ear_monitor_anchor", x, y, width, height)
             }
@@ -367,13 +367,13 @@ Rectangle {
                 const w = root.window
                 if (!w)
                     return ""
-                return ConsoleLogic.mode_hint_text(root.venue, w.venue_error_text, w.live_error_text, w.session.session_error_text,
-                                                   w.live_error_text, w.active_speak_input_ready, w.listen_source_ready,
+                return ConsoleLogic.mode_hint_text(root.venue, w.general.venue_error_text, w.live_error_text, w.session.session_error_text,
+                                                   w.live_error_text, w.active_speak_input_ready, w.devices.listen_source_ready,
                                                    UiText.english)
             }
             color: {
                 const w = root.window
-                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.venue_error_text, w.session.session_error_text) : false
+                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.general.venue_error_text, w.session.session_error_text) : false
                 return alert ? (Theme.dark_mode ? "#F06363" : "#DC2626") : (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B")
             }
             Accessible.role: Accessible.StaticText

@@ -8,7 +8,7 @@ Item {
 
     property var window
 
-    readonly property var anchor: window && window.ear_monitor_anchor ? window.ear_monitor_anchor
+    readonly property var anchor: window && window.history.ear_monitor_anchor ? window.history.ear_monitor_anchor
                                                                       : ({ height: 0, width: 0, x: 0, y: 0 })
     readonly property real card_width: ConsoleLogic.ear_card_width(width)
     readonly property real card_height: monitor_card.implicitHeight
@@ -23,7 +23,7 @@ Item {
     function close() {
         save_unsaved()
         if (window)
-            window.ear_monitor_panel_open = false
+            window.general.ear_monitor_panel_open = false
     }
     function save_unsaved() {
         if (unsaved !== null && window) {
@@ -56,9 +56,9 @@ Item {
         onPlacement_update: root.report_anchor()
     }
     Connections {
-        target: root.window
+        target: root.window ? root.window.general : null
         function onEar_monitor_panel_openChanged() {
-            if (!root.window.ear_monitor_panel_open)
+            if (!root.window.general.ear_monitor_panel_open)
                 root.save_unsaved()
         }
     }
@@ -96,10 +96,10 @@ Item {
         x: root.card_x
         y: root.card_y
         width: root.card_width
-        monitor_enabled: root.window ? root.window.monitor_enabled : false
-        monitor_volume: root.window ? root.window.monitor_volume : 15
-        monitor_error_text: root.window ? root.window.monitor_error_text : ""
-        voice_output_ready: root.window ? root.window.voice_output_ready : false
+        monitor_enabled: root.window ? root.window.devices.monitor_enabled : false
+        monitor_volume: root.window ? root.window.devices.monitor_volume : 15
+        monitor_error_text: root.window ? root.window.devices.monitor_error_text : ""
+        voice_output_ready: root.window ? root.window.devices.voice_output_ready : false
         onMonitor_toggled: on => { if (root.window) root.window.set_monitor_enabled(on) }
         onVolume_changed: v => {
             root.unsaved = v
@@ -111,7 +111,7 @@ Item {
             if (root.window)
                 root.window.set_monitor_volume(v)
         }
-        onDragging_changed: d => { if (root.window) root.window.monitor_volume_dragging = d }
+        onDragging_changed: d => { if (root.window) root.window.devices.monitor_volume_dragging = d }
         onClose_requested: root.close()
     }
 }

@@ -13,13 +13,13 @@ Item {
 
     // ---- the window as the page reads it (defaults while the window is gone)
     readonly property bool venue: window ? window.session.session_mode === 2 : false
-    readonly property bool windows: window ? window.windows_platform : false
+    readonly property bool windows: window ? window.general.windows_platform : false
     readonly property bool is_windows: windows
-    readonly property bool english_ui: window ? window.english_ui : false
-    readonly property bool setup_tips_open: window ? window.setup_tips_open : false
-    readonly property int setup_tip_index: window ? window.setup_tip_index : 0
+    readonly property bool english_ui: window ? window.general.english_ui : false
+    readonly property bool setup_tips_open: window ? window.setup.setup_tips_open : false
+    readonly property int setup_tip_index: window ? window.setup.setup_tip_index : 0
     readonly property Flickable scroll_view: view
-    readonly property int voice_row_focus_request_copy: window ? window.voice_panel_focus_token : 0
+    readonly property int voice_row_focus_request_copy: window ? window.general.voice_panel_focus_token : 0
 
     // ---- geometry
     readonly property real viewport_width: view.width
@@ -46,15 +46,15 @@ Item {
         if (!window)
             return
         const p = devices_card.mapToItem(null, 0, 0)
-        window.devices_card_rect = { height: devices_card.height, width: content_width, x: p.x, y: p.y }
+        window.history.devices_card_rect = { height: devices_card.height, width: content_width, x: p.x, y: p.y }
         // The guided tour's meeting-audio step points at the row with the meeting app's set-up.
         const q = note_row.mapToItem(null, 0, 0)
-        window.setup_tips_target = { height: note_row.height, width: note_row.width, x: q.x, y: q.y }
+        window.setup.setup_tips_target = { height: note_row.height, width: note_row.width, x: q.x, y: q.y }
     }
 
-    onSetup_tips_openChanged: if (window && window.setup_tips_open) scroll_to_top()
+    onSetup_tips_openChanged: if (window && window.setup.setup_tips_open) scroll_to_top()
     onSetup_tip_indexChanged: {
-        if (!window || !window.setup_tips_open)
+        if (!window || !window.setup.setup_tips_open)
             return
         if (setup_tip_index === 1)
             scroll_to_bottom()
@@ -111,7 +111,7 @@ Item {
                 sourceComponent: Item {}
             }
             HostedPanel {
-                active: root.windows && root.window && root.window.audio_status_text !== ""
+                active: root.windows && root.window && root.window.devices.audio_status_text !== ""
                 visible: active
                 component_name: "WindowsAudioCheckPanel"
                 sourceComponent: WindowsAudioCheckButton {}
@@ -166,7 +166,7 @@ Item {
                 objectName: "ConsoleIntro"
                 width: root.content_width
                 height: preferred_height
-                text: ConsoleLogic.intro_text(root.venue, root.window ? root.window.venue_several_outputs : false, UiText.english)
+                text: ConsoleLogic.intro_text(root.venue, root.window ? root.window.general.venue_several_outputs : false, UiText.english)
                 font_size: 14
                 line_height: 21
                 wrap: Text.WordWrap
@@ -217,7 +217,7 @@ Item {
                     width: note_row.cells[1]
                     height: note_row.height
                     text: ConsoleLogic.meeting_note_text(root.venue, root.windows,
-                                                         root.window ? root.window.virtual_cable_missing : false,
+                                                         root.window ? root.window.devices.virtual_cable_missing : false,
                                                          UiText.english)
                     font_size: 12
                     line_height: 18

@@ -10,8 +10,8 @@ Rectangle {
     property real row_width: 0
 
     readonly property bool venue: window ? window.session.session_mode === 2 : false
-    readonly property bool windows: window ? window.windows_platform : false
-    readonly property bool english_ui: window ? window.english_ui : false
+    readonly property bool windows: window ? window.general.windows_platform : false
+    readonly property bool english_ui: window ? window.general.english_ui : false
     readonly property bool show_incoming: window ? window.headphones_route_active : false
     readonly property color primary: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1)
                                                      : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)

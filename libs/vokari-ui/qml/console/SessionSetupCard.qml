@@ -12,14 +12,14 @@ Rectangle {
     readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property color title_color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
                                                          : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
-    readonly property bool show_service_panel: window ? window.signed_in : false
+    readonly property bool show_service_panel: window ? window.account.signed_in : false
     readonly property bool show_missing_key: window ? window.api_key_missing : false
     readonly property bool show_pricing: window ? window.managed_service_ready : false
     readonly property bool show_set_key: {
         const w = window
-        if (!w || !w.signed_in || w.managed_service)
+        if (!w || !w.account.signed_in || w.account.managed_service)
             return false
-        return !w.service_ready || (venue && w.venue_service_provider === 3 && w.service_mode !== 0)
+        return !w.service_ready || (venue && w.general.venue_service_provider === 3 && w.history.service_mode !== 0)
     }
     readonly property bool voice_row_usable: window ? (window.active_service_provider === 0
                                                        || window.active_service_provider === 3) : false
@@ -47,11 +47,11 @@ Rectangle {
     }
     function store(name, rect) {
         if (window)
-            window[name] = { height: rect.height, width: rect.width, x: rect.x, y: rect.y }
+            window.state_holder(name)[name] = { height: rect.height, width: rect.width, x: rect.x, y: rect.y }
     }
     function focus_request(role) {
         const w = window
-        return w ? !w.settings_visible && !w.device_picker_open && w.device_picker_has_role && w.device_picker_role === role
+        return w ? !w.general.settings_visible && !w.general.device_picker_open && w.devices.device_picker_has_role && w.devices.device_picker_role === role
                  : false
     }
 
@@ -96,8 +96,8 @@ Rectangle {
                 x: microphone_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(microphone_row.cells[5] + 8, preferred_width)
-                active: root.window ? root.window.device_picker_open && root.window.device_picker_has_role
-                                      && root.window.device_picker_role === 1 : false
+                active: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
+                                      && root.window.devices.device_picker_role === 1 : false
                 label: root.window ? WindowLogic.row_text(root.window.active_speak_input_devices,
                                                           root.window.active_speak_input_index) : ""
                 detail: root.window && root.window.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
@@ -124,7 +124,7 @@ Rectangle {
             objectName: "SpeakerRow"
             width: root.row_width
             height: 52
-            readonly property bool hint: root.window ? root.window.windows_platform && !root.venue : false
+            readonly property bool hint: root.window ? root.window.general.windows_platform && !root.venue : false
             readonly property var cells: root.row_cells(hint && hint_loader.item ? hint_loader.item.implicitWidth : -1)
 
             CardIcon { x: speaker_row.cells[0]; y: 17; icon: "speaker" }
@@ -139,8 +139,8 @@ Rectangle {
                 x: speaker_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(speaker_row.cells[5] + 8, preferred_width)
-                active: root.window ? root.window.device_picker_open && root.window.device_picker_has_role
-                                      && root.window.device_picker_role === 2 : false
+                active: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
+                                      && root.window.devices.device_picker_role === 2 : false
                 label: root.window ? WindowLogic.row_text(root.window.active_voice_output_devices,
                                                           root.window.active_voice_output_index) : ""
                 focus_requested: root.focus_request(2)
@@ -185,17 +185,17 @@ Rectangle {
                 x: service_row.cells[4]
                 y: 9.5
                 row_width: service_row.half
-                row_enabled: root.window ? root.window.managed_service && !root.window.session.session_active
-                                           && !root.window.venue_live : false
-                active: root.window ? root.window.region_picker_open : false
-                label: root.window ? ConsoleLogic.route_label(root.window.managed_service, root.window.service_node_label,
-                                                              root.window.english_ui) : ""
+                row_enabled: root.window ? root.window.account.managed_service && !root.window.session.session_active
+                                           && !root.window.general.venue_live : false
+                active: root.window ? root.window.general.region_picker_open : false
+                label: root.window ? ConsoleLogic.route_label(root.window.account.managed_service, root.window.service_node_label,
+                                                              root.window.general.english_ui) : ""
                 onClicked: {
                     const w = root.window
                     if (!w)
                         return
-                    w.node_picker_highlight = w.service_node_index
-                    w.region_picker_open = !w.region_picker_open
+                    w.account.node_picker_highlight = w.account.service_node_index
+                    w.general.region_picker_open = !w.general.region_picker_open
                 }
                 onAnchor_changed: rect => root.store("node_picker_anchor", rect)
             }
@@ -207,17 +207,17 @@ Rectangle {
                 y: 9.5
                 row_width: service_row.half
                 row_enabled: root.voice_row_usable && !(root.window && root.window.session_busy)
-                active: root.window ? root.window.list_overlay_open && root.window.list_overlay_kind >= WindowEnums.HostedPanel : false
+                active: root.window ? root.window.general.list_overlay_open && root.window.devices.list_overlay_kind >= WindowEnums.HostedPanel : false
                 label: UiText.pick("音色", "Voice") + " · " + (root.window ? root.window.current_voice_label : "")
                 onClicked: {
                     const w = root.window
                     if (!w || !root.voice_row_usable || w.session_busy)
                         return
-                    w.service_picker_open = false
-                    w.language_picker_open = false
-                    w.device_picker_open = false
-                    w.list_overlay_kind = root.venue ? WindowEnums.VenueVoices : WindowEnums.HostedPanel
-                    w.list_overlay_open = !w.list_overlay_open
+                    w.general.service_picker_open = false
+                    w.general.language_picker_open = false
+                    w.general.device_picker_open = false
+                    w.devices.list_overlay_kind = root.venue ? WindowEnums.VenueVoices : WindowEnums.HostedPanel
+                    w.general.list_overlay_open = !w.general.list_overlay_open
                 }
                 onAnchor_changed: rect => root.store("hosted_voice_picker_anchor", rect)
             }

@@ -26,7 +26,7 @@ Item {
         width: root.cells[1]
         height: 18
         text: root.venue ? UiText.pick("直接播报译声", "Direct speech playback")
-                         : RuntimeTextBridge.translate(root.window ? root.window.virtual_cable_status_text : "",
+                         : RuntimeTextBridge.translate(root.window ? root.window.devices.virtual_cable_status_text : "",
                                                        RuntimeTextBridge.revision)
         textFormat: Text.PlainText
         font.pixelSize: 12
@@ -43,7 +43,7 @@ Item {
             objectName: "voice_output_status_label"
             width: status_loader.x >= 0 && root.cells.length > 3 ? root.cells[3] : implicitWidth
             height: 18
-            text: RuntimeTextBridge.translate(root.window ? root.window.voice_output_status_text : "",
+            text: RuntimeTextBridge.translate(root.window ? root.window.devices.voice_output_status_text : "",
                                               RuntimeTextBridge.revision)
             textFormat: Text.PlainText
             font.pixelSize: 12

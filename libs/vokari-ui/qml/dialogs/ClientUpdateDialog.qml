@@ -14,7 +14,7 @@ ModalFrame {
     focus_chain: [dismiss_button, download_button]
     initial_focus: download_button
 
-    readonly property bool required_update: window.update_required
+    readonly property bool required_update: window.general.update_required
     readonly property real card_width: Math.min(width - 48, 560)
     readonly property real content_width: card_width - 48
 
@@ -22,7 +22,7 @@ ModalFrame {
         if (required_update)
             window.quit_app()
         else
-            window.update_available = false
+            window.general.update_available = false
     }
 
     Rectangle {
@@ -57,7 +57,7 @@ ModalFrame {
             Text {
                 objectName: "version_line"
                 Layout.fillWidth: true
-                text: UiText.pick("当前 ", "Current ") + root.window.app_version + "  →  " + root.dialogs.update_release_text
+                text: UiText.pick("当前 ", "Current ") + root.window.general.app_version + "  →  " + root.dialogs.update_release_text
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: Theme.text_muted
@@ -81,7 +81,7 @@ ModalFrame {
                     id: notes
                     objectName: "notes"
                     width: notes_area.width
-                    text: root.window.update_notes
+                    text: root.window.general.update_notes
                     textFormat: Text.PlainText
                     font.pixelSize: 14
                     color: Theme.text
@@ -113,7 +113,7 @@ ModalFrame {
                     objectName: "address"
                     width: parent.width
                     y: (parent.height - implicitHeight) / 2
-                    text: root.window.update_page_url
+                    text: root.window.general.update_page_url
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     color: Theme.accent
@@ -131,9 +131,9 @@ ModalFrame {
             }
             Text {
                 objectName: "error_line"
-                visible: root.window.update_error_text !== ""
+                visible: root.window.general.update_error_text !== ""
                 Layout.fillWidth: true
-                text: RuntimeTextBridge.translate(root.window.update_error_text, RuntimeTextBridge.revision)
+                text: RuntimeTextBridge.translate(root.window.general.update_error_text, RuntimeTextBridge.revision)
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: Theme.danger

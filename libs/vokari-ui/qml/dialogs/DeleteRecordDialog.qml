@@ -17,11 +17,11 @@ ModalFrame {
     property string record_id: ""
     property string record_title: ""
     Component.onCompleted: {
-        record_id = window.archive_session_id
-        record_title = window.archive_detail_text
+        record_id = window.history.archive_session_id
+        record_title = window.history.archive_detail_text
     }
 
-    function close() { window.delete_record_dialog_open = false }
+    function close() { window.general.delete_record_dialog_open = false }
     function confirm() {
         const id = record_id
         window.delete_archive_session(id)

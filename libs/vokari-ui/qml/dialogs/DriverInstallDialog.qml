@@ -13,12 +13,12 @@ ModalFrame {
     focus_chain: [later_button, install_button]
     initial_focus: install_button
 
-    readonly property bool windows_platform: window.windows_platform
+    readonly property bool windows_platform: window.general.windows_platform
     readonly property string cable_page: "https://vb-audio.com/Cable/"
 
-    function later() { window.driver_install_dialog_open = false }
+    function later() { window.devices.driver_install_dialog_open = false }
     function install() {
-        window.driver_install_dialog_open = false
+        window.devices.driver_install_dialog_open = false
         window.install_virtual_cable()
     }
 

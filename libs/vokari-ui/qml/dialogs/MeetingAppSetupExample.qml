@@ -14,14 +14,14 @@ ModalFrame {
     focus_chain: [close_button]
     initial_focus: close_button
 
-    readonly property bool windows_platform: window.windows_platform
+    readonly property bool windows_platform: window.general.windows_platform
     readonly property real card_width: Math.min(width - 48, 840)
     readonly property real card_height: Math.min(height - 48, 720)
     readonly property bool content_overflows: scroll_view.contentHeight > scroll_view.height
     readonly property bool own_scroll_bar: windows_platform && content_overflows
     readonly property Flickable example_view: scroll_view
 
-    function close() { window.meeting_app_example_open = false }
+    function close() { window.general.meeting_app_example_open = false }
     onBackdrop_clicked: close()
 
     // Offsets the content by `delta` (positive scrolls down), inside the scroll range.

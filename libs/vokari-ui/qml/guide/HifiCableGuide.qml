@@ -15,17 +15,17 @@ Item {
 
     anchors.fill: parent
 
-    readonly property bool english_ui: window.english_ui
-    readonly property bool busy: window.session.start_pending || window.session.session_active || window.venue_live
-                                 || window.audio_refreshing
-    readonly property bool detecting: window.audio_refreshing
-    readonly property string audio_status_text: window.audio_status_text
-    readonly property bool cable_ready: window.hifi_cable_ready
-    readonly property string detection_status_text: window.audio_refreshing
+    readonly property bool english_ui: window.general.english_ui
+    readonly property bool busy: window.session.start_pending || window.session.session_active || window.general.venue_live
+                                 || window.devices.audio_refreshing
+    readonly property bool detecting: window.devices.audio_refreshing
+    readonly property string audio_status_text: window.devices.audio_status_text
+    readonly property bool cable_ready: window.setup.hifi_cable_ready
+    readonly property string detection_status_text: window.devices.audio_refreshing
         ? UiText.pick("正在检测已安装设备…", "Detecting installed devices…")
-        : window.audio_refresh_text !== "" ? window.audio_refresh_text : window.hifi_cable_detail_text
+        : window.devices.audio_refresh_text !== "" ? window.devices.audio_refresh_text : window.setup.hifi_cable_detail_text
     // 0 download, 1 install and restart; a larger value the window writes counts as 1.
-    readonly property int current_step: window.hifi_guide_step > 1 ? 1 : window.hifi_guide_step
+    readonly property int current_step: window.setup.hifi_guide_step > 1 ? 1 : window.setup.hifi_guide_step
     property int focus_index: 0
     readonly property int focus_stop_count: current_step === 0 ? 4 : audio_status_text === "" ? 5 : 6
 
@@ -38,13 +38,13 @@ Item {
     function pick(zh, en) { return english_ui ? en : zh }
 
     function set_step(step) {
-        window.hifi_guide_step = step
+        window.setup.hifi_guide_step = step
     }
     function finish_guide() {
-        window.hifi_guide_open = false
+        window.setup.hifi_guide_open = false
     }
     function skip_guide() {
-        window.hifi_guide_open = false
+        window.setup.hifi_guide_open = false
         window.dismiss_hifi_recommendation()
     }
 
@@ -70,7 +70,7 @@ Item {
     }
 
     onCurrent_stepChanged: focus_stop(0)
-    readonly property int focus_request: window.hifi_guide_focus_token
+    readonly property int focus_request: window.setup.hifi_guide_focus_token
     onFocus_requestChanged: focus_stop(0)
     Component.onCompleted: focus_stop(0)
 
@@ -239,7 +239,7 @@ Item {
                     busy: root.busy
                     detecting: root.detecting
                     audio_status_text: root.audio_status_text
-                    windows_scroll_bar: root.window.windows_platform
+                    windows_scroll_bar: root.window.general.windows_platform
                     onStart_detection: root.start_detection()
                 }
                 Rectangle {

@@ -13,13 +13,13 @@ Item {
     // One-way copies of the window.
     readonly property real page_width: window ? window.width : 0
     readonly property real page_height: window ? window.height : 0
-    readonly property bool english_ui: window ? window.english_ui : false
-    readonly property bool restoring_sign_in: window ? window.restoring_sign_in : false
-    readonly property bool google_sign_in_pending: window ? window.google_sign_in_pending : false
-    readonly property bool phone_login_busy: window ? window.phone_login_busy : false
-    readonly property int sms_cooldown: window ? window.sms_cooldown : 0
-    readonly property bool google_sign_in_available: window ? window.google_sign_in_available : false
-    readonly property bool sms_sign_in_available: window ? window.sms_sign_in_available : false
+    readonly property bool english_ui: window ? window.general.english_ui : false
+    readonly property bool restoring_sign_in: window ? window.account.restoring_sign_in : false
+    readonly property bool google_sign_in_pending: window ? window.account.google_sign_in_pending : false
+    readonly property bool phone_login_busy: window ? window.account.phone_login_busy : false
+    readonly property int sms_cooldown: window ? window.account.sms_cooldown : 0
+    readonly property bool google_sign_in_available: window ? window.account.google_sign_in_available : false
+    readonly property bool sms_sign_in_available: window ? window.account.sms_sign_in_available : false
     readonly property string account_notice_text: window ? window.account_notice_display : ""
     readonly property string phone_login_message_text: window ? window.phone_login_message_display : ""
 
@@ -64,19 +64,19 @@ Item {
     readonly property real language_switch_x: top_bar_width - (narrow ? 32 : 48) - language_switch_width
 
     function toggle_language() {
-        window.english_ui = !window.english_ui
-        window.set_ui_language(window.english_ui)
+        window.general.english_ui = !window.general.english_ui
+        window.set_ui_language(window.general.english_ui)
     }
     function sign_in_with_google() {
-        window.phone_login_message = ""
+        window.account.phone_login_message = ""
         window.sign_in_with_google()
     }
     function send_sms_code() {
-        window.account_notice = ""
+        window.account.account_notice = ""
         window.send_sms_code()
     }
     function verify_sms_code() {
-        window.account_notice = ""
+        window.account.account_notice = ""
         window.verify_sms_code()
     }
     function cancel_sign_in() {
@@ -108,9 +108,9 @@ Item {
     Binding {
         target: landing
         property: "demo_playing"
-        value: landing.window ? landing.window.landing_demo_playing : true
+        value: landing.window ? landing.window.account.landing_demo_playing : true
     }
-    onDemo_playingChanged: if (window && window.landing_demo_playing !== demo_playing) window.landing_demo_playing = demo_playing
+    onDemo_playingChanged: if (window && window.account.landing_demo_playing !== demo_playing) window.account.landing_demo_playing = demo_playing
 
     // Bound to the flag, so a running timer keeps its phase and a resume starts a full interval.
     Timer {

@@ -34,7 +34,7 @@ Item {
     }
 
     Component.onCompleted: {
-        if (!(window && window.hifi_guide_open))
+        if (!(window && window.setup.hifi_guide_open))
             start_anchor.forceActiveFocus()
     }
 

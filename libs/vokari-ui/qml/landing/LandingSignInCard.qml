@@ -161,24 +161,24 @@ Item {
             LandingTextField {
                 id: country_code_field
                 objectName: "country_code_field"
-                source_text: card.window ? card.window.phone_country_code : ""
+                source_text: card.window ? card.window.account.phone_country_code : ""
                 y: 30.4
                 width: 80
                 label: card.english ? "Country calling code" : "国家或地区区号"
                 editable: card.phone_sign_in_enabled
-                onEdited: if (card.window && card.window.phone_country_code !== text) card.window.phone_country_code = text
+                onEdited: if (card.window && card.window.account.phone_country_code !== text) card.window.account.phone_country_code = text
             }
             LandingTextField {
                 id: phone_number_field
                 objectName: "phone_number_field"
-                source_text: card.window ? card.window.phone_number : ""
+                source_text: card.window ? card.window.account.phone_number : ""
                 x: 88
                 y: 30.4
                 width: card.card_width - 88
                 label: card.english ? "Phone number" : "手机号"
                 placeholder: card.english ? "Enter phone number" : "请输入手机号"
                 editable: card.phone_sign_in_enabled
-                onEdited: if (card.window && card.window.phone_number !== text) card.window.phone_number = text
+                onEdited: if (card.window && card.window.account.phone_number !== text) card.window.account.phone_number = text
             }
         }
         Item {
@@ -196,13 +196,13 @@ Item {
             LandingTextField {
                 id: code_field
                 objectName: "code_field"
-                source_text: card.window ? card.window.sms_code : ""
+                source_text: card.window ? card.window.account.sms_code : ""
                 y: 30.4
                 width: card.card_width - card.send_code_width - 8
                 label: card.english ? "Verification code" : "验证码"
                 placeholder: card.english ? "6-digit code" : "6 位验证码"
                 editable: card.phone_sign_in_enabled
-                onEdited: if (card.window && card.window.sms_code !== text) card.window.sms_code = text
+                onEdited: if (card.window && card.window.account.sms_code !== text) card.window.account.sms_code = text
                 onAccepted: if (card.phone_sign_in_enabled) card.page.verify_sms_code()
             }
             LandingButton {

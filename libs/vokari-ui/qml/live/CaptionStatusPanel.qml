@@ -18,7 +18,7 @@ Item {
     readonly property real inner_width: Math.max(column_width - 64, 0)
     readonly property real status_row_height: connecting ? 18 : 32
     // Two texts pick their language by the window's flag, the rest by the interface language.
-    readonly property bool english: window !== null && window.english_ui
+    readonly property bool english: window !== null && window.general.english_ui
     readonly property string status_text: preparing ? (english ? "Preparing audio…" : "正在准备音频…")
         : connecting ? (english ? "Connecting to " : "正在连接 ") + service_name
         : UiText.pick("正在聆听", "Listening")

@@ -14,16 +14,16 @@ Item {
 
     readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property bool follow_newest: window !== null && (window.session_busy || window.session.session_phase === WindowEnums.Stopped)
-    readonly property int language_pair_index: window ? window.language_pair_index : 0
-    readonly property string failure_message: window ? LiveText.redact(window.live_error_text, window.api_key_input, window.api_key_extra_input) : ""
+    readonly property int language_pair_index: window ? window.devices.language_pair_index : 0
+    readonly property string failure_message: window ? LiveText.redact(window.live_error_text, window.account.api_key_input, window.account.api_key_extra_input) : ""
     readonly property string service_name: window ? window.active_service_name : ""
-    readonly property var tags: window ? window.route_field_codes : []
+    readonly property var tags: window ? window.devices.route_field_codes : []
     readonly property bool meeting_language_mode: window !== null && window.active_service_provider === 3
     readonly property string listen_source_code: !venue && meeting_language_mode && tags.length > 2 ? String(tags[2]) : ""
     readonly property string listen_target_code: !venue && meeting_language_mode && tags.length > 3 ? String(tags[3]) : ""
-    readonly property bool separate_languages: !venue && window !== null && window.custom_language_pair && !meeting_language_mode
-    readonly property string speak_language_code: venue ? (window ? window.venue_speak_language_code : "") : pair_code(0)
-    readonly property string listen_language_code: venue ? (window ? window.venue_listen_language_code : "") : pair_code(1)
+    readonly property bool separate_languages: !venue && window !== null && window.history.custom_language_pair && !meeting_language_mode
+    readonly property string speak_language_code: venue ? (window ? window.general.venue_speak_language_code : "") : pair_code(0)
+    readonly property string listen_language_code: venue ? (window ? window.general.venue_listen_language_code : "") : pair_code(1)
     readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
     readonly property string session_title: window ? window.active_session_title : ""
     readonly property string session_day: window ? window.session.session_day : ""
@@ -60,10 +60,10 @@ Item {
     function pair_code(side) {
         if (!window)
             return ""
-        const own_zh = window.language_pair_index === 0
-        if (!window.custom_language_pair)
+        const own_zh = window.devices.language_pair_index === 0
+        if (!window.history.custom_language_pair)
             return side === 0 ? (own_zh ? "zh" : "en") : (own_zh ? "en" : "zh")
-        const codes = window.route_field_codes
+        const codes = window.devices.route_field_codes
         return codes && codes.length > 1 ? String(codes[side]).toLowerCase() : ""
     }
 
@@ -130,9 +130,9 @@ Item {
         if (!w || w.session.start_pending)
             return
         if (w.session.session_mode === 2) {
-            if (w.venue_live) {
+            if (w.general.venue_live) {
                 w.stop_venue()
-                w.venue_live = false
+                w.general.venue_live = false
             }
         } else if (w.session.session_active) {
             w.session.session_active = false
@@ -144,8 +144,8 @@ Item {
     function check_service_and_key() {
         if (!window)
             return
-        window.settings_page = WindowEnums.ServicePage
-        window.settings_visible = true
+        window.general.settings_page = WindowEnums.ServicePage
+        window.general.settings_visible = true
     }
 
     Accessible.role: Accessible.List

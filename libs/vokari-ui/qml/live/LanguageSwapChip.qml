@@ -31,14 +31,14 @@ Item {
             w.swap_venue_languages()
             return
         }
-        if (w.slot_languages_active)
+        if (w.devices.slot_languages_active)
             return
-        if (w.custom_language_pair) {
+        if (w.history.custom_language_pair) {
             w.swap_catalogue_languages()
             return
         }
-        w.language_pair_index = Math.abs(w.language_pair_index) < 1e-6 ? 1 : 0
-        w.swap_direction(w.language_pair_index)
+        w.devices.language_pair_index = Math.abs(w.devices.language_pair_index) < 1e-6 ? 1 : 0
+        w.swap_direction(w.devices.language_pair_index)
     }
 
     width: self_chip_width + 2 + 36 + 2 + other_chip_width
@@ -68,9 +68,9 @@ Item {
         width: root.self_chip_width
         label: root.self_caption
         value: root.self_name
-        enabled_state: !root.running && (!root.venue || root.window.venue_language_options.length >= 2)
-        expanded: root.window !== null && root.window.language_picker_open && !root.window.language_picker_slot_mode
-                  && root.window.language_picker_side === 0
+        enabled_state: !root.running && (!root.venue || root.window.general.venue_language_options.length >= 2)
+        expanded: root.window !== null && root.window.general.language_picker_open && !root.window.devices.language_picker_slot_mode
+                  && root.window.devices.language_picker_side === 0
         onClicked: if (root.actions) root.actions.open_language_picker(0)
     }
     Item {
@@ -146,8 +146,8 @@ Item {
         label: root.other_caption
         value: root.window && root.venue && root.other_name === "" ? UiText.pick("请选择目标语言", "Choose a target language") : root.other_name
         enabled_state: !root.running
-        expanded: root.window !== null && root.window.language_picker_open && !root.window.language_picker_slot_mode
-                  && root.window.language_picker_side === 1
+        expanded: root.window !== null && root.window.general.language_picker_open && !root.window.devices.language_picker_slot_mode
+                  && root.window.devices.language_picker_side === 1
         onClicked: if (root.actions) root.actions.open_language_picker(1)
     }
 }

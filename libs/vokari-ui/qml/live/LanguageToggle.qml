@@ -6,11 +6,11 @@ SidebarToggleButton {
     id: root
     objectName: "LanguageToggle"
     property var window: null
-    text: window && window.english_ui ? "中" : "EN"
+    text: window && window.general.english_ui ? "中" : "EN"
     onActivated: {
         if (!window)
             return
-        window.english_ui = !window.english_ui
-        window.set_ui_language(window.english_ui)
+        window.general.english_ui = !window.general.english_ui
+        window.set_ui_language(window.general.english_ui)
     }
 }

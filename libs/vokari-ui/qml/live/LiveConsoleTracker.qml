@@ -15,9 +15,9 @@ QtObject {
     readonly property real content_height: area ? area.contentHeight : 0
     readonly property real content_width: area ? area.contentWidth : 0
     readonly property real visible_height: area ? area.height : 0
-    readonly property bool tips_open: window ? window.setup_tips_open : false
-    readonly property int tips_step: window ? window.setup_tip_index : 0
-    readonly property int focus_request: window ? window.console_focus_request : 0
+    readonly property bool tips_open: window ? window.setup.setup_tips_open : false
+    readonly property int tips_step: window ? window.setup.setup_tip_index : 0
+    readonly property int focus_request: window ? window.history.console_focus_request : 0
     readonly property real target_width: Math.min(content_width, 760) - 64
     readonly property point target_position: {
         const t = console_item && console_item.coach_target ? console_item.coach_target : null
@@ -30,7 +30,7 @@ QtObject {
         // Without a coach target of its own the console publishes the tour's anchor itself.
         if (!window || !console_item || !console_item.coach_target)
             return
-        window.setup_tips_target = { height: window.cable_setup_pending ? 158 : 106, width: target_width,
+        window.setup.setup_tips_target = { height: window.cable_setup_pending ? 158 : 106, width: target_width,
                                      x: target_position.x, y: target_position.y }
     }
     function set_offset(y) {

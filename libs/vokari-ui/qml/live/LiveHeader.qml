@@ -12,7 +12,7 @@ Rectangle {
     property var window: null
 
     readonly property bool venue: window !== null && window.session.session_mode === 2
-    readonly property bool per_route: window !== null && window.slot_languages_active
+    readonly property bool per_route: window !== null && window.devices.slot_languages_active
     readonly property bool sides_shown: !venue && per_route
     readonly property real chip_spacing: sides_shown ? 6 : 10
     readonly property real visible_width: width
@@ -28,7 +28,7 @@ Rectangle {
     readonly property real header_height: sides_shown && content_width > visible_width ? 68 : 52
 
     // The service chip.
-    readonly property bool service_chip_enabled: window !== null && window.signed_in && !window.session.session_active && !window.venue_live
+    readonly property bool service_chip_enabled: window !== null && window.account.signed_in && !window.session.session_active && !window.general.venue_live
     readonly property bool service_chip_show_chevron: service_chip_enabled
     readonly property bool service_chip_focused: service_focus.activeFocus
     readonly property point service_chip_position: {
@@ -37,7 +37,7 @@ Rectangle {
     }
 
     // The account chip.
-    readonly property bool signed_in: window !== null && window.signed_in
+    readonly property bool signed_in: window !== null && window.account.signed_in
     readonly property string account_chip_accessible_label: signed_in ? UiText.pick("我的账号", "My account") : UiText.pick("登录", "Sign in")
 
     readonly property LiveWindowActions actions: LiveWindowActions { window: root.window }
@@ -49,9 +49,9 @@ Rectangle {
     function service_chip_activated() {
         if (!window)
             return
-        window.service_picker_for_venue = window.session.session_mode === 2
-        window.service_picker_top_right = false
-        window.service_picker_open = !window.service_picker_open
+        window.account.service_picker_for_venue = window.session.session_mode === 2
+        window.general.service_picker_top_right = false
+        window.general.service_picker_open = !window.general.service_picker_open
     }
     function account_chip_clicked() {
         actions.open_account_entry()
@@ -59,7 +59,7 @@ Rectangle {
     function publish_service_chip_anchor() {
         if (!window)
             return
-        window.service_chip_anchor = { height: 36, width: service_chip_width, x: service_chip_position.x, y: service_chip_position.y }
+        window.general.service_chip_anchor = { height: 36, width: service_chip_width, x: service_chip_position.x, y: service_chip_position.y }
     }
 
     height: header_height
@@ -224,7 +224,7 @@ Rectangle {
                         objectName: "account_chip_label"
                         width: parent.width
                         height: 30
-                        text: root.signed_in ? (root.window ? root.window.account_name : "") : UiText.pick("登录", "Sign in")
+                        text: root.signed_in ? (root.window ? root.window.account.account_name : "") : UiText.pick("登录", "Sign in")
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.weight: 500
@@ -275,22 +275,22 @@ Rectangle {
         LanguageSidesRow {
             window: root.window
             sides_enabled: !root.running
-            open_side: root.window && root.window.language_picker_open && root.window.language_picker_slot_mode
-                       ? root.window.language_picker_slot : -1
-            side_selections: root.window ? root.window.slot_language_indexes : []
-            speaking_language_names: root.window ? root.window.slot_input_language_rows : []
-            hearing_language_names: root.window ? root.window.slot_output_language_rows : []
+            open_side: root.window && root.window.general.language_picker_open && root.window.devices.language_picker_slot_mode
+                       ? root.window.devices.language_picker_slot : -1
+            side_selections: root.window ? root.window.devices.slot_language_indexes : []
+            speaking_language_names: root.window ? root.window.devices.slot_input_language_rows : []
+            hearing_language_names: root.window ? root.window.devices.slot_output_language_rows : []
             onOpen_side_picker: (side) => root.actions.open_language_picker_secondary(side)
             onSide_anchor_changed: (side, x, y, w) => {
                 if (!root.window)
                     return
-                const xs = root.window.slot_chip_centers_x.slice(), ys = root.window.slot_chip_centers_y.slice(), ws = root.window.slot_chip_widths.slice()
+                const xs = root.window.general.slot_chip_centers_x.slice(), ys = root.window.devices.slot_chip_centers_y.slice(), ws = root.window.general.slot_chip_widths.slice()
                 xs[side] = x
-                root.window.slot_chip_centers_x = xs
+                root.window.general.slot_chip_centers_x = xs
                 ys[side] = y
-                root.window.slot_chip_centers_y = ys
+                root.window.devices.slot_chip_centers_y = ys
                 ws[side] = w
-                root.window.slot_chip_widths = ws
+                root.window.general.slot_chip_widths = ws
             }
         }
     }

@@ -12,15 +12,15 @@ QtObject {
         const w = window
         if (!w)
             return
-        if (w.signed_in) {
-            w.settings_page = WindowEnums.AccountPage
-            w.settings_visible = true
-            if (w.signed_in)
+        if (w.account.signed_in) {
+            w.general.settings_page = WindowEnums.AccountPage
+            w.general.settings_visible = true
+            if (w.account.signed_in)
                 w.sync_account()
             return
         }
-        w.login_method = WindowEnums.AnyMethod
-        w.sign_in_dialog_open = true
+        w.account.login_method = WindowEnums.AnyMethod
+        w.account.sign_in_dialog_open = true
         w.load_sign_in_options()
     }
 

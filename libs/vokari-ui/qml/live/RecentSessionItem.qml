@@ -17,7 +17,7 @@ NavIcon {
     height: 34
     icon: ""
     label: row && row.title !== undefined ? String(row.title) : ""
-    active: window !== null && window.session.session_mode === 1 && window.archive_session_id === session_id
+    active: window !== null && window.session.session_mode === 1 && window.history.archive_session_id === session_id
     onClicked: {
         if (!window)
             return

@@ -11,10 +11,10 @@ Item {
 
     readonly property int mode: window ? window.session.session_mode : 0
     readonly property bool live_mode: mode === 0 || mode === 2
-    readonly property int history_rows: window ? window.session_list_rows.length : 0
-    readonly property bool history_listed: window ? window.recent_session_rows.length > 0 : false
+    readonly property int history_rows: window ? window.history.session_list_rows.length : 0
+    readonly property bool history_listed: window ? window.history.recent_session_rows.length > 0 : false
     // The search text of the history view (the archive's filter), read by meaning.
-    readonly property bool searching: window ? window.session_search_text !== "" : false
+    readonly property bool searching: window ? window.history.session_search_text !== "" : false
     readonly property color primary: Theme.dark_mode ? "#ECECEC" : "#111111"
     readonly property color secondary: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
 
@@ -32,9 +32,9 @@ Item {
         }
     }
     Connections {
-        target: root.window
+        target: root.window ? root.window.general : null
         function onVenue_liveChanged() {
-            if (root.window.venue_live)
+            if (root.window.general.venue_live)
                 root.window.session.session_day = LiveText.today()
         }
     }
@@ -103,11 +103,11 @@ Item {
                 onClicked: if (root.window) root.window.session.session_mode = 1
             }
             Loader {
-                active: root.window !== null && root.window.recent_session_rows.length > 0
+                active: root.window !== null && root.window.history.recent_session_rows.length > 0
                 sourceComponent: RecentSessionsHeading {}
             }
             Repeater {
-                model: root.window ? root.window.recent_session_rows : []
+                model: root.window ? root.window.history.recent_session_rows : []
                 delegate: RecentSessionItem {
                     required property var modelData
                     required property int index
@@ -134,10 +134,10 @@ Item {
                 objectName: "status_line"
                 width: 232
                 height: 36
-                readonly property bool missing: root.window ? root.window.virtual_cable_missing : false
-                readonly property bool windows: root.window ? root.window.windows_platform : false
+                readonly property bool missing: root.window ? root.window.devices.virtual_cable_missing : false
+                readonly property bool windows: root.window ? root.window.general.windows_platform : false
                 // Linux runs the Windows routes on its own sound server: the line names no system.
-                readonly property bool on_linux: root.window ? root.window.linux_platform : false
+                readonly property bool on_linux: root.window ? root.window.general.linux_platform : false
                 Rectangle {
                     objectName: "status_dot"
                     x: 10
@@ -173,8 +173,8 @@ Item {
                     onClicked: {
                         if (!root.window)
                             return
-                        root.window.settings_page = WindowEnums.AudioDevicesPage
-                        root.window.settings_visible = true
+                        root.window.general.settings_page = WindowEnums.AudioDevicesPage
+                        root.window.general.settings_visible = true
                     }
                 }
             }
@@ -191,8 +191,8 @@ Item {
                     onClicked: {
                         if (!root.window)
                             return
-                        root.window.settings_page = WindowEnums.ServicePage
-                        root.window.settings_visible = true
+                        root.window.general.settings_page = WindowEnums.ServicePage
+                        root.window.general.settings_visible = true
                     }
                 }
                 LanguageToggle { x: 150; window: root.window }

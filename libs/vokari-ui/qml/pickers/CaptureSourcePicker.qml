@@ -11,10 +11,10 @@ Item {
     property var window: null
     readonly property var w: window
 
-    readonly property int role: w ? w.device_picker_role : 0
-    readonly property bool capture: w ? w.device_picker_capture : false
-    readonly property bool venue: w ? w.device_picker_venue : false
-    readonly property bool english: w ? w.english_ui : false
+    readonly property int role: w ? w.devices.device_picker_role : 0
+    readonly property bool capture: w ? w.general.device_picker_capture : false
+    readonly property bool venue: w ? w.devices.device_picker_venue : false
+    readonly property bool english: w ? w.general.english_ui : false
     readonly property int row_count: w ? WindowLogic.list_count(w.device_picker_rows) : 0
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0
@@ -32,8 +32,8 @@ Item {
     // Conditions of the selectors' hotspots.
     readonly property bool live_view: w ? (w.session.session_mode === 0 || w.session.session_mode === 2) : false
     readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.live_caption_rows) === 0 && !w.session_busy
-    readonly property bool incoming_selectable: !!w && w.windows_platform && w.session.session_mode !== 2
-                                                && (!w.hifi_cable_ready || !w.meeting_bus_selected)
+    readonly property bool incoming_selectable: !!w && w.general.windows_platform && w.session.session_mode !== 2
+                                                && (!w.setup.hifi_cable_ready || !w.devices.meeting_bus_selected)
 
     readonly property string title_text: role === WindowEnums.SpeakerRouteRole
         ? (english ? "Meeting speaker" : "会议扬声器")
@@ -56,9 +56,9 @@ Item {
     function publish() {
         if (!w)
             return
-        w.device_picker_panel_x = panel_x
-        w.device_picker_panel_y = panel_y
-        w.device_picker_panel_height = panel_height
+        w.devices.device_picker_panel_x = panel_x
+        w.devices.device_picker_panel_y = panel_y
+        w.devices.device_picker_panel_height = panel_height
     }
     onPanel_xChanged: publish()
     onPanel_yChanged: publish()
@@ -78,13 +78,13 @@ Item {
     // land in the other mode's record.
     Connections {
         target: root.w ? root.w.session : null
-        function onSession_modeChanged() { root.w.device_picker_open = false }
+        function onSession_modeChanged() { root.w.general.device_picker_open = false }
     }
 
     // The list's three measurements, copied to the window for the layers that place by them.
     CaptureSourceMirrors {
         objectName: "list_mirrors"
-        window: root.w
+        general: root.w ? root.w.general : null
         visible_height: list.visible_height
         content_height: list.content_height
         scroll_offset: list.scroll_offset
@@ -93,32 +93,32 @@ Item {
     MouseArea {
         objectName: "backdrop"
         anchors.fill: parent
-        onClicked: if (root.w) root.w.device_picker_open = false
+        onClicked: if (root.w) root.w.general.device_picker_open = false
     }
 
     Loader {
         active: root.console_idle
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 1; capture: true; rect: root.w.console_mic_chip_rect }
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 1; capture: true; rect: root.w.devices.console_mic_chip_rect }
     }
     Loader {
         active: root.console_idle
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 2; capture: false; rect: root.w.console_speaker_chip_rect }
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 2; capture: false; rect: root.w.devices.console_speaker_chip_rect }
     }
     Loader {
-        active: root.console_idle && root.w.windows_platform && root.w.session.session_mode !== 2
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 6; capture: false; rect: root.w.meeting_speaker_chip_rect }
+        active: root.console_idle && root.w.general.windows_platform && root.w.session.session_mode !== 2
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 6; capture: false; rect: root.w.devices.meeting_speaker_chip_rect }
     }
     Loader {
         active: root.console_idle && root.incoming_selectable
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 5; capture: false; rect: root.w.incoming_audio_chip_rect }
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 5; capture: false; rect: root.w.devices.incoming_audio_chip_rect }
     }
     Loader {
         active: root.live_view
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 3; capture: true; rect: root.w.controls_mic_chip_rect }
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 3; capture: true; rect: root.w.devices.controls_mic_chip_rect }
     }
     Loader {
         active: root.live_view
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 4; capture: false; rect: root.w.controls_speaker_chip_rect }
+        sourceComponent: DeviceChipHotspot { window: root.w; role: 4; capture: false; rect: root.w.devices.controls_speaker_chip_rect }
     }
 
     BoxShadow {
@@ -195,12 +195,12 @@ Item {
                 Layout.minimumHeight: 50
                 Layout.preferredHeight: Math.max(root.row_count * 40, 0)
                 model: root.w ? root.w.device_picker_rows : []
-                selected_index: root.w ? root.w.device_picker_selected_row : 0
-                current_index: root.w ? root.w.device_picker_highlight : 0
+                selected_index: root.w ? root.w.devices.device_picker_selected_row : 0
+                current_index: root.w ? root.w.devices.device_picker_highlight : 0
                 first_row_muted: root.capture && !root.venue
-                scroll_offset: root.w ? root.w.device_picker_scroll_y : 0
-                onScroll_offsetChanged: if (root.w && root.w.device_picker_scroll_y !== scroll_offset)
-                                            root.w.device_picker_scroll_y = scroll_offset
+                scroll_offset: root.w ? root.w.devices.device_picker_scroll_y : 0
+                onScroll_offsetChanged: if (root.w && root.w.devices.device_picker_scroll_y !== scroll_offset)
+                                            root.w.devices.device_picker_scroll_y = scroll_offset
                 onRow_clicked: (index) => { if (root.w) root.w.choose_device(index) }
             }
 

@@ -10,7 +10,7 @@ Rectangle {
 
     property var window: null
     readonly property var w: window
-    readonly property bool slot_mode: w ? w.language_picker_slot_mode : false
+    readonly property bool slot_mode: w ? w.devices.language_picker_slot_mode : false
 
     width: w ? w.width : 0
     height: w ? w.height : 0
@@ -30,18 +30,18 @@ Rectangle {
                 return
             }
         }
-        w.language_picker_open = false
+        w.general.language_picker_open = false
     }
 
     // A choice made for one mode must not land in another's record: a change of mode under an
     // open picker closes it.
     Connections {
         target: root.w ? root.w.session : null
-        function onSession_modeChanged() { root.w.language_picker_open = false }
+        function onSession_modeChanged() { root.w.general.language_picker_open = false }
     }
     Connections {
-        target: root.w
-        function onSlot_languages_activeChanged() { root.w.language_picker_open = false }
+        target: root.w ? root.w.devices : null
+        function onSlot_languages_activeChanged() { root.w.general.language_picker_open = false }
     }
 
     MouseArea {

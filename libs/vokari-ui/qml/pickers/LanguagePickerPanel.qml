@@ -11,9 +11,9 @@ Item {
     property var window: null
     readonly property var w: window
 
-    readonly property bool windows: w ? w.windows_platform : false
-    readonly property bool venue: w ? w.language_picker_venue : false
-    readonly property int side: w ? w.language_picker_side : 0
+    readonly property bool windows: w ? w.general.windows_platform : false
+    readonly property bool venue: w ? w.devices.language_picker_venue : false
+    readonly property int side: w ? w.devices.language_picker_side : 0
     readonly property real content_inset: windows ? 6 : 0
     readonly property real frame: windows ? 1 : 7
     // The content's preferred height, its padding included.
@@ -25,15 +25,15 @@ Item {
     readonly property real content_width: page_bar_shown ? list_width - 15 : list_width
     readonly property real content_height: Math.max(list_height, preferred_height)
     property bool content_overflows: false
-    readonly property bool model_note_shown: w ? (venue ? w.venue_service_provider : w.service_provider) === 0 : false
-    readonly property real scroll_y: w ? w.language_list_scroll_y : 0
+    readonly property bool model_note_shown: w ? (venue ? w.general.venue_service_provider : w.account.service_provider) === 0 : false
+    readonly property real scroll_y: w ? w.devices.language_list_scroll_y : 0
 
     function update_overflow() {
         content_overflows = content_height > list_height
     }
     function set_scroll(offset) {
-        if (w && w.language_list_scroll_y !== offset)
-            w.language_list_scroll_y = offset
+        if (w && w.devices.language_list_scroll_y !== offset)
+            w.devices.language_list_scroll_y = offset
     }
 
     onContent_heightChanged: update_overflow()
@@ -116,7 +116,7 @@ Item {
 
                 Repeater {
                     objectName: "catalogue_rows"
-                    model: root.venue || !root.w ? [] : root.w.language_picker_rows
+                    model: root.venue || !root.w ? [] : root.w.devices.language_picker_rows
                     LanguagePickerRow {
                         window: root.w
                         width: content.width

@@ -16,14 +16,14 @@ Item {
     readonly property var w: window
 
     readonly property string native_name: item ? item.native_name : ""
-    readonly property int side_row: !item ? -1 : (!w || w.language_picker_side === 0 ? item.source_row : item.target_row)
-    readonly property string display_name: !item ? "" : (w && w.english_ui ? item.english_name : item.chinese_name)
+    readonly property int side_row: !item ? -1 : (!w || w.devices.language_picker_side === 0 ? item.source_row : item.target_row)
+    readonly property string display_name: !item ? "" : (w && w.general.english_ui ? item.english_name : item.chinese_name)
     readonly property bool two_lines: display_name !== native_name
     readonly property real row_height: (two_lines ? 55 : 40) + (index === 2 ? 36 : 0)
     readonly property bool row_enabled: !!w && !w.session.session_active && side_row >= 0
     readonly property bool row_selected: !w ? false
-        : w.language_catalogue_mode ? index === (w.language_picker_side === 0 ? w.source_language_row : w.target_language_row)
-        : side_row >= 0 && side_row === w.language_pair_index
+        : w.devices.language_catalogue_mode ? index === (w.devices.language_picker_side === 0 ? w.history.source_language_row : w.history.target_language_row)
+        : side_row >= 0 && side_row === w.devices.language_pair_index
 
     objectName: "language_row_" + index
     height: row_height
@@ -53,7 +53,7 @@ Item {
         secondary_text: root.two_lines ? root.display_name : ""
         selected: root.row_selected
         enabled: root.row_enabled
-        highlighted: root.row_enabled && !!root.w && root.index === root.w.language_picker_selected_row
+        highlighted: root.row_enabled && !!root.w && root.index === root.w.devices.language_picker_selected_row
         onClicked: if (root.w) root.w.choose_language(root.index)
     }
 }

@@ -11,8 +11,8 @@ Rectangle {
     property var window: null
     readonly property var w: window
 
-    readonly property bool capture: w ? w.device_picker_capture : false
-    readonly property bool output: w ? w.device_picker_output_list : false
+    readonly property bool capture: w ? w.general.device_picker_capture : false
+    readonly property bool output: w ? w.devices.device_picker_output_list : false
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0
     readonly property real panel_height: PickerMath.output_panel_height(window_height)
@@ -25,7 +25,7 @@ Rectangle {
 
     function done() {
         if (w)
-            w.device_picker_open = false
+            w.general.device_picker_open = false
     }
 
     MouseArea {
@@ -104,13 +104,13 @@ Rectangle {
                 Layout.minimumHeight: 50
                 model: root.w ? root.w.device_picker_rows : []
                 selected_index: root.w ? WindowLogic.device_picker_selected_row(root.w.device_picker_list,
-                    root.w.hifi_cable_ready, root.w.meeting_bus_selected, root.w.speak_input_index, root.w.voice_output_index,
-                    root.w.listen_source_index, root.w.venue_speak_input_index, root.w.venue_voice_output_index) : 0
-                current_index: root.w ? root.w.device_picker_highlight : 0
+                    root.w.setup.hifi_cable_ready, root.w.devices.meeting_bus_selected, root.w.devices.speak_input_index, root.w.devices.voice_output_index,
+                    root.w.devices.listen_source_index, root.w.general.venue_speak_input_index, root.w.general.venue_voice_output_index) : 0
+                current_index: root.w ? root.w.devices.device_picker_highlight : 0
                 first_row_muted: !root.output
-                scroll_offset: root.w ? root.w.device_picker_scroll_y : 0
-                onScroll_offsetChanged: if (root.w && root.w.device_picker_scroll_y !== scroll_offset)
-                                            root.w.device_picker_scroll_y = scroll_offset
+                scroll_offset: root.w ? root.w.devices.device_picker_scroll_y : 0
+                onScroll_offsetChanged: if (root.w && root.w.devices.device_picker_scroll_y !== scroll_offset)
+                                            root.w.devices.device_picker_scroll_y = scroll_offset
                 onRow_clicked: (index) => { if (root.w) root.w.choose_device(index) }
             }
 

@@ -14,80 +14,80 @@ QtObject {
     // is already shown.
     function open_language_picker(win, side) {
         const venue = win.session.session_mode === 2
-        if (!venue && win.slot_languages_active)
+        if (!venue && win.devices.slot_languages_active)
             return
         if (win.session_busy)
             return
-        if (venue && side === 0 && count(win.venue_language_options) < 2)
+        if (venue && side === 0 && count(win.general.venue_language_options) < 2)
             return
-        win.language_picker_slot_mode = false
-        win.language_picker_venue = venue
-        if (win.language_picker_open && win.language_picker_side === side) {
-            win.language_picker_open = false
+        win.devices.language_picker_slot_mode = false
+        win.devices.language_picker_venue = venue
+        if (win.general.language_picker_open && win.devices.language_picker_side === side) {
+            win.general.language_picker_open = false
             return
         }
-        win.language_picker_side = side
-        win.language_picker_open = true
+        win.devices.language_picker_side = side
+        win.general.language_picker_open = true
         sync_language_picker_selection(win)
     }
 
     // Opens the picker on one of the four route slots, or closes it when that slot is shown.
     function open_language_picker_secondary(win, slot) {
-        if (!win.slot_languages_active || win.session_busy || win.session.session_mode === 2 || win.settings_visible
+        if (!win.devices.slot_languages_active || win.session_busy || win.session.session_mode === 2 || win.general.settings_visible
                 || slot > 3 || slot < 0)
             return
-        if (win.language_picker_open && win.language_picker_slot_mode && win.language_picker_slot === slot) {
-            win.language_picker_open = false
+        if (win.general.language_picker_open && win.devices.language_picker_slot_mode && win.devices.language_picker_slot === slot) {
+            win.general.language_picker_open = false
             return
         }
-        win.device_picker_open = false
-        win.list_overlay_open = false
-        win.region_picker_open = false
-        win.language_picker_slot_mode = true
-        win.language_picker_venue = false
-        win.language_picker_slot = slot
-        win.language_picker_open = true
+        win.general.device_picker_open = false
+        win.general.list_overlay_open = false
+        win.general.region_picker_open = false
+        win.devices.language_picker_slot_mode = true
+        win.devices.language_picker_venue = false
+        win.devices.language_picker_slot = slot
+        win.general.language_picker_open = true
         sync_language_picker_selection(win)
     }
 
     function scroll_slot_row_into_view(win) {
-        win.language_list_scroll_y = PickerMath.scroll_into_view(win.language_picker_selected_row * 40, 40,
-            win.language_list_viewport_height - 14, win.language_list_scroll_y)
+        win.devices.language_list_scroll_y = PickerMath.scroll_into_view(win.devices.language_picker_selected_row * 40, 40,
+            win.language_list_viewport_height - 14, win.devices.language_list_scroll_y)
     }
 
     function scroll_venue_row_into_view(win) {
-        win.language_list_scroll_y = PickerMath.scroll_into_view(win.language_picker_selected_row * 40, 40, 460,
-            win.language_list_scroll_y)
+        win.devices.language_list_scroll_y = PickerMath.scroll_into_view(win.devices.language_picker_selected_row * 40, 40, 460,
+            win.devices.language_list_scroll_y)
     }
 
     function scroll_catalogue_row_into_view(win) {
-        if (!win.language_catalogue_mode)
+        if (!win.devices.language_catalogue_mode)
             return
-        const top = PickerMath.number_at(win.language_row_offsets, win.language_picker_selected_row)
-        win.language_list_scroll_y = PickerMath.scroll_into_view(top, 55, 520, win.language_list_scroll_y)
+        const top = PickerMath.number_at(win.devices.language_row_offsets, win.devices.language_picker_selected_row)
+        win.devices.language_list_scroll_y = PickerMath.scroll_into_view(top, 55, 520, win.devices.language_list_scroll_y)
     }
 
     // Puts the highlight on the current choice of the mode that is opening and scrolls to it.
     function sync_language_picker_selection(win) {
-        if (win.language_picker_slot_mode) {
-            win.language_picker_selected_row = PickerMath.number_at(win.slot_language_indexes, win.language_picker_slot)
-            win.language_list_scroll_y = 0
+        if (win.devices.language_picker_slot_mode) {
+            win.devices.language_picker_selected_row = PickerMath.number_at(win.devices.slot_language_indexes, win.devices.language_picker_slot)
+            win.devices.language_list_scroll_y = 0
             scroll_slot_row_into_view(win)
-        } else if (win.language_picker_venue) {
-            win.language_picker_selected_row = Math.max(win.language_picker_side === 0 ? win.venue_language_index
-                                                                                            : win.venue_target_language_index, 0)
-            win.language_list_scroll_y = 0
+        } else if (win.devices.language_picker_venue) {
+            win.devices.language_picker_selected_row = Math.max(win.devices.language_picker_side === 0 ? win.general.venue_language_index
+                                                                                            : win.general.venue_target_language_index, 0)
+            win.devices.language_list_scroll_y = 0
             scroll_venue_row_into_view(win)
-        } else if (win.language_catalogue_mode) {
-            const side0 = win.language_picker_side === 0
-            win.language_picker_selected_row = side0 ? win.source_language_row : win.target_language_row
-            win.common_language_cursor = side0 ? win.source_language_position : win.target_language_position
-            win.language_list_scroll_y = 0
+        } else if (win.devices.language_catalogue_mode) {
+            const side0 = win.devices.language_picker_side === 0
+            win.devices.language_picker_selected_row = side0 ? win.history.source_language_row : win.history.target_language_row
+            win.devices.common_language_cursor = side0 ? win.devices.source_language_position : win.devices.target_language_position
+            win.devices.language_list_scroll_y = 0
             scroll_catalogue_row_into_view(win)
         } else {
-            win.language_picker_selected_row = win.language_picker_side === 0 ? win.language_pair_index
-                                                                                 : 1 - win.language_pair_index
-            win.language_list_scroll_y = 0
+            win.devices.language_picker_selected_row = win.devices.language_picker_side === 0 ? win.devices.language_pair_index
+                                                                                 : 1 - win.devices.language_pair_index
+            win.devices.language_list_scroll_y = 0
         }
         focus_keys(win, "language_picker_keys")
     }
@@ -114,88 +114,88 @@ QtObject {
 
     // Commits row `index` of the list the picker shows; closes the picker unless refused.
     function choose_language(win, index) {
-        if (win.language_picker_slot_mode) {
-            if (!win.slot_languages_active || win.session.session_active)
+        if (win.devices.language_picker_slot_mode) {
+            if (!win.devices.slot_languages_active || win.session.session_active)
                 return
             if (index < 0 || index >= count(win.slot_language_rows))
                 return
-            win.select_meeting_language(win.language_picker_slot, index)
-        } else if (win.language_picker_venue) {
-            if (win.venue_live)
+            win.select_meeting_language(win.devices.language_picker_slot, index)
+        } else if (win.devices.language_picker_venue) {
+            if (win.general.venue_live)
                 return
-            const rows = win.language_picker_side === 0 ? win.venue_language_options : win.venue_target_language_options
+            const rows = win.devices.language_picker_side === 0 ? win.general.venue_language_options : win.general.venue_target_language_options
             if (index < 0 || index >= count(rows))
                 return
-            win.save_venue_settings(win.language_picker_side === 0 ? 3 : 4, index)
+            win.save_venue_settings(win.devices.language_picker_side === 0 ? 3 : 4, index)
         } else {
             if (win.session.session_active)
                 return
-            const rows = win.language_picker_rows
+            const rows = win.devices.language_picker_rows
             if (index < 0 || index >= count(rows))
                 return
             const row = rows[index]
-            const value = win.language_picker_side === 0 ? row.source_row : row.target_row
+            const value = win.devices.language_picker_side === 0 ? row.source_row : row.target_row
             if (!(value >= 0))
                 return
-            if (win.language_catalogue_mode) {
-                win.select_direction_language(win.language_picker_side, index)
-            } else if (value !== win.language_pair_index) {
-                win.language_pair_index = value
+            if (win.devices.language_catalogue_mode) {
+                win.select_direction_language(win.devices.language_picker_side, index)
+            } else if (value !== win.devices.language_pair_index) {
+                win.devices.language_pair_index = value
                 win.swap_direction(value)
             }
         }
-        win.language_picker_open = false
+        win.general.language_picker_open = false
     }
 
     // Commits row `index` of the device list the picker shows; closes the picker unless refused.
     function choose_device(win, index) {
         if (index < 0 || index >= count(win.device_picker_rows))
             return
-        const busy = win.session.session_active || win.venue_live || win.session.start_pending
-        const role = win.device_picker_has_role ? win.device_picker_role : 0
+        const busy = win.session.session_active || win.general.venue_live || win.session.start_pending
+        const role = win.devices.device_picker_has_role ? win.devices.device_picker_role : 0
         if (role > 4 && busy)
             return
         if (role === WindowEnums.SpeakerRouteRole) {
-            if (index === 0 && win.hifi_cable_ready)
+            if (index === 0 && win.setup.hifi_cable_ready)
                 win.use_meeting_bus_source()
             else
                 win.use_system_audio_source()
-        } else if (win.device_picker_venue) {
-            if (win.venue_live)
+        } else if (win.devices.device_picker_venue) {
+            if (win.general.venue_live)
                 return
-            win.save_venue_settings(win.device_picker_capture ? 0 : 1, index)
-        } else if (win.device_picker_capture) {
-            win.speak_input_index = index
+            win.save_venue_settings(win.general.device_picker_capture ? 0 : 1, index)
+        } else if (win.general.device_picker_capture) {
+            win.devices.speak_input_index = index
             win.select_speak_input(index)
-        } else if (win.device_picker_output_list) {
-            win.voice_output_index = index
+        } else if (win.devices.device_picker_output_list) {
+            win.devices.voice_output_index = index
             win.select_voice_output_device(index)
         } else {
-            win.listen_source_index = index
+            win.devices.listen_source_index = index
             win.select_listen_source(index)
         }
-        win.device_picker_open = false
+        win.general.device_picker_open = false
     }
 
     // The current row of the list the device picker shows.
     function current_device_row(win) {
-        return WindowLogic.device_picker_selected_row(win.device_picker_list, win.hifi_cable_ready, win.meeting_bus_selected,
-            win.speak_input_index, win.voice_output_index, win.listen_source_index, win.venue_speak_input_index,
-            win.venue_voice_output_index)
+        return WindowLogic.device_picker_selected_row(win.device_picker_list, win.setup.hifi_cable_ready, win.devices.meeting_bus_selected,
+            win.devices.speak_input_index, win.devices.voice_output_index, win.devices.listen_source_index, win.general.venue_speak_input_index,
+            win.general.venue_voice_output_index)
     }
 
     // The audio settings page's openings: the personal lists always, whatever the last role
     // opening left behind, so a settings choice never lands in the venue's record.
     function open_settings_device_picker(win, capture, output) {
-        win.device_picker_venue = false
-        win.device_picker_role = 0
-        win.device_picker_capture = capture
-        win.device_picker_output_list = output
-        win.device_picker_has_role = false
+        win.devices.device_picker_venue = false
+        win.devices.device_picker_role = 0
+        win.general.device_picker_capture = capture
+        win.devices.device_picker_output_list = output
+        win.devices.device_picker_has_role = false
         // The row the picker opens on; the window's own current row follows role openings only.
-        win.device_picker_selected_row = current_device_row(win)
+        win.devices.device_picker_selected_row = current_device_row(win)
         win.refresh_audio_devices()
-        win.device_picker_open = true
+        win.general.device_picker_open = true
         focus_keys(win, "device_picker_keys")
     }
 }

@@ -12,9 +12,9 @@ MouseArea {
     property var value: 0
     readonly property int slot: PickerMath.truncate_to_int(Number(value))
     readonly property rect area: window
-        ? PickerMath.slot_hotspot(window.width, PickerMath.number_at(window.slot_chip_centers_x, slot),
-                                  PickerMath.number_at(window.slot_chip_centers_y, slot),
-                                  PickerMath.number_at(window.slot_chip_widths, slot))
+        ? PickerMath.slot_hotspot(window.width, PickerMath.number_at(window.general.slot_chip_centers_x, slot),
+                                  PickerMath.number_at(window.devices.slot_chip_centers_y, slot),
+                                  PickerMath.number_at(window.general.slot_chip_widths, slot))
         : Qt.rect(252, -18, 0, 36)
 
     objectName: "slot_hotspot_" + slot

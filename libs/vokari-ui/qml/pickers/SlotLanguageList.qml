@@ -8,11 +8,11 @@ Item {
 
     property var window: null
     readonly property var w: window
-    readonly property int slot: w ? w.language_picker_slot : 0
+    readonly property int slot: w ? w.devices.language_picker_slot : 0
     readonly property real list_height: w ? w.language_list_viewport_height : 14
     readonly property real list_x: PickerMath.slot_list_x(w ? w.width : -Infinity,
-                                                          w ? PickerMath.number_at(w.slot_chip_centers_x, slot) : 0,
-                                                          w ? PickerMath.number_at(w.slot_chip_widths, slot) : 0)
+                                                          w ? PickerMath.number_at(w.general.slot_chip_centers_x, slot) : 0,
+                                                          w ? PickerMath.number_at(w.general.slot_chip_widths, slot) : 0)
 
     objectName: "slot_language_list"
     x: list_x
@@ -47,11 +47,11 @@ Item {
             width: 246
             height: Math.max(root.list_height - 14, 0)
             model: root.w ? root.w.slot_language_rows : []
-            selected_index: root.w ? PickerMath.number_at(root.w.slot_language_indexes, root.slot) : 0
-            current_index: root.w ? root.w.language_picker_selected_row : 0
-            scroll_offset: root.w ? root.w.language_list_scroll_y : 0
-            onScroll_offsetChanged: if (root.w && root.w.language_list_scroll_y !== scroll_offset)
-                                        root.w.language_list_scroll_y = scroll_offset
+            selected_index: root.w ? PickerMath.number_at(root.w.devices.slot_language_indexes, root.slot) : 0
+            current_index: root.w ? root.w.devices.language_picker_selected_row : 0
+            scroll_offset: root.w ? root.w.devices.language_list_scroll_y : 0
+            onScroll_offsetChanged: if (root.w && root.w.devices.language_list_scroll_y !== scroll_offset)
+                                        root.w.devices.language_list_scroll_y = scroll_offset
             onRow_clicked: (index) => { if (root.w) root.w.choose_language(index) }
         }
     }

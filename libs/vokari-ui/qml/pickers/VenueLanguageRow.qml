@@ -16,8 +16,8 @@ OptionRow {
     objectName: "venue_row_" + index
     fill_width: true
     text: item
-    selected: !!w && index === (w.language_picker_side === 0 ? w.venue_language_index : w.venue_target_language_index)
-    highlighted: !!w && index === w.language_picker_selected_row
-    enabled: !w || !w.venue_live
+    selected: !!w && index === (w.devices.language_picker_side === 0 ? w.general.venue_language_index : w.general.venue_target_language_index)
+    highlighted: !!w && index === w.devices.language_picker_selected_row
+    enabled: !w || !w.general.venue_live
     onClicked: if (w) w.choose_language(index)
 }

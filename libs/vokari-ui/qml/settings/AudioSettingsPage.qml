@@ -14,9 +14,9 @@ SettingsPageFrame {
     // Asks the settings window to take the keyboard focus back to its close button.
     signal refocus_requested()
 
-    readonly property bool windows: window ? window.windows_platform : false
-    readonly property bool english: window ? window.english_ui : false
-    readonly property bool cable_missing: window ? window.virtual_cable_missing : false
+    readonly property bool windows: window ? window.general.windows_platform : false
+    readonly property bool english: window ? window.general.english_ui : false
+    readonly property bool cable_missing: window ? window.devices.virtual_cable_missing : false
     readonly property string installed_text: cable_missing ? UiText.pick("未安装", "Not installed") : UiText.pick("已安装", "Installed")
 
     // Gives the keyboard focus to the Qwen clone-voice card.
@@ -43,7 +43,7 @@ SettingsPageFrame {
         width: root.block_width
         label: UiText.pick("我的麦克风", "My microphone")
         description: UiText.pick("用于翻译你自己讲话的输入设备", "Input device used to translate what you say")
-        value: root.window ? SettingsLogic.list_entry(root.window.speak_input_devices, root.window.speak_input_index) : ""
+        value: root.window ? SettingsLogic.list_entry(root.window.devices.speak_input_devices, root.window.devices.speak_input_index) : ""
         show_meter: true
         level_active: root.window ? root.window.session.session_active : false
         level: root.window ? root.window.session.mic_level : 0
@@ -62,7 +62,7 @@ SettingsPageFrame {
         width: root.block_width
         label: UiText.pick("我的扬声器", "My speakers")
         description: UiText.pick("对方的译声从这里播放给你", "Their translated voice plays here")
-        value: root.window ? SettingsLogic.list_entry(root.window.voice_output_devices, root.window.voice_output_index) : ""
+        value: root.window ? SettingsLogic.list_entry(root.window.devices.voice_output_devices, root.window.devices.voice_output_index) : ""
         onChoose_clicked: root.open_picker(false, true)
     }
 
@@ -88,7 +88,7 @@ SettingsPageFrame {
             width: root.block_width
             label: UiText.pick("对方音频来源", "Other-side audio source")
             description: UiText.pick("用于采集会议里对方讲话的设备", "Captures the other side's meeting audio")
-            value: root.window ? SettingsLogic.list_entry(root.window.listen_sources, root.window.listen_source_index) : ""
+            value: root.window ? SettingsLogic.list_entry(root.window.devices.listen_sources, root.window.devices.listen_source_index) : ""
             onChoose_clicked: root.open_picker(false, false)
         }
     }
@@ -120,7 +120,7 @@ SettingsPageFrame {
             title: "VB-CABLE · VB-Audio"
             description: UiText.pick("随 Vokari 提供，自动连接会议麦克风",
                                      "Included with Vokari; connects the meeting microphone automatically")
-            status_text: root.window ? root.window.virtual_driver_status_text : ""
+            status_text: root.window ? root.window.devices.virtual_driver_status_text : ""
             // Colour and text come from the one detected driver state.
             ready: root.settings_state.virtual_driver_ready
         }
@@ -130,12 +130,12 @@ SettingsPageFrame {
         objectName: "driver_detail_note_slot"
         x: 28
         visible: active
-        active: root.windows && root.window.virtual_driver_detail_text !== ""
+        active: root.windows && root.window.devices.virtual_driver_detail_text !== ""
         sourceComponent: ParagraphText {
             objectName: "VirtualDriverDetailNote"
             width: root.block_width
             height: preferred_height
-            text: root.window.virtual_driver_detail_text
+            text: root.window.devices.virtual_driver_detail_text
             font_size: 12
             color: Theme.text_muted
             wrap: Text.WordWrap
@@ -176,7 +176,7 @@ SettingsPageFrame {
         objectName: "driver_install_slot"
         x: 28
         visible: active
-        active: root.cable_missing && (!root.windows || root.window.virtual_driver_missing)
+        active: root.cable_missing && (!root.windows || root.window.devices.virtual_driver_missing)
         sourceComponent: DriverInstallSection {
             width: root.block_width
             window: root.window
@@ -275,15 +275,15 @@ SettingsPageFrame {
         objectName: "voice_notice_slot"
         x: 28
         visible: active
-        active: root.window !== null && (root.window.session.session_active || root.window.voice_settings_error !== "")
+        active: root.window !== null && (root.window.session.session_active || root.window.general.voice_settings_error !== "")
         sourceComponent: ParagraphText {
             objectName: "VoiceSettingsNotice"
             readonly property bool session_active: root.window.session.session_active
             width: root.block_width
             height: preferred_height
-            text: SettingsLogic.voice_notice_text(session_active, root.window.voice_settings_error, root.english)
+            text: SettingsLogic.voice_notice_text(session_active, root.window.general.voice_settings_error, root.english)
             font_size: 12
-            color: SettingsLogic.voice_notice_is_error(session_active, root.window.voice_settings_error) ? Theme.danger
+            color: SettingsLogic.voice_notice_is_error(session_active, root.window.general.voice_settings_error) ? Theme.danger
                                                                                                           : Theme.text_muted
             wrap: Text.WordWrap
         }

@@ -9,7 +9,7 @@ Item {
     required property var window
     signal refocus_requested()
 
-    readonly property bool doubao_shown: window ? window.qwen_voice_pages_enabled : false
+    readonly property bool doubao_shown: window ? window.general.qwen_voice_pages_enabled : false
     readonly property bool idle: !window || !window.session.session_active
     readonly property real card_width: doubao_shown ? (width - 12) / 2 : width
 
@@ -19,8 +19,8 @@ Item {
     function open_library(qwen) {
         if (!window || window.session.session_active)
             return
-        window.list_overlay_open = false
-        window.voice_provider_qwen = qwen
+        window.general.list_overlay_open = false
+        window.general.voice_provider_qwen = qwen
         if (qwen)
             window.open_voice_library(false)
         else

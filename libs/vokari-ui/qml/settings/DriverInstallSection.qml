@@ -17,10 +17,10 @@ Item {
         objectName: "SettingsDriverInstallButton"
         x: 0
         y: 12
-        width: root.window && root.window.english_ui ? 182 : 130
+        width: root.window && root.window.general.english_ui ? 182 : 130
         height: 30
         kind: "dark"
         text: UiText.pick("安装虚拟声卡", "Install virtual devices")
-        onClicked: if (root.window) root.window.driver_install_dialog_open = true
+        onClicked: if (root.window) root.window.devices.driver_install_dialog_open = true
     }
 }

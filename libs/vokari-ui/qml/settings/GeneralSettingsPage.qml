@@ -9,21 +9,21 @@ SettingsPageFrame {
 
     required property var window
 
-    readonly property bool english: window ? window.english_ui : false
+    readonly property bool english: window ? window.general.english_ui : false
     property bool start_button_focused: false
 
     // Closes the settings and opens the first-run wizard at its first step; saves nothing.
     function rerun_onboarding() {
         if (!window)
             return
-        window.settings_visible = false
-        window.onboarding_step = 0
-        window.first_run_wizard_open = true
+        window.general.settings_visible = false
+        window.setup.onboarding_step = 0
+        window.setup.first_run_wizard_open = true
     }
     function pick_language(english_wanted) {
-        if (!window || english_wanted === window.english_ui)
+        if (!window || english_wanted === window.general.english_ui)
             return
-        window.english_ui = english_wanted
+        window.general.english_ui = english_wanted
         window.set_ui_language(english_wanted)
     }
     function pick_theme(dark) {
@@ -134,8 +134,8 @@ SettingsPageFrame {
         x: 28
         width: root.block_width
         title: "Vokari"
-        description: root.window ? SettingsLogic.version_line(root.window.english_ui, root.window.app_version,
-                                                              root.window.settings_path_text) : ""
+        description: root.window ? SettingsLogic.version_line(root.window.general.english_ui, root.window.general.app_version,
+                                                              root.window.general.settings_path_text) : ""
         show_divider: false
     }
 }

@@ -9,9 +9,9 @@ ColumnLayout {
 
     required property var window
 
-    readonly property bool english: window ? window.english_ui : false
-    readonly property bool detecting: window ? window.audio_refreshing : false
-    readonly property bool can_detect: window !== null && !window.audio_refreshing && !window.session.start_pending
+    readonly property bool english: window ? window.general.english_ui : false
+    readonly property bool detecting: window ? window.devices.audio_refreshing : false
+    readonly property bool can_detect: window !== null && !window.devices.audio_refreshing && !window.session.start_pending
 
     // A device refresh that includes the cable detection; one at a time, never during a start.
     function start_cable_detection() {
@@ -33,8 +33,8 @@ ColumnLayout {
         Layout.preferredHeight: height
         title: "Hi-Fi Cable"
         description: root.english ? "Separates meeting audio from translated speech" : "分开会议原声与翻译语音"
-        ready: root.window ? root.window.hifi_cable_ready : false
-        status_text: root.window ? root.window.hifi_cable_status_text : ""
+        ready: root.window ? root.window.setup.hifi_cable_ready : false
+        status_text: root.window ? root.window.setup.hifi_cable_status_text : ""
     }
 
     ParagraphText {
@@ -42,7 +42,7 @@ ColumnLayout {
         objectName: "hifi_detail"
         Layout.fillWidth: true
         Layout.preferredHeight: preferred_height
-        text: root.window ? root.window.hifi_cable_detail_text : ""
+        text: root.window ? root.window.setup.hifi_cable_detail_text : ""
         font_size: 12
         color: Theme.text_muted
         wrap: Text.WordWrap
@@ -62,7 +62,7 @@ ColumnLayout {
             Layout.preferredWidth: 0
             Layout.preferredHeight: 30
             kind: "secondary"
-            text: root.window && root.window.hifi_cable_absent ? (root.english ? "Install Hi-Fi Cable" : "安装 Hi-Fi Cable")
+            text: root.window && root.window.setup.hifi_cable_absent ? (root.english ? "Install Hi-Fi Cable" : "安装 Hi-Fi Cable")
                                                                 : (root.english ? "Setup guide" : "查看配置引导")
             onClicked: if (root.window) root.window.open_hifi_guide(2)
         }
@@ -85,7 +85,7 @@ ColumnLayout {
         visible: text !== ""
         Layout.fillWidth: true
         Layout.preferredHeight: preferred_height
-        text: root.window ? root.window.audio_refresh_text : ""
+        text: root.window ? root.window.devices.audio_refresh_text : ""
         font_size: 12
         color: Theme.text_muted
         wrap: Text.WordWrap
@@ -95,7 +95,7 @@ ColumnLayout {
 
     Loader {
         objectName: "hifi_test_slot"
-        active: root.window !== null && root.window.hifi_cable_ready
+        active: root.window !== null && root.window.setup.hifi_cable_ready
         visible: active
         Layout.fillWidth: true
         Layout.preferredHeight: 30

@@ -9,9 +9,9 @@ RowLayout {
 
     required property var window
 
-    readonly property bool english: window ? window.english_ui : false
+    readonly property bool english: window ? window.general.english_ui : false
     readonly property bool start_pending: window ? window.session.start_pending : false
-    readonly property bool idle: window !== null && !window.session.session_active && !window.venue_live && !start_pending
+    readonly property bool idle: window !== null && !window.session.session_active && !window.general.venue_live && !start_pending
 
     objectName: "HifiCableTestBlock"
     spacing: 8
@@ -31,7 +31,7 @@ RowLayout {
 
     Loader {
         objectName: "use_hifi_slot"
-        active: root.window !== null && !root.window.meeting_bus_selected
+        active: root.window !== null && !root.window.devices.meeting_bus_selected
         visible: active
         Layout.fillWidth: true
         Layout.minimumWidth: 64

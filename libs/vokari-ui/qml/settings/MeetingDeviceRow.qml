@@ -17,9 +17,9 @@ Item {
     // What the shared copy button copies, so the row shows what lands on the clipboard.
     readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property string value: !window ? ""
-        : listen ? (venue ? window.venue_listen_source_label : window.listen_source_label)
-        : (venue ? window.venue_speak_input_label : window.meeting_microphone_label)
-    readonly property bool show_copy: !window || !window.windows_platform
+        : listen ? (venue ? window.general.venue_listen_source_label : window.devices.listen_source_label)
+        : (venue ? window.general.venue_speak_input_label : window.meeting_microphone_label)
+    readonly property bool show_copy: !window || !window.general.windows_platform
     readonly property real button_width: caption_measure.implicitWidth + 50
     readonly property real button_gap: show_copy ? button_width + 16 : 0
     readonly property real value_width: Math.max(0, Math.min(value_text.implicitWidth,

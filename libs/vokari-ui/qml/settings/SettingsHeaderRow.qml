@@ -10,13 +10,13 @@ Item {
     required property SettingsState settings_state
     property string title: ""
 
-    readonly property int page: window ? window.settings_page : -1
-    readonly property bool english: window ? window.english_ui : false
+    readonly property int page: window ? window.general.settings_page : -1
+    readonly property bool english: window ? window.general.english_ui : false
     readonly property bool account_button_shown: page === 3 || page === 4
     readonly property bool device_button_shown: page === 1
     readonly property real button_width: account_button_shown ? (english ? 148 : 100)
                                          : device_button_shown ? (english ? 144 : 100) : 0
-    readonly property bool account_busy: window !== null && (window.google_sign_in_pending || settings_state.account_syncing)
+    readonly property bool account_busy: window !== null && (window.account.google_sign_in_pending || settings_state.account_syncing)
 
     ParagraphText {
         objectName: "settings_title"
@@ -46,8 +46,8 @@ Item {
             kind: "ghost"
             icon: "refresh"
             text: root.account_busy ? UiText.pick("刷新中…", "Refreshing…") : UiText.pick("刷新", "Refresh")
-            enabled: root.window !== null && root.window.signed_in && !root.account_busy
-                     && !root.window.google_bind_pending && !root.window.phone_login_busy
+            enabled: root.window !== null && root.window.account.signed_in && !root.account_busy
+                     && !root.window.account.google_bind_pending && !root.window.account.phone_login_busy
             onClicked: root.window.sync_account()
         }
     }

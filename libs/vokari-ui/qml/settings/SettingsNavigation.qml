@@ -10,7 +10,7 @@ Rectangle {
     required property var window
     readonly property alias close_button: close_button
 
-    readonly property int page: window ? window.settings_page : -1
+    readonly property int page: window ? window.general.settings_page : -1
     // Top of each entry: 16 px padding, the 48 px header, 36 px entries, a 12 px gap after the
     // third, 2 px between cells.
     readonly property var entry_y: [66, 104, 142, 194, 232, 270]
@@ -28,10 +28,10 @@ Rectangle {
     function choose(index) {
         if (!window)
             return
-        window.settings_page = index
+        window.general.settings_page = index
         if (index >= 3)
-            window.settings_visible = true
-        if ((index === 3 || index === 4) && window.signed_in)
+            window.general.settings_visible = true
+        if ((index === 3 || index === 4) && window.account.signed_in)
             window.sync_account()
     }
 
@@ -57,7 +57,7 @@ Rectangle {
             kind: "ghost"
             icon: "close"
             accessible_label: UiText.pick("关闭设置", "Close settings")
-            onClicked: if (root.window) root.window.settings_visible = false
+            onClicked: if (root.window) root.window.general.settings_visible = false
         }
     }
 

@@ -15,7 +15,7 @@ FocusScope {
 
     objectName: "SettingsWindow"
 
-    readonly property int page: window ? window.settings_page : -1
+    readonly property int page: window ? window.general.settings_page : -1
     readonly property real window_width: window ? width : 0
     readonly property real window_height: window ? height : 0
     readonly property real panel_width: SettingsLogic.panel_width(window_width)
@@ -59,7 +59,7 @@ FocusScope {
     MouseArea {
         objectName: "backdrop_click_area"
         anchors.fill: parent
-        onClicked: if (root.window) root.window.settings_visible = false
+        onClicked: if (root.window) root.window.general.settings_visible = false
     }
 
     BoxShadow {

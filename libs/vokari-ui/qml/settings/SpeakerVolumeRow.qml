@@ -10,8 +10,8 @@ Item {
 
     required property var window
 
-    readonly property bool english: window ? window.english_ui : false
-    readonly property int volume: window ? window.speaker_volume : 0
+    readonly property bool english: window ? window.general.english_ui : false
+    readonly property int volume: window ? window.devices.speaker_volume : 0
     readonly property string hint: english ? "0% mutes Vokari; translation and text continue"
                                            : "0% 仅静音 Vokari，翻译与文本继续输出"
     readonly property string title: english ? "Speaker volume" : "扬声器音量"
@@ -20,9 +20,9 @@ Item {
     function take(value, commit) {
         if (!window)
             return
-        window.speaker_volume = SettingsLogic.volume_from_slider(value)
+        window.devices.speaker_volume = SettingsLogic.volume_from_slider(value)
         if (commit)
-            window.set_speaker_volume(window.speaker_volume)
+            window.set_speaker_volume(window.devices.speaker_volume)
     }
 
     objectName: "SpeakerVolumeRow"

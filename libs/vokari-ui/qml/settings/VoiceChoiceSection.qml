@@ -11,8 +11,8 @@ Item {
     required property var window
     signal refocus_requested()
 
-    readonly property bool open: window ? window.list_overlay_open && window.list_overlay_kind > 0 : false
-    readonly property bool doubao_list: window ? window.list_overlay_kind === WindowEnums.InSettingsDoubao : false
+    readonly property bool open: window ? window.general.list_overlay_open && window.devices.list_overlay_kind > 0 : false
+    readonly property bool doubao_list: window ? window.devices.list_overlay_kind === WindowEnums.InSettingsDoubao : false
     readonly property bool fields_enabled: !window || !window.session.session_active
     readonly property string clone_note: UiText.pick("按每路输入实时克隆说话人音色，无需预先创建",
                                                      "Clone each input speaker in real time; no pre-created voice is needed")
@@ -34,8 +34,8 @@ Item {
     function toggle_list(is_doubao) {
         if (!window)
             return
-        window.list_overlay_kind = is_doubao ? WindowEnums.InSettingsDoubao : WindowEnums.InSettingsQwen
-        window.list_overlay_open = !window.list_overlay_open
+        window.devices.list_overlay_kind = is_doubao ? WindowEnums.InSettingsDoubao : WindowEnums.InSettingsQwen
+        window.general.list_overlay_open = !window.general.list_overlay_open
     }
 
     objectName: "VoiceChoiceSection"
@@ -51,11 +51,11 @@ Item {
         enabled: root.fields_enabled
         intercept_tab: true
         label: UiText.pick("千问音色", "Qwen voice")
-        description: root.window && root.window.qwen_realtime_clone_selected
+        description: root.window && root.window.general.qwen_realtime_clone_selected
                      ? root.clone_note
                      : UiText.pick("切换后请重新开始翻译；两路译声使用同一音色",
                                    "Restart translation after switching; both directions share one voice")
-        value: root.window ? root.voice_text(root.window.qwen_voice_index, root.window.qwen_voice_options) : ""
+        value: root.window ? root.voice_text(root.window.general.qwen_voice_index, root.window.general.qwen_voice_options) : ""
         open: root.open && !root.doubao_list
         onChoose_clicked: root.toggle_list(false)
         onTab_pressed: (backward) => {
@@ -75,11 +75,11 @@ Item {
         enabled: root.fields_enabled
         intercept_tab: true
         label: UiText.pick("豆包音色", "Doubao voice")
-        description: root.window && root.window.doubao_realtime_clone_selected
+        description: root.window && root.window.general.doubao_realtime_clone_selected
                      ? root.clone_note
                      : UiText.pick("固定音色用于中文或英语译声；两路译声使用同一音色",
                                    "Fixed voices support Chinese or English; both directions use the same voice")
-        value: root.window ? root.voice_text(root.window.doubao_voice_index, root.window.doubao_voice_options) : ""
+        value: root.window ? root.voice_text(root.window.general.doubao_voice_index, root.window.general.doubao_voice_options) : ""
         open: root.open && root.doubao_list
         onChoose_clicked: root.toggle_list(true)
         onTab_pressed: (backward) => {

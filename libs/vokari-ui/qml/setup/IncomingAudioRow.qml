@@ -11,7 +11,7 @@ Item {
     // Width of the console page that hosts the line.
     property real page_width: 760
 
-    readonly property string source_label: w ? WindowLogic.row_text(w.listen_sources, w.listen_source_index) : ""
+    readonly property string source_label: w ? WindowLogic.row_text(w.devices.listen_sources, w.devices.listen_source_index) : ""
 
     objectName: "IncomingAudioRow"
     x: 1
@@ -21,7 +21,7 @@ Item {
 
     // Cells of one row: 16 px padding, 12 px gaps, the icon (18) and the caption (112) fixed; the
     // selector and "安装 Hi-Fi" share what is left, the button taking at least 64 px.
-    readonly property bool install_shown: !!w && w.hifi_cable_absent
+    readonly property bool install_shown: !!w && w.setup.hifi_cable_absent
     readonly property real free_width: Math.max(width - 186, 0)
     readonly property real install_width: install_shown ? Math.max(64, (free_width - 12) / 2) : 0
     readonly property real cell_width: install_shown ? Math.max(free_width - 12 - install_width, 0) : free_width
@@ -62,12 +62,12 @@ Item {
             y: 9.5
             width: Math.min(cell.width + 8, natural_width)
             label: root.source_label
-            enabled: !!root.w && !root.w.session.session_active && !root.w.venue_live && !root.w.session.start_pending
-            expanded: !!root.w && root.w.device_picker_open && root.w.device_picker_has_role && root.w.device_picker_role === 5
+            enabled: !!root.w && !root.w.session.session_active && !root.w.general.venue_live && !root.w.session.start_pending
+            expanded: !!root.w && root.w.general.device_picker_open && root.w.devices.device_picker_has_role && root.w.devices.device_picker_role === 5
             onClicked: if (root.w) root.w.open_device_picker(false, 5)
             onGeometry_changed: (x, y, width, height) => {
                 if (root.w)
-                    root.w.incoming_audio_chip_rect = { x: x, y: y, width: width, height: height }
+                    root.w.devices.incoming_audio_chip_rect = { x: x, y: y, width: width, height: height }
             }
             Component.onCompleted: start_up()
         }

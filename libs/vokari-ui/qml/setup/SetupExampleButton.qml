@@ -21,9 +21,9 @@ Button {
     Layout.minimumHeight: 24
     Layout.maximumHeight: 24
     font_size: 12
-    text: !w || !w.windows_platform ? UiText.pick("查看配置示例", "View setup example")
+    text: !w || !w.general.windows_platform ? UiText.pick("查看配置示例", "View setup example")
                                     : UiText.pick("配置参考", "Configuration reference")
-    onClicked: if (w) w.meeting_app_example_open = true
+    onClicked: if (w) w.general.meeting_app_example_open = true
 
     WindowPlacement {
         target: root
@@ -31,7 +31,7 @@ Button {
         Component.onCompleted: check()
         onMoved: (x, y, width, height) => {
             if (root.w)
-                root.w.setup_popover_anchor = { x: x, y: y, width: root.button_width, height: 24 }
+                root.w.setup.setup_popover_anchor = { x: x, y: y, width: root.button_width, height: 24 }
         }
     }
 }

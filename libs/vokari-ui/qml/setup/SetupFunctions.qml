@@ -10,11 +10,11 @@ QtObject {
         const names = ["highlight_target_x", "highlight_target_y", "highlight_target_width", "highlight_target_height"]
         const values = [x, y, width, height]
         for (let i = 0; i < 4; ++i) {
-            const list = (win[names[i]] || []).slice()
+            const list = (win.state_holder(names[i])[names[i]] || []).slice()
             while (list.length <= entry)
                 list.push(0)
             list[entry] = values[i]
-            win[names[i]] = list
+            win.state_holder(names[i])[names[i]] = list
         }
     }
 

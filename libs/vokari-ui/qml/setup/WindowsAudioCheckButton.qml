@@ -23,7 +23,7 @@ Button {
     enabled: !w || !w.session.start_pending
     label_alignment: Text.AlignLeft
     font_size: 14
-    readonly property bool on_linux: !!w && w.linux_platform
+    readonly property bool on_linux: !!w && w.general.linux_platform
     text: on_linux ? UiText.pick("检查系统声音设置", "Check system sound settings")
                    : UiText.english ? "Check Windows audio settings" : "检查 Windows 声音设置"
     onClicked: if (w) w.open_sound_control_panel()

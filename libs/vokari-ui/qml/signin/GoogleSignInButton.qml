@@ -8,8 +8,8 @@ Button {
 
     property var window: null
     readonly property var w: window
-    readonly property bool linking: w !== null && w.login_method === WindowEnums.LinkGoogle
-    readonly property bool waiting: w !== null && (linking ? w.google_bind_pending : w.google_sign_in_pending)
+    readonly property bool linking: w !== null && w.account.login_method === WindowEnums.LinkGoogle
+    readonly property bool waiting: w !== null && (linking ? w.account.google_bind_pending : w.account.google_sign_in_pending)
 
     kind: "primary"
     font_size: 14
@@ -17,10 +17,10 @@ Button {
     text: waiting ? UiText.pick("正在等待浏览器授权…", "Waiting for browser authorization…")
         : linking ? UiText.pick("使用 Google 账号绑定", "Link with Google")
         : UiText.pick("使用 Google 账号继续", "Continue with Google")
-    enabled: w !== null && !w.google_sign_in_pending && !w.phone_login_busy && !w.google_bind_pending
-             && w.google_sign_in_available
+    enabled: w !== null && !w.account.google_sign_in_pending && !w.account.phone_login_busy && !w.account.google_bind_pending
+             && w.account.google_sign_in_available
     onClicked: {
-        if (w.login_method === WindowEnums.LinkGoogle)
+        if (w.account.login_method === WindowEnums.LinkGoogle)
             w.bind_google()
         else
             w.sign_in_with_google()

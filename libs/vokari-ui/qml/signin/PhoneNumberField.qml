@@ -8,7 +8,7 @@ Item {
 
     property var window: null
     readonly property var w: window
-    readonly property bool locked: w === null || w.phone_login_busy || !w.sms_sign_in_available
+    readonly property bool locked: w === null || w.account.phone_login_busy || !w.account.sms_sign_in_available
 
     implicitHeight: 38
 
@@ -17,21 +17,21 @@ Item {
         x: 0
         width: 86
         height: 38
-        text: root.w ? root.w.phone_country_code : ""
+        text: root.w ? root.w.account.phone_country_code : ""
         placeholder: "+86"
         accessible_label: UiText.pick("国家或地区区号", "Country code")
         read_only: root.locked
-        onEdited: (value) => root.w.phone_country_code = value
+        onEdited: (value) => root.w.account.phone_country_code = value
     }
     TextField {
         objectName: "number_field"
         x: 94
         width: root.width - 94
         height: 38
-        text: root.w ? root.w.phone_number : ""
+        text: root.w ? root.w.account.phone_number : ""
         placeholder: UiText.pick("手机号", "Phone number")
         accessible_label: UiText.pick("手机号", "Phone number")
         read_only: root.locked
-        onEdited: (value) => root.w.phone_number = value
+        onEdited: (value) => root.w.account.phone_number = value
     }
 }

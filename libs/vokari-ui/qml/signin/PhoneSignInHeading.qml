@@ -6,7 +6,7 @@ Item {
     id: root
 
     property var window: null
-    readonly property bool linking: window !== null && window.login_method === WindowEnums.LinkPhone
+    readonly property bool linking: window !== null && window.account.login_method === WindowEnums.LinkPhone
     readonly property real line_width: Math.max(0, (width - caption.implicitWidth - 16) / 2)
     readonly property color line_color: Theme.dark_mode ? "#363636" : "#E5E5E5"
 

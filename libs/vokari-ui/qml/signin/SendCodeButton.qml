@@ -12,10 +12,10 @@ Button {
     font_size: 14
     icon_row_padding: 16
     text: w ? w.sms_send_label : ""
-    enabled: w !== null && !w.phone_login_busy && w.sms_sign_in_available && !w.google_sign_in_pending
-             && !w.google_bind_pending && w.sms_cooldown <= 0
+    enabled: w !== null && !w.account.phone_login_busy && w.account.sms_sign_in_available && !w.account.google_sign_in_pending
+             && !w.account.google_bind_pending && w.account.sms_cooldown <= 0
     onClicked: {
-        if (w.login_method === WindowEnums.LinkPhone)
+        if (w.account.login_method === WindowEnums.LinkPhone)
             w.send_bind_sms_code()
         else
             w.send_sms_code()

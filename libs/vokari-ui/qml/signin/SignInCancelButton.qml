@@ -10,12 +10,12 @@ Item {
 
     // Cancels the link or the sign-in in progress, then withdraws the request that opened the screen.
     function cancel() {
-        if (w.login_method !== WindowEnums.AnyMethod)
+        if (w.account.login_method !== WindowEnums.AnyMethod)
             w.cancel_google_bind()
         else
             w.cancel_sign_in()
-        w.sign_in_dialog_open = false
-        w.login_method = WindowEnums.AnyMethod
+        w.account.sign_in_dialog_open = false
+        w.account.login_method = WindowEnums.AnyMethod
     }
 
     implicitHeight: 36

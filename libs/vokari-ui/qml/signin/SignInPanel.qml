@@ -11,7 +11,7 @@ Rectangle {
 
     property var window: null
     readonly property var w: window
-    readonly property int mode: w ? w.login_method : 0
+    readonly property int mode: w ? w.account.login_method : 0
     readonly property bool google_blocks: mode !== WindowEnums.LinkPhone
     readonly property bool phone_blocks: mode !== WindowEnums.LinkGoogle
 

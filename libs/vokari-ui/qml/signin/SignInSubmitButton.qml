@@ -8,18 +8,18 @@ Button {
 
     property var window: null
     readonly property var w: window
-    readonly property bool linking: w !== null && w.login_method === WindowEnums.LinkPhone
-    readonly property bool busy: w !== null && w.phone_login_busy
+    readonly property bool linking: w !== null && w.account.login_method === WindowEnums.LinkPhone
+    readonly property bool busy: w !== null && w.account.phone_login_busy
 
     kind: "primary"
     font_size: 14
     icon_row_padding: 16
     text: linking ? (busy ? UiText.pick("正在绑定…", "Linking…") : UiText.pick("确认绑定", "Confirm link"))
                   : (busy ? UiText.pick("正在验证…", "Verifying…") : UiText.pick("登录", "Sign in"))
-    enabled: w !== null && !w.phone_login_busy && w.sms_sign_in_available && !w.google_sign_in_pending
-             && !w.google_bind_pending
+    enabled: w !== null && !w.account.phone_login_busy && w.account.sms_sign_in_available && !w.account.google_sign_in_pending
+             && !w.account.google_bind_pending
     onClicked: {
-        if (w.login_method === WindowEnums.LinkPhone)
+        if (w.account.login_method === WindowEnums.LinkPhone)
             w.confirm_phone_bind()
         else
             w.verify_sms_code()

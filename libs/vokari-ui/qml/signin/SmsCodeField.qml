@@ -9,9 +9,9 @@ TextField {
     readonly property var w: window
 
     height: 38
-    text: w ? w.sms_code : ""
+    text: w ? w.account.sms_code : ""
     placeholder: UiText.pick("6 位验证码", "6-digit code")
     accessible_label: UiText.pick("短信验证码", "SMS code")
-    read_only: w === null || w.phone_login_busy || !w.sms_sign_in_available
-    onEdited: (value) => w.sms_code = value
+    read_only: w === null || w.account.phone_login_busy || !w.account.sms_sign_in_available
+    onEdited: (value) => w.account.sms_code = value
 }

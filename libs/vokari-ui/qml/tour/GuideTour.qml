@@ -12,9 +12,9 @@ Item {
 
     required property MainWindowInterface window
 
-    readonly property int step: window.setup_tip_index
-    readonly property var target: step === 0 ? window.devices_card_rect
-                                             : step === 1 ? window.setup_tips_target : window.ear_monitor_anchor
+    readonly property int step: window.setup.setup_tip_index
+    readonly property var target: step === 0 ? window.history.devices_card_rect
+                                             : step === 1 ? window.setup.setup_tips_target : window.history.ear_monitor_anchor
     readonly property real target_x: target ? target.x : 0
     readonly property real target_y: target ? target.y : 0
     readonly property real target_height: target ? target.height : 0
@@ -29,14 +29,14 @@ Item {
     anchors.fill: parent
 
     function finish() {
-        window.setup_tips_open = false
+        window.setup.setup_tips_open = false
         window.finish_setup_tips()
     }
     function advance() {
         if (step > 1)
             finish()
         else
-            window.setup_tip_index = step + 1
+            window.setup.setup_tip_index = step + 1
     }
 
     BoxShadow {

@@ -10,10 +10,10 @@ Item {
 
     property var window: null
 
-    readonly property bool locked: window ? window.venue_live : false
-    readonly property bool multi_output: window ? window.venue_several_outputs : false
-    readonly property var language_options: window ? window.venue_target_language_options : []
-    readonly property var rows: window ? window.venue_voice_rows : []
+    readonly property bool locked: window ? window.general.venue_live : false
+    readonly property bool multi_output: window ? window.general.venue_several_outputs : false
+    readonly property var language_options: window ? window.general.venue_target_language_options : []
+    readonly property var rows: window ? window.general.venue_voice_rows : []
     readonly property real mode_button_width: Math.max((width - 8) / 2, 64)
 
     function select_multi_output(many) {

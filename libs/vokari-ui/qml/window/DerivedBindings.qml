@@ -53,39 +53,39 @@ QtObject {
     // While the settings window is shown, a plain Tab out of its voice picker (opened from the
     // voice settings) moves the focus on to the settings window's fixed element.
     readonly property Connections settings_tab_rule: Connections {
-        target: root.w
-        enabled: !!root.w && root.w.settings_visible
+        target: root.w ? root.w.devices : null
+        enabled: !!root.w && root.w.general.settings_visible
         function onList_overlay_tab_countChanged() {
-            if (root.w && root.w.list_overlay_tab_count > 0 && !root.w.tab_backward
-                    && root.w.list_overlay_kind === WindowEnums.InSettings)
+            if (root.w && root.w.devices.list_overlay_tab_count > 0 && !root.w.general.tab_backward
+                    && root.w.devices.list_overlay_kind === WindowEnums.InSettings)
                 root.refocus()
         }
     }
 
     // The device picker's current row, by the list it shows, from its first opening on.
     readonly property Binding device_current_row: Binding {
-        target: root.w
-        when: !!root.w && root.w.device_picker_has_role
+        target: root.w ? root.w.devices : null
+        when: !!root.w && root.w.devices.device_picker_has_role
         property: "device_picker_selected_row"
-        value: !root.w ? 0 : WindowLogic.device_picker_selected_row(root.w.device_picker_list, root.w.hifi_cable_ready,
-            root.w.meeting_bus_selected, root.w.speak_input_index, root.w.voice_output_index,
-            root.w.listen_source_index, root.w.venue_speak_input_index, root.w.venue_voice_output_index)
+        value: !root.w ? 0 : WindowLogic.device_picker_selected_row(root.w.device_picker_list, root.w.setup.hifi_cable_ready,
+            root.w.devices.meeting_bus_selected, root.w.devices.speak_input_index, root.w.devices.voice_output_index,
+            root.w.devices.listen_source_index, root.w.general.venue_speak_input_index, root.w.general.venue_voice_output_index)
     }
 
     // The voice picker's rows and current row: the venue's voices, else Doubao's or Qwen's.
     readonly property Binding voice_rows: Binding {
-        target: root.w
+        target: root.w ? root.w.devices : null
         when: root.w !== undefined && root.w !== null
         property: "list_overlay_rows"
-        value: !root.w ? [] : root.w.list_overlay_kind === WindowEnums.VenueVoices ? root.w.venue_voice_options
-            : root.w.voice_picker_doubao ? root.w.doubao_voice_options : root.w.qwen_voice_options
+        value: !root.w ? [] : root.w.devices.list_overlay_kind === WindowEnums.VenueVoices ? root.w.general.venue_voice_options
+            : root.w.voice_picker_doubao ? root.w.general.doubao_voice_options : root.w.general.qwen_voice_options
     }
     readonly property Binding voice_current_row: Binding {
-        target: root.w
+        target: root.w ? root.w.devices : null
         when: root.w !== undefined && root.w !== null
         property: "list_overlay_selected"
-        value: !root.w ? 0 : root.w.list_overlay_kind === WindowEnums.VenueVoices ? root.w.venue_voice_index
-            : root.w.voice_picker_doubao ? root.w.doubao_voice_index : root.w.qwen_voice_index
+        value: !root.w ? 0 : root.w.devices.list_overlay_kind === WindowEnums.VenueVoices ? root.w.general.venue_voice_index
+            : root.w.voice_picker_doubao ? root.w.general.doubao_voice_index : root.w.general.qwen_voice_index
     }
 
     // The measuring copy of the service name: alone in a clipping 0 x 0 wrapper at the window's

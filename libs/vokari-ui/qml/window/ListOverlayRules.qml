@@ -13,10 +13,10 @@ LayerOverflowRule {
     function publish() {
         if (!window)
             return
-        window.list_popup_x = list_x
-        window.list_popup_width = WindowLogic.list_popup_width(window_width)
-        window.list_popup_y = list_y
-        window.list_popup_height = list_height
+        window.general.list_popup_x = list_x
+        window.general.list_popup_width = WindowLogic.list_popup_width(window_width)
+        window.general.list_popup_y = list_y
+        window.general.list_popup_height = list_height
     }
 
     onList_xChanged: if (installed) publish()

@@ -7,10 +7,10 @@ import Vokari.Ui
 MainWindowInterface {
     id: root
 
-    width: preferred_window_width
-    height: preferred_window_height
-    minimumWidth: Math.min(980, preferred_window_width)
-    minimumHeight: Math.min(760, preferred_window_height)
+    width: general.preferred_window_width
+    height: general.preferred_window_height
+    minimumWidth: Math.min(980, general.preferred_window_width)
+    minimumHeight: Math.min(760, general.preferred_window_height)
     color: Theme.dark_mode ? Qt.rgba(31 / 255, 31 / 255, 31 / 255, 1) : Qt.rgba(250 / 255, 250 / 255, 250 / 255, 1)
     title: sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
                             : session.session_mode === 2 ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
@@ -20,7 +20,7 @@ MainWindowInterface {
     Binding {
         target: UiText
         property: "english"
-        value: root.english_ui
+        value: root.general.english_ui
     }
 
     readonly property alias window_key_handler: main_key_scope
@@ -32,54 +32,54 @@ MainWindowInterface {
 
     // Moves the language picker's highlight by `delta` rows, wrapping around.
     function move_language_highlight(delta) {
-        if (language_picker_slot_mode) {
+        if (devices.language_picker_slot_mode) {
             const n = slot_language_rows.length
             if (n < 1)
                 return
-            language_picker_selected_row = WindowMath.wrap_row(n, delta, language_picker_selected_row)
+            devices.language_picker_selected_row = WindowMath.wrap_row(n, delta, devices.language_picker_selected_row)
             WindowFunctions.scroll_row_into_view(root)
-        } else if (language_picker_venue) {
+        } else if (devices.language_picker_venue) {
             const n = venue_picker_rows.length
             if (n < 1)
                 return
-            language_picker_selected_row = WindowMath.wrap_row(n, delta, language_picker_selected_row)
-            language_list_scroll_y = WindowMath.scroll_to_show(language_picker_selected_row * 40, 40, 460,
-                                                               language_list_scroll_y)
+            devices.language_picker_selected_row = WindowMath.wrap_row(n, delta, devices.language_picker_selected_row)
+            devices.language_list_scroll_y = WindowMath.scroll_to_show(devices.language_picker_selected_row * 40, 40, 460,
+                                                               devices.language_list_scroll_y)
         } else {
             const rows = common_language_rows
             const n = rows.length
             if (n === 0)
                 return
-            common_language_cursor = WindowMath.wrap_row(n, delta, common_language_cursor)
-            const row = common_language_cursor
-            language_picker_selected_row = row >= 0 && row < n ? rows[row] : 0
-            if (language_catalogue_mode)
+            devices.common_language_cursor = WindowMath.wrap_row(n, delta, devices.common_language_cursor)
+            const row = devices.common_language_cursor
+            devices.language_picker_selected_row = row >= 0 && row < n ? rows[row] : 0
+            if (devices.language_catalogue_mode)
                 WindowFunctions.scroll_row_into_view_measured(root)
             else
-                language_list_scroll_y = 0
+                devices.language_list_scroll_y = 0
         }
     }
 
     // Moves the service picker's highlight to the next or previous entry that may be chosen.
     function move_service_highlight(forward) {
-        service_picker_highlight = WindowMath.next_service_highlight(service_picker_highlight, forward,
+        account.service_picker_highlight = WindowMath.next_service_highlight(account.service_picker_highlight, forward,
                                                                      service_selectable_rows)
     }
 
     // Commits region row `index` (0 automatic, 1 Shanghai, 2 Singapore).
     function choose_service_node(index) {
-        if (!(index >= 0 && index <= 2) || session.session_active || venue_live || !managed_service)
+        if (!(index >= 0 && index <= 2) || session.session_active || general.venue_live || !account.managed_service)
             return
-        service_node_index = index
-        region_picker_open = false
+        account.service_node_index = index
+        general.region_picker_open = false
         select_service_node(index)
     }
 
     // Keeps the keyboard-highlighted row of the list overlay (40 px rows) inside its viewport.
     function scroll_list_overlay_row_into_view() {
         const viewport = Math.min(height - 40, 420) - 14
-        list_overlay_scroll_y = WindowMath.scroll_to_show(list_overlay_highlight * 40, 40, viewport,
-                                                          list_overlay_scroll_y)
+        devices.list_overlay_scroll_y = WindowMath.scroll_to_show(devices.list_overlay_highlight * 40, 40, viewport,
+                                                          devices.list_overlay_scroll_y)
     }
 
     // Brings the language picker's highlight to the current choice as it opens.
@@ -94,7 +94,7 @@ MainWindowInterface {
     function choose_language(index) { PickerFunctions.choose_language(root, index) }
     function open_device_picker(capture, role) {
         WindowFunctions.open_device_picker(root, capture, role)
-        if (device_picker_open)
+        if (general.device_picker_open)
             PickerFunctions.focus_keys(root, "device_picker_keys")
     }
     function open_settings_device_picker(capture, output) {
@@ -104,21 +104,21 @@ MainWindowInterface {
 
     // A panel reports anchor point `number` at (x, y) in window coordinates.
     function anchor_changed(number, x, y) {
-        const xs = anchor_x_rows.slice(), ys = anchor_y_rows.slice()
+        const xs = Array.from(general.anchor_x_rows), ys = Array.from(general.anchor_y_rows)
         while (xs.length <= number) xs.push(0)
         while (ys.length <= number) ys.push(0)
         xs[number] = x
         ys[number] = y
-        anchor_x_rows = xs
-        anchor_y_rows = ys
+        general.anchor_x_rows = xs
+        general.anchor_y_rows = ys
     }
 
     // ---- public functions of the interface
 
     function open_account_settings() {
-        settings_page = WindowEnums.AccountPage
-        settings_visible = true
-        if (signed_in)
+        general.settings_page = WindowEnums.AccountPage
+        general.settings_visible = true
+        if (account.signed_in)
             sync_account()
     }
 
@@ -129,10 +129,10 @@ MainWindowInterface {
     // Asks for a device refresh, and with it a cable detection, unless one runs or a start is
     // being prepared.
     function start_cable_detection() {
-        if (audio_refreshing || session.start_pending)
+        if (devices.audio_refreshing || session.start_pending)
             return
-        audio_refresh_requested = true
-        audio_refresh_text = ""
+        devices.audio_refresh_requested = true
+        devices.audio_refresh_text = ""
         refresh_audio_devices()
     }
 
@@ -146,10 +146,10 @@ MainWindowInterface {
     }
 
     function offer_setup_tips() {
-        if (!signed_in || session_busy || venue_live || first_run_wizard_open || live_caption_rows.length > 0)
+        if (!account.signed_in || session_busy || general.venue_live || setup.first_run_wizard_open || live_caption_rows.length > 0)
             return
-        setup_tip_index = 0
-        setup_tips_open = true
+        setup.setup_tip_index = 0
+        setup.setup_tips_open = true
     }
 
     // ---- the fixed element tree
@@ -159,28 +159,28 @@ MainWindowInterface {
         objectName: "service_picker_keys"
         width: 0
         height: root.height
-        enabled: root.service_picker_open
+        enabled: root.general.service_picker_open
         Keys.onPressed: (event) => root.derived.handle_key("service", event)
     }
     FocusScope {
         objectName: "language_picker_keys"
         width: 0
         height: root.height
-        enabled: root.language_picker_open
+        enabled: root.general.language_picker_open
         Keys.onPressed: (event) => root.derived.handle_key("language", event)
     }
     FocusScope {
         objectName: "device_picker_keys"
         width: 0
         height: root.height
-        enabled: root.device_picker_open
+        enabled: root.general.device_picker_open
         Keys.onPressed: (event) => root.derived.handle_key("device", event)
     }
     FocusScope {
         objectName: "list_overlay_keys"
         width: 0
         height: root.height
-        enabled: root.list_overlay_open
+        enabled: root.general.list_overlay_open
         Keys.onPressed: (event) => root.derived.handle_key("list", event)
     }
 
@@ -208,134 +208,134 @@ MainWindowInterface {
         // pointer first. A layer shown again is a fresh instance.
         WindowLayer {
             slot: 0
-            active: !root.first_run_wizard_open && !root.sign_in_required
+            active: !root.setup.first_run_wizard_open && !root.sign_in_required
             sourceComponent: WorkspacePage { window: root }
         }
         WindowLayer {
             slot: 1
-            active: root.region_picker_open
+            active: root.general.region_picker_open
             sourceComponent: ServiceNodePicker { window: root }
         }
         WindowLayer {
             slot: 2
-            active: root.setup_tips_open && root.signed_in && root.session.session_mode === 0 && !root.session_busy
-                    && root.live_caption_rows.length === 0 && !root.first_run_wizard_open && !root.settings_visible
-                    && !root.hifi_guide_open && !root.driver_install_dialog_open && !root.device_picker_open
-                    && !root.list_overlay_open && !root.region_picker_open && !root.ear_monitor_panel_open
+            active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === 0 && !root.session_busy
+                    && root.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.general.settings_visible
+                    && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.general.device_picker_open
+                    && !root.general.list_overlay_open && !root.general.region_picker_open && !root.general.ear_monitor_panel_open
             sourceComponent: GuideTour { window: root }
         }
         WindowLayer {
             slot: 3
-            active: root.service_picker_open
+            active: root.general.service_picker_open
             sourceComponent: ServicePickerDialog { window: root }
         }
         WindowLayer {
             slot: 4
-            active: root.language_picker_open
+            active: root.general.language_picker_open
             sourceComponent: LanguagePickerOverlay { objectName: "LanguagePickerOverlay"; window: root }
         }
         WindowLayer {
             slot: 5
-            active: root.ear_monitor_panel_open && root.session.session_mode !== 2
+            active: root.general.ear_monitor_panel_open && root.session.session_mode !== 2
             sourceComponent: EarMonitorPanel { objectName: "EarMonitorPanel"; window: root }
         }
         WindowLayer {
             slot: 6
-            active: root.settings_visible
+            active: root.general.settings_visible
             sourceComponent: SettingsWindow { window: root; settings_state: root.settings }
         }
         WindowLayer {
             slot: 7
-            active: root.first_run_wizard_open && !root.sign_in_required
+            active: root.setup.first_run_wizard_open && !root.sign_in_required
             sourceComponent: SetupWizard { window: root }
         }
         WindowLayer {
             slot: 8
-            active: root.device_picker_open && root.device_picker_has_role
+            active: root.general.device_picker_open && root.devices.device_picker_has_role
             sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root }
         }
         WindowLayer {
             slot: 9
-            active: root.device_picker_open && !root.device_picker_has_role
+            active: root.general.device_picker_open && !root.devices.device_picker_has_role
             sourceComponent: OutputDevicePicker { objectName: "OutputDevicePicker"; window: root }
         }
         WindowLayer {
             slot: 10
-            active: root.list_overlay_open
+            active: root.general.list_overlay_open
             sourceComponent: LayerPlaceholder { layer_name: "ListOverlay" }
         }
         WindowLayer {
             slot: 11
-            active: root.postpaid_voice_confirm_visible && root.qwen_voice_pages_enabled
+            active: root.general.postpaid_voice_confirm_visible && root.general.qwen_voice_pages_enabled
             sourceComponent: LayerPlaceholder { layer_name: "PostpaidVoiceConfirmDialog" }
         }
         WindowLayer {
             slot: 12
-            active: root.voice_library_open && (!root.voices.voice_pages_doubao || root.qwen_voice_pages_enabled)
+            active: root.general.voice_library_open && (!root.voices.voice_pages_doubao || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceLibraryPage {
                 voices: root.voices
                 session_active: root.session.session_active
-                creation_page_open: root.reference_reading_active
-                onClose_requested: root.voice_library_open = false
+                creation_page_open: root.general.reference_reading_active
+                onClose_requested: root.general.voice_library_open = false
                 onUse_voice: (voice_id, confirmed) => root.use_saved_voice(voice_id, confirmed)
-                onPrepare_reference: root.reference_reading_active = true
+                onPrepare_reference: root.general.reference_reading_active = true
                 onQuery_voice: root.query_voice()
             }
         }
         WindowLayer {
             slot: 13
-            active: root.reference_reading_active && (!root.voices.voice_pages_doubao || root.qwen_voice_pages_enabled)
+            active: root.general.reference_reading_active && (!root.voices.voice_pages_doubao || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceCreationPage {
                 voices: root.voices
                 session_active: root.session.session_active
-                microphone_ready: root.speak_input_ready
-                onClose_requested: root.reference_reading_active = false
+                microphone_ready: root.devices.speak_input_ready
+                onClose_requested: root.general.reference_reading_active = false
                 onToggle_recording: root.toggle_reference_recording()
                 onToggle_preview: root.play_reference_audio()
                 onImport_file: (path) => root.import_reference_audio(path)
                 onClear_take: root.clear_reference_audio()
                 onCopy_script: (text) => root.copy_text(text)
-                onContinue_to_training: root.voice_training_open = true
+                onContinue_to_training: root.general.voice_training_open = true
             }
         }
         WindowLayer {
             slot: 14
-            active: root.voice_training_open && (!root.voices.voice_pages_doubao || root.qwen_voice_pages_enabled)
+            active: root.general.voice_training_open && (!root.voices.voice_pages_doubao || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceTrainingPage {
                 voices: root.voices
                 session_active: root.session.session_active
-                onClose_requested: root.voice_training_open = false
+                onClose_requested: root.general.voice_training_open = false
                 onTrain: root.train_voice()
                 onOpen_library: {
-                    root.voice_training_open = false
-                    root.reference_reading_active = false
+                    root.general.voice_training_open = false
+                    root.general.reference_reading_active = false
                     root.refresh_voice_library()
                 }
             }
         }
         WindowLayer {
             slot: 15
-            active: root.low_balance && root.signed_in
+            active: root.account.low_balance && root.account.signed_in
             sourceComponent: ApiKeyDialog { window: root }
         }
         WindowLayer {
             slot: 16
-            active: root.meeting_app_setup_available && root.meeting_app_example_open
+            active: root.meeting_app_setup_available && root.general.meeting_app_example_open
             sourceComponent: MeetingAppSetupExample { window: root }
         }
         WindowLayer {
             slot: 17
-            active: root.driver_install_dialog_open
+            active: root.devices.driver_install_dialog_open
             sourceComponent: DriverInstallDialog { window: root }
         }
         WindowLayer {
             slot: 18
-            active: root.cable_installing
+            active: root.devices.cable_installing
             sourceComponent: VirtualDeviceInstallOverlay { window: root }
         }
         WindowLayer {
             slot: 19
-            active: root.delete_record_dialog_open
+            active: root.general.delete_record_dialog_open
             sourceComponent: DeleteRecordDialog { window: root }
         }
         WindowLayer {
@@ -350,17 +350,17 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 22
-            active: root.sign_in_required || root.sign_in_dialog_open
+            active: root.sign_in_required || root.account.sign_in_dialog_open
             sourceComponent: LandingScreen { window: root }
         }
         WindowLayer {
             slot: 23
-            active: root.windows_platform && root.hifi_guide_open
+            active: root.general.windows_platform && root.setup.hifi_guide_open
             sourceComponent: HifiCableGuide { window: root; onStart_detection: root.start_cable_detection() }
         }
         WindowLayer {
             slot: 24
-            active: root.update_available
+            active: root.general.update_available
             sourceComponent: ClientUpdateDialog { window: root; dialogs: root.dialogs }
         }
     }

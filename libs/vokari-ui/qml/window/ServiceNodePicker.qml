@@ -15,9 +15,9 @@ FocusScope {
     readonly property real card_width: 250
     readonly property real card_height: 132
     // The anchor as the window keeps it: height, width, x, y.
-    readonly property var anchor: window ? window.node_picker_anchor : null
+    readonly property var anchor: window ? window.account.node_picker_anchor : null
     readonly property rect anchor_rect: anchor ? Qt.rect(anchor.x, anchor.y, anchor.width, anchor.height) : Qt.rect(0, 0, 0, 0)
-    readonly property bool english: window ? window.english_ui : false
+    readonly property bool english: window ? window.general.english_ui : false
     readonly property var rows: WindowLogic.service_node_rows(window ? window.auto_node_label : "", english)
 
     anchors.fill: parent
@@ -38,7 +38,7 @@ FocusScope {
 
     function dismiss() {
         if (window)
-            window.region_picker_open = false
+            window.general.region_picker_open = false
         focus_window_keys()
     }
 
@@ -64,11 +64,11 @@ FocusScope {
             if (event.key === Qt.Key_Escape) {
                 root.dismiss()
             } else if (event.key === Qt.Key_Down) {
-                root.window.node_picker_highlight = WindowLogic.node_highlight_step(root.window.node_picker_highlight, true)
+                root.window.account.node_picker_highlight = WindowLogic.node_highlight_step(root.window.account.node_picker_highlight, true)
             } else if (event.key === Qt.Key_Up) {
-                root.window.node_picker_highlight = WindowLogic.node_highlight_step(root.window.node_picker_highlight, false)
+                root.window.account.node_picker_highlight = WindowLogic.node_highlight_step(root.window.account.node_picker_highlight, false)
             } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-                root.choose(root.window.node_picker_highlight)
+                root.choose(root.window.account.node_picker_highlight)
             } else {
                 return
             }
@@ -104,8 +104,8 @@ FocusScope {
                 anchors.fill: parent
                 anchors.margins: 6
                 model: root.rows
-                selected_index: root.window ? root.window.service_node_index : 0
-                current_index: root.window ? root.window.node_picker_highlight : 0
+                selected_index: root.window ? root.window.account.service_node_index : 0
+                current_index: root.window ? root.window.account.node_picker_highlight : 0
                 onRow_clicked: (index) => root.choose(index)
             }
         }

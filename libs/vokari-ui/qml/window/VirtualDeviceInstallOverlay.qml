@@ -12,7 +12,7 @@ Item {
 
     property var window: null
 
-    readonly property bool windows_platform: window ? window.windows_platform : false
+    readonly property bool windows_platform: window ? window.general.windows_platform : false
 
     anchors.fill: parent
 

@@ -24,19 +24,19 @@ QtObject {
             win.stop_translation()
             return
         }
-        if (win.session.start_pending || win.hifi_guide_open)
+        if (win.session.start_pending || win.setup.hifi_guide_open)
             return
-        win.service_picker_open = false
-        win.region_picker_open = false
-        win.language_picker_open = false
-        win.device_picker_open = false
-        win.list_overlay_open = false
+        win.general.service_picker_open = false
+        win.general.region_picker_open = false
+        win.general.language_picker_open = false
+        win.general.device_picker_open = false
+        win.general.list_overlay_open = false
         if (venue_mode(win)) {
-            if (win.venue_live) {
+            if (win.general.venue_live) {
                 win.stop_venue()
                 return
             }
-            if (!win.signed_in)
+            if (!win.account.signed_in)
                 return
             if (win.service_ready)
                 win.start_venue()
@@ -64,30 +64,30 @@ QtObject {
     // either interface language: the status line goes through the run-time text bridge).
     function show_session_phase(win, phase) {
         win.session.session_phase = phase
-        win.session.session_status_text = WindowLogic.session_phase_text(phase, win.english_ui)
+        win.session.session_status_text = WindowLogic.session_phase_text(phase, win.general.english_ui)
     }
 
     // The answer to a start that may not proceed yet: sign-in, or the API key dialog.
     function request_start(win) {
-        if (!win.signed_in) {
-            win.login_method = WindowEnums.AnyMethod
-            win.sign_in_dialog_open = true
+        if (!win.account.signed_in) {
+            win.account.login_method = WindowEnums.AnyMethod
+            win.account.sign_in_dialog_open = true
             win.load_sign_in_options()
             return
         }
-        win.service_notice_for_venue = venue_mode(win)
-        win.key_dialog_workspace_text = win.workspace_id_text
-        win.low_balance = true
+        win.account.service_notice_for_venue = venue_mode(win)
+        win.account.key_dialog_workspace_text = win.account.workspace_id_text
+        win.account.low_balance = true
     }
 
     function open_hifi_guide(win, entry_mode) {
-        if (!win.windows_platform)
+        if (!win.general.windows_platform)
             return
-        win.hifi_guide_entry = entry_mode
-        win.hifi_guide_step = win.hifi_cable_absent ? 0 : 1
-        win.device_picker_open = false
-        win.list_overlay_open = false
-        win.hifi_guide_open = true
+        win.setup.hifi_guide_entry = entry_mode
+        win.setup.hifi_guide_step = win.setup.hifi_cable_absent ? 0 : 1
+        win.general.device_picker_open = false
+        win.general.list_overlay_open = false
+        win.setup.hifi_guide_open = true
     }
 
     // Abandons a running audio preparation: its result will carry an old sequence number.
@@ -98,7 +98,7 @@ QtObject {
             win.session.audio_prepare_seq = win.session.audio_prepare_seq + 1
         win.session.audio_preparing = false
         win.session.audio_retry_pending = false
-        if (!win.audio_setup_running)
+        if (!win.setup.audio_setup_running)
             win.session.start_pending = false
     }
 
@@ -108,66 +108,66 @@ QtObject {
         const rows = win.service_selectable_rows
         if (!rows || index >= rows.length || !rows[index])
             return
-        if (win.session.session_active || win.venue_live || !win.signed_in)
+        if (win.session.session_active || win.general.venue_live || !win.account.signed_in)
             return
-        if (win.service_picker_for_venue) {
+        if (win.account.service_picker_for_venue) {
             win.save_venue_settings(2, index)
         } else {
-            win.service_provider = index
+            win.account.service_provider = index
             win.set_service_provider(index)
         }
-        win.service_picker_open = false
+        win.general.service_picker_open = false
     }
 
     // Keeps the selected row of the language list (rows of 40 px) in view, 14 px clear of the
     // bottom edge.
     function scroll_row_into_view(win) {
-        const top = win.language_picker_selected_row * 40
-        const y = win.language_list_scroll_y
+        const top = win.devices.language_picker_selected_row * 40
+        const y = win.devices.language_list_scroll_y
         const h = win.language_list_viewport_height
         if (top < -y)
-            win.language_list_scroll_y = -top
+            win.devices.language_list_scroll_y = -top
         else if (top + 40 > (h - 14) - y)
-            win.language_list_scroll_y = Math.min(h - 14 - top - 40, 0)
+            win.devices.language_list_scroll_y = Math.min(h - 14 - top - 40, 0)
     }
 
     // The same for the catalogue list, whose rows have their own offsets, 55 px rows in 520 px.
     function scroll_row_into_view_measured(win) {
-        if (!win.language_catalogue_mode)
+        if (!win.devices.language_catalogue_mode)
             return
-        const offsets = win.language_row_offsets
-        const row = win.language_picker_selected_row
+        const offsets = win.devices.language_row_offsets
+        const row = win.devices.language_picker_selected_row
         const top = offsets && row >= 0 && row < offsets.length ? offsets[row] : 0
-        const y = win.language_list_scroll_y
+        const y = win.devices.language_list_scroll_y
         if (top < -y)
-            win.language_list_scroll_y = -top
+            win.devices.language_list_scroll_y = -top
         else if (top + 55 > 520 - y)
-            win.language_list_scroll_y = Math.min(520 - top - 55, 0)
+            win.devices.language_list_scroll_y = Math.min(520 - top - 55, 0)
     }
 
     // Opens the audio device picker for a role (1 to 6), or closes it when that role is already
     // open; asks the application to refresh the device lists and gives the picker the keyboard.
     function open_device_picker(win, input, role) {
-        if (venue_mode(win) && win.venue_live)
+        if (venue_mode(win) && win.general.venue_live)
             return
-        if (role > 4 && (win.session.session_active || win.venue_live || win.session.start_pending))
+        if (role > 4 && (win.session.session_active || win.general.venue_live || win.session.start_pending))
             return
-        win.device_picker_venue = venue_mode(win)
-        if (win.device_picker_open && win.device_picker_has_role && same(win.device_picker_role, role)) {
-            win.device_picker_open = false
+        win.devices.device_picker_venue = venue_mode(win)
+        if (win.general.device_picker_open && win.devices.device_picker_has_role && same(win.devices.device_picker_role, role)) {
+            win.general.device_picker_open = false
             return
         }
-        win.device_picker_capture = input
-        win.device_picker_output_list = role < 5 && !input
-        win.device_picker_has_role = true
-        win.device_picker_role = role
-        if (win.device_picker_venue)
+        win.general.device_picker_capture = input
+        win.devices.device_picker_output_list = role < 5 && !input
+        win.devices.device_picker_has_role = true
+        win.devices.device_picker_role = role
+        if (win.devices.device_picker_venue)
             win.refresh_venue_devices()
         else
             win.refresh_audio_devices()
-        win.device_picker_open = true
-        win.device_picker_highlight = win.device_picker_selected_row
-        win.device_picker_scroll_y = 0
+        win.general.device_picker_open = true
+        win.devices.device_picker_highlight = win.devices.device_picker_selected_row
+        win.devices.device_picker_scroll_y = 0
         // The picker's key scope, where the window has one.
         if (win.device_picker_keys)
             win.device_picker_keys.forceActiveFocus(Qt.OtherFocusReason)

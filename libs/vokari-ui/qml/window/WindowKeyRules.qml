@@ -29,18 +29,18 @@ QtObject {
 
     function service_key(event) {
         if (event.key === Qt.Key_Escape) {
-            w.service_picker_open = false
+            w.general.service_picker_open = false
         } else if (is_up(event) || is_down(event)) {
             w.move_service_highlight(is_down(event))
         } else if (is_commit(event)) {
-            const h = w.service_picker_highlight
+            const h = w.account.service_picker_highlight
             if (h === WindowEnums.Settings) {
-                w.settings_page = WindowEnums.ServicePage
-                w.settings_visible = true
-                w.service_picker_open = false
+                w.general.settings_page = WindowEnums.ServicePage
+                w.general.settings_visible = true
+                w.general.service_picker_open = false
             } else if (h !== WindowEnums.Unset) {
                 WindowFunctions.select_translation_service(w, h)
-                w.service_picker_open = false
+                w.general.service_picker_open = false
             }
         } else {
             return false
@@ -50,13 +50,13 @@ QtObject {
 
     function language_key(event) {
         if (event.key === Qt.Key_Escape)
-            w.language_picker_open = false
+            w.general.language_picker_open = false
         else if (is_up(event) || is_down(event))
             w.move_language_highlight(is_down(event) ? 1 : -1)
         else if (is_tab(event))
             w.move_language_highlight(backward(event) ? -1 : 1)
         else if (is_commit(event))
-            call("choose_language", w.language_picker_selected_row)
+            call("choose_language", w.devices.language_picker_selected_row)
         else
             return false
         return true
@@ -64,13 +64,13 @@ QtObject {
 
     function device_key(event) {
         if (event.key === Qt.Key_Escape) {
-            w.device_picker_open = false
+            w.general.device_picker_open = false
         } else if (is_up(event) || is_down(event)) {
             const n = WindowLogic.list_count(w.device_picker_rows)
             if (n > 0)
-                w.device_picker_highlight = WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.device_picker_highlight)
+                w.devices.device_picker_highlight = WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.device_picker_highlight)
         } else if (is_commit(event)) {
-            call("choose_device", w.device_picker_highlight)
+            call("choose_device", w.devices.device_picker_highlight)
         } else {
             return false
         }
@@ -79,18 +79,18 @@ QtObject {
 
     function voice_key(event) {
         if (event.key === Qt.Key_Escape) {
-            w.list_overlay_open = false
+            w.general.list_overlay_open = false
         } else if (is_up(event) || is_down(event)) {
-            const n = WindowLogic.list_count(w.list_overlay_rows)
-            w.list_overlay_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.list_overlay_highlight) : 0
+            const n = WindowLogic.list_count(w.devices.list_overlay_rows)
+            w.devices.list_overlay_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.list_overlay_highlight) : 0
             w.scroll_list_overlay_row_into_view()
         } else if (is_tab(event)) {
-            w.list_overlay_from_settings = false
-            w.list_overlay_open = false
-            w.tab_backward = backward(event)
-            w.list_overlay_tab_count = WindowLogic.saturating_increment(w.list_overlay_tab_count)
+            w.devices.list_overlay_from_settings = false
+            w.general.list_overlay_open = false
+            w.general.tab_backward = backward(event)
+            w.devices.list_overlay_tab_count = WindowLogic.saturating_increment(w.devices.list_overlay_tab_count)
         } else if (is_commit(event)) {
-            call("choose_list_row", w.list_overlay_highlight)
+            call("choose_list_row", w.devices.list_overlay_highlight)
         } else {
             return false
         }
@@ -115,13 +115,13 @@ QtObject {
     // The dialogs, overlays and busy states during which Control+Return must not act. Where the
     // screens name one thing twice (the ear-monitor panel and its volume drag, the meeting-app
     // example and its popover, the route menus), either name blocks.
-    readonly property bool start_shortcut_blocked: !w || !w.region_picker_enabled || w.update_available
-        || w.update_required || w.session.session_stopped_visible || w.settings_visible || w.first_run_wizard_open
-        || w.sign_in_dialog_open || w.sign_in_required || w.hifi_guide_open || w.monitor_volume_dragging
-        || w.ear_monitor_panel_open || w.low_balance || w.driver_install_dialog_open || w.setup_popover_open
-        || w.meeting_app_example_open || w.route_dropdown_open || w.language_picker_state || w.cable_installing
-        || w.voice_library_open || w.postpaid_voice_confirm_visible || w.language_picker_open || w.device_picker_open
-        || w.delete_record_dialog_open
+    readonly property bool start_shortcut_blocked: !w || !w.region_picker_enabled || w.general.update_available
+        || w.general.update_required || w.session.session_stopped_visible || w.general.settings_visible || w.setup.first_run_wizard_open
+        || w.account.sign_in_dialog_open || w.sign_in_required || w.setup.hifi_guide_open || w.devices.monitor_volume_dragging
+        || w.general.ear_monitor_panel_open || w.account.low_balance || w.devices.driver_install_dialog_open || w.setup.setup_popover_open
+        || w.general.meeting_app_example_open || w.route_dropdown_open || w.devices.language_picker_state || w.devices.cable_installing
+        || w.general.voice_library_open || w.general.postpaid_voice_confirm_visible || w.general.language_picker_open || w.general.device_picker_open
+        || w.general.delete_record_dialog_open
 
     function start_or_stop() {
         switch (WindowLogic.start_stop_action(w.session.session_mode, w.session.audio_preparing, w.session.session_active,
@@ -162,64 +162,64 @@ QtObject {
     }
 
     readonly property var escape_state: !w ? ({}) : {
-        update_available: w.update_available, update_required: w.update_required,
-        session_stopped_visible: w.session.session_stopped_visible, sign_in_dialog_open: w.sign_in_dialog_open,
-        sign_in_required: w.sign_in_required, postpaid_voice_confirm_visible: w.postpaid_voice_confirm_visible,
-        voice_training_open: w.voice_training_open, reference_reading_active: w.reference_reading_active,
-        voice_library_open: w.voice_library_open,
-        monitor_volume_dragging: w.monitor_volume_dragging || w.ear_monitor_panel_open,
-        settings_active_row: Math.max(w.settings_active_row, w.pending_page_index),
-        delete_record_dialog_open: w.delete_record_dialog_open,
-        low_balance: w.low_balance, driver_install_dialog_open: w.driver_install_dialog_open,
-        list_overlay_open: w.list_overlay_open, device_picker_open: w.device_picker_open,
-        language_picker_open: w.language_picker_open, service_picker_open: w.service_picker_open,
-        settings_visible: w.settings_visible, hifi_guide_open: w.hifi_guide_open,
-        route_dropdown_open: w.route_dropdown_open || w.language_picker_state
+        update_available: w.general.update_available, update_required: w.general.update_required,
+        session_stopped_visible: w.session.session_stopped_visible, sign_in_dialog_open: w.account.sign_in_dialog_open,
+        sign_in_required: w.sign_in_required, postpaid_voice_confirm_visible: w.general.postpaid_voice_confirm_visible,
+        voice_training_open: w.general.voice_training_open, reference_reading_active: w.general.reference_reading_active,
+        voice_library_open: w.general.voice_library_open,
+        monitor_volume_dragging: w.devices.monitor_volume_dragging || w.general.ear_monitor_panel_open,
+        settings_active_row: Math.max(w.general.settings_active_row, w.general.pending_page_index),
+        delete_record_dialog_open: w.general.delete_record_dialog_open,
+        low_balance: w.account.low_balance, driver_install_dialog_open: w.devices.driver_install_dialog_open,
+        list_overlay_open: w.general.list_overlay_open, device_picker_open: w.general.device_picker_open,
+        language_picker_open: w.general.language_picker_open, service_picker_open: w.general.service_picker_open,
+        settings_visible: w.general.settings_visible, hifi_guide_open: w.setup.hifi_guide_open,
+        route_dropdown_open: w.route_dropdown_open || w.devices.language_picker_state
     }
     readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
 
     // Closes exactly one thing: the first that applies.
     function run_escape() {
         switch (WindowLogic.escape_target(escape_state)) {
-        case WindowEnums.UpdateDialog: w.update_available = false; break
+        case WindowEnums.UpdateDialog: w.general.update_available = false; break
         case WindowEnums.SessionErrorDialog: w.session.session_stopped_visible = false; break
         case WindowEnums.SignIn:
-            if (w.login_method === WindowEnums.AnyMethod)
+            if (w.account.login_method === WindowEnums.AnyMethod)
                 w.cancel_sign_in()
             else
                 w.cancel_google_bind()
-            w.sign_in_dialog_open = false
-            w.login_method = WindowEnums.AnyMethod
+            w.account.sign_in_dialog_open = false
+            w.account.login_method = WindowEnums.AnyMethod
             break
-        case WindowEnums.PostpaidVoiceConfirm: w.postpaid_voice_confirm_visible = false; break
-        case WindowEnums.VoiceCreationDialog: w.voice_training_open = false; break
+        case WindowEnums.PostpaidVoiceConfirm: w.general.postpaid_voice_confirm_visible = false; break
+        case WindowEnums.VoiceCreationDialog: w.general.voice_training_open = false; break
         case WindowEnums.ReferenceReading:
             // A held or running take is not dropped by a key press: the page asks first.
             if (w.voices.reference_capture_open || w.voices.reference_clip_held)
                 w.voices.reference_leave_asked = true
             else
-                w.reference_reading_active = false
+                w.general.reference_reading_active = false
             break
-        case WindowEnums.VoiceQuery: w.voice_library_open = false; break
+        case WindowEnums.VoiceQuery: w.general.voice_library_open = false; break
         case WindowEnums.MonitorVolume:
-            w.monitor_volume_dragging = false
-            w.ear_monitor_panel_open = false
+            w.devices.monitor_volume_dragging = false
+            w.general.ear_monitor_panel_open = false
             break
         case WindowEnums.SettingsRow:
-            w.settings_active_row = -1
-            w.pending_page_index = -1
+            w.general.settings_active_row = -1
+            w.general.pending_page_index = -1
             break
-        case WindowEnums.AuxiliaryDialog: w.delete_record_dialog_open = false; break
+        case WindowEnums.AuxiliaryDialog: w.general.delete_record_dialog_open = false; break
         case WindowEnums.LowBalance:
-            w.low_balance = false
-            w.api_key_input = ""
+            w.account.low_balance = false
+            w.account.api_key_input = ""
             break
-        case WindowEnums.DriverInstallPrompt: w.driver_install_dialog_open = false; break
-        case WindowEnums.VoicePicker: w.list_overlay_open = false; break
-        case WindowEnums.DevicePicker: w.device_picker_open = false; break
-        case WindowEnums.LanguagePicker: w.language_picker_open = false; break
-        case WindowEnums.ServicePicker: w.service_picker_open = false; break
-        case WindowEnums.SettingsWindow: w.settings_visible = false; break
+        case WindowEnums.DriverInstallPrompt: w.devices.driver_install_dialog_open = false; break
+        case WindowEnums.VoicePicker: w.general.list_overlay_open = false; break
+        case WindowEnums.DevicePicker: w.general.device_picker_open = false; break
+        case WindowEnums.LanguagePicker: w.general.language_picker_open = false; break
+        case WindowEnums.ServicePicker: w.general.service_picker_open = false; break
+        case WindowEnums.SettingsWindow: w.general.settings_visible = false; break
         }
     }
 }

@@ -35,7 +35,7 @@ Item {
         height: 39
         font_size: 14
         text: label_measure.text
-        enabled: !(root.w && root.w.cable_installing)
-        onClicked: if (root.w) root.w.driver_install_dialog_open = true
+        enabled: !(root.w && root.w.devices.cable_installing)
+        onClicked: if (root.w) root.w.devices.driver_install_dialog_open = true
     }
 }

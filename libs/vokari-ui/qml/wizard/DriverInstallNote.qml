@@ -4,8 +4,8 @@ import Vokari.Ui
 // What installing the virtual cable driver does on this platform.
 NoticeCard {
     property var wizard: null
-    readonly property bool windows: wizard && wizard.window ? wizard.window.windows_platform : false
-    readonly property bool on_linux: wizard && wizard.window ? wizard.window.linux_platform : false
+    readonly property bool windows: wizard && wizard.window ? wizard.window.general.windows_platform : false
+    readonly property bool on_linux: wizard && wizard.window ? wizard.window.general.linux_platform : false
 
     objectName: "DriverInstallNote"
     x: 32

@@ -8,7 +8,7 @@ Item {
 
     property var wizard: null
     readonly property var w: wizard ? wizard.window : null
-    readonly property bool english: w ? w.english_ui : false
+    readonly property bool english: w ? w.general.english_ui : false
     readonly property real button_width: Math.max(width, 80)
 
     objectName: "HifiCableOffer"

@@ -9,9 +9,9 @@ AudioRouteFlow {
     objectName: "ListenRouteCard"
     x: 32
     width: wizard ? wizard.block_width : -64
-    left_label: w ? w.listen_source_label : ""
+    left_label: w ? w.devices.listen_source_label : ""
     left_caption: UiText.pick("会议里的扬声器", "Meeting speaker")
     left_highlighted: true
-    right_label: w ? WindowLogic.row_text(w.voice_output_devices, w.voice_output_index) : ""
+    right_label: w ? WindowLogic.row_text(w.devices.voice_output_devices, w.devices.voice_output_index) : ""
     right_caption: UiText.pick("你听到译声", "You hear the translation")
 }

@@ -8,10 +8,10 @@ WizardStepFrame {
     id: root
 
     readonly property var w: wizard ? wizard.window : null
-    readonly property bool windows: w ? w.windows_platform : false
-    readonly property bool english: w ? w.english_ui : false
+    readonly property bool windows: w ? w.general.windows_platform : false
+    readonly property bool english: w ? w.general.english_ui : false
     readonly property string microphone_name: w ? w.meeting_microphone_label : ""
-    readonly property string speaker_name: w ? w.listen_source_label : ""
+    readonly property string speaker_name: w ? w.devices.listen_source_label : ""
 
     objectName: "MeetingAppDeviceTable"
 

@@ -9,9 +9,9 @@ WizardStepFrame {
     id: root
 
     readonly property var w: wizard ? wizard.window : null
-    readonly property bool windows: w ? w.windows_platform : false
-    readonly property bool missing: w ? w.virtual_cable_missing : false
-    readonly property bool installing: w ? w.cable_installing : false
+    readonly property bool windows: w ? w.general.windows_platform : false
+    readonly property bool missing: w ? w.devices.virtual_cable_missing : false
+    readonly property bool installing: w ? w.devices.cable_installing : false
 
     objectName: "MeetingMicStep"
 

@@ -7,8 +7,8 @@ WizardStepFrame {
     id: root
 
     readonly property var w: wizard ? wizard.window : null
-    readonly property bool windows: w ? w.windows_platform : false
-    readonly property bool on_linux: w ? w.linux_platform : false
+    readonly property bool windows: w ? w.general.windows_platform : false
+    readonly property bool on_linux: w ? w.general.linux_platform : false
 
     objectName: "MicPermissionStep"
 

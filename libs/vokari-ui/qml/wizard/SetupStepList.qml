@@ -6,7 +6,7 @@ Rectangle {
     id: root
 
     property var wizard: null
-    readonly property bool windows: wizard && wizard.window ? wizard.window.windows_platform : false
+    readonly property bool windows: wizard && wizard.window ? wizard.window.general.windows_platform : false
     readonly property var names: [
         UiText.pick("系统权限", "Permissions"),
         windows ? UiText.pick("虚拟线缆", "Virtual cables") : UiText.pick("虚拟声卡", "Virtual devices"),

@@ -12,13 +12,13 @@ Item {
     readonly property var w: window
 
     // ---- the window as the wizard reads it (defaults while the window is gone)
-    readonly property int step: w ? w.onboarding_step : 0
-    readonly property bool windows: w ? w.windows_platform : false
+    readonly property int step: w ? w.setup.onboarding_step : 0
+    readonly property bool windows: w ? w.general.windows_platform : false
     // Linux runs the Windows routes on its own sound server: the texts name no system there.
-    readonly property bool on_linux: w ? w.linux_platform : false
-    readonly property bool cable_missing: w ? w.virtual_cable_missing : false
-    readonly property bool installing: w ? w.cable_installing : false
-    readonly property string save_error: w ? w.onboarding_save_error : ""
+    readonly property bool on_linux: w ? w.general.linux_platform : false
+    readonly property bool cable_missing: w ? w.devices.virtual_cable_missing : false
+    readonly property bool installing: w ? w.devices.cable_installing : false
+    readonly property string save_error: w ? w.setup.onboarding_save_error : ""
 
     // ---- geometry
     readonly property real right_width: width - 252
@@ -103,22 +103,22 @@ Item {
         const win = w
         if (!win)
             return
-        const s = win.onboarding_step
+        const s = win.setup.onboarding_step
         if (s > 2) {
-            win.onboarding_save_error = ""
-            win.first_run_wizard_open = false
+            win.setup.onboarding_save_error = ""
+            win.setup.first_run_wizard_open = false
             win.finish_onboarding()
-            if (win.onboarding_save_error !== "")
-                win.first_run_wizard_open = true
+            if (win.setup.onboarding_save_error !== "")
+                win.setup.first_run_wizard_open = true
             return
         }
-        win.onboarding_step = saturated(s + 1)
+        win.setup.onboarding_step = saturated(s + 1)
     }
 
     // Back (−1) and Later (+1).
     function move_step(delta) {
         if (w)
-            w.onboarding_step = saturated(w.onboarding_step + delta)
+            w.setup.onboarding_step = saturated(w.setup.onboarding_step + delta)
     }
 
     objectName: "SetupWizard"

@@ -6,12 +6,12 @@ import Vokari.Ui
 AudioRouteFlow {
     property var wizard: null
     readonly property var w: wizard ? wizard.window : null
-    readonly property int index: w ? w.speak_input_index : 0
+    readonly property int index: w ? w.devices.speak_input_index : 0
 
     objectName: "SpeakRouteCard"
     x: 32
     width: wizard ? wizard.block_width : -64
-    left_label: index > 0 ? WindowLogic.row_text(w ? w.speak_input_devices : [], index)
+    left_label: index > 0 ? WindowLogic.row_text(w ? w.devices.speak_input_devices : [], index)
                           : UiText.pick("你的麦克风", "Your microphone")
     left_caption: UiText.pick("你的声音", "Your voice")
     right_label: w ? w.meeting_microphone_label : ""

@@ -13,6 +13,6 @@ Button {
     height: 39
     font_size: 14
     text: wizard ? wizard.later_label : ""
-    enabled: !(w && w.cable_installing)
+    enabled: !(w && w.devices.cable_installing)
     onClicked: if (wizard) wizard.move_step(1)
 }

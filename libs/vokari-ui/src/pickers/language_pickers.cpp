@@ -77,7 +77,7 @@ QString native_name_of(const std::vector<SpeechLanguage>& list, int index) {
 
 void apply_language_pickers(const MainWindow& window, const std::vector<SpeechLanguage>& list,
                             const QString& source, const QString& target, const BothDirections& both_directions) {
-    const bool english = window.window() && window.window()->property("english_ui").toBool();
+    const bool english = window.window() && window.state_holder("english_ui")->property("english_ui").toBool();
     window.set_slot_languages_active(false);
     const auto rows = language_picker_rows(list, source, target, both_directions);
     const QList<double> sources = source_candidates(rows);
