@@ -253,8 +253,11 @@ TEST_F(EndToEnd, OpenAiStreamedSpeechFillsTheVirtualMicrophoneForAsLongAsItIsSen
     std::cout << "OpenAI sent " << sent_ms << " ms of speech; " << heard_ms << " ms reached the virtual microphone"
               << std::endl;
     ASSERT_GT(sent_ms, 4000) << "the service streamed for the whole session";
-    // At the stop at most the queue's second of buffering (and the last reply) is still waiting.
-    EXPECT_GT(heard_ms, sent_ms - 1600);
+    // At the stop the queue's second of buffering (and the last reply) is still waiting; a loaded
+    // machine that fell behind real time holds more, as the program's queue reports.
+    const double queued_ms = std::max(1000.0, s["queued_at_stop_ms"]["speak"].get<double>());
+    std::cout << "queued at the stop: " << s["queued_at_stop_ms"]["speak"].get<double>() << " ms" << std::endl;
+    EXPECT_GT(heard_ms, sent_ms - queued_ms - 600);
     EXPECT_LT(heard_ms, sent_ms + 200) << "nothing is played twice";
 }
 

@@ -486,6 +486,14 @@ int run(const Options& o) {
     const int expected_bills = (o.speak ? 1 : 0) + (o.listen ? 1 : 0);
 
     if (rss) rss->stop();
+    // The speech each output still held when the stop came: a loaded machine falls behind real
+    // time and queues more than its buffering, and what is queued then is not played.
+    nlohmann::json queued_at_stop_ms = nlohmann::json::array();
+    for (const auto& queue : queues) {
+        const auto format = queue->output_format();
+        const std::uint64_t rate = format && format->rate ? format->rate : 48000;
+        queued_at_stop_ms.push_back(static_cast<double>(queue->pending_samples()) * 1000.0 / static_cast<double>(rate));
+    }
     // Stop as the window does, and time how long both directions take to hand in their bills.
     const auto stop_began = Clock::now();
     if (o.speak) commands.stop(kSpeak);
@@ -511,6 +519,7 @@ int run(const Options& o) {
     summary["billed"] = billed;
     summary["stop_ms"] = stop_ms;
     summary["shutdown_ms"] = shutdown_ms;
+    summary["queued_at_stop_ms"] = {{"speak", queued_at_stop_ms[0]}, {"listen", queued_at_stop_ms[1]}};
     summary["loop_done"] = loop_done.load();
     summary["captions"] = ui->to_json();
     if (rss) summary["rss_kib"] = rss->samples();

@@ -1,4 +1,5 @@
 #include "controller/account_pages.hpp"
+#include "controller/qt_text.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -25,7 +26,6 @@ constexpr const char* kServiceUnavailable = "Vokari 服务不可用";
 constexpr const char* kBrowserUnavailable = "无法打开系统浏览器";
 constexpr std::size_t kMaxPageAddress = 2048;
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::int64_t now_ms(const AccountPages& pages) { return pages.now_ms ? pages.now_ms() : app::unix_time_ms(); }
 

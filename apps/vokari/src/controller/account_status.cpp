@@ -1,4 +1,5 @@
 #include "controller/account_status.hpp"
+#include "controller/qt_text.hpp"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -13,7 +14,6 @@ namespace vokari::controller {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // The window's price properties for the price texts.
 class WindowPrices final : public account::PriceWindow {

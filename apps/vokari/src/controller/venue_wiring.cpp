@@ -1,4 +1,5 @@
 #include "controller/venue_wiring.hpp"
+#include "controller/qt_text.hpp"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,6 @@ using venue::VenueState;
 
 constexpr int kStatusPeriodMs = 150;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QStringList labels(const std::vector<venue::VenueOption>& options) {
     QStringList out;

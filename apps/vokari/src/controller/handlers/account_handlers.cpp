@@ -1,4 +1,5 @@
 #include "controller/handlers/account_handlers.hpp"
+#include "controller/qt_text.hpp"
 
 #include <fmt/format.h>
 
@@ -28,7 +29,6 @@ constexpr const char* kInvalidCode = "请输入 6 位数字验证码";
 constexpr const char* kCodeFirst = "请先获取验证码";
 constexpr const char* kSendingCode = "正在发送验证码…";
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string str(const QString& s) { return s.toStdString(); }
 
 // The worker holds the link's work mark while its request runs, so exit waits for nobody's teardown.

@@ -1,4 +1,5 @@
 #include "controller/handlers/audio_controls.hpp"
+#include "controller/qt_text.hpp"
 
 #include <fmt/format.h>
 
@@ -9,7 +10,6 @@
 namespace vokari::handlers {
 
 namespace {
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 }  // namespace
 

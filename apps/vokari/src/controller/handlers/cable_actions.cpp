@@ -1,4 +1,5 @@
 #include "controller/handlers/cable_actions.hpp"
+#include "controller/qt_text.hpp"
 
 #include "cables/audio_setup.hpp"
 #include "vokari/cables/hifi_format.hpp"
@@ -7,10 +8,6 @@
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::handlers {
-
-namespace {
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
 
 CommandResult refresh_cable_detection(Settings& settings, const CableSteps& steps) {
     auto detected = steps.detect();

@@ -2,6 +2,7 @@
 // refresh, and the cable actions that reach out of the program.
 #include <fmt/format.h>
 
+#include "controller/qt_text.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/cable_actions.hpp"
 #include "controller/handlers/handlers.hpp"
@@ -12,10 +13,6 @@
 #include <QQuickWindow>
 
 namespace vokari::handlers {
-
-namespace {
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-}  // namespace
 
 void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index) {
     auto& audio = *ctx.audio;

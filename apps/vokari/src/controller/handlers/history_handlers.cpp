@@ -3,6 +3,7 @@
 // window shows the result; a search waits for the typing to pause and builds its rows on a worker.
 
 #include "controller/handlers/audio_controls.hpp"
+#include "controller/qt_text.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/archive/srt.hpp"
 #include "vokari/core/log.hpp"
@@ -16,7 +17,6 @@ namespace vokari::handlers {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::vector<ui::SessionListRow> to_window(const std::vector<archive::SessionListRow>& rows) {
     std::vector<ui::SessionListRow> out;

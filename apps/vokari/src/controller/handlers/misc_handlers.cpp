@@ -2,6 +2,7 @@
 // quitting from the update dialog.
 
 #include "cables/driver_setup.hpp"
+#include "controller/qt_text.hpp"
 #include "cables/preflight.hpp"
 #include "controller/handlers/cable_actions.hpp"
 #include "controller/handlers/handlers.hpp"
@@ -19,7 +20,6 @@ namespace vokari::handlers {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 void install_virtual_cable(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
     if (w.get_cable_installing()) return;

@@ -1,6 +1,7 @@
 // The user's own keys, the interface language, the appearance and the end of the first-run setup.
 #include <fmt/format.h>
 
+#include "controller/qt_text.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/log.hpp"
@@ -12,7 +13,6 @@ namespace vokari::handlers {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 std::optional<std::string>* session_key(providers::ProviderKeys& keys, int service) {
     switch (service) {

@@ -2,6 +2,7 @@
 // own-key guide. Every change is saved; a running session refuses mode and service changes, and
 // a change stops both directions so that the next start runs with the new choice.
 #include "controller/handlers/service_handlers.hpp"
+#include "controller/qt_text.hpp"
 
 #include "vokari/account/url.hpp"
 #include "controller/handlers/audio_controls.hpp"
@@ -16,7 +17,6 @@ namespace vokari::handlers {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 constexpr std::string_view kStopFirst = "先停止翻译，再切换服务方式";
 constexpr std::string_view kInvalidPage = "服务网页地址无效";

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "vokari/account/admission.hpp"
+#include "controller/qt_text.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "session/session_errors.hpp"
@@ -20,7 +21,6 @@ namespace vokari::handlers {
 
 namespace {
 
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 constexpr std::string_view kProviderLabels[] = {"Doubao AST 2.0", "gemini-3.5-live-translate-preview",
                                                 "gpt-realtime-translate", "qwen3.8-livetranslate-flash-realtime"};
