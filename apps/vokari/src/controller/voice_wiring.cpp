@@ -1,5 +1,7 @@
 #include "controller/voice_wiring.hpp"
 
+#include "controller/qt_text.hpp"
+
 #include <algorithm>
 #include <mutex>
 #include <thread>
@@ -74,8 +76,6 @@ void VoiceWiring::take_window_state(const ui::MainWindow& w) {
 }
 
 namespace {
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 std::vector<ui::VoiceLibraryRow> window_rows(const std::vector<voices::VoiceLibraryRow>& rows) {
     std::vector<ui::VoiceLibraryRow> out;
