@@ -1,5 +1,5 @@
-// Renders the modal dialogs (translation stopped, delete record, driver install, setup example,
-// client update optional and required), the Hi-Fi Cable guide and the guided tour
+// Renders the modal dialogs (translation stopped, delete record, postpaid voice, driver install,
+// setup example, client update optional and required), the Hi-Fi Cable guide and the guided tour
 // through the window's facade, in both themes and both interface languages, for people to look
 // at. Run it under Xvfb.
 #include <QQuickWindow>
@@ -20,6 +20,8 @@ void quiet(const vokari::ui::MainWindow& w) {
     QQuickWindow* root = w.window();
     w.set_session_stopped_visible(false);
     w.set_update_available(false);
+    w.set_postpaid_voice_confirm_visible(false);
+    w.set_session_active(false);
     set(root, "delete_record_dialog_open", false);
     set(root, "driver_install_dialog_open", false);
     set(root, "meeting_app_example_open", false);
@@ -50,6 +52,18 @@ int main(int argc, char** argv) {
                  set(root, "archive_session_id", QStringLiteral("s-1"));
                  w.set_archive_detail_text(QStringLiteral("下周的发布计划和测试安排"));
                  set(root, "delete_record_dialog_open", true);
+             }},
+            {QStringLiteral("postpaid"), [&w] {
+                 w.set_postpaid_voice_id(QStringLiteral("S_paid"));
+                 w.set_postpaid_voice_text(QStringLiteral("主持人的声音 · MyVoice01"));
+                 w.set_postpaid_voice_confirm_visible(true);
+             }},
+            {QStringLiteral("postpaid-session-narrow"), [&w, root] {
+                 root->resize(520, 700);
+                 w.set_session_active(true);
+                 w.set_postpaid_voice_id(QStringLiteral("S_paid"));
+                 w.set_postpaid_voice_text(QStringLiteral("一段很长的音色描述，超出卡片宽度时在边缘截断而不换行 · MyVoice02"));
+                 w.set_postpaid_voice_confirm_visible(true);
              }},
             {QStringLiteral("driver-windows"), [&w, root] {
                  w.set_windows_platform(true);

@@ -48,6 +48,9 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
         handles.commands->stop(engine::kListen);
         ui::show_session_notice(*w, QStringLiteral("音色已更改，请重新开始翻译"));
     });
+    window.on_confirm_postpaid_voice([weak = window.as_weak(), handles] {
+        if (auto w = weak.upgrade()) confirm_postpaid_voice(*w, handles.settings, handles.save);
+    });
     // The venue's callbacks.
     register_venue_handlers(window, handles.venue);
     // Leaving for venue interpretation ends a running meeting translation; going back to the

@@ -266,8 +266,14 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 11
-            active: root.postpaid_voice_confirm_visible && root.qwen_voice_pages_enabled
-            sourceComponent: LayerPlaceholder { layer_name: "PostpaidVoiceConfirmDialog" }
+            // Postpaid slots are Doubao's; the Qwen voice pages' switch gates it as it gates them.
+            active: root.postpaid_voice_confirm_visible && (!root.voice_provider_qwen || root.qwen_voice_pages_enabled)
+            sourceComponent: PostpaidVoiceConfirmDialog {
+                voice_text: root.dialogs.postpaid_voice_text
+                session_active: root.session.session_active
+                onCancel: root.postpaid_voice_confirm_visible = false
+                onConfirm: root.confirm_postpaid_voice()
+            }
         }
         WindowLayer {
             slot: 12
