@@ -82,6 +82,36 @@ MainWindowInterface {
                                                           list_overlay_scroll_y)
     }
 
+    // Commits row `index` of the voice list: a system voice is chosen at once, a saved voice is
+    // saved by id (which may ask for a postpaid voice's confirmation). Refused rows leave it open.
+    function choose_list_row(index) {
+        if (!(index >= 0 && index < list_overlay_rows.length))
+            return
+        if (list_overlay_kind === WindowEnums.VenueVoices) {
+            if (venue_live)
+                return
+            save_venue_settings(5, index)
+        } else {
+            if (session.session_active)
+                return
+            const doubao = voice_picker_doubao
+            if (index < (doubao ? 3 : 7)) {
+                if (doubao) {
+                    doubao_voice_index = index
+                    select_voice(index)
+                } else {
+                    qwen_voice_index = index
+                    voice_changed(index)
+                }
+            } else {
+                const ids = doubao ? doubao_voice_ids : qwen_voice_ids
+                if (index < ids.length)
+                    save_voice_settings({ kind: doubao ? 1 : 0, text: ids[index] || "" })
+            }
+        }
+        list_overlay_open = false
+    }
+
     // Brings the language picker's highlight to the current choice as it opens.
     function sync_language_picker_selection() {
         PickerFunctions.sync_language_picker_selection(root)
@@ -262,7 +292,18 @@ MainWindowInterface {
         WindowLayer {
             slot: 10
             active: root.list_overlay_open
-            sourceComponent: LayerPlaceholder { layer_name: "ListOverlay" }
+            // The voice controls that drop it from themselves are not built yet: it opens centred.
+            sourceComponent: ListOverlay {
+                rows: root.list_overlay_rows
+                current: root.list_overlay_selected
+                highlight: root.list_overlay_highlight
+                anchored: false
+                anchor: Qt.rect(0, 0, 0, 0)
+                scroll_y: root.list_overlay_scroll_y
+                onChosen: (index) => root.choose_list_row(index)
+                onDismissed: root.list_overlay_open = false
+                onScrolled: (offset) => root.list_overlay_scroll_y = offset
+            }
         }
         WindowLayer {
             slot: 11
