@@ -49,6 +49,16 @@ Item {
         onClicked: root.dismissed()
     }
 
+    BoxShadow {
+        objectName: "shadow"
+        anchors.fill: panel
+        anchors.margins: -extent
+        color: Theme.shadow
+        radius: Theme.radius_small
+        blur: 8
+        offset_y: 2
+    }
+
     Rectangle {
         id: panel
         objectName: "panel"
