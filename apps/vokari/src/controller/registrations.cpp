@@ -51,6 +51,9 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     });
     // The voice library, the reference audio and the training page.
     handlers::register_voice_handlers(window, handles.voices);
+    window.on_confirm_postpaid_voice([weak = window.as_weak(), handles] {
+        if (auto w = weak.upgrade()) confirm_postpaid_voice(*w, handles.settings, handles.save);
+    });
     // The venue's callbacks.
     register_venue_handlers(window, handles.venue);
     // Leaving for venue interpretation ends a running meeting translation; going back to the

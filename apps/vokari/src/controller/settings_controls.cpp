@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "settings/voice_options.hpp"
+#include "voices/voice_library.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::controller {
@@ -132,6 +133,23 @@ bool change_voice(const ui::MainWindow& w, Settings& stored, std::size_t row, co
     refresh_voice_picker(w, stored);
     w.set_voice_settings_error(QString());
     return true;
+}
+
+void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& settings, const SettingsSaver& save) {
+    const std::string voice_id = w.get_postpaid_voice_id().toStdString();
+    const auto save_text = [&save](const Settings& s) -> Result<void, std::string> {
+        auto r = save(s);
+        if (!r) return Err(r.error().to_string());
+        return {};
+    };
+    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, true, w.get_session_active(), save_text);
+    {
+        auto s = settings->lock();
+        refresh_voice_picker(w, *s);
+        w.set_voice_unavailable_text(QString::fromStdString(voices::saved_voice_labels(*s, w.get_english_ui()).doubao));
+    }
+    w.set_voice_settings_error(QString::fromStdString(error));
+    w.set_postpaid_voice_confirm_visible(false);
 }
 
 void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,

@@ -20,6 +20,11 @@ void refresh_voice_picker(const ui::MainWindow& window, const Settings& s);
 // cloning, 0 to 5 the system voices); true when the stored voice changed.
 bool change_voice(const ui::MainWindow& window, Settings& stored, std::size_t row, const SettingsSaver& save);
 
+// The user's yes to the first-use charge of the postpaid voice `postpaid_voice_id`: the approval is
+// saved with the voice's choice before any session can speak with it, then the confirmation
+// closes. A failure is shown in `voice_settings_error` and leaves the settings as they were.
+void confirm_postpaid_voice(const ui::MainWindow& window, const SharedSettings& settings, const SettingsSaver& save);
+
 // Puts the saved switch and volume into the window and the monitor and registers their handlers.
 // Without a monitor the switch and volume are still kept in the settings.
 void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,
