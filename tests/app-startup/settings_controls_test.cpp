@@ -243,6 +243,44 @@ TEST_F(PostpaidApproval, AYesThatCannotBeRecordedChangesNothing) {
     }
 }
 
+// The voice list's saved Doubao voice: a postpaid one asks first and chooses nothing; the yes
+// then chooses it. A refused choice names its reason.
+TEST_F(PostpaidApproval, TheVoiceListAsksBeforeAPostpaidVoiceAndTheYesChoosesIt) {
+    w().set_postpaid_voice_confirm_visible(false);
+    w().set_postpaid_voice_id(QString());
+    controller::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_paid")}, writer.saver());
+    EXPECT_TRUE(writer.saved.empty()) << "nothing is chosen before the fee is approved";
+    EXPECT_TRUE(dialog_open());
+    EXPECT_EQ(w().get_postpaid_voice_id(), QStringLiteral("S_paid"));
+    EXPECT_EQ(w().state_holder("postpaid_voice_text")->property("postpaid_voice_text").toString(), QStringLiteral("主持人"));
+
+    controller::confirm_postpaid_voice(w(), settings, writer.saver());
+    ASSERT_EQ(writer.saved.size(), 1u);
+    EXPECT_EQ(writer.saved[0].selected_doubao_clone, "S_paid");
+    EXPECT_TRUE(writer.saved[0].doubao_clones[0].usage_approved);
+    EXPECT_FALSE(dialog_open());
+
+    // Approved now: a second choice from the list needs no confirmation.
+    controller::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_paid")}, writer.saver());
+    EXPECT_FALSE(dialog_open());
+    EXPECT_EQ(error(), QString());
+
+    controller::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_gone")}, writer.saver());
+    EXPECT_EQ(error(), QStringLiteral("已保存的音色不可用，请重新选择"));
+    EXPECT_FALSE(dialog_open());
+
+    w().set_session_active(true);
+    controller::choose_doubao_voice_option(w(), settings, 1, writer.saver());
+    EXPECT_EQ(error(), QStringLiteral("翻译中不能更改音色，请先停止翻译"));
+    w().set_session_active(false);
+    const auto saves = writer.saved.size();
+    controller::choose_doubao_voice_option(w(), settings, 1, writer.saver());
+    ASSERT_EQ(writer.saved.size(), saves + 1);
+    EXPECT_EQ(writer.saved.back().doubao_voice, "zh_female_vv_uranus_bigtts");
+    EXPECT_TRUE(writer.saved.back().selected_doubao_clone.empty()) << "a system voice leaves the saved voice";
+    EXPECT_EQ(error(), QString());
+}
+
 // --- ear monitor
 
 class EarMonitor : public SettingsControls {

@@ -7,6 +7,7 @@
 #include "controller/meeting_language_control.hpp"
 #include "settings/settings.hpp"
 #include "vokari/audio/monitor.hpp"
+#include "vokari/providers/provider.hpp"
 #include "vokari/ui/main_window.hpp"
 
 class QTimer;
@@ -24,6 +25,15 @@ bool change_voice(const ui::MainWindow& window, Settings& stored, std::size_t ro
 // saved with the voice's choice before any session can speak with it, then the confirmation
 // closes. A failure is shown in `voice_settings_error` and leaves the settings as they were.
 void confirm_postpaid_voice(const ui::MainWindow& window, const SharedSettings& settings, const SettingsSaver& save);
+
+// A Doubao option of the voice list (0 real-time cloning, 1 and 2 the system voices).
+void choose_doubao_voice_option(const ui::MainWindow& window, const SharedSettings& settings, int index,
+                                const SettingsSaver& save);
+
+// A saved voice of the voice list (kind 0 Qwen's, else Doubao's, by id): chosen and saved, or, for a
+// postpaid Doubao voice whose first-use fee is not approved yet, the confirmation is asked for.
+void save_voice_choice(const ui::MainWindow& window, const SharedSettings& settings, const providers::ProviderKeys& keys,
+                       const ui::VoiceSettingsRecord& choice, const SettingsSaver& save);
 
 // Puts the saved switch and volume into the window and the monitor and registers their handlers.
 // Without a monitor the switch and volume are still kept in the settings.

@@ -318,7 +318,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 12
-            active: root.general.voice_library_open && (!root.voices.voice_pages_doubao || root.general.qwen_voice_pages_enabled)
+            active: root.general.voice_library_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceLibraryPage {
                 voices: root.voices
                 session_active: root.session.session_active
@@ -331,7 +331,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 13
-            active: root.general.reference_reading_active && (!root.voices.voice_pages_doubao || root.general.qwen_voice_pages_enabled)
+            active: root.general.reference_reading_active && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceCreationPage {
                 voices: root.voices
                 session_active: root.session.session_active
@@ -347,7 +347,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 14
-            active: root.general.voice_training_open && (!root.voices.voice_pages_doubao || root.general.qwen_voice_pages_enabled)
+            active: root.general.voice_training_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceTrainingPage {
                 voices: root.voices
                 session_active: root.session.session_active
