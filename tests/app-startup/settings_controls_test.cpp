@@ -3,6 +3,7 @@
 // Engine headers before Qt's: Qt defines `emit`.
 #include "controller/meeting_language_control.hpp"
 #include "controller/settings_controls.hpp"
+#include "voices/voice_library.hpp"
 #include "window_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -175,6 +176,109 @@ TEST_F(SettingsControls, ChangingTheQwenVoice) {
     EXPECT_FALSE(controller::change_voice(w(), stored, 5, writer.saver()));
     EXPECT_EQ(stored.qwen_voice, "Cindy");
     EXPECT_EQ(writer.saved.size(), 1u);
+}
+
+// --- the postpaid voice's first-use approval
+
+class PostpaidApproval : public SettingsControls {
+protected:
+    void SetUp() override {
+        SettingsControls::SetUp();
+        Settings s;
+        s.doubao_clones = {SavedDoubaoVoice{"主持人", DoubaoClonedVoice{DoubaoVoiceSlot{DoubaoVoiceSlot::Postpaid{"MyVoice01"}},
+                                                                         "S_paid", DoubaoVoiceState::Ready, 5, std::nullopt},
+                                            false}};
+        settings = make_shared_settings(s);
+        w().set_postpaid_voice_id(QStringLiteral("S_paid"));
+        w().set_postpaid_voice_confirm_visible(true);
+        w().set_voice_settings_error(QString());
+    }
+    bool dialog_open() const {
+        return w().state_holder("postpaid_voice_confirm_visible")->property("postpaid_voice_confirm_visible").toBool();
+    }
+    QString error() const { return w().state_holder("voice_settings_error")->property("voice_settings_error").toString(); }
+    SharedSettings settings;
+};
+
+TEST_F(PostpaidApproval, TheYesIsSavedWithTheChoiceBeforeASessionMayUseTheVoice) {
+    EXPECT_EQ(voices::doubao_clone_for_use(*settings->lock(), "S_paid").error(), voices::kConfirmPostpaid);
+    w().on_confirm_postpaid_voice([&] { controller::confirm_postpaid_voice(w(), settings, writer.saver()); });
+    w().invoke_confirm_postpaid_voice();
+
+    ASSERT_EQ(writer.saved.size(), 1u);
+    EXPECT_TRUE(writer.saved[0].doubao_clones[0].usage_approved) << "the approval is on disk";
+    EXPECT_EQ(writer.saved[0].selected_doubao_clone, "S_paid");
+    EXPECT_TRUE(voices::doubao_clone_for_use(*settings->lock(), "S_paid"));
+    EXPECT_FALSE(dialog_open());
+    EXPECT_EQ(error(), QString());
+}
+
+// What a yes that cannot be recorded leaves: the settings untouched, the reason shown, the
+// dialog closed.
+TEST_F(PostpaidApproval, AYesThatCannotBeRecordedChangesNothing) {
+    struct Case {
+        const char* name;
+        bool session_active;
+        bool save_fails;
+        const char* voice_id;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a session runs", true, false, "S_paid", "翻译中不能更改音色，请先停止翻译"},
+        {"the save fails", false, true, "S_paid", "音色设置保存失败，请重试"},
+        {"the voice is gone", false, false, "S_other", "已保存的音色不可用，请重新选择"},
+    };
+    const Settings before = *settings->lock();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_session_active(c.session_active);
+        writer.fail = c.save_fails;
+        w().set_postpaid_voice_id(QString::fromUtf8(c.voice_id));
+        w().set_postpaid_voice_confirm_visible(true);
+        controller::confirm_postpaid_voice(w(), settings, writer.saver());
+        EXPECT_TRUE(writer.saved.empty());
+        EXPECT_EQ(*settings->lock(), before);
+        EXPECT_EQ(error(), QString::fromUtf8(c.error));
+        EXPECT_FALSE(dialog_open());
+    }
+}
+
+// The voice list's saved Doubao voice: a postpaid one asks first and chooses nothing; the yes
+// then chooses it. A refused choice names its reason.
+TEST_F(PostpaidApproval, TheVoiceListAsksBeforeAPostpaidVoiceAndTheYesChoosesIt) {
+    w().set_postpaid_voice_confirm_visible(false);
+    w().set_postpaid_voice_id(QString());
+    controller::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_paid")}, writer.saver());
+    EXPECT_TRUE(writer.saved.empty()) << "nothing is chosen before the fee is approved";
+    EXPECT_TRUE(dialog_open());
+    EXPECT_EQ(w().get_postpaid_voice_id(), QStringLiteral("S_paid"));
+    EXPECT_EQ(w().state_holder("postpaid_voice_text")->property("postpaid_voice_text").toString(), QStringLiteral("主持人"));
+
+    controller::confirm_postpaid_voice(w(), settings, writer.saver());
+    ASSERT_EQ(writer.saved.size(), 1u);
+    EXPECT_EQ(writer.saved[0].selected_doubao_clone, "S_paid");
+    EXPECT_TRUE(writer.saved[0].doubao_clones[0].usage_approved);
+    EXPECT_FALSE(dialog_open());
+
+    // Approved now: a second choice from the list needs no confirmation.
+    controller::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_paid")}, writer.saver());
+    EXPECT_FALSE(dialog_open());
+    EXPECT_EQ(error(), QString());
+
+    controller::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_gone")}, writer.saver());
+    EXPECT_EQ(error(), QStringLiteral("已保存的音色不可用，请重新选择"));
+    EXPECT_FALSE(dialog_open());
+
+    w().set_session_active(true);
+    controller::choose_doubao_voice_option(w(), settings, 1, writer.saver());
+    EXPECT_EQ(error(), QStringLiteral("翻译中不能更改音色，请先停止翻译"));
+    w().set_session_active(false);
+    const auto saves = writer.saved.size();
+    controller::choose_doubao_voice_option(w(), settings, 1, writer.saver());
+    ASSERT_EQ(writer.saved.size(), saves + 1);
+    EXPECT_EQ(writer.saved.back().doubao_voice, "zh_female_vv_uranus_bigtts");
+    EXPECT_TRUE(writer.saved.back().selected_doubao_clone.empty()) << "a system voice leaves the saved voice";
+    EXPECT_EQ(error(), QString());
 }
 
 // --- ear monitor

@@ -6,8 +6,8 @@
 // Driven only by clicks and keys on what is shown, judged only by what is shown and heard:
 // SMS sign-in, the setup wizard, a service (and its key where the window asks for one), the
 // microphone, a session with captions of both directions and the translated voice on the virtual
-// microphone and the headphones, the session in the recent list, a second service, and a clean
-// quit.
+// microphone and the headphones, the session in the recent list, the guided tour, a second
+// service, and a clean quit.
 // The screenshots of every step are kept in the folder the test prints.
 #include <cstdlib>
 #include <iostream>
@@ -349,7 +349,19 @@ void Journey::run_journey(const Variant& v) {
         << "the session is not in the recent list:\n" << screen.dump();
     log("recent-list");
 
-    // 6. Another service: the new one is the one contacted.
+    // 6. The guided tour offers itself once the first session is over: its three steps, read to
+    // the end, and then it stays away.
+    if (screen.wait_shown("GuideTour", 10s)) {
+        for (int step = 1; step <= 3 && screen.shown("GuideTour"); ++step) {
+            log("tour-" + std::to_string(step));
+            EXPECT_EQ(screen.click("next_button", "GuideTour"), "") << screen.dump();
+        }
+        EXPECT_TRUE(screen.wait_gone("GuideTour", 10s)) << "the tour does not end:\n" << screen.dump();
+    } else {
+        ADD_FAILURE() << "the guided tour did not offer itself after the first session:\n" << screen.dump();
+    }
+
+    // 7. Another service: the new one is the one contacted.
     const std::size_t first_before = connections(v.first);
     meeting_with(v.second, 2);
     EXPECT_EQ(connections(v.first), first_before) << "the first service was contacted again";
@@ -357,7 +369,7 @@ void Journey::run_journey(const Variant& v) {
     log("recent-list-2");
     EXPECT_LT(heard("headset_b.monitor", 440), 5u) << "translation on another device";
 
-    // 7. Quit: the window's close, exit 0, nothing left running.
+    // 8. Quit: the window's close, exit 0, nothing left running.
     const auto helpers = children_of(program.pid());
     EXPECT_EQ(screen.close_window(), "");
     const auto code = program.wait_exit(30s);

@@ -1,8 +1,9 @@
-// Renders the modal dialogs (translation stopped, delete record, driver install, setup example,
-// client update optional and required), the Hi-Fi Cable guide and the guided tour
-// through the window's facade, in both themes and both interface languages, for people to look
-// at. Run it under Xvfb.
+// Renders the modal dialogs (translation stopped, delete record, postpaid voice, the voice list,
+// driver install, setup example, client update optional and required), the Hi-Fi Cable guide and
+// the guided tour through the window's facade, in both themes and both interface languages, for
+// people to look at. Run it under Xvfb.
 #include <QQuickWindow>
+#include <QStringList>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "gallery.hpp"
@@ -20,7 +21,10 @@ void quiet(const vokari::ui::MainWindow& w) {
     QQuickWindow* root = w.window();
     w.set_session_stopped_visible(false);
     w.set_update_available(false);
+    w.set_postpaid_voice_confirm_visible(false);
+    w.set_session_active(false);
     set(root, "delete_record_dialog_open", false);
+    set(root, "list_overlay_open", false);
     set(root, "driver_install_dialog_open", false);
     set(root, "meeting_app_example_open", false);
     set(root, "setup_tips_open", false);
@@ -50,6 +54,28 @@ int main(int argc, char** argv) {
                  set(root, "archive_session_id", QStringLiteral("s-1"));
                  w.set_archive_detail_text(QStringLiteral("下周的发布计划和测试安排"));
                  set(root, "delete_record_dialog_open", true);
+             }},
+            {QStringLiteral("postpaid"), [&w] {
+                 w.set_postpaid_voice_id(QStringLiteral("S_paid"));
+                 w.set_postpaid_voice_text(QStringLiteral("主持人的声音 · MyVoice01"));
+                 w.set_postpaid_voice_confirm_visible(true);
+             }},
+            {QStringLiteral("postpaid-session-narrow"), [&w, root] {
+                 root->resize(520, 700);
+                 w.set_session_active(true);
+                 w.set_postpaid_voice_id(QStringLiteral("S_paid"));
+                 w.set_postpaid_voice_text(QStringLiteral("一段很长的音色描述，超出卡片宽度时在边缘截断而不换行 · MyVoice02"));
+                 w.set_postpaid_voice_confirm_visible(true);
+             }},
+            {QStringLiteral("voice-list"), [root] {
+                 set(root, "list_overlay_kind", 1);
+                 set(root, "list_overlay_rows", QStringList{QStringLiteral("Tina · 温柔女声"), QStringLiteral("Cindy"),
+                                                            QStringLiteral("Ethan"), QStringLiteral("Serena"),
+                                                            QStringLiteral("Dylan"), QStringLiteral("Jada"),
+                                                            QStringLiteral("实时克隆输入声音"), QStringLiteral("我的声音")});
+                 set(root, "qwen_voice_index", 6);
+                 set(root, "list_overlay_highlight", 2);
+                 set(root, "list_overlay_open", true);
              }},
             {QStringLiteral("driver-windows"), [&w, root] {
                  w.set_windows_platform(true);

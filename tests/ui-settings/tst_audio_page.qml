@@ -13,14 +13,14 @@ Item {
     Component {
         id: window_component
         SettingsTestWindow {
-            settings_page: 1
-            speak_input_devices: ["关闭", "Test Microphone"]
-            speak_input_index: 1
-            voice_output_devices: ["默认", "Headset B"]
-            voice_output_index: 1
-            listen_sources: ["VokariMeetingBus", "系统声音"]
-            listen_source_index: 0
-            listen_source_label: "VokariMeetingBus"
+            general.settings_page: 1
+            devices.speak_input_devices: ["关闭", "Test Microphone"]
+            devices.speak_input_index: 1
+            devices.voice_output_devices: ["默认", "Headset B"]
+            devices.voice_output_index: 1
+            devices.listen_sources: ["VokariMeetingBus", "系统声音"]
+            devices.listen_source_index: 0
+            devices.listen_source_label: "VokariMeetingBus"
         }
     }
     Component {

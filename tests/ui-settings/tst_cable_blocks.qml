@@ -13,8 +13,8 @@ Item {
     Component {
         id: window_component
         SettingsTestWindow {
-            settings_page: 1
-            windows_platform: true
+            general.settings_page: 1
+            general.windows_platform: true
         }
     }
     Component {

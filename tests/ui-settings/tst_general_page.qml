@@ -11,7 +11,7 @@ Item {
 
     Component {
         id: window_component
-        SettingsTestWindow { settings_page: 2 }
+        SettingsTestWindow { general.settings_page: 2 }
     }
     Component {
         id: spy_component

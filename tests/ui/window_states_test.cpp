@@ -8,6 +8,7 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/voices_state.hpp"
 
 #include <QColor>
 #include <QMetaProperty>

@@ -61,6 +61,19 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     });
     // The voice library, the reference audio and the training page.
     handlers::register_voice_handlers(window, handles.voices);
+    window.on_confirm_postpaid_voice([weak = window.as_weak(), handles] {
+        if (auto w = weak.upgrade()) confirm_postpaid_voice(*w, handles.settings, handles.save);
+    });
+    // The voice list's Doubao options and its saved voices.
+    window.on_select_voice([weak = window.as_weak(), handles](int index) {
+        if (auto w = weak.upgrade()) choose_doubao_voice_option(*w, handles.settings, index, handles.save);
+    });
+    window.on_save_voice_settings([weak = window.as_weak(), handles](const ui::VoiceSettingsRecord& choice) {
+        auto w = weak.upgrade();
+        if (!w) return;
+        const providers::ProviderKeys keys = handles.keys ? handles.keys->get() : providers::ProviderKeys{};
+        save_voice_choice(*w, handles.settings, keys, choice, handles.save);
+    });
     // The venue's callbacks.
     register_venue_handlers(window, handles.venue);
     // Leaving for venue interpretation ends a running meeting translation; going back to the

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "settings/voice_options.hpp"
+#include "voices/voice_library.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::controller {
@@ -84,6 +85,25 @@ void set_monitor_volume(const MonitorDeps& d, int value) {
     w->set_monitor_volume(s->speak_monitor_volume);
 }
 
+// The voices' rules report a failed save as its text.
+voices::SaveSettings text_saver(const SettingsSaver& save) {
+    return [save](const Settings& s) -> Result<void, std::string> {
+        auto r = save(s);
+        if (!r) return Err(r.error().to_string());
+        return {};
+    };
+}
+
+// The pickers and the saved voices' labels after a choice, whatever its outcome.
+void show_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, const std::string& error) {
+    {
+        auto s = settings->lock();
+        refresh_voice_picker(w, *s);
+        w.set_voice_unavailable_text(QString::fromStdString(voices::saved_voice_labels(*s, w.get_english_ui()).doubao));
+    }
+    w.set_voice_settings_error(QString::fromStdString(error));
+}
+
 bool coach_may_offer(const ui::MainWindow& w) {
     return w.get_signed_in() && !w.get_first_run_wizard_open() && !w.get_settings_visible() && !w.get_sign_in_dialog_open() &&
            !w.get_hifi_guide_open() && !w.get_driver_install_dialog_open() && !w.get_session_active() &&
@@ -132,6 +152,47 @@ bool change_voice(const ui::MainWindow& w, Settings& stored, std::size_t row, co
     refresh_voice_picker(w, stored);
     w.set_voice_settings_error(QString());
     return true;
+}
+
+void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& settings, const SettingsSaver& save) {
+    const std::string voice_id = w.get_postpaid_voice_id().toStdString();
+    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, true, w.get_session_active(), text_saver(save));
+    show_voice_choice(w, settings, error);
+    w.set_postpaid_voice_confirm_visible(false);
+}
+
+void choose_doubao_voice_option(const ui::MainWindow& w, const SharedSettings& settings, int index,
+                                const SettingsSaver& save) {
+    const auto outcome = voices::choose_doubao_option(settings, index, w.get_session_active(), text_saver(save));
+    if (!outcome) return;
+    show_voice_choice(w, settings, outcome->error);
+}
+
+void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, const providers::ProviderKeys& keys,
+                       const ui::VoiceSettingsRecord& choice, const SettingsSaver& save) {
+    const std::string voice_id = choice.text.toStdString();
+    if (choice.kind == 0) {
+        const auto error = voices::save_qwen_voice_choice(settings, keys, voice_id, w.get_session_active(), text_saver(save));
+        show_voice_choice(w, settings, error);
+        return;
+    }
+    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, false, w.get_session_active(), text_saver(save));
+    if (error != voices::kConfirmPostpaid) {
+        show_voice_choice(w, settings, error);
+        return;
+    }
+    // Nothing is chosen until the user accepts the first-use fee in the confirmation.
+    std::string name;
+    {
+        auto s = settings->lock();
+        const auto it = std::find_if(s->doubao_clones.begin(), s->doubao_clones.end(),
+                                     [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == voice_id; });
+        if (it != s->doubao_clones.end()) name = it->name;
+    }
+    w.set_postpaid_voice_id(choice.text);
+    w.set_postpaid_voice_text(QString::fromStdString(name.empty() ? voice_id : name));
+    w.set_voice_settings_error(QString());
+    w.set_postpaid_voice_confirm_visible(true);
 }
 
 void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,

@@ -144,6 +144,24 @@ Result<DoubaoClonedVoice, std::string> doubao_clone_for_use(const Settings& s, s
     return it->voice;
 }
 
+std::string choose_saved_doubao_voice(const SharedSettings& settings, std::string_view voice_id, bool approve,
+                                      bool session_active, const SaveSettings& save) {
+    auto live = settings->lock();
+    if (session_active) return std::string(kStopTranslationFirst);
+    Settings copy = *live;
+    auto it = std::find_if(copy.doubao_clones.begin(), copy.doubao_clones.end(),
+                           [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == voice_id; });
+    if (it == copy.doubao_clones.end()) return std::string(kUnavailableVoice);
+    // The approval is written with the choice, in one save, before any synthesis can use the slot.
+    if (approve && postpaid(it->voice)) it->usage_approved = true;
+    auto usable = doubao_clone_for_use(copy, voice_id);
+    if (!usable) return usable.error();
+    copy.selected_doubao_clone = std::string(voice_id);
+    if (!save(copy)) return std::string(kVoiceSaveFailed);
+    *live = std::move(copy);
+    return "";
+}
+
 std::string save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
                                    std::string_view voice_id, bool session_active, const SaveSettings& save) {
     auto live = settings->lock();
@@ -243,28 +261,17 @@ void VoiceLibraryController::use_saved_voice(VoiceLibraryPage& page, const std::
     auto fixed = [&](std::string_view text) { set_message(page, VoiceQueryMessage{VoiceQueryMessage::Fixed{std::string(text)}}); };
     if (page.session_active) return fixed(kStopTranslationFirst);
     if (page.provider_doubao) {
-        {
+        const auto error = choose_saved_doubao_voice(deps_.settings, voice_id, confirmed, false, deps_.save);
+        if (error == kConfirmPostpaid) {
+            // Ask first; nothing is chosen until the charge is approved.
             auto live = deps_.settings->lock();
-            Settings copy = *live;
-            auto it = std::find_if(copy.doubao_clones.begin(), copy.doubao_clones.end(),
+            auto it = std::find_if(live->doubao_clones.begin(), live->doubao_clones.end(),
                                    [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == voice_id; });
-            if (it == copy.doubao_clones.end()) return fixed(kUnavailableVoice);
-            if (postpaid(it->voice) && !it->usage_approved) {
-                if (!confirmed) {
-                    // Ask first; nothing is chosen until the charge is approved.
-                    page.postpaid_voice_id = voice_id;
-                    page.postpaid_voice_text = it->name;
-                    page.postpaid_confirm_visible = true;
-                    return fixed(kConfirmPostpaid);
-                }
-                it->usage_approved = true;
-            }
-            auto usable = doubao_clone_for_use(copy, voice_id);
-            if (!usable) return fixed(usable.error());
-            copy.selected_doubao_clone = voice_id;
-            if (!deps_.save(copy)) return fixed(kVoiceSaveFailed);
-            *live = std::move(copy);
+            page.postpaid_voice_id = voice_id;
+            page.postpaid_voice_text = it != live->doubao_clones.end() ? it->name : std::string();
+            page.postpaid_confirm_visible = true;
         }
+        if (!error.empty()) return fixed(error);
         page.postpaid_confirm_visible = false;
         build(page);
         set_message(page, {});

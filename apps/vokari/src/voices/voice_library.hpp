@@ -85,6 +85,11 @@ std::vector<VoiceLibraryRow> library_rows(const Settings& s, const providers::Pr
 // slot still open, and, on a postpaid slot, the first-use charge approved. Else the text to show.
 Result<DoubaoClonedVoice, std::string> doubao_clone_for_use(const Settings& s, std::string_view speaker_id);
 
+// Chooses the saved Doubao voice `voice_id`; `approve` records the user's yes to a postpaid slot's
+// first-use charge first. "" when saved, else the text to show (kConfirmPostpaid while unapproved).
+std::string choose_saved_doubao_voice(const SharedSettings& settings, std::string_view voice_id, bool approve,
+                                      bool session_active, const SaveSettings& save);
+
 // The save_voice_settings rule for a saved Qwen voice: "" when saved, else the text to show.
 std::string save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
                                    std::string_view voice_id, bool session_active, const SaveSettings& save);

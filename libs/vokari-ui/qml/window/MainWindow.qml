@@ -82,6 +82,36 @@ MainWindowInterface {
                                                           devices.list_overlay_scroll_y)
     }
 
+    // Commits row `index` of the voice list: a system voice is chosen at once, a saved voice is
+    // saved by id (which may ask for a postpaid voice's confirmation). Refused rows leave it open.
+    function choose_list_row(index) {
+        if (!(index >= 0 && index < devices.list_overlay_rows.length))
+            return
+        if (devices.list_overlay_kind === WindowEnums.VenueVoices) {
+            if (general.venue_live)
+                return
+            save_venue_settings(5, index)
+        } else {
+            if (session.session_active)
+                return
+            const doubao = voice_picker_doubao
+            if (index < (doubao ? 3 : 7)) {
+                if (doubao) {
+                    general.doubao_voice_index = index
+                    select_voice(index)
+                } else {
+                    general.qwen_voice_index = index
+                    voice_changed(index)
+                }
+            } else {
+                const ids = doubao ? general.doubao_voice_ids : general.qwen_voice_ids
+                if (index < ids.length)
+                    save_voice_settings({ kind: doubao ? 1 : 0, text: ids[index] || "" })
+            }
+        }
+        general.list_overlay_open = false
+    }
+
     // Brings the language picker's highlight to the current choice as it opens.
     function sync_language_picker_selection() {
         PickerFunctions.sync_language_picker_selection(root)
@@ -262,16 +292,33 @@ MainWindowInterface {
         WindowLayer {
             slot: 10
             active: root.general.list_overlay_open
-            sourceComponent: LayerPlaceholder { layer_name: "ListOverlay" }
+            // The voice controls that drop it from themselves are not built yet: it opens centred.
+            sourceComponent: ListOverlay {
+                rows: root.devices.list_overlay_rows
+                current: root.devices.list_overlay_selected
+                highlight: root.devices.list_overlay_highlight
+                anchored: false
+                anchor: Qt.rect(0, 0, 0, 0)
+                scroll_y: root.devices.list_overlay_scroll_y
+                onChosen: (index) => root.choose_list_row(index)
+                onDismissed: root.general.list_overlay_open = false
+                onScrolled: (offset) => root.devices.list_overlay_scroll_y = offset
+            }
         }
         WindowLayer {
             slot: 11
-            active: root.general.postpaid_voice_confirm_visible && root.general.qwen_voice_pages_enabled
-            sourceComponent: LayerPlaceholder { layer_name: "PostpaidVoiceConfirmDialog" }
+            // Postpaid slots are Doubao's; the Qwen voice pages' switch gates it as it gates them.
+            active: root.general.postpaid_voice_confirm_visible && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
+            sourceComponent: PostpaidVoiceConfirmDialog {
+                voice_text: root.dialogs.postpaid_voice_text
+                session_active: root.session.session_active
+                onCancel: root.general.postpaid_voice_confirm_visible = false
+                onConfirm: root.confirm_postpaid_voice()
+            }
         }
         WindowLayer {
             slot: 12
-            active: root.general.voice_library_open && (!root.voices.voice_pages_doubao || root.general.qwen_voice_pages_enabled)
+            active: root.general.voice_library_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceLibraryPage {
                 voices: root.voices
                 session_active: root.session.session_active
@@ -284,7 +331,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 13
-            active: root.general.reference_reading_active && (!root.voices.voice_pages_doubao || root.general.qwen_voice_pages_enabled)
+            active: root.general.reference_reading_active && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceCreationPage {
                 voices: root.voices
                 session_active: root.session.session_active
@@ -300,7 +347,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 14
-            active: root.general.voice_training_open && (!root.voices.voice_pages_doubao || root.general.qwen_voice_pages_enabled)
+            active: root.general.voice_training_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceTrainingPage {
                 voices: root.voices
                 session_active: root.session.session_active

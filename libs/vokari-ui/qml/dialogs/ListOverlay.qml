@@ -1,0 +1,91 @@
+import QtQuick
+import Vokari.Ui
+
+// The voice drop-down: a floating list of voice names, either dropped from the control that
+// opened it or centred in the window. It takes no keyboard focus (the window's keys move the
+// highlight); a click on a row reports it, a click anywhere else, or on the opener again, dismisses.
+Item {
+    id: root
+    objectName: "ListOverlay"
+
+    required property list<string> rows
+    // The voice in use (shown selected) and the keyboard highlight.
+    required property int current
+    required property int highlight
+    // Dropped at `anchor` (window coordinates of the opener) when true, else centred.
+    required property bool anchored
+    required property rect anchor
+    // The list's scroll offset: 0 at the top, negative when scrolled down.
+    required property real scroll_y
+
+    signal chosen(int index)
+    signal dismissed()
+    signal scrolled(real scroll_y)
+
+    anchors.fill: parent
+
+    readonly property real panel_width: Math.min(width - 40, 440)
+    readonly property real panel_height: Math.min(height - 40, Math.min(40 * rows.length + 14, 420))
+    readonly property real below_y: anchor.y + anchor.height + 4
+    readonly property real panel_x: !anchored ? (width - panel_width) / 2
+                                              : Math.min(Math.max(anchor.x, 10), width - panel_width - 10)
+    readonly property real panel_y: !anchored ? (height - panel_height) / 2
+                                              : below_y + panel_height <= height - 10 ? below_y
+                                                                                      : Math.max(anchor.y - panel_height - 4, 10)
+
+    MouseArea {
+        objectName: "backdrop"
+        anchors.fill: parent
+        onClicked: root.dismissed()
+    }
+    // Over the opener, so a second click on it closes the list instead of reopening it.
+    MouseArea {
+        objectName: "anchor_guard"
+        visible: root.anchored
+        x: root.anchor.x
+        y: root.anchor.y
+        width: root.anchor.width
+        height: root.anchor.height
+        onClicked: root.dismissed()
+    }
+
+    BoxShadow {
+        objectName: "shadow"
+        anchors.fill: panel
+        anchors.margins: -extent
+        color: Theme.shadow
+        radius: Theme.radius_small
+        blur: 8
+        offset_y: 2
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "panel"
+        x: root.panel_x
+        y: root.panel_y
+        width: root.panel_width
+        height: root.panel_height
+        radius: 8
+        color: Theme.input_background
+        border.width: 1
+        border.color: Theme.border
+
+        // Presses on the panel's padding choose nothing and close nothing.
+        MouseArea { anchors.fill: parent }
+
+        OptionListView {
+            objectName: "list"
+            x: 7
+            y: 7
+            width: Math.max(panel.width - 14, 50)
+            height: Math.max(panel.height - 14, 50)
+            model: root.rows
+            selected_index: root.current
+            current_index: root.highlight
+            scroll_offset: root.scroll_y
+            onScroll_offsetChanged: if (scroll_offset !== root.scroll_y) root.scrolled(scroll_offset)
+            onRow_clicked: (index) => root.chosen(index)
+        }
+    }
+}

@@ -1,0 +1,169 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The voice drop-down: its placement (centred and dropped from an opener), and on the real
+// window what a chosen row invokes, what keeps it open and what closes it.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        MainWindow {
+            width: 1280
+            height: 880
+            account.startup_state_loaded: true
+            account.signed_in: true
+        }
+    }
+    Component {
+        id: overlay_component
+        Item {
+            property alias overlay: overlay
+            width: 1000
+            height: 700
+            ListOverlay {
+                id: overlay
+                rows: []
+                current: 0
+                highlight: 0
+                anchored: false
+                anchor: Qt.rect(0, 0, 0, 0)
+                scroll_y: 0
+            }
+        }
+    }
+
+    TestCase {
+        name: "ListOverlay"
+        when: windowShown
+
+        property var win: null
+        property var calls: []
+
+        function open_window() {
+            calls = []
+            win = createTemporaryObject(window_component, scene)
+            win.select_voice.connect((row) => calls.push("select_voice " + row))
+            win.voice_changed.connect((row) => calls.push("voice_changed " + row))
+            win.save_voice_settings.connect((record) => calls.push("save_voice_settings " + record.kind + " " + record.text))
+            win.save_venue_settings.connect((field, value) => calls.push("save_venue_settings " + field + " " + value))
+            win.show()
+            win.requestActivate()
+            tryVerify(() => win.active)
+        }
+        function overlay() { return findChild(win.contentItem, "ListOverlay") }
+        // The row showing `label`, searched through the overlay's item tree.
+        function row(label) {
+            const walk = (item) => {
+                if (item.label === label && item.selected !== undefined)
+                    return item
+                for (let i = 0; i < item.children.length; ++i) {
+                    const found = walk(item.children[i])
+                    if (found)
+                        return found
+                }
+                return null
+            }
+            return walk(overlay())
+        }
+
+        function test_placement_data() {
+            const rows = (n) => Array.from({ length: n }, (_, i) => "voice " + i)
+            return [
+                { tag: "centred", rows: rows(3), anchored: false, anchor: Qt.rect(0, 0, 0, 0), panel: Qt.rect(280, 283, 440, 134) },
+                { tag: "empty", rows: [], anchored: false, anchor: Qt.rect(0, 0, 0, 0), panel: Qt.rect(280, 343, 440, 14) },
+                { tag: "eleven rows stop at 420", rows: rows(11), anchored: false, anchor: Qt.rect(0, 0, 0, 0), panel: Qt.rect(280, 140, 440, 420) },
+                { tag: "below the opener", rows: rows(3), anchored: true, anchor: Qt.rect(100, 200, 120, 36), panel: Qt.rect(100, 240, 440, 134) },
+                { tag: "kept off the right edge", rows: rows(3), anchored: true, anchor: Qt.rect(900, 200, 80, 36), panel: Qt.rect(550, 240, 440, 134) },
+                { tag: "above when short of room", rows: rows(3), anchored: true, anchor: Qt.rect(4, 600, 80, 36), panel: Qt.rect(10, 462, 440, 134) },
+                { tag: "never above the top margin", rows: rows(20), anchored: true, anchor: Qt.rect(100, 400, 80, 36), panel: Qt.rect(100, 10, 440, 420) },
+            ]
+        }
+        function test_placement(data) {
+            const host = createTemporaryObject(overlay_component, scene)
+            const o = host.overlay
+            o.rows = data.rows
+            o.anchored = data.anchored
+            o.anchor = data.anchor
+            const panel = findChild(o, "panel")
+            compare(Qt.rect(panel.x, panel.y, panel.width, panel.height), data.panel)
+            compare(findChild(o, "list").height, Math.max(data.panel.height - 14, 50))
+            compare(findChild(o, "anchor_guard").visible, data.anchored)
+        }
+
+        function test_a_narrow_window_narrows_the_panel() {
+            const host = createTemporaryObject(overlay_component, scene)
+            host.width = 400
+            host.overlay.rows = ["a"]
+            compare(findChild(host.overlay, "panel").width, 360)
+        }
+
+        // What a commit of `row` invokes on each list, and whether the list stays open.
+        function test_choose_row_data() {
+            return [
+                { tag: "doubao system voice", kind: WindowEnums.InSettingsDoubao, row: 1, calls: ["select_voice 1"], open: false },
+                { tag: "doubao saved voice", kind: WindowEnums.InSettingsDoubao, row: 3, calls: ["save_voice_settings 1 S_paid"], open: false },
+                { tag: "qwen system voice", kind: WindowEnums.InSettingsQwen, row: 6, calls: ["voice_changed 6"], open: false },
+                { tag: "qwen saved voice", kind: WindowEnums.InSettingsQwen, row: 7, calls: ["save_voice_settings 0 vc-1"], open: false },
+                { tag: "row without an id", kind: WindowEnums.InSettingsQwen, row: 8, calls: [], open: false },
+                { tag: "past the rows", kind: WindowEnums.InSettingsQwen, row: 9, calls: [], open: true },
+                { tag: "negative", kind: WindowEnums.InSettingsQwen, row: -1, calls: [], open: true },
+                { tag: "during a session", kind: WindowEnums.InSettingsDoubao, row: 1, session: true, calls: [], open: true },
+                { tag: "venue voice", kind: WindowEnums.VenueVoices, row: 2, calls: ["save_venue_settings 5 2"], open: false },
+                { tag: "venue voice while live", kind: WindowEnums.VenueVoices, row: 2, venue_live: true, calls: [], open: true },
+            ]
+        }
+        function test_choose_row(data) {
+            open_window()
+            win.general.doubao_voice_ids = ["", "", "", "S_paid"]
+            win.general.qwen_voice_ids = ["", "", "", "", "", "", "", "vc-1"]
+            win.devices.list_overlay_kind = data.kind
+            win.session.session_active = !!data.session
+            win.general.venue_live = !!data.venue_live
+            win.devices.list_overlay_rows = ["0", "1", "2", "3", "4", "5", "6", "7", "8"]
+            win.general.list_overlay_open = true
+            verify(overlay())
+            win.choose_list_row(data.row)
+            compare(calls, data.calls)
+            compare(win.general.list_overlay_open, data.open)
+        }
+
+        function test_the_window_keys_move_the_highlight_and_commit() {
+            open_window()
+            win.devices.list_overlay_kind = WindowEnums.InSettingsQwen
+            win.devices.list_overlay_rows = ["Tina", "Cindy", "Ethan"]
+            win.devices.list_overlay_highlight = 0
+            win.general.list_overlay_open = true
+            findChild(win.contentItem, "list_overlay_keys").forceActiveFocus()
+            keyClick(Qt.Key_Up)
+            compare(win.devices.list_overlay_highlight, 2)
+            verify(row("Ethan").highlighted)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(calls, ["voice_changed 1"])
+            compare(win.general.list_overlay_open, false)
+        }
+
+        function test_rows_clicks_and_dismissal() {
+            open_window()
+            win.devices.list_overlay_kind = WindowEnums.InSettingsQwen
+            win.devices.list_overlay_rows = ["Tina", "Cindy", "Ethan"]
+            win.general.qwen_voice_index = 1
+            win.general.list_overlay_open = true
+            verify(row("Cindy").selected)
+            verify(!row("Tina").selected)
+            mouseClick(row("Ethan"))
+            compare(calls, ["voice_changed 2"])
+            verify(!overlay())
+            // A click beside the panel closes it without a choice.
+            win.general.list_overlay_open = true
+            mouseClick(win.contentItem, 10, 10)
+            compare(win.general.list_overlay_open, false)
+            compare(calls, ["voice_changed 2"])
+        }
+    }
+}
