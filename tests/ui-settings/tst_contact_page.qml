@@ -71,17 +71,17 @@ Item {
         function test_the_browser_note_takes_a_cell_only_while_it_shows() {
             const heading = find("WeChatHeading")
             const before = heading.y
-            verify(!find("BrowserErrorNote"))
-            win.contact.community_link_failed = true
             const note = find("BrowserErrorNote")
-            verify(note)
+            verify(!note.visible)
+            win.contact.community_link_failed = true
+            verify(note.visible)
             compare(note.text, "无法打开浏览器，请复制邀请链接后打开。")
             compare(note.color, Qt.color("#DC2626"))
             Theme.dark_mode = true
             compare(note.color, Qt.color("#F06363"))
             tryCompare(heading, "y", before + note.height + 12)
             win.contact.community_link_failed = false
-            verify(!find("BrowserErrorNote"))
+            verify(!note.visible)
             tryCompare(heading, "y", before)
         }
 
@@ -115,17 +115,20 @@ Item {
             win.contact.support_qr_failed = false
             win.contact.support_qr_image = scene.tiny_png
             win.contact.support_qr_loaded = true
-            verify(!find("SupportQrStatus"))
+            verify(!find("SupportQrStatus").visible)
             const image = find("SupportQrImage")
-            verify(image)
+            verify(image.visible)
             tryCompare(image, "status", Image.Ready)
             compare(image.width, 264)
-            compare(find("SupportQrImageSlot").x, 8)
+            compare(image.x, 8)
             compare(button.text, "刷新二维码")
 
             UiText.english = true
             compare(button.text, "Refresh QR code")
             win.contact.support_qr_loaded = false
+            verify(!image.visible)
+            verify(find("SupportQrStatus").visible)
+            compare(image.source.toString(), "")
             compare(status_text(), "Refresh to load the latest QR code.")
         }
 

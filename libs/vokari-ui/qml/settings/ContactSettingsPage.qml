@@ -105,24 +105,18 @@ SettingsPageFrame {
         wrap: Text.Wrap
     }
 
-    // Takes a cell of the column only while it exists.
-    Loader {
-        objectName: "BrowserErrorNoteSlot"
+    // The column gives a hidden block no cell and no spacing.
+    ParagraphText {
+        objectName: "BrowserErrorNote"
         x: 28
         width: root.block_width
-        active: root.community_link_failed
-        visible: active
-        height: active && item ? item.implicitHeight : 0
-        sourceComponent: ParagraphText {
-            objectName: "BrowserErrorNote"
-            width: root.block_width
-            height: implicitHeight
-            text: UiText.pick("无法打开浏览器，请复制邀请链接后打开。",
-                              "Unable to open your browser. Copy and open the invite link.")
-            font_size: 12
-            color: Theme.danger
-            wrap: Text.Wrap
-        }
+        height: implicitHeight
+        visible: root.community_link_failed
+        text: UiText.pick("无法打开浏览器，请复制邀请链接后打开。",
+                          "Unable to open your browser. Copy and open the invite link.")
+        font_size: 12
+        color: Theme.danger
+        wrap: Text.Wrap
     }
 
     SettingsSection {

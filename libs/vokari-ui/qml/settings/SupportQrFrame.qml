@@ -20,42 +20,36 @@ Rectangle {
     border.width: 1
     border.color: Theme.border
 
-    Loader {
-        objectName: "SupportQrImageSlot"
-        active: root.loaded
+    Image {
+        objectName: "SupportQrImage"
         x: 8
         y: 8
         width: 264
         height: 264
-        sourceComponent: Image {
-            objectName: "SupportQrImage"
-            source: root.image_source
-            fillMode: Image.PreserveAspectFit
-            smooth: false
-            asynchronous: false
-            Accessible.role: Accessible.Graphic
-            Accessible.name: UiText.pick("微信客户群入群二维码", "WeChat group QR code")
-        }
+        visible: root.loaded
+        // No source while hidden, so a stale code is never kept in memory or shown.
+        source: root.loaded ? root.image_source : ""
+        fillMode: Image.PreserveAspectFit
+        smooth: false
+        Accessible.role: Accessible.Graphic
+        Accessible.name: UiText.pick("微信客户群入群二维码", "WeChat group QR code")
     }
 
-    Loader {
-        objectName: "SupportQrStatusSlot"
-        active: !root.loaded
+    ParagraphText {
+        objectName: "SupportQrStatus"
         x: 16
         y: 16
         width: 248
         height: 248
-        sourceComponent: ParagraphText {
-            objectName: "SupportQrStatus"
-            text: root.loading ? UiText.pick("正在加载最新二维码…", "Loading the latest QR code…")
-                  : root.failed ? UiText.pick("二维码加载失败，请检查网络后重试。",
-                                              "Unable to load the QR code. Check your connection and retry.")
-                  : UiText.pick("点击刷新获取最新二维码。", "Refresh to load the latest QR code.")
-            color: root.failed && !root.loading ? Theme.danger : "#6B6B6B"
-            font_size: 14
-            wrap: Text.Wrap
-            horizontal_alignment: Text.AlignHCenter
-            vertical_alignment: Text.AlignVCenter
-        }
+        visible: !root.loaded
+        text: root.loading ? UiText.pick("正在加载最新二维码…", "Loading the latest QR code…")
+              : root.failed ? UiText.pick("二维码加载失败，请检查网络后重试。",
+                                          "Unable to load the QR code. Check your connection and retry.")
+              : UiText.pick("点击刷新获取最新二维码。", "Refresh to load the latest QR code.")
+        color: root.failed && !root.loading ? Theme.danger : "#6B6B6B"
+        font_size: 14
+        wrap: Text.Wrap
+        horizontal_alignment: Text.AlignHCenter
+        vertical_alignment: Text.AlignVCenter
     }
 }
