@@ -4,6 +4,12 @@
 #include "controller/handlers/cable_actions.hpp"
 #include "vokari/ui/session_phase.hpp"
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+
 #include <QQuickWindow>
 #include <functional>
 
@@ -227,6 +233,7 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
         return std::nullopt;
     };
     w().invoke_use_meeting_bus_source();
+    ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     ASSERT_EQ(ctx->audio->listen_sources.size(), 3u);
     EXPECT_EQ(ctx->audio->listen_sources[2], ListenSource::meeting_bus());
     EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), 2);
@@ -236,11 +243,53 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
 
     ctx->refresh_cable_detection = [](Settings&) -> handlers::CommandResult { return "not ready"; };
     w().invoke_use_meeting_bus_source();
+    ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     EXPECT_EQ(text(prop("audio_status_text")), "not ready");
     w().set_session_active(true);
     w().set_audio_status_text(QString());
     w().invoke_use_meeting_bus_source();
+    EXPECT_FALSE(ctx->cable_detection_running) << "refused while a session runs";
     EXPECT_EQ(text(prop("audio_status_text")), "") << "refused while a session runs";
+}
+
+TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {
+    ctx->audio->listen_sources = {ListenSource::off(), ListenSource::system()};
+    w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", true);
+    std::mutex gate_mutex;
+    std::condition_variable gate_changed;
+    bool released = false;
+    std::atomic<int> detections{0};
+    std::atomic<bool> on_ui_thread{false};
+    const auto ui_thread = std::this_thread::get_id();
+    ctx->refresh_cable_detection = [&](Settings&) -> handlers::CommandResult {
+        ++detections;
+        on_ui_thread = std::this_thread::get_id() == ui_thread;
+        std::unique_lock lock(gate_mutex);
+        gate_changed.wait(lock, [&] { return released; });
+        return std::nullopt;
+    };
+    w().invoke_use_meeting_bus_source();
+    // The click returned while the detection still runs: the window is busy, and a second click
+    // starts nothing.
+    EXPECT_TRUE(ctx->cable_detection_running);
+    EXPECT_TRUE(w().get_start_pending());
+    w().invoke_use_meeting_bus_source();
+    ctx->cable_detection_running = false;  // even past the handler's own mark, the pending start refuses
+    w().invoke_use_meeting_bus_source();
+    ctx->cable_detection_running = true;
+    EXPECT_FALSE(w().get_meeting_bus_selected());
+    {
+        std::lock_guard lock(gate_mutex);
+        released = true;
+    }
+    gate_changed.notify_all();
+    ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
+    EXPECT_EQ(detections.load(), 1);
+    EXPECT_FALSE(on_ui_thread.load());
+    EXPECT_FALSE(w().get_start_pending());
+    EXPECT_TRUE(w().get_meeting_bus_selected()) << "the result reaches the window and selects the bus";
+    EXPECT_EQ(w().state_holder("listen_source_index")->property("listen_source_index").toInt(), 2);
+    EXPECT_EQ(workers.saves.back().listen_source, "meeting-bus");
 }
 
 TEST_F(Devices, SystemAudioShortcutLeavesOnlyAnIdleMeetingBus) {

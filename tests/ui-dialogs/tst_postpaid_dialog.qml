@@ -16,6 +16,8 @@ Item {
             height: 880
             account.startup_state_loaded: true
             account.signed_in: true
+            // As start-up leaves it: the voice pages' switch on.
+            general.qwen_voice_pages_enabled: true
         }
     }
 
@@ -50,13 +52,13 @@ Item {
             verify(dialog())
         }
 
-        function test_opens_on_its_flag_for_doubao_voices_only() {
+        function test_opens_on_its_flag_while_the_voice_pages_are_offered() {
             win.general.postpaid_voice_confirm_visible = true
             verify(dialog())
             win.general.postpaid_voice_confirm_visible = false
             verify(!dialog())
-            // The Qwen voice pages' switch gates it while the voice pages work on Qwen.
-            win.general.voice_provider_qwen = true
+            // Without the voice pages' switch nothing asks for a fee.
+            win.general.qwen_voice_pages_enabled = false
             win.general.postpaid_voice_confirm_visible = true
             verify(!dialog())
             win.general.qwen_voice_pages_enabled = true

@@ -235,7 +235,8 @@ Item {
             compare(win.general.list_overlay_open, true)
             compare(win.devices.list_overlay_kind, WindowEnums.InSettingsQwen)
             verify(qwen.open && !doubao.open)
-            mouseClick(findChild(qwen, "DeviceChoiceButton"))
+            // The list floats over the page: a click beside it closes it.
+            mouseClick(win.contentItem, 5, 5)
             compare(win.general.list_overlay_open, false)
             compare(win.devices.list_overlay_kind, WindowEnums.InSettingsQwen)
             mouseClick(findChild(doubao, "DeviceChoiceButton"))
@@ -295,8 +296,11 @@ Item {
             const doubao_opens = createTemporaryObject(spy_component, test, { target: win, signalName: "open_doubao_voice_library" })
             win.general.qwen_voice_pages_enabled = true
             win.general.list_overlay_open = true
+            // An open voice list takes the first click and closes; the card takes the next one.
             mouseClick(show(find("QwenCloneVoiceButton")))
             compare(win.general.list_overlay_open, false)
+            compare(qwen_opens.count, 0)
+            mouseClick(find("QwenCloneVoiceButton"))
             compare(win.general.voice_provider_qwen, true)
             compare(qwen_opens.count, 1)
             compare(qwen_opens.signalArguments[0][0], false)

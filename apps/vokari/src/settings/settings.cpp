@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <mutex>
 
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
@@ -198,6 +199,9 @@ Settings load_settings() {
 }
 
 Result<void, app_paths::IoError> save_settings(const Settings& s) {
+    // The background writer and the few savers left on the UI thread share one temp file name.
+    static std::mutex one_writer;
+    std::lock_guard lock(one_writer);
     platform::remove_orphaned_temps(settings_path().parent_path(), "settings.");
     return app_paths::replace_file(
         settings_path(),

@@ -54,6 +54,8 @@ bool shut_down(const ui::MainWindow& window, BoundWindow& bound, controller::Eng
     const bool engine_finished = runtime.stop_and_wait(kShutdownBound);
     if (!engine_finished) log::err("VOKARI_ARCHIVE shutdown usage confirmation timed out");
     controller::finish_venue_on_exit(bound.venue.controller);
+    // A save still waiting reaches the file before the program ends.
+    if (bound.settings_writer) bound.settings_writer->stop();
     finish_archive_on_exit(bound.history,
                            std::max(shutdown_began + kShutdownBound, std::chrono::steady_clock::now() + 1s));
     std::fflush(stdout);

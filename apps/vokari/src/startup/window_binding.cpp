@@ -238,6 +238,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
             return l ? l->refresh(true) : true;
         };
         app_handles.context = handler_context;
+        bound->settings_writer = handler_context->settings_writer;
         bound->service_wiring = controller::wire_service_choice(
             window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
         auto account_flows = std::make_shared<handlers::AccountFlows>();

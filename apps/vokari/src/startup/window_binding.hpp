@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "settings/settings_writer.hpp"
 #include "startup/services.hpp"
 
 // The window's headers last: Qt's keyword macros would trip the engine's headers.
@@ -32,6 +33,8 @@ struct BoundWindow {
     std::unique_ptr<controller::SessionClockTimer> session_clock;
     archive::SharedHistory history;  // empty: no history this run
     SharedSettings settings;
+    // The handlers' settings saves; flushed at shutdown.
+    std::shared_ptr<settings::SettingsWriter> settings_writer;
     std::shared_ptr<controller::SessionControl> control;
     controller::device_startup::DeviceStartup devices;
     std::shared_ptr<controller::AccountLink> account_link;

@@ -307,8 +307,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 11
-            // Postpaid slots are Doubao's; the Qwen voice pages' switch gates it as it gates them.
-            active: root.general.postpaid_voice_confirm_visible && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
+            // The voice pages' switch gates it as it gates them (start-up turns it on).
+            active: root.general.postpaid_voice_confirm_visible && root.general.qwen_voice_pages_enabled
             sourceComponent: PostpaidVoiceConfirmDialog {
                 voice_text: root.dialogs.postpaid_voice_text
                 session_active: root.session.session_active

@@ -96,9 +96,9 @@ Item {
         return Math.max(-2147483648, Math.min(2147483647, v))
     }
 
-    // Advances, or finishes on the last step. A failed save of the finished state (the handler
-    // runs inside the call) brings the wizard back at once with the reason, instead of letting it
-    // return at the next start without a word.
+    // Advances, or finishes on the last step. A failed save of the finished state brings the
+    // wizard back with the reason (at once when the handler saves inside the call, else when its
+    // save ends), instead of letting it return at the next start without a word.
     function next() {
         const win = w
         if (!win)

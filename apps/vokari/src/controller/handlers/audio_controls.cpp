@@ -183,8 +183,25 @@ void consume_restarts(HandlerContext& ctx) {
 }
 
 void save_or_log(HandlerContext& ctx, const Settings& settings) {
-    if (!ctx.save_settings) return;
-    if (auto e = ctx.save_settings(settings)) log::err("VOKARI_SETTINGS save failed: " + *e);
+    const auto log_failure = [](const CommandResult& e) {
+        if (e) log::err("VOKARI_SETTINGS save failed: " + *e);
+    };
+    if (ctx.settings_writer) return ctx.settings_writer->submit(settings, log_failure);
+    if (ctx.save_settings) log_failure(ctx.save_settings(settings));
+}
+
+void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window,
+                        SaveReport report) {
+    if (ctx.settings_writer) {
+        ctx.settings_writer->submit(settings, [window, report = std::move(report)](const CommandResult& outcome) {
+            (void)ui::post_to_ui([window, report, outcome] {
+                if (auto w = window.upgrade()) report(*w, outcome);
+            });
+        });
+        return;
+    }
+    const CommandResult outcome = ctx.save_settings ? ctx.save_settings(settings) : std::nullopt;
+    if (auto w = window.upgrade()) report(*w, outcome);
 }
 
 Result<std::uint64_t, std::string> request_audio_catalog(const AudioCatalogSender& sender) {

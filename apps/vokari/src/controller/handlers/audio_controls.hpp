@@ -3,6 +3,7 @@
 // source, releasing both inputs, the labels of the device pickers and mirroring the audio
 // choices into the window.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,6 +79,12 @@ void close_meeting_archive(archive::ArchiveHistory& history, const std::function
 
 // Runs a settings save, printing a failure; the new value stays in effect.
 void save_or_log(HandlerContext& ctx, const Settings& settings);
+
+// Saves the settings (locked by the caller) through the context's writer, else at once. `report`
+// then gets the outcome on the UI thread, while the window lives.
+using SaveReport = std::function<void(const ui::MainWindow&, const CommandResult&)>;
+void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window,
+                        SaveReport report);
 
 // The newest result answering the current request, others dropped.
 template <class T>

@@ -29,6 +29,10 @@ CableSteps system_cable_steps(const HandlerContext& ctx) {
     CableSteps steps;
     steps.apply_routes = [](Settings& s, const cables::CableDetection& d) { return audio_setup::apply_audio_routes(s, d); };
     steps.save = ctx.save_settings;
+    // Through the writer, so that no earlier save still waiting there overwrites this one.
+    if (ctx.settings_writer) {
+        steps.save = [writer = ctx.settings_writer](const Settings& s) { return writer->save_and_wait(s); };
+    }
     return steps;
 }
 

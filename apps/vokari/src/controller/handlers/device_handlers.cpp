@@ -6,6 +6,7 @@
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/cable_actions.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -81,8 +82,9 @@ void set_speaker_volume(const ui::MainWindow& w, HandlerContext& ctx, int percen
     if (ctx.listen_volume) ctx.listen_volume(clamped);
     auto s = ctx.settings->lock();
     s->speaker_volume = clamped;
-    if (!ctx.save_settings) return;
-    if (auto e = ctx.save_settings(*s)) w.set_session_error_text(qs("音量保存失败：" + *e));
+    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& e) {
+        if (e) win.set_session_error_text(qs("音量保存失败：" + *e));
+    });
 }
 
 void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
@@ -90,22 +92,18 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
     ctx.listen_restart.pending = false;
     const bool en_zh = choice == 1;
     ctx.language_direction->set(en_zh ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
-    CommandResult save_error;
-    {
-        auto s = ctx.settings->lock();
-        s->direction = en_zh ? "en-zh" : "zh-en";
-        if (ctx.save_settings) save_error = ctx.save_settings(*s);
-    }
+    ctx.settings->lock()->direction = en_zh ? "en-zh" : "zh-en";
     end_meeting_session(w, ctx);
     w.set_language_pair_index(en_zh ? 1 : 0);
     ui::show_session_notice(w, QStringLiteral("方向已更改"));
-    // The new direction holds for this run; the user must know it will not come back.
-    if (save_error) {
+    w.set_session_error_text(QString());
+    auto s = ctx.settings->lock();
+    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& save_error) {
+        if (!save_error) return;
+        // The new direction holds for this run; the user must know it will not come back.
         log::err("VOKARI_SETTINGS save failed: " + *save_error);
-        w.set_session_error_text(qs("方向设置保存失败：" + *save_error));
-    } else {
-        w.set_session_error_text(QString());
-    }
+        win.set_session_error_text(qs("方向设置保存失败：" + *save_error));
+    });
 }
 
 void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int index) {
@@ -158,14 +156,10 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     }
 }
 
-void use_meeting_bus_source(const ui::MainWindow& w, HandlerContext& ctx) {
-    if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || !w.get_hifi_cable_ready()) return;
-    CommandResult error;
-    {
-        auto s = ctx.settings->lock();
-        error = ctx.refresh_cable_detection ? ctx.refresh_cable_detection(*s)
-                                            : CommandResult(std::string(kHifiCableNotReady));
-    }
+namespace {
+
+// The meeting bus once the re-detection has ended (UI thread).
+void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, const CommandResult& error) {
     if (error) {
         w.set_audio_status_text(qs(*error));
         w.set_session_error_text(qs(*error));
@@ -179,6 +173,45 @@ void use_meeting_bus_source(const ui::MainWindow& w, HandlerContext& ctx) {
     refresh_device_pickers(w, audio);
     w.set_listen_source_index(static_cast<int>(n));
     w.invoke_select_listen_source(static_cast<int>(n));
+}
+
+}  // namespace
+
+void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
+    if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || !w.get_hifi_cable_ready()) return;
+    if (ctx->cable_detection_running) return;
+    if (!ctx->refresh_cable_detection) return take_detected_meeting_bus(w, *ctx, std::string(kHifiCableNotReady));
+    // The detection walks the device tree and saves: it runs off the UI thread, and the pending
+    // start keeps the start and the other audio handlers out until it ends.
+    ctx->cable_detection_running = true;
+    w.set_start_pending(true);
+    auto finish = [weak = w.as_weak(), ctx](CommandResult error) {
+        (void)ui::post_to_ui([weak, ctx, error = std::move(error)] {
+            ctx->cable_detection_running = false;
+            auto win = weak.upgrade();
+            if (!win) return;
+            win->set_start_pending(false);
+            take_detected_meeting_bus(*win, *ctx, error);
+        });
+    };
+    try {
+        spawn_guarded(
+            "vokari-cable-detect",
+            [finish, detect = ctx->refresh_cable_detection, settings = ctx->settings] {
+                CommandResult error;
+                {
+                    auto s = settings->lock();
+                    error = detect(*s);
+                }
+                finish(std::move(error));
+            },
+            [finish](const std::string& text) { finish(text); })
+            .detach();
+    } catch (const std::exception& e) {
+        ctx->cable_detection_running = false;
+        w.set_start_pending(false);
+        take_detected_meeting_bus(w, *ctx, std::string(e.what()));
+    }
 }
 
 void use_system_audio_source(const ui::MainWindow& w, HandlerContext& ctx) {
@@ -226,7 +259,9 @@ void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<Hand
     window.on_swap_direction(with([](const ui::MainWindow& w, HandlerContext& c, int d) { swap_direction(w, c, d); }));
     window.on_select_listen_source(
         with([](const ui::MainWindow& w, HandlerContext& c, int i) { select_listen_source(w, c, i); }));
-    window.on_use_meeting_bus_source(with([](const ui::MainWindow& w, HandlerContext& c) { use_meeting_bus_source(w, c); }));
+    window.on_use_meeting_bus_source([weak, ctx] {
+        if (auto w = weak.upgrade()) use_meeting_bus_source(*w, ctx);
+    });
     window.on_use_system_audio_source(with([](const ui::MainWindow& w, HandlerContext& c) { use_system_audio_source(w, c); }));
     window.on_run_hifi_setup([weak, ctx] {
         if (auto w = weak.upgrade()) run_hifi_setup(*w, ctx);

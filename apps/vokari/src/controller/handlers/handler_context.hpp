@@ -19,6 +19,7 @@
 #include "devices/listen_source.hpp"
 #include "session/session_texts.hpp"
 #include "settings/settings.hpp"
+#include "settings/settings_writer.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/core/channel.hpp"
 #include "vokari/engine/commands.hpp"
@@ -184,6 +185,11 @@ struct HandlerContext {
         if (!r) return r.error().message;
         return std::nullopt;
     };
+
+    // Writes the saves above off the UI thread, in order; none: each save runs at once.
+    std::shared_ptr<settings::SettingsWriter> settings_writer;
+    // A cable re-detection for the meeting bus runs on its worker. UI thread only.
+    bool cable_detection_running = false;
 
     std::shared_ptr<KeyStore> keys;  // none: the key handlers ignore their calls
     // The account area's writer, after a key changed the state it shows.

@@ -51,7 +51,7 @@ void select_voice_output_device(const ui::MainWindow& window, HandlerContext& ct
 void set_speaker_volume(const ui::MainWindow& window, HandlerContext& ctx, int percent);
 void swap_direction(const ui::MainWindow& window, HandlerContext& ctx, int choice);
 void select_listen_source(const ui::MainWindow& window, HandlerContext& ctx, int index);
-void use_meeting_bus_source(const ui::MainWindow& window, HandlerContext& ctx);
+void use_meeting_bus_source(const ui::MainWindow& window, const std::shared_ptr<HandlerContext>& ctx);
 // Leaves the meeting bus for the first system-audio source, through select_listen_source.
 void use_system_audio_source(const ui::MainWindow& window, HandlerContext& ctx);
 void refresh_audio_devices(const ui::MainWindow& window, HandlerContext& ctx);
@@ -75,7 +75,7 @@ void open_microphone_privacy_settings(const ui::MainWindow& window, HandlerConte
 void save_api_key(const ui::MainWindow& window, HandlerContext& ctx, int service, const QString& key);
 void save_api_key_from_dialog(const ui::MainWindow& window, int service, const QString& key);
 void set_ui_language(const ui::MainWindow& window, HandlerContext& ctx, bool english);
-void save_appearance(HandlerContext& ctx, bool dark);
+void save_appearance(const ui::MainWindow& window, HandlerContext& ctx, bool dark);
 // A failed save is shown on the window (`onboarding_save_error`), so setup does not come back
 // at every start without a word.
 void finish_onboarding(const ui::MainWindow& window, HandlerContext& ctx);

@@ -89,7 +89,7 @@ void save_api_key_from_dialog(const ui::MainWindow& w, int service, const QStrin
 void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english) {
     auto s = ctx.settings->lock();
     s->ui_language = english ? "en" : "zh";
-    if (ctx.save_settings) log_save_failure("language", ctx.save_settings(*s));
+    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow&, const CommandResult& e) { log_save_failure("language", e); });
     // The texts the application built hold names in the old language.
     refresh_device_pickers(w, *ctx.audio);
     apply_listen_output_label(w, s->windows_audio, english, ctx.endpoints ? ctx.endpoints() : Endpoints{});
@@ -101,18 +101,21 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     }
 }
 
-void save_appearance(HandlerContext& ctx, bool dark) {
+void save_appearance(const ui::MainWindow& w, HandlerContext& ctx, bool dark) {
     auto s = ctx.settings->lock();
     s->dark_mode = dark;
-    if (ctx.save_settings) log_save_failure("appearance", ctx.save_settings(*s));
+    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow&, const CommandResult& e) { log_save_failure("appearance", e); });
 }
 
 void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
     auto s = ctx.settings->lock();
     s->onboarding_complete = true;
-    const CommandResult failed = ctx.save_settings ? ctx.save_settings(*s) : std::nullopt;
-    log_save_failure("onboarding", failed);
-    w.set_onboarding_save_error(failed ? qs(*failed) : QString());
+    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& failed) {
+        log_save_failure("onboarding", failed);
+        win.set_onboarding_save_error(failed ? qs(*failed) : QString());
+        // The save may end after the wizard closed: a failure brings it back with the reason.
+        if (failed) win.set_first_run_wizard_open(true);
+    });
 }
 
 void register_preference_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
@@ -126,7 +129,9 @@ void register_preference_handlers(const ui::MainWindow& window, std::shared_ptr<
     window.on_set_ui_language([weak, ctx](bool english) {
         if (auto w = weak.upgrade()) set_ui_language(*w, *ctx, english);
     });
-    window.on_save_appearance([ctx](bool dark) { save_appearance(*ctx, dark); });
+    window.on_save_appearance([weak, ctx](bool dark) {
+        if (auto w = weak.upgrade()) save_appearance(*w, *ctx, dark);
+    });
     window.on_finish_onboarding([weak, ctx] {
         if (auto w = weak.upgrade()) finish_onboarding(*w, *ctx);
     });

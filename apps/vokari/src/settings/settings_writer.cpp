@@ -1,0 +1,97 @@
+#include "settings/settings_writer.hpp"
+
+#include "vokari/core/guarded_thread.hpp"
+#include "vokari/core/log.hpp"
+
+namespace vokari::settings {
+
+SettingsWriter::SettingsWriter(Write write) : write_(std::move(write)) {
+    try {
+        thread_ = spawn_guarded("vokari-settings-writer", [this] { run(); },
+                                [](const std::string& text) { log::err("VOKARI_SETTINGS writer failed: " + text); });
+        threaded_ = true;
+    } catch (const std::system_error& e) {
+        log::err(std::string("VOKARI_SETTINGS writer cannot start, saving in place: ") + e.what());
+    }
+}
+
+SettingsWriter::~SettingsWriter() { stop(); }
+
+SettingsWriter::Outcome SettingsWriter::write_now(const Settings& snapshot) {
+    try {
+        return write_ ? write_(snapshot) : std::nullopt;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    }
+}
+
+void SettingsWriter::submit(Settings snapshot, Done done) {
+    {
+        std::lock_guard lock(mutex_);
+        if (threaded_ && !stopping_) {
+            waiting_ = std::move(snapshot);
+            if (done) waiting_done_.push_back(std::move(done));
+            ++submitted_;
+            changed_.notify_all();
+            return;
+        }
+    }
+    const Outcome outcome = write_now(snapshot);
+    if (done) done(outcome);
+}
+
+SettingsWriter::Outcome SettingsWriter::save_and_wait(Settings snapshot) {
+    std::mutex m;
+    std::condition_variable cv;
+    std::optional<Outcome> result;
+    submit(std::move(snapshot), [&](const Outcome& o) {
+        std::lock_guard lock(m);
+        result = o;
+        cv.notify_all();
+    });
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return result.has_value(); });
+    return *result;
+}
+
+void SettingsWriter::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return waiting_ || stopping_; });
+        if (!waiting_) return;
+        Settings snapshot = std::move(*waiting_);
+        waiting_.reset();
+        std::vector<Done> done = std::move(waiting_done_);
+        waiting_done_.clear();
+        const std::uint64_t carried = submitted_;
+        lock.unlock();
+        const Outcome outcome = write_now(snapshot);
+        for (const auto& d : done) {
+            if (auto thrown = run_guarded([&] { d(outcome); })) log::err("VOKARI_SETTINGS save report failed: " + *thrown);
+        }
+        lock.lock();
+        written_ = carried;
+        changed_.notify_all();
+    }
+}
+
+void SettingsWriter::flush() {
+    std::unique_lock lock(mutex_);
+    const std::uint64_t target = submitted_;
+    changed_.wait(lock, [&] { return written_ >= target; });
+}
+
+void SettingsWriter::stop() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!threaded_) return;
+        stopping_ = true;
+        changed_.notify_all();
+    }
+    // The thread writes what is still waiting before it sees the stop.
+    if (thread_.joinable()) thread_.join();
+    std::lock_guard lock(mutex_);
+    threaded_ = false;
+}
+
+}  // namespace vokari::settings

@@ -1,0 +1,58 @@
+#pragma once
+// Writes the settings file off the UI thread, one write at a time. A save submitted while a write
+// runs replaces any save still waiting, so a burst of changes costs at most two writes and the
+// newest state is always the last one written. Submit under the settings lock: the order of the
+// submits is then the order of the changes.
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "settings/settings.hpp"
+
+namespace vokari::settings {
+
+class SettingsWriter {
+public:
+    // A failure's text, or nothing.
+    using Outcome = std::optional<std::string>;
+    using Write = std::function<Outcome(const Settings&)>;
+    // Runs on the writer's thread with the outcome of the write that carried the save.
+    using Done = std::function<void(const Outcome&)>;
+
+    // Without a thread (none could be started) every save is written at once, on the caller's.
+    explicit SettingsWriter(Write write);
+    // Writes what is still waiting, then ends the thread.
+    ~SettingsWriter();
+    SettingsWriter(const SettingsWriter&) = delete;
+    SettingsWriter& operator=(const SettingsWriter&) = delete;
+
+    void submit(Settings snapshot, Done done = nullptr);
+    // Submits and waits for the write that carries it (never from a Done).
+    Outcome save_and_wait(Settings snapshot);
+    // Returns once every save submitted before the call is written.
+    void flush();
+    // Flushes and ends the thread; later saves are written on the caller's thread.
+    void stop();
+
+private:
+    void run();
+    Outcome write_now(const Settings& snapshot);
+
+    Write write_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Settings> waiting_;
+    std::vector<Done> waiting_done_;
+    std::uint64_t submitted_ = 0;
+    std::uint64_t written_ = 0;
+    bool stopping_ = false;
+    bool threaded_ = false;
+    std::thread thread_;
+};
+
+}  // namespace vokari::settings

@@ -1,0 +1,165 @@
+// The background settings writer: order, the newest state last, failures reported, nothing lost
+// at the end.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "settings/settings.hpp"
+#include "settings/settings_writer.hpp"
+#include "test_env.hpp"
+
+using namespace vokari;
+using vokari::testing::EnvGuard;
+using vokari::testing::TempDir;
+using Outcome = settings::SettingsWriter::Outcome;
+
+namespace {
+
+// Holds the writer's thread inside its first write until released.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    bool entered = false;
+    void wait() {
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return open; });
+    }
+    void wait_entered() {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return entered; });
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        changed.notify_all();
+    }
+};
+
+Settings with_volume(std::uint32_t v) {
+    Settings s;
+    s.speaker_volume = v;
+    return s;
+}
+
+class SettingsWriterFile : public ::testing::Test {
+protected:
+    void SetUp() override { env.set("APPDATA", tmp.path().string()); }
+    TempDir tmp;
+    EnvGuard env;
+};
+
+TEST_F(SettingsWriterFile, ABurstEndsWithTheNewestStateOnDiskWrittenInOrder) {
+    Gate gate;
+    std::mutex seen_mutex;
+    std::vector<std::uint32_t> written;
+    const auto caller = std::this_thread::get_id();
+    bool off_caller = true;
+    settings::SettingsWriter writer([&](const Settings& s) -> Outcome {
+        {
+            std::lock_guard lock(seen_mutex);
+            if (written.empty()) {
+                off_caller = std::this_thread::get_id() != caller;
+            }
+            written.push_back(s.speaker_volume);
+        }
+        if (s.speaker_volume == 0) gate.wait();
+        auto saved = settings::save_settings(s);
+        return saved ? Outcome() : Outcome(saved.error().message);
+    });
+    int reports = 0;
+    std::mutex report_mutex;
+    writer.submit(with_volume(0), [&](const Outcome&) {
+        std::lock_guard lock(report_mutex);
+        ++reports;
+    });
+    // The submits return while the first write is held: none of them waits for the file.
+    gate.wait_entered();
+    for (std::uint32_t v = 1; v <= 40; ++v) {
+        writer.submit(with_volume(v), [&](const Outcome& o) {
+            EXPECT_FALSE(o);
+            std::lock_guard lock(report_mutex);
+            ++reports;
+        });
+    }
+    gate.release();
+    writer.flush();
+    EXPECT_EQ(settings::load_settings().speaker_volume, 40u);
+    std::lock_guard lock(seen_mutex);
+    EXPECT_TRUE(off_caller);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), 40u);
+    for (std::size_t i = 1; i < written.size(); ++i) EXPECT_LT(written[i - 1], written[i]) << "never an older state after a newer";
+    EXPECT_LT(written.size(), 41u) << "saves waiting together are written once";
+    std::lock_guard reported(report_mutex);
+    EXPECT_EQ(reports, 41) << "every save hears the outcome of the write that carried it";
+}
+
+TEST_F(SettingsWriterFile, AFailedWriteIsReportedToEverySaveItCarried) {
+    Gate gate;
+    settings::SettingsWriter writer([&](const Settings& s) -> Outcome {
+        if (s.speaker_volume == 1) gate.wait();
+        if (s.speaker_volume >= 2) return std::string("disk full");
+        return std::nullopt;
+    });
+    std::mutex m;
+    std::vector<Outcome> outcomes;
+    const auto record = [&](const Outcome& o) {
+        std::lock_guard lock(m);
+        outcomes.push_back(o);
+    };
+    writer.submit(with_volume(1), record);
+    gate.wait_entered();
+    writer.submit(with_volume(2), record);
+    writer.submit(with_volume(3), record);
+    gate.release();
+    writer.flush();
+    std::lock_guard lock(m);
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes[0], Outcome());
+    EXPECT_EQ(outcomes[1], Outcome("disk full"));
+    EXPECT_EQ(outcomes[2], Outcome("disk full"));
+    EXPECT_EQ(writer.save_and_wait(with_volume(4)), Outcome("disk full"));
+}
+
+TEST_F(SettingsWriterFile, StoppingWritesTheSaveStillWaiting) {
+    Gate gate;
+    {
+        settings::SettingsWriter writer([&](const Settings& s) -> Outcome {
+            if (s.speaker_volume == 1) gate.wait();
+            auto saved = settings::save_settings(s);
+            return saved ? Outcome() : Outcome(saved.error().message);
+        });
+        writer.submit(with_volume(1));
+        gate.wait_entered();
+        writer.submit(with_volume(77));
+        std::thread releaser([&] { gate.release(); });
+        writer.stop();
+        releaser.join();
+        EXPECT_EQ(settings::load_settings().speaker_volume, 77u);
+        // After the stop a save still reaches the file, on the caller's thread.
+        writer.submit(with_volume(78));
+        EXPECT_EQ(settings::load_settings().speaker_volume, 78u);
+        writer.submit(with_volume(79));
+    }
+    EXPECT_EQ(settings::load_settings().speaker_volume, 79u);
+}
+
+TEST_F(SettingsWriterFile, TwoThreadsSavingAtOnceLeaveOneWholeFile) {
+    std::thread other([] {
+        for (std::uint32_t i = 0; i < 50; ++i) ASSERT_TRUE(settings::save_settings(with_volume(11)));
+    });
+    for (std::uint32_t i = 0; i < 50; ++i) ASSERT_TRUE(settings::save_settings(with_volume(22)));
+    other.join();
+    const auto volume = settings::load_settings().speaker_volume;
+    EXPECT_TRUE(volume == 11u || volume == 22u) << volume;
+}
+
+}  // namespace
