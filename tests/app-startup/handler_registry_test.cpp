@@ -29,8 +29,7 @@ const std::set<std::string> kMayStayUnbuilt = {
     "save_voice_settings", "use_saved_voice", "request_voice_query", "open_voice_library",
     "voice_library_action", "refresh_voice_library", "clear_reference_audio", "import_reference_audio",
     "start_reference_reading", "play_reference_audio", "toggle_reference_recording", "voice_dialog_action",
-    "swap_catalogue_languages", "open_community_link", "send_contact_message",
-    "load_contact_image", "select_voice",
+    "swap_catalogue_languages", "select_voice",
 };
 
 struct TableCallback {

@@ -1,6 +1,9 @@
 // Renders every page of the settings window through the window's facade, in both themes and both
 // interface languages, for people to look at; the audio page also as it looks on Windows, with
 // the cables missing, and with the Hi-Fi Cable ready. Run it under Xvfb.
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -22,6 +25,27 @@ struct Page {
     bool hifi_ready;
     double scroll;
 };
+
+// A QR-like pattern of black modules, as the application hands a decoded code to the window.
+QString pattern_png() {
+    QImage image(29 * 8, 29 * 8, QImage::Format_RGBA8888);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (int y = 0; y < 29; ++y)
+        for (int x = 0; x < 29; ++x) {
+            const bool finder = (x < 7 || x > 21) && y < 7 || (x < 7 && y > 21);
+            const bool on = finder ? (x % 22 == 0 || x % 22 == 6 || y % 22 == 0 || y % 22 == 6 ||
+                                      (x % 22 >= 2 && x % 22 <= 4 && y % 22 >= 2 && y % 22 <= 4))
+                                   : ((x * 7 + y * 13 + x * y) % 3 == 0);
+            if (on) painter.fillRect(x * 8, y * 8, 8, 8, Qt::black);
+        }
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
 
 }  // namespace
 
@@ -59,6 +83,7 @@ int main(int argc, char** argv) {
             {QStringLiteral("2-general-windows"), SettingsPage::GeneralPage, true, false, false, 0},
             {QStringLiteral("3-account"), SettingsPage::AccountPage, false, false, false, 0},
             {QStringLiteral("5-contact"), SettingsPage::ContactPage, false, false, false, 0},
+            {QStringLiteral("5-contact-bottom"), SettingsPage::ContactPage, false, false, false, 2000},
         };
         std::vector<gallery::Scene> scenes;
         for (const Page& p : pages) {
@@ -77,6 +102,23 @@ int main(int argc, char** argv) {
                                   }
                               }});
         }
+        // The contact page while the code loads, after a failure (with the browser note), and loaded.
+        const auto contact = [&w](bool loading, bool failed, bool loaded) {
+            w.set_windows_platform(false);
+            w.set_settings_page(SettingsPage::GeneralPage);
+            gallery::settle(20);
+            w.set_settings_page(SettingsPage::ContactPage);
+            w.set_community_invite_link(QStringLiteral("https://discord.gg/vokari"));
+            w.set_community_link_failed(failed);
+            w.set_support_qr_loading(loading);
+            w.set_support_qr_failed(failed);
+            w.set_support_qr_image(loaded ? pattern_png() : QString());
+            w.set_support_qr_loaded(loaded);
+            gallery::settle(80);
+        };
+        scenes.push_back({QStringLiteral("5-contact-loading"), [contact] { contact(true, false, false); }});
+        scenes.push_back({QStringLiteral("5-contact-failed"), [contact] { contact(false, true, false); }});
+        scenes.push_back({QStringLiteral("5-contact-loaded"), [contact] { contact(false, false, true); }});
         return scenes;
     });
 }

@@ -86,7 +86,7 @@ void install_window_reactions(const MainWindow& window) {
         r.focus("main_key_scope");
     });
     q.watch("contact_page_visible", [r, turned_on](const QVariant& now, const QVariant&) {
-        if (turned_on(now)) r.with([](const MainWindow& w) { w.invoke_load_contact_image(); });
+        if (turned_on(now)) r.with([](const MainWindow& w) { w.invoke_reload_support_qr(); });
     });
     q.watch("language_routes_open", [r](const QVariant&, const QVariant&) {
         r.set("route_menu_open_flags", eight_false());

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "controller/account_area.hpp"
+#include "controller/handlers/contact_handlers.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "controller/handlers/voice_handlers.hpp"
@@ -25,6 +26,15 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     handlers::register_account_handlers(window, handles.account, handles.context);
     // The service, its mode and node, the workspace id and the guides.
     handlers::register_service_handlers(window, handles.context);
+    // The contact page: the community link and the WeChat group's QR code, from the site of
+    // the service this run talks to.
+    handlers::ContactDeps contact;
+    contact.service_base = [ctx = std::weak_ptr(handles.context)]() -> std::optional<std::string> {
+        auto c = ctx.lock();
+        if (!c) return std::nullopt;
+        return c->service_base ? c->service_base() : c->service_base_url;
+    };
+    handlers::register_contact_handlers(window, std::move(contact));
     // The account's web pages and the client-update download.
     if (handles.account_area) handles.account_area->register_page_handlers(window);
     // The start click's audio preflight, the cable check and the Hi-Fi recommendation.

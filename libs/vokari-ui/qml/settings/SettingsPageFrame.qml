@@ -10,6 +10,8 @@ Item {
     id: root
 
     default property alias blocks: column.data
+    // The gap between blocks; pages that space their blocks with margins leave it 0.
+    property alias block_spacing: column.spacing
     // The height the window's content column gives the page.
     property real slot_height: height
     readonly property real page_width: Math.max(width, 50)
@@ -66,7 +68,6 @@ Item {
             id: column
             objectName: "settings_page_column"
             width: root.viewport_width
-            spacing: 0
             topPadding: 0
             bottomPadding: 24
         }

@@ -53,10 +53,9 @@ Item {
         objectName: "contact_page_slot"
         anchors.fill: parent
         active: root.page === 5
-        sourceComponent: NotBuiltSettingsPage {
-            objectName: "ContactPage"
+        sourceComponent: ContactSettingsPage {
             window: root.window
-            what: UiText.pick("联系我们页", "The contact page")
+            contact_state: root.window.contact
         }
     }
 
