@@ -1,6 +1,7 @@
 // The typed state objects without a window: each group's object holds exactly the group's states of
 // the interface table, starts where the table says, and tells a change once and an equal write never.
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/contact_state.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/general_state.hpp"
@@ -47,6 +48,7 @@ const std::map<std::string, std::function<std::unique_ptr<QObject>()>>& factorie
         {"DialogsState", [] { return std::make_unique<DialogsState>(); }},
         {"SettingsState", [] { return std::make_unique<SettingsState>(); }},
         {"VoicesState", [] { return std::make_unique<VoicesState>(); }},
+        {"ContactState", [] { return std::make_unique<ContactState>(); }},
     };
     return made;
 }
