@@ -56,17 +56,23 @@ TEST_F(SoundServer, FilteredListsHideCablesAndCableEndpoints) {
     EXPECT_TRUE(contains(ids(*inputs), "test_mic"));
     EXPECT_FALSE(contains(ids(*inputs), "vb_cable_output"));
 
-    // Unfiltered: capture first, then render, cables included.
-    auto capture = list_endpoints(true);
-    auto render = list_endpoints(false);
-    auto both = list_capture_endpoints();
-    ASSERT_TRUE(capture && render && both);
-    ASSERT_EQ(both->size(), capture->size() + render->size());
-    EXPECT_EQ((*both)[0], (*capture)[0]);
-    EXPECT_EQ(both->back(), render->back());
-    bool cable = false;
-    for (const auto& d : *both) cable = cable || d.id == "vb_cable_output";
-    EXPECT_TRUE(cable);
+    // Unfiltered: capture first, then render, cables included. Other tests add and remove sinks on
+    // the shared server, so the three lists are taken again when a device came or went between them.
+    bool compared = false;
+    for (int attempt = 0; attempt < 50 && !compared; ++attempt) {
+        auto capture = list_endpoints(true);
+        auto render = list_endpoints(false);
+        auto both = list_capture_endpoints();
+        ASSERT_TRUE(capture && render && both);
+        if (both->size() != capture->size() + render->size()) continue;
+        compared = true;
+        EXPECT_EQ((*both)[0], (*capture)[0]);
+        EXPECT_EQ(both->back(), render->back());
+        bool cable = false;
+        for (const auto& d : *both) cable = cable || d.id == "vb_cable_output";
+        EXPECT_TRUE(cable);
+    }
+    EXPECT_TRUE(compared) << "the device lists never held still";
 
     // An endpoint that the cable code claims is hidden too.
     CableLookup lookup;
