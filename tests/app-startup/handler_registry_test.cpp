@@ -24,13 +24,7 @@ using namespace vokari;
 
 // Every callback that may carry the unbuilt-screen mark. The list only shrinks: a screen that is
 // built takes its callbacks' marks off, and a new callback comes with its handler.
-const std::set<std::string> kMayStayUnbuilt = {
-    "open_asio_bridge_download", "preview_new_voice", "create_voice", "voice_training_action", "train_voice",
-    "save_voice_settings", "use_saved_voice", "request_voice_query", "open_voice_library",
-    "voice_library_action", "refresh_voice_library", "clear_reference_audio", "import_reference_audio",
-    "start_reference_reading", "play_reference_audio", "toggle_reference_recording", "voice_dialog_action",
-    "swap_catalogue_languages", "select_voice",
-};
+const std::set<std::string> kMayStayUnbuilt = {};
 
 struct TableCallback {
     std::string name;

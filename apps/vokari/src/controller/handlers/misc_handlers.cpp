@@ -6,6 +6,8 @@
 #include "cables/preflight.hpp"
 #include "controller/handlers/cable_actions.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "controller/ui_worker.hpp"
+#include "vokari/platform/browser.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -114,6 +116,15 @@ void register_misc_handlers(const ui::MainWindow& window, std::shared_ptr<Handle
         auto w = weak.upgrade();
         if (!w) return;
         if (auto r = audio_setup::open_sound_control_panel(); !r) w->set_audio_status_text(qs(r.error()));
+    });
+    // The cable maker's page of its ASIO bridge: a fixed address, opened off the UI thread.
+    window.on_open_asio_bridge_download([weak] {
+        controller::start_plain_worker([weak] {
+            const bool opened = static_cast<bool>(platform::open_in_browser("https://vb-audio.com/Cable/"));
+            (void)ui::post_to_ui([weak, opened] {
+                if (auto w = weak.upgrade(); w && !opened) w->set_audio_status_text(QStringLiteral("无法打开系统浏览器"));
+            });
+        });
     });
 }
 
