@@ -204,9 +204,12 @@ TEST_F(SoundServer, ListenOutputFollowsItsDevice) {
     EXPECT_EQ(c.status().revision, 1u);
 
     sink.unload();
-    ASSERT_TRUE(wait_until([&] { return !c.status().ready; }));
+    // The stream may report its lost device first; the follower's own finding then replaces it.
+    ASSERT_TRUE(wait_until([&] {
+        const auto s = c.status();
+        return !s.ready && s.error == "selected physical output unavailable: " + sink.name();
+    })) << c.status().error.value_or("(none)");
     EXPECT_EQ(c.status().label, "未找到");
-    EXPECT_EQ(c.status().error, "selected physical output unavailable: " + sink.name());
     ASSERT_TRUE(sink.load(48000));
     ASSERT_TRUE(wait_until([&] { return c.status().ready; }));
     EXPECT_EQ(c.status().sample_rate, 48000u);
