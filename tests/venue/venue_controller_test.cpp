@@ -202,5 +202,40 @@ TEST(VenueStart, TheAccountChecksRefuseBeforeAnythingOpens) {
     }
 }
 
+// The key the venue's own service needs, as the console's start button asks for it: the managed
+// service needs none, and only a stored key of the venue's service counts, not another's.
+TEST(VenueStart, TheKeyIsReadyForTheManagedServiceOrTheVenuesOwnStoredKey) {
+    struct Case {
+        std::string name;
+        std::string provider;
+        bool personal;
+        std::optional<std::string> dashscope_key;
+        std::optional<std::string> openai_key;
+        bool ready;
+    };
+    const std::vector<Case> cases = {
+        {"managed, no key", "qwen", false, std::nullopt, std::nullopt, true},
+        {"own key stored", "qwen", true, "sk-1", std::nullopt, true},
+        {"own key missing", "qwen", true, std::nullopt, std::nullopt, false},
+        {"own key blank", "qwen", true, " \t", std::nullopt, false},
+        {"another service's key", "openai", true, "sk-1", std::nullopt, false},
+        {"the venue service's key", "openai", true, std::nullopt, "sk-2", true},
+    };
+    for (const auto& k : cases) {
+        VenueParts parts;
+        VenueSettings v;
+        v.provider = k.provider;
+        parts.set_venue(v);
+        auto deps = parts.deps();
+        deps.personal_mode->set(k.personal);
+        providers::ProviderKeys keys;
+        keys.dashscope_api_key = k.dashscope_key;
+        keys.openai_api_key = k.openai_key;
+        deps.keys->set(keys);
+        auto c = controller_for(parts, deps);
+        EXPECT_EQ(c->key_ready(), k.ready) << k.name;
+    }
+}
+
 }  // namespace
 }  // namespace vokari::venue

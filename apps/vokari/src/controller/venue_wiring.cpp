@@ -85,6 +85,7 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
         w.set_venue_caption_rows(rows);
     }
     w.set_venue_own_key_start_ready(!live && w.get_signed_in() && s.error_text.empty());
+    w.set_venue_key_ready(c.key_ready());
 }
 
 }  // namespace

@@ -266,6 +266,13 @@ Result<VenuePlan, std::string> VenueController::plan(const VenueSettings& venue,
     return plan;
 }
 
+bool VenueController::key_ready() const {
+    const bool personal = deps_.personal_mode ? deps_.personal_mode->get() : true;
+    if (!personal) return true;
+    const auto keys = deps_.keys ? deps_.keys->get() : providers::ProviderKeys{};
+    return own_key_present(venue_provider_kind(venue_settings()), keys);
+}
+
 std::optional<StartRefusal> VenueController::start(bool english) {
     (void)english;
     if (live()) return std::nullopt;

@@ -61,6 +61,9 @@ public:
     VenueSettings venue_settings() const;
     VenueDevices devices() const;
     bool live() const { return is_live(snapshot().state); }
+    // The venue may start without asking for a key: it runs on the managed service, or the user's
+    // own key of the venue's service is stored and not blank.
+    bool key_ready() const;
 
     // Asks the catalogue for fresh device lists; `refreshed` tells when they are in.
     void refresh_catalog();
