@@ -200,9 +200,6 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         window.as_weak(), account_link, shared_settings, inputs.personal_mode,
         account_area->writer(), std::make_shared<account::AccountSyncState>(), [] { return std::chrono::steady_clock::now(); },
         account_area->recharge_link(), nullptr});
-    bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
-        window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
-        {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone});
     // The handlers' shared records, then every handler of the window in one registration.
     {
         auto handler_context = handlers::context_from(*control, {bound->history, keys_present, audio});
@@ -260,6 +257,9 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
                  },
                  {}});
     app_handles.voices = bound->voice_wiring.get();
+    bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
+        window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
+        {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, queued_save});
     // Venue interpretation: its controller with its threads and status timer.
     bound->venue = controller::start_venue(window, {shared_settings, save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms});
