@@ -1,5 +1,6 @@
 // The settings handlers save through the background writer: the window hears a failure once the
 // write has ended, and a burst leaves the newest state saved last.
+#include "controller/handlers/service_handlers.hpp"
 #include "handler_fixture.hpp"
 
 namespace {
@@ -13,6 +14,7 @@ protected:
         ctx->settings_writer = std::make_shared<settings::SettingsWriter>(ctx->save_settings);
         handlers::register_device_handlers(w(), ctx);
         handlers::register_preference_handlers(w(), ctx);
+        handlers::register_service_handlers(w(), ctx);
     }
     void TearDown() override {
         // No report of this test may reach the next one's window.
@@ -80,6 +82,56 @@ TEST_F(BackgroundSaves, LanguageAndAppearanceReachTheWriterInOrder) {
     ASSERT_FALSE(workers.saves.empty());
     EXPECT_EQ(workers.saves.back().ui_language, "zh");
     EXPECT_TRUE(workers.saves.back().dark_mode);
+}
+
+TEST_F(BackgroundSaves, ServiceNodeChoicesSaveTheLastOneLastAndAFailedOnePutsTheOldOneBack) {
+    ctx->settings->lock()->translation_node = NodePreference::Auto;
+    for (int node : {1, 2, 0, 1}) w().invoke_select_service_node(node);
+    ctx->settings_writer->flush();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(workers.saves.empty());
+    EXPECT_EQ(workers.saves.back().translation_node, NodePreference::Shanghai);
+    EXPECT_EQ(text(prop("session_error_text")), "");
+
+    set_save_error("disk full");
+    w().set_service_node_index(ui::ServiceNode::Singapore);
+    w().invoke_select_service_node(2);
+    EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "节点设置保存失败：disk full"; }));
+    EXPECT_EQ(ctx->settings->lock()->translation_node, NodePreference::Shanghai);
+    EXPECT_EQ(w().get_service_node_index(), ui::ServiceNode::Shanghai);
+}
+
+TEST_F(BackgroundSaves, TheServiceModeChangesOnceItsWriteEndsAndAFailedWriteKeepsTheOldMode) {
+    ctx->personal_key_mode->set(false);
+    w().set_managed_service(true);
+    ctx->settings->lock()->access_mode = "managed";
+
+    w().invoke_set_service_mode(false);
+    EXPECT_TRUE(pump_until([&] { return !w().get_managed_service(); }));
+    EXPECT_TRUE(ctx->personal_key_mode->get());
+    EXPECT_EQ(workers.saves.back().access_mode, "personal_key");
+
+    set_save_error("read-only");
+    w().invoke_set_service_mode(true);
+    EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "保存设置失败：read-only"; }));
+    EXPECT_FALSE(w().get_managed_service());
+    EXPECT_TRUE(ctx->personal_key_mode->get());
+    EXPECT_EQ(ctx->settings->lock()->access_mode, "personal_key") << "the settings in memory are put back too";
+}
+
+TEST_F(BackgroundSaves, AWorkspaceSaveLandsAfterTheSavesBeforeIt) {
+    for (int v = 1; v <= 20; ++v) w().invoke_set_speaker_volume(v);
+    w().invoke_save_workspace_id(QStringLiteral("ws-team-1"));
+    EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::Saved) << "the key dialog reads it at once";
+    ctx->settings_writer->flush();
+    ASSERT_FALSE(workers.saves.empty());
+    EXPECT_EQ(workers.saves.back().qwen_workspace_id, "ws-team-1");
+    EXPECT_EQ(workers.saves.back().speaker_volume, 20u) << "the newest state is the one written last";
+
+    set_save_error("locked");
+    w().invoke_save_workspace_id(QStringLiteral("ws-team-2"));
+    EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::WriteFailed);
+    EXPECT_EQ(ctx->settings->lock()->qwen_workspace_id, "ws-team-1");
 }
 
 }  // namespace

@@ -7,8 +7,8 @@ Rectangle {
 
     property bool english: false
     property string page: ""
-    readonly property var pages: ["bar-idle", "bar-running", "console-personal", "console-windows", "console-venue",
-                                  "ear-monitor"]
+    readonly property var pages: ["bar-idle", "bar-running", "console-personal", "console-own-keys", "console-windows",
+                                  "console-venue", "ear-monitor"]
     readonly property var win: window_component.createObject(null)
 
     width: 1000
@@ -32,6 +32,11 @@ Rectangle {
         w.session.session_error_text = ""
         w.account.signed_in = true
         w.account.managed_service = true
+        w.account.personal_key_ready = true
+        w.account.provider_flags = [true, false, false, true]
+        w.account.balance_text = "¥12.50"
+        w.account.price_model_text = "¥0.600"
+        w.account.price_summary_text = "20.8"
         w.devices.routes_ready = true
         w.devices.speak_input_ready = true
         w.devices.listen_source_ready = true
@@ -60,6 +65,11 @@ Rectangle {
             w.session.session_active = true
             w.session.session_phase = WindowEnums.Live
             w.session.session_status_text = "会话已开始"
+        } else if (page === "console-own-keys") {
+            w.account.managed_service = false
+            w.account.personal_key_ready = false
+            w.account.provider_flags = [false, false, false, true]
+            w.devices.virtual_cable_missing = true
         } else if (page === "console-windows") {
             w.general.windows_platform = true
             w.devices.virtual_cable_missing = true

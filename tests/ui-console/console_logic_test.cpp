@@ -99,3 +99,39 @@ TEST(AudioRoutesRow, StatusTextByPlatform) {
             << c.venue << c.windows << c.missing << c.on_linux << c.english;
     }
 }
+
+TEST(ServiceRow, SetKeyButtonByModeAndKeys) {
+    struct Case {
+        bool signed_in, managed, venue, personal_ready, venue_ready;
+        int venue_provider, workspace_state;
+        bool shown;
+        const char* what;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, 0, 0, false, "signed out, whatever the keys"},
+        {true, true, false, false, false, 0, 1, false, "managed service, whatever the keys"},
+        {true, false, false, false, true, 0, 0, true, "personal key missing"},
+        {true, false, false, true, false, 3, 1, false, "personal key ready: the venue's state does not count"},
+        {true, false, true, true, false, 0, 0, true, "venue key missing"},
+        {true, false, true, false, false, 3, 0, true, "venue key missing on Qwen with the workspace saved"},
+        {true, false, true, false, true, 3, 0, false, "venue on Qwen, key and workspace saved"},
+        {true, false, true, false, true, 3, 1, true, "venue on Qwen, workspace refused"},
+        {true, false, true, false, true, 3, 2, true, "venue on Qwen, workspace not written"},
+        {true, false, true, false, true, 0, 2, false, "venue on Doubao: the workspace does not count"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cl::set_key_button_shown(c.signed_in, c.managed, c.venue, c.personal_ready, c.venue_ready,
+                                           c.venue_provider, c.workspace_state),
+                  c.shown)
+            << c.what;
+    }
+}
+
+TEST(PricingPanel, RateTextFollowsThePriceAndTheLanguage) {
+    EXPECT_EQ(cl::rate_text(QString(), false).toStdString(), "待定");
+    EXPECT_EQ(cl::rate_text(QString(), true).toStdString(), "Pending");
+    EXPECT_EQ(cl::rate_text(QStringLiteral("$0.120"), false).toStdString(), "$0.120 / 分钟");
+    EXPECT_EQ(cl::rate_text(QStringLiteral("¥1.20"), true).toStdString(), "¥1.20 / min");
+    // A placeholder inside the price is not filled again.
+    EXPECT_EQ(cl::rate_text(QStringLiteral("%1"), true).toStdString(), "%1 / min");
+}

@@ -93,14 +93,21 @@ Item {
                          provider_flags: [true, false, false, false] },
                   on: ["SetupTipsPanel", "ServicePanel", "MissingApiKeyNotice", "HeadphonesAdvice", "DeviceCopyButton",
                        "ListenSourceLabel"] },
-                { tag: "venue qwen with own key outside mode 0",
-                  set: { session_mode: 2, signed_in: true, managed_service: false, venue_qwen_selected: true,
-                         venue_service_provider: 3, service_mode: 1, provider_flags: [false, false, false, true] },
+                { tag: "venue qwen with own key, workspace refused",
+                  set: { session_mode: 2, signed_in: true, managed_service: false, venue_key_ready: true,
+                         venue_service_provider: 3, workspace_save_state: WindowEnums.Invalid,
+                         provider_flags: [false, false, false, true] },
                   on: ["ServicePanel", "SetKeyButton", "MultiOutputRoutingPanel", "DeviceCopyButton", "ListenSourceLabel"] },
-                { tag: "venue qwen with own key in mode 0",
-                  set: { session_mode: 2, signed_in: true, managed_service: false, venue_qwen_selected: true,
-                         venue_service_provider: 3, service_mode: 0, provider_flags: [false, false, false, true] },
-                  on: ["ServicePanel", "MultiOutputRoutingPanel", "DeviceCopyButton", "ListenSourceLabel"] }
+                { tag: "venue qwen with own key, workspace saved",
+                  set: { session_mode: 2, signed_in: true, managed_service: false, venue_key_ready: true,
+                         venue_service_provider: 3, workspace_save_state: WindowEnums.Saved,
+                         provider_flags: [false, false, false, true] },
+                  on: ["ServicePanel", "MultiOutputRoutingPanel", "DeviceCopyButton", "ListenSourceLabel"] },
+                { tag: "venue without its key, personal key ready",
+                  set: { session_mode: 2, signed_in: true, managed_service: false, venue_key_ready: false,
+                         personal_key_ready: true, venue_service_provider: 0, provider_flags: [false, false, false, true] },
+                  on: ["ServicePanel", "MissingApiKeyNotice", "SetKeyButton", "MultiOutputRoutingPanel", "DeviceCopyButton",
+                       "ListenSourceLabel"] }
             ]
         }
         function test_sections(row) {

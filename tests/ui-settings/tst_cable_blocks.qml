@@ -122,8 +122,12 @@ Item {
             const refreshed = spy("refresh_audio_devices")
             const button = show(find("CableDetectButton"))
             compare(button.text, "重新检测")
+            win.devices.audio_refresh_text = "检测失败: old"
             mouseClick(button)
             compare(refreshed.count, 1)
+            // The guide's detection: its outcome will be reported in the refresh line, the old one goes.
+            compare(win.devices.audio_refresh_requested, true)
+            compare(win.devices.audio_refresh_text, "")
             win.devices.audio_refreshing = true
             compare(button.text, "检测中…")
             compare(button.enabled, false)

@@ -13,11 +13,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "cables/audio_setup.hpp"
 #include "controller/devices/device_window.hpp"
 #include "detections.hpp"
+#include "settings/settings_writer.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::controller::device_window {
@@ -420,6 +422,39 @@ TEST_F(CableWindow, DismissingTheRecommendationSavesIt) {
     std::thread([&] { dismiss_hifi_recommendation(weak, settings); }).join();
     EXPECT_TRUE(saved_copy().hifi_recommendation_dismissed);
     EXPECT_FALSE(saved_on_disk());
+}
+
+TEST_F(CableWindow, TheCheckAndTheDismissalSaveThroughTheGivenWriter) {
+    const auto& w = win();
+    std::mutex m;
+    std::vector<Settings> written;
+    std::optional<std::string> error;
+    auto writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) -> settings::SettingsWriter::Outcome {
+        std::lock_guard lock(m);
+        written.push_back(s);
+        return error;
+    });
+    auto d = deps();
+    d->save = [writer](const Settings& s) { return writer->save_and_wait(s); };
+    d->check.detect = [] { return Result<CableDetection, Error>(ready_pair()); };
+    d->check.verify_isolation = [](const cables::CableRoutes&) -> Result<void, Error> { return {}; };
+    run_cable_check(w.as_weak(), d);
+    pump_until([&] { return refreshes == 1; });
+    writer->flush();
+    EXPECT_FALSE(saved_on_disk()) << "no write passes the writer by";
+    {
+        std::lock_guard lock(m);
+        ASSERT_GE(written.size(), 2u);
+        EXPECT_EQ(written.front().windows_cables_verified, "") << "cleared before the worker starts";
+        EXPECT_EQ(written.back().windows_cables_verified, cables::cable_fingerprint(ready_pair())) << "the newest lands last";
+        error = "disk full";
+    }
+    // A failed write shows as a direct one did.
+    w.set_hifi_recommendation_dismissed(false);
+    dismiss_hifi_recommendation(w.as_weak(), settings, d->save);
+    EXPECT_EQ(text(w, "session_error_text"), QStringLiteral("disk full"));
+    EXPECT_FALSE(flag(w, "hifi_recommendation_dismissed"));
+    writer->stop();
 }
 
 TEST_F(CableWindow, VenueFlagIsClearedOnlyWhenTheVenueIsNotLive) {

@@ -35,7 +35,14 @@ WindowsAudioRoutes to_settings_routes(const cables::CableRoutes& r) {
     return {r.speak_render_id, r.speak_capture_id, r.listen_render_id, r.listen_capture_id};
 }
 
-Result<void, std::string> store_audio_routes(Settings& s, const cables::CableDetection& d) {
+std::optional<std::string> save_settings_file(const SettingsFileSave& save, const Settings& settings) {
+    if (save) return save(settings);
+    auto saved = settings::save_settings(settings);
+    if (!saved) return saved.error().to_string();
+    return std::nullopt;
+}
+
+Result<void, std::string> store_audio_routes(Settings& s, const cables::CableDetection& d, const SettingsFileSave& save) {
     const WindowsAudioRoutes before = s.windows_audio;
     const std::string source_before = s.listen_source;
     const bool hifi_applied_before = s.windows_hifi_default_applied;
@@ -78,13 +85,12 @@ Result<void, std::string> store_audio_routes(Settings& s, const cables::CableDet
         s.windows_meeting_speaker_default_applied == speaker_applied_before) {
         return {};
     }
-    auto saved = settings::save_settings(s);
-    if (!saved) return Err(saved.error().to_string());
+    if (auto failed = save_settings_file(save, s)) return Err(std::move(*failed));
     return {};
 }
 
-Result<void, std::string> apply_audio_routes(Settings& s, const cables::CableDetection& d) {
-    auto stored = store_audio_routes(s, d);
+Result<void, std::string> apply_audio_routes(Settings& s, const cables::CableDetection& d, const SettingsFileSave& save) {
+    auto stored = store_audio_routes(s, d, save);
     if (!stored) return stored;
     cables::CableRoutes published = to_cable_routes(s.windows_audio);
     if (!listen_pair_is_ready_hifi(s.windows_audio, d)) {

@@ -21,17 +21,16 @@ Result<void, std::string> run_cable_check(const SharedSettings& settings, const 
 
     auto guard = lock_settings(settings);
     Settings& s = *guard;
-    auto stored = store_audio_routes(s, *second);
+    auto stored = store_audio_routes(s, *second, steps.save);
     if (!stored) return stored;
     s.windows_audio = to_settings_routes(second->routes);
     s.windows_audio_auto = true;
     s.windows_cables_verified = fingerprint;
-    auto saved = settings::save_settings(s);
-    if (!saved) {
+    if (auto failed = save_settings_file(steps.save, s)) {
         s.windows_cables_verified.clear();
-        return Err(saved.error().to_string());
+        return Err(std::move(*failed));
     }
-    return apply_audio_routes(s, *second);
+    return apply_audio_routes(s, *second, steps.save);
 }
 
 }  // namespace vokari::audio_setup

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "cables/audio_setup.hpp"
 #include "settings/settings.hpp"
 #include "vokari/cables/detection.hpp"
 
@@ -12,6 +13,7 @@ namespace vokari::audio_setup {
 struct CableCheckSteps {
     std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };
     std::function<Result<void, Error>(const cables::CableRoutes&)> verify_isolation;  // default: the tone check
+    SettingsFileSave save;  // default: written at once
 };
 
 // The worker's body; nothing when the check passed, else the text for the window. Holds the

@@ -21,15 +21,15 @@ Result<cables::CableDetection, std::string> run_audio_preflight(const WindowsAud
 }
 
 Result<void, std::string> settle_audio_preflight(Settings& s, const WindowsAudioRoutes& routes_at_click,
-                                                 bool window_unchanged, const cables::CableDetection& detection) {
+                                                 bool window_unchanged, const cables::CableDetection& detection,
+                                                 const SettingsFileSave& save) {
     if (s.listen_source != "meeting-bus" || !(s.windows_audio == routes_at_click) || !window_unchanged) {
         return Err(std::string("Audio or account selection changed; start again"));
     }
     s.windows_cables_verified.clear();
-    auto applied = apply_audio_routes(s, detection);
+    auto applied = apply_audio_routes(s, detection, save);
     if (!applied) return applied;
-    auto saved = settings::save_settings(s);
-    if (!saved) return Err(saved.error().to_string());
+    if (auto failed = save_settings_file(save, s)) return Err(std::move(*failed));
     return {};
 }
 

@@ -4,6 +4,7 @@
 // audio or account selection in the meantime.
 #include <string>
 
+#include "cables/audio_setup.hpp"
 #include "settings/settings.hpp"
 #include "vokari/cables/hifi_format.hpp"
 
@@ -17,7 +18,8 @@ Result<cables::CableDetection, std::string> run_audio_preflight(const WindowsAud
 // The settings half of finishing a successful preflight, with the shared settings locked.
 // `window_unchanged`: sign-in, session mode, provider and service mode as at the click.
 Result<void, std::string> settle_audio_preflight(Settings& settings, const WindowsAudioRoutes& routes_at_click,
-                                                 bool window_unchanged, const cables::CableDetection& detection);
+                                                 bool window_unchanged, const cables::CableDetection& detection,
+                                                 const SettingsFileSave& save = {});
 
 // Opens the Sound control panel and reaps it when the user closes it.
 Result<void, std::string> open_sound_control_panel();

@@ -122,7 +122,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         auto s = audio_setup::lock_settings(d_.settings);
         // The routes follow the cables found, but never under a session or a start.
         if (!w.get_session_active() && !w.get_venue_live() && !w.get_start_pending()) {
-            if (auto applied = audio_setup::apply_audio_routes(*s, catalog.cables); !applied) {
+            if (auto applied = audio_setup::apply_audio_routes(*s, catalog.cables, d_.save); !applied) {
                 w.set_session_error_text(q(applied.error()));
             }
         }

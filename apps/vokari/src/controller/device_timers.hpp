@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "cables/audio_setup.hpp"
 #include "controller/audio_catalog.hpp"
 #include "controller/handler_workers.hpp"
 #include "controller/handlers/handler_context.hpp"
@@ -38,6 +39,8 @@ public:
         std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues;
         std::function<audio::VirtualMicStatus()> virtual_mic;  // may be empty
         std::shared_ptr<devices::MicrophoneFollower> microphone;  // may be empty
+        // How the routes that follow a detection are saved (empty: written at once).
+        audio_setup::SettingsFileSave save;
     };
     // Starts the timers; they run as long as this lives.
     explicit DeviceTimers(Deps deps);

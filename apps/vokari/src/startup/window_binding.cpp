@@ -185,27 +185,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
                                        .audio_catalog = bound->audio_catalog,
                                        .session = control,
                                        .meeting_languages = meeting_languages};
-    {
-        controller::device_window::DeviceWindowDeps device_deps;
-        device_deps.settings = shared_settings;
-        device_deps.commands = &session.commands;
-        device_deps.new_admission = [account_link](std::chrono::steady_clock::time_point) {
-            return account_link->new_start_admission("meeting", "personal");
-        };
-        device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
-        app_handles.device_window = std::make_shared<controller::device_window::DeviceWindowDeps>(std::move(device_deps));
-    }
     controller::refresh_voice_picker(window, *shared_settings->lock());
-    // The user's own voices: the labels of the selected ones, the voice pages' controllers and their timer.
-    bound->voice_wiring = controller::wire_voices(
-        window, {shared_settings, inputs.keys, [shared_settings]() -> std::optional<std::string> {
-                     // The reference recording uses the meeting's microphone choice.
-                     auto source = shared_settings->lock()->mic_source;
-                     if (source.empty() || source == "off") return std::nullopt;
-                     return source;
-                 },
-                 {}, {}});
-    app_handles.voices = bound->voice_wiring.get();
     app_handles.monitor = session.monitor;
 
     // The device workers, as the device timers and the handlers both command them.
@@ -220,9 +200,6 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         window.as_weak(), account_link, shared_settings, inputs.personal_mode,
         account_area->writer(), std::make_shared<account::AccountSyncState>(), [] { return std::chrono::steady_clock::now(); },
         account_area->recharge_link(), nullptr});
-    bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
-        window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
-        {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone});
     // The handlers' shared records, then every handler of the window in one registration.
     {
         auto handler_context = handlers::context_from(*control, {bound->history, keys_present, audio});
@@ -250,6 +227,39 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         app_handles.account = account_flows;
         app_handles.account_area = account_area;
     }
+    // The device window's and the voice pages' saves take their turn on the background writer, so
+    // that no older snapshot still waiting there is written after theirs.
+    const audio_setup::SettingsFileSave queued_save = [writer = bound->settings_writer](const Settings& s) {
+        return writer->save_and_wait(s);
+    };
+    {
+        controller::device_window::DeviceWindowDeps device_deps;
+        device_deps.settings = shared_settings;
+        device_deps.commands = &session.commands;
+        device_deps.new_admission = [account_link](std::chrono::steady_clock::time_point) {
+            return account_link->new_start_admission("meeting", "personal");
+        };
+        device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
+        device_deps.save = queued_save;
+        app_handles.device_window = std::make_shared<controller::device_window::DeviceWindowDeps>(std::move(device_deps));
+    }
+    // The user's own voices: the labels of the selected ones, the voice pages' controllers and their timer.
+    bound->voice_wiring = controller::wire_voices(
+        window, {shared_settings, inputs.keys, [shared_settings]() -> std::optional<std::string> {
+                     // The reference recording uses the meeting's microphone choice.
+                     auto source = shared_settings->lock()->mic_source;
+                     if (source.empty() || source == "off") return std::nullopt;
+                     return source;
+                 },
+                 [queued_save](const Settings& s) -> Result<void, std::string> {
+                     if (auto failed = queued_save(s)) return Err(std::move(*failed));
+                     return {};
+                 },
+                 {}});
+    app_handles.voices = bound->voice_wiring.get();
+    bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
+        window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
+        {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, queued_save});
     // Venue interpretation: its controller with its threads and status timer.
     bound->venue = controller::start_venue(window, {shared_settings, save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms});

@@ -63,7 +63,7 @@ Item {
     HostedPanel {
         active: root.button_shown
         component_name: "RoutesRowButton"
-        sourceComponent: ConsolePanelStandIn {}
+        sourceComponent: InstallDeviceButton {}
         window: root.window
         x: root.cells.length > 8 ? root.cells[6] : 0
         width: 62

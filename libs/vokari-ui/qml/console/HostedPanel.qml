@@ -1,8 +1,8 @@
 import QtQuick
 import Vokari.Ui
 
-// A panel of another screen group, given as `sourceComponent` by each use (ConsolePanelStandIn holds
-// the place of one that is not built yet). The panel reads the window itself.
+// A panel of another screen group, given as `sourceComponent` by each use; one with a `window`
+// property gets the window.
 Loader {
     id: root
 

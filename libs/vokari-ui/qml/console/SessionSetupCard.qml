@@ -15,12 +15,9 @@ Rectangle {
     readonly property bool show_service_panel: window ? window.account.signed_in : false
     readonly property bool show_missing_key: window ? window.api_key_missing : false
     readonly property bool show_pricing: window ? window.managed_service_ready : false
-    readonly property bool show_set_key: {
-        const w = window
-        if (!w || !w.account.signed_in || w.account.managed_service)
-            return false
-        return !w.service_ready || (venue && w.general.venue_service_provider === 3 && w.history.service_mode !== 0)
-    }
+    readonly property bool show_set_key: window ? ConsoleLogic.set_key_button_shown(window.account.signed_in, window.account.managed_service,
+        venue, window.account.personal_key_ready, window.general.venue_key_ready, window.general.venue_service_provider,
+        window.account.workspace_save_state) : false
     readonly property bool voice_row_usable: window ? (window.active_service_provider === 0
                                                        || window.active_service_provider === 3) : false
     readonly property alias voice_row: voice_picker_row
@@ -224,7 +221,7 @@ Rectangle {
             HostedPanel {
                 active: root.show_set_key
                 component_name: "SetKeyButton"
-                sourceComponent: ConsolePanelStandIn {}
+                sourceComponent: SetKeyButton {}
                 window: root.window
                 x: service_row.cells.length > 8 ? service_row.cells[6] : 0
                 width: 80
@@ -251,7 +248,7 @@ Rectangle {
             active: root.show_service_panel
             visible: active
             component_name: "ServicePanel"
-            sourceComponent: ConsolePanelStandIn {}
+            sourceComponent: ServicePanel {}
             window: root.window
             width: root.row_width
             height: active ? 51 : 0
@@ -265,7 +262,7 @@ Rectangle {
             active: root.show_missing_key
             visible: active
             component_name: "MissingApiKeyNotice"
-            sourceComponent: ConsolePanelStandIn {}
+            sourceComponent: MissingApiKeyNotice {}
             window: root.window
             width: root.row_width
             height: active ? 51 : 0
@@ -279,7 +276,7 @@ Rectangle {
             active: root.show_pricing
             visible: active
             component_name: "PricingPanel"
-            sourceComponent: ConsolePanelStandIn {}
+            sourceComponent: PricingPanel {}
             window: root.window
             width: root.row_width
             height: active ? 51 : 0

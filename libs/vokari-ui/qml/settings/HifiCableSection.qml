@@ -13,10 +13,11 @@ ColumnLayout {
     readonly property bool detecting: window ? window.devices.audio_refreshing : false
     readonly property bool can_detect: window !== null && !window.devices.audio_refreshing && !window.session.start_pending
 
-    // A device refresh that includes the cable detection; one at a time, never during a start.
+    // The guide's detection: a device refresh that includes the cables and reports its outcome
+    // in the refresh line; one at a time, never during a start.
     function start_cable_detection() {
         if (can_detect)
-            window.refresh_audio_devices()
+            window.start_cable_detection()
     }
 
     objectName: "HifiCableSection"

@@ -76,8 +76,27 @@ QtObject {
             return
         }
         win.account.service_notice_for_venue = venue_mode(win)
+        win.account.key_dialog_venue = venue_mode(win)
         win.account.key_dialog_workspace_text = win.account.workspace_id_text
         win.account.low_balance = true
+    }
+
+    // The console's billing switch: the managed service (true) or the user's own keys.
+    function choose_service_mode(win, managed) {
+        if (!win.account.signed_in || win.session.session_active || win.general.venue_live)
+            return
+        win.general.service_picker_open = false
+        win.set_service_mode(managed)
+    }
+
+    // The missing-key notice: the settings window on its service page, the key dialog above it.
+    function configure_api_key(win) {
+        if (!win.api_key_missing || win.account.google_sign_in_pending || win.session.session_active
+                || win.general.venue_live)
+            return
+        win.general.settings_page = WindowEnums.ServicePage
+        request_start(win)
+        win.general.settings_visible = true
     }
 
     function open_hifi_guide(win, entry_mode) {

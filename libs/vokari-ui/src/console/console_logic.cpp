@@ -215,6 +215,19 @@ QString route_label(bool managed, const QString& node_label, bool english_ui) {
     return pick(english_ui, "个人 API · 直连", "Personal API · direct");
 }
 
+bool set_key_button_shown(bool signed_in, bool managed, bool venue, bool personal_key_ready, bool venue_key_ready,
+                          int venue_provider, int workspace_state) {
+    if (!signed_in || managed) return false;
+    // A venue on Qwen also needs its workspace saved.
+    if (venue) return !venue_key_ready || (venue_provider == 3 && workspace_state != 0);
+    return !personal_key_ready;
+}
+
+QString rate_text(const QString& price, bool english) {
+    if (price.isEmpty()) return pick(english, "待定", "Pending");
+    return pick(english, "%1 / 分钟", "%1 / min").arg(price);
+}
+
 }  // namespace vokari::ui::console_logic
 
 namespace vokari::ui {

@@ -95,15 +95,15 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     w.set_meeting_bus_selected(s.listen_source == "meeting-bus");
 }
 
-void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings) {
+void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings,
+                                 const audio_setup::SettingsFileSave& save) {
     auto guard = audio_setup::lock_settings(settings);
     guard->hifi_recommendation_dismissed = true;
     // Off the UI thread the choice stays in memory until the next save.
     auto w = window.upgrade();
     if (!w) return;
-    auto saved = settings::save_settings(*guard);
-    if (!saved) {
-        w->set_session_error_text(q(saved.error().to_string()));
+    if (auto failed = audio_setup::save_settings_file(save, *guard)) {
+        w->set_session_error_text(q(*failed));
         return;
     }
     w->set_hifi_recommendation_dismissed(true);
@@ -155,7 +155,7 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     w.set_audio_status_text(QString());
     ui::show_session_phase(w, ui::SessionPhase::PreparingAudio);
 
-    AudioPreflightJob job{copy.windows_audio, window, deps->settings, next};
+    AudioPreflightJob job{copy.windows_audio, window, deps->settings, next, deps->save};
     auto preflight = deps->preflight ? deps->preflight : default_preflight;
     spawn_worker([job = std::move(job), preflight = std::move(preflight)] {
         DetectionResult result = preflight(job.routes);
@@ -183,7 +183,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
         const bool window_unchanged = w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
                                       static_cast<int>(w.get_service_provider()) == w.get_start_snapshot_provider() &&
                                       w.get_managed_service() == w.get_start_snapshot_managed();
-        auto settled = audio_setup::settle_audio_preflight(s, job.routes, window_unchanged, *result);
+        auto settled = audio_setup::settle_audio_preflight(s, job.routes, window_unchanged, *result, job.save);
         if (settled) {
             show_driver_status(w, s, *result);
         } else {
@@ -210,14 +210,16 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
     {
         auto guard = audio_setup::lock_settings(deps->settings);
         guard->windows_cables_verified.clear();
-        if (auto saved = settings::save_settings(*guard); !saved) failure = saved.error().to_string();
+        if (auto failed = audio_setup::save_settings_file(deps->save, *guard)) failure = std::move(*failed);
     }
     if (!failure.empty()) {
         w.set_start_pending(false);
         w.set_session_error_text(q(failure));
         return;
     }
-    spawn_worker([window, settings = deps->settings, steps = deps->check] {
+    audio_setup::CableCheckSteps steps = deps->check;
+    if (!steps.save) steps.save = deps->save;
+    spawn_worker([window, settings = deps->settings, steps = std::move(steps)] {
         auto result = audio_setup::run_cable_check(settings, steps);
         post([window, result = std::move(result)] { finish_cable_check(window, result); });
     });
@@ -243,7 +245,8 @@ void finish_cable_check(const ui::MainWindowWeak& window, const Result<void, std
     w.invoke_refresh_audio_devices();
 }
 
-void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result) {
+void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result,
+                       const audio_setup::SettingsFileSave& save) {
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
@@ -258,11 +261,11 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
         auto guard = audio_setup::lock_settings(settings);
         Settings& s = *guard;
         s.windows_cables_verified.clear();
-        auto applied = audio_setup::apply_audio_routes(s, *result);
+        auto applied = audio_setup::apply_audio_routes(s, *result, save);
         if (!applied) {
             failure = applied.error();
-        } else if (auto saved = settings::save_settings(s); !saved) {
-            failure = saved.error().to_string();
+        } else if (auto failed = audio_setup::save_settings_file(save, s)) {
+            failure = std::move(*failed);
         } else {
             show_driver_status(w, s, *result);
         }
@@ -288,9 +291,7 @@ void register_device_window_handlers(const ui::MainWindow& window, std::shared_p
         auto guard = audio_setup::lock_settings(deps->settings);
         show_driver_status(window, *guard, *detection);
     }
-    window.on_dismiss_hifi_recommendation([weak, settings = deps->settings] {
-        dismiss_hifi_recommendation(weak, settings);
-    });
+    window.on_dismiss_hifi_recommendation([weak, deps] { dismiss_hifi_recommendation(weak, deps->settings, deps->save); });
     window.on_run_cable_check([weak, deps] { run_cable_check(weak, deps); });
     // The settings' re-check of both cables is the same check.
     window.on_recheck_virtual_cables([weak, deps] { run_cable_check(weak, deps); });

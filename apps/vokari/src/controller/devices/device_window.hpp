@@ -36,6 +36,8 @@ struct DeviceWindowDeps {
     std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };
     std::function<DetectionResult(const WindowsAudioRoutes&)> preflight;  // default: the Hi-Fi Cable format setup
     audio_setup::CableCheckSteps check;
+    // How the settings file is written (empty: at once); start-up passes the background writer's.
+    audio_setup::SettingsFileSave save;
 };
 
 // Milliseconds since the process-wide start mark; the first caller sets the mark and reads 0.
@@ -45,7 +47,8 @@ std::int64_t start_mark_ms();
 void show_driver_status(const ui::MainWindow& window, const Settings& settings,
                         const cables::CableDetection& detection);
 
-void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings);
+void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings,
+                                 const audio_setup::SettingsFileSave& save = {});
 
 void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps);
 
@@ -54,6 +57,7 @@ struct AudioPreflightJob {
     ui::MainWindowWeak window;
     SharedSettings settings;
     std::int32_t sequence = 0;  // the preparation's audio_prepare_seq
+    audio_setup::SettingsFileSave save;
 };
 void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult& result);
 
@@ -61,7 +65,8 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
 void finish_cable_check(const ui::MainWindowWeak& window, const Result<void, std::string>& result);
 
 // The result of the Hi-Fi Cable automatic configuration, posted by its worker.
-void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result);
+void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result,
+                       const audio_setup::SettingsFileSave& save = {});
 
 // Clears the window's venue session flag unless the venue session is live (states 1 to 3);
 // `venue_state` reads the venue controller's state.

@@ -25,14 +25,18 @@ CommandResult refresh_cable_detection(Settings& settings, const CableSteps& step
     return std::nullopt;
 }
 
+// Through the writer, so that no earlier save still waiting there overwrites this one.
+audio_setup::SettingsFileSave queued_save(const HandlerContext& ctx) {
+    if (ctx.settings_writer) return [writer = ctx.settings_writer](const Settings& s) { return writer->save_and_wait(s); };
+    return ctx.save_settings;
+}
+
 CableSteps system_cable_steps(const HandlerContext& ctx) {
     CableSteps steps;
-    steps.apply_routes = [](Settings& s, const cables::CableDetection& d) { return audio_setup::apply_audio_routes(s, d); };
-    steps.save = ctx.save_settings;
-    // Through the writer, so that no earlier save still waiting there overwrites this one.
-    if (ctx.settings_writer) {
-        steps.save = [writer = ctx.settings_writer](const Settings& s) { return writer->save_and_wait(s); };
-    }
+    steps.save = queued_save(ctx);
+    steps.apply_routes = [save = steps.save](Settings& s, const cables::CableDetection& d) {
+        return audio_setup::apply_audio_routes(s, d, save);
+    };
     return steps;
 }
 
@@ -84,11 +88,11 @@ void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContex
     try {
         spawn_guarded(
             "vokari-hifi-setup",
-            [finish, settings = ctx->settings, save = ctx->save_settings] {
+            [finish, settings = ctx->settings, save = queued_save(*ctx)] {
                 auto configured = cables::configure_hifi_cable();
                 if (!configured) return finish(configured.error().message);
                 auto s = settings->lock();
-                if (auto stored = audio_setup::store_audio_routes(*s, configured.value()); !stored) {
+                if (auto stored = audio_setup::store_audio_routes(*s, configured.value(), save); !stored) {
                     return finish(stored.error());
                 }
                 finish(save ? save(*s) : std::nullopt);

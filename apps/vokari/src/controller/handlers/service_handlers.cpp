@@ -37,6 +37,22 @@ void refresh_account_status(const ui::MainWindow& w, HandlerContext& ctx) {
     if (ctx.account_status_changed) ctx.account_status_changed(w);
 }
 
+// Changes the settings and saves them. Through the writer the save is submitted under the lock,
+// which keeps the order of the changes, and the report comes later on the UI thread; without
+// one the report runs at once, after the lock is released (it may take it again).
+// `change` returns the report, which may keep what the change replaced.
+void change_and_save(const ui::MainWindow& w, HandlerContext& ctx, const std::function<SaveReport(Settings&)>& change) {
+    Settings snapshot;
+    SaveReport report;
+    {
+        auto s = ctx.settings->lock();
+        report = change(*s);
+        if (ctx.settings_writer) return save_settings_then(ctx, *s, w.as_weak(), std::move(report));
+        snapshot = *s;
+    }
+    save_settings_then(ctx, snapshot, w.as_weak(), std::move(report));
+}
+
 }  // namespace
 
 const char* provider_setting(int provider) {
@@ -61,23 +77,33 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
         w.set_managed_service(!ctx.personal_key_mode->get());
         return;
     }
-    {
-        auto s = ctx.settings->lock();
-        Settings changed = *s;
-        changed.access_mode = managed ? "managed" : "personal_key";
-        changed.access_mode_user_selected = true;
-        if (const CommandResult failed = ctx.save_settings ? ctx.save_settings(changed) : std::nullopt) {
-            w.set_session_error_text(qs("保存设置失败：" + *failed));
-            w.set_managed_service(!ctx.personal_key_mode->get());
-            return;
-        }
-        *s = std::move(changed);
-    }
-    ctx.personal_key_mode->set(!managed);
-    w.set_managed_service(managed);
-    stop_both_directions(ctx);
-    w.set_session_active(false);
-    refresh_account_status(w, ctx);
+    // The mode takes effect once the file holds it; a failed write puts the old one back.
+    change_and_save(w, ctx, [&ctx, managed](Settings& s) -> SaveReport {
+        const std::string mode = managed ? "managed" : "personal_key";
+        const std::string before = s.access_mode;
+        const bool selected_before = s.access_mode_user_selected;
+        s.access_mode = mode;
+        s.access_mode_user_selected = true;
+        return [&ctx, managed, mode, before, selected_before](const ui::MainWindow& win, const CommandResult& failed) {
+            if (failed) {
+                {
+                    auto now = ctx.settings->lock();
+                    if (now->access_mode == mode) {
+                        now->access_mode = before;
+                        now->access_mode_user_selected = selected_before;
+                    }
+                }
+                win.set_session_error_text(qs("保存设置失败：" + *failed));
+                win.set_managed_service(!ctx.personal_key_mode->get());
+                return;
+            }
+            ctx.personal_key_mode->set(!managed);
+            win.set_managed_service(managed);
+            stop_both_directions(ctx);
+            win.set_session_active(false);
+            refresh_account_status(win, ctx);
+        };
+    });
 }
 
 void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int provider) {
@@ -100,9 +126,7 @@ void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int prov
     ctx.selected_provider->set(provider);
     auto s = ctx.settings->lock();
     s->provider = provider_setting(provider);
-    if (const CommandResult failed = ctx.save_settings ? ctx.save_settings(*s) : std::nullopt) {
-        log::err("VOKARI_SETTINGS save failed: " + *failed);
-    }
+    save_or_log(ctx, *s);
     stop_both_directions(ctx);
     w.set_session_active(false);
     w.set_session_error_text(QString());
@@ -115,14 +139,22 @@ void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int prov
 
 void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node) {
     if (w.get_session_active() || w.get_venue_live() || node < 0 || node > 2) return;
-    auto s = ctx.settings->lock();
-    const NodePreference before = s->translation_node;
-    s->translation_node = static_cast<NodePreference>(node);
-    if (const CommandResult failed = ctx.save_settings ? ctx.save_settings(*s) : std::nullopt) {
-        s->translation_node = before;
-        w.set_service_node_index(static_cast<ui::ServiceNode>(before));
-        w.set_session_error_text(qs("节点设置保存失败：" + *failed));
-    }
+    const auto chosen = static_cast<NodePreference>(node);
+    change_and_save(w, ctx, [settings = ctx.settings, chosen](Settings& s) -> SaveReport {
+        const NodePreference before = s.translation_node;
+        s.translation_node = chosen;
+        return [settings, before, chosen](const ui::MainWindow& win, const CommandResult& failed) {
+            if (!failed) return;
+            {
+                // A later choice stays.
+                auto now = settings->lock();
+                if (now->translation_node != chosen) return;
+                now->translation_node = before;
+            }
+            win.set_service_node_index(static_cast<ui::ServiceNode>(before));
+            win.set_session_error_text(qs("节点设置保存失败：" + *failed));
+        };
+    });
 }
 
 void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, const QString& text) {
@@ -139,7 +171,12 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, const QStri
     auto s = ctx.settings->lock();
     Settings changed = *s;
     changed.qwen_workspace_id = id;
-    if (const CommandResult failed = ctx.save_settings ? ctx.save_settings(changed) : std::nullopt) {
+    // The key dialog reads the outcome at once, so this save waits for its write; it still goes
+    // through the writer, so an older snapshot cannot land after it.
+    const CommandResult failed = ctx.settings_writer ? ctx.settings_writer->save_and_wait(changed)
+                                 : ctx.save_settings ? ctx.save_settings(changed)
+                                                     : std::nullopt;
+    if (failed) {
         log::err("VOKARI_SETTINGS save failed: " + *failed);
         w.set_workspace_save_state(ui::WorkspaceSaveState::WriteFailed);
         return;

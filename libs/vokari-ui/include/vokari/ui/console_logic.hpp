@@ -82,6 +82,13 @@ QString meeting_mic_title(bool venue, bool windows, bool english_ui, bool englis
 QString meeting_speaker_title(bool venue, bool windows, bool english_ui, bool english);
 QString route_label(bool managed, const QString& node_label, bool english_ui);
 
+// The service card's own-key rows. A workspace state other than 0 (saved) means the last Qwen
+// workspace save failed, was refused or is still running.
+bool set_key_button_shown(bool signed_in, bool managed, bool venue, bool personal_key_ready, bool venue_key_ready,
+                          int venue_provider, int workspace_state);
+// The per-minute price of the pricing strip; "待定" while no price is known.
+QString rate_text(const QString& price, bool english);
+
 }  // namespace vokari::ui::console_logic
 
 namespace vokari::ui {
@@ -157,6 +164,14 @@ public:
     }
     Q_INVOKABLE QString route_label(bool managed, const QString& node_label, bool english_ui) const {
         return console_logic::route_label(managed, node_label, english_ui);
+    }
+    Q_INVOKABLE bool set_key_button_shown(bool signed_in, bool managed, bool venue, bool personal_key_ready,
+                                          bool venue_key_ready, int venue_provider, int workspace_state) const {
+        return console_logic::set_key_button_shown(signed_in, managed, venue, personal_key_ready, venue_key_ready,
+                                                   venue_provider, workspace_state);
+    }
+    Q_INVOKABLE QString rate_text(const QString& price, bool english) const {
+        return console_logic::rate_text(price, english);
     }
 };
 

@@ -1,0 +1,146 @@
+import QtQuick
+import Vokari.Ui
+
+// The managed service's figures on the service card: the balance, the model's price per minute
+// and how long the balance lasts. The texts come prepared; the strip adds the fixed wording and
+// keeps the window positions of its three figures in `positions` (0 balance, 1 rate, 2 time).
+Item {
+    id: root
+
+    property var window: null
+
+    readonly property string balance_text: window ? window.account.balance_text : ""
+    readonly property string price_text: window ? window.account.price_model_text : ""
+    readonly property string duration_text: window ? window.live_price_text : ""
+    readonly property ServicePanelState positions: window ? window.service_panel : null
+
+    readonly property color primary: Theme.dark_mode ? "#ECECEC" : "#111111"
+    readonly property color secondary: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property var cells: ConsoleLogic.lay_out_row(width, 16, 16, 12, [[18, 18, 18, 0], [112, 112, 112, 0], [0, 0, -1, 1]])
+    readonly property var groups: [[balance_title, balance_value], [rate_title, rate_value], [duration_title, duration_value]]
+
+    implicitWidth: 16 + 18 + 12 + 112 + 12 + 16
+    implicitHeight: 51
+    height: 51
+
+    function set_row(name, row, value) {
+        const list = positions[name].slice()
+        while (list.length < 3)
+            list.push(0)
+        list[row] = value
+        positions[name] = list
+    }
+    function update_anchor(row) {
+        if (!root || !root.positions)
+            return
+        const label = groups[row][0], value = groups[row][1]
+        const label_at = label.mapToItem(null, 0, 0), value_at = value.mapToItem(null, 0, 0)
+        set_row("pricing_label_x", row, label_at.x)
+        set_row("pricing_value_x", row, value_at.x)
+        set_row("pricing_value_right_x", row, value_at.x + value.width)
+        set_row("pricing_label_center_y", row, label_at.y + (row === 0 ? label.height : line_view.height) / 2)
+        set_row("pricing_value_center_y", row, value_at.y + line_view.height / 2)
+    }
+    function update_anchors() {
+        // Moves of the holders may still arrive while the strip is being torn down.
+        if (!root || !root.positions)
+            return
+        for (let row = 0; row < 3; ++row)
+            root.update_anchor(row)
+    }
+
+    // The figures move in the window whenever the strip or anything holding it moves (rows
+    // appearing above it, the console scrolling).
+    Component.onCompleted: {
+        for (let item = root; item; item = item.parent) {
+            item.xChanged.connect(root, root.update_anchors)
+            item.yChanged.connect(root, root.update_anchors)
+        }
+        update_anchors()
+    }
+    onWidthChanged: update_anchors()
+
+    component LineText: Text {
+        height: 51
+        textFormat: Text.PlainText
+        verticalAlignment: Text.AlignVCenter
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+
+    CardIcon { x: root.cells[0]; y: 16.5; icon: "wallet" }
+    LineText {
+        id: balance_title
+        objectName: "balance_title"
+        x: root.cells[2]
+        width: 112
+        text: UiText.pick("余额", "Balance")
+        font.pixelSize: 13
+        color: root.secondary
+        elide: Text.ElideRight
+    }
+    Flickable {
+        id: line_view
+        objectName: "price_line_view"
+        x: root.cells[4]
+        width: root.cells[5]
+        height: 51
+        clip: true
+        contentWidth: Math.max(width, line.implicitWidth)
+        contentHeight: 51
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        onContentXChanged: root.update_anchors()
+
+        Row {
+            id: line
+            objectName: "price_line"
+            height: 51
+            spacing: 10
+
+            LineText {
+                id: balance_value
+                objectName: "balance_value"
+                text: RuntimeTextBridge.translate(root.balance_text, RuntimeTextBridge.revision)
+                font.pixelSize: 14
+                color: root.primary
+                onXChanged: root.update_anchor(0)
+                onWidthChanged: root.update_anchor(0)
+            }
+            LineText { objectName: "first_dot"; text: "·"; font.pixelSize: 14; color: root.secondary }
+            LineText {
+                id: rate_title
+                objectName: "rate_title"
+                text: UiText.pick("模型单价", "Model rate")
+                font.pixelSize: 13
+                color: root.secondary
+            }
+            LineText {
+                id: rate_value
+                objectName: "rate_value"
+                text: ConsoleLogic.rate_text(root.price_text, UiText.english)
+                font.pixelSize: 14
+                color: root.primary
+                onXChanged: root.update_anchor(1)
+                onWidthChanged: root.update_anchor(1)
+            }
+            LineText { objectName: "second_dot"; text: "·"; font.pixelSize: 14; color: root.secondary }
+            LineText {
+                id: duration_title
+                objectName: "duration_title"
+                text: UiText.pick("预计时长", "Estimated time")
+                font.pixelSize: 13
+                color: root.secondary
+            }
+            LineText {
+                id: duration_value
+                objectName: "duration_value"
+                text: root.duration_text
+                font.pixelSize: 14
+                color: root.primary
+                onXChanged: root.update_anchor(2)
+                onWidthChanged: root.update_anchor(2)
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import Vokari.Ui
+
+// The billing row of the service card: the managed service or the user's own keys. The button of
+// the mode in force is the primary one; a choice only asks, the mode follows `managed_service`.
+Item {
+    id: root
+
+    property var window: null
+
+    readonly property bool managed_service: window ? window.account.managed_service : true
+    // Both buttons rest while a translation or a venue interpretation runs.
+    readonly property bool controls_enabled: window ? !window.session.session_active && !window.general.venue_live : true
+
+    function choose(managed) {
+        if (window)
+            WindowFunctions.choose_service_mode(window, managed)
+    }
+
+    implicitWidth: 498
+    implicitHeight: 51
+    height: 51
+
+    CardIcon { x: 16; y: 16.5; icon: "key" }
+    Text {
+        objectName: "billing_title"
+        x: 46
+        width: 112
+        height: 51
+        text: UiText.pick("计费方式", "Billing")
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+    }
+    Button {
+        objectName: "managed_button"
+        x: 170
+        y: 10.5
+        width: 144
+        height: 30
+        kind: root.managed_service ? "primary" : "ghost"
+        text: UiText.pick("Vokari 服务", "Vokari service")
+        enabled: root.controls_enabled
+        onClicked: root.choose(true)
+    }
+    Button {
+        objectName: "own_keys_button"
+        x: 326
+        y: 10.5
+        width: 144
+        height: 30
+        kind: root.managed_service ? "ghost" : "primary"
+        text: UiText.pick("个人 API", "Your own API")
+        enabled: root.controls_enabled
+        onClicked: root.choose(false)
+    }
+}
