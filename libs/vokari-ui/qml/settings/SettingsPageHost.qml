@@ -19,10 +19,9 @@ Item {
         objectName: "service_page_slot"
         anchors.fill: parent
         active: root.page === 0
-        sourceComponent: NotBuiltSettingsPage {
-            objectName: "ServiceSettingsPage"
+        sourceComponent: ServiceSettingsPage {
             window: root.window
-            what: UiText.pick("翻译服务设置", "The translation service settings")
+            onRefocus_requested: root.refocus_requested()
         }
     }
 
