@@ -178,7 +178,7 @@ Item {
             const note = find("ServiceBusyNote")
             compare(note.text, "翻译进行中不能切换服务")
             compare(note.height, 22)
-            compare(find("ServiceSettingsHeading").mapToItem(page(), 0, 0).y, heading_before + 22)
+            tryVerify(() => find("ServiceSettingsHeading").mapToItem(page(), 0, 0).y === heading_before + 22)
             mouseClick(show(card(3)))
             compare(chosen.count, 0)
             verify(!find("VoiceChoiceField").enabled)
@@ -348,11 +348,133 @@ Item {
             win.history.source_language_row = data.speak
             win.history.target_language_row = data.listen
             win.general.english_ui = data.english_ui
+            win.devices.language_catalogue_mode = data.rows.length > 0
             win.devices.language_pair_index = data.pair
             UiText.english = data.english
             wait(0)
             compare(find("route_sentence").text, data.text)
             compare(find("RouteSummary").height, find("route_sentence").height + 6)
+        }
+
+        function catalogue(n, blocked_source) {
+            const rows = []
+            for (let i = 0; i < n; ++i)
+                rows.push({ chinese_name: "语言" + i, english_name: "Language " + i, code: "l" + i, native_name: "L" + i,
+                            source_row: i === blocked_source ? -1 : i, target_row: i })
+            return rows
+        }
+        function use_catalogue(rows, speak, listen) {
+            win.devices.language_picker_rows = rows
+            win.history.source_language_row = speak
+            win.history.target_language_row = listen
+            win.devices.language_catalogue_mode = true
+            wait(0)
+        }
+        function box_of(field) { return findChild(find(field), "language_box_touch") }
+        // Opens a field's panel and lets the column move the rows under it.
+        function open_field(field) {
+            mouseClick(show(box_of(field)))
+            waitForRendering(win.contentItem)
+        }
+
+        function test_the_fixed_pair_before_the_catalogue() {
+            const swaps = spy("swap_direction")
+            const speak = find("SpeakLanguageField")
+            const listen = find("ListenLanguageField")
+            compare(speak.value_text, "中文")
+            compare(listen.value_text, "English · 英语")
+            mouseClick(show(box_of("SpeakLanguageField")))
+            compare(page().open_language_field, 0)
+            // The pair panel and Doubao's model note under it.
+            verify(find("LanguagePairChoicePanel"))
+            compare(find("dropdown_note").text, "需要其他语言请选择其他模型")
+            compare(speak.panel_height, 82 + speak.note_height)
+            compare(speak.height, speak.box_y + 38 + 6 + speak.panel_height + 13)
+            // Opening the other field closes this one.
+            open_field("ListenLanguageField")
+            compare(page().open_language_field, 1)
+            verify(!findChild(speak, "dropdown_slot").active)
+            // The others speaking Chinese means the user speaks English.
+            mouseClick(show(findChild(listen, "pair_choice_0")))
+            compare(page().open_language_field, -1)
+            compare(swaps.count, 1)
+            compare(swaps.signalArguments[0][0], 1)
+            // Only the window, once it stored the direction, changes what the fields show.
+            compare(win.devices.language_pair_index, 0)
+            compare(speak.value_text, "中文")
+            win.devices.language_pair_index = 1
+            compare(speak.value_text, "English · 英语")
+            compare(listen.value_text, "中文")
+            // The current pair again asks for nothing but closes the panel.
+            open_field("SpeakLanguageField")
+            mouseClick(show(findChild(speak, "pair_choice_1")))
+            compare(swaps.count, 1)
+            compare(page().open_language_field, -1)
+        }
+
+        function test_the_catalogue_rows_data() {
+            return [
+                { tag: "one", n: 1, service: 1, area: 48 },
+                { tag: "seven fit", n: 7, service: 2, area: 288 },
+                { tag: "eight reach the cap", n: 8, service: 1, area: 320 },
+                { tag: "thirty", n: 30, service: 1, area: 320 },
+            ]
+        }
+        function test_the_catalogue_rows(data) {
+            win.account.service_provider = data.service
+            use_catalogue(catalogue(data.n, -1), 0, data.n > 1 ? 1 : 0)
+            const speak = find("SpeakLanguageField")
+            open_field("SpeakLanguageField")
+            compare(speak.note, "")
+            compare(speak.panel_height, data.area)
+            const list = find("LanguageDropdownList")
+            compare(list.height, data.area)
+            compare(list.content_overflows, data.n >= 8)
+            compare(findChild(list, "language_row_0").y, 0)
+            compare(findChild(list, "language_rows").y, 4)
+        }
+
+        function test_a_catalogue_choice_goes_to_the_window() {
+            const picks = spy("select_direction_language")
+            use_catalogue(catalogue(3, 2), 0, 1)
+            const speak = find("SpeakLanguageField")
+            compare(speak.value_text, "语言0")
+            compare(find("ListenLanguageField").value_text, "语言1")
+            open_field("SpeakLanguageField")
+            const list = find("LanguageDropdownList")
+            verify(findChild(list, "language_row_0").selected)
+            // A language that may not be spoken by this side stays listed but cannot be chosen.
+            verify(!findChild(list, "language_row_2").enabled)
+            mouseClick(show(findChild(list, "language_row_2")))
+            compare(picks.count, 0)
+            mouseClick(show(findChild(list, "language_row_1")))
+            compare(picks.count, 1)
+            compare(picks.signalArguments[0][0], 0)
+            compare(picks.signalArguments[0][1], 1)
+            compare(page().open_language_field, -1)
+            open_field("ListenLanguageField")
+            mouseClick(show(findChild(find("ListenLanguageField"), "language_row_2")))
+            compare(picks.signalArguments[1][0], 1)
+            compare(picks.signalArguments[1][1], 2)
+        }
+
+        function test_a_language_field_is_locked_during_a_session() {
+            win.session.session_active = true
+            wait(0)
+            mouseClick(show(box_of("SpeakLanguageField")))
+            compare(page().open_language_field, -1)
+            const speak = find("SpeakLanguageField")
+            speak.focus_box()
+            keyClick(Qt.Key_Space)
+            compare(page().open_language_field, -1)
+            compare(findChild(speak, "language_value").color, Qt.color("#6B6B6B"))
+            win.session.session_active = false
+            wait(0)
+            speak.focus_box()
+            keyClick(Qt.Key_Return)
+            compare(page().open_language_field, 0)
+            keyClick(Qt.Key_Space)
+            compare(page().open_language_field, -1)
         }
 
         function test_qwen_routes_replace_the_sentence() {
@@ -363,6 +485,8 @@ Item {
             win.devices.slot_languages_active = true
             wait(0)
             compare(find("RouteSummary"), null)
+            compare(find("SpeakLanguageField"), null)
+            compare(find("ListenLanguageField"), null)
             const panel = find("LanguageRouteSettings")
             verify(panel)
             verify(panel.label_column_width >= 52)

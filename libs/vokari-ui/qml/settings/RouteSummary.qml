@@ -8,7 +8,7 @@ Item {
     required property var window
 
     readonly property string sentence: ServicePageLogic.route_sentence(
-        window ? window.devices.language_picker_rows : null,
+        window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : null,
         window ? window.history.source_language_row : -1, window ? window.history.target_language_row : -1,
         window ? window.general.english_ui : false, window ? window.devices.language_pair_index : 0, UiText.english)
 

@@ -18,6 +18,38 @@ SettingsPageFrame {
     readonly property bool voice_service: service === 0 || service === 3
     readonly property string voice_error: window ? window.general.voice_settings_error : ""
 
+    // The language fields of the other services: the catalogue once the application listed it,
+    // else the fixed Chinese-English pair. One field's panel is open at a time (-1 none).
+    property int open_language_field: -1
+    readonly property var catalogue: window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : []
+    readonly property bool catalogue_ready: catalogue.length > 0
+    readonly property var catalogue_names: ServicePageLogic.catalogue_names(catalogue, UiText.english)
+    readonly property int pair_index: window ? window.devices.language_pair_index : 0
+    readonly property string chinese_label: window ? window.chinese_language_label : ""
+    readonly property string english_label: window ? window.english_language_label : ""
+    readonly property string model_note: service === 0 ? UiText.pick("需要其他语言请选择其他模型", "Choose another model if you need other languages.") : ""
+
+    onQwen_routesChanged: open_language_field = -1
+
+    // Side 0 is the user's language, side 1 the others'. Without a catalogue a row is the pair:
+    // the user's row 0 is Chinese, the others' row 0 means the user speaks English. The window
+    // stores the direction and reports it; the page never shows a pair as chosen on its own.
+    function choose_language(side, row) {
+        open_language_field = -1
+        if (!window)
+            return
+        if (catalogue_ready) {
+            window.select_direction_language(side, row)
+            return
+        }
+        const pair = side === 0 ? row : (row === 0 ? 1 : 0)
+        if (pair !== pair_index)
+            window.swap_direction(pair)
+    }
+    function toggle_language_field(side) {
+        open_language_field = open_language_field === side ? -1 : side
+    }
+
     // Shift+Tab from the voice field: the key button with Doubao, the workspace with Qwen.
     function voice_tab(backward) {
         if (!window)
@@ -55,6 +87,56 @@ SettingsPageFrame {
         sourceComponent: LanguageRouteSettings {
             width: root.block_width
             window: root.window
+        }
+    }
+
+    Loader {
+        objectName: "speak_field_slot"
+        x: 28
+        width: root.block_width
+        active: !root.qwen_routes
+        visible: active
+        sourceComponent: RouteLanguageField {
+            objectName: "SpeakLanguageField"
+            title: UiText.pick("我说", "I speak")
+            hint: UiText.pick("你讲话用的语言", "The language you speak")
+            options: root.catalogue_ready ? root.catalogue_names : []
+            option_enabled: ServicePageLogic.catalogue_choosable(root.catalogue, 0)
+            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.source_language_row : (root.pair_index !== 0 ? 1 : 0)
+            value_text: !root.window ? "" : root.catalogue_ready ? (root.catalogue_names[root.window.history.source_language_row] ?? "")
+                        : root.pair_index !== 0 ? root.english_label : root.chinese_label
+            open: root.open_language_field === 0
+            enabled: !root.window || !root.window.session.session_active
+            note: root.model_note
+            chinese_option: root.chinese_label
+            english_option: root.english_label
+            onOption_chosen: (index) => root.choose_language(0, index)
+            onToggle_requested: root.toggle_language_field(0)
+        }
+    }
+
+    Loader {
+        objectName: "listen_field_slot"
+        x: 28
+        width: root.block_width
+        active: !root.qwen_routes
+        visible: active
+        sourceComponent: RouteLanguageField {
+            objectName: "ListenLanguageField"
+            title: UiText.pick("对方说", "They speak")
+            hint: UiText.pick("会议里其他人讲话用的语言", "The language others speak in the meeting")
+            options: root.catalogue_ready ? root.catalogue_names : []
+            option_enabled: ServicePageLogic.catalogue_choosable(root.catalogue, 1)
+            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.target_language_row : (root.pair_index === 0 ? 1 : 0)
+            value_text: !root.window ? "" : root.catalogue_ready ? (root.catalogue_names[root.window.history.target_language_row] ?? "")
+                        : root.pair_index !== 0 ? root.chinese_label : root.english_label
+            open: root.open_language_field === 1
+            enabled: !root.window || !root.window.session.session_active
+            note: root.model_note
+            chinese_option: root.chinese_label
+            english_option: root.english_label
+            onOption_chosen: (index) => root.choose_language(1, index)
+            onToggle_requested: root.toggle_language_field(1)
         }
     }
 

@@ -13,15 +13,20 @@ QString pick(bool english, const char* zh, const char* en) {
     return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
 }
 
-// The name in row `row` of the language catalogue (rows of chinese_name, english_name, ...), in
-// Chinese or English; empty for a missing row.
-QString catalogue_name(const QVariant& rows, int row, bool english) {
+QVariantList catalogue_rows(const QVariant& rows) {
     QVariant list = rows;
     if (list.userType() == qMetaTypeId<QJSValue>()) list = list.value<QJSValue>().toVariant();
-    if (row < 0 || !list.canConvert<QVariantList>()) return {};
-    const QVariantList items = list.toList();
-    if (row >= items.size()) return {};
-    return items.at(row).toMap().value(english ? QStringLiteral("english_name") : QStringLiteral("chinese_name")).toString();
+    return list.canConvert<QVariantList>() ? list.toList() : QVariantList();
+}
+
+QString name_of(const QVariant& row, bool english) {
+    return row.toMap().value(english ? QStringLiteral("english_name") : QStringLiteral("chinese_name")).toString();
+}
+
+// The name in row `row` of the language catalogue, in Chinese or English; empty for a missing row.
+QString catalogue_name(const QVariant& rows, int row, bool english) {
+    const QVariantList items = catalogue_rows(rows);
+    return row >= 0 && row < items.size() ? name_of(items.at(row), english) : QString();
 }
 
 }  // namespace
@@ -84,7 +89,7 @@ QString key_button_label(const QVariant& key_rows, int service, bool english) {
 
 QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row, bool english_names, int pair_index,
                        bool english) {
-    if (window_logic::list_count(catalogue) > 0) {
+    if (!catalogue_rows(catalogue).isEmpty()) {
         const QString a = catalogue_name(catalogue, speak_row, english_names);
         const QString b = catalogue_name(catalogue, listen_row, english_names);
         if (english_names)
@@ -97,6 +102,19 @@ QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row,
                     "I speak English and they hear Chinese; they speak Chinese and I get English captions and voice");
     return pick(english, "我说中文，对方听到英语；对方说英语，我看到中文字幕、听到中文译声",
                 "I speak Chinese and they hear English; they speak English and I get Chinese captions and voice");
+}
+
+QStringList catalogue_names(const QVariant& catalogue, bool english) {
+    QStringList names;
+    for (const QVariant& row : catalogue_rows(catalogue)) names.push_back(name_of(row, english));
+    return names;
+}
+
+QVariantList catalogue_choosable(const QVariant& catalogue, int side) {
+    QVariantList allowed;
+    const QString key = side == 0 ? QStringLiteral("source_row") : QStringLiteral("target_row");
+    for (const QVariant& row : catalogue_rows(catalogue)) allowed.push_back(row.toMap().value(key, -1).toInt() >= 0);
+    return allowed;
 }
 
 QString voice_value_text(int index, const QVariant& options, bool english) {
