@@ -57,6 +57,19 @@ Item {
         currentIndex: root.current_language_index
         enabled: root.panel ? root.panel.selectors_enabled : true
         Accessible.name: root.accessible_label
+        // The toolkit's drop-down in the window's theme, its list included.
+        palette.button: Theme.input_background
+        palette.buttonText: Theme.text
+        palette.text: Theme.text
+        palette.windowText: Theme.text
+        palette.window: Theme.input_background
+        palette.base: Theme.input_background
+        palette.light: Theme.surface_alt
+        palette.midlight: Theme.surface_alt
+        palette.mid: Theme.border
+        palette.dark: Theme.text_muted
+        palette.highlight: Theme.accent
+        palette.highlightedText: Theme.on_accent
         onActivated: (index) => {
             if (index !== root.current_language_index && root.panel)
                 root.panel.language_selected(root.slot, index)
