@@ -142,8 +142,9 @@ int main(int argc, char** argv) {
         scenes.push_back({QStringLiteral("5-contact-loaded"), [contact] { contact(false, false, true); }});
         // The service page: Doubao with its catalogue, its language list open, Qwen with its four
         // route languages and workspace, and a running session with a voice error.
-        const auto service = [&w](ServiceProvider provider, bool qwen_routes, bool session, int open_field, double scroll) {
-            w.set_windows_platform(false);
+        const auto service = [&w](ServiceProvider provider, bool qwen_routes, bool session, int open_field, double scroll,
+                                  bool windows = false) {
+            w.set_windows_platform(windows);
             w.set_settings_page(SettingsPage::GeneralPage);
             gallery::settle(20);
             w.set_service_provider(provider);
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
         scenes.push_back({QStringLiteral("0-service-language-open"), [service] { service(ServiceProvider::Doubao, false, false, 0, 0); }});
         scenes.push_back({QStringLiteral("0-service-qwen"), [service] { service(ServiceProvider::Qwen, true, false, -1, 0); }});
         scenes.push_back({QStringLiteral("0-service-qwen-bottom"), [service] { service(ServiceProvider::Qwen, true, false, -1, 2000); }});
+        scenes.push_back({QStringLiteral("0-service-windows"), [service] { service(ServiceProvider::Doubao, false, false, 1, 300, true); }});
         scenes.push_back({QStringLiteral("0-service-session"), [service] { service(ServiceProvider::Qwen, true, true, -1, 400); }});
         return scenes;
     });

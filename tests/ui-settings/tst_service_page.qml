@@ -217,6 +217,7 @@ Item {
             compare(win.account.low_balance, true)
             compare(win.session.venue_status_text, "个人 API")
             compare(win.account.key_dialog_workspace_text, "ws1")
+            tryVerify(() => find("ApiKeyDialog") !== null)
         }
 
         function test_the_workspace_is_handed_over_only_when_committed() {
@@ -296,6 +297,28 @@ Item {
             wait(0)
             field.focus_field()
             keyClick(Qt.Key_Space)
+            compare(win.general.list_overlay_open, false)
+        }
+
+        function test_a_picked_voice_reaches_the_window_data() {
+            return [
+                { tag: "doubao fixed voice", service: 0, row: 1, callback: "select_voice", args: [1] },
+                { tag: "qwen fixed voice", service: 3, row: 6, callback: "voice_changed", args: [6] },
+                { tag: "qwen saved voice", service: 3, row: 7, callback: "save_voice_settings", args: [] },
+            ]
+        }
+        function test_a_picked_voice_reaches_the_window(data) {
+            win.general.qwen_voice_ids = ["", "", "", "", "", "", "", "voice-7"]
+            win.account.service_provider = data.service
+            wait(0)
+            const calls = spy(data.callback)
+            mouseClick(show(findChild(find("VoiceChoiceField"), "DeviceChoiceButton")))
+            tryVerify(() => find("ListOverlay") !== null)
+            compare(find("ListOverlay").rows.length, data.service === 0 ? 4 : 8)
+            win.choose_list_row(data.row)
+            compare(calls.count, 1)
+            for (let i = 0; i < data.args.length; ++i)
+                compare(calls.signalArguments[0][i], data.args[i])
             compare(win.general.list_overlay_open, false)
         }
 
