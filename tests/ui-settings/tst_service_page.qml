@@ -285,6 +285,11 @@ Item {
             mouseClick(show(box))
             compare(win.general.list_overlay_open, true)
             compare(win.devices.list_overlay_kind, WindowEnums.InSettings)
+            // The list drops from the field.
+            tryVerify(() => find("ListOverlay") !== null)
+            const at = box.mapToItem(null, 0, 0)
+            verify(find("ListOverlay").anchored)
+            compare(find("ListOverlay").anchor, Qt.rect(at.x, at.y, 260, 38))
             verify(findChild(box, "focus_ring").visible)
             compare(findChild(box, "focus_ring").radius, 11)
             win.general.list_overlay_open = false

@@ -6,6 +6,7 @@
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
+#include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
@@ -49,6 +50,7 @@ const std::map<std::string, std::function<std::unique_ptr<QObject>()>>& factorie
         {"SettingsState", [] { return std::make_unique<SettingsState>(); }},
         {"VoicesState", [] { return std::make_unique<VoicesState>(); }},
         {"ContactState", [] { return std::make_unique<ContactState>(); }},
+        {"ServicePageState", [] { return std::make_unique<ServicePageState>(); }},
     };
     return made;
 }

@@ -9,6 +9,7 @@ SettingsPageFrame {
     id: root
 
     required property var window
+    required property ServicePageState page_state
     // Tab out of the voice field goes back to the window's fixed element.
     signal refocus_requested()
 
@@ -64,6 +65,8 @@ SettingsPageFrame {
     function toggle_voice_list() {
         if (!window)
             return
+        if (page_state && voice_slot.item && !window.general.list_overlay_open)
+            page_state.settings_voice_anchor = voice_slot.item.box_window_rect()
         window.devices.list_overlay_kind = WindowEnums.InSettings
         window.general.list_overlay_open = !window.general.list_overlay_open
     }

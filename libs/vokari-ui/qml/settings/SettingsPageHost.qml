@@ -21,6 +21,7 @@ Item {
         active: root.page === 0
         sourceComponent: ServiceSettingsPage {
             window: root.window
+            page_state: root.window.service_page
             onRefocus_requested: root.refocus_requested()
         }
     }
