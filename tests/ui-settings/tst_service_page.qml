@@ -303,6 +303,7 @@ Item {
             field.focus_field()
             keyClick(Qt.Key_Space)
             compare(win.general.list_overlay_open, false)
+            compare(findChild(box, "choice_value").color, Qt.color("#6B6B6B"))
         }
 
         function test_a_picked_voice_reaches_the_window_data() {

@@ -138,19 +138,19 @@ Item {
         Text {
             objectName: "choice_value"
             x: 12
-            width: 218
+            width: root.voice_box ? 216 : 218
             height: 38
             text: root.value
             textFormat: Text.PlainText
             font.pixelSize: 14
-            color: root.enabled ? Theme.text : Theme.text_disabled
+            color: root.enabled ? Theme.text : root.voice_box ? Theme.text_muted : Theme.text_disabled
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
         ChevronDownIcon {
-            x: 236
+            x: root.voice_box ? 238 : 236
             y: 16
         }
         MouseArea {
