@@ -43,12 +43,12 @@ TEST_F(BackgroundSaves, AVolumeBurstSavesTheLastValueLastAndAFailureReachesTheWi
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "音量保存失败：disk full"; }));
 }
 
-TEST_F(BackgroundSaves, ADirectionSaveFailureFollowsTheChangeNotice) {
+TEST_F(BackgroundSaves, ADirectionIsAnnouncedOnlyOnceItIsStored) {
     set_save_error("read-only");
     w().set_session_error_text(QStringLiteral("old error"));
     w().invoke_swap_direction(1);
-    EXPECT_EQ(text(prop("session_status_text")), "方向已更改");
     EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "方向设置保存失败：read-only"; }));
+    EXPECT_NE(text(prop("session_status_text")), "方向已更改");
     EXPECT_EQ(workers.saves.back().direction, "en-zh");
 
     set_save_error(std::nullopt);
@@ -57,6 +57,7 @@ TEST_F(BackgroundSaves, ADirectionSaveFailureFollowsTheChangeNotice) {
     QCoreApplication::processEvents();
     EXPECT_EQ(text(prop("session_error_text")), "") << "a saved change clears the old error";
     EXPECT_EQ(workers.saves.back().direction, "zh-en");
+    EXPECT_TRUE(pump_until([&] { return text(prop("session_status_text")) == "方向已更改"; }));
 }
 
 TEST_F(BackgroundSaves, AFailedOnboardingSaveBringsTheWizardBackWithTheReason) {

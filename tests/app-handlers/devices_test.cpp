@@ -154,12 +154,13 @@ TEST_F(Devices, ASwapThatCannotBeSavedSaysSo) {
     workers.save_error = "disk full";
     w().invoke_swap_direction(1);
     EXPECT_EQ(ctx->language_direction->get(), api::LanguageDirection::en_zh()) << "in effect for this run";
-    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("方向已更改"));
+    EXPECT_NE(w().get_session_status_text(), QStringLiteral("方向已更改")) << "nothing was stored";
     EXPECT_EQ(text(prop("session_error_text")), "方向设置保存失败：disk full");
     EXPECT_EQ(w().state_holder("language_pair_index")->property("language_pair_index").toInt(), 1);
     workers.save_error.reset();
     w().invoke_swap_direction(0);
     EXPECT_EQ(text(prop("session_error_text")), "");
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("方向已更改"));
 }
 
 TEST_F(Devices, ListenSourcePickAlwaysStopsTheListenDirection) {

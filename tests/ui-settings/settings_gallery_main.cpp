@@ -13,7 +13,9 @@ Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
 
 namespace {
 
+using vokari::ui::LanguagePickerItem;
 using vokari::ui::MainWindow;
+using vokari::ui::ServiceProvider;
 using vokari::ui::SettingsPage;
 namespace gallery = vokari::ui::gallery;
 
@@ -45,6 +47,25 @@ QString pattern_png() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
+}
+
+// The service page's catalogue: a few languages as a service lists them.
+std::vector<LanguagePickerItem> gallery_catalogue() {
+    const char* names[][3] = {{"中文", "Chinese", "zh"}, {"英语", "English", "en"}, {"日语", "Japanese", "ja"},
+                              {"韩语", "Korean", "ko"}, {"法语", "French", "fr"}, {"德语", "German", "de"},
+                              {"西班牙语", "Spanish", "es"}, {"俄语", "Russian", "ru"}, {"葡萄牙语", "Portuguese", "pt"}};
+    std::vector<LanguagePickerItem> rows;
+    for (int i = 0; i < 9; ++i) {
+        LanguagePickerItem row;
+        row.chinese_name = QString::fromUtf8(names[i][0]);
+        row.english_name = QString::fromUtf8(names[i][1]);
+        row.code = QString::fromUtf8(names[i][2]);
+        row.native_name = row.english_name;
+        row.source_row = i;
+        row.target_row = i;
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 }  // namespace
@@ -119,6 +140,51 @@ int main(int argc, char** argv) {
         scenes.push_back({QStringLiteral("5-contact-loading"), [contact] { contact(true, false, false); }});
         scenes.push_back({QStringLiteral("5-contact-failed"), [contact] { contact(false, true, false); }});
         scenes.push_back({QStringLiteral("5-contact-loaded"), [contact] { contact(false, false, true); }});
+        // The service page: Doubao with its catalogue, its language list open, Qwen with its four
+        // route languages and workspace, and a running session with a voice error.
+        const auto service = [&w](ServiceProvider provider, bool qwen_routes, bool session, int open_field, double scroll,
+                                  bool windows = false) {
+            w.set_windows_platform(windows);
+            w.set_settings_page(SettingsPage::GeneralPage);
+            gallery::settle(20);
+            w.set_service_provider(provider);
+            w.set_provider_flags({false, false, false, true});
+            w.set_key_status_text(QStringLiteral("已配置密钥"));
+            w.set_doubao_voice_options({QStringLiteral("温柔女声"), QStringLiteral("沉稳男声"), QStringLiteral("活力女声")});
+            w.set_doubao_voice_index(1);
+            w.set_qwen_voice_options({QStringLiteral("Tina"), QStringLiteral("Cindy"), QStringLiteral("Ethan")});
+            w.set_qwen_voice_index(-1);
+            w.set_language_picker_rows(gallery_catalogue());
+            w.set_source_language_row(0);
+            w.set_target_language_row(1);
+            w.set_language_catalogue_mode(!qwen_routes);
+            w.set_slot_input_language_rows({QStringLiteral("中文"), QStringLiteral("English"), QStringLiteral("日本語")});
+            w.set_slot_output_language_rows({QStringLiteral("中文"), QStringLiteral("English")});
+            w.set_slot_language_indexes({0, 1, 1, 0});
+            w.set_slot_languages_active(qwen_routes);
+            w.set_workspace_id_text(qwen_routes ? QStringLiteral("llm-workspace") : QString());
+            w.set_session_active(session);
+            w.set_voice_settings_error(session ? QStringLiteral("翻译中不能更改音色，请先停止翻译") : QString());
+            w.set_settings_page(SettingsPage::ServicePage);
+            gallery::settle(50);
+            if (open_field >= 0) {
+                if (auto* page = w.window()->findChild<QObject*>(QStringLiteral("ServiceSettingsPage")))
+                    page->setProperty("open_language_field", open_field);
+                gallery::settle(30);
+            }
+            if (auto* viewport = w.window()->findChild<QObject*>(QStringLiteral("settings_page_viewport"))) {
+                const double most = viewport->property("contentHeight").toDouble() - viewport->property("height").toDouble();
+                viewport->setProperty("contentY", std::max(0.0, std::min(scroll, most)));
+            }
+            gallery::settle(30);
+        };
+        scenes.push_back({QStringLiteral("0-service-doubao"), [service] { service(ServiceProvider::Doubao, false, false, -1, 0); }});
+        scenes.push_back({QStringLiteral("0-service-doubao-bottom"), [service] { service(ServiceProvider::Doubao, false, false, -1, 2000); }});
+        scenes.push_back({QStringLiteral("0-service-language-open"), [service] { service(ServiceProvider::Doubao, false, false, 0, 0); }});
+        scenes.push_back({QStringLiteral("0-service-qwen"), [service] { service(ServiceProvider::Qwen, true, false, -1, 0); }});
+        scenes.push_back({QStringLiteral("0-service-qwen-bottom"), [service] { service(ServiceProvider::Qwen, true, false, -1, 2000); }});
+        scenes.push_back({QStringLiteral("0-service-windows"), [service] { service(ServiceProvider::Doubao, false, false, 1, 300, true); }});
+        scenes.push_back({QStringLiteral("0-service-session"), [service] { service(ServiceProvider::Qwen, true, true, -1, 400); }});
         return scenes;
     });
 }

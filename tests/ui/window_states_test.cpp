@@ -7,6 +7,7 @@
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/history_state.hpp"
 #include "vokari/ui/service_panel_state.hpp"
+#include "vokari/ui/service_page_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
@@ -52,6 +53,7 @@ const std::map<std::string, std::function<std::unique_ptr<QObject>()>>& factorie
         {"VoicesState", [] { return std::make_unique<VoicesState>(); }},
         {"ContactState", [] { return std::make_unique<ContactState>(); }},
         {"ServicePanelState", [] { return std::make_unique<ServicePanelState>(); }},
+        {"ServicePageState", [] { return std::make_unique<ServicePageState>(); }},
     };
     return made;
 }

@@ -18,24 +18,8 @@ Item {
     readonly property bool available: w !== null && flag(w.service_selectable_rows, service)
     readonly property int current: w === null ? -1 : w.account.service_picker_for_venue ? w.general.venue_service_provider : w.account.service_provider
 
-    readonly property string title: {
-        switch (service) {
-        case 0: return UiText.pick("豆包同声传译", "Doubao Interpreter")
-        case 1: return "Gemini Live"
-        case 2: return "OpenAI Realtime"
-        case 3: return UiText.pick("千问 Live", "Qwen Live")
-        default: return ""
-        }
-    }
-    readonly property string model_name: {
-        switch (service) {
-        case 0: return UiText.pick("豆包同声传译 2.0", "Doubao Simultaneous Interpretation 2.0")
-        case 1: return "Gemini 3.5 Live Translate"
-        case 2: return "OpenAI gpt-realtime-translate"
-        case 3: return UiText.pick("千问 qwen3.8-livetranslate", "Qwen qwen3.8-livetranslate")
-        default: return ""
-        }
-    }
+    readonly property string title: ServicePageLogic.short_name(service, UiText.english)
+    readonly property string model_name: ServicePageLogic.full_name(service, UiText.english)
     readonly property string payment: w === null ? ""
         : w.account.managed_service ? UiText.pick("Vokari 服务", "Vokari service")
         : flag(w.account.provider_flags, service) ? UiText.pick("密钥已配置", "Key configured")

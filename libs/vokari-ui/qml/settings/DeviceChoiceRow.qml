@@ -18,6 +18,9 @@ Item {
     property bool open: false
     // Tab and Shift+Tab fire tab_pressed instead of moving the focus.
     property bool intercept_tab: false
+    // The voice box of the service page: a combo box to assistive technology, opened by the
+    // arrow keys too, its ring (radius 11) shown while focused or open.
+    property bool voice_box: false
 
     signal choose_clicked()
     signal tab_pressed(bool backward)
@@ -25,6 +28,11 @@ Item {
     function activate() {
         if (enabled)
             choose_clicked()
+    }
+    // The box in window coordinates, for a list that drops from it.
+    function box_window_rect() {
+        const at = choice_button.mapToItem(null, 0, 0)
+        return { height: 38, width: 260, x: at.x, y: at.y }
     }
     // Gives the keyboard focus to the box.
     function focus_field() {
@@ -34,6 +42,7 @@ Item {
     readonly property real text_width: width - 276 - (show_meter ? 39 : 0)
     readonly property real description_height: description_text.preferred_height
     readonly property bool choice_focused: choice_button.activeFocus
+    readonly property bool highlighted: choice_focused || (voice_box && open)
 
     height: Math.max(description_height + 23, 38) + 25
     implicitHeight: height
@@ -89,13 +98,19 @@ Item {
         height: 38
         activeFocusOnTab: root.enabled
 
-        Accessible.role: Accessible.Button
-        Accessible.name: root.label + ": " + root.value
+        Accessible.role: root.voice_box ? Accessible.ComboBox : Accessible.Button
+        Accessible.name: root.voice_box ? root.label : root.label + ": " + root.value
+        Accessible.description: root.voice_box ? root.value : ""
         Accessible.onPressAction: root.activate()
         Keys.onPressed: (event) => {
             if (root.intercept_tab && (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab)) {
                 event.accepted = true
                 root.tab_pressed(event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) !== 0)
+                return
+            }
+            if (root.voice_box && (event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
+                event.accepted = true
+                root.activate()
                 return
             }
             Activation.handle(event, root.activate)
@@ -106,7 +121,7 @@ Item {
             radius: 8
             color: pointer.containsMouse && root.enabled ? Theme.hover_overlay : Theme.input_background
             border.width: 1
-            border.color: root.open ? Theme.accent : Theme.border
+            border.color: root.open || (root.voice_box && root.highlighted) ? Theme.accent : Theme.border
         }
         Rectangle {
             objectName: "focus_ring"
@@ -114,28 +129,28 @@ Item {
             y: -3
             width: 266
             height: 44
-            radius: 12
+            radius: root.voice_box ? 11 : 12
             color: "transparent"
             border.width: 3
             border.color: Theme.accent_outline
-            visible: root.choice_focused
+            visible: root.highlighted
         }
         Text {
             objectName: "choice_value"
             x: 12
-            width: 218
+            width: root.voice_box ? 216 : 218
             height: 38
             text: root.value
             textFormat: Text.PlainText
             font.pixelSize: 14
-            color: root.enabled ? Theme.text : Theme.text_disabled
+            color: root.enabled ? Theme.text : root.voice_box ? Theme.text_muted : Theme.text_disabled
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
         ChevronDownIcon {
-            x: 236
+            x: root.voice_box ? 238 : 236
             y: 16
         }
         MouseArea {

@@ -19,10 +19,10 @@ Item {
         objectName: "service_page_slot"
         anchors.fill: parent
         active: root.page === 0
-        sourceComponent: NotBuiltSettingsPage {
-            objectName: "ServiceSettingsPage"
+        sourceComponent: ServiceSettingsPage {
             window: root.window
-            what: UiText.pick("翻译服务设置", "The translation service settings")
+            page_state: root.window.service_page
+            onRefocus_requested: root.refocus_requested()
         }
     }
 

@@ -292,13 +292,17 @@ MainWindowInterface {
         WindowLayer {
             slot: 10
             active: root.general.list_overlay_open
-            // The voice controls that drop it from themselves are not built yet: it opens centred.
+            // It drops from the service page's voice field; opened elsewhere it is centred.
             sourceComponent: ListOverlay {
+                readonly property var voice_anchor: root.service_page.settings_voice_anchor
                 rows: root.devices.list_overlay_rows
                 current: root.devices.list_overlay_selected
                 highlight: root.devices.list_overlay_highlight
-                anchored: false
-                anchor: Qt.rect(0, 0, 0, 0)
+                anchored: root.general.settings_visible && root.general.settings_page === WindowEnums.ServicePage
+                          && root.devices.list_overlay_kind === WindowEnums.InSettings && !!voice_anchor
+                          && voice_anchor.width > 0
+                anchor: anchored ? Qt.rect(voice_anchor.x, voice_anchor.y, voice_anchor.width, voice_anchor.height)
+                                 : Qt.rect(0, 0, 0, 0)
                 scroll_y: root.devices.list_overlay_scroll_y
                 onChosen: (index) => root.choose_list_row(index)
                 onDismissed: root.general.list_overlay_open = false

@@ -95,11 +95,14 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
     ctx.settings->lock()->direction = en_zh ? "en-zh" : "zh-en";
     end_meeting_session(w, ctx);
     w.set_language_pair_index(en_zh ? 1 : 0);
-    ui::show_session_notice(w, QStringLiteral("方向已更改"));
     w.set_session_error_text(QString());
     auto s = ctx.settings->lock();
+    // The change is announced once it is stored, never for a direction that will not come back.
     save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& save_error) {
-        if (!save_error) return;
+        if (!save_error) {
+            ui::show_session_notice(win, QStringLiteral("方向已更改"));
+            return;
+        }
         // The new direction holds for this run; the user must know it will not come back.
         log::err("VOKARI_SETTINGS save failed: " + *save_error);
         win.set_session_error_text(qs("方向设置保存失败：" + *save_error));

@@ -1,0 +1,90 @@
+#pragma once
+// The rules of the translation service page that are more than a binding: what a service card
+// shows and allows, the key status line, the per-service heading, the route sentence and the
+// voice field's text. Service indexes: 0 Doubao, 1 Gemini, 2 OpenAI, 3 Qwen.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace vokari::ui::service_page {
+
+// One card's state, from the window's lists and flags.
+struct CardState {
+    bool enabled = false;
+    bool selected = false;
+    bool badge_green = false;
+    QString badge_text;
+};
+CardState card_state(int service, const QVariant& available_rows, const QVariant& key_rows, int chosen_service,
+                     bool session_active, bool venue_live, bool signed_in, bool english);
+
+QString short_name(int service, bool english);
+QString full_name(int service, bool english);
+// "千问 Live 设置" and the like; empty for an unknown service.
+QString settings_heading(int service, bool english);
+
+// The key status line of the chosen service. The saved-to-file notice shows only while that
+// service has a stored key, so it never vouches for a service whose key is missing.
+QString key_status_line(const QString& status_text, const QVariant& key_rows, int service, bool english);
+QString key_button_label(const QVariant& key_rows, int service, bool english);
+
+// The sentence under the language fields: composed from the two catalogue rows (a model with
+// chinese_name and english_name) once the catalogue is filled, in the language of `english_names`;
+// before that the fixed sentence of the saved pair, in the interface language.
+QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row, bool english_names, int pair_index,
+                       bool english);
+
+// The names of the catalogue rows in Chinese or English, and per row whether it may be chosen
+// for side 0 (the user's language: its source_row is set) or side 1 (its target_row is set).
+QStringList catalogue_names(const QVariant& catalogue, bool english);
+QVariantList catalogue_choosable(const QVariant& catalogue, int side);
+
+// The voice field's text: the row at `index`, the unavailable notice for a negative index.
+QString voice_value_text(int index, const QVariant& options, bool english);
+
+}  // namespace vokari::ui::service_page
+
+namespace vokari::ui {
+
+class ServicePageLogic : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    using QObject::QObject;
+    // {enabled, selected, badge_green, badge_text}
+    Q_INVOKABLE QVariantMap card_state(int service, const QVariant& available_rows, const QVariant& key_rows,
+                                       int chosen_service, bool session_active, bool venue_live, bool signed_in,
+                                       bool english) const;
+    Q_INVOKABLE QString short_name(int service, bool english) const { return service_page::short_name(service, english); }
+    Q_INVOKABLE QString full_name(int service, bool english) const { return service_page::full_name(service, english); }
+    Q_INVOKABLE QString settings_heading(int service, bool english) const {
+        return service_page::settings_heading(service, english);
+    }
+    Q_INVOKABLE QString key_status_line(const QString& status, const QVariant& key_rows, int service,
+                                        bool english) const {
+        return service_page::key_status_line(status, key_rows, service, english);
+    }
+    Q_INVOKABLE QString key_button_label(const QVariant& key_rows, int service, bool english) const {
+        return service_page::key_button_label(key_rows, service, english);
+    }
+    Q_INVOKABLE QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row, bool english_names,
+                                       int pair_index, bool english) const {
+        return service_page::route_sentence(catalogue, speak_row, listen_row, english_names, pair_index, english);
+    }
+    Q_INVOKABLE QStringList catalogue_names(const QVariant& catalogue, bool english) const {
+        return service_page::catalogue_names(catalogue, english);
+    }
+    Q_INVOKABLE QVariantList catalogue_choosable(const QVariant& catalogue, int side) const {
+        return service_page::catalogue_choosable(catalogue, side);
+    }
+    Q_INVOKABLE QString voice_value_text(int index, const QVariant& options, bool english) const {
+        return service_page::voice_value_text(index, options, english);
+    }
+};
+
+}  // namespace vokari::ui

@@ -1,0 +1,90 @@
+import QtQuick
+import Vokari.Ui
+
+// The row that opens the web guide to API keys in the browser. A failure to open it shows in
+// place of the description until the button is used again.
+Item {
+    id: root
+
+    required property var window
+
+    readonly property string title: UiText.pick("API 密钥配置指南", "API key setup guide")
+    readonly property string error_text: window ? window.account.key_guide_error_text : ""
+    readonly property string guide_description: error_text !== ""
+        ? RuntimeTextBridge.translate(error_text, RuntimeTextBridge.revision)
+        : UiText.pick("在哪里获取千问、豆包密钥、在哪里填写，以及常见错误的处理",
+                      "Where to get Qwen and Doubao keys, where to enter them, and how to fix common errors")
+    readonly property real button_width: label_measure.implicitWidth + 26
+    readonly property real text_width: width - (button_width > 0 ? button_width + 16 : 0)
+
+    function open_guide() {
+        if (!window)
+            return
+        window.account.key_guide_error_text = ""
+        window.open_api_key_guide(window.account.service_provider)
+    }
+
+    objectName: "ApiKeyGuideCard"
+    height: guide_description === "" ? 55 : Math.max(description.preferred_height + 23, 30) + 25
+    implicitHeight: height
+
+    Rectangle {
+        objectName: "divider"
+        x: 0
+        y: root.height - 1
+        width: root.width
+        height: 1
+        color: Theme.border
+    }
+
+    ParagraphText {
+        objectName: "guide_title"
+        x: 0
+        y: 12
+        width: root.text_width
+        height: 21
+        text: root.title
+        font_size: 14
+        color: Theme.text
+        overflow: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.title
+    }
+
+    ParagraphText {
+        id: description
+        objectName: "guide_description"
+        visible: root.guide_description !== ""
+        x: 0
+        y: 35
+        width: root.text_width
+        height: preferred_height
+        text: root.guide_description
+        font_size: 12
+        color: Theme.text_muted
+        wrap: Text.WordWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.guide_description
+    }
+
+    Text {
+        id: label_measure
+        visible: false
+        text: guide_button.text
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: 500
+    }
+
+    Button {
+        id: guide_button
+        objectName: "OpenGuideButton"
+        x: root.width - root.button_width
+        y: (root.height - 31) / 2
+        width: root.button_width
+        height: 30
+        kind: "secondary"
+        text: UiText.pick("打开指南", "Open guide")
+        onClicked: root.open_guide()
+    }
+}

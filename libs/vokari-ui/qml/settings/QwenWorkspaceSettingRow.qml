@@ -1,0 +1,98 @@
+import QtQuick
+import Vokari.Ui
+
+// The Qwen workspace of the service page: a bare id or a whole API URL, from which the
+// application takes the id. The entry is handed over when the user commits it (Return or leaving
+// the field), never letter by letter, so the text typed on the way to a URL ("h", "ht", ...) is
+// never stored; the application refuses an entry that is no workspace and keeps the stored id.
+// A refused entry stays as typed under its error line; a new row shows the stored id.
+Item {
+    id: root
+
+    required property var window
+
+    readonly property string label: UiText.pick("空间 ID", "Workspace ID")
+    readonly property string hint: UiText.pick("可粘贴完整 API URL，自动提取 ID", "Paste a complete API URL to extract its workspace ID")
+    readonly property string stored_id: window ? window.account.workspace_id_text : ""
+    // The text in the field; it follows the stored id until the user edits.
+    property string entered: stored_id
+    // Edited since the last commit: the shown text is not what is stored, so no old result shows.
+    property bool dirty: false
+    readonly property string error_text: window && !dirty ? window.workspace_error_text : ""
+
+    function focus_input() {
+        field.focus_input()
+    }
+
+    function commit() {
+        if (!window || !dirty)
+            return
+        dirty = false
+        window.save_workspace_id(KeyCheck.trimmed(entered))
+        // A saved entry shows as the id the application took from it.
+        if (window.account.workspace_save_state === WindowEnums.Saved)
+            entered = Qt.binding(() => root.stored_id)
+    }
+
+    objectName: "QwenWorkspaceSettingRow"
+    height: Math.max(hint_text.preferred_height + 23, field.height) + 25
+    implicitHeight: height
+
+    Rectangle {
+        objectName: "divider"
+        x: 0
+        y: root.height - 1
+        width: root.width
+        height: 1
+        color: Theme.border
+    }
+
+    ParagraphText {
+        objectName: "workspace_label"
+        x: 0
+        y: 12
+        width: root.width - 276
+        height: 21
+        text: root.label
+        font_size: 14
+        color: Theme.text
+        overflow: Text.ElideRight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.label
+    }
+
+    ParagraphText {
+        id: hint_text
+        objectName: "workspace_hint"
+        visible: root.hint !== ""
+        x: 0
+        y: 35
+        width: root.width - 276
+        height: preferred_height
+        text: root.hint
+        font_size: 12
+        color: Theme.text_muted
+        wrap: Text.WordWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: root.hint
+    }
+
+    TextField {
+        id: field
+        objectName: "QwenWorkspaceSettingField"
+        x: root.width - 260
+        y: (root.height - 1 - height) / 2
+        width: 260
+        text: root.entered
+        placeholder: UiText.pick("空间 ID 或 API URL", "Workspace ID or API URL")
+        accessible_label: root.label
+        error_text: root.error_text
+        read_only: !root.window || !root.window.account.signed_in
+        onEdited: (value) => {
+            root.dirty = true
+            root.entered = value
+        }
+        onAccepted: root.commit()
+        onHas_focusChanged: if (!has_focus) root.commit()
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import Vokari.Ui
+
+// The API key row of the service page: the title, whether the chosen service has a personal key
+// stored, and the button that opens the window's key dialog. It keeps its height while hidden
+// (signed out), so the rows under it do not move when the user signs in.
+Item {
+    id: root
+
+    required property var window
+
+    readonly property bool english: UiText.english
+    readonly property bool signed_in: window ? window.account.signed_in : false
+    readonly property int service: window ? window.account.service_provider : -1
+    readonly property var key_rows: window ? window.account.provider_flags : []
+    readonly property string title: UiText.pick("API 密钥", "API key")
+    readonly property string status_line: ServicePageLogic.key_status_line(window ? window.account.key_status_text : "",
+                                                                          key_rows, service, english)
+    readonly property string button_label: ServicePageLogic.key_button_label(key_rows, service, english)
+    readonly property real button_width: label_measure.implicitWidth + 26
+    readonly property real text_width: width - (button_width > 0 ? button_width + 16 : 0)
+    readonly property bool key_button_focused: key_button.activeFocus
+
+    // Gives the key button the keyboard focus (Shift+Tab from the voice field).
+    function focus_key_button() {
+        key_button.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    // The dialog offers the recharge page and the user's own keys, with the stored workspace.
+    function open_api_key_dialog() {
+        if (!window)
+            return
+        window.session.venue_status_text = window.session.service_mode_text
+        window.account.key_dialog_workspace_text = window.account.workspace_id_text
+        window.account.low_balance = true
+    }
+
+    objectName: "ServiceKeyRow"
+    height: status_line === "" ? 55 : Math.max(status_text.preferred_height + 23, 30) + 25
+    implicitHeight: height
+
+    Text {
+        id: label_measure
+        visible: false
+        text: root.button_label
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: 500
+    }
+
+    // The column leaves no room for a hidden block: the row stays, its content hides.
+    Item {
+        objectName: "key_row_content"
+        width: root.width
+        height: root.height
+        visible: root.signed_in
+
+        ParagraphText {
+            objectName: "key_row_title"
+            x: 0
+            y: 12
+            width: root.text_width
+            height: 21
+            text: root.title
+            font_size: 14
+            color: Theme.text
+            overflow: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.title
+        }
+
+        ParagraphText {
+            id: status_text
+            objectName: "key_status_line"
+            visible: root.status_line !== ""
+            x: 0
+            y: 35
+            width: root.text_width
+            height: preferred_height
+            text: root.status_line
+            font_size: 12
+            color: Theme.text_muted
+            wrap: Text.WordWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.status_line
+        }
+
+        Rectangle {
+            objectName: "divider"
+            x: 0
+            y: root.height - 1
+            width: root.width
+            height: 1
+            color: Theme.border
+        }
+
+        Button {
+            id: key_button
+            objectName: "ServiceKeyButton"
+            x: root.width - root.button_width
+            y: (root.height - 1 - 30) / 2
+            width: root.button_width
+            height: 30
+            kind: "secondary"
+            enabled: root.signed_in
+            text: root.button_label
+            onClicked: root.open_api_key_dialog()
+        }
+    }
+}

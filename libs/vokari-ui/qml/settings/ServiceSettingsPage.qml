@@ -1,0 +1,368 @@
+import QtQuick
+import Vokari.Ui
+
+// The translation service page: the meeting languages (Qwen's four route languages, or the
+// sentence of the pair for the other services), the four services as cards, and the chosen
+// service's settings: its personal key, the Qwen workspace, the key guide and the voice. Every
+// value comes from the window; every choice goes back through its callbacks.
+SettingsPageFrame {
+    id: root
+
+    required property var window
+    required property ServicePageState page_state
+    // Tab out of the voice field goes back to the window's fixed element.
+    signal refocus_requested()
+
+    readonly property bool signed_in: window ? window.account.signed_in : false
+    readonly property int service: window ? window.account.service_provider : -1
+    readonly property bool qwen_routes: window ? window.devices.slot_languages_active : false
+    readonly property bool voice_service: service === 0 || service === 3
+    readonly property string voice_error: window ? window.general.voice_settings_error : ""
+
+    // The language fields of the other services: the catalogue once the application listed it,
+    // else the fixed Chinese-English pair. One field's panel is open at a time (-1 none).
+    property int open_language_field: -1
+    readonly property var catalogue: window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : []
+    readonly property bool catalogue_ready: catalogue.length > 0
+    readonly property var catalogue_names: ServicePageLogic.catalogue_names(catalogue, UiText.english)
+    readonly property int pair_index: window ? window.devices.language_pair_index : 0
+    readonly property string chinese_label: window ? window.chinese_language_label : ""
+    readonly property string english_label: window ? window.english_language_label : ""
+    readonly property string model_note: service === 0 ? UiText.pick("需要其他语言请选择其他模型", "Choose another model if you need other languages.") : ""
+
+    onQwen_routesChanged: open_language_field = -1
+
+    // Side 0 is the user's language, side 1 the others'. Without a catalogue a row is the pair:
+    // the user's row 0 is Chinese, the others' row 0 means the user speaks English. The window
+    // stores the direction and reports it; the page never shows a pair as chosen on its own.
+    function choose_language(side, row) {
+        open_language_field = -1
+        if (!window)
+            return
+        if (catalogue_ready) {
+            window.select_direction_language(side, row)
+            return
+        }
+        const pair = side === 0 ? row : (row === 0 ? 1 : 0)
+        if (pair !== pair_index)
+            window.swap_direction(pair)
+    }
+    function toggle_language_field(side) {
+        open_language_field = open_language_field === side ? -1 : side
+    }
+
+    // Shift+Tab from the voice field: the key button with Doubao, the workspace with Qwen.
+    function voice_tab(backward) {
+        if (!window)
+            return
+        if (backward && signed_in && service === 0)
+            key_row.focus_key_button()
+        else if (backward && workspace_slot.item)
+            workspace_slot.item.focus_input()
+        else if (!backward)
+            refocus_requested()
+    }
+    function toggle_voice_list() {
+        if (!window)
+            return
+        if (page_state && voice_slot.item && !window.general.list_overlay_open)
+            page_state.settings_voice_anchor = voice_slot.item.box_window_rect()
+        window.devices.list_overlay_kind = WindowEnums.InSettings
+        window.general.list_overlay_open = !window.general.list_overlay_open
+    }
+
+    objectName: "ServiceSettingsPage"
+
+    SettingsSection {
+        objectName: "LanguagesHeading"
+        x: 28
+        width: root.block_width
+        compact: true
+        title: UiText.pick("翻译语言", "Languages")
+    }
+
+    Loader {
+        objectName: "route_settings_slot"
+        x: 28
+        width: root.block_width
+        active: root.qwen_routes
+        visible: active
+        sourceComponent: LanguageRouteSettings {
+            width: root.block_width
+            window: root.window
+        }
+    }
+
+    Loader {
+        objectName: "speak_field_slot"
+        x: 28
+        width: root.block_width
+        active: !root.qwen_routes
+        visible: active
+        sourceComponent: RouteLanguageField {
+            objectName: "SpeakLanguageField"
+            title: UiText.pick("我说", "I speak")
+            hint: UiText.pick("你讲话用的语言", "The language you speak")
+            options: root.catalogue_ready ? root.catalogue_names : []
+            option_enabled: ServicePageLogic.catalogue_choosable(root.catalogue, 0)
+            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.source_language_row : (root.pair_index !== 0 ? 1 : 0)
+            value_text: !root.window ? "" : root.catalogue_ready ? (root.catalogue_names[root.window.history.source_language_row] ?? "")
+                        : root.pair_index !== 0 ? root.english_label : root.chinese_label
+            open: root.open_language_field === 0
+            enabled: !root.window || !root.window.session.session_active
+            note: root.model_note
+            chinese_option: root.chinese_label
+            english_option: root.english_label
+            onOption_chosen: (index) => root.choose_language(0, index)
+            onToggle_requested: root.toggle_language_field(0)
+        }
+    }
+
+    Loader {
+        objectName: "listen_field_slot"
+        x: 28
+        width: root.block_width
+        active: !root.qwen_routes
+        visible: active
+        sourceComponent: RouteLanguageField {
+            objectName: "ListenLanguageField"
+            title: UiText.pick("对方说", "They speak")
+            hint: UiText.pick("会议里其他人讲话用的语言", "The language others speak in the meeting")
+            options: root.catalogue_ready ? root.catalogue_names : []
+            option_enabled: ServicePageLogic.catalogue_choosable(root.catalogue, 1)
+            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.target_language_row : (root.pair_index === 0 ? 1 : 0)
+            value_text: !root.window ? "" : root.catalogue_ready ? (root.catalogue_names[root.window.history.target_language_row] ?? "")
+                        : root.pair_index !== 0 ? root.chinese_label : root.english_label
+            open: root.open_language_field === 1
+            enabled: !root.window || !root.window.session.session_active
+            note: root.model_note
+            chinese_option: root.chinese_label
+            english_option: root.english_label
+            onOption_chosen: (index) => root.choose_language(1, index)
+            onToggle_requested: root.toggle_language_field(1)
+        }
+    }
+
+    Loader {
+        objectName: "route_summary_slot"
+        x: 28
+        width: root.block_width
+        active: !root.qwen_routes
+        visible: active
+        sourceComponent: RouteSummary {
+            width: root.block_width
+            window: root.window
+        }
+    }
+
+    SettingsSection {
+        objectName: "TranslationServiceHeading"
+        x: 28
+        width: root.block_width
+        title: UiText.pick("翻译服务", "Translation service")
+    }
+
+    // 35 px above the note, 12 below it.
+    Item {
+        objectName: "PersonalApiNote"
+        x: 28
+        width: root.block_width
+        height: note_text.text === "" ? 54 : Math.max(note_text.preferred_height + 23, 30) + 24
+
+        ParagraphText {
+            id: note_text
+            objectName: "personal_api_note"
+            visible: text !== ""
+            x: 0
+            y: 35
+            width: parent.width
+            height: preferred_height
+            text: UiText.pick("个人 API 调用费用由对应服务商收取，与 Vokari 服务余额独立。",
+                              "Provider usage is billed separately and does not use your Vokari balance.")
+            font_size: 12
+            color: Theme.text_muted
+            wrap: Text.WordWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    Repeater {
+        objectName: "service_cards"
+        model: root.signed_in && root.window ? root.window.service_row_order : []
+        delegate: ServiceCard {
+            required property int index
+            required property var modelData
+            x: 28
+            width: root.block_width
+            window: root.window
+            service_index: modelData
+            position: index
+        }
+    }
+
+    Loader {
+        objectName: "busy_note_slot"
+        x: 28
+        width: root.block_width
+        active: root.window ? root.window.session.session_active : false
+        visible: active
+        height: active ? 22 : 0
+        sourceComponent: Text {
+            objectName: "ServiceBusyNote"
+            width: root.block_width
+            height: 22
+            text: UiText.pick("翻译进行中不能切换服务", "Stop translating before changing service")
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: Theme.text_muted
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    Loader {
+        objectName: "service_heading_slot"
+        x: 28
+        width: root.block_width
+        active: root.signed_in
+        visible: active
+        height: active ? 47.5 : 0
+        sourceComponent: SettingsSection {
+            objectName: "ServiceSettingsHeading"
+            width: root.block_width
+            title: ServicePageLogic.settings_heading(root.service, UiText.english)
+        }
+    }
+
+    ServiceKeyRow {
+        id: key_row
+        x: 28
+        width: root.block_width
+        window: root.window
+    }
+
+    Loader {
+        id: workspace_slot
+        objectName: "workspace_slot"
+        x: 28
+        width: root.block_width
+        active: root.signed_in && root.service === 3
+        visible: active
+        sourceComponent: QwenWorkspaceSettingRow {
+            width: root.block_width
+            window: root.window
+        }
+    }
+
+    Loader {
+        objectName: "guide_card_slot"
+        x: 28
+        width: root.block_width
+        active: root.signed_in && root.voice_service
+        visible: active
+        sourceComponent: ApiKeyGuideCard {
+            width: root.block_width
+            window: root.window
+        }
+    }
+
+    Loader {
+        id: voice_slot
+        objectName: "voice_field_slot"
+        x: 28
+        width: root.block_width
+        active: root.voice_service
+        visible: active
+        sourceComponent: DeviceChoiceRow {
+            id: voice_field
+            objectName: "VoiceChoiceField"
+            width: root.block_width
+            voice_box: true
+            intercept_tab: true
+            readonly property bool qwen: root.service !== 0
+            readonly property bool clone_mode: !root.window ? false
+                : qwen ? root.window.general.qwen_realtime_clone_selected : root.window.general.doubao_realtime_clone_selected
+            // The list was opened from here: when it closes the focus comes back.
+            property bool opened_here: false
+            enabled: !root.window || !root.window.session.session_active
+            label: UiText.pick("翻译音色", "Voice")
+            description: clone_mode ? UiText.pick("按每路输入实时克隆说话人音色，无需预先创建",
+                                                  "Clone each input speaker in real time; no pre-created voice is needed")
+                                    : UiText.pick("切换后请重新开始翻译；两路译声使用同一音色",
+                                                  "Restart translation after switching; both directions share one voice")
+            value: !root.window ? ""
+                : qwen ? ServicePageLogic.voice_value_text(root.window.general.qwen_voice_index, root.window.general.qwen_voice_options, UiText.english)
+                       : ServicePageLogic.voice_value_text(root.window.general.doubao_voice_index, root.window.general.doubao_voice_options, UiText.english)
+            open: !!root.window && root.window.general.list_overlay_open
+                  && root.window.devices.list_overlay_kind === WindowEnums.InSettings
+            onOpenChanged: {
+                if (open || !opened_here)
+                    return
+                opened_here = false
+                if (root.window && root.window.general.settings_visible)
+                    focus_field()
+            }
+            onChoose_clicked: {
+                opened_here = !open
+                root.toggle_voice_list()
+            }
+            onTab_pressed: (backward) => root.voice_tab(backward)
+        }
+    }
+
+    Loader {
+        objectName: "voice_error_slot"
+        x: 28
+        width: root.block_width
+        active: root.voice_error !== ""
+        visible: active
+        sourceComponent: ParagraphText {
+            objectName: "VoiceSettingsErrorLine"
+            width: root.block_width
+            height: preferred_height
+            text: RuntimeTextBridge.translate(root.voice_error, RuntimeTextBridge.revision)
+            font_size: 12
+            color: Theme.danger
+            wrap: Text.WordWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+
+    Item {
+        objectName: "KeyStorageFootnote"
+        x: 28
+        width: root.block_width
+        height: Math.max(footnote_text.preferred_height, 14) + 16
+
+        VectorPath {
+            objectName: "footnote_icon"
+            x: 0
+            y: 16 + (Math.max(footnote_text.preferred_height, 14) - 14) / 2
+            width: 14
+            height: 14
+            path: IconPaths.shield
+            stroke_color: Theme.text_muted
+        }
+
+        ParagraphText {
+            id: footnote_text
+            objectName: "key_storage_note"
+            x: 22
+            y: 16
+            width: parent.width - 22
+            height: preferred_height
+            text: root.window && root.window.general.windows_platform
+                  ? UiText.pick("在此保存的密钥由 Windows DPAPI 加密，不会写入 settings.toml。",
+                                "Keys saved here are encrypted with Windows DPAPI, never written to settings.toml.")
+                  : UiText.pick("在此保存的密钥写入本机私有文件（权限 0600），不会写入 settings.toml。",
+                                "Keys saved here go to a private local file (mode 0600), never settings.toml.")
+            font_size: 12
+            color: Theme.text_muted
+            wrap: Text.WordWrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+    }
+}

@@ -1,0 +1,140 @@
+#include "vokari/ui/service_page_logic.hpp"
+
+#include <QJSValue>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "vokari/ui/window_logic.hpp"
+
+namespace vokari::ui::service_page {
+namespace {
+
+QString pick(bool english, const char* zh, const char* en) {
+    return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
+}
+
+QVariantList catalogue_rows(const QVariant& rows) {
+    QVariant list = rows;
+    if (list.userType() == qMetaTypeId<QJSValue>()) list = list.value<QJSValue>().toVariant();
+    return list.canConvert<QVariantList>() ? list.toList() : QVariantList();
+}
+
+QString name_of(const QVariant& row, bool english) {
+    return row.toMap().value(english ? QStringLiteral("english_name") : QStringLiteral("chinese_name")).toString();
+}
+
+// The name in row `row` of the language catalogue, in Chinese or English; empty for a missing row.
+QString catalogue_name(const QVariant& rows, int row, bool english) {
+    const QVariantList items = catalogue_rows(rows);
+    return row >= 0 && row < items.size() ? name_of(items.at(row), english) : QString();
+}
+
+}  // namespace
+
+CardState card_state(int service, const QVariant& available_rows, const QVariant& key_rows, int chosen_service,
+                     bool session_active, bool venue_live, bool signed_in, bool english) {
+    CardState s;
+    const bool available = window_logic::row_flag(available_rows, service);
+    const bool key = window_logic::row_flag(key_rows, service);
+    s.enabled = available && !session_active && !venue_live && signed_in;
+    s.selected = available && chosen_service == service;
+    s.badge_green = available && key;
+    s.badge_text = !available ? pick(english, "即将上架", "Coming soon")
+                   : key      ? pick(english, "密钥已配置", "Key configured")
+                              : pick(english, "未配置", "Not set");
+    return s;
+}
+
+QString short_name(int service, bool english) {
+    switch (service) {
+    case 0: return pick(english, "豆包同声传译", "Doubao Interpreter");
+    case 1: return QStringLiteral("Gemini Live");
+    case 2: return QStringLiteral("OpenAI Realtime");
+    case 3: return pick(english, "千问 Live", "Qwen Live");
+    default: return {};
+    }
+}
+
+QString full_name(int service, bool english) {
+    switch (service) {
+    case 0: return pick(english, "豆包同声传译 2.0", "Doubao Simultaneous Interpretation 2.0");
+    case 1: return QStringLiteral("Gemini 3.5 Live Translate");
+    case 2: return QStringLiteral("OpenAI gpt-realtime-translate");
+    case 3: return pick(english, "千问 qwen3.8-livetranslate", "Qwen qwen3.8-livetranslate");
+    default: return {};
+    }
+}
+
+QString settings_heading(int service, bool english) {
+    switch (service) {
+    case 0: return pick(english, "豆包同声传译 设置", "Doubao Interpreter settings");
+    case 1: return pick(english, "Gemini Live 设置", "Gemini Live settings");
+    case 2: return pick(english, "OpenAI Realtime 设置", "OpenAI Realtime settings");
+    case 3: return pick(english, "千问 Live 设置", "Qwen Live settings");
+    default: return {};
+    }
+}
+
+QString key_status_line(const QString& status_text, const QVariant& key_rows, int service, bool english) {
+    const bool key = window_logic::row_flag(key_rows, service);
+    if (status_text == QStringLiteral("已保存到本机文件") && key) return pick(english, "已保存到本机文件", "Saved on this device");
+    if (status_text == QStringLiteral("仅本次运行可用 · 保存失败"))
+        return pick(english, "仅本次运行可用 · 保存失败", "Available for this run only · save failed");
+    return key ? pick(english, "密钥已配置", "Key configured") : pick(english, "未配置密钥", "no key");
+}
+
+QString key_button_label(const QVariant& key_rows, int service, bool english) {
+    return window_logic::row_flag(key_rows, service) ? pick(english, "更换密钥", "Replace key") : pick(english, "设置密钥", "Set key");
+}
+
+QString route_sentence(const QVariant& catalogue, int speak_row, int listen_row, bool english_names, int pair_index,
+                       bool english) {
+    if (!catalogue_rows(catalogue).isEmpty()) {
+        const QString a = catalogue_name(catalogue, speak_row, english_names);
+        const QString b = catalogue_name(catalogue, listen_row, english_names);
+        if (english_names)
+            return QStringLiteral("I speak ") + a + QStringLiteral("; they speak ") + b +
+                   QStringLiteral(". Both directions use translated speech.");
+        return QStringLiteral("我说") + a + QStringLiteral("，对方说") + b + QStringLiteral("；双向翻译并播报译声。");
+    }
+    if (pair_index != 0)
+        return pick(english, "我说英语，对方听到中文；对方说中文，我看到英文字幕、听到英文译声",
+                    "I speak English and they hear Chinese; they speak Chinese and I get English captions and voice");
+    return pick(english, "我说中文，对方听到英语；对方说英语，我看到中文字幕、听到中文译声",
+                "I speak Chinese and they hear English; they speak English and I get Chinese captions and voice");
+}
+
+QStringList catalogue_names(const QVariant& catalogue, bool english) {
+    QStringList names;
+    for (const QVariant& row : catalogue_rows(catalogue)) names.push_back(name_of(row, english));
+    return names;
+}
+
+QVariantList catalogue_choosable(const QVariant& catalogue, int side) {
+    QVariantList allowed;
+    const QString key = side == 0 ? QStringLiteral("source_row") : QStringLiteral("target_row");
+    for (const QVariant& row : catalogue_rows(catalogue)) allowed.push_back(row.toMap().value(key, -1).toInt() >= 0);
+    return allowed;
+}
+
+QString voice_value_text(int index, const QVariant& options, bool english) {
+    if (index < 0) return pick(english, "已保存的音色不可用，请重新选择", "The saved voice is unavailable; choose another voice");
+    return window_logic::row_text(options, index);
+}
+
+}  // namespace vokari::ui::service_page
+
+namespace vokari::ui {
+
+QVariantMap ServicePageLogic::card_state(int service, const QVariant& available_rows, const QVariant& key_rows,
+                                         int chosen_service, bool session_active, bool venue_live, bool signed_in,
+                                         bool english) const {
+    const auto s = service_page::card_state(service, available_rows, key_rows, chosen_service, session_active,
+                                            venue_live, signed_in, english);
+    return {{QStringLiteral("enabled"), s.enabled},
+            {QStringLiteral("selected"), s.selected},
+            {QStringLiteral("badge_green"), s.badge_green},
+            {QStringLiteral("badge_text"), s.badge_text}};
+}
+
+}  // namespace vokari::ui

@@ -1,0 +1,563 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The translation service page on the real window: its column and what exists when, the
+// service cards and their states, the key row and its dialog, the workspace entry that is
+// handed over only when committed, the guide card, the voice field, the route sentence and the
+// Qwen route languages.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        SettingsTestWindow {
+            general.settings_page: 0
+            general.doubao_voice_options: ["温柔女声", "沉稳男声", "活力女声", "我的音色"]
+            general.doubao_voice_index: 1
+            general.qwen_voice_options: ["Tina", "Cindy", "Ethan", "Serena", "Harvey", "Raymond", "Nova", "Saved"]
+            general.qwen_voice_index: 0
+        }
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    TestCase {
+        id: test
+        name: "ServicePage"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.show()
+            win.requestActivate()
+            tryCompare(win, "active", true)
+            waitForRendering(win.contentItem)
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+            UiText.english = false
+        }
+
+        function find(name) { return findChild(win.contentItem, name) }
+        function page() { return find("ServiceSettingsPage") }
+        function spy(signal_name) {
+            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        }
+        function show(item) {
+            const viewport = findChild(page(), "settings_page_viewport")
+            wait(0)
+            const top = viewport.mapToItem(win.contentItem, 0, 0).y
+            const at = item.mapToItem(win.contentItem, 0, 0).y
+            const most = Math.max(0, viewport.contentHeight - viewport.height)
+            viewport.contentY = Math.max(0, Math.min(viewport.contentY + at - top - 40, most))
+            wait(0)
+            return item
+        }
+        function card(service) { return find("ServiceCard_" + service) }
+        function card_y(service) { return card(service).mapToItem(page(), 0, 0).y }
+
+        function test_the_column_order_and_geometry() {
+            verify(page())
+            compare(find("LanguagesHeading").height, 31.5)
+            compare(find("TranslationServiceHeading").height, 47.5)
+            const order = [3, 0, 1, 2]
+            for (let i = 0; i < 4; ++i) {
+                compare(card(order[i]).x, 28)
+                compare(card(order[i]).width, page().block_width)
+                if (i > 0)
+                    compare(card_y(order[i]), card_y(order[i - 1]) + card(order[i - 1]).height, "card " + i)
+            }
+            // The last card has no separator and is 1 px lower than the same content above it.
+            verify(!findChild(card(2), "separator").visible)
+            compare(card(2).height, card(1).height - 1)
+            compare(find("ServiceSettingsHeading").title, "豆包同声传译 设置")
+            const key_row = find("ServiceKeyRow")
+            compare(key_row.mapToItem(page(), 0, 0).y,
+                    find("ServiceSettingsHeading").mapToItem(page(), 0, 0).y + 47.5)
+            verify(find("ApiKeyGuideCard"))
+            compare(find("QwenWorkspaceSettingRow"), null)
+            verify(find("VoiceChoiceField"))
+            verify(find("KeyStorageFootnote"))
+            compare(find("key_storage_note").text, "在此保存的密钥写入本机私有文件（权限 0600），不会写入 settings.toml。")
+        }
+
+        function test_what_exists_for_each_service_data() {
+            return [
+                { tag: "doubao", service: 0, workspace: false, guide: true, voice: true, heading: "豆包同声传译 设置" },
+                { tag: "gemini", service: 1, workspace: false, guide: false, voice: false, heading: "Gemini Live 设置" },
+                { tag: "openai", service: 2, workspace: false, guide: false, voice: false, heading: "OpenAI Realtime 设置" },
+                { tag: "qwen", service: 3, workspace: true, guide: true, voice: true, heading: "千问 Live 设置" },
+                { tag: "unknown", service: 4, workspace: false, guide: false, voice: false, heading: "" },
+            ]
+        }
+        function test_what_exists_for_each_service(data) {
+            win.account.service_provider = data.service
+            wait(0)
+            compare(find("QwenWorkspaceSettingRow") !== null, data.workspace)
+            compare(find("ApiKeyGuideCard") !== null, data.guide)
+            compare(find("VoiceChoiceField") !== null, data.voice)
+            compare(find("ServiceSettingsHeading").title, data.heading)
+            compare(find("ServiceSettingsHeading").height, 47.5)
+        }
+
+        function test_signed_out_keeps_the_key_band_and_drops_the_service_section() {
+            const band = find("ServiceKeyRow").height
+            win.account.signed_in = false
+            wait(0)
+            compare(find("ServiceCard_3"), null)
+            compare(find("ServiceSettingsHeading"), null)
+            compare(find("ApiKeyGuideCard"), null)
+            const row = find("ServiceKeyRow")
+            verify(!findChild(row, "key_row_content").visible)
+            compare(row.height, band)
+            // The band follows the service note directly.
+            const note = find("PersonalApiNote")
+            tryVerify(() => row.mapToItem(page(), 0, 0).y === note.mapToItem(page(), 0, 0).y + note.height)
+        }
+
+        function test_card_states_data() {
+            return [
+                { tag: "qwen chosen with key", service: 3, chosen: 3, keys: [false, false, false, true], session: false,
+                  enabled: true, selected: true, green: true, badge: "密钥已配置" },
+                { tag: "doubao without key", service: 0, chosen: 3, keys: [false, false, false, true], session: false,
+                  enabled: true, selected: false, green: false, badge: "未配置" },
+                { tag: "gemini with a key is still not offered", service: 1, chosen: 1, keys: [true, true, true, true], session: false,
+                  enabled: false, selected: false, green: false, badge: "即将上架" },
+                { tag: "openai", service: 2, chosen: 0, keys: [false, false, false, false], session: false,
+                  enabled: false, selected: false, green: false, badge: "即将上架" },
+                { tag: "during a session the choice still shows", service: 0, chosen: 0, keys: [true, false, false, false], session: true,
+                  enabled: false, selected: true, green: true, badge: "密钥已配置" },
+            ]
+        }
+        function test_card_states(data) {
+            win.account.provider_flags = data.keys
+            win.account.service_provider = data.chosen
+            win.session.session_active = data.session
+            wait(0)
+            const c = card(data.service)
+            compare(c.card_enabled, data.enabled)
+            compare(c.selected, data.selected)
+            compare(findChild(c, "ServiceCardDot").active, data.selected)
+            compare(c.badge_green, data.green)
+            compare(c.badge_text, data.badge)
+            compare(findChild(c, "badge_text").color, data.green ? Qt.color("#17A34A") : Qt.color("#6B6B6B"))
+            compare(c.accessible_label, c.short_name + " · " + c.full_name + " · " + data.badge)
+        }
+
+        function test_a_card_click_or_key_chooses_only_an_offered_service() {
+            const chosen = spy("set_service_provider")
+            mouseClick(show(card(1)))
+            mouseClick(show(card(2)))
+            compare(chosen.count, 0)
+            mouseClick(show(card(3)))
+            compare(chosen.count, 1)
+            compare(chosen.signalArguments[0][0], 3)
+            compare(win.account.service_provider, 3)
+            const keys = findChild(card(0), "card_keys")
+            keys.forceActiveFocus(Qt.TabFocusReason)
+            verify(findChild(card(0), "focus_ring").visible)
+            keyClick(Qt.Key_Space)
+            compare(chosen.count, 2)
+            compare(chosen.signalArguments[1][0], 0)
+            keyClick(Qt.Key_A)
+            compare(chosen.count, 2)
+        }
+
+        function test_a_session_disables_the_cards_and_shows_the_busy_note() {
+            const chosen = spy("set_service_provider")
+            const heading_before = find("ServiceSettingsHeading").mapToItem(page(), 0, 0).y
+            win.session.session_active = true
+            wait(0)
+            const note = find("ServiceBusyNote")
+            compare(note.text, "翻译进行中不能切换服务")
+            compare(note.height, 22)
+            tryVerify(() => find("ServiceSettingsHeading").mapToItem(page(), 0, 0).y === heading_before + 22)
+            mouseClick(show(card(3)))
+            compare(chosen.count, 0)
+            verify(!find("VoiceChoiceField").enabled)
+            UiText.english = true
+            compare(note.text, "Stop translating before changing service")
+            win.session.session_active = false
+            wait(0)
+            compare(find("ServiceBusyNote"), null)
+        }
+
+        function test_key_status_line_data() {
+            return [
+                { tag: "nothing stored", status: "未配置密钥", keys: [false, false, false, false], line: "未配置密钥", button: "设置密钥" },
+                { tag: "a stored key", status: "已配置密钥", keys: [true, false, false, false], line: "密钥已配置", button: "更换密钥" },
+                { tag: "just saved", status: "已保存到本机文件", keys: [true, false, false, false], line: "已保存到本机文件", button: "更换密钥" },
+                // The saved notice never vouches for a service without a key.
+                { tag: "saved notice for a service without a key", status: "已保存到本机文件", keys: [false, false, false, true], line: "未配置密钥", button: "设置密钥" },
+                { tag: "this run only", status: "仅本次运行可用 · 保存失败", keys: [true, false, false, false], line: "仅本次运行可用 · 保存失败", button: "更换密钥" },
+                { tag: "a short flag list", status: "", keys: [], line: "未配置密钥", button: "设置密钥" },
+            ]
+        }
+        function test_key_status_line(data) {
+            win.account.key_status_text = data.status
+            win.account.provider_flags = data.keys
+            wait(0)
+            compare(find("key_status_line").text, data.line)
+            compare(find("ServiceKeyButton").text, data.button)
+        }
+
+        function test_the_key_button_opens_the_dialog_with_the_stored_workspace() {
+            win.session.service_mode_text = "个人 API"
+            win.account.workspace_id_text = "ws1"
+            const button = find("ServiceKeyButton")
+            compare(button.width, findChild(button, "label").implicitWidth + 26)
+            mouseClick(show(button))
+            compare(win.account.low_balance, true)
+            compare(win.session.venue_status_text, "个人 API")
+            compare(win.account.key_dialog_workspace_text, "ws1")
+            tryVerify(() => find("ApiKeyDialog") !== null)
+        }
+
+        function test_the_workspace_is_handed_over_only_when_committed() {
+            win.account.service_provider = 3
+            win.account.workspace_id_text = "old-id"
+            wait(0)
+            const saves = spy("save_workspace_id")
+            const field = find("QwenWorkspaceSettingField")
+            compare(field.text, "old-id")
+            field.focus_input()
+            keySequence("Ctrl+A")
+            for (const letter of "https")
+                keyClick(letter)
+            compare(saves.count, 0)
+            compare(win.account.workspace_id_text, "old-id")
+            // An old error does not stand for text that was never handed over.
+            win.account.workspace_save_state = WindowEnums.Invalid
+            compare(field.error_text, "")
+            keyClick(Qt.Key_Return)
+            compare(saves.count, 1)
+            compare(saves.signalArguments[0][0], "https")
+            // No handler here: the refusal the application would write.
+            win.account.workspace_save_state = WindowEnums.Invalid
+            compare(field.error_text, "业务空间 ID 或北京 API URL 无效")
+            compare(field.text, "https")
+            // Leaving the field without a change hands nothing over again.
+            find("ServiceKeyButton").forceActiveFocus(Qt.TabFocusReason)
+            compare(saves.count, 1)
+        }
+
+        function test_the_guide_card_clears_its_error_and_asks_for_the_guide() {
+            win.account.service_provider = 3
+            win.account.key_guide_error_text = "无法打开系统浏览器"
+            wait(0)
+            compare(find("guide_description").text, "无法打开系统浏览器")
+            const opens = spy("open_api_key_guide")
+            mouseClick(show(find("OpenGuideButton")))
+            compare(opens.count, 1)
+            compare(opens.signalArguments[0][0], 3)
+            compare(win.account.key_guide_error_text, "")
+            compare(find("guide_description").text, "在哪里获取千问、豆包密钥、在哪里填写，以及常见错误的处理")
+        }
+
+        function test_the_voice_field_data() {
+            return [
+                { tag: "doubao row", service: 0, doubao: 1, qwen: 0, text: "沉稳男声" },
+                { tag: "qwen row", service: 3, doubao: 1, qwen: 2, text: "Ethan" },
+                { tag: "qwen saved voice gone", service: 3, doubao: 1, qwen: -1, text: "已保存的音色不可用，请重新选择" },
+                { tag: "qwen gone does not touch doubao", service: 0, doubao: 2, qwen: -1, text: "活力女声" },
+                { tag: "past the list", service: 0, doubao: 9, qwen: 0, text: "" },
+            ]
+        }
+        function test_the_voice_field(data) {
+            win.account.service_provider = data.service
+            win.general.doubao_voice_index = data.doubao
+            win.general.qwen_voice_index = data.qwen
+            wait(0)
+            compare(find("VoiceChoiceField").value, data.text)
+        }
+
+        function test_the_voice_field_opens_and_closes_the_list() {
+            const field = find("VoiceChoiceField")
+            const box = findChild(field, "DeviceChoiceButton")
+            compare(box.Accessible.role, Accessible.ComboBox)
+            mouseClick(show(box))
+            compare(win.general.list_overlay_open, true)
+            compare(win.devices.list_overlay_kind, WindowEnums.InSettings)
+            // The list drops from the field.
+            tryVerify(() => find("ListOverlay") !== null)
+            const at = box.mapToItem(null, 0, 0)
+            verify(find("ListOverlay").anchored)
+            compare(find("ListOverlay").anchor, Qt.rect(at.x, at.y, 260, 38))
+            verify(findChild(box, "focus_ring").visible)
+            compare(findChild(box, "focus_ring").radius, 11)
+            win.general.list_overlay_open = false
+            // The focus is back in the field once the list closes; Up opens it again.
+            tryVerify(() => field.choice_focused)
+            keyClick(Qt.Key_Up)
+            compare(win.general.list_overlay_open, true)
+            win.general.list_overlay_open = false
+            win.session.session_active = true
+            wait(0)
+            field.focus_field()
+            keyClick(Qt.Key_Space)
+            compare(win.general.list_overlay_open, false)
+            compare(findChild(box, "choice_value").color, Qt.color("#6B6B6B"))
+        }
+
+        function test_a_picked_voice_reaches_the_window_data() {
+            return [
+                { tag: "doubao fixed voice", service: 0, row: 1, callback: "select_voice", args: [1] },
+                { tag: "qwen fixed voice", service: 3, row: 6, callback: "voice_changed", args: [6] },
+                { tag: "qwen saved voice", service: 3, row: 7, callback: "save_voice_settings", args: [] },
+            ]
+        }
+        function test_a_picked_voice_reaches_the_window(data) {
+            win.general.qwen_voice_ids = ["", "", "", "", "", "", "", "voice-7"]
+            win.account.service_provider = data.service
+            wait(0)
+            const calls = spy(data.callback)
+            mouseClick(show(findChild(find("VoiceChoiceField"), "DeviceChoiceButton")))
+            tryVerify(() => find("ListOverlay") !== null)
+            compare(find("ListOverlay").rows.length, data.service === 0 ? 4 : 8)
+            win.choose_list_row(data.row)
+            compare(calls.count, 1)
+            for (let i = 0; i < data.args.length; ++i)
+                compare(calls.signalArguments[0][i], data.args[i])
+            compare(win.general.list_overlay_open, false)
+        }
+
+        function test_shift_tab_in_the_voice_field_data() {
+            return [
+                { tag: "doubao to the key button", service: 0, target: "ServiceKeyButton" },
+                { tag: "qwen to the workspace", service: 3, target: "QwenWorkspaceSettingField" },
+            ]
+        }
+        function test_shift_tab_in_the_voice_field(data) {
+            win.account.service_provider = data.service
+            wait(0)
+            find("VoiceChoiceField").focus_field()
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            const target = find(data.target)
+            verify(target.has_focus !== undefined ? target.has_focus : target.activeFocus)
+        }
+
+        function test_the_voice_error_line() {
+            win.account.service_provider = 1
+            win.general.voice_settings_error = "音色设置保存失败，请重试"
+            wait(0)
+            compare(find("VoiceChoiceField"), null)
+            compare(find("VoiceSettingsErrorLine").text, "音色设置保存失败，请重试")
+            compare(find("VoiceSettingsErrorLine").color, Qt.color("#DC2626"))
+            win.general.voice_settings_error = ""
+            wait(0)
+            compare(find("VoiceSettingsErrorLine"), null)
+        }
+
+        function test_the_route_sentence_data() {
+            const rows = [{ chinese_name: "中文", english_name: "Chinese" }, { chinese_name: "英语", english_name: "English" }]
+            return [
+                { tag: "fixed zh-en", rows: [], speak: 0, listen: 1, english_ui: false, pair: 0, english: false,
+                  text: "我说中文，对方听到英语；对方说英语，我看到中文字幕、听到中文译声" },
+                { tag: "fixed en-zh in English", rows: [], speak: 0, listen: 1, english_ui: false, pair: 1, english: true,
+                  text: "I speak English and they hear Chinese; they speak Chinese and I get English captions and voice" },
+                { tag: "composed", rows: rows, speak: 0, listen: 1, english_ui: false, pair: 0, english: false,
+                  text: "我说中文，对方说英语；双向翻译并播报译声。" },
+                { tag: "composed in English", rows: rows, speak: 0, listen: 1, english_ui: true, pair: 0, english: true,
+                  text: "I speak Chinese; they speak English. Both directions use translated speech." },
+                { tag: "a missing row closes up", rows: rows, speak: -1, listen: 1, english_ui: false, pair: 0, english: false,
+                  text: "我说，对方说英语；双向翻译并播报译声。" },
+                { tag: "past the end", rows: rows, speak: 0, listen: 2, english_ui: false, pair: 0, english: false,
+                  text: "我说中文，对方说；双向翻译并播报译声。" },
+            ]
+        }
+        function test_the_route_sentence(data) {
+            win.devices.language_picker_rows = data.rows
+            win.history.source_language_row = data.speak
+            win.history.target_language_row = data.listen
+            win.general.english_ui = data.english_ui
+            win.devices.language_catalogue_mode = data.rows.length > 0
+            win.devices.language_pair_index = data.pair
+            UiText.english = data.english
+            wait(0)
+            compare(find("route_sentence").text, data.text)
+            compare(find("RouteSummary").height, find("route_sentence").height + 6)
+        }
+
+        function catalogue(n, blocked_source) {
+            const rows = []
+            for (let i = 0; i < n; ++i)
+                rows.push({ chinese_name: "语言" + i, english_name: "Language " + i, code: "l" + i, native_name: "L" + i,
+                            source_row: i === blocked_source ? -1 : i, target_row: i })
+            return rows
+        }
+        function use_catalogue(rows, speak, listen) {
+            win.devices.language_picker_rows = rows
+            win.history.source_language_row = speak
+            win.history.target_language_row = listen
+            win.devices.language_catalogue_mode = true
+            wait(0)
+        }
+        function box_of(field) { return findChild(find(field), "language_box_touch") }
+        // Opens a field's panel and lets the column move the rows under it.
+        function open_field(field) {
+            mouseClick(show(box_of(field)))
+            waitForRendering(win.contentItem)
+        }
+
+        function test_the_fixed_pair_before_the_catalogue() {
+            const swaps = spy("swap_direction")
+            const speak = find("SpeakLanguageField")
+            const listen = find("ListenLanguageField")
+            compare(speak.value_text, "中文")
+            compare(listen.value_text, "English · 英语")
+            mouseClick(show(box_of("SpeakLanguageField")))
+            compare(page().open_language_field, 0)
+            // The pair panel and Doubao's model note under it.
+            verify(find("LanguagePairChoicePanel"))
+            compare(find("dropdown_note").text, "需要其他语言请选择其他模型")
+            compare(speak.panel_height, 82 + speak.note_height)
+            compare(speak.height, speak.box_y + 38 + 6 + speak.panel_height + 13)
+            // Opening the other field closes this one.
+            open_field("ListenLanguageField")
+            compare(page().open_language_field, 1)
+            verify(!findChild(speak, "dropdown_slot").active)
+            // The others speaking Chinese means the user speaks English.
+            mouseClick(show(findChild(listen, "pair_choice_0")))
+            compare(page().open_language_field, -1)
+            compare(swaps.count, 1)
+            compare(swaps.signalArguments[0][0], 1)
+            // Only the window, once it stored the direction, changes what the fields show.
+            compare(win.devices.language_pair_index, 0)
+            compare(speak.value_text, "中文")
+            win.devices.language_pair_index = 1
+            compare(speak.value_text, "English · 英语")
+            compare(listen.value_text, "中文")
+            // The current pair again asks for nothing but closes the panel.
+            open_field("SpeakLanguageField")
+            mouseClick(show(findChild(speak, "pair_choice_1")))
+            compare(swaps.count, 1)
+            compare(page().open_language_field, -1)
+        }
+
+        function test_the_catalogue_rows_data() {
+            return [
+                { tag: "one", n: 1, service: 1, area: 48 },
+                { tag: "seven fit", n: 7, service: 2, area: 288 },
+                { tag: "eight reach the cap", n: 8, service: 1, area: 320 },
+                { tag: "thirty", n: 30, service: 1, area: 320 },
+            ]
+        }
+        function test_the_catalogue_rows(data) {
+            win.account.service_provider = data.service
+            use_catalogue(catalogue(data.n, -1), 0, data.n > 1 ? 1 : 0)
+            const speak = find("SpeakLanguageField")
+            open_field("SpeakLanguageField")
+            compare(speak.note, "")
+            compare(speak.panel_height, data.area)
+            const list = find("LanguageDropdownList")
+            compare(list.height, data.area)
+            compare(list.content_overflows, data.n >= 8)
+            compare(findChild(list, "language_row_0").y, 0)
+            compare(findChild(list, "language_rows").y, 4)
+        }
+
+        function test_a_catalogue_choice_goes_to_the_window() {
+            const picks = spy("select_direction_language")
+            use_catalogue(catalogue(3, 2), 0, 1)
+            const speak = find("SpeakLanguageField")
+            compare(speak.value_text, "语言0")
+            compare(find("ListenLanguageField").value_text, "语言1")
+            open_field("SpeakLanguageField")
+            const list = find("LanguageDropdownList")
+            verify(findChild(list, "language_row_0").selected)
+            // A language that may not be spoken by this side stays listed but cannot be chosen.
+            verify(!findChild(list, "language_row_2").enabled)
+            mouseClick(show(findChild(list, "language_row_2")))
+            compare(picks.count, 0)
+            mouseClick(show(findChild(list, "language_row_1")))
+            compare(picks.count, 1)
+            compare(picks.signalArguments[0][0], 0)
+            compare(picks.signalArguments[0][1], 1)
+            compare(page().open_language_field, -1)
+            open_field("ListenLanguageField")
+            mouseClick(show(findChild(find("ListenLanguageField"), "language_row_2")))
+            compare(picks.signalArguments[1][0], 1)
+            compare(picks.signalArguments[1][1], 2)
+        }
+
+        function test_a_language_field_is_locked_during_a_session() {
+            win.session.session_active = true
+            wait(0)
+            mouseClick(show(box_of("SpeakLanguageField")))
+            compare(page().open_language_field, -1)
+            const speak = find("SpeakLanguageField")
+            speak.focus_box()
+            keyClick(Qt.Key_Space)
+            compare(page().open_language_field, -1)
+            compare(findChild(speak, "language_value").color, Qt.color("#6B6B6B"))
+            win.session.session_active = false
+            wait(0)
+            speak.focus_box()
+            keyClick(Qt.Key_Return)
+            compare(page().open_language_field, 0)
+            keyClick(Qt.Key_Space)
+            compare(page().open_language_field, -1)
+        }
+
+        function test_qwen_routes_replace_the_sentence() {
+            const selections = spy("select_meeting_language")
+            win.devices.slot_input_language_rows = ["中文", "English", "日本語"]
+            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_language_indexes = [0, 1, 1, 0]
+            win.devices.slot_languages_active = true
+            wait(0)
+            compare(find("RouteSummary"), null)
+            compare(find("SpeakLanguageField"), null)
+            compare(find("ListenLanguageField"), null)
+            const panel = find("LanguageRouteSettings")
+            verify(panel)
+            verify(panel.label_column_width >= 52)
+            const listen_input = find("LanguageRouteSelector_2")
+            compare(listen_input.accessible_label, "对方说 · 输入语言")
+            const combo = findChild(listen_input, "route_language_combo")
+            compare(combo.currentIndex, 1)
+            compare(findChild(find("LanguageRouteRow_0"), "route_label").width,
+                    findChild(find("LanguageRouteRow_1"), "route_label").width)
+            // A refused pick (no handler stores it) falls back to what the window holds.
+            combo.activated(2)
+            compare(selections.count, 1)
+            compare(selections.signalArguments[0][0], 2)
+            compare(selections.signalArguments[0][1], 2)
+            compare(combo.currentIndex, 1)
+            // The same row again asks for nothing.
+            combo.activated(1)
+            compare(selections.count, 1)
+            win.devices.slot_language_indexes = [0, 1, 2, 0]
+            compare(combo.currentIndex, 2)
+            win.session.session_active = true
+            compare(combo.enabled, false)
+            win.devices.slot_languages_active = false
+            wait(0)
+            compare(find("LanguageRouteSettings"), null)
+            verify(find("RouteSummary"))
+        }
+
+        function test_english_texts() {
+            UiText.english = true
+            win.account.service_provider = 3
+            wait(0)
+            compare(find("LanguagesHeading").title, "Languages")
+            compare(find("TranslationServiceHeading").title, "Translation service")
+            compare(find("ServiceSettingsHeading").title, "Qwen Live settings")
+            compare(card(0).short_name, "Doubao Interpreter")
+            compare(card(3).full_name, "Qwen qwen3.8-livetranslate")
+            compare(card(1).badge_text, "Coming soon")
+            compare(find("key_row_title").text, "API key")
+            compare(find("ServiceKeyButton").text, "Set key")
+            compare(find("workspace_label").text, "Workspace ID")
+            compare(find("personal_api_note").text, "Provider usage is billed separately and does not use your Vokari balance.")
+        }
+    }
+}
