@@ -24,6 +24,7 @@
 // Qt last: its "emit" keyword would break the engine's headers.
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 
