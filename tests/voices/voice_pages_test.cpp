@@ -200,7 +200,10 @@ TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
     EXPECT_TRUE(wait_for([&] { return !find(*window, "leave_confirm")->isVisible(); }));
     EXPECT_TRUE(state(*window, "reference_clip_held").toBool());
 
-    // Escape asks too, and Escape on the question keeps the take and the page.
+    // Escape asks too, and Escape on the question keeps the take and the page. The window's
+    // shortcuts need it active.
+    window->window()->requestActivate();
+    ASSERT_TRUE(wait_for([&] { return window->window()->isActive(); }));
     press(*window, Qt::Key_Escape);
     ASSERT_TRUE(wait_for([&] { return find(*window, "leave_confirm")->isVisible(); }));
     press(*window, Qt::Key_Escape);

@@ -144,6 +144,7 @@ FocusScope {
                     Button {
                         id: close_button
                         objectName: "training_close"
+                        Layout.minimumWidth: 36
                         Layout.preferredWidth: 36
                         Layout.fillWidth: false
                         Layout.preferredHeight: 36
