@@ -87,6 +87,8 @@ Item {
 
         function test_next_walks_the_steps_and_finishes_once() {
             open()
+            // The window keeps the card's inset below its content: 16 px.
+            tryCompare(win.setup, "setup_tips_bottom_inset", 16)
             const next = part("next_button")
             compare(next.text, "下一步")
             next.clicked()

@@ -241,7 +241,9 @@ TEST(VoiceCreation, ReopenedFormShowsTheNewestReceipt) {
     page.provider_doubao = true;
     page.open = true;
     c->open_form(page);
-    EXPECT_FALSE(page.open) << "creation is offered for Qwen only";
+    EXPECT_TRUE(page.open) << "Doubao voices are trained through the same form";
+    EXPECT_TRUE(page.form.display_name.empty()) << "each service keeps its own form and receipts";
+    EXPECT_EQ(page.result, 0);
 }
 
 TEST(VoiceCreation, WorkspaceIsNormalisedLikeEverywhereElse) {

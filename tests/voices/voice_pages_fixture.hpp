@@ -24,6 +24,7 @@
 // Qt last: its "emit" keyword would break the engine's headers.
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -126,7 +127,9 @@ struct VoicePagesFixture : ::testing::Test {
             for (bool english : {false, true}) {
                 window->global_theme().set_dark_mode(dark);
                 window->set_english_ui(english);
-                for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 30);
+                // Colour fades run their course before the shot (shots only, never a test's wait).
+                const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
+                while (std::chrono::steady_clock::now() < settle) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                 window->window()->grabWindow().save(QStringLiteral("%1/voices-%2-%3-%4.png")
                                                         .arg(folder, name, dark ? "dark" : "light", english ? "en" : "zh"));
             }

@@ -32,12 +32,21 @@ struct Step {
     const char* focused;
 };
 
-void walk(const ui::MainWindow& w, QQuickItem* page, std::initializer_list<Step> steps) {
+// `counter` is the page's record of where the focus is: the library's zone, the training page's slot.
+void walk(const ui::MainWindow& w, QQuickItem* page, std::initializer_list<Step> steps, const char* counter = "focus_zone") {
     for (const auto& s : steps) {
         tab(page, s.shift);
-        const bool landed = wait_for([&] { return page->property("focus_zone").toInt() == s.zone && focused(find(w, s.focused)); });
-        ASSERT_TRUE(landed) << s.focused << ": zone " << page->property("focus_zone").toInt();
+        const bool landed = wait_for([&] { return page->property(counter).toInt() == s.zone && focused(find(w, s.focused)); });
+        ASSERT_TRUE(landed) << s.focused << ": " << counter << " " << page->property(counter).toInt();
     }
+}
+
+// A key press and release delivered to the item with the keyboard focus.
+void press(const ui::MainWindow& w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(w.window(), &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(w.window(), &up);
 }
 
 TEST_F(VoicePages, LibraryListsUsesAndRefreshesTheSavedVoices) {
@@ -191,6 +200,17 @@ TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
     EXPECT_TRUE(wait_for([&] { return !find(*window, "leave_confirm")->isVisible(); }));
     EXPECT_TRUE(state(*window, "reference_clip_held").toBool());
 
+    // Escape asks too, and Escape on the question keeps the take and the page. The window's
+    // shortcuts need it active.
+    window->window()->requestActivate();
+    ASSERT_TRUE(wait_for([&] { return window->window()->isActive(); }));
+    press(*window, Qt::Key_Escape);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "leave_confirm")->isVisible(); }));
+    press(*window, Qt::Key_Escape);
+    EXPECT_TRUE(wait_for([&] { return !find(*window, "leave_confirm")->isVisible(); }));
+    EXPECT_TRUE(window->get_reference_reading_active());
+    EXPECT_TRUE(state(*window, "reference_clip_held").toBool());
+
     QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
     shots(QStringLiteral("training"));
@@ -217,12 +237,13 @@ TEST_F(VoicePages, TrainingPageShowsEachOutcome) {
         const char* button;
         bool button_enabled;
     };
+    // No clip is held: only a failed save (4) may be retried without one.
     const Case cases[] = {
-        {1, "请先配置当前服务的 API key", "创建音色", true},
+        {1, "请先配置当前服务的 API key", "上传并创建音色", false},
         {4, "结果保存失败，请重试保存；不会重复创建音色", "重试保存", true},
-        {9, "创建结果未知，不会自动重试。豆包可查询槽位；千问请在服务控制台核对账号记录。", "创建音色", false},
-        {13, "请输入显示名称，最多 80 字符，不含控制字符", "创建音色", true},
-        {18, "业务空间配置有误，请在千问设置中检查 Space ID 或 API URL；尚未上传音频", "创建音色", true},
+        {9, "创建结果未知，不会自动重试。豆包可查询槽位；千问请在服务控制台核对账号记录。", "上传并创建音色", false},
+        {13, "请输入显示名称，最多 80 字符，不含控制字符", "上传并创建音色", false},
+        {18, "业务空间配置有误，请在千问设置中检查 Space ID 或 API URL；尚未上传音频", "上传并创建音色", false},
     };
     for (const auto& c : cases) {
         wiring->creation_page().step = static_cast<std::uint32_t>(c.code);
@@ -236,6 +257,177 @@ TEST_F(VoicePages, TrainingPageShowsEachOutcome) {
     wiring->creation_page().busy = true;
     EXPECT_TRUE(wait_for([&] { return find(*window, "training_busy_row")->isVisible(); }));
     EXPECT_FALSE(find(*window, "train_button")->isEnabled());
+}
+
+
+// The training page on Doubao: opened from the Doubao library, with the voices' Doubao flag set.
+void open_doubao_training(VoicePagesFixture& f) {
+    f.window->invoke_open_doubao_voice_library();
+    ASSERT_TRUE(wait_for([&] { return f.window->get_voice_library_open() && state(*f.window, "voice_pages_doubao").toBool(); }));
+    f.window->set_voice_training_open(true);
+    ASSERT_TRUE(wait_for([&] { QQuickItem* b = find(*f.window, "retrain_button");
+        return find(*f.window, "VoiceTrainingPage") && b && b->isVisible(); }));
+    f.window->reactions().settle();
+}
+
+TEST_F(VoicePages, DoubaoTrainingPageShowsTheSlotStateAndItsControlsAct) {
+    make(Settings{});
+    set_keys("dk-doubao", nullptr);
+    open_doubao_training(*this);
+    EXPECT_EQ(text_of(*window, "training_title"), QStringLiteral("豆包 · 创建音色"));
+    for (const char* name : {"preview_text_field", "preview_note", "slot_choice", "training_query_button"})
+        EXPECT_NE(find(*window, name), nullptr) << name;
+
+    // The voice id is a custom name or a slot id, as the slot choice says.
+    window->set_voice_query_postpaid(true);
+    EXPECT_TRUE(wait_for([&] { return text_of(*window, "voice_id_label") == QStringLiteral("豆包自定义名称"); }));
+    window->set_voice_query_postpaid(false);
+    EXPECT_TRUE(wait_for([&] { return text_of(*window, "voice_id_label") == QStringLiteral("豆包槽位 ID"); }));
+    EXPECT_EQ(find(*window, "voice_id_field")->property("placeholder").toString(), QStringLiteral("S_…"));
+
+    // What is known of the slot's voice: 0 shows no line; a training voice is never submitted again.
+    struct StateCase {
+        ui::VoiceCreationResult result;
+        const char* line;  // null: no line
+    };
+    const StateCase states[] = {
+        {ui::VoiceCreationResult::NoResult, nullptr},
+        {ui::VoiceCreationResult::Unused, "槽位尚未创建音色"},
+        {ui::VoiceCreationResult::VoiceReady, "音色已就绪并保存，请到音色库选择使用"},
+        {ui::VoiceCreationResult::VoiceTraining, "音色正在训练；可关闭页面，稍后查询状态"},
+        {ui::VoiceCreationResult::VoiceTrainingFailed, "音色训练失败；请检查参考音频"},
+        {ui::VoiceCreationResult::SlotEmpty, "槽位尚未创建音色"},
+    };
+    for (const auto& c : states) {
+        wiring->creation_page().result = static_cast<int>(c.result);
+        const bool shown = wait_for([&] {
+            QQuickItem* line = find(*window, "training_state");
+            return c.line ? line->isVisible() && text_of(*window, "training_state") == QString::fromUtf8(c.line) : !line->isVisible();
+        });
+        EXPECT_TRUE(shown) << static_cast<int>(c.result) << ": " << text_of(*window, "training_state").toStdString();
+    }
+    // A running request hides the line until it ends.
+    wiring->creation_page().busy = true;
+    EXPECT_TRUE(wait_for([&] { return !find(*window, "training_state")->isVisible(); }));
+    EXPECT_FALSE(find(*window, "training_query_button")->isEnabled());
+    wiring->creation_page().busy = false;
+    EXPECT_TRUE(wait_for([&] { return find(*window, "training_state")->isVisible(); }));
+
+    // The retrain consent flips with each press and refuses while a session runs.
+    QQuickItem* retrain = find(*window, "retrain_button");
+    QMetaObject::invokeMethod(retrain, "activate");
+    EXPECT_TRUE(wait_for([&] { return window->get_voice_form_retrain_confirmed(); }));
+    EXPECT_EQ(retrain->property("text").toString(), QStringLiteral("已确认消耗训练次数"));
+    window->set_session_active(true);
+    QMetaObject::invokeMethod(retrain, "activate");
+    EXPECT_TRUE(window->get_voice_form_retrain_confirmed());
+    window->set_session_active(false);
+    QMetaObject::invokeMethod(retrain, "activate");
+    EXPECT_FALSE(window->get_voice_form_retrain_confirmed());
+    EXPECT_EQ(retrain->property("text").toString(), QStringLiteral("允许重新训练未启用音色"));
+
+    // The slot choice by keys: Left prepaid, Right postpaid (also when already chosen), Space flips;
+    // while a request runs the keys change nothing.
+    QMetaObject::invokeMethod(find(*window, "VoiceTrainingPage"), "focus_item", Q_ARG(QVariant, 6));
+    ASSERT_TRUE(wait_for([&] { return find(*window, "slot_choice")->hasActiveFocus(); }));
+    struct KeyCase {
+        int key;
+        bool busy;
+        bool postpaid_after;
+    };
+    const KeyCase keys_table[] = {{Qt::Key_Right, false, true}, {Qt::Key_Right, false, true}, {Qt::Key_Left, false, false},
+                                  {Qt::Key_Space, false, true}, {Qt::Key_Space, true, true}, {Qt::Key_Left, true, true}};
+    for (const auto& k : keys_table) {
+        wiring->creation_page().busy = k.busy;
+        ASSERT_TRUE(wait_for([&] { return state(*window, "voice_creation_busy").toBool() == k.busy; }));
+        press(*window, k.key);
+        EXPECT_EQ(window->get_voice_query_postpaid(), k.postpaid_after) << k.key << " busy " << k.busy;
+    }
+    wiring->creation_page().busy = false;
+    ASSERT_TRUE(wait_for([&] { return find(*window, "training_query_button")->isEnabled(); }));
+    shots(QStringLiteral("training-doubao"));
+
+    // The status query asks the service about the slot the form names.
+    doubao.set_slot("S_slot01", {1, "S_slot01", 10, true});
+    window->set_voice_query_postpaid(false);
+    window->set_voice_form_voice_name(QStringLiteral("S_slot01"));
+    QMetaObject::invokeMethod(find(*window, "training_query_button"), "activate");
+    ASSERT_TRUE(wait_for([&] {
+        return !state(*window, "voice_creation_busy").toBool() &&
+               state(*window, "voice_creation_result").toInt() == static_cast<int>(ui::VoiceCreationResult::VoiceTraining);
+    })) << state(*window, "voice_creation_status").toString().toStdString() << " result "
+        << state(*window, "voice_creation_result").toInt() << " code " << state(*window, "voice_creation_code").toInt()
+        << " busy " << state(*window, "voice_creation_busy").toBool() << " asked " << doubao.requests().size();
+    EXPECT_EQ(doubao.requests().size(), 1u);
+    doubao.set_slot("S_slot01", {2, "S_slot01", 9, true});
+    QMetaObject::invokeMethod(find(*window, "training_query_button"), "activate");
+    EXPECT_TRUE(wait_for([&] {
+        return state(*window, "voice_creation_result").toInt() == static_cast<int>(ui::VoiceCreationResult::VoiceReady);
+    }));
+    shots(QStringLiteral("training-doubao-ready"));
+
+    // A query without a slot or a key says so on the page and asks nothing.
+    window->set_voice_form_voice_name(QString());
+    QMetaObject::invokeMethod(find(*window, "training_query_button"), "activate");
+    EXPECT_TRUE(wait_for([&] {
+        return find(*window, "voice_id_field")->property("error_text").toString() ==
+               QStringLiteral("请填写有效的豆包音色槽位 ID 或后付费自定义名称");
+    }));
+    set_keys(nullptr, nullptr);
+    window->set_voice_form_voice_name(QStringLiteral("S_slot01"));
+    QMetaObject::invokeMethod(find(*window, "training_query_button"), "activate");
+    EXPECT_TRUE(wait_for([&] { return text_of(*window, "training_status") == QStringLiteral("请先配置当前服务的 API key"); }));
+    EXPECT_EQ(doubao.requests().size(), 2u);
+
+    // Qwen: the Doubao blocks go, the choices stay in the window.
+    window->set_voice_form_retrain_confirmed(true);
+    wiring->library_page().provider_doubao = false;
+    EXPECT_TRUE(wait_for([&] { return !find(*window, "doubao_blocks")->isVisible() && !find(*window, "training_query_button")->isVisible(); }));
+    EXPECT_EQ(text_of(*window, "training_title"), QStringLiteral("千问 · 创建音色"));
+    EXPECT_TRUE(window->get_voice_form_retrain_confirmed());
+}
+
+TEST_F(VoicePages, TrainingTabOrderRunsBySlots) {
+    make(Settings{});
+    open_doubao_training(*this);
+    QQuickItem* page = find(*window, "VoiceTrainingPage");
+    EXPECT_TRUE(wait_for([&] { return find(*window, "training_close")->hasActiveFocus(); })) << "the page opens on its close button";
+    // No clip, so the create button is skipped: ... 7 -> 9, and back 9 -> 7.
+    walk(*window, page,
+         {{false, 1, "display_name_field"}, {false, 2, "voice_id_field"}, {false, 3, "language_row"},
+          {false, 4, "reference_text_field"}, {false, 5, "preview_text_field"}, {false, 6, "slot_choice"},
+          {false, 7, "retrain_button"}, {false, 9, "training_query_button"}, {false, 10, "library_button"},
+          {false, 0, "training_close"}, {true, 10, "library_button"}, {true, 9, "training_query_button"},
+          {true, 7, "retrain_button"}, {true, 6, "slot_choice"}, {true, 5, "preview_text_field"}},
+         "focus_slot");
+    // Keys a stop does not use reach it: the arrows move the slot choice, Tab still leaves it.
+    walk(*window, page, {{false, 6, "slot_choice"}}, "focus_slot");
+    press(*window, Qt::Key_Left);
+    EXPECT_FALSE(window->get_voice_query_postpaid());
+    press(*window, Qt::Key_Tab);
+    EXPECT_TRUE(wait_for([&] { return page->property("focus_slot").toInt() == 7 && find(*window, "retrain_button")->hasActiveFocus(); }));
+
+    // Qwen has no Doubao stops: 4 -> 10 while nothing can be submitted.
+    wiring->library_page().provider_doubao = false;
+    ASSERT_TRUE(wait_for([&] { return !find(*window, "doubao_blocks")->isVisible(); }));
+    EXPECT_TRUE(wait_for([&] { return find(*window, "training_close")->hasActiveFocus(); })) << "no hidden stop keeps the focus";
+    walk(*window, page,
+         {{false, 1, "display_name_field"}, {false, 2, "voice_id_field"},
+          {false, 3, "language_row"}, {false, 4, "reference_text_field"}, {false, 10, "library_button"},
+          {true, 4, "reference_text_field"}},
+         "focus_slot");
+    // A failed save may be retried, so the create button is a stop: 4 -> 8 -> 10 and back.
+    wiring->creation_page().step = 4;
+    ASSERT_TRUE(wait_for([&] { return find(*window, "train_button")->isEnabled(); }));
+    walk(*window, page, {{false, 8, "train_button"}, {false, 10, "library_button"}, {true, 8, "train_button"}, {true, 4, "reference_text_field"}},
+         "focus_slot");
+    // While a request runs every Tab lands on the close button, also from a text field.
+    wiring->creation_page().step = 0;
+    wiring->creation_page().busy = true;
+    ASSERT_TRUE(wait_for([&] { return state(*window, "voice_creation_busy").toBool(); }));
+    press(*window, Qt::Key_Tab);
+    EXPECT_TRUE(wait_for([&] { return find(*window, "training_close")->hasActiveFocus(); }));
+    EXPECT_EQ(page->property("focus_slot").toInt(), 0);
 }
 
 }  // namespace vokari::controller::page_cases

@@ -150,12 +150,19 @@ boost::asio::awaitable<void> run_query(std::string key, DoubaoVoiceSlot slot, vo
 
 }  // namespace
 
-void VoiceWiring::query_slot(bool postpaid, const std::string& slot_text) {
+void VoiceWiring::query_slot(bool postpaid, const std::string& slot_text, bool for_library) {
     auto& page = library_page_;
     if (query_ || page.session_active) return;
     const auto keys = deps_.keys ? deps_.keys->get() : providers::ProviderKeys{};
     const std::string key = keys.doubao_api_key.value_or("");
-    if (slot_text.empty() || key.find_first_not_of(" \t\r\n") == std::string::npos) {
+    const bool no_key = key.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (!for_library) {
+        // The training page names its slot in its own form: its refusals show there.
+        if (creation_->running()) return;
+        creation_page_.status.clear();
+        creation_page_.step = no_key ? voices::kCodeNoKey : slot_text.empty() ? voices::kCodeDoubaoSlot : 0;
+        if (creation_page_.step != 0) return;
+    } else if (slot_text.empty() || no_key) {
         library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::MissingKey{}});
         return;
     }
@@ -177,12 +184,16 @@ void VoiceWiring::query_slot(bool postpaid, const std::string& slot_text) {
             [](const std::string& what) { log::err("vokari-voice-query failed: " + what); });
         worker.detach();
     } catch (const std::system_error&) {
-        library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::WorkerFailure{"无法启动音色查询"}});
+        if (!for_library) creation_page_.status = "无法启动音色查询";
+        else library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::WorkerFailure{"无法启动音色查询"}});
         return;
     }
+    q->for_library = for_library;
     query_ = std::move(q);
-    page.query_running = true;
-    library_->set_message(page, {});
+    if (for_library) {
+        page.query_running = true;
+        library_->set_message(page, {});
+    }
     creation_page_.busy = true;
 }
 
@@ -207,6 +218,7 @@ void VoiceWiring::take_query_result() {
     creation_page_.busy = creation_->running();
     if (!result) {
         library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::WorkerFailure{"音色查询失败"}});
+        creation_page_.status = "音色查询失败";
         return;
     }
     if (!*result) {
@@ -214,11 +226,13 @@ void VoiceWiring::take_query_result() {
         if (failure.message.empty()) failure.message = "服务请求失败，请检查账号权限与配置";
         library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{failure.message}});
         creation_page_.status = failure.message;
+        creation_page_.result = 0;
         return;
     }
     const auto applied = voices::apply_doubao_query(deps_.settings, result->value(), deps_.save);
     if (const auto* text = std::get_if<std::string>(&applied)) {
         library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{*text}});
+        creation_page_.status = *text;
         return;
     }
     int code = std::get<int>(applied);

@@ -49,8 +49,9 @@ public:
     void take_window_state(const ui::MainWindow& w);
     void publish(const ui::MainWindow& w);
     // Starts the status query of one Doubao slot on a worker; the voice timer takes its result
-    // (into the library's notes and saved voices, and the training page's result).
-    void query_slot(bool postpaid, const std::string& slot_text);
+    // (into the saved voices, the training page's result and, when the library asked, its notes).
+    // The training page's own query reports its refusals and failures on the training page.
+    void query_slot(bool postpaid, const std::string& slot_text, bool for_library = true);
     // The library closed: a running query's result updates the saved voices but no longer the
     // library's notes.
     void forget_library_query();

@@ -222,10 +222,6 @@ void VoiceCreationController::show_form_state(VoiceCreationPage& page, const Set
 }
 
 void VoiceCreationController::open_form(VoiceCreationPage& page) {
-    if (page.provider_doubao) {
-        page.open = false;
-        return;
-    }
     if (form_saved_) forms_[provider_slot_] = page.form;
     form_saved_ = true;
     provider_slot_ = page.provider_doubao ? 1 : 0;
@@ -267,7 +263,7 @@ void VoiceCreationController::preview_new_voice(VoiceCreationPage& page) {
 }
 
 void VoiceCreationController::train_voice(VoiceCreationPage& page) {
-    if (!page.open || page.session_active || page.provider_doubao || running()) return;
+    if (!page.open || page.session_active || running()) return;
     if (unsaved_) {
         retry_unsaved(page);
         return;

@@ -202,12 +202,15 @@ std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings
     auto live = settings->lock();
     Settings copy = *live;
     int code = 2;
+    // A voice trained here keeps the name the user gave it; one found otherwise is named by its id.
+    std::string name;
     if (status.state != DoubaoVoiceState::NotFound) {
         for (auto& r : copy.voice_creations) {
             const auto* d = std::get_if<CreationTarget::Doubao>(&r.target.value);
             if (!d || !(d->slot == status.slot)) continue;
             if (auto ok = accept_doubao_status(r, status); !ok) return ok.error();
             r.account_changed = false;
+            name = r.name;
         }
         switch (status.state) {
             case DoubaoVoiceState::Training:
@@ -228,7 +231,7 @@ std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings
             if (it->voice.speaker_id != clone->speaker_id) it->usage_approved = false;
             it->voice = *clone;
         } else {
-            copy.doubao_clones.push_back(SavedDoubaoVoice{clone->speaker_id, *clone, false});
+            copy.doubao_clones.push_back(SavedDoubaoVoice{name.empty() ? clone->speaker_id : name, *clone, false});
         }
         if (!save(copy)) return std::string(kVoiceSaveFailed);
         *live = std::move(copy);

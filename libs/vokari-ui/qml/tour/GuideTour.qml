@@ -27,6 +27,9 @@ Item {
     readonly property real bottom_inset: card_height - 16 - content_height
 
     anchors.fill: parent
+    // The window keeps its own copy of the inset, taken at once and on every change.
+    Component.onCompleted: window.setup.setup_tips_bottom_inset = bottom_inset
+    onBottom_insetChanged: window.setup.setup_tips_bottom_inset = bottom_inset
 
     function finish() {
         window.setup.setup_tips_open = false

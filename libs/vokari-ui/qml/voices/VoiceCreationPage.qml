@@ -246,8 +246,6 @@ FocusScope {
                 Layout.preferredHeight: 40
                 kind: "primary"
                 font_size: 14
-                // Doubao voices are trained through their slot query: the form creates Qwen voices.
-                visible: !page.doubao
                 enabled: page.has_clip && page.actions_enabled && !page.recording && !page.voices.voice_creation_busy
                 text: UiText.pick("下一步：创建音色", "Next: create the voice")
                 onClicked: page.continue_to_training()

@@ -36,40 +36,37 @@ ColumnLayout {
         activeFocusOnTab: false
         onActiveFocusChanged: if (activeFocus) panel.page.focus_zone = 1
         Keys.onPressed: (event) => {
-            if (event.key === Qt.Key_Left || event.key === Qt.Key_Right || event.text === " ") {
-                event.accepted = true
-                panel.voices.voice_query_postpaid = !panel.voices.voice_query_postpaid
-            }
+            const left = event.key === Qt.Key_Left
+            if (!left && event.key !== Qt.Key_Right && event.key !== Qt.Key_Space)
+                return
+            event.accepted = true
+            if (panel.voices.voice_query_running)
+                return
+            panel.voices.voice_query_postpaid = event.key === Qt.Key_Space ? !panel.voices.voice_query_postpaid : !left
         }
 
         Rectangle {
-            anchors.fill: parent
-            radius: 8
-            color: Theme.background_sunken
-            border.width: mode_scope.activeFocus ? 2 : 0
+            objectName: "query_mode_ring"
+            x: -3
+            y: -3
+            width: mode_switch.width + 6
+            height: 42
+            radius: 12
+            color: "transparent"
+            border.width: mode_scope.activeFocus ? 3 : 0
             border.color: Theme.accent_outline
-
-            Row {
-                anchors.fill: parent
-                anchors.margins: 3
-                spacing: 0
-
-                ToggleSegment {
-                    objectName: "query_prepaid"
-                    width: parent.width / 2
-                    activeFocusOnTab: false
-                    label: UiText.pick("已有预付费槽位", "Existing prepaid slot")
-                    chosen: !panel.voices.voice_query_postpaid
-                    onActivated: panel.voices.voice_query_postpaid = false
-                }
-                ToggleSegment {
-                    objectName: "query_postpaid"
-                    width: parent.width / 2
-                    activeFocusOnTab: false
-                    label: UiText.pick("后付费自定义名称", "Postpaid custom name")
-                    chosen: panel.voices.voice_query_postpaid
-                    onActivated: panel.voices.voice_query_postpaid = true
-                }
+        }
+        // The shared switch draws its own tray, so the chosen option stands out in both themes.
+        ToggleSwitch {
+            id: mode_switch
+            objectName: "query_mode_switch"
+            off_label: UiText.pick("已有预付费槽位", "Existing prepaid slot")
+            on_label: UiText.pick("后付费自定义名称", "Postpaid custom name")
+            checked: panel.voices.voice_query_postpaid
+            onToggled: (value) => {
+                panel.page.focus_zone = 1
+                if (!panel.voices.voice_query_running)
+                    panel.voices.voice_query_postpaid = value
             }
         }
     }

@@ -357,6 +357,8 @@ MainWindowInterface {
                 session_active: root.session.session_active
                 onClose_requested: root.general.voice_training_open = false
                 onTrain: root.train_voice()
+                onQuery_training_status: root.query_training_status()
+                onForm_changed: root.preview_new_voice()
                 onOpen_library: {
                     root.general.voice_training_open = false
                     root.general.reference_reading_active = false

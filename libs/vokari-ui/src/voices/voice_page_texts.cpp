@@ -61,4 +61,15 @@ QString pick(const std::array<Pair, N>& table, int code, bool english) {
 QString reference_message(int code, bool english) { return pick(kReference, code, english); }
 QString creation_message(int code, bool english) { return pick(kCreation, code, english); }
 
+QString training_state_message(int state, bool english) {
+    static constexpr std::array<Pair, 4> kStates{{
+        {"音色已就绪并保存，请到音色库选择使用", "Voice ready and saved. Select it in your voice library."},
+        {"音色正在训练；可关闭页面，稍后查询状态", "Voice is training. You can close this page and query its status later."},
+        {"音色训练失败；请检查参考音频", "Voice training failed. Check the reference audio."},
+        {"槽位尚未创建音色", "No voice has been created in this slot"},
+    }};
+    const std::size_t row = state >= 2 && state <= 4 ? static_cast<std::size_t>(state - 2) : 3;
+    return QString::fromUtf8(english ? kStates[row].second : kStates[row].first);
+}
+
 }  // namespace vokari::ui

@@ -89,6 +89,9 @@ void register_voice_handlers(const ui::MainWindow& window, controller::VoiceWiri
     window.on_train_voice(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow&) {
         v.creation().train_voice(v.creation_page());
     }));
+    window.on_query_training_status(acting(weak, voices, [](controller::VoiceWiring& v, const ui::MainWindow& w) {
+        v.query_slot(w.get_voice_query_postpaid(), w.get_voice_form_voice_name().trimmed().toStdString(), false);
+    }));
 }
 
 }  // namespace vokari::handlers
