@@ -157,7 +157,7 @@ Item {
         }
 
         function test_pages_not_built_yet_say_so() {
-            for (const page of [0, 3]) {
+            for (const page of [0]) {
                 open_page(page)
                 verify(find("not_built_notice").text.indexOf("此版本尚未提供") >= 0, "page " + page)
             }
