@@ -1,7 +1,8 @@
 // Renders every page of the settings window through the window's facade, in both themes and both
 // interface languages, for people to look at; the audio page also as it looks on Windows, with
-// the cables missing, and with the Hi-Fi Cable ready; the account page signed in and out, with
-// its usage records, the recharge link and a notice. Run it under Xvfb.
+// the cables missing, and with the Hi-Fi Cable ready; the account page signed in, with
+// its usage records, the recharge link and a notice (signed out, the landing covers the window).
+// Run it under Xvfb.
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -125,12 +126,11 @@ int main(int argc, char** argv) {
             double scroll;
         };
         const std::vector<Account> accounts = {
-            {QStringLiteral("3-account-signed-out"), false, true, false, 0, false, 0},
             {QStringLiteral("3-account-signed-in"), true, true, false, 0, false, 0},
             {QStringLiteral("3-account-own-keys-bottom"), true, false, false, 0, true, 2000},
             {QStringLiteral("4-usage-empty"), true, true, true, 0, false, 0},
             {QStringLiteral("4-usage-records"), true, true, true, 3, false, 0},
-            {QStringLiteral("4-usage-records-bottom"), false, true, true, 3, true, 2000},
+            {QStringLiteral("4-usage-records-bottom"), true, true, true, 3, true, 2000},
         };
         for (const Account& a : accounts) {
             scenes.push_back({a.name, [&w, a] {
@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
                                   }
                                   w.set_usage_rows(rows);
                                   w.set_settings_page(a.usage ? SettingsPage::ApiUsagePage : SettingsPage::AccountPage);
+                                  w.set_settings_visible(true);
                                   gallery::settle(80);
                                   if (auto* viewport = w.window()->findChild<QObject*>(QStringLiteral("settings_page_viewport"))) {
                                       const double most = viewport->property("contentHeight").toDouble() -

@@ -469,6 +469,21 @@ Item {
                     "Up to 100 recent records. Expand for input, output and audio / text Tokens; breakdowns are not added to totals again.")
         }
 
+        function test_the_windows_bar_comes_with_content_taller_than_the_page() {
+            win.general.windows_platform = true
+            win.account.signed_in = false
+            const frame = find("account_page_frame")
+            const bar = findChild(frame, "settings_page_scroll_bar")
+            // Signed out, the two rows fit.
+            tryCompare(frame, "content_overflows", false)
+            compare(bar.active, false)
+            win.account.signed_in = true
+            tryCompare(frame, "content_overflows", true)
+            tryCompare(bar, "active", true)
+            compare(bar.x, frame.page_width - 15)
+            compare(findChild(frame, "standard_vertical_bar").visible, false)
+        }
+
         function test_service_text_is_plain() {
             win.account.account_name = "<b>Ada</b>"
             win.account.account_notice = "<i>登录成功</i>"
