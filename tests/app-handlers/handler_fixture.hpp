@@ -114,7 +114,12 @@ protected:
     }
 
     static const ui::MainWindow& w() { return *window_; }
-    QString prop(const char* name) const { return w().state_holder(name)->property(name).toString(); }
+    QString prop(const char* name) const {
+        const QVariant value = w().state_holder(name)->property(name);
+        // A coded state reads as its number, as the tests write them.
+        if (value.metaType().flags() & QMetaType::IsEnumeration) return QString::number(value.toInt());
+        return value.toString();
+    }
 
     std::vector<engine::DirectionCommand> drain() {
         std::vector<engine::DirectionCommand> out;

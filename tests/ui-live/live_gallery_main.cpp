@@ -21,7 +21,7 @@ void idle(const MainWindow& w) {
     w.set_session_mode(vokari::ui::SessionMode::Meeting);
     w.set_venue_live(false);
     w.set_venue_session_active(false);
-    w.set_venue_state(0);
+    w.set_venue_state(vokari::ui::VenueState::VenueIdle);
     w.set_session_active(false);
     w.set_session_started(false);
     w.set_session_status_text(QStringLiteral("准备就绪"));
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
                  w.set_session_mode(vokari::ui::SessionMode::Venue);
                  w.set_venue_live(true);
                  w.set_venue_session_active(true);
-                 w.set_venue_state(2);
+                 w.set_venue_state(vokari::ui::VenueState::VenueLive);
                  w.set_venue_elapsed_text(QStringLiteral("41:05"));
                  w.set_venue_session_title(english ? QStringLiteral("Keynote") : QStringLiteral("主题演讲"));
                  w.set_venue_speak_language_code(QStringLiteral("EN"));

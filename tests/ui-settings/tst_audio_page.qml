@@ -13,7 +13,7 @@ Item {
     Component {
         id: window_component
         SettingsTestWindow {
-            general.settings_page: 1
+            general.settings_page: WindowEnums.AudioDevicesPage
             devices.speak_input_devices: ["关闭", "Test Microphone"]
             devices.speak_input_index: 1
             devices.voice_output_devices: ["默认", "Headset B"]

@@ -13,7 +13,7 @@ Item {
     Component {
         id: window_component
         SettingsTestWindow {
-            general.settings_page: 1
+            general.settings_page: WindowEnums.AudioDevicesPage
             general.windows_platform: true
         }
     }

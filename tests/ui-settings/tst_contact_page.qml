@@ -15,7 +15,7 @@ Item {
 
     Component {
         id: window_component
-        SettingsTestWindow { general.settings_page: 5 }
+        SettingsTestWindow { general.settings_page: WindowEnums.ContactPage }
     }
     Component {
         id: spy_component

@@ -11,7 +11,7 @@ Item {
 
     Component {
         id: window_component
-        SettingsTestWindow { general.settings_page: 2 }
+        SettingsTestWindow { general.settings_page: WindowEnums.GeneralPage }
     }
     Component {
         id: spy_component

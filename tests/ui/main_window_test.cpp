@@ -655,8 +655,12 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
         ASSERT_GE(index, 0) << name;
         const QVariant value = prop(name.c_str());
         if (type == "bool") EXPECT_EQ(holder->property(index).metaType(), QMetaType::fromType<bool>()) << name;
-        if (type == "int" || type.starts_with("enum:"))
-            EXPECT_EQ(holder->property(index).metaType(), QMetaType::fromType<int>()) << name;
+        if (type == "int") EXPECT_EQ(holder->property(index).metaType(), QMetaType::fromType<int>()) << name;
+        // A state object holds its coded states as their enums; the root's QML keeps them as ints.
+        if (type.starts_with("enum:")) {
+            const std::string held = holder != meta ? "vokari::ui::" + type.substr(5) : "int";
+            EXPECT_EQ(std::string(holder->property(index).metaType().name()), held) << name;
+        }
         if (type == "string") EXPECT_EQ(holder->property(index).metaType(), QMetaType::fromType<QString>()) << name;
         if (p["start"].is_boolean()) EXPECT_EQ(value.toBool(), p["start"].get<bool>()) << name;
         if (p["start"].is_number()) EXPECT_EQ(value.toDouble(), p["start"].get<double>()) << name;

@@ -21,7 +21,7 @@ Item {
         readonly property AccountState account: AccountState {
             node_picker_anchor: ({ height: 30, width: 120, x: 40, y: 60 })
             node_picker_highlight: 0
-            service_node_index: 0
+            service_node_index: WindowEnums.Automatic
             managed_service: true
         }
         width: 600

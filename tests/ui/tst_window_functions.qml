@@ -38,13 +38,13 @@ Item {
             }
             readonly property AccountState account: AccountState {
                 signed_in: true
-                login_method: 3
+                login_method: WindowEnums.LinkPhone
                 sign_in_dialog_open: false
                 low_balance: false
                 service_notice_for_venue: false
                 key_dialog_workspace_text: ""
                 workspace_id_text: "ws-1"
-                service_provider: 1
+                service_provider: WindowEnums.Gemini
                 service_picker_for_venue: false
             }
             property var calls: []
@@ -211,7 +211,7 @@ Item {
             const signed = make({ session_mode: 0 })
             WindowFunctions.request_start(signed)
             compare([signed.account.low_balance, signed.account.service_notice_for_venue, signed.account.key_dialog_workspace_text], [true, false, "ws-1"])
-            compare([signed.account.sign_in_dialog_open, signed.account.login_method], [false, 3])
+            compare([signed.account.sign_in_dialog_open, signed.account.login_method], [false, WindowEnums.LinkPhone])
             compare(signed.calls, [])
         }
 

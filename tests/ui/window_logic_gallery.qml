@@ -28,7 +28,7 @@ Rectangle {
         readonly property AccountState account: AccountState {
             node_picker_anchor: ({ height: 32, width: 150, x: 380, y: 120 })
             node_picker_highlight: 1
-            service_node_index: 0
+            service_node_index: WindowEnums.Automatic
             signed_in: true
         }
         anchors.fill: parent

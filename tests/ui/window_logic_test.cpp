@@ -18,6 +18,7 @@ using vokari::ui::StartStopAction;
 namespace {
 
 using vokari::ui::SessionMode;
+using Venue = vokari::ui::VenueState;
 constexpr SessionMode personal = SessionMode::Meeting, archive = SessionMode::Archive, venue = SessionMode::Venue;
 
 std::string s(const QString& text) { return text.toStdString(); }
@@ -43,12 +44,12 @@ TEST(WindowLogicLiveStatus, PersonalStatusFollowsThePhase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.phase));
-        EXPECT_EQ(wl::live_connecting(personal, 0, c.phase, c.preparing), c.connecting);
-        EXPECT_EQ(wl::current_connection_failed(personal, 5, c.phase), c.failed);
+        EXPECT_EQ(wl::live_connecting(personal, Venue::VenueIdle, c.phase, c.preparing), c.connecting);
+        EXPECT_EQ(wl::current_connection_failed(personal, Venue::VenueFailed, c.phase), c.failed);
     }
-    EXPECT_TRUE(wl::live_connecting(archive, 0, Phase::Idle, true));
+    EXPECT_TRUE(wl::live_connecting(archive, Venue::VenueIdle, Phase::Idle, true));
     // A failed session keeps its captions even after the session flag dropped.
-    EXPECT_TRUE(wl::live_captions_shown(personal, false, false, false, wl::current_connection_failed(personal, 0, Phase::Failed)));
+    EXPECT_TRUE(wl::live_captions_shown(personal, false, false, false, wl::current_connection_failed(personal, Venue::VenueIdle, Phase::Failed)));
     EXPECT_FALSE(wl::live_captions_shown(personal, true, true, false, false));
 }
 
@@ -64,12 +65,12 @@ TEST(WindowLogicLiveStatus, EachPhaseShowsItsStoredText) {
 }
 
 TEST(WindowLogicLiveStatus, VenueFollowsStateAndLiveFlags) {
-    EXPECT_TRUE(wl::live_connecting(venue, 1, vokari::ui::SessionPhase::Idle, false));
-    EXPECT_FALSE(wl::live_connected(venue, true, 1, true));
-    EXPECT_FALSE(wl::live_connecting(venue, 2, vokari::ui::SessionPhase::Connecting, true));
-    EXPECT_TRUE(wl::live_connected(venue, true, 2, false));
-    EXPECT_TRUE(wl::current_connection_failed(venue, 5, vokari::ui::SessionPhase::Idle));
-    EXPECT_FALSE(wl::current_connection_failed(venue, 4, vokari::ui::SessionPhase::Failed));
+    EXPECT_TRUE(wl::live_connecting(venue, Venue::VenueConnecting, vokari::ui::SessionPhase::Idle, false));
+    EXPECT_FALSE(wl::live_connected(venue, true, Venue::VenueConnecting, true));
+    EXPECT_FALSE(wl::live_connecting(venue, Venue::VenueLive, vokari::ui::SessionPhase::Connecting, true));
+    EXPECT_TRUE(wl::live_connected(venue, true, Venue::VenueLive, false));
+    EXPECT_TRUE(wl::current_connection_failed(venue, Venue::VenueFailed, vokari::ui::SessionPhase::Idle));
+    EXPECT_FALSE(wl::current_connection_failed(venue, Venue::VenueStopped, vokari::ui::SessionPhase::Failed));
     EXPECT_FALSE(wl::live_captions_shown(venue, true, false, true, true));
     EXPECT_TRUE(wl::live_captions_shown(venue, true, true, false, false));
     EXPECT_TRUE(wl::session_busy(venue, true, false, false));

@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QMetaProperty>
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -64,6 +65,16 @@ const json& entry(const std::string& name) {
 
 // A value other than `current` of the same kind.
 QVariant another_value(const QVariant& current) {
+    // A coded state takes another of its enum's named values, as its enum type.
+    if (current.metaType().flags() & QMetaType::IsEnumeration) {
+        const QMetaObject* scope = current.metaType().metaObject();
+        const QString full = QString::fromLatin1(current.metaType().name());
+        const QMetaEnum named = scope->enumerator(scope->indexOfEnumerator(full.section(QStringLiteral("::"), -1).toLatin1()));
+        for (int k = 0; k < named.keyCount(); ++k) {
+            int value = named.value(k);
+            if (value != current.toInt()) return QVariant(current.metaType(), &value);
+        }
+    }
     switch (current.metaType().id()) {
     case QMetaType::Bool:
         return !current.toBool();

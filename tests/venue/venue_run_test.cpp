@@ -8,6 +8,8 @@
 
 #include "venue_support.hpp"
 #include "vokari/audio/controller.hpp"
+#include "vokari/engine/services.hpp"
+#include "vokari/peers/node_relay.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
 #include "vokari/peers/tone_meter.hpp"
@@ -193,6 +195,43 @@ TEST_F(VenueRun, RunsEndInTheirStates) {
         }
         ASSERT_TRUE(c->finish_on_exit()) << k.name;
     }
+}
+
+// On the product's service the venue holds no key of its own: each output's session goes through
+// the node's relay, and each language still reaches only its own speaker.
+TEST_F(VenueRun, OnTheManagedServiceEveryOutputGoesThroughTheRelay) {
+    peers::QwenPeer::Script script;
+    script.tone_ms = 600;
+    script.tone_hz_by_language = {{"en", kEnglishHz}, {"ja", kJapaneseHz}};
+    peers::QwenPeer peer(script);
+    peers::NodeRelay node;
+    node.route("qwen", peer.url());
+
+    VenueParts parts;
+    parts.set_venue(two_languages());
+    auto deps = parts.deps();
+    deps.personal_mode->set(false);
+    deps.account = std::make_shared<engine::LocalAccount>(node.origin());
+    auto created = VenueController::create(std::move(deps));
+    ASSERT_TRUE(created);
+    auto c = std::move(created).value();
+    ASSERT_TRUE(test::wait_until([&] { return c->catalog_serial() >= 1; }));
+
+    auto sound = audio::AudioController::start();
+    ASSERT_TRUE(sound);
+    SinkRecording speaker_a(*sound, "headset_a.monitor");
+    SinkRecording speaker_b(*sound, "headset_b.monitor");
+
+    ASSERT_FALSE(c->start(false));
+    ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) << c->snapshot().error_text;
+    ASSERT_TRUE(test::wait_until([&] {
+        return speaker_a.tone(kEnglishHz).share > 0.5 && speaker_b.tone(kJapaneseHz).share > 0.5;
+    })) << "a: " << speaker_a.tone(kEnglishHz).share << " b: " << speaker_b.tone(kJapaneseHz).share;
+    EXPECT_LT(speaker_a.tone(kJapaneseHz).share, 0.1);
+    EXPECT_LT(speaker_b.tone(kEnglishHz).share, 0.1);
+    EXPECT_EQ(node.relayed("qwen"), 2u) << "one relayed session per output";
+    ASSERT_TRUE(c->finish_on_exit());
+    EXPECT_EQ(c->snapshot().state, VenueState::Stopped);
 }
 
 }  // namespace

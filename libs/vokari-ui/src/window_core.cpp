@@ -30,6 +30,8 @@ QObject* state_holder(QObject* root, const char* name) {
 
 QVariant plain(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<QJSValue>()) return plain(value.value<QJSValue>().toVariant());
+    // A coded state's enum is its number to everything that compares or converts plain values.
+    if (value.metaType().flags() & QMetaType::IsEnumeration) return QVariant(value.toInt());
     if (value.metaType() == QMetaType::fromType<QStringList>()) {
         QVariantList out;
         for (const QString& s : value.toStringList()) out.append(s);

@@ -62,7 +62,7 @@ def main() -> int:
     staging = args.qml_dir / ".staging"
     staging.mkdir(exist_ok=True)
     write_qml(table, staging)
-    for name in ("MainWindowInterface.qml", "WindowEnums.qml"):
+    for name in ("MainWindowInterface.qml",):
         write_if_changed(args.qml_dir / name, lambda src, dst: dst.write_bytes(src.read_bytes()), staging / name)
     return emit_cpp(table, args)
 

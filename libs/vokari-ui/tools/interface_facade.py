@@ -36,13 +36,17 @@ def write_types(table: Table, include_dir: Path) -> None:
         "#include <QList>",
         "#include <QString>",
         "#include <QStringList>",
+        "#include <QObject>",
         "#include <QVariant>",
+        "#include <QtQml/qqmlregistration.h>",
         "",
         "#include <vector>",
         "",
         "namespace vokari::ui {",
         "",
     ]
+    # QML reads the named values as WindowEnums.<value>, scoped or not.
+    out += ["Q_NAMESPACE", "QML_NAMED_ELEMENT(WindowEnums)", ""]
     for enum in table.enums.values():
         if enum.doc:
             out.append(f"// {enum.doc}")
@@ -50,6 +54,7 @@ def write_types(table: Table, include_dir: Path) -> None:
         for label, value in enum.values:
             out.append(f"    {label} = {value},")
         out.append("};")
+        out.append(f"Q_ENUM_NS({enum.name})")
         out.append("")
     for row in table.rows.values():
         if row.doc:

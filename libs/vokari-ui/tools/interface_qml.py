@@ -130,15 +130,3 @@ def write_qml(table: Table, qml_dir: Path) -> None:
     out.append("}")
     (qml_dir / "MainWindowInterface.qml").write_text("\n".join(out) + "\n", encoding="utf-8")
 
-    enums = [
-        "// Generated from the interface table by generate_interface.py: do not edit.",
-        "import QtQuick",
-        "",
-        "// The named values of the window's coded properties: WindowEnums.SessionMode.Venue.",
-        "QtObject {",
-    ]
-    for enum in table.enums.values():
-        body = ", ".join(f"{label} = {value}" for label, value in enum.values)
-        enums.append(f"    enum {enum.name} {{ {body} }}")
-    enums.append("}")
-    (qml_dir / "WindowEnums.qml").write_text("\n".join(enums) + "\n", encoding="utf-8")

@@ -30,7 +30,8 @@ def state_type(t: str) -> tuple[str, str, str]:
     if t in STATE_TYPES:
         return STATE_TYPES[t]
     if t.startswith("enum:"):
-        return ("int", "int", "0")
+        name = t[5:]
+        return (f"vokari::ui::{name}", name, f"{name}{{}}")
     return VARIANT
 
 
@@ -63,9 +64,9 @@ def start_expr(table: Table, prop: Property) -> str:
         return zero
     t = prop.type
     if t.startswith("enum:"):
-        if isinstance(value, str):
-            return str(dict(table.enums[t[5:]].values)[value])
-        return str(int(value))
+        name = t[5:]
+        number = dict(table.enums[name].values)[value] if isinstance(value, str) else int(value)
+        return f"static_cast<{name}>({number})"
     if t == "bool":
         return "true" if value else "false"
     if t == "int":
@@ -104,6 +105,8 @@ def write_state_header(table: Table, group: Group, path: Path) -> None:
         "#include <QStringList>",
         "#include <QVariant>",
         "#include <QtQml/qqmlregistration.h>",
+        "",
+        '#include "window_types.hpp"',
         "",
         "namespace vokari::ui {",
         "",

@@ -57,12 +57,17 @@ std::uint64_t caption_mark(const venue::VenueSnapshot& s) {
     return mark;
 }
 
+// The window's venue state is the controller's, value for value.
+static_assert(static_cast<int>(ui::VenueState::VenueConnecting) == static_cast<int>(venue::VenueState::Connecting));
+static_assert(static_cast<int>(ui::VenueState::VenueLivePartial) == static_cast<int>(venue::VenueState::LivePartial));
+static_assert(static_cast<int>(ui::VenueState::VenueFailed) == static_cast<int>(venue::VenueState::Failed));
+
 // What the status timer rewrites: the run's state, texts and level, and the captions when asked.
 void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, bool with_captions = true) {
     const auto s = c.snapshot();
     const bool english = w.get_english_ui();
     const bool live = venue::is_live(s.state);
-    w.set_venue_state(static_cast<int>(s.state));
+    w.set_venue_state(static_cast<ui::VenueState>(s.state));
     w.set_venue_live(live);
     w.set_venue_elapsed_text(qs(elapsed_text(s)));
     w.set_venue_mic_level(live ? s.mic_level : 0.0);
@@ -213,7 +218,7 @@ void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::Ve
     if (mode == 0) c->stop();
     const auto s = c->snapshot();
     w.set_venue_live(venue::is_live(s.state));
-    w.set_venue_state(static_cast<int>(s.state));
+    w.set_venue_state(static_cast<ui::VenueState>(s.state));
     if (!venue::is_live(s.state)) w.set_venue_session_active(false);
 }
 

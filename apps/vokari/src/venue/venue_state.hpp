@@ -9,7 +9,7 @@
 
 namespace vokari::venue {
 
-// The window reads these numbers (venue_state): 1 to 3 count as live.
+// The window holds the same values in its own enum (venue_state); connecting and both live states count as live.
 enum class VenueState : int {
     Idle = 0,
     Connecting = 1,   // devices opening and services connecting; nothing translated yet

@@ -86,17 +86,17 @@ bool session_busy(SessionMode mode, bool venue_live, bool session_active, bool a
     return venue_mode(mode) ? venue_live : (session_active || audio_preparing);
 }
 
-bool live_connecting(SessionMode mode, int venue_state, SessionPhase phase, bool audio_preparing) {
-    if (venue_mode(mode)) return venue_state == 1;
+bool live_connecting(SessionMode mode, VenueState venue_state, SessionPhase phase, bool audio_preparing) {
+    if (venue_mode(mode)) return venue_state == VenueState::VenueConnecting;
     return phase == SessionPhase::Connecting || audio_preparing;
 }
 
-bool live_connected(SessionMode mode, bool venue_live, int venue_state, bool session_started) {
-    return venue_mode(mode) ? (venue_live && venue_state != 1) : session_started;
+bool live_connected(SessionMode mode, bool venue_live, VenueState venue_state, bool session_started) {
+    return venue_mode(mode) ? (venue_live && venue_state != VenueState::VenueConnecting) : session_started;
 }
 
-bool current_connection_failed(SessionMode mode, int venue_state, SessionPhase phase) {
-    if (venue_mode(mode)) return venue_state == 5;
+bool current_connection_failed(SessionMode mode, VenueState venue_state, SessionPhase phase) {
+    if (venue_mode(mode)) return venue_state == VenueState::VenueFailed;
     return phase == SessionPhase::Failed;
 }
 

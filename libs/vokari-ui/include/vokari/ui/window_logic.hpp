@@ -35,9 +35,9 @@ bool venue_mode(SessionMode mode);
 
 // Live status
 bool session_busy(SessionMode mode, bool venue_live, bool session_active, bool audio_preparing);
-bool live_connecting(SessionMode mode, int venue_state, SessionPhase phase, bool audio_preparing);
-bool live_connected(SessionMode mode, bool venue_live, int venue_state, bool session_started);
-bool current_connection_failed(SessionMode mode, int venue_state, SessionPhase phase);
+bool live_connecting(SessionMode mode, VenueState venue_state, SessionPhase phase, bool audio_preparing);
+bool live_connected(SessionMode mode, bool venue_live, VenueState venue_state, bool session_started);
+bool current_connection_failed(SessionMode mode, VenueState venue_state, SessionPhase phase);
 // Whether the caption view shows the mode's rows (else an empty list).
 bool live_captions_shown(SessionMode mode, bool venue_live, bool venue_session_active, bool session_active, bool failed);
 QString live_price_text(SessionMode mode, bool speak_input_ready, bool listen_source_ready, const QString& price_summary,

@@ -35,13 +35,13 @@ public:
         return window_logic::session_busy(static_cast<SessionMode>(mode), venue_live, session_active, audio_preparing);
     }
     Q_INVOKABLE bool live_connecting(int mode, int venue_state, int phase, bool audio_preparing) const {
-        return window_logic::live_connecting(static_cast<SessionMode>(mode), venue_state, static_cast<SessionPhase>(phase), audio_preparing);
+        return window_logic::live_connecting(static_cast<SessionMode>(mode), static_cast<VenueState>(venue_state), static_cast<SessionPhase>(phase), audio_preparing);
     }
     Q_INVOKABLE bool live_connected(int mode, bool venue_live, int venue_state, bool session_started) const {
-        return window_logic::live_connected(static_cast<SessionMode>(mode), venue_live, venue_state, session_started);
+        return window_logic::live_connected(static_cast<SessionMode>(mode), venue_live, static_cast<VenueState>(venue_state), session_started);
     }
     Q_INVOKABLE bool current_connection_failed(int mode, int venue_state, int phase) const {
-        return window_logic::current_connection_failed(static_cast<SessionMode>(mode), venue_state, static_cast<SessionPhase>(phase));
+        return window_logic::current_connection_failed(static_cast<SessionMode>(mode), static_cast<VenueState>(venue_state), static_cast<SessionPhase>(phase));
     }
     Q_INVOKABLE bool live_captions_shown(int mode, bool venue_live, bool venue_session_active, bool session_active,
                                          bool failed) const {
