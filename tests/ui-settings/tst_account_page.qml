@@ -12,7 +12,7 @@ Item {
 
     Component {
         id: window_component
-        SettingsTestWindow { general.settings_page: 3 }
+        SettingsTestWindow { general.settings_page: WindowEnums.AccountPage }
     }
     Component {
         id: spy_component
