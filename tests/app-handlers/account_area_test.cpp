@@ -82,6 +82,12 @@ TEST(StartGate, FollowsUpdateServiceModeKeyAndReserve) {
         p.session_reserved_micro = c.session_reserved;
         if (c.update_required) p.client_update = account::Notice{"n", {"99.0.0", 1}, "t", "m", official_page("/d"), true};
         EXPECT_EQ(controller::start_gate_text(p, c.personal, c.provider, c.key), c.text);
+        // The balance card's shortfall is the managed start's, whatever the mode.
+        if (!c.update_required && std::string_view(c.text) != kConfigureKeyToStart && !(c.personal && c.key)) {
+            const auto short_of_reserve = controller::funds_short_of_reserve(p, c.provider);
+            EXPECT_EQ(short_of_reserve.has_value(), std::string_view(c.text) != kServiceNotOpen);
+            EXPECT_EQ(short_of_reserve.value_or(false), std::string_view(c.text) == kTopUpToStart);
+        }
     }
 }
 
@@ -92,7 +98,7 @@ protected:
     void SetUp() override {
         HandlerTest::SetUp();
         w().set_account_id(QString());
-        w().set_bind_phone_number(QString());
+        w().set_recharge_link(QString());
         w().set_update_version(QString());
         w().set_update_available(false);
     }
@@ -107,7 +113,7 @@ TEST_F(AccountStatusTest, SigningOutShowsTheSignedOutTexts) {
     account::Profile p = funded_profile();
     p.user.login_methods = {"google", "sms"};
     apply(p, true, 0, {true, false, false, false});
-    w().set_bind_phone_number(QStringLiteral("https://pay/link"));
+    w().set_recharge_link(QStringLiteral("https://pay/link"));
     apply(std::nullopt, true, 0, {true, false, false, false});
     EXPECT_FALSE(w().get_signed_in());
     EXPECT_EQ(text(prop("account_name")), "未登录");
@@ -120,9 +126,28 @@ TEST_F(AccountStatusTest, SigningOutShowsTheSignedOutTexts) {
     EXPECT_FALSE(flag("phone_bound"));
     EXPECT_FALSE(flag("personal_key_ready"));
     EXPECT_TRUE(text(prop("account_id")).empty());
-    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    EXPECT_TRUE(text(prop("recharge_link")).empty());
+    EXPECT_FALSE(flag("balance_insufficient"));
     // The mode is shown whether or not anybody is signed in.
     EXPECT_FALSE(w().get_managed_service());
+}
+
+TEST_F(AccountStatusTest, TheShortfallFollowsTheWalletAndGoesAtSignOut) {
+    account::Profile p = funded_profile();
+    p.reserve_window_ms = 60000;
+    for (auto& [model, price] : p.model_prices) price.micro_per_minute_per_stream = 1000;
+    p.wallet.balance_micro = p.wallet.available_micro = 999;
+    p.wallet.reserved_micro = p.session_reserved_micro = 0;
+    apply(p);
+    EXPECT_TRUE(flag("balance_insufficient"));
+    p.wallet.balance_micro = p.wallet.available_micro = 1000;
+    apply(p);
+    EXPECT_FALSE(flag("balance_insufficient"));
+    p.wallet.balance_micro = p.wallet.available_micro = 0;
+    apply(p);
+    EXPECT_TRUE(flag("balance_insufficient"));
+    apply(std::nullopt);
+    EXPECT_FALSE(flag("balance_insufficient"));
 }
 
 TEST_F(AccountStatusTest, SignedInShowsIdentityBalanceAndBoundMethods) {
@@ -162,12 +187,12 @@ TEST_F(AccountStatusTest, SignedInShowsIdentityBalanceAndBoundMethods) {
 TEST_F(AccountStatusTest, AnotherAccountClearsTheRechargeLinkShown) {
     account::Profile p = funded_profile();
     apply(p);
-    w().set_bind_phone_number(QStringLiteral("https://pay/link"));
+    w().set_recharge_link(QStringLiteral("https://pay/link"));
     apply(p);
-    EXPECT_EQ(text(prop("bind_phone_number")), "https://pay/link");
+    EXPECT_EQ(text(prop("recharge_link")), "https://pay/link");
     p.user.id = "u2";
     apply(p);
-    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    EXPECT_TRUE(text(prop("recharge_link")).empty());
     EXPECT_EQ(text(prop("account_id")), "u2");
 }
 
@@ -310,7 +335,7 @@ protected:
         w().set_sms_sign_in_available(true);
         w().set_phone_login_busy(false);
         w().set_account_notice(QString());
-        w().set_bind_phone_number(QString());
+        w().set_recharge_link(QString());
         w().set_update_error_text(QString());
         w().state_holder("phone_country_code")->setProperty("phone_country_code", QStringLiteral("+86"));
         w().state_holder("phone_number")->setProperty("phone_number", QStringLiteral("13800001234"));
@@ -356,7 +381,7 @@ TEST_F(AccountPagesTest, RechargeIssuesOneLinkAndReusesIt) {
     EXPECT_EQ(pages->follow->pending->user_id, "u-1001");
     ASSERT_TRUE(wait_opened(1)) << text(prop("account_notice"));
     EXPECT_EQ(opened[0], recharge_page());
-    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    EXPECT_TRUE(text(prop("recharge_link")).empty());
 
     controller::open_recharge(w(), pages);
     ASSERT_EQ(opened.size(), 2u);
@@ -385,8 +410,8 @@ TEST_F(AccountPagesTest, BrowserFailureShowsTheLinkForCopyingUntilItExpires) {
     peer.set_recharge_expiry(now_ms + 60'000);
     browser_error = "无法打开系统浏览器";
     controller::open_recharge(w(), pages);
-    ASSERT_TRUE(pump_until([this] { return !shown("bind_phone_number").empty(); }));
-    EXPECT_EQ(text(prop("bind_phone_number")), recharge_page());
+    ASSERT_TRUE(pump_until([this] { return !shown("recharge_link").empty(); }));
+    EXPECT_EQ(text(prop("recharge_link")), recharge_page());
     EXPECT_EQ(text(prop("account_notice")), "无法打开系统浏览器；可复制链接或重试打开");
 
     controller::reopen_browser(w(), pages);
@@ -394,28 +419,28 @@ TEST_F(AccountPagesTest, BrowserFailureShowsTheLinkForCopyingUntilItExpires) {
     browser_error.reset();
     controller::reopen_browser(w(), pages);
     EXPECT_EQ(text(prop("account_notice")), "已重新打开浏览器");
-    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    EXPECT_TRUE(text(prop("recharge_link")).empty());
     EXPECT_EQ(opened.size(), 3u);
     EXPECT_EQ(peer.requests_to("/v1/auth/recharge-intent").size(), 1u);
 
     // The account timer takes the shown link away once it has expired.
-    w().set_bind_phone_number(QString::fromStdString(recharge_page()));
+    w().set_recharge_link(QString::fromStdString(recharge_page()));
     controller::AccountTimers timers(controller::AccountTimers::Deps{
         w().as_weak(), link, ctx->settings, ctx->personal_key_mode, area.writer(), flows->follow,
         [] { return std::chrono::steady_clock::now(); }, area.recharge_link(), [this] { return now_ms; }});
     timers.poll_account_binding();
-    EXPECT_EQ(text(prop("bind_phone_number")), recharge_page());
+    EXPECT_EQ(text(prop("recharge_link")), recharge_page());
     now_ms += 60'000;
     timers.poll_account_binding();
-    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    EXPECT_TRUE(text(prop("recharge_link")).empty());
     EXPECT_FALSE(area.recharge_link()->usable("u-1001", 0));
 }
 
 TEST_F(AccountPagesTest, ReopenWithNothingCachedAsksForANewLink) {
     sign_in();
-    w().set_bind_phone_number(QStringLiteral("stale"));
+    w().set_recharge_link(QStringLiteral("stale"));
     controller::reopen_browser(w(), pages);
-    EXPECT_TRUE(text(prop("bind_phone_number")).empty());
+    EXPECT_TRUE(text(prop("recharge_link")).empty());
     ASSERT_TRUE(wait_opened(1)) << text(prop("account_notice"));
     EXPECT_EQ(opened[0], recharge_page());
 }
@@ -469,6 +494,19 @@ TEST_F(AccountPagesTest, UsagePageIsTheServicesOwn) {
     browser_error = "无法打开系统浏览器";
     controller::open_usage_page(w(), pages);
     EXPECT_EQ(text(prop("account_notice")), "无法打开浏览器：" + peer.base_url() + "/account/usage");
+}
+
+TEST_F(AccountPagesTest, AServiceWithoutHttpsSendsTheUsagePageToTheOfficialSite) {
+    account::AccountClientOptions options;
+    options.base_url = "http://127.0.0.1:" + std::to_string(peer.port());
+    auto made = account::AccountClient::create(std::move(options));
+    ASSERT_TRUE(made) << made.error();
+    auto plain = std::make_shared<controller::AccountPages>(*pages);
+    plain->link = std::make_shared<controller::AccountLink>();
+    plain->link->attach(std::move(made).value());
+    controller::open_usage_page(w(), plain);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], official_page("/account/usage"));
 }
 
 TEST_F(AccountPagesTest, DownloadOpensOnlyOfficialAddresses) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "vokari/archive/history.hpp"
+#include "vokari/archive/rows.hpp"
 
 namespace {
 
@@ -147,6 +148,32 @@ TEST_F(History, WithoutAHistoryNothingHappens) {
     w().invoke_delete_archive_session(QString::fromStdString(ids[0]));
     w().invoke_export_archive_session(QString::fromStdString(ids[0]));
     EXPECT_EQ(text(prop("archive_status_text")), "kept");
+}
+
+// Each of the four texts of a usage record reaches the window under its own name.
+TEST_F(History, UsageRecordsReachTheWindowTextByText) {
+    auto guard = archive::lock_history(*ctx->history);
+    archive::Session& session = *guard->find(ids.back());
+    archive::ArchivedBill bill;
+    bill.direction = "listen";
+    bill.model = "qwen3-livetranslate-flash";
+    bill.connected_ms = 90'000;
+    bill.finalized = true;
+    bill.personal_api = true;
+    bill.tokens = archive::TokenUsage{};
+    bill.tokens->total_tokens = 1834;
+    session.bills.push_back(bill);
+    handlers::refresh_archive_list(w(), *guard, "");
+    const auto expected = archive::usage_rows(guard->sessions, false);
+    ASSERT_EQ(expected.size(), 1u);
+    const auto shown = w().state_holder("usage_rows")->property("usage_rows").value<QVariantList>();
+    ASSERT_EQ(shown.size(), 1);
+    const QVariantMap row = shown[0].toMap();
+    EXPECT_EQ(row.value("total_text").toString().toStdString(), expected[0].total_text);
+    EXPECT_EQ(row.value("detail_text").toString().toStdString(), expected[0].detail_text);
+    EXPECT_EQ(row.value("time_text").toString().toStdString(), expected[0].time_text);
+    EXPECT_EQ(row.value("summary_text").toString().toStdString(), expected[0].summary_text);
+    EXPECT_EQ(expected[0].total_text, "1834 Token");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Renders every page of the settings window through the window's facade, in both themes and both
 // interface languages, for people to look at; the audio page also as it looks on Windows, with
-// the cables missing, and with the Hi-Fi Cable ready. Run it under Xvfb.
+// the cables missing, and with the Hi-Fi Cable ready; the account page signed in, with
+// its usage records, the recharge link and a notice (signed out, the landing covers the window).
+// Run it under Xvfb.
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -102,7 +104,6 @@ int main(int argc, char** argv) {
             {QStringLiteral("1-audio-windows-bottom"), SettingsPage::AudioDevicesPage, true, false, true, 2000},
             {QStringLiteral("2-general"), SettingsPage::GeneralPage, false, false, false, 0},
             {QStringLiteral("2-general-windows"), SettingsPage::GeneralPage, true, false, false, 0},
-            {QStringLiteral("3-account"), SettingsPage::AccountPage, false, false, false, 0},
             {QStringLiteral("5-contact"), SettingsPage::ContactPage, false, false, false, 0},
             {QStringLiteral("5-contact-bottom"), SettingsPage::ContactPage, false, false, false, 2000},
         };
@@ -137,6 +138,59 @@ int main(int argc, char** argv) {
             w.set_support_qr_loaded(loaded);
             gallery::settle(80);
         };
+        // The account page: `usage` the API usage view, `records` how many usage records.
+        struct Account {
+            QString name;
+            bool signed_in, managed, usage;
+            int records;
+            bool link_failed;
+            double scroll;
+        };
+        const std::vector<Account> accounts = {
+            {QStringLiteral("3-account-signed-in"), true, true, false, 0, false, 0},
+            {QStringLiteral("3-account-own-keys-bottom"), true, false, false, 0, true, 2000},
+            {QStringLiteral("4-usage-empty"), true, true, true, 0, false, 0},
+            {QStringLiteral("4-usage-records"), true, true, true, 3, false, 0},
+            {QStringLiteral("4-usage-records-bottom"), true, true, true, 3, true, 2000},
+        };
+        for (const Account& a : accounts) {
+            scenes.push_back({a.name, [&w, a] {
+                                  w.set_windows_platform(false);
+                                  w.set_settings_page(SettingsPage::GeneralPage);
+                                  gallery::settle(20);
+                                  w.set_signed_in(a.signed_in);
+                                  w.set_managed_service(a.managed);
+                                  w.set_account_name(QStringLiteral("Ada Lovelace"));
+                                  w.set_account_detail_text(QStringLiteral("ada@example.com · Google"));
+                                  w.set_account_id(QStringLiteral("usr_01HZX4K9Q2M7P3R8"));
+                                  w.set_google_bound(true);
+                                  w.set_phone_bound(false);
+                                  w.set_available_balance_text(QStringLiteral("可用余额 ¥12.50"));
+                                  w.set_balance_breakdown_text(QStringLiteral("余额 ¥12.50 · 已预留 ¥0.00 · 待冲抵 ¥0.00"));
+                                  w.set_balance_insufficient(!a.managed);
+                                  w.set_recharge_link(a.link_failed ? QStringLiteral("https://vokari.example/account/recharge?intent=ri_7f3a")
+                                                                    : QString());
+                                  w.set_account_notice(a.link_failed ? QStringLiteral("无法打开系统浏览器；可复制链接或重试打开")
+                                                                     : QString());
+                                  std::vector<vokari::ui::UsageRow> rows;
+                                  for (int i = 0; i < a.records; ++i) {
+                                      rows.push_back({QStringLiteral("%1 Token").arg(1834 + i * 517),
+                                                      QStringLiteral("qwen3-livetranslate-flash · 3.2%1 分钟 · 服务商已确认\n输入: 1200 · 输出: 634\n"
+                                                                     "输入音频: 1100 / 文本: 100 · 输出音频: 600 / 文本: 34").arg(i),
+                                                      QStringLiteral("2026-12-1%1 09:30:00 · %2").arg(8 - i).arg(i % 2 ? "我听" : "我说"),
+                                                      QStringLiteral("千问 · 3.2%1 分钟 · 服务商已确认").arg(i)});
+                                  }
+                                  w.set_usage_rows(rows);
+                                  w.set_settings_page(a.usage ? SettingsPage::ApiUsagePage : SettingsPage::AccountPage);
+                                  w.set_settings_visible(true);
+                                  gallery::settle(80);
+                                  if (auto* viewport = w.window()->findChild<QObject*>(QStringLiteral("settings_page_viewport"))) {
+                                      const double most = viewport->property("contentHeight").toDouble() -
+                                                          viewport->property("height").toDouble();
+                                      viewport->setProperty("contentY", std::max(0.0, std::min(a.scroll, most)));
+                                  }
+                              }});
+        }
         scenes.push_back({QStringLiteral("5-contact-loading"), [contact] { contact(true, false, false); }});
         scenes.push_back({QStringLiteral("5-contact-failed"), [contact] { contact(false, true, false); }});
         scenes.push_back({QStringLiteral("5-contact-loaded"), [contact] { contact(false, false, true); }});

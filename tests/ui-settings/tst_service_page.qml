@@ -14,7 +14,7 @@ Item {
     Component {
         id: window_component
         SettingsTestWindow {
-            general.settings_page: 0
+            general.settings_page: WindowEnums.ServicePage
             general.doubao_voice_options: ["温柔女声", "沉稳男声", "活力女声", "我的音色"]
             general.doubao_voice_index: 1
             general.qwen_voice_options: ["Tina", "Cindy", "Ethan", "Serena", "Harvey", "Raymond", "Nova", "Saved"]

@@ -156,10 +156,12 @@ Item {
             }
         }
 
-        function test_pages_not_built_yet_say_so() {
-            for (const page of [3]) {
+        function test_every_entry_opens_its_page() {
+            const pages = ["ServiceSettingsPage", "AudioSettingsPage", "GeneralSettingsPage", "AccountSettingsPage",
+                           "AccountSettingsPage", "ContactPage"]
+            for (let page = 0; page < pages.length; ++page) {
                 open_page(page)
-                verify(find("not_built_notice").text.indexOf("此版本尚未提供") >= 0, "page " + page)
+                verify(find(pages[page]) !== null, "page " + page)
             }
         }
 

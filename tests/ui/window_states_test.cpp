@@ -1,5 +1,6 @@
 // The typed state objects without a window: each group's object holds exactly the group's states of
 // the interface table, starts where the table says, and tells a change once and an equal write never.
+#include "vokari/ui/account_page_state.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/contact_state.hpp"
 #include "vokari/ui/devices_state.hpp"
@@ -54,6 +55,7 @@ const std::map<std::string, std::function<std::unique_ptr<QObject>()>>& factorie
         {"ContactState", [] { return std::make_unique<ContactState>(); }},
         {"ServicePanelState", [] { return std::make_unique<ServicePanelState>(); }},
         {"ServicePageState", [] { return std::make_unique<ServicePageState>(); }},
+        {"AccountPageState", [] { return std::make_unique<AccountPageState>(); }},
     };
     return made;
 }

@@ -64,10 +64,12 @@ std::optional<account::Url> service_base(const AccountPages& pages) {
     return client->base();
 }
 
-// The usage page of the account service, or the official web site's when there is none.
+// The usage page of the account service, or the official web site's when there is none or the
+// service's own page may not be opened (not https, for one).
 std::string usage_page_address(const AccountPages& pages) {
     if (auto base = service_base(pages)) {
-        if (auto page = account::join_path(*base, "/account/usage")) return page->serialize();
+        auto page = account::join_path(*base, "/account/usage");
+        if (page && openable_service_page(page->serialize(), *base)) return page->serialize();
     }
     return std::string(api::official_service_origin("sg-1").value_or("")) + "/account/usage";
 }
@@ -144,10 +146,10 @@ void open_recharge_page(const ui::MainWindow& w, const std::shared_ptr<AccountPa
                     // Signed out meanwhile: the link is no longer anybody's to show.
                     if (pages->generation->load() != generation) return;
                     if (!failed) {
-                        sw.set_bind_phone_number(QString());
+                        sw.set_recharge_link(QString());
                         return;
                     }
-                    sw.set_bind_phone_number(qs(url));
+                    sw.set_recharge_link(qs(url));
                     sw.set_account_notice(qs(fmt::format("{}；可复制链接或重试打开", *failed)));
                 });
 }
@@ -194,7 +196,7 @@ void reopen_browser(const ui::MainWindow& w, const std::shared_ptr<AccountPages>
     const auto base = service_base(*pages);
     if (!cached || !base || !openable_service_page(cached->url, *base)) {
         pages->recharge_link->clear();
-        w.set_bind_phone_number(QString());
+        w.set_recharge_link(QString());
         w.invoke_open_recharge();
         return;
     }
@@ -203,11 +205,11 @@ void reopen_browser(const ui::MainWindow& w, const std::shared_ptr<AccountPages>
                 [pages, generation, url = cached->url](const ui::MainWindow& sw, std::optional<std::string> failed) {
                     if (pages->generation->load() != generation) return;
                     if (!failed) {
-                        sw.set_bind_phone_number(QString());
+                        sw.set_recharge_link(QString());
                         sw.set_account_notice(QStringLiteral("已重新打开浏览器"));
                         return;
                     }
-                    sw.set_bind_phone_number(qs(url));
+                    sw.set_recharge_link(qs(url));
                     sw.set_account_notice(qs(fmt::format("{}；可复制链接后手动打开", *failed)));
                 });
 }

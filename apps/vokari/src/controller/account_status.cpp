@@ -47,6 +47,7 @@ std::uint64_t positive(std::int64_t v) { return v > 0 ? static_cast<std::uint64_
 void show_signed_out(const ui::MainWindow& w) {
     w.set_signed_in(false);
     w.set_low_balance(false);
+    w.set_balance_insufficient(false);
     w.set_account_name(QStringLiteral("未登录"));
     w.set_account_detail_text(QString());
     w.set_google_bound(false);
@@ -54,6 +55,7 @@ void show_signed_out(const ui::MainWindow& w) {
     w.set_account_id(QString());
     w.set_login_method(ui::SignInMethod::AnyMethod);
     w.set_bind_phone_number(QString());
+    w.set_recharge_link(QString());
     w.set_available_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_breakdown_text(QString());
@@ -68,15 +70,13 @@ void show_signed_out(const ui::MainWindow& w) {
 
 }  // namespace
 
-std::string start_gate_text(const account::Profile& profile, bool personal, int provider, bool key_present) {
-    if (profile.client_update && profile.client_update->required) return kUpgradeFirst;
+std::optional<bool> funds_short_of_reserve(const account::Profile& profile, int provider) {
     const int p = provider_or_doubao(provider);
-    if (p == 1 || p == 2) return kServiceNotOpen;
-    if (personal) return key_present ? kStartReady : kConfigureKeyToStart;
+    if (p == 1 || p == 2) return std::nullopt;
     const auto price = account::rtc_price(profile, p);
-    if (!price) return kServiceNotOpen;
+    if (!price) return std::nullopt;
     const std::int64_t window_ms = profile.reserve_window_ms;
-    if (window_ms < 1000 || window_ms > 600000) return kServiceNotOpen;
+    if (window_ms < 1000 || window_ms > 600000) return std::nullopt;
     using u128 = unsigned __int128;
     const u128 need = (static_cast<u128>(window_ms) * static_cast<u128>(positive(price->micro_per_minute_per_stream)) +
                        59999) / 60000;
@@ -85,7 +85,17 @@ std::string start_gate_text(const account::Profile& profile, bool personal, int 
         std::min(positive(wallet.balance_micro),
                  positive(wallet.available_micro) +
                      std::min(positive(wallet.reserved_micro), positive(profile.session_reserved_micro)));
-    return spendable < need ? kTopUpToStart : kStartReady;
+    return spendable < need;
+}
+
+std::string start_gate_text(const account::Profile& profile, bool personal, int provider, bool key_present) {
+    if (profile.client_update && profile.client_update->required) return kUpgradeFirst;
+    const int p = provider_or_doubao(provider);
+    if (p == 1 || p == 2) return kServiceNotOpen;
+    if (personal) return key_present ? kStartReady : kConfigureKeyToStart;
+    const auto short_of_reserve = funds_short_of_reserve(profile, p);
+    if (!short_of_reserve) return kServiceNotOpen;
+    return *short_of_reserve ? kTopUpToStart : kStartReady;
 }
 
 void show_model_prices(const ui::MainWindow& window, const std::optional<account::Profile>& profile) {
@@ -145,7 +155,10 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
     w.set_phone_bound(lists(user.login_methods, "sms"));
     const QString id = qs(user.id);
     // The recharge link shown for copying belongs to the account it was issued for.
-    if (w.get_account_id() != id) w.set_bind_phone_number(QString());
+    if (w.get_account_id() != id) {
+        w.set_bind_phone_number(QString());
+        w.set_recharge_link(QString());
+    }
     w.set_account_id(id);
 
     const auto& wallet = profile->wallet;
@@ -158,6 +171,7 @@ void apply_account_status(const ui::MainWindow& w, const std::optional<account::
                                                 account::format_money(wallet.debt_micro, wallet.currency))));
     const bool key_present = keys[static_cast<std::size_t>(provider_or_doubao(provider))];
     w.set_personal_key_ready(personal && key_present);
+    w.set_balance_insufficient(funds_short_of_reserve(*profile, provider).value_or(false));
     w.set_start_blocker_text(qs(start_gate_text(*profile, personal, provider, key_present)));
 }
 

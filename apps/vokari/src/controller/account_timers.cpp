@@ -97,9 +97,10 @@ void AccountTimers::poll_session_account() {
 void AccountTimers::poll_account_binding() {
     auto w = deps_->window.upgrade();
     if (!w) return;
-    if (!w->get_bind_phone_number().isEmpty()) {
+    // The link shown for copying goes once the cached one has expired or is gone.
+    if (deps_->recharge_link) {
         const std::int64_t now_ms = deps_->now_ms ? deps_->now_ms() : app::unix_time_ms();
-        if (deps_->recharge_link && deps_->recharge_link->drop_expired(now_ms)) w->set_bind_phone_number(QString());
+        if (deps_->recharge_link->drop_expired(now_ms)) w->set_recharge_link(QString());
     }
     auto client = deps_->link->client();
     if (!client || !(w->get_signed_in() || wants_account_follow(*client))) return;

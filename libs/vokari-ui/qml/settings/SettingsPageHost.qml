@@ -40,12 +40,10 @@ Item {
     Loader {
         objectName: "account_page_slot"
         anchors.fill: parent
-        active: root.page === 3 || root.page === 4
-        sourceComponent: NotBuiltSettingsPage {
-            objectName: "AccountSettingsPage"
+        active: root.page === WindowEnums.AccountPage || root.page === WindowEnums.ApiUsagePage
+        sourceComponent: AccountSettingsHost {
             window: root.window
-            what: root.page === 4 ? UiText.pick("API 用量页", "The API usage page")
-                                  : UiText.pick("账号设置", "The account settings")
+            usage_view: root.page === WindowEnums.ApiUsagePage
         }
     }
 

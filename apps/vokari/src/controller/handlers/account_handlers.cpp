@@ -447,6 +447,7 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
     w.set_login_method(ui::SignInMethod::AnyMethod);
     w.set_sign_in_dialog_open(false);
     w.set_bind_phone_number(QString());
+    w.set_recharge_link(QString());
     if (w.get_venue_live()) w.invoke_stop_venue();
     auto client = flows->link->client();
     if (!client) return;

@@ -49,7 +49,7 @@ void refresh_archive_list(const ui::MainWindow& w, const archive::ArchiveHistory
     std::vector<ui::UsageRow> usage;
     for (const auto& r : archive::usage_rows(history.sessions, english)) {
         if (usage.size() == archive::kMaxUsageRows) break;
-        usage.push_back({qs(r.summary_text), qs(r.time_text), qs(r.detail_text), qs(r.total_text)});
+        usage.push_back({qs(r.total_text), qs(r.detail_text), qs(r.time_text), qs(r.summary_text)});
     }
     w.set_usage_rows(usage);
     auto recent = history.list_rows("", english);

@@ -1,0 +1,57 @@
+import QtQuick
+import Vokari.Ui
+
+// The account page as the settings window hosts it: its inputs bound to the window's states
+// (the application's texts in the interface language) and its signals answered by the window's
+// callbacks or, for the two that change the page, by the settings page number.
+Item {
+    id: host
+
+    required property var window
+    property bool usage_view: false
+
+    AccountSettingsPage {
+        anchors.fill: parent
+        usage_view: host.usage_view
+        signed_in: host.window.account.signed_in
+        sign_in_busy: host.window.account.google_sign_in_pending || host.window.account.google_bind_pending
+                      || host.window.account.phone_login_busy
+        account_name: host.window.account.account_name
+        account_detail_text: host.window.account.account_detail_text
+        account_id: host.window.account.account_id
+        google_bound: host.window.account.google_bound
+        phone_bound: host.window.account.phone_bound
+        managed_service: host.window.account.managed_service
+        translation_running: host.window.session.session_active || host.window.general.venue_live
+        balance_insufficient: host.window.account_page.balance_insufficient
+        recharge_link: host.window.account_page.recharge_link
+        account_notice: RuntimeTextBridge.translate(host.window.account.account_notice, RuntimeTextBridge.revision)
+        balance_breakdown_text: RuntimeTextBridge.translate(host.window.account.balance_breakdown_text, RuntimeTextBridge.revision)
+        available_balance_text: RuntimeTextBridge.translate(host.window.account.available_balance_text, RuntimeTextBridge.revision)
+        usage_records: host.window.history.usage_rows
+
+        onSign_in: {
+            host.window.account.login_method = WindowEnums.AnyMethod
+            host.window.account.sign_in_dialog_open = true
+            host.window.load_sign_in_options()
+        }
+        onBind_google: host.window.bind_google()
+        onBind_phone: host.window.open_phone_bind()
+        onCopy_text: text => host.window.copy_text(text)
+        onSign_out: host.window.sign_out()
+        onSet_service_mode: managed => host.window.set_service_mode(managed)
+        onRecharge: {
+            host.window.open_recharge()
+            host.window.sync_account()
+        }
+        onRetry_open_link: host.window.reopen_browser()
+        onOpen_service_settings: host.window.general.settings_page = WindowEnums.ServicePage
+        onOpen_usage_view: {
+            host.window.general.settings_page = WindowEnums.ApiUsagePage
+            host.window.general.settings_visible = true
+            if (host.window.account.signed_in)
+                host.window.sync_account()
+        }
+        onOpen_usage_web_page: host.window.open_usage_page()
+    }
+}

@@ -1,0 +1,496 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The account page on the real window: which rows exist in each state and in which order, the
+// rows' heights, the sign-in flows' busy flags, the linked methods, the usage records and their
+// details, the recharge-link panel, and every button's way to the window's callbacks.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        SettingsTestWindow { general.settings_page: WindowEnums.AccountPage }
+    }
+    Component {
+        id: spy_component
+        SignalSpy {}
+    }
+
+    // The rows of the column, top to bottom.
+    readonly property var all_rows: ["IdentityCard", "SignedOutCard", "SignInMethodsHeading", "GoogleLinkCard",
+        "PhoneBindingCard", "BalanceHeading", "BalanceCard", "ServiceModeHeading", "ServiceModeSection",
+        "UsageLinkCard", "ServicesKeysLinkCard", "AccountInfoHeading", "AccountIdRow", "SignOutBlock",
+        "UsageHeading", "UsageNote", "AccountUsageSpacer", "UsageEmptyState", "UsageRecordList", "UsageListNote",
+        "ManagedUsageHeading", "UsageWebPageRow", "RechargeLinkPanel", "AccountNoticeLine"]
+    readonly property var account_rows: ["IdentityCard", "SignInMethodsHeading", "GoogleLinkCard", "PhoneBindingCard",
+        "BalanceHeading", "BalanceCard", "ServiceModeHeading", "ServiceModeSection", "UsageLinkCard",
+        "AccountInfoHeading", "AccountIdRow", "SignOutBlock"]
+    readonly property var usage_rows: ["UsageHeading", "UsageNote", "AccountUsageSpacer", "UsageEmptyState",
+        "UsageRecordList", "UsageListNote", "ManagedUsageHeading", "UsageWebPageRow"]
+
+    function record(n) {
+        return { total_text: n + " Token", detail_text: "qwen · 1.00 分钟 · 服务商已确认\n输入: 1 · 输出: 2\n输入音频: 1 / 文本: 0 · 输出音频: 2 / 文本: 0",
+                 time_text: "2026-12-19 07:00:0" + n + " · 我说", summary_text: "千问 · 1.00 分钟 · 服务商已确认" }
+    }
+
+    TestCase {
+        id: test
+        name: "AccountPage"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.account.account_name = "Ada"
+            win.account.account_id = "user-42"
+            win.account.available_balance_text = "可用余额 ¥12.00"
+            win.account.balance_breakdown_text = "余额 ¥12.00 · 已预留 ¥0.00 · 待冲抵 ¥0.00"
+            win.show()
+            win.requestActivate()
+            tryCompare(win, "active", true)
+            waitForRendering(win.contentItem)
+        }
+        function cleanup() {
+            Theme.dark_mode = false
+            UiText.english = false
+        }
+
+        function find(name) { return findChild(win.contentItem, name) }
+        function page() { return find("AccountSettingsPage") }
+        function spy(signal_name) {
+            return createTemporaryObject(spy_component, scene, { target: win, signalName: signal_name })
+        }
+        function shown_rows() {
+            return scene.all_rows.filter(name => find(name) !== null)
+        }
+        function button(row) { return findChild(find(row), "button") }
+        function record_rows(list) {
+            const rows = []
+            for (let i = 0; i < list.children.length; ++i) {
+                if (list.children[i].total_text !== undefined)
+                    rows.push(list.children[i])
+            }
+            return rows
+        }
+
+        function test_rows_of_each_state_data() {
+            const signed_out_usage = ["SignedOutCard"].concat(scene.usage_rows)
+            return [
+                { tag: "signed out, account", signed_in: false, page: 3, managed: true, rows: ["IdentityCard", "SignedOutCard"] },
+                { tag: "signed out, usage", signed_in: false, page: 4, managed: true, rows: signed_out_usage },
+                { tag: "signed in, managed", signed_in: true, page: 3, managed: true, rows: scene.account_rows },
+                { tag: "signed in, own keys", signed_in: true, page: 3, managed: false,
+                  rows: scene.account_rows.slice(0, 9).concat(["ServicesKeysLinkCard"]).concat(scene.account_rows.slice(9)) },
+                { tag: "signed in, usage", signed_in: true, page: 4, managed: false, rows: scene.usage_rows },
+            ]
+        }
+        function test_rows_of_each_state(data) {
+            win.account.signed_in = data.signed_in
+            win.account.managed_service = data.managed
+            win.general.settings_page = data.page
+            compare(shown_rows(), data.rows)
+            // The panel and the notice join any state at the bottom.
+            win.account_page.recharge_link = "https://pay.example/r?t=1"
+            win.account.account_notice = "登录成功"
+            compare(shown_rows(), data.rows.concat(["RechargeLinkPanel", "AccountNoticeLine"]))
+            win.account_page.recharge_link = ""
+            win.account.account_notice = ""
+            compare(shown_rows(), data.rows)
+        }
+
+        function test_rows_stack_without_gaps_at_the_margins() {
+            for (const view of [3, 4]) {
+                win.general.settings_page = view
+                win.account.account_notice = "正在同步账户与账单…"
+                win.account_page.recharge_link = "https://pay.example/r"
+                waitForRendering(win.contentItem)
+                let y = 0
+                for (const name of shown_rows()) {
+                    const slot = find(name).parent
+                    compare(slot.x, 28, name)
+                    compare(slot.width, page().block_width, name)
+                    compare(find(name).width, page().block_width, name)
+                    // A row of no height takes no room.
+                    if (slot.height === 0)
+                        continue
+                    tryCompare(slot, "y", y, 5000, name)
+                    y += slot.height
+                }
+            }
+        }
+
+        function test_fixed_heights_data() {
+            return [
+                { tag: "heading", page: 3, name: "SignInMethodsHeading", height: 47.5 },
+                { tag: "balance heading", page: 3, name: "BalanceHeading", height: 47.5 },
+                { tag: "usage heading", page: 4, name: "UsageHeading", height: 31.5 },
+                { tag: "spacer", page: 4, name: "AccountUsageSpacer", height: 16 },
+                { tag: "empty state", page: 4, name: "UsageEmptyState", height: 108 },
+                { tag: "identity with one detail line", page: 3, name: "IdentityCard", height: 80 },
+                // One 18 px description line: max(18 + 23, 30) + 24, and 1 more for a divider.
+                { tag: "phone card", page: 3, name: "PhoneBindingCard", height: 65 },
+                { tag: "google card", page: 3, name: "GoogleLinkCard", height: 66 },
+                { tag: "account id", page: 3, name: "AccountIdRow", height: 66 },
+                { tag: "balance with breakdown", page: 3, name: "BalanceCard", height: 66 },
+                { tag: "empty list", page: 4, name: "UsageRecordList", height: 0 },
+            ]
+        }
+        function test_fixed_heights(data) {
+            win.general.settings_page = data.page
+            win.account.account_detail_text = "ada@example.com"
+            compare(find(data.name).parent.height, data.height)
+        }
+
+        function test_rows_grow_with_their_description_data() {
+            return [
+                { tag: "sign-in invitation", signed_in: false, page: 3, name: "SignedOutCard", divider: 0 },
+                { tag: "service mode", signed_in: true, page: 3, name: "ServiceModeSection", divider: 1 },
+                { tag: "usage link", signed_in: true, page: 3, name: "UsageLinkCard", divider: 1 },
+                { tag: "sign out", signed_in: true, page: 3, name: "SignOutBlock", divider: 0 },
+                { tag: "usage web page", signed_in: false, page: 4, name: "UsageWebPageRow", divider: 0 },
+            ]
+        }
+        function test_rows_grow_with_their_description(data) {
+            win.account.signed_in = data.signed_in
+            win.general.settings_page = data.page
+            for (const width of [1000, 560]) {
+                win.width = width
+                const row = find(data.name)
+                const description = findChild(row, "description")
+                tryCompare(description, "width", row.width - button(data.name).width - 16)
+                compare(row.height, Math.max(description.preferred_height + 23, 30) + 24 + data.divider, width)
+                compare(description.height, description.preferred_height)
+                compare(button(data.name).y, (row.height - data.divider - 30) / 2)
+                compare(button(data.name).x, row.width - button(data.name).width)
+            }
+        }
+
+        function test_texts_that_empty_shrink_their_rows() {
+            win.account.account_id = ""
+            compare(find("AccountIdRow").height, 55)
+            verify(!findChild(find("AccountIdRow"), "description").visible)
+            win.account.balance_breakdown_text = ""
+            compare(find("BalanceCard").height, 55)
+            compare(findChild(find("BalanceCard"), "top_up_button").y, 12)
+            win.account.account_detail_text = ""
+            compare(find("IdentityCard").height, 80)
+            compare(findChild(find("IdentityCard"), "name_line").text, "Ada")
+        }
+
+        function test_a_narrow_page_wraps_and_grows_rows() {
+            UiText.english = true
+            const row = find("ServiceModeSection")
+            const before = row.height
+            win.width = 560
+            tryVerify(() => row.height > before)
+            tryCompare(find("AccountInfoHeading").parent, "y", row.parent.y + row.parent.height + find("UsageLinkCard").height)
+        }
+
+        function test_identity_card_texts() {
+            const name = findChild(find("IdentityCard"), "name_line")
+            compare(name.text, "Ada")
+            win.account.signed_in = false
+            compare(name.text, "尚未登录")
+            UiText.english = true
+            compare(name.text, "Not signed in")
+            compare(findChild(find("SignedOutCard"), "title").text, "Sign in to Vokari")
+            compare(button("SignedOutCard").text, "Sign in")
+        }
+
+        function test_each_busy_flag_disables_the_sign_in_controls_data() {
+            return [{ tag: "google sign-in", flag: "google_sign_in_pending" },
+                    { tag: "google link", flag: "google_bind_pending" },
+                    { tag: "phone", flag: "phone_login_busy" }]
+        }
+        function test_each_busy_flag_disables_the_sign_in_controls(data) {
+            win.account_page.recharge_link = "https://pay.example/r"
+            const controls = () => [button("GoogleLinkCard"), button("PhoneBindingCard"), button("SignOutBlock"),
+                                    button("ServiceModeSection"), findChild(find("BalanceCard"), "top_up_button"),
+                                    findChild(find("RechargeLinkPanel"), "reopen_button")]
+            for (const c of controls())
+                compare(c.enabled, true, c.objectName)
+            win.account[data.flag] = true
+            for (const c of controls()) {
+                compare(c.enabled, false, c.objectName)
+                compare(c.opacity, 0.45)
+            }
+            verify(findChild(find("RechargeLinkPanel"), "copy_link_button").enabled)
+            const bind = spy("bind_google")
+            find("GoogleLinkCard").activate()
+            compare(bind.count, 0)
+            win.account.signed_in = false
+            compare(button("SignedOutCard").enabled, false)
+            const options = spy("load_sign_in_options")
+            find("SignedOutCard").activate()
+            compare(options.count, 0)
+            win.account[data.flag] = false
+            compare(button("SignedOutCard").enabled, true)
+        }
+
+        function test_linked_methods_data() {
+            return [{ tag: "google", row: "GoogleLinkCard", flag: "google_bound", linked: "已绑定，可使用 Google 登录此账号" },
+                    { tag: "phone", row: "PhoneBindingCard", flag: "phone_bound", linked: "已绑定，可使用手机号登录此账号" }]
+        }
+        function test_linked_methods(data) {
+            const row = find(data.row)
+            const b = button(data.row)
+            compare([b.text, b.width, b.kind, b.enabled], ["绑定", 96, "secondary", true])
+            const text_width = findChild(row, "title").width
+            win.account[data.flag] = true
+            compare([b.text, b.width, b.kind, b.enabled], ["已绑定", 76, "ghost", false])
+            compare(findChild(row, "description").text, data.linked)
+            compare(findChild(row, "title").width, text_width + 20)
+            UiText.english = true
+            compare(b.text, "Linked")
+        }
+
+        function test_service_mode_texts_and_switch_data() {
+            return [
+                { tag: "managed", managed: true, running: false, title: "Vokari 按量服务", button: "使用个人 API", asks: false,
+                  description: "无需本机密钥，按所选模型每分钟计费，双向和多输出不加倍" },
+                { tag: "own keys", managed: false, running: false, title: "个人 API 模式", button: "改用 Vokari", asks: true,
+                  description: "使用自己的服务商密钥，不扣除 Vokari 余额" },
+                { tag: "translating", managed: false, running: true, title: "个人 API 模式", button: "改用 Vokari", asks: null,
+                  description: "翻译进行中，请停止后再切换服务方式" },
+            ]
+        }
+        function test_service_mode_texts_and_switch(data) {
+            win.account.managed_service = data.managed
+            win.session.session_active = data.running
+            const row = find("ServiceModeSection")
+            compare(findChild(row, "title").text, data.title)
+            compare(findChild(row, "description").text, data.description)
+            compare(button("ServiceModeSection").text, data.button)
+            compare(button("ServiceModeSection").width, 126)
+            const mode = spy("set_service_mode")
+            row.activate()
+            if (data.asks === null) {
+                compare(mode.count, 0)
+            } else {
+                compare(mode.count, 1)
+                compare(mode.signalArguments[0][0], data.asks)
+            }
+            win.session.session_active = false
+        }
+
+        function test_switching_the_mode_adds_the_keys_card_before_the_account_heading() {
+            win.account.managed_service = false
+            const keys = find("ServicesKeysLinkCard")
+            verify(keys)
+            tryCompare(keys.parent, "y", find("UsageLinkCard").parent.y + find("UsageLinkCard").parent.height)
+            tryCompare(find("AccountInfoHeading").parent, "y", keys.parent.y + keys.parent.height)
+            win.account.managed_service = true
+            compare(find("ServicesKeysLinkCard"), null)
+        }
+
+        function test_buttons_reach_the_window_callbacks_data() {
+            return [
+                { tag: "link google", page: 3, row: "GoogleLinkCard", fires: "bind_google" },
+                { tag: "link phone", page: 3, row: "PhoneBindingCard", fires: "open_phone_bind" },
+                { tag: "copy id", page: 3, row: "AccountIdRow", fires: "copy_text", argument: "user-42" },
+                { tag: "sign out", page: 3, row: "SignOutBlock", fires: "sign_out" },
+                { tag: "usage web page", page: 4, row: "UsageWebPageRow", fires: "open_usage_page" },
+            ]
+        }
+        function test_buttons_reach_the_window_callbacks(data) {
+            win.general.settings_page = data.page
+            const fired = spy(data.fires)
+            find(data.row).activate()
+            compare(fired.count, 1)
+            if (data.argument !== undefined)
+                compare(fired.signalArguments[0][0], data.argument)
+        }
+
+        function test_a_real_click_reaches_the_callback() {
+            const fired = spy("bind_google")
+            mouseClick(button("GoogleLinkCard"))
+            compare(fired.count, 1)
+        }
+
+        function test_top_up_opens_the_recharge_before_the_sync() {
+            const order = []
+            const recharge = () => order.push("recharge")
+            const sync = () => order.push("sync")
+            win.open_recharge.connect(recharge)
+            win.sync_account.connect(sync)
+            findChild(find("BalanceCard"), "top_up_button").activate()
+            win.open_recharge.disconnect(recharge)
+            win.sync_account.disconnect(sync)
+            compare(order, ["recharge", "sync"])
+        }
+
+        function test_view_usage_switches_the_view_and_syncs_only_when_signed_in() {
+            const page_before = page()
+            const synced = spy("sync_account")
+            find("UsageLinkCard").activate()
+            compare(win.general.settings_page, 4)
+            compare(win.general.settings_visible, true)
+            compare(synced.count, 1)
+            verify(page() === page_before)
+            compare(find("UsageHeading") !== null, true)
+            // Signed out the page only switches; the call comes from the page itself.
+            win.general.settings_page = 3
+            win.account.signed_in = false
+            page().open_usage_view()
+            compare(win.general.settings_page, 4)
+            compare(synced.count, 1)
+        }
+
+        function test_configure_leaves_the_page() {
+            win.account.managed_service = false
+            find("ServicesKeysLinkCard").activate()
+            compare(win.general.settings_page, 0)
+            compare(page(), null)
+            compare(win.general.settings_visible, true)
+        }
+
+        function test_sign_in_opens_the_panel_on_its_first_step() {
+            win.account.signed_in = false
+            win.account.login_method = WindowEnums.LinkPhone
+            const options = spy("load_sign_in_options")
+            find("SignedOutCard").activate()
+            compare(win.account.login_method, WindowEnums.AnyMethod)
+            compare(win.account.sign_in_dialog_open, true)
+            compare(options.count, 1)
+        }
+
+        function test_repeated_sign_in_and_sign_out_clicks_count_once_data() {
+            return [{ tag: "sign out", signed_in: true, row: "SignOutBlock", fires: "sign_out" },
+                    { tag: "sign in", signed_in: false, row: "SignedOutCard", fires: "load_sign_in_options" }]
+        }
+        function test_repeated_sign_in_and_sign_out_clicks_count_once(data) {
+            win.account.signed_in = data.signed_in
+            const fired = spy(data.fires)
+            const row = find(data.row)
+            row.activate()
+            row.activate()
+            compare(fired.count, 1)
+            // Once the quiet time is over a click counts again.
+            tryCompare(findChild(row, "repeat_quiet"), "running", false, 5000)
+            row.activate()
+            compare(fired.count, 2)
+        }
+
+        function test_the_recharge_panel_copies_and_retries() {
+            win.account_page.recharge_link = "https://pay.example/account/recharge?t=9"
+            const panel = find("RechargeLinkPanel")
+            const field = findChild(panel, "recharge_link_field")
+            compare(field.text, "https://pay.example/account/recharge?t=9")
+            compare(field.read_only, true)
+            compare(field.height, 38)
+            const message = findChild(panel, "recharge_message")
+            compare(panel.height, message.height + 96)
+            compare(findChild(panel, "reopen_button").x, 104)
+            const copy = spy("copy_text")
+            const reopen = spy("reopen_browser")
+            findChild(panel, "copy_link_button").activate()
+            findChild(panel, "reopen_button").activate()
+            compare(copy.count, 1)
+            compare(copy.signalArguments[0][0], "https://pay.example/account/recharge?t=9")
+            compare(reopen.count, 1)
+            win.account_page.recharge_link = ""
+            compare(find("RechargeLinkPanel"), null)
+        }
+
+        function test_the_balance_shortfall_notice_narrows_the_lines() {
+            const card = find("BalanceCard")
+            const available = findChild(card, "available_line")
+            compare(available.text, "可用余额 ¥12.00")
+            compare(available.width, card.width - 112)
+            compare(findChild(card, "insufficient_notice"), null)
+            win.account_page.balance_insufficient = true
+            const notice = findChild(card, "insufficient_notice")
+            compare(notice.text, "余额不足")
+            compare(notice.parent.x, card.width - 234)
+            compare(available.width, card.width - 250)
+            Theme.dark_mode = true
+            compare(notice.color, Qt.color("#F06363"))
+        }
+
+        function test_usage_records_replace_the_empty_state() {
+            win.general.settings_page = 4
+            verify(find("UsageEmptyState"))
+            win.history.usage_rows = [scene.record(1), scene.record(2), scene.record(3)]
+            compare(find("UsageEmptyState"), null)
+            const list = find("UsageRecordList")
+            const spacer = find("AccountUsageSpacer").parent
+            tryVerify(() => list.parent.y === spacer.y + 16 && spacer.y > 0)
+            const rows = record_rows(list)
+            compare(rows.length, 3)
+            compare(list.height, 3 * 88 + 2 * 10)
+            tryCompare(rows[1], "y", 98)
+            compare(findChild(rows[0], "total_text").text, "1 Token")
+            compare(findChild(rows[0], "time_text").text, "2026-12-19 07:00:01 · 我说")
+            compare(findChild(rows[0], "summary_text").text, "千问 · 1.00 分钟 · 服务商已确认")
+            win.history.usage_rows = []
+            verify(find("UsageEmptyState"))
+            tryCompare(find("UsageRecordList"), "height", 0)
+        }
+
+        function test_a_record_expands_and_a_new_model_collapses_it() {
+            win.general.settings_page = 4
+            win.history.usage_rows = [scene.record(1), scene.record(2)]
+            const list = find("UsageRecordList")
+            let rows = record_rows(list)
+            const details = findChild(rows[0], "details_button")
+            compare(details.text, "Token 明细")
+            verify(!findChild(rows[0], "detail_text").visible)
+            details.activate()
+            const block = findChild(rows[0], "detail_text")
+            verify(block.visible)
+            // Three lines of 18 px.
+            compare(block.height, 54)
+            compare(rows[0].height, 102 + 54)
+            compare(details.text, "收起明细")
+            tryCompare(rows[1], "y", 102 + 54 + 10)
+            UiText.english = true
+            compare(details.text, "Hide details")
+            // A refresh that brings other records makes every card afresh.
+            win.history.usage_rows = [scene.record(3), scene.record(1), scene.record(2)]
+            rows = record_rows(list)
+            compare(rows.length, 3)
+            compare(rows[0].expanded, false)
+            compare(rows[0].height, 88)
+        }
+
+        function test_usage_view_texts_follow_the_language() {
+            win.general.settings_page = 4
+            compare(findChild(find("UsageHeading"), "title").text, "自带 API · Token 用量")
+            UiText.english = true
+            compare(findChild(find("UsageHeading"), "title").text, "Personal API · Token usage")
+            compare(findChild(find("UsageEmptyState"), "empty_title").text, "No personal API usage yet")
+            compare(button("UsageWebPageRow").text, "Open usage page")
+            compare(button("UsageWebPageRow").width, 128)
+            compare(find("UsageListNote").text,
+                    "Up to 100 recent records. Expand for input, output and audio / text Tokens; breakdowns are not added to totals again.")
+        }
+
+        function test_the_windows_bar_comes_with_content_taller_than_the_page() {
+            win.general.windows_platform = true
+            win.account.signed_in = false
+            const frame = find("account_page_frame")
+            const bar = findChild(frame, "settings_page_scroll_bar")
+            // Signed out, the two rows fit.
+            tryCompare(frame, "content_overflows", false)
+            compare(bar.active, false)
+            win.account.signed_in = true
+            tryCompare(frame, "content_overflows", true)
+            tryCompare(bar, "active", true)
+            compare(bar.x, frame.page_width - 15)
+            compare(findChild(frame, "standard_vertical_bar").visible, false)
+        }
+
+        function test_service_text_is_plain() {
+            win.account.account_name = "<b>Ada</b>"
+            win.account.account_notice = "<i>登录成功</i>"
+            const name = findChild(findChild(find("IdentityCard"), "name_line"), "paragraph")
+            compare(name.textFormat, Text.PlainText)
+            compare(name.text, "<b>Ada</b>")
+            compare(findChild(find("AccountNoticeLine"), "paragraph").textFormat, Text.PlainText)
+        }
+    }
+}
