@@ -3,6 +3,9 @@ add_library(vokari_options INTERFACE)
 target_compile_options(vokari_options INTERFACE -Wall -Wextra)
 if(VOKARI_SANITIZE)
   target_compile_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE} -fno-omit-frame-pointer)
+  # The tests' fake services (Beast's templates) compile in under half the time without UBSan's
+  # checks; they keep ASan. A target marked VOKARI_TEST_PEER leaves UBSan out.
+  target_compile_options(vokari_options INTERFACE $<$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PEER>>:-fno-sanitize=undefined>)
   target_link_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE})
   # A sanitized build only runs tests: line tables are all its reports need, and -Og compiles in
   # about half the time of -O1 once UBSan's checks are in (the optimizer works hard on them) while
