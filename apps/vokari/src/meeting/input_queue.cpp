@@ -56,10 +56,10 @@ Result<InputAdmission, std::string> check_ready(MeetingShared& meeting, api::Dir
     }
     auto run = meeting.run.lock();
     if (run.poisoned()) return error_kind("RTC_STATE");
-    if (!run->control || !*run->control) return error_kind("RTC_NOT_READY");
+    if (!run->control) return error_kind("RTC_NOT_READY");
     engine::rtc::SharedValidity validity;
     {
-        auto lease = (*run->control)->lock();
+        auto lease = run->control->lock();
         if (lease.poisoned()) return error_kind("RTC_NOT_READY");
         validity = lease->validity();
     }

@@ -11,6 +11,7 @@
 
 #include "meeting/control_link.hpp"
 #include "meeting/meeting_socket.hpp"
+#include "meeting/meeting_stop.hpp"
 #include "vokari/account/session.hpp"
 #include "vokari/core/async_channel.hpp"
 #include "vokari/core/poison_mutex.hpp"
@@ -46,11 +47,6 @@ struct InputEntry {
     api::Direction direction = api::Direction::Speak;
 };
 
-// What the running meeting holds; the stop takes it out.
-struct MeetingRun {
-    std::optional<ControlLink> control;
-};
-
 struct MeetingShared {
     AccountClient account;
     AccountIdentity identity;
@@ -58,7 +54,7 @@ struct MeetingShared {
     std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);  // by the stop
     FirstFailure failure;
     UnavailableFlags unavailable = std::make_shared<std::atomic<std::uint8_t>>(0);  // by the running meeting
-    PoisonMutex<MeetingRun> run;
+    PoisonMutex<MeetingRunHold> run;  // filled by the preparation, taken out by the stop
     // The running meeting's input queue, installed by the media preparation.
     PoisonMutex<std::optional<async::Sender<InputEntry>>> input;
     std::atomic<std::uint8_t> input_waiting{0};  // by the first send that found the queue full
