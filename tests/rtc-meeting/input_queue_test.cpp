@@ -46,7 +46,7 @@ public:
 
     // The control link and a queue of `capacity` entries, as the preparation leaves them.
     async::Receiver<InputEntry> make_ready(std::size_t directions = 1) {
-        meeting->directions.assign(directions, api::Direction::Speak);
+        meeting->directions.assign(directions, MeetingDirection{});
         {
             // Bound, renewed once and published as current, as the control channel leaves it.
             auto guard = lease->lock();

@@ -47,10 +47,21 @@ struct InputEntry {
     api::Direction direction = api::Direction::Speak;
 };
 
+// One direction of the meeting as its caller asked for it.
+struct MeetingDirection {
+    api::Direction direction = api::Direction::Speak;
+    std::string target_language;
+    std::optional<std::string> source_language;  // none: not given
+    bool auto_zh_en = false;
+    std::uint8_t option = 0;
+};
+
 struct MeetingShared {
     AccountClient account;
     AccountIdentity identity;
-    std::vector<api::Direction> directions;
+    std::vector<MeetingDirection> directions;
+    // Bit (1 << direction) once that direction's start was asked for.
+    std::atomic<std::uint8_t> requested{0};
     std::shared_ptr<std::atomic<bool>> closed = std::make_shared<std::atomic<bool>>(false);  // by the stop
     FirstFailure failure;
     UnavailableFlags unavailable = std::make_shared<std::atomic<std::uint8_t>>(0);  // by the running meeting

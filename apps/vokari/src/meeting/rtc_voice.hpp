@@ -14,10 +14,11 @@ inline constexpr int kRtcProviderDoubao = 0;
 inline constexpr int kRtcProviderQwen = 3;
 
 struct RtcVoice {
-    // No speaker: the service speaks in the input's own voice.
+    // No speaker: the service speaks in the input's own voice. No member initialisers: a
+    // variant value-initialises its first alternative.
     struct Doubao {
         std::optional<std::string> speaker;
-        bool auto_zh_en = false;
+        bool auto_zh_en;
         bool operator==(const Doubao&) const = default;
     };
     // No voice: the service clones the speaker's voice in real time.
