@@ -254,7 +254,7 @@ TEST_F(MeetingSocketTest, BadFramesAreNotRecovered) {
 
 // How the socket recovers, or why not; the consumer sees nothing of a recovery but the line.
 TEST_F(MeetingSocketTest, RecoveryTable) {
-    enum class Break { Close, Drop, Silence };
+    enum class Break { Close, Drop, Silence, Refused, Unavailable };
     struct Case {
         const char* name;
         Break how;
@@ -274,6 +274,10 @@ TEST_F(MeetingSocketTest, RecoveryTable) {
          "RTC_CONTROL_CLOSED"},
         {"other refusal ends at once", Break::Close, true, 1, "RTC_RUN_ENDED", false, 1, false, "RTC_CONTROL_CLOSED"},
         {"silent, other refusal", Break::Silence, true, 1, "RTC_RUN_ENDED", false, 1, false, "RTC_CONTROL_TIMEOUT"},
+        {"reconnection refused with 403 is not tried again", Break::Refused, true, 0, "", false, 1, false,
+         "RTC_CONTROL_CLOSED"},
+        {"reconnection answered 503 is tried again", Break::Unavailable, true, 0, "", false, 3, false,
+         "RTC_CONTROL_CLOSED"},
         {"recovery not offered", Break::Close, false, 0, "", false, 0, false, "RTC_CONTROL_CLOSED"},
         {"lease revoked", Break::Close, true, 0, "", true, 0, false, "RTC_CONTROL_CLOSED"},
     };
@@ -289,6 +293,11 @@ TEST_F(MeetingSocketTest, RecoveryTable) {
         switch (test.how) {
             case Break::Close: s.first->close(1000, "bye"); break;
             case Break::Drop: s.first->drop(); break;
+            case Break::Refused:
+            case Break::Unavailable:
+                s.peer.server().refuse_upgrades(test.how == Break::Refused ? 403 : 503, "{}");
+                s.first->close(1000, "bye");
+                break;
             case Break::Silence:
                 s.peer.acknowledge_heartbeats(false);
                 s.send({api::Server::Active{}});
@@ -317,8 +326,10 @@ TEST_F(MeetingSocketTest, RecoveryTable) {
             EXPECT_EQ(recovered_lines().size(), lines_before);
         }
         EXPECT_EQ(s.peer.server().connection_count(), 1 + test.reconnections);
+        const bool upgraded = test.how != Break::Refused && test.how != Break::Unavailable;
         auto resumes = s.peer.received_of_type("resume");
-        ASSERT_EQ(resumes.size(), 1 + test.reconnections);
+        ASSERT_EQ(resumes.size(), 1 + (upgraded ? test.reconnections : 0));
+        if (!upgraded) continue;
         EXPECT_FALSE(resumes[0].contains("resume_after"));
         for (std::size_t i = 0; i < later.size(); ++i) {
             EXPECT_EQ(resumes[i + 1]["resume_after"], 7);
@@ -342,6 +353,8 @@ TEST_F(MeetingSocketTest, AClosedMeetingEndsTheTaskWithoutForwardingAnything) {
 // With the queue full an output_buffer report is dropped; any other message ends the task after 1 s.
 TEST_F(MeetingSocketTest, AFullEventQueueDropsBufferReportsAndEndsOnOtherMessages) {
     auto& s = open();
+    // The fake's "preparing" is queued first, so the turns fill the rest.
+    while (s.events.size() == 0) std::this_thread::sleep_for(1ms);
     for (std::uint64_t turn = 1; turn < kMeetingEventCapacity; ++turn)
         s.send({api::Server::TurnReady{api::Direction::Speak, turn, "stream", 0}});
     s.send({api::Server::OutputBuffer{api::Direction::Speak, 120}});

@@ -93,7 +93,11 @@ Task<Attempt> resume_attempt(const ResumeInputs& in, Instant attempt_deadline) {
     asio::steady_timer limit(co_await asio::this_coro::executor, attempt_deadline);
     auto raced = co_await (providers::runtime::connect_websocket(in.url, std::move(headers), kMeetingSocketLimit) ||
                            limit.async_wait(asio::use_awaitable));
-    if (raced.index() != 0 || !std::get<0>(raced)) co_return Attempt{AttemptEnd::TryAgain, {}};
+    if (raced.index() != 0) co_return Attempt{AttemptEnd::TryAgain, {}};
+    if (!std::get<0>(raced)) {
+        const bool refused = definite_refusal(std::get<0>(raced).error().text);
+        co_return Attempt{refused ? AttemptEnd::Failed : AttemptEnd::TryAgain, {}};
+    }
     auto upgraded = std::move(*std::get<0>(raced));
     Attempt attempt{AttemptEnd::Failed, std::move(upgraded.websocket)};
     if (!upgraded.meeting_recovery || !may_go_on(in)) co_return attempt;
