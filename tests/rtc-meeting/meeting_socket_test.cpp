@@ -14,6 +14,8 @@
 
 #include "account_fixture.hpp"
 #include "meeting/meeting_socket.hpp"
+#include "meeting/meeting_socket_opening.hpp"
+#include "vokari/api/version.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/peers/meeting_socket_peer.hpp"
 #include "vokari/providers/runtime.hpp"
@@ -473,6 +475,58 @@ TEST_F(MeetingSocketTest, AnUnavailableDirectionIsAnnouncedToItsEngineChannel) {
         // The notice's sender was the last one: the channel has ended.
         std::optional<providers::ProviderEvent> none;
         EXPECT_EQ(rx.poll(none), async::Poll::Closed);
+    }
+}
+
+
+// The preparation's open of the socket: address, headers, the first resume and the task.
+TEST_F(MeetingSocketTest, ThePreparationOpensTheSocketResumesAndSendsReady) {
+    for (bool offered : {true, false}) {
+        SCOPED_TRACE(offered);
+        peers::MeetingSocketPeer peer;
+        peer.offer_recovery(offered);
+        auto closed = std::make_shared<std::atomic<bool>>(false);
+        ControlLink link = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(kMeetingRun, Clock::now());
+        const auto node = *parse_url("https://127.0.0.1:" + std::to_string(peer.server().port()));
+        MeetingSocketOpening opening{node, kMeetingRun, "tok-3", Clock::now() + 15s, closed, link, std::nullopt};
+        auto opened = asio::co_spawn(io, open_meeting_socket(std::move(opening)), asio::use_future).get();
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_EQ(opened->recovery_enabled, offered);
+        auto connection = peer.server().wait_connection();
+        ASSERT_TRUE(connection);
+        const auto request = connection->request();
+        EXPECT_EQ(request.target, "/v1/rtc/runs/run-1/meeting");
+        std::vector<std::pair<std::string, std::string>> expected{{"authorization", "Bearer tok-3"},
+                                                                  {"x-vokari-meeting-recovery", "1"},
+                                                                  {"x-vokari-direction-status", "1"},
+                                                                  {"x-vokari-output-buffer", "1"}};
+        for (auto& header : api::client_version_headers()) expected.push_back(header);
+        std::vector<std::pair<std::string, std::string>> sent;
+        for (const auto& [name, value] : request.headers)
+            for (const auto& wanted : expected)
+                if (name == wanted.first) sent.emplace_back(name, value);
+        EXPECT_EQ(sent, expected);
+        ASSERT_TRUE(peer.wait_received("resume", 1));
+        EXPECT_FALSE(peer.received_of_type("resume")[0].contains("resume_after"));
+
+        auto ready = asio::co_spawn(io, send_ready(opened->client_messages, {api::Direction::Listen, api::Direction::Speak}), asio::use_future);
+        EXPECT_TRUE(ready.get());
+        ASSERT_TRUE(peer.wait_received("ready", 1));
+        EXPECT_EQ(peer.received_of_type("ready")[0]["directions"], nlohmann::json::array({"listen", "speak"}));
+        bool active = false;
+        while (!active) {
+            auto event = asio::co_spawn(io, opened->meeting_events.receive_for(15s), asio::use_future).get();
+            ASSERT_EQ(event.first, async::Poll::Item);
+            ASSERT_TRUE(*event.second);
+            active = std::holds_alternative<api::Server::Active>((*event.second)->value);
+        }
+        // Once the task has ended, "ready" cannot be queued.
+        closed->store(true);
+        while (asio::co_spawn(io, opened->meeting_events.receive_for(15s), asio::use_future).get().first == async::Poll::Item) {
+        }
+        auto late = asio::co_spawn(io, send_ready(opened->client_messages, {api::Direction::Speak}), asio::use_future).get();
+        ASSERT_FALSE(late);
+        EXPECT_EQ(late.error(), "RTC_CONTROL_CLOSED");
     }
 }
 

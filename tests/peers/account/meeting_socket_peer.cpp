@@ -1,5 +1,7 @@
 #include "vokari/peers/meeting_socket_peer.hpp"
 
+#include <algorithm>
+
 namespace vokari::peers {
 namespace {
 
@@ -61,22 +63,28 @@ std::vector<nlohmann::json> MeetingSocketPeer::received() const {
     return received_;
 }
 
+namespace {
+
+bool of_type(const nlohmann::json& message, const std::string& type) {
+    const bool resume = message.contains("identity");
+    return (type == "resume" && resume) || (!resume && message.value("type", "") == type);
+}
+
+}  // namespace
+
 std::vector<nlohmann::json> MeetingSocketPeer::received_of_type(const std::string& type) const {
     std::vector<nlohmann::json> out;
-    for (auto& message : received()) {
-        const bool resume = message.contains("identity");
-        if ((type == "resume" && resume) || (!resume && message.value("type", "") == type)) out.push_back(message);
-    }
+    for (auto& message : received())
+        if (of_type(message, type)) out.push_back(message);
     return out;
 }
 
 bool MeetingSocketPeer::wait_received(const std::string& type, std::size_t count, std::chrono::milliseconds limit) const {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (received_of_type(type).size() >= count) return true;
-        std::unique_lock lock(mutex_);
-        if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) return received_of_type(type).size() >= count;
-    }
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] {
+        return static_cast<std::size_t>(std::count_if(received_.begin(), received_.end(),
+                                                      [&](const auto& message) { return of_type(message, type); })) >= count;
+    });
 }
 
 }  // namespace vokari::peers

@@ -41,11 +41,15 @@ Result<std::string, std::string> websocket_url(const Url& url) {
     return out.serialize();
 }
 
+Result<std::string, std::string> run_websocket_url(const Url& node, const std::string& run_id, std::string_view channel) {
+    auto endpoint = join_path(node, "/v1/rtc/runs/" + run_id + "/" + std::string(channel));
+    if (!endpoint) return error_kind("RTC_ENDPOINT");
+    return websocket_url(*endpoint);
+}
+
 Task<Result<OpenedControl, std::string>> open_control(ControlOpening opening) {
     using namespace asio::experimental::awaitable_operators;
-    auto endpoint = join_path(opening.node, "/v1/rtc/runs/" + opening.identity.run.run_id + "/control");
-    if (!endpoint) co_return error_kind("RTC_ENDPOINT");
-    auto control_url = websocket_url(*endpoint);
+    auto control_url = run_websocket_url(opening.node, opening.identity.run.run_id, "control");
     if (!control_url) co_return error_kind(control_url.error());
     auto link = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(opening.identity, opening.started_at);
     const Instant lease_deadline = opening.started_at + engine::rtc::ClientLease::kInitialLease;

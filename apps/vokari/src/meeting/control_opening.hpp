@@ -11,6 +11,8 @@ namespace vokari::account::rtc {
 
 // The run's websocket address: https becomes wss, http becomes ws; "RTC_ENDPOINT" otherwise.
 Result<std::string, std::string> websocket_url(const Url& url);
+// The websocket address of one of the run's channels ("control", "meeting") on its node.
+Result<std::string, std::string> run_websocket_url(const Url& node, const std::string& run_id, std::string_view channel);
 
 // What the meeting keeps of its control channel.
 struct OpenedControl {
