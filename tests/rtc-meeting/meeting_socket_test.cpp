@@ -66,7 +66,8 @@ struct Socket {
     Task<void> task(async::Receiver<api::ClientMessage> client_rx, async::Sender<MeetingEvent> event_tx,
                     std::optional<DirectionStatusSink> sink) {
         providers::HeaderList headers{{"Authorization", "Bearer tok-1"}, {"x-vokari-output-buffer", "1"}};
-        auto opened = co_await providers::runtime::connect_websocket(peer.url(), headers, kMeetingSocketLimit);
+        const std::string url = peer.url();
+        auto opened = co_await providers::runtime::connect_websocket(url, headers, kMeetingSocketLimit);
         if (!opened) co_return;
         api::ResumeRequest resume;
         resume.identity = kMeetingRun;

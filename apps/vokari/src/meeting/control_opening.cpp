@@ -101,7 +101,8 @@ Task<Result<engine::rtc::SharedValidity, std::string>> wait_lease_renewed(const 
         if (state == kControlRenewed) break;
         const auto now = SteadyClock::now();
         if (now >= deadline) co_return error_kind("RTC_LEASE_TIMEOUT");
-        co_await pause_until(std::min(now + kStatePoll, deadline));
+        const Instant next_look = std::min(now + kStatePoll, deadline);
+        co_await pause_until(next_look);
     }
     auto lease = control.link->lock();
     if (lease.poisoned()) co_return error_kind("RTC_LEASE_STATE");

@@ -37,7 +37,8 @@ long long waited_ms(Instant since) {
 // Wakes a waiting send so that it re-checks the meeting; cancelled when the send ends.
 Task<void> recheck_ticks(async::WakerPtr waker) {
     for (;;) {
-        co_await pause_until(SteadyClock::now() + kRecheckPeriod);
+        const Instant next_check = SteadyClock::now() + kRecheckPeriod;
+        co_await pause_until(next_check);
         waker->notify();
     }
 }

@@ -113,7 +113,8 @@ Task<Attempt> resume_attempt(const ResumeInputs& in, Instant attempt_deadline) {
         attempt.end = AttemptEnd::TryAgain;
         co_return attempt;
     }
-    auto item = co_await attempt.socket.read_for(attempt_deadline - now);
+    const auto remaining = attempt_deadline - now;
+    auto item = co_await attempt.socket.read_for(remaining);
     if (!item) {
         attempt.end = AttemptEnd::TryAgain;
         co_return attempt;
@@ -228,7 +229,9 @@ struct SocketTask {
             co_return false;
         writer.shutdown();
         items.reset();
-        auto resumed = co_await resume_meeting_socket(resume_inputs(), SteadyClock::now() + kRecoveryLimit);
+        const ResumeInputs resume = resume_inputs();
+        const Instant recovery_deadline = SteadyClock::now() + kRecoveryLimit;
+        auto resumed = co_await resume_meeting_socket(resume, recovery_deadline);
         if (!resumed) co_return false;
         items = co_await start_reader(*resumed, writer);
         items.set_waker(waker);

@@ -32,7 +32,8 @@ Task<Result<OpenedMeetingSocket, std::string>> open_meeting_socket(MeetingSocket
     resume.identity = opening.identity;
     auto text = resume.serialize();
     if (!text) co_return error_kind("RTC_CONTROL_ENCODING");
-    auto written = co_await upgraded.websocket.write_for(std::move(*text), false, std::chrono::seconds(1));
+    const auto write_limit = std::chrono::seconds(1);
+    auto written = co_await upgraded.websocket.write_for(std::move(*text), false, write_limit);
     if (!written) co_return error_kind("RTC_CONTROL_TIMEOUT");
     if (*written) co_return error_kind("RTC_CONTROL_WRITE");
 

@@ -102,7 +102,8 @@ Task<Result<void, std::string>> wait_directions(const MeetingShared& meeting) {
         if (meeting.closed->load()) co_return error_kind("RTC_START_CANCELLED");
         const auto now = SteadyClock::now();
         if (now >= deadline) co_return error_kind("RTC_OTHER_DIRECTION_NOT_READY");
-        co_await pause_until(std::min(now + kRequestedPoll, deadline));
+        const Instant next_look = std::min(now + kRequestedPoll, deadline);
+        co_await pause_until(next_look);
     }
     if (meeting.closed->load()) co_return error_kind("RTC_START_CANCELLED");
     co_return Result<void, std::string>{};
@@ -156,7 +157,8 @@ Task<Result<PreparedRun, std::string>> prepare_run(MeetingShared& meeting, RunPr
         co_return error_kind("RTC_APP_ID_MISMATCH");
     if (auto valid = check_start_valid(meeting); !valid) co_return error_kind(valid.error());
 
-    auto control = co_await open_control({*node, created->identity, *token, started_at, run.query_client});
+    ControlOpening opening{*node, created->identity, *token, started_at, run.query_client};
+    auto control = co_await open_control(std::move(opening));
     if (!control) co_return error_kind(control.error());
     {
         auto held = meeting.run.lock();
@@ -164,7 +166,8 @@ Task<Result<PreparedRun, std::string>> prepare_run(MeetingShared& meeting, RunPr
         held->control = control->link;
         held->commands = control->commands;
     }
-    auto lease = co_await wait_lease_renewed(*control, started_at + kReadinessBudget);
+    const Instant readiness_deadline = started_at + kReadinessBudget;
+    auto lease = co_await wait_lease_renewed(*control, readiness_deadline);
     if (!lease) co_return error_kind(lease.error());
     co_return PreparedRun{std::move(*created), std::move(*control), std::move(*lease), started_at, std::move(*token),
                           std::move(*node)};
