@@ -329,6 +329,11 @@ TEST_F(MeetingSocketTest, RecoveryTable) {
             EXPECT_EQ(recovered_lines().size(), lines_before);
         }
         EXPECT_EQ(s.peer.server().connection_count(), 1 + test.reconnections);
+        // Neither the token nor the headers reach a log line.
+        for (const auto& line : capture.lines()) {
+            EXPECT_EQ(line.text.find("tok-"), std::string::npos) << line.text;
+            EXPECT_EQ(line.text.find("authorization"), std::string::npos) << line.text;
+        }
         const bool upgraded = test.how != Break::Refused && test.how != Break::Unavailable;
         auto resumes = s.peer.received_of_type("resume");
         ASSERT_EQ(resumes.size(), 1 + (upgraded ? test.reconnections : 0));
