@@ -7,6 +7,7 @@
 
 #include "meeting/create_meeting.hpp"
 #include "meeting/meeting_stop.hpp"
+#include "meeting/stop_jobs.hpp"
 #include "meeting_fixture.hpp"
 
 namespace vokari::account::rtc::testing {

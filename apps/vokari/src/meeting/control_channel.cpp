@@ -1,10 +1,9 @@
 #include "meeting/control_channel.hpp"
 
-#include <boost/asio/co_spawn.hpp>
-#include <boost/asio/detached.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
 
 #include "meeting/control_recovery.hpp"
+#include "meeting/socket_reader.hpp"
 #include "vokari/api/server_frame.hpp"
 #include "vokari/core/log.hpp"
 
@@ -15,7 +14,6 @@ namespace asio = boost::asio;
 using SteadyClock = std::chrono::steady_clock;
 using engine::rtc::LeaseCode;
 using providers::WsItem;
-using ItemReceiver = async::Receiver<WsItem>;
 
 constexpr auto kControlWriteLimit = std::chrono::seconds(1);
 constexpr std::uint32_t kPlainRateLimit = 16;
@@ -25,26 +23,6 @@ constexpr std::size_t kStopFrameLimit = 131072;
 bool recoverable_kind(std::string_view kind) {
     return kind == "CONTROL_EOF" || kind == "CONTROL_CLOSED" || kind == "CONTROL_SEND_FAILED" ||
            kind == "CONTROL_SEND_TIMEOUT" || kind == "CONTROL_RECEIVE_FAILED" || kind == "CONTROL_EPOCH_MISMATCH";
-}
-
-// The one reader of a connection: every item goes to the channel, so no read ever races a timer.
-Task<void> read_into(providers::WebSocket reader, async::Sender<WsItem> items) {
-    for (;;) {
-        WsItem item = co_await reader.read();
-        const bool last = item.kind == WsItem::Kind::Close || item.kind == WsItem::Kind::Error ||
-                          item.kind == WsItem::Kind::End;
-        (void)items.try_send(std::move(item));
-        if (last) co_return;
-    }
-}
-
-// Splits the connection: the writer stays here, the reader feeds the returned channel.
-Task<ItemReceiver> start_reader(providers::WebSocket& connection, providers::WebSocket& writer) {
-    auto [write_half, read_half] = std::move(connection).split();
-    writer = std::move(write_half);
-    auto [tx, rx] = async::make_unbounded<WsItem>();
-    asio::co_spawn(co_await asio::this_coro::executor, read_into(std::move(read_half), std::move(tx)), asio::detached);
-    co_return std::move(rx);
 }
 
 Task<std::optional<std::string>> send_text(providers::WebSocket& writer, Result<std::string> text) {

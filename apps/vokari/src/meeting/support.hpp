@@ -18,6 +18,15 @@ using Instant = std::chrono::steady_clock::time_point;
 // A failure carrying an error kind.
 inline Unexpected<std::string> error_kind(std::string_view text) { return Unexpected<std::string>{std::string(text)}; }
 
+// Whether a failed websocket open was the service refusing the upgrade for good (a 4xx answer
+// other than 408 and 429), which another attempt would only repeat.
+inline bool definite_refusal(std::string_view connect_error) {
+    constexpr std::string_view prefix = "HTTP error: 4";
+    if (!connect_error.starts_with(prefix)) return false;
+    const auto status = connect_error.substr(prefix.size() - 1, 3);
+    return status != "408" && status != "429";
+}
+
 inline Task<void> pause_until(Instant when) {
     boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, when);
     co_await timer.async_wait(boost::asio::use_awaitable);

@@ -55,8 +55,16 @@ struct ProviderEvent {
     struct Closed {
         bool operator==(const Closed&) const = default;
     };
+    // A managed meeting's report on one direction: state 0 retrying (attempt of total),
+    // 1 recovered, 2 unavailable.
+    struct DirectionState {
+        std::uint8_t state = 0;
+        std::uint8_t attempt = 0;
+        std::uint8_t total = 0;
+        bool operator==(const DirectionState&) const = default;
+    };
 
-    using Value = std::variant<Usage, Audio, Transcript, Status, Error, Closed>;
+    using Value = std::variant<Usage, Audio, Transcript, Status, Error, Closed, DirectionState>;
     Value value;
 
     ProviderEvent() : value(Closed{}) {}

@@ -1,0 +1,28 @@
+#include "meeting/rtc_voice.hpp"
+
+#include "meeting/support.hpp"
+#include "vokari/providers/qwen/qwen_protocol.hpp"
+
+namespace vokari::account::rtc {
+
+Result<RtcVoice, std::string> resolve_rtc_voice(int provider, const providers::ProviderSessionConfig& voices,
+                                                bool auto_zh_en) {
+    if (provider == kRtcProviderQwen) {
+        if (voices.qwen_saved_voice) return error_kind("RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API");
+        if (voices.qwen_realtime_clone) return RtcVoice{RtcVoice::Qwen{}};
+        std::string voice = voices.qwen_voice.value_or("Tina");
+        if (!providers::qwen::is_builtin_voice(voice)) return error_kind("RTC_VOICE_UNSUPPORTED");
+        return RtcVoice{RtcVoice::Qwen{std::move(voice)}};
+    }
+    if (provider == kRtcProviderDoubao) {
+        if (voices.doubao_saved_voice) return error_kind("RTC_PERSONAL_VOICE_REQUIRES_LOCAL_API");
+        const std::string voice = voices.doubao_voice.value_or("");
+        if (voice.empty()) return RtcVoice{RtcVoice::Doubao{std::nullopt, auto_zh_en}};
+        if (voice != "zh_male_jingqiangkanye_emo_mars_bigtts" && voice != "zh_female_vv_uranus_bigtts")
+            return error_kind("RTC_VOICE_UNSUPPORTED");
+        return RtcVoice{RtcVoice::Doubao{voice, auto_zh_en}};
+    }
+    return error_kind("RTC_PROVIDER_UNSUPPORTED");
+}
+
+}  // namespace vokari::account::rtc
