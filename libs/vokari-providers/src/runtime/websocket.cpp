@@ -145,6 +145,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     std::string write_buf;
     asio::steady_timer write_notify;
     bool reading = false;
+    bool read_interrupted = false;  // the next read wait ends at once, without an item
     bool close_seen = false;
     std::optional<WsItem> read_result;
     beast::flat_buffer read_buf;
@@ -210,8 +211,9 @@ asio::awaitable<std::optional<WsItem>> read_on_strand(std::shared_ptr<WebSocket:
                                                       std::chrono::steady_clock::duration limit) {
     if (!impl->read_result) {
         if (!impl->reading) impl->begin_read();
-        if (!impl->read_result) co_await wait_notify(impl->read_notify, limit);
+        if (!impl->read_result && !impl->read_interrupted) co_await wait_notify(impl->read_notify, limit);
     }
+    impl->read_interrupted = false;
     auto r = std::move(impl->read_result);
     impl->read_result.reset();
     co_return r;
@@ -263,6 +265,18 @@ asio::awaitable<WsItem> WebSocket::read() {
         auto item = co_await read_for(no_limit);
         if (item) co_return std::move(*item);
     }
+}
+
+std::function<bool()> WebSocket::read_interrupter() const {
+    return [weak = std::weak_ptr<Impl>(conn_->impl)] {
+        auto impl = weak.lock();
+        if (!impl) return false;
+        asio::post(impl->strand, [impl] {
+            impl->read_interrupted = true;
+            impl->read_notify.cancel();
+        });
+        return true;
+    };
 }
 
 asio::awaitable<error_code> WebSocket::close_without_frame() {
