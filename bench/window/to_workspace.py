@@ -56,11 +56,16 @@ def main():
         agent.ask(op="type", text="13800001234")
         agent.click("send_code_button")
         # The code is asked for in the background; the form takes it once that has gone out.
-        time.sleep(2)
-        agent.click("code_field")
-        agent.ask(op="type", text="123456")
-        agent.click("sign_in_button")
-        if not agent.wait(lambda: not agent.shown("LandingScreen"), 60):
+        # A code typed too early is typed again, over what the field holds.
+        for _ in range(3):
+            time.sleep(2)
+            agent.click("code_field")
+            agent.ask(op="key", key="a", mods=["ctrl"])
+            agent.ask(op="type", text="123456")
+            agent.click("sign_in_button")
+            if agent.wait(lambda: not agent.shown("LandingScreen"), 15):
+                break
+        else:
             print("still signing in", file=sys.stderr)
             return 1
     if agent.wait(lambda: agent.shown("SetupWizard"), 20):

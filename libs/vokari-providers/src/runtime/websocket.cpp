@@ -4,6 +4,7 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -227,11 +228,27 @@ asio::awaitable<error_code> close_on_strand(std::shared_ptr<WebSocket::Impl> imp
 
 }  // namespace
 
+namespace {
+
+// The session's own tasks run on their connection's strand: they await an operation directly.
+// Anyone else (a set-up step on another executor) hands it to the strand, so the connection's
+// state is only ever touched there.
+bool on_strand(const asio::any_io_executor& executor) {
+    if (const auto* strand = executor.target<asio::strand<asio::io_context::executor_type>>()) {
+        return strand->running_in_this_thread();
+    }
+    const auto* strand = executor.target<asio::strand<asio::any_io_executor>>();
+    return strand != nullptr && strand->running_in_this_thread();
+}
+
+}  // namespace
+
 asio::awaitable<std::optional<error_code>> WebSocket::write_for(std::string message, bool binary,
                                                                 std::chrono::steady_clock::duration limit) {
     auto impl = conn_->impl;
     auto strand = impl->strand;
     auto op = write_on_strand(std::move(impl), std::move(message), binary, limit);
+    if (on_strand(strand)) co_return co_await std::move(op);
     auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
     co_return r;
 }
@@ -240,6 +257,7 @@ asio::awaitable<std::optional<error_code>> WebSocket::wait_write(std::chrono::st
     auto impl = conn_->impl;
     auto strand = impl->strand;
     auto op = wait_write_on_strand(std::move(impl), limit);
+    if (on_strand(strand)) co_return co_await std::move(op);
     auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
     co_return r;
 }
@@ -255,6 +273,7 @@ asio::awaitable<std::optional<WsItem>> WebSocket::read_for(std::chrono::steady_c
     auto impl = conn_->impl;
     auto strand = impl->strand;
     auto op = read_on_strand(std::move(impl), limit);
+    if (on_strand(strand)) co_return co_await std::move(op);
     auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
     co_return r;
 }
