@@ -53,7 +53,8 @@ timed "tests" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout
 
 # The clang fuzz build: libFuzzer with the libraries instrumented for coverage.
 # VOKARI_FUZZ_BUILD=quick builds a few targets (those whose libraries clang compiles differently
-# from g++: the providers' coroutines, the archive) and runs them briefly; VOKARI_FUZZ_BUILD=1
+# from g++: the providers' coroutines, the archive, and the settings reader, which links the
+# application library and so every library under it) and runs them briefly; VOKARI_FUZZ_BUILD=1
 # builds and runs every target for its full time. Off by default: a second compiler's build of the
 # libraries does not fit the test command's time on a two-core machine.
 fuzz=${VOKARI_FUZZ_BUILD:-0}
@@ -69,8 +70,9 @@ if [ "$fuzz" != 0 ] && command -v clang++-14 >/dev/null; then
     timed "fuzz build" cmake --build "$fuzz_build" -j "$jobs" --target fuzz_targets
     timed "fuzz tests" ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" --timeout 600 -L fuzz
   else
-    timed "fuzz build" cmake --build "$fuzz_build" -j "$jobs" --target fuzz_json_events relay_fuzz proxy_reply_fuzz archive_reader_fuzz
+    timed "fuzz build" cmake --build "$fuzz_build" -j "$jobs" --target fuzz_json_events relay_fuzz proxy_reply_fuzz \
+      archive_reader_fuzz settings_fuzz
     timed "fuzz tests" ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" --timeout 600 -L fuzz \
-      -R '^(fuzz_(qwen|gemini|openai)_events|relay_.*_fuzz|proxy_reply_fuzz|archive_reader_fuzz)$'
+      -R '^(fuzz_(qwen|gemini|openai)_events|relay_.*_fuzz|proxy_reply_fuzz|archive_reader_fuzz|settings_fuzz)$'
   fi
 fi

@@ -3,26 +3,31 @@
 // writer and reader over TLS, and the playback workers.
 //
 // Mouth-to-wire: each microphone sample gets the instant it entered the capture callback (blocks
-// of 10 ms are handed over as a device callback would, each sample dated by its place in the
-// block); the samples carry a ramp, so the first sample of every audio frame the fake receives
+// of 20 ms are handed over as the capture worker cuts them from the device's chunks, each sample
+// dated by its place in the block); the samples carry a ramp, so the first sample of every audio frame the fake receives
 // names its own entry time. Floor: the service's packet duration.
 // Wire-to-ear: the fake streams translated speech in real time; the time from sending a frame to
 // the render callback taking its first sample. Floor: the playback queue's start target.
-// Engine CPU: the engine runtime thread's CPU time per second of two-direction audio.
+// Engine CPU: the engine runtime thread's CPU time per second of two-direction audio, and how
+// often that thread went to sleep and was woken (each wake-up costs more than its work).
 // First: it quiets GCC's false alarms about Asio's coroutine frames before Asio is seen.
 #include "vokari/engine/engine_loop.hpp"
 #include "vokari/engine/session_builder.hpp"
 
 #include <pthread.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,10 +41,12 @@
 #include <openssl/evp.h>
 
 #include "vokari/audio/forwarders.hpp"
+#include "vokari/peers/doubao_peer.hpp"
 #include "vokari/peers/openai_peer.hpp"
 #include "vokari/peers/peer_media.hpp"
 #include "vokari/peers/qwen_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
+#include "vokari/provider_wire/doubao_wire.hpp"
 #include "vokari/providers/runtime.hpp"
 
 namespace {
@@ -52,11 +59,15 @@ using Json = nlohmann::json;
 
 constexpr std::uint32_t kOutputRate = 48000;
 constexpr auto kCallback = 10ms;
+// The capture worker hands the forwarders 20 ms blocks, whatever the device's callback size.
+constexpr auto kCapturePiece = 20ms;
 // The start and re-buffer target of the queues when the RTC audio path is on; the meeting
 // default is 1000 ms, which only moves the floor.
 constexpr std::uint32_t kStartTargetMs = 100;
 constexpr int kRampSpan = 32000;
 
+// The JSON services carry audio in Base64 members of typed events; Doubao in protobuf fields
+// of binary frames (its speech at 16 kHz).
 struct Service {
     ProviderKind kind;
     std::uint32_t input_rate;
@@ -64,12 +75,12 @@ struct Service {
     const char* append_type;
     const char* append_member;
     const char* audio_type;
+    std::uint32_t speech_rate = 24000;
 };
 
 const Service kQwen{ProviderKind::Qwen, 16000, 100ms, "input_audio_buffer.append", "audio", "response.audio.delta"};
 const Service kOpenAi{ProviderKind::OpenAI, 24000, 200ms, "session.input_audio_buffer.append", "audio",
                       "session.output_audio.delta"};
-
 std::string decode_base64(const std::string& text) {
     std::string out(3 * text.size() / 4 + 3, '\0');
     const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
@@ -80,6 +91,42 @@ std::string decode_base64(const std::string& text) {
     if (text.size() > 1 && text[text.size() - 2] == '=') --size;
     out.resize(size);
     return out;
+}
+
+const Service kDoubao{ProviderKind::Doubao, 16000, 80ms, nullptr, nullptr, nullptr, 16000};
+
+// Just enough protobuf for the fake's translated speech: event 352 with the samples in field 3.
+std::string doubao_speech(const std::string& pcm) {
+    std::string out;
+    auto varint = [&](std::uint64_t v) {
+        while (v >= 0x80) {
+            out.push_back(static_cast<char>(v | 0x80));
+            v >>= 7;
+        }
+        out.push_back(static_cast<char>(v));
+    };
+    varint(2 << 3);
+    varint(doubao_wire::kSpeechAudio);
+    varint(3 << 3 | 2);
+    varint(pcm.size());
+    out += pcm;
+    return out;
+}
+
+// The samples of one frame the client sent, when it is an audio frame.
+std::string sent_pcm(const Service& service, const peers::ReceivedFrame& frame) {
+    if (service.kind == ProviderKind::Doubao) {
+        if (frame.text) return {};
+        const auto message = doubao_wire::view_of(frame.data);
+        if (doubao_wire::find_event_code(message) != doubao_wire::kAudioUpload) return {};
+        const auto chunk = doubao_wire::find_bytes_field(message, 4);
+        const auto pcm = chunk ? doubao_wire::find_bytes_field(*chunk, 14) : std::nullopt;
+        return pcm ? std::string(doubao_wire::text_of(*pcm)) : std::string();
+    }
+    if (!frame.text) return {};
+    auto j = Json::parse(frame.data, nullptr, false);
+    if (j.is_discarded() || j.value("type", "") != service.append_type) return {};
+    return decode_base64(j.value(service.append_member, ""));
 }
 
 class QuietUi final : public EngineUi {
@@ -122,6 +169,11 @@ public:
             script.captions.clear();
             qwen_ = std::make_unique<peers::QwenPeer>(script);
             peer_ = qwen_.get();
+        } else if (service.kind == ProviderKind::Doubao) {
+            peers::DoubaoPeer::Script script;
+            script.captions.clear();
+            doubao_ = std::make_unique<peers::DoubaoPeer>(script);
+            peer_ = doubao_.get();
         } else {
             peers::OpenAiPeer::Script script;
             script.captions.clear();
@@ -152,6 +204,7 @@ public:
         settings->endpoint_overrides[static_cast<std::size_t>(service_.kind)] = peer_->url();
         providers::ProviderKeys keys;
         if (service_.kind == ProviderKind::Qwen) keys.dashscope_api_key = "bench-key";
+        else if (service_.kind == ProviderKind::Doubao) keys.doubao_api_key = "bench-key";
         else keys.openai_api_key = "bench-key";
 
         auto& in = session.inputs();
@@ -160,8 +213,14 @@ public:
         in.settings = settings;
         in.connect = connect_;
         boost::asio::co_spawn(strand, engine_loop(session.take_inputs()), [this](std::exception_ptr) { io_.stop(); });
-        engine_thread_ = std::thread([this] { io_.run(); });
+        std::promise<long> tid;
+        auto tid_known = tid.get_future();
+        engine_thread_ = std::thread([this, &tid] {
+            tid.set_value(syscall(SYS_gettid));
+            io_.run();
+        });
         pthread_getcpuclockid(engine_thread_.native_handle(), &engine_clock_);
+        engine_tid_ = tid_known.get();
 
         // Speak first, so that the first connection is the speak side's.
         (void)commands_->start(StartRequest{api::LanguageDirection::zh_en(), kSpeak, service_.kind}, 0);
@@ -175,6 +234,7 @@ public:
         }
 
         const auto cpu_before = engine_cpu();
+        const auto sleeps_before = engine_sleeps();
         const auto began = SteadyClock::now();
         const auto until = began + length;
         std::thread render([&] { render_loop(until); });
@@ -183,6 +243,7 @@ public:
         render.join();
         speech.join();
         cpu_seconds_ = engine_cpu() - cpu_before;
+        sleeps_ = engine_sleeps() - sleeps_before;
         audio_seconds_ = std::chrono::duration<double>(SteadyClock::now() - began).count();
     }
 
@@ -206,10 +267,7 @@ public:
         std::vector<double> out;
         std::lock_guard lock(fed_lock_);
         for (const auto& frame : speak_conn_->frames()) {
-            if (!frame.text) continue;
-            auto j = Json::parse(frame.data, nullptr, false);
-            if (j.is_discarded() || j.value("type", "") != service_.append_type) continue;
-            const auto pcm = decode_base64(j.value(service_.append_member, ""));
+            const auto pcm = sent_pcm(service_, frame);
             if (pcm.size() < 2) continue;
             const auto first = static_cast<std::int16_t>(static_cast<std::uint8_t>(pcm[0]) |
                                                          (static_cast<std::uint8_t>(pcm[1]) << 8));
@@ -242,26 +300,38 @@ public:
     }
 
     double cpu_ms_per_second() const { return 1000.0 * cpu_seconds_ / audio_seconds_; }
+    double sleeps_per_second() const { return static_cast<double>(sleeps_) / audio_seconds_; }
     int failures() const { return ui_->failures.load(); }
 
 private:
+    // The engine thread's voluntary context switches: each is one wait that ended in sleep.
+    long engine_sleeps() const {
+        std::ifstream status("/proc/self/task/" + std::to_string(engine_tid_) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            const std::string key = "voluntary_ctxt_switches:";
+            if (line.rfind(key, 0) == 0) return std::stol(line.substr(key.size()));
+        }
+        return 0;
+    }
+
     double engine_cpu() const {
         timespec ts{};
         clock_gettime(engine_clock_, &ts);
         return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
     }
 
-    // A device callback every 10 ms: the speak side's ramp into the microphone forwarder, and
-    // the same block into the listen capture.
+    // A capture block every 20 ms: the speak side's ramp into the microphone forwarder, and the
+    // same block into the listen capture.
     void feed_loop(SteadyClock::time_point began, SteadyClock::time_point until, bool stereo_48k) {
         const std::uint32_t rate = stereo_48k ? 48000 : service_.input_rate;
         const std::uint16_t channels = stereo_48k ? 2 : 1;
-        const std::size_t frames = rate / 100;
+        const std::size_t frames = rate / (1000 / kCapturePiece.count());
         auto running = std::make_shared<std::atomic<bool>>(true);
         auto bus_session = audio::make_generation_cell(1);
         std::uint64_t n = 0;
         auto next = began;
-        while ((next += kCallback) < until) {
+        while ((next += kCapturePiece) < until) {
             std::this_thread::sleep_until(next);
             audio::CaptureBlock block;
             block.rate = rate;
@@ -292,19 +362,23 @@ private:
         }
     }
 
-    // The fake's translated speech to the listen side, in real time, 40 ms a frame at 24 kHz.
+    // The fake's translated speech to the listen side, in real time, 40 ms a frame.
     void speech_loop(SteadyClock::time_point until) {
         const int frame_ms = 40;
-        const std::string pcm = peers::tone(frame_ms, 24000);
+        const std::string pcm = peers::tone(frame_ms, static_cast<int>(service_.speech_rate));
         const std::uint64_t out_per_frame = kOutputRate * frame_ms / 1000;
         std::uint64_t index = 0;
         auto next = SteadyClock::now();
         // Stop early enough for the last frames to be heard.
         while (next + 300ms < until) {
             std::this_thread::sleep_until(next);
-            Json j{{"type", service_.audio_type}, {"response_id", "resp_1"}, {"delta", peers::base64(pcm)}};
             const auto at = SteadyClock::now();
-            listen_conn_->send_text(j.dump());
+            if (service_.kind == ProviderKind::Doubao) {
+                listen_conn_->send_binary(doubao_speech(pcm));
+            } else {
+                Json j{{"type", service_.audio_type}, {"response_id", "resp_1"}, {"delta", peers::base64(pcm)}};
+                listen_conn_->send_text(j.dump());
+            }
             {
                 std::lock_guard lock(render_lock_);
                 sent_.emplace_back(at, index * out_per_frame);
@@ -331,6 +405,7 @@ private:
     const Service& service_;
     std::unique_ptr<peers::QwenPeer> qwen_;
     std::unique_ptr<peers::OpenAiPeer> openai_;
+    std::unique_ptr<peers::DoubaoPeer> doubao_;
     peers::FakeService* peer_ = nullptr;
     std::shared_ptr<QuietUi> ui_ = std::make_shared<QuietUi>();
     boost::asio::io_context io_;
@@ -340,6 +415,8 @@ private:
     std::thread engine_thread_;
     providers::ConnectSeams connect_;
     clockid_t engine_clock_{};
+    long engine_tid_ = 0;
+    long sleeps_ = 0;
     std::shared_ptr<peers::WsConnection> speak_conn_;
     std::shared_ptr<peers::WsConnection> listen_conn_;
 
@@ -352,7 +429,13 @@ private:
     double audio_seconds_ = 1;
 };
 
-const Service& service_of(const benchmark::State& state) { return state.range(0) == 0 ? kQwen : kOpenAi; }
+const Service& service_of(const benchmark::State& state) {
+    switch (state.range(0)) {
+        case 0: return kQwen;
+        case 1: return kOpenAi;
+        default: return kDoubao;
+    }
+}
 
 void report(benchmark::State& state, const char* name, const std::vector<double>& v, double floor_ms) {
     state.counters[std::string(name) + "_p50_ms"] = percentile(v, 0.50);
@@ -386,11 +469,14 @@ void BM_ClientLatency(benchmark::State& state) {
 void BM_EngineCpuPerAudioSecond(benchmark::State& state) {
     run_sessions(state, 20s, true, [&](const Session& session, const Service&) {
         state.counters["engine_cpu_ms_per_s"] = session.cpu_ms_per_second();
+        state.counters["engine_cpu_goal_ms_per_s"] = 10;
+        state.counters["engine_wakeups_per_s"] = session.sleeps_per_second();
     });
 }
 
-// Arg 0: Qwen (16 kHz in, 100 ms packets); arg 1: OpenAI (24 kHz in, 200 ms packets).
-BENCHMARK(BM_ClientLatency)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EngineCpuPerAudioSecond)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Arg 0: Qwen (16 kHz in, 100 ms packets); arg 1: OpenAI (24 kHz in, 200 ms packets); arg 2:
+// Doubao (protobuf, 16 kHz in, 80 ms packets).
+BENCHMARK(BM_ClientLatency)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineCpuPerAudioSecond)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QQuickWindow>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,17 @@ int main(int argc, char** argv) {
         if (auto w = weak.upgrade()) w->window()->close();
     });
     close_watch.start(100);
+
+    // The first frame on screen, for the start-up benchmark: the wall clock, which the one who
+    // started the program can compare with its own. On standard error: the engine line stays the
+    // last of standard output.
+    QMetaObject::Connection first_frame;
+    first_frame = QObject::connect(window.window(), &QQuickWindow::frameSwapped, [&first_frame] {
+        QObject::disconnect(first_frame);
+        const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+        log::err("VOKARI_WINDOW_PAINTED unix_ms=" +
+                 std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count()));
+    });
 
     // Run.
     ui::show_session_phase(window, ui::SessionPhase::Idle);

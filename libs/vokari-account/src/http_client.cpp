@@ -137,10 +137,12 @@ struct HttpClient::Impl {
         req.version(11);
         req.set(http::field::host, host_header);
         HeaderList headers = options.default_headers;
-        for (const auto& [name, value] : request.headers) {
+        for (const auto& header : request.headers) {
+            // A named member, not a structured binding: clang 14 cannot capture one.
+            const auto& name = header.first;
             auto same = [&](const auto& h) { return beast::iequals(h.first, name); };
             headers.erase(std::remove_if(headers.begin(), headers.end(), same), headers.end());
-            headers.emplace_back(name, value);
+            headers.emplace_back(name, header.second);
         }
         for (const auto& [name, value] : headers) req.set(name, value);
         req.set(http::field::connection, "close");

@@ -118,8 +118,9 @@ Task<TextResult<std::vector<NodeLatency>>> probe_window(const AccountClient& cli
         auto [poll, report] = co_await receiver.receive_until(deadline);
         if (poll != async::Poll::Item || !report) break;
         if (measured.empty()) deadline = std::min(deadline, SteadyClock::now() + 250ms);
-        auto same = std::find_if(measured.begin(), measured.end(),
-                                 [&](const NodeLatency& m) { return m.node_id == report->node_id; });
+        // Named first: clang 14 cannot capture a structured binding.
+        const std::string& node_id = report->node_id;
+        auto same = std::find_if(measured.begin(), measured.end(), [&](const NodeLatency& m) { return m.node_id == node_id; });
         if (same != measured.end()) {
             *same = std::move(*report);
         } else {

@@ -242,9 +242,18 @@ void resample_stream(std::vector<float>& out, std::optional<Resampler>& slot, st
 }
 
 std::vector<float> downmix_to_mono(std::span<const float> samples, std::uint32_t channels) {
-    if (channels <= 1) return std::vector<float>(samples.begin(), samples.end());
+    std::vector<float> out;
+    downmix_to_mono_into(samples, channels, out);
+    return out;
+}
+
+void downmix_to_mono_into(std::span<const float> samples, std::uint32_t channels, std::vector<float>& out) {
+    if (channels <= 1) {
+        out.assign(samples.begin(), samples.end());
+        return;
+    }
     const std::size_t c = channels;
-    std::vector<float> out((samples.size() + c - 1) / c);
+    out.resize((samples.size() + c - 1) / c);
     const float scale = static_cast<float>(c);
     for (std::size_t f = 0; f < out.size(); ++f) {
         const std::size_t begin = f * c;
@@ -253,7 +262,6 @@ std::vector<float> downmix_to_mono(std::span<const float> samples, std::uint32_t
         for (std::size_t i = begin; i < end; ++i) sum += samples[i];
         out[f] = sum / scale;
     }
-    return out;
 }
 
 void f32_to_i16_into(std::span<const float> samples, std::vector<std::int16_t>& out) {

@@ -108,7 +108,7 @@ std::vector<PcmBuffer> convert_input(InputConverter& c, Direction direction, std
     if (c.closed) return {};
     std::span<const float> mono = samples;
     if (channels >= 2) {
-        c.mono_scratch = audio::resample::downmix_to_mono(samples, channels);
+        audio::resample::downmix_to_mono_into(samples, channels, c.mono_scratch);
         mono = c.mono_scratch;
     }
     if (direction != c.direction) return {};

@@ -163,12 +163,19 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
     const Clock::duration period =
         conv.packet_duration ? Clock::duration(*conv.packet_duration) : provider_defaults(conv.provider_kind).packet_duration;
     Clock::time_point next_tick = Clock::now() + period;
+    // A tick that comes due while audio was accepted since the previous one only clears that
+    // mark, so the session sleeps through it and plays it at the next wake-up: a steady
+    // stream of capture then wakes the session for its blocks alone.
+    bool tick_slept_through = false;
+    Clock::time_point last_accepted = Clock::time_point::min();
     bool reconnect = false;
     bool capture_open = true;
     std::minstd_rand rng(std::random_device{}());
 
     auto on_capture = [&](CaptureInput block) -> Task<Step> {
-        for (auto& packet : conv.convert_block(block)) {
+        auto packets = conv.convert_block(block);
+        if (conv.sent_since_tick) last_accepted = Clock::now();
+        for (auto& packet : packets) {
             if (stop.borrow()) co_return Step::go();
             if (block.gated && !token_is_valid(block.audio.gate)) co_return Step::go();
             if (!in.provider) continue;
@@ -211,16 +218,23 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
         co_return Step::go();
     };
 
-    auto on_tick = [&]() -> Task<Step> {
-        auto silence = conv.tick();
-        if (!silence || !in.provider) co_return Step::go();
-        auto delivered = co_await send_packet(std::move(*silence), conv.target_rate, *in.provider, stop);
+    auto on_tick_packet = [&](PcmBuffer silence) -> Task<Step> {
+        if (!in.provider) co_return Step::go();
+        auto delivered = co_await send_packet(std::move(silence), conv.target_rate, *in.provider, stop);
         if (!delivered) co_return Step::fail(explain_closed_session(std::move(delivered).error(), events, bill));
         if (*delivered == Delivery::Stopped) {
             requested_stop();
             co_return Step::leave();
         }
         co_return Step::go();
+    };
+
+    auto on_tick = [&](Clock::time_point due, bool late) -> Task<Step> {
+        auto silence = conv.tick();
+        // A tick played late: a block taken after its time counts for the next one.
+        if (late && last_accepted > due) conv.sent_since_tick = true;
+        if (!silence) co_return Step::go();
+        co_return co_await on_tick_packet(std::move(*silence));
     };
 
     auto on_reconnect = [&]() -> Task<Step> {
@@ -288,16 +302,34 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                 case TickBranch: {
                     const auto now = Clock::now();
                     if (now < next_tick) break;
+                    const bool late = tick_slept_through;
+                    if (tick_slept_through && next_tick + period <= now) {
+                        // The tick slept through: it clears the mark of the audio before it; a
+                        // block accepted after it belongs to the next tick's interval.
+                        auto silence = conv.tick();
+                        if (last_accepted > next_tick) conv.sent_since_tick = true;
+                        next_tick += period;
+                        if (silence) {
+                            // Its gate closed meanwhile: the silence it owed goes out now.
+                            step = co_await on_tick_packet(std::move(*silence));
+                            if (step->kind != Step::Go) break;
+                            step.reset();
+                        }
+                    }
+                    tick_slept_through = false;
                     // Ticks missed while busy are skipped, not made up.
-                    while (next_tick <= now) next_tick += period;
-                    step = co_await on_tick();
+                    Clock::time_point due = next_tick;
+                    while (due + period <= now) due += period;
+                    next_tick = due + period;
+                    step = co_await on_tick(due, late);
                     break;
                 }
             }
             if (step) break;
         }
         if (!step) {
-            (void)co_await waker->wait_until(next_tick);
+            tick_slept_through = conv.sent_since_tick && capture_open;
+            (void)co_await waker->wait_until(tick_slept_through ? next_tick + period : next_tick);
             continue;
         }
         if (step->kind == Step::Fail) co_return Err(std::move(step->error));

@@ -1,5 +1,6 @@
 #include "provider_json.hpp"
 
+#include "vokari/providers/base64.hpp"
 
 namespace vokari::providers::detail {
 namespace {
@@ -64,6 +65,14 @@ const std::string* find_string(const Json& root, std::initializer_list<std::stri
 
 std::string dump_compact(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::string with_base64(std::string_view head, std::span<const std::uint8_t> bytes, std::string_view tail) {
+    const std::string encoded = base64::encode(bytes);
+    std::string out;
+    out.reserve(head.size() + encoded.size() + tail.size());
+    out.append(head).append(encoded).append(tail);
+    return out;
 }
 
 }  // namespace vokari::providers::detail

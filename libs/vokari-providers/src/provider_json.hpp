@@ -1,7 +1,9 @@
 #pragma once
 // Small readers for the services' JSON events. Service messages are read leniently (a
 // repeated member keeps its last value), as the services write them.
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,5 +23,11 @@ const std::string* find_string(const Json& root, std::initializer_list<std::stri
 
 // Compact JSON, members of every object in byte order of their names; invalid UTF-8 replaced.
 std::string dump_compact(const Json& value);
+
+// The compact form of a fixed message with one Base64 string in it, written directly: `head`
+// and `tail` are the JSON around the string's contents, which need no escaping. The audio
+// messages go out ten times a second per direction; building a document for each cost more
+// than the rest of sending them.
+std::string with_base64(std::string_view head, std::span<const std::uint8_t> bytes, std::string_view tail);
 
 }  // namespace vokari::providers::detail

@@ -76,8 +76,10 @@ Reply<void> RtcBridgeState::restart_if_pending() {
         if (!*name) continue;
         auto devices = list_devices(api, direction);
         if (!devices) return Err(devices.error().text());
+        // Named first: clang 14 cannot capture a structured binding.
+        const std::string& wanted_name = **name;
         auto found = std::find_if(devices->begin(), devices->end(),
-                                  [&](const RtcDeviceInfo& d) { return d.name == **name; });
+                                  [&](const RtcDeviceInfo& d) { return d.name == wanted_name; });
         if (found == devices->end()) return Err(std::string("RTC_DEVICE_MISSING_OR_AMBIGUOUS"));
         const std::int32_t s = api.select(api.handle, direction, static_cast<std::int32_t>(found->index));
         if (s != 0) return Err(text_of("RTC_SELECT", s));

@@ -49,6 +49,10 @@ asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag
     runtime::PcmChunker chunker(kFrameBytes);
     bool audio_since_tick = false;
     bool input_ended = false;
+    // One waker for the whole loop, which the input and the close both wake.
+    auto waker = async::Waker::make(co_await asio::this_coro::executor);
+    closed.wake_on_set(waker);
+    pcm.set_waker(waker);
     for (;;) {
         if (closed.is_set()) {
             std::string finish = as_frame(wire::encode_finish_session());
@@ -57,16 +61,22 @@ asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag
         }
         std::optional<PcmBuffer> packet;
         if (input_ended) {
-            asio::steady_timer timer(co_await asio::this_coro::executor, kTick);
-            (void)co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
+            const auto next_tick = std::chrono::steady_clock::now() + kTick;
+            for (;;) {
+                if (closed.is_set()) break;
+                const bool woken = co_await waker->wait_until(next_tick);
+                if (!woken) break;
+            }
         } else {
-            auto [kind, item] = co_await pcm.receive_for(kTick);
+            // After audio the first quiet tick would only clear the mark: the wait spans it and
+            // the next one, so a steady stream sets no timer that fires.
+            const auto next_tick = std::chrono::steady_clock::now() + (audio_since_tick ? 2 : 1) * kTick;
+            const Poll kind = co_await runtime::receive_or_close(pcm, packet, next_tick, *waker, closed);
             if (kind == Poll::Closed) {
                 // Only the timer counts from now on.
                 input_ended = true;
                 continue;
             }
-            if (kind == Poll::Item) packet = std::move(item);
         }
         // A close that came during the wait is seen before anything else is handed on, so that
         // the service still gets its FinishSession (and sends the final usage).
@@ -82,7 +92,8 @@ asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag
         }
         if (audio_since_tick) {
             audio_since_tick = false;
-            continue;
+            // The input ended: the wait was one tick, the quiet one that clears the mark.
+            if (input_ended) continue;
         }
         std::string silence = audio_frame(chunker.silence());
         if (!co_await runtime::send_with_deadline(frames, std::move(silence), closed)) co_return;
@@ -164,6 +175,7 @@ Outcome read_message(wire::ByteView message, std::uint64_t& odd_chunks, wire::Au
 }  // namespace
 
 asio::awaitable<void> read_task(WebSocket ws, EventSender events, ClosedFlag closed, std::string secret) {
+    runtime::watch_closed(ws, closed);
     std::optional<std::chrono::steady_clock::time_point> drain;
     std::uint64_t odd_chunks = 0;
     wire::AudioByteCarry carry;

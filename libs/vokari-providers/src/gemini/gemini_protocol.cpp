@@ -57,8 +57,7 @@ std::string setup_message(std::string_view target_language) {
 }
 
 std::string audio_message(std::span<const std::uint8_t> pcm) {
-    Json audio = {{"data", base64::encode(pcm)}, {"mimeType", "audio/pcm;rate=16000"}};
-    return detail::dump_compact(Json{{"realtimeInput", {{"audio", std::move(audio)}}}});
+    return detail::with_base64(R"({"realtimeInput":{"audio":{"data":")", pcm, R"(","mimeType":"audio/pcm;rate=16000"}}})");
 }
 
 SetupStep read_setup_message(std::string_view text) {

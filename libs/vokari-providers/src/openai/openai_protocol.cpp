@@ -51,7 +51,7 @@ std::string audio_append_message(std::string_view base64_audio) {
 std::string session_close_message() { return detail::dump_compact(Json{{"type", "session.close"}}); }
 
 std::string encode_audio_message(std::span<const std::uint8_t> pcm) {
-    return audio_append_message(base64::encode(pcm));
+    return detail::with_base64(R"({"audio":")", pcm, R"(","type":"session.input_audio_buffer.append"})");
 }
 
 SetupOutcome read_setup_event(SetupState& state, std::string_view text) {

@@ -114,7 +114,7 @@ std::string audio_append_message(std::string_view base64_audio) {
 }
 
 std::string audio_message_text(std::span<const std::uint8_t> pcm) {
-    return audio_append_message(base64::encode(pcm));
+    return detail::with_base64(R"({"audio":")", pcm, R"(","type":"input_audio_buffer.append"})");
 }
 
 std::string session_finish_message() { return detail::dump_compact(Json{{"type", "session.finish"}}); }

@@ -25,6 +25,8 @@ constexpr auto kCloseMessageLimit = 500ms;
 // lost a confirmation that came in time.
 constexpr auto kDrain = 6s;
 constexpr auto kWriterEventLimit = 200ms;
+// A wait that only the session's close or the socket ends.
+constexpr Clock::duration kUntilClosed = std::chrono::hours(24);
 
 Clock::duration remaining(Clock::time_point until) {
     auto now = Clock::now();
@@ -126,16 +128,33 @@ asio::awaitable<void> write_with_timeout(WebSocket& ws, std::string message, boo
     (void)co_await ws.write_for(std::move(message), binary, kCloseMessageLimit);
 }
 
+void watch_closed(const WebSocket& reader, const ClosedFlag& closed) { closed.watch(reader.read_interrupter()); }
+
 asio::awaitable<std::optional<WsItem>> reader_select(WebSocket& ws, const ClosedFlag& closed,
                                                      std::optional<Clock::time_point>& drain_deadline) {
     for (;;) {
+        // An open session waits on its socket alone: the close itself ends the wait, so the
+        // flag is seen as soon as it is set rather than at the next of regular looks.
+        Clock::duration limit = kUntilClosed;
         if (closed.is_set()) {
-            if (!drain_deadline) drain_deadline = Clock::now() + kDrain;
-            if (Clock::now() >= *drain_deadline) co_return std::nullopt;
+            const auto now = Clock::now();
+            if (!drain_deadline) drain_deadline = now + kDrain;
+            if (now >= *drain_deadline) co_return std::nullopt;
+            limit = *drain_deadline - now;
         }
-        // One read stays in flight across these 20 ms looks; it is never cancelled.
-        auto item = co_await ws.read_for(kFlagPoll);
+        // One read stays in flight across these waits; it is never cancelled.
+        auto item = co_await ws.read_for(limit);
         if (item) co_return item;
+    }
+}
+
+asio::awaitable<Poll> receive_or_close(PcmReceiver& pcm, std::optional<PcmBuffer>& out, Clock::time_point deadline,
+                                       async::Waker& waker, const ClosedFlag& closed) {
+    for (;;) {
+        const Poll kind = pcm.poll(out);
+        if (kind != Poll::Empty || closed.is_set()) co_return kind;
+        const bool woken = co_await waker.wait_until(deadline);
+        if (!woken) co_return pcm.poll(out);
     }
 }
 
@@ -149,8 +168,11 @@ asio::awaitable<void> write_task(WriterInputs in) {
     bool audio_seen = false;
     bool input_ended = false;
     std::optional<ProviderError> failure;
-    // One waker for the whole loop: a wait allocates nothing.
+    // One waker for the whole loop: a wait allocates nothing. A close wakes it, so the closing
+    // message goes out at once rather than at the next flush tick.
     auto waker = async::Waker::make(co_await asio::this_coro::executor);
+    in.closed.wake_on_set(waker);
+    in.pcm.set_waker(waker);
 
     auto send_chunk = [&](std::span<const std::uint8_t> chunk) -> asio::awaitable<bool> {
         std::string message = in.audio_message(chunk);
@@ -163,16 +185,22 @@ asio::awaitable<void> write_task(WriterInputs in) {
         if (in.closed.is_set()) break;
         std::optional<PcmBuffer> buffer;
         if (!input_ended) {
-            const auto next_tick = Clock::now() + in.pacing.interval;
-            auto [kind, item] = co_await in.pcm.receive_until(next_tick, waker);
-            if (kind == Poll::Item) buffer = std::move(item);
+            // After audio the first quiet interval would only clear `audio_seen`: the wait spans
+            // it and the next one, so a steady stream sets no timer that fires.
+            const auto next_tick = Clock::now() + (audio_seen ? 2 : 1) * in.pacing.interval;
+            const Poll kind = co_await receive_or_close(in.pcm, buffer, next_tick, *waker, in.closed);
             if (kind == Poll::Closed) {
                 // No sender is left: only the flush timer counts from now on.
                 input_ended = true;
                 continue;
             }
         } else {
-            co_await sleep_for(in.pacing.interval);
+            const auto next_tick = Clock::now() + in.pacing.interval;
+            for (;;) {
+                if (in.closed.is_set()) break;
+                const bool woken = co_await waker->wait_until(next_tick);
+                if (!woken) break;
+            }
         }
         if (buffer) {
             audio_seen = true;
@@ -188,7 +216,8 @@ asio::awaitable<void> write_task(WriterInputs in) {
         if (in.closed.is_set()) break;
         if (audio_seen) {
             audio_seen = false;
-            continue;
+            // The input ended: the wait was one interval, the quiet one that clears the mark.
+            if (input_ended) continue;
         }
         auto silence = chunker.silence();
         bool sent = co_await send_chunk(silence);
@@ -210,6 +239,7 @@ asio::awaitable<void> write_task(WriterInputs in) {
 }
 
 asio::awaitable<void> read_task(ReaderInputs in) {
+    watch_closed(in.websocket, in.closed);
     std::optional<Clock::time_point> drain;
     auto clean = [&](std::string text) {
         // The user's own key never reaches a log line or the window, whatever the service.

@@ -4,6 +4,7 @@
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
@@ -145,6 +146,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     std::string write_buf;
     asio::steady_timer write_notify;
     bool reading = false;
+    bool read_interrupted = false;  // the next read wait ends at once, without an item
     bool close_seen = false;
     std::optional<WsItem> read_result;
     beast::flat_buffer read_buf;
@@ -210,8 +212,9 @@ asio::awaitable<std::optional<WsItem>> read_on_strand(std::shared_ptr<WebSocket:
                                                       std::chrono::steady_clock::duration limit) {
     if (!impl->read_result) {
         if (!impl->reading) impl->begin_read();
-        if (!impl->read_result) co_await wait_notify(impl->read_notify, limit);
+        if (!impl->read_result && !impl->read_interrupted) co_await wait_notify(impl->read_notify, limit);
     }
+    impl->read_interrupted = false;
     auto r = std::move(impl->read_result);
     impl->read_result.reset();
     co_return r;
@@ -225,11 +228,27 @@ asio::awaitable<error_code> close_on_strand(std::shared_ptr<WebSocket::Impl> imp
 
 }  // namespace
 
+namespace {
+
+// The session's own tasks run on their connection's strand: they await an operation directly.
+// Anyone else (a set-up step on another executor) hands it to the strand, so the connection's
+// state is only ever touched there.
+bool on_strand(const asio::any_io_executor& executor) {
+    if (const auto* strand = executor.target<asio::strand<asio::io_context::executor_type>>()) {
+        return strand->running_in_this_thread();
+    }
+    const auto* strand = executor.target<asio::strand<asio::any_io_executor>>();
+    return strand != nullptr && strand->running_in_this_thread();
+}
+
+}  // namespace
+
 asio::awaitable<std::optional<error_code>> WebSocket::write_for(std::string message, bool binary,
                                                                 std::chrono::steady_clock::duration limit) {
     auto impl = conn_->impl;
     auto strand = impl->strand;
     auto op = write_on_strand(std::move(impl), std::move(message), binary, limit);
+    if (on_strand(strand)) co_return co_await std::move(op);
     auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
     co_return r;
 }
@@ -238,6 +257,7 @@ asio::awaitable<std::optional<error_code>> WebSocket::wait_write(std::chrono::st
     auto impl = conn_->impl;
     auto strand = impl->strand;
     auto op = wait_write_on_strand(std::move(impl), limit);
+    if (on_strand(strand)) co_return co_await std::move(op);
     auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
     co_return r;
 }
@@ -253,6 +273,7 @@ asio::awaitable<std::optional<WsItem>> WebSocket::read_for(std::chrono::steady_c
     auto impl = conn_->impl;
     auto strand = impl->strand;
     auto op = read_on_strand(std::move(impl), limit);
+    if (on_strand(strand)) co_return co_await std::move(op);
     auto r = co_await asio::co_spawn(strand, std::move(op), asio::use_awaitable);
     co_return r;
 }
@@ -263,6 +284,18 @@ asio::awaitable<WsItem> WebSocket::read() {
         auto item = co_await read_for(no_limit);
         if (item) co_return std::move(*item);
     }
+}
+
+std::function<bool()> WebSocket::read_interrupter() const {
+    return [weak = std::weak_ptr<Impl>(conn_->impl)] {
+        auto impl = weak.lock();
+        if (!impl) return false;
+        asio::post(impl->strand, [impl] {
+            impl->read_interrupted = true;
+            impl->read_notify.cancel();
+        });
+        return true;
+    };
 }
 
 asio::awaitable<error_code> WebSocket::close_without_frame() {

@@ -55,6 +55,8 @@ void resample_stream(std::vector<float>& out, std::optional<Resampler>& slot, st
 // One sample per frame, the average of its channels; a final partial frame is summed over the
 // samples it has and still divided by the channel count. 0 or 1 channel copies.
 std::vector<float> downmix_to_mono(std::span<const float> samples, std::uint32_t channels);
+// The same into `out`, whose storage is reused: the engine downmixes every captured block.
+void downmix_to_mono_into(std::span<const float> samples, std::uint32_t channels, std::vector<float>& out);
 
 // Clamped to [-1, 1], scaled by 32767 and truncated toward zero; NaN gives 0.
 std::vector<std::int16_t> f32_to_i16(std::span<const float> samples);

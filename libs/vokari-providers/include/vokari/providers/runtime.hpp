@@ -159,9 +159,19 @@ boost::asio::awaitable<ProviderStatus> send_with_deadline(Sender<std::string>& q
 boost::asio::awaitable<void> write_with_timeout(WebSocket& ws, std::string message, bool binary = false);
 
 // The next websocket item, or nothing once the reader is to stop: 2 s after it first saw the
-// flag set (`drain_deadline` is fixed then and never moved).
+// flag set (`drain_deadline` is fixed then and never moved). The reader's socket must be one
+// that `watch_closed` tied to the flag: a close ends the wait at once, with no polling.
 boost::asio::awaitable<std::optional<WsItem>> reader_select(
     WebSocket& ws, const ClosedFlag& closed, std::optional<std::chrono::steady_clock::time_point>& drain_deadline);
+
+// The next PCM buffer, waiting until `deadline` or the close: Empty when the time ran out or
+// the session closed first. The waker must be the one the receiver and the flag notify.
+boost::asio::awaitable<Poll> receive_or_close(PcmReceiver& pcm, std::optional<PcmBuffer>& out,
+                                              std::chrono::steady_clock::time_point deadline, async::Waker& waker,
+                                              const ClosedFlag& closed);
+
+// Ties a reader's socket to its session's flag: setting the flag ends the socket's read wait.
+void watch_closed(const WebSocket& reader, const ClosedFlag& closed);
 
 // Waits without limit for room; false when the engine has dropped its receiver.
 boost::asio::awaitable<bool> send_event(EventSender& events, ProviderEvent event);

@@ -3,9 +3,11 @@
 // one stop signal for the session's writer and reader tasks.
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "vokari/core/async_channel.hpp"
 #include "vokari/providers/events.hpp"
@@ -26,15 +28,45 @@ inline constexpr std::size_t kEventChannelCapacity = 64;
 // own, so closing an old connection is final: a later connection never clears it again.
 class ClosedFlag {
 public:
-    ClosedFlag() : v_(std::make_shared<std::atomic<bool>>(false)) {}
-    bool is_set() const { return v_->load(); }
-    // Sets the flag and answers whether it was set already.
-    bool set() const { return v_->exchange(true); }
-    void clear() const { v_->store(false); }
+    ClosedFlag() : v_(std::make_shared<State>()) {}
+    bool is_set() const { return v_->set.load(); }
+    // Sets the flag and answers whether it was set already. Whoever sets it wakes the watchers,
+    // so that a task waiting on its socket sees the close at once instead of polling for it.
+    bool set() const {
+        const bool was = v_->set.exchange(true);
+        if (!was) v_->wake_all();
+        return was;
+    }
+    void clear() const { v_->set.store(false); }
     bool same_as(const ClosedFlag& o) const { return v_ == o.v_; }
 
+    // Called, from the thread that sets the flag, every time it goes from clear to set; a
+    // watcher that answers false is gone and is dropped. It must not wait.
+    void watch(std::function<bool()> on_set) const {
+        std::lock_guard lock(v_->mutex);
+        v_->watchers.push_back(std::move(on_set));
+    }
+
+    // Notifies the task's waker when the flag is set, for as long as the waker lives.
+    void wake_on_set(const async::WakerPtr& waker) const {
+        watch([weak = std::weak_ptr<async::Waker>(waker)] {
+            auto held = weak.lock();
+            if (held) held->notify();
+            return held != nullptr;
+        });
+    }
+
 private:
-    std::shared_ptr<std::atomic<bool>> v_;
+    struct State {
+        std::atomic<bool> set{false};
+        std::mutex mutex;
+        std::vector<std::function<bool()>> watchers;
+        void wake_all() {
+            std::lock_guard lock(mutex);
+            std::erase_if(watchers, [](const std::function<bool()>& wake) { return !wake(); });
+        }
+    };
+    std::shared_ptr<State> v_;
 };
 
 using EventSender = Sender<ProviderEvent>;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -104,6 +105,9 @@ public:
     boost::asio::awaitable<std::optional<WsItem>> read_for(std::chrono::steady_clock::duration limit);
     // The next item, waiting without limit.
     boost::asio::awaitable<WsItem> read();
+    // Something that ends the read wait in progress, or the next one, without an item; it
+    // answers false once the connection is gone. Safe from any thread; it never waits.
+    std::function<bool()> read_interrupter() const;
 
     // Sends a close frame without a code and waits for it to be written.
     boost::asio::awaitable<boost::system::error_code> close_without_frame();

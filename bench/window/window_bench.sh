@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# The program's window at its cold start and at rest, under Xvfb with a private sound server and
+# a fresh profile: the time from the start of the process to its first painted frame, then, once
+# the journey agent has signed in by SMS against the local services and finished the setup
+# wizard, its resident memory with the workspace open (Qt Quick's default renderer) and its CPU
+# over a minute with no session. Each figure is printed beside its goal; it always exits 0 (a
+# benchmark, never a test). Median of three starts unless VOKARI_BENCH_RUNS says otherwise.
+#   bench/window/window_bench.sh [PROGRAM] [PROGRAM ARGUMENTS...]
+# PROGRAM defaults to the program of scripts/journey-build.sh (optimized, with the agent), whose
+# build folder also holds the local services (`journey-build.sh vokari_local_services`). Without
+# them the window stays on the landing screen, and the figures say so.
+set -uo pipefail
+self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
+cd "$(dirname "$0")/../.."
+ticks=$(getconf CLK_TCK)
+idle_seconds=${VOKARI_BENCH_IDLE_SECONDS:-60}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
+
+# One start in a fresh profile, on the display xvfb-run gives: "<first frame ms> <rss MB> <idle
+# cpu %>".
+one_run() {
+  local work=$VOKARI_BENCH_WORK
+  local home="$work/home-$1" out="$work/out-$1" program=$2
+  shift 2
+  mkdir -p "$home"
+  if [ -n "${VOKARI_SERVER_URL:-}" ]; then export VOKARI_JOURNEY_SOCKET="$work/agent-$RANDOM.sock"; fi
+  local began
+  began=$(date +%s%3N)
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb "$program" "$@" >"$out" 2>&1 &
+  local pid=$!
+  local painted=""
+  for _ in $(seq 1 300); do
+    painted=$(sed -n 's/^VOKARI_WINDOW_PAINTED unix_ms=\([0-9]*\).*/\1/p' "$out" | head -1)
+    if [ -n "$painted" ] || ! kill -0 "$pid" 2>/dev/null; then break; fi
+    sleep 0.05
+  done
+  if [ -z "$painted" ]; then
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    echo "n/a n/a n/a"
+    return
+  fi
+  local screen=landing
+  if [ -n "${VOKARI_JOURNEY_SOCKET:-}" ] && python3 "$(dirname "$self")/to_workspace.py" "$VOKARI_JOURNEY_SOCKET" >>"$out" 2>&1; then
+    screen=workspace
+  fi
+  # Let the start-up work (device lists, the account's first look) settle before the rest.
+  sleep 5
+  local rss_kb
+  rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  local before after
+  before=$(cpu_ticks "$pid")
+  sleep "$idle_seconds"
+  after=$(cpu_ticks "$pid")
+  kill -TERM "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  awk -v p="$painted" -v b="$began" -v r="$rss_kb" -v c0="$before" -v c1="$after" -v t="$ticks" -v s="$idle_seconds" \
+    'BEGIN {printf "%d %.1f %.2f", p - b, r / 1024, 100 * (c1 - c0) / t / s}'
+  echo " $screen"
+}
+if [ "${1:-}" = "--one-run" ]; then
+  shift
+  one_run "$@"
+  exit 0
+fi
+
+program=${1:-build/journey/apps/vokari/vokari}
+shift || true
+runs=${VOKARI_BENCH_RUNS:-3}
+if [ ! -x "$program" ]; then
+  echo "window bench: no program at $program (build it with scripts/journey-build.sh)"
+  exit 0
+fi
+
+work=$(mktemp -d /tmp/vokari-window-bench.XXXXXX)
+export VOKARI_AUDIO_DIR="$work/audio"
+mkdir -p "$VOKARI_AUDIO_DIR"
+cleanup() {
+  if [ -n "${services:-}" ]; then kill "$services" 2>/dev/null; wait "$services" 2>/dev/null; fi
+  bash scripts/stop-test-audio.sh >/dev/null 2>&1 || true
+  if [ "${VOKARI_BENCH_KEEP:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
+}
+trap cleanup EXIT
+bash scripts/start-test-audio.sh >/dev/null 2>&1 || { echo "window bench: no sound server"; exit 0; }
+# shellcheck disable=SC1091
+source "$VOKARI_AUDIO_DIR/env"
+
+# The local account and translation services, as scripts/run-local.sh starts them.
+build_dir=$(dirname "$(dirname "$(dirname "$program")")")
+services=""
+if [ -x "$build_dir/bin/vokari-local-services" ]; then
+  "$build_dir/bin/vokari-local-services" "$PWD/$build_dir/dev-trust.pem" >"$work/services.out" 2>&1 &
+  services=$!
+  line=""
+  for _ in $(seq 1 100); do
+    line=$(grep -m1 '^VOKARI_LOCAL_SERVICES ' "$work/services.out" || true)
+    if [ -n "$line" ] || ! kill -0 "$services" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  if [ -n "$line" ]; then
+    VOKARI_SERVER_URL=$(sed -n 's/.* account=\([^ ]*\).*/\1/p' <<<"$line")
+    HTTPS_PROXY=$(sed -n 's/.* proxy=\([^ ]*\).*/\1/p' <<<"$line")
+    export VOKARI_SERVER_URL HTTPS_PROXY VOKARI_AUDIO_HOST="$PWD/$build_dir/bin/vokari-audio-host"
+  fi
+fi
+
+median() { sort -n | awk '{v[NR]=$1} END {if (NR) print v[int((NR+1)/2)]; else print "n/a"}'; }
+
+results=()
+for n in $(seq 1 "$runs"); do
+  line=$(VOKARI_BENCH_WORK="$work" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --one-run "$n" "$program" "$@")
+  echo "run $n: first_frame_ms rss_mb idle_cpu_percent screen = $line"
+  results+=("$line")
+done
+first=$(printf '%s\n' "${results[@]}" | awk '{print $1}' | grep -v n/a | median)
+rss=$(printf '%s\n' "${results[@]}" | awk '{print $2}' | grep -v n/a | median)
+idle=$(printf '%s\n' "${results[@]}" | awk '{print $3}' | grep -v n/a | median)
+echo "window_first_frame_ms=$first goal_ms=400 (median of $runs)"
+shown=$(printf '%s\n' "${results[@]}" | awk '{print $4}' | sort | uniq -c | sort -rn | awk 'NR == 1 {print $2}')
+echo "window_rss_mb=$rss goal_mb=150 on the ${shown:-n/a} (median of $runs)"
+echo "window_idle_cpu_percent=$idle goal_percent=1 over ${idle_seconds} s on the ${shown:-n/a} (median of $runs)"
+exit 0
