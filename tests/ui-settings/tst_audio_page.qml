@@ -235,6 +235,11 @@ Item {
             compare(win.general.list_overlay_open, true)
             compare(win.devices.list_overlay_kind, WindowEnums.InSettingsQwen)
             verify(qwen.open && !doubao.open)
+            // The list drops from the field that opened it.
+            tryVerify(() => find("ListOverlay") !== null)
+            const at = findChild(qwen, "DeviceChoiceButton").mapToItem(null, 0, 0)
+            verify(find("ListOverlay").anchored)
+            compare(find("ListOverlay").anchor, Qt.rect(at.x, at.y, 260, 38))
             // The list floats over the page: a click beside it closes it.
             mouseClick(win.contentItem, 5, 5)
             compare(win.general.list_overlay_open, false)

@@ -329,7 +329,8 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
         }
         if (!step) {
             tick_slept_through = conv.sent_since_tick && capture_open;
-            (void)co_await waker->wait_until(tick_slept_through ? next_tick + period : next_tick);
+            const auto wake_at = tick_slept_through ? next_tick + period : next_tick;
+            (void)co_await waker->wait_until(wake_at);
             continue;
         }
         if (step->kind == Step::Fail) co_return Err(std::move(step->error));

@@ -34,6 +34,9 @@ Item {
     function toggle_list(is_doubao) {
         if (!window)
             return
+        // The list drops from the field that opens it.
+        if (!window.general.list_overlay_open)
+            window.service_page.settings_voice_anchor = (is_doubao ? doubao_field : qwen_field).box_window_rect()
         window.devices.list_overlay_kind = is_doubao ? WindowEnums.InSettingsDoubao : WindowEnums.InSettingsQwen
         window.general.list_overlay_open = !window.general.list_overlay_open
     }
