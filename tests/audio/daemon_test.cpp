@@ -126,7 +126,10 @@ TEST_F(Daemon, PlaybackReachesTheSinkAtLevelAndLength) {
         return std::vector<float>(all.begin() + static_cast<std::ptrdiff_t>(from), all.end());
     };
     std::pair<std::size_t, std::size_t> burst{0, 0};
+    // Under load the stream may fall behind and the monitor hear a gap inside the sound: judge the
+    // recording only once the output has handed over all of it.
     ASSERT_TRUE(wait_until([&] {
+        if (output->status()->played_frames.load() < 2400u) return false;
         const auto got = recorded_after(before_burst);
         burst = loud_span(got, 0.01f);
         return burst.first < burst.second && got.size() >= burst.second + 4800;
@@ -140,6 +143,7 @@ TEST_F(Daemon, PlaybackReachesTheSinkAtLevelAndLength) {
     std::pair<std::size_t, std::size_t> span{0, 0};
     std::vector<float> after;
     ASSERT_TRUE(wait_until([&] {
+        if (output->status()->played_frames.load() < 26400u) return false;
         after = recorded_after(mark);
         span = loud_span(after, 0.01f);
         return span.first < span.second && after.size() >= span.second + 4800;
