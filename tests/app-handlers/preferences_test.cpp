@@ -118,11 +118,15 @@ TEST_F(Preferences, AFailedSetupSaveIsShownAndASuccessfulOneClearsIt) {
 }
 
 TEST_F(Preferences, LanguageAndAppearanceAreSavedInPlace) {
+    const auto qwen_voices = [&] {
+        return w().state_holder("qwen_voice_options")->property("qwen_voice_options").toStringList();
+    };
     // Without a session history the labels the application built still change language.
     w().set_meeting_bus_selected(false);
     w().set_english_ui(true);
     w().invoke_set_ui_language(true);
     EXPECT_EQ(text(prop("listen_source_label")), "Your headphones · capture meeting app in Vokari");
+    EXPECT_TRUE(qwen_voices().contains("Clone input voice in real time")) << "the voice names follow";
     w().invoke_save_appearance(true);
     ASSERT_EQ(workers.saves.size(), 2u);
     EXPECT_EQ(workers.saves[0].ui_language, "en");
@@ -132,6 +136,7 @@ TEST_F(Preferences, LanguageAndAppearanceAreSavedInPlace) {
     w().invoke_set_ui_language(false);
     EXPECT_EQ(workers.saves.back().ui_language, "zh");
     EXPECT_EQ(text(prop("listen_source_label")), "你的耳机 · 在 Vokari 中采集会议应用");
+    EXPECT_TRUE(qwen_voices().contains("实时克隆输入声音"));
 }
 
 }  // namespace

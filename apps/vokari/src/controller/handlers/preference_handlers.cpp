@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "controller/qt_text.hpp"
+#include "controller/settings_controls.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/log.hpp"
@@ -93,6 +94,7 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     // The texts the application built hold names in the old language.
     refresh_device_pickers(w, *ctx.audio);
     apply_listen_output_label(w, s->windows_audio, english, ctx.endpoints ? ctx.endpoints() : Endpoints{});
+    controller::refresh_voice_picker(w, *s);
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);
     refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
