@@ -248,6 +248,23 @@ Item {
             tryVerify(() => Math.abs(arc.rotation - first) > 30, 1000)
         }
 
+        // Hidden, directly or through a parent, it stops; shown again, it turns again.
+        function test_busy_indicator_rests_while_hidden() {
+            const holder = createTemporaryQmlObject("import QtQuick; Item {}", stage)
+            const b = createTemporaryObject(busy, holder)
+            const spin = findChild(b, "spin"), arc = findChild(b, "arc")
+            b.visible = false
+            verify(!spin.running)
+            b.visible = true
+            verify(spin.running)
+            holder.visible = false
+            verify(!spin.running)
+            const still = arc.rotation
+            holder.visible = true
+            verify(spin.running)
+            tryVerify(() => Math.abs(arc.rotation - still) > 30, 1000)
+        }
+
         function test_level_meter_data() {
             return [
                 { tag: "inactive", active: false, level: 0.8, heights: [4, 4, 4, 4, 4] },

@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
     const auto services = startup::build_services(*rtc);
 
     // The window, bound once.
-    auto created = ui::MainWindow::create();
+    auto created = ui::MainWindow::create([&services](const ui::MainWindow& w) { startup::show_first_states(w, *services); });
     if (!created) fatal("window: " + created.error().message);
     const ui::MainWindow window = std::move(created).value();
     const auto bound = startup::bind_window(window, *services);

@@ -88,23 +88,27 @@ Status register_typeface() {
 
 }  // namespace
 
-Result<MainWindow> MainWindow::create() {
+Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&)>& first_states) {
     if (Status s = ensure_application(); !s) return Unexpected<Error>{s.error()};
     if (Status s = register_typeface(); !s) return Unexpected<Error>{s.error()};
 
     auto engine = std::make_unique<QQmlEngine>();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(engine.get(), QUrl(QStringLiteral("qrc:/qt/qml/Vokari/Ui/MainWindow.qml")));
-    QObject* object = component.create();
+    // The layers are loaded when the tree completes; the first states go in before that.
+    QObject* object = component.beginCreate(engine->rootContext());
     if (!object) return Err("UI_WINDOW", component.errorString().toStdString());
     auto* window = qobject_cast<QQuickWindow*>(object);
     if (!window) {
+        component.completeCreate();
         delete object;
         return Err("UI_WINDOW", "the main window component is not a window");
     }
 
     auto core = std::make_shared<detail::WindowCore>(std::move(engine), window);
     MainWindow main(core);
+    if (first_states) first_states(main);
+    component.completeCreate();
     // The globals start as copies of the root properties; reactions keep them equal afterwards.
     const auto state = [window](const char* name) { return detail::state_holder(window, name)->property(name); };
     PlatformInfo::instance(core->engine())->set_windows_platform(state("windows_platform").toBool());

@@ -57,6 +57,15 @@ std::array<bool, 4> key_presence(const providers::ProviderKeys& keys) {
 
 }  // namespace
 
+void show_first_states(const ui::MainWindow& window, const Services& services) {
+    const Settings& settings = services.settings;
+    window.global_theme().set_dark_mode(settings.dark_mode);
+    window.set_english_ui(settings.ui_language == "en");
+    window.set_first_run_wizard_open(!settings.onboarding_complete);
+    // The services have read the stored key state: from here a signed-out user is asked to sign in.
+    window.set_startup_state_loaded(true);
+}
+
 std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services& services) {
     auto bound = std::make_unique<BoundWindow>();
     const Settings& settings = services.settings;
@@ -74,9 +83,6 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     controller::apply_platform(window);
     controller::apply_ui_texts(window, services.ui_texts);
     window.set_virtual_cable_missing(!virtual_mic_opened);
-    window.global_theme().set_dark_mode(settings.dark_mode);
-    window.set_english_ui(settings.ui_language == "en");
-    window.set_first_run_wizard_open(!settings.onboarding_complete);
     controller::device_startup::show_settings_path(window);
 
     // Session history.
@@ -122,8 +128,6 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     window.set_provider_flags({keys_present[0], keys_present[1], keys_present[2], keys_present[3]});
     window.set_personal_key_ready(key_present);
     window.set_key_status_text(key_present ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
-    // The stored key state is read: from here a signed-out user is asked to sign in.
-    window.set_startup_state_loaded(true);
     // The account client comes up on its own thread: its region probe must not hold the window.
     bound->account_link = std::make_shared<controller::AccountLink>();
     const auto& account_link = bound->account_link;

@@ -49,6 +49,10 @@ struct BoundWindow {
     controller::RegisteredHandlers registered_handlers;
 };
 
+// The states that choose the window's first layer (theme, language, the wizard, the sign-in
+// prompt), known once the services are built; given to the window before its layers exist.
+void show_first_states(const ui::MainWindow& window, const Services& services);
+
 // Binds the window to the services, in start-up's order; the engine is not started yet.
 std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services& services);
 

@@ -2,7 +2,7 @@ import QtQuick
 import Vokari.Ui
 
 // The small spinning ring beside a waiting text: a grey ring and a quarter arc that turns once
-// every 800 ms, steadily, for as long as the indicator exists. 18 px, or 12 px when `compact`.
+// every 800 ms, steadily, while the indicator is on screen. 18 px, or 12 px when `compact`.
 Item {
     id: root
 
@@ -44,7 +44,8 @@ Item {
             duration: 800
             loops: Animation.Infinite
             easing.type: Easing.Linear
-            running: true
+            // A hidden spinner would still wake the render loop every frame.
+            running: root.visible
         }
     }
 }

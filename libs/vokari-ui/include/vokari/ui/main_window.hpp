@@ -38,7 +38,9 @@ public:
     // Makes the window: the UI back end on first use, the display typeface, the element tree with
     // every property at its start, the change reactions, and the layers whose conditions hold.
     // Call once, on the thread that will run the UI. The window is not shown yet.
-    static Result<MainWindow> create();
+    // `first_states`, when given, sets states before any layer is built, so that a start-up that
+    // already knows them does not build the layers of the start values only to drop them.
+    static Result<MainWindow> create(const std::function<void(const MainWindow&)>& first_states = {});
 
     MainWindowWeak as_weak() const;
 
