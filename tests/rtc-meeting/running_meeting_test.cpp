@@ -52,8 +52,6 @@ protected:
         }
         meeting_ = std::make_shared<MeetingShared>(client_, AccountIdentity{"user-9", 0});
         meeting_->directions = {MeetingDirection{api::Direction::Speak, "en", "zh"}};
-        make_lease_current(lease_, kRun);
-        meeting_->run.lock()->control = lease_;
         playback_lease_->grant(std::chrono::steady_clock::now());
         queue_->set_output_format(48000, 1);
 
@@ -67,6 +65,9 @@ protected:
             auto other = rtc_test::run(rtc_desktop::status(*owner_, gateway_->slot()));
             return up && *up && other && *other;
         }));
+        // Last: the lease stays current only for a while after its renewal.
+        make_lease_current(lease_, kRun);
+        meeting_->run.lock()->control = lease_;
         thread_ = std::thread([this] { io_.run(); });
     }
     void TearDown() override {
@@ -139,7 +140,7 @@ TEST_F(RunningMeetingTest, SendsFromElevenHundredHandsTheTokenOverAndEndsWithIts
             auto block = rtc_test::run(rtc_desktop::receive(*owner_, gateway_->slot()));
             if (block && *block) stamps.push_back((*block)->timestamp_ms);
             return stamps.size() == std::size_t((first - 100) / 200 + 1);
-        }));
+        })) << ::testing::PrintToString(lines("VOKARI_RTC"));
     }
     EXPECT_EQ(stamps, (std::vector<std::uint64_t>{1100, 1110, 1120}));
 
@@ -153,6 +154,50 @@ TEST_F(RunningMeetingTest, SendsFromElevenHundredHandsTheTokenOverAndEndsWithIts
     ASSERT_EQ(summaries.size(), 1u);
     EXPECT_TRUE(summaries[0].starts_with("VOKARI_RTC_SUMMARY target=en direction=0 decoded_frames=")) << summaries[0];
     for (const auto& line : capture_.texts(log::Stream::Err)) EXPECT_EQ(line.find("fresh-token"), std::string::npos);
+}
+
+TEST_F(RunningMeetingTest, AnOutageWritesOneRecoveringAndOneRecoveredLineAndTheStampsGoOn) {
+    // One entry at a time: once an entry fits, the one before it was taken out, so the one
+    // before that has been sent.
+    auto [input_sender, input] = async::make_bounded<InputEntry>(1);
+    auto [events_sender, events] = async::make_channel<MeetingEvent>(kMeetingEventCapacity);
+    auto done = asio::co_spawn(io_, run_meeting(inputs(std::move(input), std::move(events))), asio::use_future);
+    auto queue_next = [&](std::int16_t first) {
+        auto next = entry(first);
+        return eventually([&] { return input_sender.try_send(InputEntry(next)) == async::TrySend::Sent; });
+    };
+
+    ASSERT_TRUE(world_.hub().set_reconnecting("speak", kClientUid, true));
+    ASSERT_TRUE(eventually([&] {
+        auto up = rtc_test::run(rtc_desktop::status(*owner_, 0));
+        return up && !*up;
+    }));
+    for (std::int16_t first : {1, 2, 3, 4}) ASSERT_TRUE(queue_next(first));
+    ASSERT_TRUE(world_.hub().set_reconnecting("speak", kClientUid, false));
+    ASSERT_TRUE(eventually([&] {
+        auto up = rtc_test::run(rtc_desktop::status(*owner_, 0));
+        return up && *up;
+    }));
+    std::optional<std::uint64_t> stamp;
+    std::int16_t first = 10;
+    ASSERT_TRUE(eventually([&] {
+        if (!queue_next(first++)) return false;
+        auto block = rtc_test::run(rtc_desktop::receive(*owner_, gateway_->slot()));
+        if (block && *block) stamp = (*block)->timestamp_ms;
+        return stamp.has_value() && !lines("VOKARI_RTC_NETWORK direction=0 state=recovered").empty();
+    }));
+
+    EXPECT_EQ(lines("VOKARI_RTC_NETWORK direction=0 state=recovering"),
+              (std::vector<std::string>{"VOKARI_RTC_NETWORK direction=0 state=recovering"}));
+    const auto recovered = lines("VOKARI_RTC_NETWORK direction=0 state=recovered");
+    ASSERT_EQ(recovered.size(), 1u);
+    const auto frames = std::stoull(recovered[0].substr(recovered[0].rfind('=') + 1));
+    EXPECT_GE(frames, 2u * 160u) << "the first two entries were sent while re-connecting";
+    EXPECT_EQ(frames % 160, 0u);
+    // Blocks not taken still used their stamps: the first block through comes after them.
+    EXPECT_GE(*stamp, 1100 + 10 * (frames / 160));
+    input_sender.reset();
+    ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
 }
 
 TEST_F(RunningMeetingTest, AFailureIsKeptLoggedAndToldToTheEngineBeforeTheStop) {
