@@ -2,6 +2,26 @@
 // of the same owner stands in for the service's gateway in the speak channel.
 #include <gtest/gtest.h>
 
+#include "meeting/running_meeting.hpp"
+
+TEST(ControlToken, OnlyOneToSixteenKilobytesWithoutLineBreaksReplaceTheChannelsToken) {
+    using namespace vokari::account::rtc;
+    auto cell = std::make_shared<vokari::PoisonMutex<std::string>>("old");
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"t", true},           {std::string(16384, 'x'), true}, {"", false},
+        {std::string(16385, 'x'), false}, {"a\nb", false},            {"a\rb", false},
+    };
+    for (const auto& [token, taken] : cases) {
+        *cell->lock() = "old";
+        auto replaced = replace_token(cell, token);
+        EXPECT_EQ(replaced.has_value(), taken) << token.size();
+        if (!taken) {
+            EXPECT_EQ(replaced.error(), "CONTROL_CREDENTIAL");
+        }
+        EXPECT_EQ(*cell->lock(), taken ? token : "old");
+    }
+}
+
 #ifdef VOKARI_RTC_MEDIA_TESTS
 
 #include <thread>
@@ -65,7 +85,8 @@ protected:
             auto other = rtc_test::run(rtc_desktop::status(*owner_, gateway_->slot()));
             return up && *up && other && *other;
         }));
-        // Last: the lease stays current only for a while after its renewal.
+        // Last: a lease stays current only for a few seconds from its making.
+        lease_ = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(kRun, std::chrono::steady_clock::now());
         make_lease_current(lease_, kRun);
         meeting_->run.lock()->control = lease_;
         thread_ = std::thread([this] { io_.run(); });
@@ -110,7 +131,7 @@ protected:
     std::optional<rtc_desktop::RtcOwner> owner_;
     AccountClient client_ = account::testing::make_client("https://127.0.0.1:9");
     std::shared_ptr<MeetingShared> meeting_;
-    ControlLink lease_ = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(kRun, std::chrono::steady_clock::now());
+    ControlLink lease_;
     audio::ClientLease playback_lease_ = audio::make_client_lease();
     std::shared_ptr<audio::PlaybackQueue> queue_ = audio::PlaybackQueue::create(48000, 100, 100);
     TokenCell bearer_ = std::make_shared<PoisonMutex<std::string>>("first-token");
