@@ -10,6 +10,7 @@
 #include <boost/asio/use_future.hpp>
 
 #include "account_fixture.hpp"
+#include "current_lease.hpp"
 #include "meeting/input_queue.hpp"
 #include "meeting/rtc_voice.hpp"
 #include "vokari/api/server_frame.hpp"
@@ -47,25 +48,7 @@ public:
     // The control link and a queue of `capacity` entries, as the preparation leaves them.
     async::Receiver<InputEntry> make_ready(std::size_t directions = 1) {
         meeting->directions.assign(directions, MeetingDirection{});
-        {
-            // Bound, renewed once and published as current, as the control channel leaves it.
-            auto guard = lease->lock();
-            const auto now = std::chrono::steady_clock::now();
-            auto ticket = guard->issue_ticket(now, 4);
-            EXPECT_TRUE(ticket);
-            const api::Scope scope{kInputRun, 5};
-            using Frame = api::ServerFrame;
-            EXPECT_EQ(guard->renew(now, ticket->lease_id, ticket->ticket_number,
-                                   Frame{Frame::Bound{1, scope, api::ControlPhase::Active, 5000}}),
-                      engine::rtc::LeaseCode::Ok);
-            EXPECT_TRUE(guard->admit_request_id(now, ticket->lease_id, ticket->ticket_number, Frame{Frame::Challenge{scope, 1}}));
-            EXPECT_EQ(guard->extend_for_request(now, ticket->lease_id, ticket->ticket_number,
-                                                Frame{Frame::Renewed{scope, 1, 5000}}),
-                      engine::rtc::LeaseCode::Ok);
-            auto token = guard->observe_watermark(now);
-            EXPECT_TRUE(token);
-            EXPECT_EQ(guard->activate(now, *token), engine::rtc::LeaseCode::Ok);
-        }
+        testing::make_lease_current(lease, kInputRun);
         meeting->run.lock()->control = lease;
         auto [tx, rx] = async::make_bounded<InputEntry>(kInputBlocksPerDirection * directions);
         *meeting->input.lock() = std::move(tx);

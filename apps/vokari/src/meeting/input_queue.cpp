@@ -25,11 +25,6 @@ bool marked_unavailable(const MeetingShared& meeting, api::Direction direction) 
 
 std::string closed_text(const MeetingShared& meeting) { return meeting.failure.get_or("RTC_INPUT_CLOSED"); }
 
-long long unix_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
-
 long long waited_ms(Instant since) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - since).count();
 }

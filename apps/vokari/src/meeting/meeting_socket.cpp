@@ -326,17 +326,19 @@ std::optional<std::string> apply_direction_status(const DirectionStatusSink& sin
     const bool already_unavailable = sink.unavailable && (sink.unavailable->load() & bit) != 0;
     if (already_unavailable && state != 2) return std::nullopt;
     if (state == 2 && sink.unavailable) sink.unavailable->fetch_or(bit);
-    if (sink.start_attempt && state != 2) {
-        const auto phase = sink.start_attempt->furthest_phase().value_or(ClientEventPhase::Admission);
-        const auto direction = static_cast<std::uint8_t>(api::index(message.direction));
-        if (state == 0) {
-            sink.start_attempt->record(ClientEventKind::ConnectionInterrupted, phase, kReasonUnknown, std::nullopt, direction);
-        } else {
-            sink.start_attempt->record(ClientEventKind::ConnectionRecovered, phase, kNoReason, std::nullopt, direction);
-        }
-    }
+    if (sink.start_attempt && state != 2) record_connection_event(*sink.start_attempt, state != 0, message.direction);
     (void)entry->second.try_send(providers::ProviderEvent{providers::ProviderEvent::DirectionState{state, attempt, total}});
     return std::nullopt;
+}
+
+void record_connection_event(const ClientEvents& start_attempt, bool recovered, api::Direction direction) {
+    const auto phase = start_attempt.furthest_phase().value_or(ClientEventPhase::Admission);
+    const auto number = static_cast<std::uint8_t>(api::index(direction));
+    if (recovered) {
+        start_attempt.record(ClientEventKind::ConnectionRecovered, phase, kNoReason, std::nullopt, number);
+    } else {
+        start_attempt.record(ClientEventKind::ConnectionInterrupted, phase, kReasonUnknown, std::nullopt, number);
+    }
 }
 
 Task<void> notify_direction_unavailable(providers::EventSender events, api::Direction direction) {

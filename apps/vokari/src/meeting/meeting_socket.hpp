@@ -88,6 +88,9 @@ Task<std::optional<std::string>> send_client_message(providers::WebSocket& socke
 std::optional<std::string> apply_direction_status(const DirectionStatusSink& sink, const api::Server::DirectionStatus& status,
                                                   StatusRevisions& last_revisions);
 
+// Records a direction's connection interrupted or recovered at the attempt's furthest phase.
+void record_connection_event(const ClientEvents& start_attempt, bool recovered, api::Direction direction);
+
 // Tells the engine that a direction is gone ("RTC_SPEAK_UNAVAILABLE", "RTC_LISTEN_UNAVAILABLE"),
 // waiting at most 2 s for room, then drops the sender.
 Task<void> notify_direction_unavailable(providers::EventSender events, api::Direction direction);

@@ -27,6 +27,12 @@ inline bool definite_refusal(std::string_view connect_error) {
     return status != "408" && status != "429";
 }
 
+// Wall-clock milliseconds since the Unix epoch, as the log lines carry them.
+inline long long unix_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
 inline Task<void> pause_until(Instant when) {
     boost::asio::steady_timer timer(co_await boost::asio::this_coro::executor, when);
     co_await timer.async_wait(boost::asio::use_awaitable);

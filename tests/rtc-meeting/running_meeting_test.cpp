@@ -1,0 +1,250 @@
+// The running meeting against the real bridge, the simulated SDK and the media hub: a free slot
+// of the same owner stands in for the service's gateway in the speak channel.
+#include <gtest/gtest.h>
+
+#include "meeting/running_meeting.hpp"
+
+TEST(ControlToken, OnlyOneToSixteenKilobytesWithoutLineBreaksReplaceTheChannelsToken) {
+    using namespace vokari::account::rtc;
+    auto cell = std::make_shared<vokari::PoisonMutex<std::string>>("old");
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"t", true},           {std::string(16384, 'x'), true}, {"", false},
+        {std::string(16385, 'x'), false}, {"a\nb", false},            {"a\rb", false},
+    };
+    for (const auto& [token, taken] : cases) {
+        *cell->lock() = "old";
+        auto replaced = replace_token(cell, token);
+        EXPECT_EQ(replaced.has_value(), taken) << token.size();
+        if (!taken) {
+            EXPECT_EQ(replaced.error(), "CONTROL_CREDENTIAL");
+        }
+        EXPECT_EQ(*cell->lock(), taken ? token : "old");
+    }
+}
+
+#ifdef VOKARI_RTC_MEDIA_TESTS
+
+#include <thread>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include "../rtc-desktop/rtc_fixture.hpp"
+#include "account_fixture.hpp"
+#include "current_lease.hpp"
+#include "meeting/running_meeting.hpp"
+#include "vokari/core/log.hpp"
+
+namespace vokari::account::rtc::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace asio = boost::asio;
+using rtc_test::eventually;
+
+const api::Identity kRun{{"run-9", 1}, "rt-9", "client-9"};
+constexpr std::uint32_t kClientUid = 11;
+constexpr std::uint32_t kGatewayUid = 22;
+
+providers::PcmPacket ramp_packet(std::int16_t first) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 160; ++i) {
+        const auto sample = std::uint16_t(first + i);
+        bytes.push_back(std::uint8_t(sample & 0xff));
+        bytes.push_back(std::uint8_t(sample >> 8));
+    }
+    return {providers::make_pcm(std::move(bytes)), 16000, 1};
+}
+
+class RunningMeetingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto started = world_.start_owner();
+        ASSERT_TRUE(started.has_value()) << started.error();
+        owner_.emplace(std::move(*started));
+        {
+            auto s = client_.state().lock();
+            s->profile.emplace();
+            s->profile->user.id = "user-9";
+            s->access_token = "fresh-token";
+            s->access_expires_at = client_.now() + 1h;
+        }
+        meeting_ = std::make_shared<MeetingShared>(client_, AccountIdentity{"user-9", 0});
+        meeting_->directions = {MeetingDirection{api::Direction::Speak, "en", "zh"}};
+        playback_lease_->grant(std::chrono::steady_clock::now());
+        queue_->set_output_format(48000, 1);
+
+        auto client_slot = rtc_test::run(rtc_desktop::join_slot(*owner_, 0, "speak", "c", kClientUid, kGatewayUid));
+        auto gateway = rtc_test::run(rtc_desktop::join_free_slot(*owner_, "speak", "g", kGatewayUid, kClientUid));
+        ASSERT_TRUE(client_slot && gateway);
+        meeting_->run.lock()->slots.push_back(*client_slot);
+        gateway_ = *gateway;
+        ASSERT_TRUE(eventually([&] {
+            auto up = rtc_test::run(rtc_desktop::status(*owner_, 0));
+            auto other = rtc_test::run(rtc_desktop::status(*owner_, gateway_->slot()));
+            return up && *up && other && *other;
+        }));
+        // Last: a lease stays current only for a few seconds from its making.
+        lease_ = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(kRun, std::chrono::steady_clock::now());
+        make_lease_current(lease_, kRun);
+        meeting_->run.lock()->control = lease_;
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    void TearDown() override {
+        work_.reset();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    RunningMeeting inputs(async::Receiver<InputEntry> input, async::Receiver<MeetingEvent> events) {
+        auto playback = rtc_desktop::RtcOutput::create_playback(playback_lease_);
+        EXPECT_TRUE(playback.has_value());
+        auto attached = rtc_desktop::RtcOutput::attach_renderer(*playback, queue_);
+        EXPECT_TRUE(attached.has_value());
+        DirectionOutput speak;
+        speak.output = std::make_unique<rtc_desktop::RtcOutput>("run-9", 1, *playback, rtc_desktop::OutputDirection::Speak);
+        speak.playback = std::move(*attached);
+        speak.direction = api::Direction::Speak;
+        speak.events = engine_events_;
+        RunningMeeting in{meeting_, {}, {"en", ""}, std::chrono::steady_clock::now() + 1h, std::move(input),
+                          std::move(events), *owner_, {0, 1}, lease_->lock()->validity(), playback_lease_,
+                          bearer_, control_token_, std::nullopt, [this] { ++stops_; }};
+        in.outputs.push_back(std::move(speak));
+        return in;
+    }
+
+    InputEntry entry(std::int16_t first) {
+        auto permit = engine::rtc::acquire(lease_->lock()->validity(), std::chrono::steady_clock::now());
+        EXPECT_TRUE(permit.has_value());
+        return InputEntry{ramp_packet(first), *permit, api::Direction::Speak};
+    }
+
+    std::vector<std::string> lines(std::string_view prefix) const {
+        std::vector<std::string> out;
+        for (auto& text : capture_.texts(log::Stream::Err))
+            if (text.starts_with(prefix)) out.push_back(text);
+        return out;
+    }
+
+    log::Capture capture_;
+    rtc_test::SimWorld world_;
+    std::optional<rtc_desktop::RtcOwner> owner_;
+    AccountClient client_ = account::testing::make_client("https://127.0.0.1:9");
+    std::shared_ptr<MeetingShared> meeting_;
+    ControlLink lease_;
+    audio::ClientLease playback_lease_ = audio::make_client_lease();
+    std::shared_ptr<audio::PlaybackQueue> queue_ = audio::PlaybackQueue::create(48000, 100, 100);
+    TokenCell bearer_ = std::make_shared<PoisonMutex<std::string>>("first-token");
+    TokenCell control_token_ = std::make_shared<PoisonMutex<std::string>>("first-token");
+    providers::EventSender engine_events_;
+    std::atomic<int> stops_{0};
+    rtc_desktop::SharedSlot gateway_;
+    asio::io_context io_;
+    asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
+    std::thread thread_;
+};
+
+TEST_F(RunningMeetingTest, SendsFromElevenHundredHandsTheTokenOverAndEndsWithItsSummaryWhenTheInputCloses) {
+    auto [input_sender, input] = async::make_bounded<InputEntry>(kInputBlocksPerDirection);
+    auto [events_sender, events] = async::make_channel<MeetingEvent>(kMeetingEventCapacity);
+    auto done = asio::co_spawn(io_, run_meeting(inputs(std::move(input), std::move(events))), asio::use_future);
+
+    EXPECT_TRUE(eventually([&] { return *bearer_->lock() == "fresh-token"; })) << "the first tick hands the token over";
+    EXPECT_EQ(*control_token_->lock(), "fresh-token");
+    EXPECT_EQ(meeting_->run.lock()->access_token, "fresh-token");
+
+    // Sent one after another: the gateway sees each packet once, stamped 10 ms after the last.
+    std::vector<std::uint64_t> stamps;
+    for (std::int16_t first : {100, 300, 500}) {
+        ASSERT_EQ(input_sender.try_send(entry(first)), async::TrySend::Sent);
+        EXPECT_TRUE(eventually([&] {
+            auto block = rtc_test::run(rtc_desktop::receive(*owner_, gateway_->slot()));
+            if (block && *block) stamps.push_back((*block)->timestamp_ms);
+            return stamps.size() == std::size_t((first - 100) / 200 + 1);
+        })) << ::testing::PrintToString(lines("VOKARI_RTC"));
+    }
+    EXPECT_EQ(stamps, (std::vector<std::uint64_t>{1100, 1110, 1120}));
+
+    input_sender.reset();
+    ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
+    done.get();
+    EXPECT_EQ(stops_.load(), 1);
+    EXPECT_TRUE(lines("VOKARI_RTC_FAILURE").empty());
+    EXPECT_FALSE(meeting_->failure.get().has_value());
+    const auto summaries = lines("VOKARI_RTC_SUMMARY");
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_TRUE(summaries[0].starts_with("VOKARI_RTC_SUMMARY target=en direction=0 decoded_frames=")) << summaries[0];
+    for (const auto& line : capture_.texts(log::Stream::Err)) EXPECT_EQ(line.find("fresh-token"), std::string::npos);
+}
+
+TEST_F(RunningMeetingTest, AnOutageWritesOneRecoveringAndOneRecoveredLineAndTheStampsGoOn) {
+    // One entry at a time: once an entry fits, the one before it was taken out, so the one
+    // before that has been sent.
+    auto [input_sender, input] = async::make_bounded<InputEntry>(1);
+    auto [events_sender, events] = async::make_channel<MeetingEvent>(kMeetingEventCapacity);
+    auto done = asio::co_spawn(io_, run_meeting(inputs(std::move(input), std::move(events))), asio::use_future);
+    auto queue_next = [&](std::int16_t first) {
+        auto next = entry(first);
+        return eventually([&] { return input_sender.try_send(InputEntry(next)) == async::TrySend::Sent; });
+    };
+
+    ASSERT_TRUE(world_.hub().set_reconnecting("speak", kClientUid, true));
+    ASSERT_TRUE(eventually([&] {
+        auto up = rtc_test::run(rtc_desktop::status(*owner_, 0));
+        return up && !*up;
+    }));
+    for (std::int16_t first : {1, 2, 3, 4}) ASSERT_TRUE(queue_next(first));
+    ASSERT_TRUE(world_.hub().set_reconnecting("speak", kClientUid, false));
+    ASSERT_TRUE(eventually([&] {
+        auto up = rtc_test::run(rtc_desktop::status(*owner_, 0));
+        return up && *up;
+    }));
+    std::optional<std::uint64_t> stamp;
+    std::int16_t first = 10;
+    ASSERT_TRUE(eventually([&] {
+        if (!queue_next(first++)) return false;
+        auto block = rtc_test::run(rtc_desktop::receive(*owner_, gateway_->slot()));
+        if (block && *block) stamp = (*block)->timestamp_ms;
+        return stamp.has_value() && !lines("VOKARI_RTC_NETWORK direction=0 state=recovered").empty();
+    }));
+
+    EXPECT_EQ(lines("VOKARI_RTC_NETWORK direction=0 state=recovering"),
+              (std::vector<std::string>{"VOKARI_RTC_NETWORK direction=0 state=recovering"}));
+    const auto recovered = lines("VOKARI_RTC_NETWORK direction=0 state=recovered");
+    ASSERT_EQ(recovered.size(), 1u);
+    const auto frames = std::stoull(recovered[0].substr(recovered[0].rfind('=') + 1));
+    EXPECT_GE(frames, 2u * 160u) << "the first two entries were sent while re-connecting";
+    EXPECT_EQ(frames % 160, 0u);
+    // Blocks not taken still used their stamps: the first block through comes after them.
+    EXPECT_GE(*stamp, 1100 + 10 * (frames / 160));
+    input_sender.reset();
+    ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
+}
+
+TEST_F(RunningMeetingTest, AFailureIsKeptLoggedAndToldToTheEngineBeforeTheStop) {
+    auto [engine_sender, engine] = async::make_channel<providers::ProviderEvent>(4);
+    engine_events_ = engine_sender;
+    engine_sender.reset();
+    auto [input_sender, input] = async::make_bounded<InputEntry>(kInputBlocksPerDirection);
+    auto [events_sender, events] = async::make_channel<MeetingEvent>(kMeetingEventCapacity);
+    auto done = asio::co_spawn(io_, run_meeting(inputs(std::move(input), std::move(events))), asio::use_future);
+    engine_events_.reset();
+
+    queue_->set_output_format(44100, 2);  // the output device changed under the attached output
+    ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
+    done.get();
+    EXPECT_EQ(meeting_->failure.get(), "RTC_OUTPUT_DEVICE_CHANGED");
+    const auto failures = lines("VOKARI_RTC_FAILURE");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].ends_with(" cause=RTC_OUTPUT_DEVICE_CHANGED")) << failures[0];
+    EXPECT_EQ(stops_.load(), 1);
+    auto told = engine.try_receive();
+    ASSERT_TRUE(told.has_value());
+    ASSERT_NE(told->get_if<providers::ProviderEvent::Error>(), nullptr);
+    EXPECT_EQ(told->get_if<providers::ProviderEvent::Error>()->text, "RTC_OUTPUT_DEVICE_CHANGED");
+}
+
+}  // namespace
+}  // namespace vokari::account::rtc::testing
+
+#endif
