@@ -29,7 +29,8 @@ StepResult no_problem() { return {}; }
 
 Task<StepResult> never_ends(std::shared_ptr<std::atomic<bool>> started) {
     started->store(true);
-    co_await pause_until(SteadyClock::now() + 1h);
+    const auto until = SteadyClock::now() + 1h;
+    co_await pause_until(until);
     co_return StepResult{};
 }
 

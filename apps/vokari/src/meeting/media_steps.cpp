@@ -25,7 +25,10 @@ constexpr int kBlocksPerDrain = 20;
 constexpr std::uint32_t kRate = 16000;
 constexpr std::size_t kBlockSamples = 160;
 
-Task<void> pause() { co_await pause_until(SteadyClock::now() + kPollEvery); }
+Task<void> pause() {
+    const auto until = SteadyClock::now() + kPollEvery;
+    co_await pause_until(until);
+}
 
 std::uint32_t slot_of(const MediaSteps& steps, api::Direction direction) {
     return steps.slots[api::index(direction)];
@@ -35,7 +38,8 @@ std::uint32_t slot_of(const MediaSteps& steps, api::Direction direction) {
 // failed and the run has no direction status.
 Task<StepResult> drain_slot(const MediaSteps& steps, api::Direction direction) {
     for (int taken = 0; taken < kBlocksPerDrain && steps.available(direction); ++taken) {
-        auto block = co_await rtc_desktop::receive(steps.owner, slot_of(steps, direction));
+        const std::uint32_t slot = slot_of(steps, direction);
+        auto block = co_await rtc_desktop::receive(steps.owner, slot);
         if (!block) {
             if (steps.direction_status) break;
             co_return error_kind("RTC_PREPARATION_MEDIA");
@@ -115,7 +119,8 @@ Task<StepResult> wait_connected(async::Receiver<MeetingEvent>& events, const Med
         bool all_connected = true;
         for (const auto direction : steps.directions) {
             if (!steps.available(direction)) continue;
-            auto up = co_await rtc_desktop::status(steps.owner, slot_of(steps, direction));
+            const std::uint32_t slot = slot_of(steps, direction);
+            auto up = co_await rtc_desktop::status(steps.owner, slot);
             if (!up && !steps.direction_status) co_return error_kind("RTC_JOIN_FAILED");
             if (!up || !*up) all_connected = false;
         }
@@ -132,8 +137,9 @@ Task<StepResult> prime(async::Receiver<MeetingEvent>& events, const MediaSteps& 
         if (!steps.available(direction)) co_return StepResult{};
         if (steps.closed->load()) co_return error_kind("RTC_START_CANCELLED");
         if (!steps.lease_current()) co_return error_kind("RTC_PREPARATION_REVOKED");
-        auto taken = co_await rtc_desktop::send_block(steps.owner, slot_of(steps, direction),
-                                                      std::vector<std::int16_t>(kBlockSamples, 0), kRate, stamp);
+        const std::uint32_t slot = slot_of(steps, direction);
+        std::vector<std::int16_t> silence(kBlockSamples, 0);
+        auto taken = co_await rtc_desktop::send_block(steps.owner, slot, std::move(silence), kRate, stamp);
         if (taken && *taken) co_return StepResult{};
         if (!taken && !steps.direction_status) co_return error_kind(log_native_operation("RTC_PRIME", taken.error()));
         co_await pause();
@@ -146,8 +152,9 @@ Task<StepResult> prime_directions(async::Receiver<MeetingEvent>& events, const M
         if (!steps.lease_current()) co_return error_kind("RTC_PREPARATION_REVOKED");
         for (const auto direction : steps.directions) {
             if (!steps.available(direction)) continue;
-            auto primed = co_await guarded_step(deadline, "RTC_PRIME_TIMEOUT", check,
-                                                prime(events, steps, direction, cycle));
+            std::string timeout_code = "RTC_PRIME_TIMEOUT";
+            auto priming = prime(events, steps, direction, cycle);
+            auto primed = co_await guarded_step(deadline, std::move(timeout_code), check, std::move(priming));
             if (!primed) co_return primed;
             if (auto drained = co_await drain_slot(steps, direction); !drained) co_return drained;
         }
@@ -159,7 +166,8 @@ Task<StepResult> prime_directions(async::Receiver<MeetingEvent>& events, const M
 Task<StepResult> wait_first_media(async::Receiver<MeetingEvent>& events, std::vector<DirectionOutput>& outputs,
                                   const MediaSteps& steps) {
     for (;;) {
-        auto [found, item] = co_await events.receive_until(SteadyClock::now() + kPollEvery);
+        const auto until = SteadyClock::now() + kPollEvery;
+        auto [found, item] = co_await events.receive_until(until);
         if (found == async::Poll::Closed) co_return error_kind("RTC_CONTROL_CLOSED");
         if (found == async::Poll::Empty) {
             if (auto left = co_await leave_unavailable_directions(outputs, steps); !left) co_return left;
