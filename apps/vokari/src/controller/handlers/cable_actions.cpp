@@ -2,6 +2,7 @@
 #include "controller/qt_text.hpp"
 
 #include "cables/audio_setup.hpp"
+#include "controller/handlers/audio_controls.hpp"
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
@@ -88,14 +89,13 @@ void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContex
     try {
         spawn_guarded(
             "vokari-hifi-setup",
-            [finish, settings = ctx->settings, save = queued_save(*ctx)] {
+            [finish, ctx] {
                 auto configured = cables::configure_hifi_cable();
                 if (!configured) return finish(configured.error().message);
-                auto s = settings->lock();
-                if (auto stored = audio_setup::store_audio_routes(*s, configured.value(), save); !stored) {
-                    return finish(stored.error());
-                }
-                finish(save ? save(*s) : std::nullopt);
+                auto s = ctx->settings->lock();
+                audio_setup::update_audio_routes(*s, configured.value());
+                // Handed over under the lock, in the order of the changes; the worker does not wait.
+                submit_settings_save(*ctx, *s, finish);
             },
             [finish](const std::string& text) { finish(text); })
             .detach();

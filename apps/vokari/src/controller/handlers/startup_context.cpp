@@ -21,7 +21,8 @@ std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& c
     // Until a follower is attached, a microphone request has nothing to change.
     ctx->microphone = [](std::optional<std::string>) -> CommandResult { return std::nullopt; };
     if (routes.audio) ctx->audio = routes.audio;
-    ctx->settings_writer = std::make_shared<settings::SettingsWriter>(ctx->save_settings);
+    ctx->settings_writer =
+        routes.settings_writer ? routes.settings_writer : std::make_shared<settings::SettingsWriter>(ctx->save_settings);
     ctx->refresh_cable_detection = [steps = system_cable_steps(*ctx)](Settings& s) {
         return refresh_cable_detection(s, steps);
     };
