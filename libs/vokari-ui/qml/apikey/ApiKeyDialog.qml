@@ -19,6 +19,7 @@ FocusScope {
     readonly property real card_y: (height - card_height) / 2
     // Set from the workspace's hand-over until its outcome arrives; a second Save waits for it.
     property bool awaiting_workspace: false
+    property bool handing_over: false
     readonly property bool save_enabled: w !== null && w.account.signed_in && (w.account.api_key_input !== "" || qwen)
 
     readonly property string service_name: {
@@ -84,7 +85,10 @@ FocusScope {
         // A stale result must not pass for this save.
         w.account.workspace_save_state = WindowEnums.SavePending
         awaiting_workspace = true
+        // A handler that answers at once is read after the call, with every state it wrote.
+        handing_over = true
         w.save_workspace_id(KeyCheck.trimmed(w.account.key_dialog_workspace_text))
+        handing_over = false
         take_workspace_outcome()
     }
 
@@ -138,7 +142,10 @@ FocusScope {
 
     Connections {
         target: root.w ? root.w.account : null
-        function onWorkspace_save_stateChanged() { root.take_workspace_outcome() }
+        function onWorkspace_save_stateChanged() {
+            if (!root.handing_over)
+                root.take_workspace_outcome()
+        }
     }
 
     Component.onCompleted: {

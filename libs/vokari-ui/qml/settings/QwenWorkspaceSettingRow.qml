@@ -26,13 +26,17 @@ Item {
 
     // Set from the hand-over until the save's outcome arrives.
     property bool committing: false
+    property bool handing_over: false
 
     function commit() {
         if (!window || !dirty)
             return
         dirty = false
         committing = true
+        // A handler that answers at once is read after the call, with every state it wrote.
+        handing_over = true
         window.save_workspace_id(KeyCheck.trimmed(entered))
+        handing_over = false
         take_outcome()
     }
 
@@ -49,7 +53,10 @@ Item {
 
     Connections {
         target: root.window ? root.window.account : null
-        function onWorkspace_save_stateChanged() { root.take_outcome() }
+        function onWorkspace_save_stateChanged() {
+            if (!root.handing_over)
+                root.take_outcome()
+        }
     }
     height: Math.max(hint_text.preferred_height + 23, field.height) + 25
     implicitHeight: height

@@ -190,8 +190,9 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, const QStri
                 session_keys.qwen_workspace_id = id.empty() ? std::nullopt : std::optional<std::string>(id);
                 keys->session_keys->set(std::move(session_keys));
             }
-            win.set_workspace_save_state(ui::WorkspaceSaveState::Saved);
+            // The id first: the state ends the screens' wait, and they read the id then.
             win.set_workspace_id_text(qs(id));
+            win.set_workspace_save_state(ui::WorkspaceSaveState::Saved);
         };
     });
 }
