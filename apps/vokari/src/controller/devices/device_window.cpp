@@ -202,6 +202,8 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
     audio_setup::queue_locked_settings_save(
         std::move(*guard), job.save,
         [job, detection = *result, routes = std::move(routes)](const std::optional<std::string>& failed) {
+            // What the file holds is published even when the start was given up meanwhile.
+            const auto published = failed ? Result<void, std::string>(Err(*failed)) : audio_setup::publish_audio_routes(routes);
             auto main = job.window.upgrade();
             if (!main) return;
             const ui::MainWindow& win = *main;
@@ -209,10 +211,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
                 win.set_start_pending(false);
                 return;
             }
-            if (failed) return fail_preflight(win, *failed);
-            if (auto published = audio_setup::publish_audio_routes(routes); !published) {
-                return fail_preflight(win, published.error());
-            }
+            if (!published) return fail_preflight(win, published.error());
             show_driver_status(win, *audio_setup::lock_settings(job.settings), detection);
             win.set_hifi_cable_busy(true);
             win.set_audio_retry_pending(true);
@@ -230,7 +229,7 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
     auto guard = audio_setup::lock_settings(deps->settings);
     guard->windows_cables_verified.clear();
     // The tones play once the file no longer calls the cables verified.
-    audio_setup::queue_locked_settings_save(std::move(guard), deps->save, [window, deps](const std::optional<std::string>& failed) {
+    const auto then = [window, deps](const std::optional<std::string>& failed) {
         if (failed) {
             if (auto w = window.upgrade()) {
                 w->set_start_pending(false);
@@ -244,7 +243,8 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
                 finish_cable_check(window, deps->settings, checked, deps->save);
             });
         });
-    });
+    };
+    audio_setup::queue_locked_settings_save(std::move(guard), deps->save, then);
 }
 
 namespace {
