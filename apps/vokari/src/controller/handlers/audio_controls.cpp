@@ -182,10 +182,16 @@ void consume_restarts(HandlerContext& ctx) {
     }
 }
 
-void submit_settings_save(const HandlerContext& ctx, const Settings& settings, settings::SettingsWriter::Done done) {
-    if (ctx.settings_writer) return ctx.settings_writer->submit(settings, std::move(done));
-    const CommandResult outcome = ctx.save_settings ? ctx.save_settings(settings) : std::nullopt;
+void submit_settings_save(const std::shared_ptr<settings::SettingsWriter>& writer,
+                          const std::function<CommandResult(const Settings&)>& save, const Settings& settings,
+                          settings::SettingsWriter::Done done) {
+    if (writer) return writer->submit(settings, std::move(done));
+    const CommandResult outcome = save ? save(settings) : std::nullopt;
     if (done) done(outcome);
+}
+
+void submit_settings_save(const HandlerContext& ctx, const Settings& settings, settings::SettingsWriter::Done done) {
+    submit_settings_save(ctx.settings_writer, ctx.save_settings, settings, std::move(done));
 }
 
 void save_or_log(HandlerContext& ctx, const Settings& settings) {
