@@ -24,6 +24,7 @@ TEST(ControlToken, OnlyOneToSixteenKilobytesWithoutLineBreaksReplaceTheChannelsT
 
 #ifdef VOKARI_RTC_MEDIA_TESTS
 
+#include <stdexcept>
 #include <thread>
 
 #include <boost/asio/co_spawn.hpp>
@@ -87,13 +88,14 @@ protected:
         }));
         // Last: a lease stays current only for a few seconds from its making.
         lease_ = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(kRun, std::chrono::steady_clock::now());
-        make_lease_current(lease_, kRun);
+        keeper_.emplace(lease_, kRun, make_lease_current(lease_, kRun));
         meeting_->run.lock()->control = lease_;
         thread_ = std::thread([this] { io_.run(); });
     }
     void TearDown() override {
         work_.reset();
         if (thread_.joinable()) thread_.join();
+        keeper_.reset();
     }
 
     RunningMeeting inputs(async::Receiver<InputEntry> input, async::Receiver<MeetingEvent> events) {
@@ -115,7 +117,7 @@ protected:
 
     InputEntry entry(std::int16_t first) {
         auto permit = engine::rtc::acquire(lease_->lock()->validity(), std::chrono::steady_clock::now());
-        EXPECT_TRUE(permit.has_value());
+        if (!permit) throw std::runtime_error("the control lease is not current");
         return InputEntry{ramp_packet(first), *permit, api::Direction::Speak};
     }
 
@@ -132,6 +134,7 @@ protected:
     AccountClient client_ = account::testing::make_client("https://127.0.0.1:9");
     std::shared_ptr<MeetingShared> meeting_;
     ControlLink lease_;
+    std::optional<LeaseKeeper> keeper_;
     audio::ClientLease playback_lease_ = audio::make_client_lease();
     std::shared_ptr<audio::PlaybackQueue> queue_ = audio::PlaybackQueue::create(48000, 100, 100);
     TokenCell bearer_ = std::make_shared<PoisonMutex<std::string>>("first-token");
