@@ -67,7 +67,7 @@ TEST_F(Devices, MicrophoneChoiceWhileIdleReleasesAndWhileRunningOpensTheDevice) 
 }
 
 TEST_F(Devices, WithoutAMicrophoneWorkerTheChoiceIsStillSaved) {
-    ctx->microphone = nullptr;
+    stand_ins->microphone_follower = false;
     w().invoke_select_speak_input(1);
     EXPECT_EQ(text(prop("session_error_text")), "麦克风工作线程不可用");
     EXPECT_FALSE(ctx->audio->speak_input_ready);
@@ -350,7 +350,7 @@ TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
         SCOPED_TRACE(c.name);
         w().set_toast_text(QString());
         w().set_english_ui(c.english);
-        ctx->open_privacy_settings = c.open;
+        stand_ins->privacy_settings = c.open;
         w().invoke_open_microphone_privacy_settings();
         EXPECT_EQ(text(prop("toast_text")), c.toast);
     }

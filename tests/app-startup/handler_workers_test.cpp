@@ -145,7 +145,7 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
     workers.microphone = *follower;
     workers.session_active = [&active] { return active; };
     controller::attach_handler_workers(ctx, workers);
-    ASSERT_TRUE(ctx.microphone);
+    ASSERT_TRUE(ctx.audio_workers->microphone_attached());
 
     const struct {
         const char* name;
@@ -165,7 +165,7 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
         SCOPED_TRACE(c.name);
         active = c.active;
         ctx.audio->speak_input_index = c.chosen;
-        EXPECT_EQ(ctx.microphone(c.sent), std::nullopt);
+        EXPECT_EQ(ctx.audio_workers->follow_microphone(c.sent), std::nullopt);
         ASSERT_TRUE(eventually([&] {
             const auto status = (*follower)->status();
             return status.selection == c.sent && (!c.sent || status.ready || status.error);

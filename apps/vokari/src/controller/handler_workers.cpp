@@ -56,27 +56,56 @@ void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers&
         };
         ctx.audio_catalog = std::move(sender);
     }
-    if (workers.output) {
-        ctx.listen_output = [weak = std::weak_ptr(workers.output)](std::string preference) -> handlers::CommandResult {
-            auto output = weak.lock();
-            if (!output) return std::string("listen output worker closed");
-            auto set = output->set_preference(std::move(preference));
-            if (!set) return set.error().message;
-            return std::nullopt;
-        };
+    ctx.audio_workers = program_audio_workers(workers);
+}
+
+namespace {
+
+class ProgramAudioWorkers final : public handlers::AudioWorkers {
+public:
+    explicit ProgramAudioWorkers(const HandlerWorkers& workers)
+        : output_(workers.output), listen_queue_(workers.listen_queue) {
+        if (workers.microphone) microphone_ = device_startup::microphone_command(workers.microphone);
     }
-    if (workers.microphone) ctx.microphone = device_startup::microphone_command(workers.microphone);
-    ctx.open_privacy_settings = [] { return audio_setup::open_microphone_privacy_settings(); };
-    if (workers.listen_queue) {
-        ctx.listen_volume = [queue = workers.listen_queue](std::uint32_t percent) { queue->set_volume_percent(percent); };
+
+    // Until a follower is attached, a microphone request has nothing to change.
+    bool microphone_attached() const override { return true; }
+    handlers::CommandResult follow_microphone(std::optional<std::string> device_key) override {
+        return microphone_ ? microphone_(std::move(device_key)) : std::nullopt;
     }
-    ctx.endpoints = [] {
-        std::vector<std::pair<std::string, std::string>> named;
+    handlers::CommandResult follow_listen_output(std::string preference) override {
+        if (!output_.has_value()) return std::string(handlers::kNoListenOutputWorker);
+        auto output = output_->lock();
+        if (!output) return std::string("listen output worker closed");
+        auto set = output->set_preference(std::move(preference));
+        if (!set) return set.error().message;
+        return std::nullopt;
+    }
+    void set_listen_volume(std::uint32_t percent) override {
+        if (listen_queue_) listen_queue_->set_volume_percent(percent);
+    }
+    handlers::Endpoints capture_endpoints() const override {
+        handlers::Endpoints named;
         if (auto endpoints = devices::list_capture_endpoints()) {
             for (const auto& e : *endpoints) named.emplace_back(e.id, e.name);
         }
         return named;
-    };
+    }
+    Result<void, std::string> open_privacy_settings() override {
+        return audio_setup::open_microphone_privacy_settings();
+    }
+
+private:
+    // None: start-up had no listen-output worker; an expired one has closed since.
+    std::optional<std::weak_ptr<devices::ListenOutputControl>> output_;
+    std::shared_ptr<audio::PlaybackQueue> listen_queue_;
+    std::function<handlers::CommandResult(std::optional<std::string>)> microphone_;
+};
+
+}  // namespace
+
+std::shared_ptr<handlers::AudioWorkers> program_audio_workers(const HandlerWorkers& workers) {
+    return std::make_shared<ProgramAudioWorkers>(workers);
 }
 
 }  // namespace vokari::controller

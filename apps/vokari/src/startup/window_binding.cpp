@@ -212,12 +212,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         handler_context->keys->credentials = services.credentials ? *services.credentials : Credentials{};
         handler_context->keys->readable = services.credentials_readable();
         handler_context->keys->session_keys = inputs.keys;
-        handler_context->account_snapshot = [account_link] { return account_link->snapshot(); };
         controller::attach_handler_workers(*handler_context, workers);
-        handler_context->refresh_meeting_languages = [languages = std::weak_ptr(meeting_languages)] {
-            auto l = languages.lock();
-            return l ? l->refresh(true) : true;
-        };
+        handler_context->meeting_languages = meeting_languages;
         app_handles.context = handler_context;
         bound->settings_writer = handler_context->settings_writer;
         bound->service_wiring = controller::wire_service_choice(

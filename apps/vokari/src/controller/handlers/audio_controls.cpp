@@ -34,8 +34,8 @@ Result<std::uint64_t, std::string> request_listen_source(const SourceControlSend
 void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window) {
     ctx.speak_restart.pending = false;
     ctx.listen_restart.pending = false;
-    if (ctx.microphone) {
-        if (auto e = ctx.microphone(std::nullopt)) log::err("VOKARI_MIC stop failed: " + *e);
+    if (ctx.audio_workers->microphone_attached()) {
+        if (auto e = ctx.audio_workers->follow_microphone(std::nullopt)) log::err("VOKARI_MIC stop failed: " + *e);
     }
     if (ctx.source_control) {
         if (auto r = request_listen_source(*ctx.source_control, ListenSource::off()); !r) {

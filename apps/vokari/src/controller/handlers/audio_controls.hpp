@@ -17,11 +17,8 @@
 
 namespace vokari::handlers {
 
-using Endpoints = std::vector<std::pair<std::string, std::string>>;
-
 inline constexpr std::string_view kSourceWorkerClosed = "source control worker closed";
 inline constexpr std::string_view kNoSourceWorker = "对方来源工作线程不可用";
-inline constexpr std::string_view kNoMicrophoneWorker = "麦克风工作线程不可用";
 
 // Advances the direction's generation and sends its stop; an undelivered stop is dropped.
 std::uint64_t stop_meeting_direction(engine::SessionCommands& commands, engine::Direction direction);

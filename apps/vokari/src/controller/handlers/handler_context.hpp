@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "vokari/account/records.hpp"
+#include "controller/handlers/handler_ports.hpp"
 #include "settings/credentials.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_source.hpp"
@@ -116,18 +116,9 @@ struct AudioCatalogSender {
     Forward forward;
 };
 
-// A worker command's failure text, or nothing.
-using CommandResult = std::optional<std::string>;
-
 // The start admission: 255 allows the start; 0 client too old, 1 sign-in required, 2 pricing
 // unavailable, 3 balance too low, 5 personal key missing.
 inline constexpr std::uint8_t kAdmissionAllowed = 255;
-
-// The signed-in account as last read: its profile decides the start admission.
-struct AccountSnapshot {
-    std::string user_id;
-    account::Profile profile;
-};
 
 // The user's own keys as the key screens store them.
 struct KeyStore {
@@ -157,26 +148,15 @@ struct HandlerContext {
     std::shared_ptr<engine::Shared<bool>> personal_key_mode = std::make_shared<engine::Shared<bool>>(true);
     archive::SharedHistory history;  // empty: no history this run
 
-    // Checks, resolves and saves the meeting languages; false when they are unusable (the check
-    // wrote its own message).
-    std::function<bool()> refresh_meeting_languages = [] { return true; };
-    // The signed-in account, or nothing.
-    std::function<std::optional<AccountSnapshot>()> account_snapshot = [] { return std::nullopt; };
-    // (snapshot, personal, provider index, has key) -> admission code; empty: `start_admission`.
-    std::function<std::uint8_t(const std::optional<AccountSnapshot>&, bool, int, bool)> admission;
+    // Each handler group reaches the rest of the program only through these.
+    std::shared_ptr<AudioWorkers> audio_workers = std::make_shared<MissingAudioWorkers>();
+    std::shared_ptr<const AccountGate> account = std::make_shared<SignedOutAccount>();
+    std::shared_ptr<const WebPages> web_pages = std::make_shared<NoWebPages>();
+    // None (or gone): the languages count as usable.
+    std::weak_ptr<MeetingLanguageCheck> meeting_languages;
 
-    // The microphone follower: an optional device key ("uid:..."), none to release.
-    std::function<CommandResult(std::optional<std::string>)> microphone;
     std::optional<SourceControlSender> source_control;
-    // The listen-output follower: "default" or "uid:" + id.
-    std::function<CommandResult(std::string)> listen_output;
-    // The listen-output queue's volume in percent.
-    std::function<void(std::uint32_t)> listen_volume;
     std::optional<AudioCatalogSender> audio_catalog;
-    // The endpoint list the meeting-app hints are looked up in: (id, display name).
-    std::function<std::vector<std::pair<std::string, std::string>>()> endpoints = [] {
-        return std::vector<std::pair<std::string, std::string>>{};
-    };
     // Re-detects the cables and applies the Hi-Fi Cable as the meeting bus (settings locked by
     // the caller); a failure's text.
     std::function<CommandResult(Settings&)> refresh_cable_detection;
@@ -192,21 +172,8 @@ struct HandlerContext {
     bool cable_detection_running = false;
 
     std::shared_ptr<KeyStore> keys;  // none: the key handlers ignore their calls
-    // The account area's writer, after a key changed the state it shows.
-    std::function<void(const ui::MainWindow&)> account_status_changed;
 
     std::filesystem::path downloads_dir;
-    std::optional<std::string> service_base_url;
-    // Opens an address in the system browser; a failure's text.
-    std::function<CommandResult(const std::string&)> open_in_browser;
-
-    // Devices: opens the system's microphone privacy settings; the failure's text. Empty: the
-    // settings count as not opened.
-    std::function<Result<void, std::string>()> open_privacy_settings;
-
-    // Service choice: the service's web address as the account client knows it now (it attaches
-    // after start-up); when unset, `service_base_url`.
-    std::function<std::optional<std::string>()> service_base;
 
     // UI-thread state. The audio record is shared with start-up and the device timers.
     std::shared_ptr<AudioSelection> audio = std::make_shared<AudioSelection>();
