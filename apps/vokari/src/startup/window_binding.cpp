@@ -79,7 +79,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     const auto release = api::client_version();
     window.set_app_version(QString::fromStdString(release.version + " (" + std::to_string(release.build) + ")"));
     enable_runtime_text(window);
-    bound->session_clock = std::make_unique<controller::SessionClockTimer>(window.as_weak());
+    bound->session_clock = std::make_unique<controller::SessionClockTimer>(window);
     controller::apply_platform(window);
     controller::apply_ui_texts(window, services.ui_texts);
     window.set_virtual_cable_missing(!virtual_mic_opened);
