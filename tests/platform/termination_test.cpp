@@ -14,6 +14,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Windows delivers its requests as console events, which a test cannot raise in its own process.
+#ifndef _WIN32
+
 TEST(TerminationRequests, EachSignalCallsTheCallbackOffTheSignalledThread) {
     std::mutex mutex;
     std::condition_variable changed;
@@ -42,5 +45,6 @@ TEST(TerminationRequests, EachSignalCallsTheCallbackOffTheSignalledThread) {
     // A later installation replaces the callback; the detached listener keeps running.
     vokari::platform::on_termination_request(nullptr);
 }
+#endif
 
 }  // namespace
