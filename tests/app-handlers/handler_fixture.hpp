@@ -151,7 +151,7 @@ protected:
             return workers.save_error;
         };
         auto [sender, receiver] = make_channel<handlers::ListenSourceRequest>();
-        ctx->source_control = handlers::SourceControlSender{std::move(sender), {}};
+        ctx->source_control = std::make_shared<handlers::SourceControlSender>(std::move(sender));
         source_requests = std::make_unique<Receiver<handlers::ListenSourceRequest>>(std::move(receiver));
     }
 

@@ -52,7 +52,7 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     controller::attach_handler_workers(ctx, workers);
     ASSERT_TRUE(ctx.source_control);
 
-    auto sent = handlers::request_listen_source(*ctx.source_control, ListenSource::system());
+    auto sent = ctx.source_control->request(ListenSource::system());
     ASSERT_TRUE(sent) << sent.error();
     EXPECT_EQ(*sent, 1u) << "the worker's own generation";
     // Published as not ready before the worker has answered.
@@ -74,7 +74,7 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     (*control)->stop();
     control->reset();
     workers.source.reset();
-    sent = handlers::request_listen_source(*ctx.source_control, ListenSource::off());
+    sent = ctx.source_control->request(ListenSource::off());
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error(), handlers::kSourceWorkerClosed);
 }

@@ -34,28 +34,41 @@ void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorker
     }
 }
 
+namespace {
+
+// The worker raises and publishes its own generation.
+class WorkerListenSource final : public handlers::ListenSourceRequests {
+public:
+    explicit WorkerListenSource(const std::shared_ptr<ListenSourceControl>& control) : control_(control) {}
+    Result<std::uint64_t, std::string> request(devices::ListenSource source) override {
+        auto control = control_.lock();
+        if (!control) return Err(std::string(handlers::kSourceWorkerClosed));
+        control->request(std::move(source));
+        return control->selection()->load();
+    }
+
+private:
+    std::weak_ptr<ListenSourceControl> control_;
+};
+
+class WorkerAudioCatalog final : public handlers::AudioCatalogRequests {
+public:
+    explicit WorkerAudioCatalog(const std::shared_ptr<AudioCatalog>& catalog) : catalog_(catalog) {}
+    Result<std::uint64_t, std::string> request() override {
+        auto catalog = catalog_.lock();
+        if (!catalog) return Err(std::string(handlers::kAudioCatalogClosed));
+        return catalog->request();
+    }
+
+private:
+    std::weak_ptr<AudioCatalog> catalog_;
+};
+
+}  // namespace
+
 void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers& workers) {
-    if (workers.source) {
-        // The worker raises and publishes its own generation; the channel end stays unused.
-        handlers::SourceControlSender sender(make_channel<handlers::ListenSourceRequest>().first, nullptr,
-                                             workers.source->selection());
-        sender.forward = [weak = std::weak_ptr(workers.source)](const devices::ListenSource& source) {
-            auto control = weak.lock();
-            if (!control) return false;
-            control->request(source);
-            return true;
-        };
-        ctx.source_control = std::move(sender);
-    }
-    if (workers.catalog) {
-        handlers::AudioCatalogSender sender(make_channel<std::uint64_t>().first);
-        sender.forward = [weak = std::weak_ptr(workers.catalog)]() -> std::optional<std::uint64_t> {
-            auto catalog = weak.lock();
-            if (!catalog) return std::nullopt;
-            return catalog->request();
-        };
-        ctx.audio_catalog = std::move(sender);
-    }
+    if (workers.source) ctx.source_control = std::make_shared<WorkerListenSource>(workers.source);
+    if (workers.catalog) ctx.audio_catalog = std::make_shared<WorkerAudioCatalog>(workers.catalog);
     ctx.audio_workers = program_audio_workers(workers);
 }
 

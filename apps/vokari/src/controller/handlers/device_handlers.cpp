@@ -126,7 +126,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     ctx.listen_restart = {restart, g};
     CommandResult error;
     if (ctx.source_control) {
-        auto r = request_listen_source(*ctx.source_control, restart ? choice : ListenSource::off());
+        auto r = ctx.source_control->request(restart ? choice : ListenSource::off());
         if (!r) {
             ctx.listen_restart.pending = false;
             error = r.error();
@@ -232,7 +232,7 @@ void use_system_audio_source(const ui::MainWindow& w, HandlerContext& ctx) {
 void refresh_audio_devices(const ui::MainWindow& w, HandlerContext& ctx) {
     std::string error = "音频列表工作线程不可用";
     if (ctx.audio_catalog) {
-        auto r = request_audio_catalog(*ctx.audio_catalog);
+        auto r = ctx.audio_catalog->request();
         if (r) {
             w.set_audio_refreshing(true);
             w.set_audio_status_text(QString());

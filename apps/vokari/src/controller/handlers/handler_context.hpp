@@ -76,44 +76,38 @@ struct AudioSelection {
     bool routes_ready() const { return speak_enabled() || listen_enabled(); }
 };
 
-struct ListenSourceRequest {
-    ListenSource source;
-    std::uint64_t generation = 0;
-};
 
-// The handlers' end of the "vokari-source-control" worker.
-struct SourceControlSender {
-    using Generation = std::shared_ptr<std::atomic<std::uint64_t>>;
-    using Forward = std::function<bool(const ListenSource&)>;
-    SourceControlSender(Sender<ListenSourceRequest> requests_,
-                        std::function<void(const ListenSource&, std::uint64_t)> publish_ = nullptr,
-                        Generation selection_generation_ = std::make_shared<std::atomic<std::uint64_t>>(0),
-                        Forward forward_ = nullptr)
-        : requests(std::move(requests_)),
-          publish(std::move(publish_)),
-          selection_generation(std::move(selection_generation_)),
-          forward(std::move(forward_)) {}
+// The handlers' end of the "vokari-source-control" worker over a channel: each request raises
+// the selection generation and goes out under it.
+class SourceControlSender final : public ListenSourceRequests {
+public:
+    using Publish = std::function<void(const ListenSource&, std::uint64_t)>;
+    explicit SourceControlSender(Sender<ListenSourceRequest> requests, Publish publish = nullptr)
+        : requests_(std::move(requests)), publish_(std::move(publish)) {}
 
-    Sender<ListenSourceRequest> requests;
+    Result<std::uint64_t, std::string> request(ListenSource source) override;
+
     // Publishes (source, generation) as the not-yet-ready selection before the request goes out.
-    std::function<void(const ListenSource&, std::uint64_t)> publish;
-    Generation selection_generation;
-    // When set, the request goes to the worker through it instead (it raises and publishes the
-    // generation itself, on `selection_generation`); false when the worker is gone.
-    Forward forward;
+    void set_publish(Publish publish) { publish_ = std::move(publish); }
+    std::uint64_t selection_generation() const { return selection_generation_; }
+
+private:
+    Sender<ListenSourceRequest> requests_;
+    Publish publish_;
+    std::uint64_t selection_generation_ = 0;
 };
 
-// The handlers' end of the "vokari-audio-catalog" worker; a request carries nothing.
-struct AudioCatalogSender {
-    using Forward = std::function<std::optional<std::uint64_t>()>;
-    explicit AudioCatalogSender(Sender<std::uint64_t> requests_, Forward forward_ = nullptr)
-        : requests(std::move(requests_)), forward(std::move(forward_)) {}
+// The handlers' end of the "vokari-audio-catalog" worker over a channel; a request carries only
+// its serial.
+class AudioCatalogSender final : public AudioCatalogRequests {
+public:
+    explicit AudioCatalogSender(Sender<std::uint64_t> requests) : requests_(std::move(requests)) {}
 
-    Sender<std::uint64_t> requests;
-    std::shared_ptr<std::atomic<std::uint64_t>> serial = std::make_shared<std::atomic<std::uint64_t>>(0);
-    // When set, the request goes to the worker through it instead: its serial, or none when the
-    // worker is gone.
-    Forward forward;
+    Result<std::uint64_t, std::string> request() override;
+
+private:
+    Sender<std::uint64_t> requests_;
+    std::uint64_t serial_ = 0;
 };
 
 // The start admission: 255 allows the start; 0 client too old, 1 sign-in required, 2 pricing
@@ -155,8 +149,9 @@ struct HandlerContext {
     // None (or gone): the languages count as usable.
     std::weak_ptr<MeetingLanguageCheck> meeting_languages;
 
-    std::optional<SourceControlSender> source_control;
-    std::optional<AudioCatalogSender> audio_catalog;
+    // None: the worker could not start.
+    std::shared_ptr<ListenSourceRequests> source_control;
+    std::shared_ptr<AudioCatalogRequests> audio_catalog;
     // Re-detects the cables and applies the Hi-Fi Cable as the meeting bus (settings locked by
     // the caller); a failure's text.
     std::function<CommandResult(Settings&)> refresh_cable_detection;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "devices/listen_source.hpp"
 #include "vokari/account/records.hpp"
 #include "vokari/core/result.hpp"
 
@@ -23,6 +24,9 @@ using CommandResult = std::optional<std::string>;
 // Capture endpoints as (id, display name).
 using Endpoints = std::vector<std::pair<std::string, std::string>>;
 
+inline constexpr std::string_view kSourceWorkerClosed = "source control worker closed";
+inline constexpr std::string_view kNoSourceWorker = "对方来源工作线程不可用";
+inline constexpr std::string_view kAudioCatalogClosed = "audio catalog worker closed";
 inline constexpr std::string_view kNoMicrophoneWorker = "麦克风工作线程不可用";
 inline constexpr std::string_view kNoListenOutputWorker = "译声输出工作线程不可用";
 inline constexpr std::string_view kNoBrowser = "无法打开系统浏览器";
@@ -60,6 +64,28 @@ public:
     void set_listen_volume(std::uint32_t) override {}
     Endpoints capture_endpoints() const override { return {}; }
     Result<void, std::string> open_privacy_settings() override { return Err(std::string("not available")); }
+};
+
+// A listen source as the "vokari-source-control" worker gets it.
+struct ListenSourceRequest {
+    devices::ListenSource source;
+    std::uint64_t generation = 0;
+};
+
+// The "vokari-source-control" worker: a request goes out under the next selection generation,
+// which it answers; a worker that is gone refuses it with kSourceWorkerClosed.
+class ListenSourceRequests {
+public:
+    virtual ~ListenSourceRequests() = default;
+    virtual Result<std::uint64_t, std::string> request(devices::ListenSource source) = 0;
+};
+
+// The "vokari-audio-catalog" worker: a detection request goes out under the next serial, which
+// it answers; a worker that is gone refuses it with kAudioCatalogClosed.
+class AudioCatalogRequests {
+public:
+    virtual ~AudioCatalogRequests() = default;
+    virtual Result<std::uint64_t, std::string> request() = 0;
 };
 
 // The account as the start gate and the account area see it.

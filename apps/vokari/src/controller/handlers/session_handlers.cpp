@@ -196,7 +196,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         ctx.listen_restart = {true, g};
         ctx.audio->listen_source_ready = false;
         if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
-        if (auto r = request_listen_source(*ctx.source_control, source_request); !r) return fail(r.error());
+        if (auto r = ctx.source_control->request(source_request); !r) return fail(r.error());
     }
 }
 
@@ -234,7 +234,7 @@ void stop_direction(const ui::MainWindowWeak& weak, HandlerContext& ctx, bool sp
         return;
     }
     ctx.listen_restart.pending = false;
-    if (ctx.source_control) (void)request_listen_source(*ctx.source_control, ListenSource::off());
+    if (ctx.source_control) (void)ctx.source_control->request(ListenSource::off());
 }
 
 void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {
