@@ -175,4 +175,17 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
     }
 }
 
+TEST(HandlerWorkers, WorkersThatCouldNotStartAnswerForThemselves) {
+    handlers::HandlerContext ctx;
+    controller::attach_handler_workers(ctx, controller::HandlerWorkers{});
+    auto& workers = *ctx.audio_workers;
+    EXPECT_EQ(workers.follow_listen_output("default"), std::string(handlers::kNoListenOutputWorker));
+    // Without a follower a microphone request has nothing to change.
+    EXPECT_TRUE(workers.microphone_attached());
+    EXPECT_EQ(workers.follow_microphone("uid:m1"), std::nullopt);
+    workers.set_listen_volume(40);
+    EXPECT_FALSE(ctx.source_control);
+    EXPECT_FALSE(ctx.audio_catalog);
+}
+
 }  // namespace

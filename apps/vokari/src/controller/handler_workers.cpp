@@ -76,8 +76,8 @@ namespace {
 
 class ProgramAudioWorkers final : public handlers::AudioWorkers {
 public:
-    explicit ProgramAudioWorkers(const HandlerWorkers& workers)
-        : output_(workers.output), listen_queue_(workers.listen_queue) {
+    explicit ProgramAudioWorkers(const HandlerWorkers& workers) : listen_queue_(workers.listen_queue) {
+        if (workers.output) output_ = workers.output;
         if (workers.microphone) microphone_ = device_startup::microphone_command(workers.microphone);
     }
 
