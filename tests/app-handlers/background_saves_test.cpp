@@ -3,6 +3,9 @@
 #include "controller/handlers/service_handlers.hpp"
 #include "handler_fixture.hpp"
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 using namespace handler_test;
@@ -18,6 +21,7 @@ protected:
     }
     void TearDown() override {
         // No report of this test may reach the next one's window.
+        release_writes();
         ctx->settings_writer->stop();
         QCoreApplication::processEvents();
         HandlerTest::TearDown();
@@ -26,6 +30,39 @@ protected:
         ctx->settings_writer->flush();
         workers.save_error = std::move(error);
     }
+    // From here each write waits until `release_writes`; the writer's own thread waits, not the
+    // UI thread.
+    void hold_writes() {
+        ctx->settings_writer->stop();
+        ctx->settings_writer = std::make_shared<settings::SettingsWriter>([this](const Settings& s) {
+            {
+                std::unique_lock lock(gate_mutex);
+                gate_changed.wait(lock, [&] { return gate_open; });
+            }
+            return ctx->save_settings(s);
+        });
+    }
+    void release_writes() {
+        {
+            std::lock_guard lock(gate_mutex);
+            gate_open = true;
+        }
+        gate_changed.notify_all();
+    }
+    bool writes_held() {
+        std::lock_guard lock(gate_mutex);
+        return !gate_open;
+    }
+    // Runs the UI thread's next posted event; true when it ran (the UI thread was not held).
+    bool next_event_runs() {
+        bool ran = false;
+        if (!ui::post_to_ui([&] { ran = true; })) return false;
+        return pump_until([&] { return ran; });
+    }
+
+    std::mutex gate_mutex;
+    std::condition_variable gate_changed;
+    bool gate_open = false;
 };
 
 TEST_F(BackgroundSaves, AVolumeBurstSavesTheLastValueLastAndAFailureReachesTheWindow) {
@@ -123,7 +160,8 @@ TEST_F(BackgroundSaves, TheServiceModeChangesOnceItsWriteEndsAndAFailedWriteKeep
 TEST_F(BackgroundSaves, AWorkspaceSaveLandsAfterTheSavesBeforeIt) {
     for (int v = 1; v <= 20; ++v) w().invoke_set_speaker_volume(v);
     w().invoke_save_workspace_id(QStringLiteral("ws-team-1"));
-    EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::Saved) << "the key dialog reads it at once";
+    EXPECT_TRUE(pump_until([&] { return w().get_workspace_save_state() != ui::WorkspaceSaveState::SavePending; }));
+    EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::Saved) << "the key dialog reads it once it arrives";
     ctx->settings_writer->flush();
     ASSERT_FALSE(workers.saves.empty());
     EXPECT_EQ(workers.saves.back().qwen_workspace_id, "ws-team-1");
@@ -131,8 +169,58 @@ TEST_F(BackgroundSaves, AWorkspaceSaveLandsAfterTheSavesBeforeIt) {
 
     set_save_error("locked");
     w().invoke_save_workspace_id(QStringLiteral("ws-team-2"));
+    EXPECT_TRUE(pump_until([&] { return w().get_workspace_save_state() != ui::WorkspaceSaveState::SavePending; }));
     EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::WriteFailed);
     EXPECT_EQ(ctx->settings->lock()->qwen_workspace_id, "ws-team-1");
+    EXPECT_EQ(text(w().get_workspace_id_text()), "ws-team-1") << "the window keeps the stored id";
+}
+
+TEST_F(BackgroundSaves, AHeldWorkspaceWriteLeavesTheUiThreadFreeAndItsOutcomeArrivesLater) {
+    ctx->keys = std::make_shared<handlers::KeyStore>();
+    ctx->keys->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
+    hold_writes();
+    w().set_workspace_id_text(QString());
+    w().invoke_save_workspace_id(QStringLiteral("ws-held"));
+    EXPECT_TRUE(writes_held()) << "the handler returned with its write still held";
+    EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::SavePending);
+    EXPECT_TRUE(next_event_runs());
+    EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::SavePending);
+    EXPECT_EQ(ctx->keys->session_keys->get().qwen_workspace_id, std::nullopt) << "sessions take it once it is stored";
+
+    release_writes();
+    EXPECT_TRUE(pump_until([&] { return w().get_workspace_save_state() == ui::WorkspaceSaveState::Saved; }));
+    EXPECT_EQ(text(w().get_workspace_id_text()), "ws-held");
+    EXPECT_EQ(ctx->keys->session_keys->get().qwen_workspace_id, std::optional<std::string>("ws-held"));
+    EXPECT_EQ(workers.saves.back().qwen_workspace_id, "ws-held");
+}
+
+TEST_F(BackgroundSaves, TwoQuickWorkspaceSavesEndWithTheNewerOneWrittenAndShown) {
+    hold_writes();
+    w().invoke_save_workspace_id(QStringLiteral("ws-first"));
+    w().invoke_save_workspace_id(QStringLiteral("ws-second"));
+    EXPECT_TRUE(next_event_runs());
+    release_writes();
+    ctx->settings_writer->flush();
+    EXPECT_TRUE(pump_until([&] { return text(w().get_workspace_id_text()) == "ws-second"; }));
+    ASSERT_FALSE(workers.saves.empty());
+    EXPECT_EQ(workers.saves.back().qwen_workspace_id, "ws-second") << "no older snapshot lands after the newer one";
+    EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::Saved);
+    EXPECT_EQ(ctx->settings->lock()->qwen_workspace_id, "ws-second");
+}
+
+TEST_F(BackgroundSaves, AHeldFailingWriteShowsItsTextOnceItEndsAndPutsTheOldValueBack) {
+    ctx->settings->lock()->translation_node = NodePreference::Auto;
+    workers.save_error = "disk full";
+    hold_writes();
+    // The picker shows the choice before it fires.
+    w().set_service_node_index(ui::ServiceNode::Singapore);
+    w().invoke_select_service_node(2);
+    EXPECT_TRUE(next_event_runs());
+    EXPECT_EQ(text(prop("session_error_text")), "") << "nothing is known before the write ends";
+    release_writes();
+    EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == "节点设置保存失败：disk full"; }));
+    EXPECT_EQ(ctx->settings->lock()->translation_node, NodePreference::Auto);
+    EXPECT_EQ(w().get_service_node_index(), ui::ServiceNode::Automatic);
 }
 
 }  // namespace

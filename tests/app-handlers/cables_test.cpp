@@ -2,6 +2,13 @@
 #include "handler_fixture.hpp"
 
 #include "controller/handlers/cable_actions.hpp"
+#include "vokari/cables/routes.hpp"
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,6 +56,66 @@ TEST(CableDetection, OnlyAReadyHifiCableBecomesTheListenRoute) {
     };
     EXPECT_EQ(handlers::refresh_cable_detection(s, steps), std::optional<std::string>("route registry refused"));
     EXPECT_EQ(saved, 1);
+}
+
+// The program's re-detection holds the settings' lock neither while it detects nor while its
+// write runs, and publishes the routes only once the file holds them.
+TEST(CableDetection, TheLockIsFreeWhileTheWriteRunsAndTheRoutesFollowIt) {
+    struct Case {
+        const char* name;
+        handlers::CommandResult write_failure;
+    };
+    for (const auto& c : {Case{"written", std::nullopt}, Case{"not written", "disk full"}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(cables::publish_routes({}).has_value());
+        std::mutex m;
+        std::condition_variable changed;
+        bool open = false;
+        bool entered = false;
+        std::vector<Settings> written;
+        handlers::HandlerContext ctx;
+        ctx.settings_writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) {
+            std::unique_lock lock(m);
+            entered = true;
+            changed.notify_all();
+            changed.wait(lock, [&] { return open; });
+            written.push_back(s);
+            return c.write_failure;
+        });
+        auto detect_now = handlers::system_cable_detection(ctx, [] {
+            auto d = detection(cables::CableState::Kind::Ready);
+            d.routes.speak_render_id = "vb-render";
+            d.routes.speak_capture_id = "vb-capture";
+            return Result<cables::CableDetection, Error>(d);
+        });
+        auto settings = make_shared_settings(Settings{});
+        auto result = std::async(std::launch::async, [&] { return detect_now(settings); });
+        {
+            std::unique_lock lock(m);
+            changed.wait(lock, [&] { return entered; });
+        }
+        // The write is held: the settings' lock comes free (once the hand-over is done) and
+        // nothing is published yet.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool lock_free = false;
+        while (!lock_free && std::chrono::steady_clock::now() < deadline) {
+            lock_free = settings->try_lock().has_value();
+            if (!lock_free) std::this_thread::yield();
+        }
+        EXPECT_TRUE(lock_free);
+        EXPECT_FALSE(cables::current_routes().has_value());
+        {
+            std::lock_guard lock(m);
+            open = true;
+        }
+        changed.notify_all();
+        EXPECT_EQ(result.get(), c.write_failure);
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].windows_audio.listen_capture_id, "hifi-capture");
+        EXPECT_EQ(cables::current_routes().has_value(), !c.write_failure);
+        ctx.settings_writer->stop();
+    }
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
 }
 
 class HifiSetup : public HandlerTest {};

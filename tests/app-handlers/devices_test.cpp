@@ -229,8 +229,8 @@ TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
 TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     ctx->audio->listen_sources = {ListenSource::off(), ListenSource::system()};
     w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", true);
-    ctx->refresh_cable_detection = [](Settings& s) -> handlers::CommandResult {
-        s.windows_audio.listen_render_id = "hifi-render";
+    ctx->refresh_cable_detection = [](const SharedSettings& settings) -> handlers::CommandResult {
+        settings->lock()->windows_audio.listen_render_id = "hifi-render";
         return std::nullopt;
     };
     w().invoke_use_meeting_bus_source();
@@ -242,7 +242,7 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     EXPECT_TRUE(w().get_meeting_bus_selected());
     EXPECT_TRUE(ctx->audio->listen_source_ready);
 
-    ctx->refresh_cable_detection = [](Settings&) -> handlers::CommandResult { return "not ready"; };
+    ctx->refresh_cable_detection = [](const SharedSettings&) -> handlers::CommandResult { return "not ready"; };
     w().invoke_use_meeting_bus_source();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     EXPECT_EQ(text(prop("audio_status_text")), "not ready");
@@ -262,7 +262,7 @@ TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {
     std::atomic<int> detections{0};
     std::atomic<bool> on_ui_thread{false};
     const auto ui_thread = std::this_thread::get_id();
-    ctx->refresh_cable_detection = [&](Settings&) -> handlers::CommandResult {
+    ctx->refresh_cable_detection = [&](const SharedSettings&) -> handlers::CommandResult {
         ++detections;
         on_ui_thread = std::this_thread::get_id() == ui_thread;
         std::unique_lock lock(gate_mutex);

@@ -3,6 +3,7 @@
 #include "controller/device_timers.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "cables/audio_setup.hpp"
+#include "vokari/cables/routes.hpp"
 #include "devices/microphone_follower.hpp"
 #include "window_fixture.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -12,6 +13,7 @@
 #include <QQuickWindow>
 
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -158,6 +160,49 @@ TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
     timers.poll_audio_followers();
     EXPECT_FALSE(selection->speak_input_ready);
     EXPECT_EQ(selection->speak_input_index, 0) << "the poll keeps the handler's pick";
+}
+
+TEST_F(DeviceTimersTest, TheRoutesOfAChangedDetectionArePublishedOnlyOnceTheirWriteEnded) {
+    auto sources = fake_devices(false);
+    sources.cables = [] {
+        cables::CableDetection found;
+        found.routes.speak_render_id = "vb-out";
+        found.routes.speak_capture_id = "vb-in";
+        return Result<cables::CableDetection, Error>(found);
+    };
+    catalog = *controller::AudioCatalog::spawn(sources);
+    // The writer's stand-in keeps each hand-over; the test ends the writes.
+    std::vector<Settings> handed;
+    std::vector<audio_setup::SaveOutcome> outcomes;
+    auto d = deps();
+    d.save = [&](const Settings& s, audio_setup::SaveOutcome then) {
+        handed.push_back(s);
+        outcomes.push_back(std::move(then));
+    };
+    controller::DeviceTimers timers(d);
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+
+    struct Case {
+        const char* name;
+        std::optional<std::string> failure;
+        bool published;
+    };
+    for (const auto& c : {Case{"a failed write publishes nothing and says why", "disk full", false},
+                          Case{"a written one publishes its routes", std::nullopt, true}}) {
+        SCOPED_TRACE(c.name);
+        w().set_session_error_text(QString());
+        d.settings->lock()->windows_audio = {};
+        w().set_speak_input_devices({});
+        catalog->request();
+        ASSERT_TRUE(poll_until(timers, [] { return !rows("speak_input_devices").isEmpty(); }));
+        ASSERT_FALSE(handed.empty());
+        EXPECT_EQ(handed.back().windows_audio.speak_render_id, "vb-out");
+        EXPECT_FALSE(cables::current_routes().has_value()) << "nothing is published before the write ends";
+        outcomes.back()(c.failure);
+        EXPECT_EQ(cables::current_routes().has_value(), c.published);
+        EXPECT_EQ(text("session_error_text"), QString::fromStdString(c.failure.value_or("")));
+    }
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
 }
 
 TEST_F(DeviceTimersTest, AStartThatWaitedForTheDevicesGoesAheadOnlyIfNothingChanged) {

@@ -248,6 +248,24 @@ Item {
             compare(saves.count, 1)
         }
 
+        function test_a_workspace_saved_later_shows_the_id_the_application_took() {
+            win.account.service_provider = 3
+            win.account.workspace_id_text = "old-id"
+            wait(0)
+            const field = find("QwenWorkspaceSettingField")
+            field.focus_input()
+            keySequence("Ctrl+A")
+            for (const letter of "ws-7.x")
+                keyClick(letter)
+            // The application takes the entry and ends its write later.
+            win.account.workspace_save_state = WindowEnums.SavePending
+            keyClick(Qt.Key_Return)
+            compare(field.text, "ws-7.x")
+            win.account.workspace_id_text = "ws-7"
+            win.account.workspace_save_state = WindowEnums.Saved
+            compare(field.text, "ws-7")
+        }
+
         function test_the_guide_card_clears_its_error_and_asks_for_the_guide() {
             win.account.service_provider = 3
             win.account.key_guide_error_text = "无法打开系统浏览器"

@@ -212,6 +212,34 @@ Item {
                 compare(win.account.key_dialog_workspace_text, data.entry)
         }
 
+        // The workspace's write ends after the click: the key waits for its outcome, and a second
+        // click meanwhile starts nothing.
+        function test_the_key_waits_for_a_workspace_write_that_ends_later_data() {
+            return [
+                { tag: "saved", outcome: WindowEnums.Saved, keys: [[3, "abcdefghijklm"]], closes: true },
+                { tag: "not written", outcome: WindowEnums.WriteFailed, keys: [], closes: false,
+                  message: "业务空间保存失败，请重新保存" },
+            ]
+        }
+        function test_the_key_waits_for_a_workspace_write_that_ends_later(data) {
+            workspace_result = WindowEnums.SavePending
+            open(3)
+            win.account.api_key_input = "abcdefghijklm"
+            win.account.key_dialog_workspace_text = "ws-5"
+            part("save_button").clicked()
+            part("save_button").clicked()
+            compare(workspaces, ["ws-5"])
+            compare(stored, [])
+            verify(dialog_item())
+            if (data.outcome === WindowEnums.Saved)
+                win.account.workspace_id_text = "ws-5"
+            win.account.workspace_save_state = data.outcome
+            compare(stored, data.keys)
+            compare(!!dialog_item(), !data.closes)
+            if (data.message !== undefined)
+                compare(win.account.api_key_dialog_message, data.message)
+        }
+
         function test_provider_switch_reshapes_the_card() {
             open(3)
             const card = part("card")

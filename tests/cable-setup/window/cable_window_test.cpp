@@ -10,11 +10,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "cables/audio_setup.hpp"
 #include "controller/devices/device_window.hpp"
@@ -435,7 +438,7 @@ TEST_F(CableWindow, TheCheckAndTheDismissalSaveThroughTheGivenWriter) {
         return error;
     });
     auto d = deps();
-    d->save = [writer](const Settings& s) { return writer->save_and_wait(s); };
+    d->save = posted_save(writer);
     d->check.detect = [] { return Result<CableDetection, Error>(ready_pair()); };
     d->check.verify_isolation = [](const cables::CableRoutes&) -> Result<void, Error> { return {}; };
     run_cable_check(w.as_weak(), d);
@@ -452,9 +455,118 @@ TEST_F(CableWindow, TheCheckAndTheDismissalSaveThroughTheGivenWriter) {
     // A failed write shows as a direct one did.
     w.set_hifi_recommendation_dismissed(false);
     dismiss_hifi_recommendation(w.as_weak(), settings, d->save);
+    pump_until([&] { return !text(w, "session_error_text").isEmpty(); });
     EXPECT_EQ(text(w, "session_error_text"), QStringLiteral("disk full"));
     EXPECT_FALSE(flag(w, "hifi_recommendation_dismissed"));
     writer->stop();
+}
+
+// A writer whose writes wait at a gate until the test opens it; each write is recorded and
+// fails with `error` while that is set.
+struct HeldWriter {
+    std::mutex m;
+    std::condition_variable changed;
+    bool open = false;
+    std::vector<Settings> written;
+    std::optional<std::string> error;
+    std::shared_ptr<settings::SettingsWriter> writer =
+        std::make_shared<settings::SettingsWriter>([this](const Settings& s) -> settings::SettingsWriter::Outcome {
+            std::unique_lock lock(m);
+            changed.wait(lock, [&] { return open; });
+            written.push_back(s);
+            return error;
+        });
+    void release() {
+        {
+            std::lock_guard lock(m);
+            open = true;
+        }
+        changed.notify_all();
+    }
+    std::size_t count() {
+        std::lock_guard lock(m);
+        return written.size();
+    }
+    ~HeldWriter() {
+        release();
+        writer->stop();
+    }
+};
+
+TEST_F(CableWindow, AHeldCheckSaveKeepsTheWindowRunningAndTheTonesWaitForIt) {
+    const auto& w = win();
+    HeldWriter held;
+    auto d = deps();
+    d->save = posted_save(held.writer);
+    std::atomic<int> tones = 0;
+    d->check.detect = [] { return Result<CableDetection, Error>(ready_pair()); };
+    d->check.verify_isolation = [&](const cables::CableRoutes&) -> Result<void, Error> {
+        ++tones;
+        return {};
+    };
+    audio_setup::lock_settings(settings)->windows_cables_verified = "old";
+    run_cable_check(w.as_weak(), d);
+    EXPECT_TRUE(w.get_start_pending());
+    EXPECT_EQ(saved_copy().windows_cables_verified, "") << "cleared at once in memory";
+    // The UI thread goes on while the write is held: a closure posted after the click runs.
+    bool ran = false;
+    ASSERT_TRUE(ui::post_to_ui([&] { ran = true; }));
+    pump_until([&] { return ran; });
+    EXPECT_EQ(tones.load(), 0) << "no tone before the file no longer calls the cables verified";
+    EXPECT_EQ(held.count(), 0u);
+
+    held.release();
+    pump_until([&] { return refreshes == 1; });
+    EXPECT_EQ(tones.load(), 1);
+    EXPECT_TRUE(flag(w, "hifi_state_unchanged"));
+    held.writer->flush();
+    ASSERT_EQ(held.count(), 2u);
+    EXPECT_EQ(held.written.back().windows_cables_verified, cables::cable_fingerprint(ready_pair()));
+    EXPECT_FALSE(saved_on_disk()) << "no write passes the writer by";
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+}
+
+TEST_F(CableWindow, AFailedWriteAfterTheCheckLeavesTheCablesUnverifiedAndSaysWhy) {
+    const auto& w = win();
+    HeldWriter held;
+    held.release();
+    auto d = deps();
+    d->save = posted_save(held.writer);
+    d->check.detect = [] { return Result<CableDetection, Error>(ready_pair()); };
+    d->check.verify_isolation = [&](const cables::CableRoutes&) -> Result<void, Error> {
+        std::lock_guard lock(held.m);
+        held.error = "disk full";
+        return {};
+    };
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+    run_cable_check(w.as_weak(), d);
+    pump_until([&] { return refreshes == 1; });
+    EXPECT_FALSE(w.get_start_pending());
+    EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
+    EXPECT_EQ(text(w, "session_error_text"), QStringLiteral("disk full"));
+    EXPECT_EQ(saved_copy().windows_cables_verified, "") << "the old value is back";
+    EXPECT_FALSE(cables::current_routes().has_value()) << "routes the file does not hold are not published";
+}
+
+TEST_F(CableWindow, APreflightPublishesItsRoutesOnlyOnceTheirWriteEnded) {
+    const auto& w = win();
+    HeldWriter held;
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+    auto d = deps();
+    d->save = posted_save(held.writer);
+    d->preflight = [](const WindowsAudioRoutes&) -> DetectionResult { return ready_pair(); };
+    start_clicked(w.as_weak(), d);
+    pump_until([&] { return !w.get_audio_setup_running(); });
+    EXPECT_TRUE(w.get_audio_preparing());
+    EXPECT_EQ(refreshes, 0) << "the hand-over waits for the write";
+    EXPECT_FALSE(cables::current_routes().has_value());
+
+    held.release();
+    pump_until([&] { return refreshes == 1; });
+    ASSERT_TRUE(cables::current_routes().has_value());
+    EXPECT_EQ(cables::current_routes()->listen_capture_id, "hf-in");
+    EXPECT_TRUE(w.get_audio_retry_pending());
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
 }
 
 TEST_F(CableWindow, VenueFlagIsClearedOnlyWhenTheVenueIsNotLive) {

@@ -42,7 +42,15 @@ std::optional<std::string> save_settings_file(const SettingsFileSave& save, cons
     return std::nullopt;
 }
 
-Result<void, std::string> store_audio_routes(Settings& s, const cables::CableDetection& d, const SettingsFileSave& save) {
+void queue_locked_settings_save(PoisonMutex<Settings>::Guard guard, const QueuedSettingsSave& save, SaveOutcome then) {
+    if (save) return save(*guard, std::move(then));
+    const Settings snapshot = *guard;
+    { [[maybe_unused]] const auto released = std::move(guard); }
+    const auto failure = save_settings_file({}, snapshot);
+    if (then) then(failure);
+}
+
+bool update_audio_routes(Settings& s, const cables::CableDetection& d) {
     const WindowsAudioRoutes before = s.windows_audio;
     const std::string source_before = s.listen_source;
     const bool hifi_applied_before = s.windows_hifi_default_applied;
@@ -81,25 +89,35 @@ Result<void, std::string> store_audio_routes(Settings& s, const cables::CableDet
 
     if (s.listen_source == "meeting-bus" && !listen_pair_is_ready_hifi(r, d)) s.listen_source = "system";
 
-    if (r == before && s.listen_source == source_before && s.windows_hifi_default_applied == hifi_applied_before &&
-        s.windows_meeting_speaker_default_applied == speaker_applied_before) {
-        return {};
-    }
+    return !(r == before && s.listen_source == source_before && s.windows_hifi_default_applied == hifi_applied_before &&
+             s.windows_meeting_speaker_default_applied == speaker_applied_before);
+}
+
+Result<void, std::string> store_audio_routes(Settings& s, const cables::CableDetection& d, const SettingsFileSave& save) {
+    if (!update_audio_routes(s, d)) return {};
     if (auto failed = save_settings_file(save, s)) return Err(std::move(*failed));
+    return {};
+}
+
+cables::CableRoutes routes_to_publish(const Settings& s, const cables::CableDetection& d) {
+    cables::CableRoutes published = to_cable_routes(s.windows_audio);
+    if (!listen_pair_is_ready_hifi(s.windows_audio, d)) {
+        published.listen_render_id.clear();
+        published.listen_capture_id.clear();
+    }
+    return published;
+}
+
+Result<void, std::string> publish_audio_routes(cables::CableRoutes routes) {
+    auto r = cables::publish_routes(std::move(routes));
+    if (!r) return Err(r.error().message);
     return {};
 }
 
 Result<void, std::string> apply_audio_routes(Settings& s, const cables::CableDetection& d, const SettingsFileSave& save) {
     auto stored = store_audio_routes(s, d, save);
     if (!stored) return stored;
-    cables::CableRoutes published = to_cable_routes(s.windows_audio);
-    if (!listen_pair_is_ready_hifi(s.windows_audio, d)) {
-        published.listen_render_id.clear();
-        published.listen_capture_id.clear();
-    }
-    auto r = cables::publish_routes(std::move(published));
-    if (!r) return Err(r.error().message);
-    return {};
+    return publish_audio_routes(routes_to_publish(s, d));
 }
 
 bool cables_verified(const Settings& s, const cables::CableDetection& d) {

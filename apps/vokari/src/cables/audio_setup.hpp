@@ -10,22 +10,38 @@
 
 namespace vokari::audio_setup {
 
+// The shared settings' lock; a poisoned lock stops the program.
+PoisonMutex<Settings>::Guard lock_settings(const SharedSettings& settings);
+
 // Writes the settings file; a failure's text, or nothing. Empty: written at once, on the caller's
 // thread. The program passes its background writer's, so that every write keeps its turn.
 using SettingsFileSave = std::function<std::optional<std::string>(const Settings&)>;
 std::optional<std::string> save_settings_file(const SettingsFileSave& save, const Settings& settings);
 
-// The shared settings' lock; a poisoned lock stops the program.
-PoisonMutex<Settings>::Guard lock_settings(const SharedSettings& settings);
+// Hands a snapshot to the background writer and returns at once; `then` gets the write's outcome
+// later, on the UI thread, never before the call returns.
+using SaveOutcome = std::function<void(const std::optional<std::string>& failure)>;
+using QueuedSettingsSave = std::function<void(const Settings&, SaveOutcome then)>;
+// Hands the locked settings over, then releases the lock. Submitted under the lock, the saves
+// reach the writer in the order of the changes. Empty `save`: written at once, after the lock is
+// released, and `then` runs before the call returns. `then` never runs under the lock.
+void queue_locked_settings_save(PoisonMutex<Settings>::Guard guard, const QueuedSettingsSave& save, SaveOutcome then);
+
 
 cables::CableRoutes to_cable_routes(const WindowsAudioRoutes& r);
 WindowsAudioRoutes to_settings_routes(const cables::CableRoutes& r);
 
 // Takes the detection's speak pair (automatic mode), fills an empty listen pair, applies the
-// one-time Hi-Fi Cable default and keeps "meeting-bus" only while its cable is ready; saves the
-// settings when any of that changed. The caller holds the shared settings' lock or owns a copy.
+// one-time Hi-Fi Cable default and keeps "meeting-bus" only while its cable is ready; true when
+// any of that changed the settings. The caller holds the shared settings' lock or owns a copy.
+bool update_audio_routes(Settings& settings, const cables::CableDetection& detection);
+// Updates, and saves the settings when that changed them.
 Result<void, std::string> store_audio_routes(Settings& settings, const cables::CableDetection& detection,
                                              const SettingsFileSave& save = {});
+// The routes the registry gets for these settings: the listen pair only while the stored pair is
+// the ready Hi-Fi Cable.
+cables::CableRoutes routes_to_publish(const Settings& settings, const cables::CableDetection& detection);
+Result<void, std::string> publish_audio_routes(cables::CableRoutes routes);
 // Stores, then publishes: the listen pair only while the stored pair is the ready Hi-Fi Cable.
 Result<void, std::string> apply_audio_routes(Settings& settings, const cables::CableDetection& detection,
                                              const SettingsFileSave& save = {});

@@ -5,10 +5,10 @@
 
 namespace vokari::audio_setup {
 
-Result<void, std::string> run_cable_check(const SharedSettings& settings, const CableCheckSteps& steps) {
+Result<CheckedCables, std::string> check_cables(const CableCheckSteps& steps) {
     auto first = steps.detect();
     if (!first) return Err(first.error().message);
-    const std::string fingerprint = cables::cable_fingerprint(*first);
+    std::string fingerprint = cables::cable_fingerprint(*first);
     if (fingerprint.empty()) return Err(std::string("Both cables must be ready; check driver status and sample rates"));
     auto isolated = steps.verify_isolation ? steps.verify_isolation(first->routes)
                                            : cables::verify_cable_isolation(first->routes);
@@ -18,19 +18,27 @@ Result<void, std::string> run_cable_check(const SharedSettings& settings, const 
     if (cables::cable_fingerprint(*second) != fingerprint) {
         return Err(std::string("Audio devices changed during the test; detect again"));
     }
+    return CheckedCables{std::move(*second), std::move(fingerprint)};
+}
 
+void record_cable_check(Settings& s, const CheckedCables& checked) {
+    update_audio_routes(s, checked.detection);
+    s.windows_audio = to_settings_routes(checked.detection.routes);
+    s.windows_audio_auto = true;
+    s.windows_cables_verified = checked.fingerprint;
+}
+
+Result<void, std::string> run_cable_check(const SharedSettings& settings, const CableCheckSteps& steps) {
+    auto checked = check_cables(steps);
+    if (!checked) return Err(std::move(checked).error());
     auto guard = lock_settings(settings);
     Settings& s = *guard;
-    auto stored = store_audio_routes(s, *second, steps.save);
-    if (!stored) return stored;
-    s.windows_audio = to_settings_routes(second->routes);
-    s.windows_audio_auto = true;
-    s.windows_cables_verified = fingerprint;
+    record_cable_check(s, *checked);
     if (auto failed = save_settings_file(steps.save, s)) {
         s.windows_cables_verified.clear();
         return Err(std::move(*failed));
     }
-    return apply_audio_routes(s, *second, steps.save);
+    return publish_audio_routes(routes_to_publish(s, checked->detection));
 }
 
 }  // namespace vokari::audio_setup

@@ -16,8 +16,20 @@ struct CableCheckSteps {
     SettingsFileSave save;  // default: written at once
 };
 
-// The worker's body; nothing when the check passed, else the text for the window. Holds the
-// settings lock only from storing the routes to publishing them.
+// What a passed check found: the second detection and the fingerprint both detections share.
+struct CheckedCables {
+    cables::CableDetection detection;
+    std::string fingerprint;
+};
+
+// The worker's part, without the settings: detect, play the tones, detect again; the text for the
+// window when the check failed.
+Result<CheckedCables, std::string> check_cables(const CableCheckSteps& steps = {});
+// Stores the checked routes and records them as verified (settings locked by the caller or a copy).
+void record_cable_check(Settings& settings, const CheckedCables& checked);
+
+// Both parts, then the save and the routes' publishing. Holds the settings lock only from
+// storing the routes to publishing them.
 Result<void, std::string> run_cable_check(const SharedSettings& settings, const CableCheckSteps& steps = {});
 
 }  // namespace vokari::audio_setup

@@ -20,17 +20,22 @@ Result<cables::CableDetection, std::string> run_audio_preflight(const WindowsAud
     return std::move(*result);
 }
 
-Result<void, std::string> settle_audio_preflight(Settings& s, const WindowsAudioRoutes& routes_at_click,
-                                                 bool window_unchanged, const cables::CableDetection& detection,
-                                                 const SettingsFileSave& save) {
+Result<void, std::string> take_audio_preflight(Settings& s, const WindowsAudioRoutes& routes_at_click,
+                                               bool window_unchanged, const cables::CableDetection& detection) {
     if (s.listen_source != "meeting-bus" || !(s.windows_audio == routes_at_click) || !window_unchanged) {
         return Err(std::string("Audio or account selection changed; start again"));
     }
     s.windows_cables_verified.clear();
-    auto applied = apply_audio_routes(s, detection, save);
-    if (!applied) return applied;
-    if (auto failed = save_settings_file(save, s)) return Err(std::move(*failed));
+    update_audio_routes(s, detection);
     return {};
+}
+
+Result<void, std::string> settle_audio_preflight(Settings& s, const WindowsAudioRoutes& routes_at_click,
+                                                 bool window_unchanged, const cables::CableDetection& detection,
+                                                 const SettingsFileSave& save) {
+    if (auto taken = take_audio_preflight(s, routes_at_click, window_unchanged, detection); !taken) return taken;
+    if (auto failed = save_settings_file(save, s)) return Err(std::move(*failed));
+    return publish_audio_routes(routes_to_publish(s, detection));
 }
 
 namespace {

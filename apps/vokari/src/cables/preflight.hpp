@@ -15,8 +15,12 @@ namespace vokari::audio_setup {
 Result<cables::CableDetection, std::string> run_audio_preflight(const WindowsAudioRoutes& routes,
                                                                 const cables::HifiFormatSteps& steps = {});
 
-// The settings half of finishing a successful preflight, with the shared settings locked.
-// `window_unchanged`: sign-in, session mode, provider and service mode as at the click.
+// The settings half of finishing a successful preflight, in memory, with the shared settings
+// locked: refused when the user changed the selection since the click. `window_unchanged`:
+// sign-in, session mode, provider and service mode as at the click.
+Result<void, std::string> take_audio_preflight(Settings& settings, const WindowsAudioRoutes& routes_at_click,
+                                               bool window_unchanged, const cables::CableDetection& detection);
+// Takes the preflight, saves the settings and publishes the routes.
 Result<void, std::string> settle_audio_preflight(Settings& settings, const WindowsAudioRoutes& routes_at_click,
                                                  bool window_unchanged, const cables::CableDetection& detection,
                                                  const SettingsFileSave& save = {});

@@ -119,8 +119,22 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
         auto s = audio_setup::lock_settings(d_.settings);
         // The routes follow the cables found, but never under a session or a start.
         if (!w.get_session_active() && !w.get_venue_live() && !w.get_start_pending()) {
-            if (auto applied = audio_setup::apply_audio_routes(*s, catalog.cables, d_.save); !applied) {
-                w.set_session_error_text(q(applied.error()));
+            const bool changed = audio_setup::update_audio_routes(*s, catalog.cables);
+            // Changed routes reach the registry once the file holds them.
+            const audio_setup::SaveOutcome publish = [window = d_.window,
+                                                      routes = audio_setup::routes_to_publish(*s, catalog.cables)](
+                                                         const std::optional<std::string>& failed) {
+                auto published = failed ? Result<void, std::string>(Err(*failed)) : audio_setup::publish_audio_routes(routes);
+                auto win = window.upgrade();
+                if (win && !published) win->set_session_error_text(q(published.error()));
+            };
+            // Submitted under the lock: the writer takes the changes in their order.
+            if (!changed) {
+                publish(std::nullopt);
+            } else if (d_.save) {
+                d_.save(*s, publish);
+            } else {
+                publish(audio_setup::save_settings_file({}, *s));
             }
         }
         device_window::show_driver_status(w, *s, catalog.cables);

@@ -39,8 +39,9 @@ public:
         std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues;
         std::function<audio::VirtualMicStatus()> virtual_mic;  // may be empty
         std::shared_ptr<devices::MicrophoneFollower> microphone;  // may be empty
-        // How the routes that follow a detection are saved (empty: written at once).
-        audio_setup::SettingsFileSave save;
+        // How the routes that follow a detection are saved (empty: written at once); their
+        // publishing waits for the write's outcome.
+        audio_setup::QueuedSettingsSave save;
     };
     // Starts the timers; they run as long as this lives.
     explicit DeviceTimers(Deps deps);

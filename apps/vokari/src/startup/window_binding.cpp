@@ -91,7 +91,18 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     // The one shared settings record; every control below saves through it.
     bound->settings = make_shared_settings(settings);
     const SharedSettings& shared_settings = bound->settings;
-    const controller::SettingsSaver save = [](const Settings& s) { return settings::save_settings(s); };
+    // The one writer of the settings file: every save below takes its turn there, so no older
+    // snapshot is written after a newer one.
+    bound->settings_writer = std::make_shared<settings::SettingsWriter>([](const Settings& s) -> settings::SettingsWriter::Outcome {
+        auto saved = settings::save_settings(s);
+        if (!saved) return saved.error().message;
+        return std::nullopt;
+    });
+    // The saves whose callers go on with the outcome at once wait for their write.
+    const controller::SettingsSaver save = [writer = bound->settings_writer](const Settings& s) -> Result<void, app_paths::IoError> {
+        if (auto failed = writer->save_and_wait(s)) return Err(app_paths::IoError::other(std::move(*failed)));
+        return {};
+    };
 
     // Saved choices.
     const auto direction = api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en());
@@ -206,7 +217,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         account_area->recharge_link(), nullptr});
     // The handlers' shared records, then every handler of the window in one registration.
     {
-        auto handler_context = handlers::context_from(*control, {bound->history, keys_present, audio});
+        auto handler_context = handlers::context_from(*control, {bound->history, keys_present, audio, bound->settings_writer});
         handler_context->personal_key_mode = inputs.personal_mode;
         handler_context->keys = std::make_shared<handlers::KeyStore>();
         handler_context->keys->credentials = services.credentials ? *services.credentials : Credentials{};
@@ -215,7 +226,6 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         controller::attach_handler_workers(*handler_context, workers);
         handler_context->meeting_languages = meeting_languages;
         app_handles.context = handler_context;
-        bound->settings_writer = handler_context->settings_writer;
         bound->service_wiring = controller::wire_service_choice(
             window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
         auto account_flows = std::make_shared<handlers::AccountFlows>();
@@ -227,11 +237,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         app_handles.account = account_flows;
         app_handles.account_area = account_area;
     }
-    // The device window's and the voice pages' saves take their turn on the background writer, so
-    // that no older snapshot still waiting there is written after theirs.
-    const audio_setup::SettingsFileSave queued_save = [writer = bound->settings_writer](const Settings& s) {
-        return writer->save_and_wait(s);
-    };
+    // The device window and the device timers hand their saves over and hear the outcome later.
+    const audio_setup::QueuedSettingsSave posted_save = controller::device_window::posted_save(bound->settings_writer);
     {
         controller::device_window::DeviceWindowDeps device_deps;
         device_deps.settings = shared_settings;
@@ -240,7 +247,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
             return account_link->new_start_admission("meeting", "personal");
         };
         device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
-        device_deps.save = queued_save;
+        device_deps.save = posted_save;
         app_handles.device_window = std::make_shared<controller::device_window::DeviceWindowDeps>(std::move(device_deps));
     }
     // The user's own voices: the labels of the selected ones, the voice pages' controllers and their timer.
@@ -251,15 +258,15 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
                      if (source.empty() || source == "off") return std::nullopt;
                      return source;
                  },
-                 [queued_save](const Settings& s) -> Result<void, std::string> {
-                     if (auto failed = queued_save(s)) return Err(std::move(*failed));
+                 [save](const Settings& s) -> Result<void, std::string> {
+                     if (auto saved = save(s); !saved) return Err(saved.error().message);
                      return {};
                  },
                  {}});
     app_handles.voices = bound->voice_wiring.get();
     bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
         window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
-        {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, queued_save});
+        {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save});
     // Venue interpretation: its controller with its threads and status timer.
     bound->venue = controller::start_venue(window, {shared_settings, save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms});

@@ -17,6 +17,9 @@ FocusScope {
     // The error line adds 20 px to the key field; the card grows with it so nothing is cut.
     readonly property real card_height: (qwen ? 300 : 250) + (has_message ? 20 : 0)
     readonly property real card_y: (height - card_height) / 2
+    // Set from the workspace's hand-over until its outcome arrives; a second Save waits for it.
+    property bool awaiting_workspace: false
+    property bool handing_over: false
     readonly property bool save_enabled: w !== null && w.account.signed_in && (w.account.api_key_input !== "" || qwen)
 
     readonly property string service_name: {
@@ -63,9 +66,9 @@ FocusScope {
     }
 
     // Checks the entry, saves the Qwen workspace first, then the key; stays open with a message
-    // when anything was not stored.
+    // when anything was not stored. The workspace's write ends later: its outcome continues.
     function submit() {
-        if (!w || !w.account.signed_in)
+        if (!w || !w.account.signed_in || awaiting_workspace)
             return
         const typed = w.account.api_key_input
         const key = KeyCheck.trimmed(typed)
@@ -75,21 +78,43 @@ FocusScope {
             fail("密钥看起来不完整，请检查是否整段粘贴")
             return
         }
-        if (qwen) {
-            // A stale result must not pass for this save.
-            w.account.workspace_save_state = WindowEnums.SavePending
-            w.save_workspace_id(KeyCheck.trimmed(w.account.key_dialog_workspace_text))
-            if (w.account.workspace_save_state === WindowEnums.Invalid) {
-                fail("请输入北京业务空间 ID 或完整 API URL")
-                return
-            }
-            if (w.account.workspace_save_state !== WindowEnums.Saved) {
-                fail("业务空间保存失败，请重新保存")
-                return
-            }
-            w.account.key_dialog_workspace_text = w.account.workspace_id_text
+        if (!qwen) {
+            store_key()
+            return
         }
+        // A stale result must not pass for this save.
+        w.account.workspace_save_state = WindowEnums.SavePending
+        awaiting_workspace = true
+        // A handler that answers at once is read after the call, with every state it wrote.
+        handing_over = true
+        w.save_workspace_id(KeyCheck.trimmed(w.account.key_dialog_workspace_text))
+        handing_over = false
+        take_workspace_outcome()
+    }
+
+    function take_workspace_outcome() {
+        if (!awaiting_workspace || !w || w.account.workspace_save_state === WindowEnums.SavePending)
+            return
+        awaiting_workspace = false
+        if (w.account.workspace_save_state === WindowEnums.Invalid) {
+            fail("请输入北京业务空间 ID 或完整 API URL")
+            return
+        }
+        if (w.account.workspace_save_state !== WindowEnums.Saved) {
+            fail("业务空间保存失败，请重新保存")
+            return
+        }
+        w.account.key_dialog_workspace_text = w.account.workspace_id_text
+        store_key()
+    }
+
+    function store_key() {
+        const key = KeyCheck.trimmed(w.account.api_key_input)
         if (key !== "") {
+            if (!KeyCheck.looks_complete(key)) {
+                fail("密钥看起来不完整，请检查是否整段粘贴")
+                return
+            }
             w.account.key_save_state = WindowEnums.KeyNotSaved
             w.save_api_key_from_dialog(provider, key)
             if (w.account.key_save_state !== WindowEnums.KeySavedToFile) {
@@ -114,6 +139,14 @@ FocusScope {
 
     objectName: "ApiKeyDialog"
     anchors.fill: parent
+
+    Connections {
+        target: root.w ? root.w.account : null
+        function onWorkspace_save_stateChanged() {
+            if (!root.handing_over)
+                root.take_workspace_outcome()
+        }
+    }
 
     Component.onCompleted: {
         if (w)

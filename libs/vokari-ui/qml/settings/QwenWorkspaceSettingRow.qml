@@ -24,17 +24,40 @@ Item {
         field.focus_input()
     }
 
+    // Set from the hand-over until the save's outcome arrives.
+    property bool committing: false
+    property bool handing_over: false
+
     function commit() {
         if (!window || !dirty)
             return
         dirty = false
+        committing = true
+        // A handler that answers at once is read after the call, with every state it wrote.
+        handing_over = true
         window.save_workspace_id(KeyCheck.trimmed(entered))
+        handing_over = false
+        take_outcome()
+    }
+
+    function take_outcome() {
+        if (!committing || !window || window.account.workspace_save_state === WindowEnums.SavePending)
+            return
+        committing = false
         // A saved entry shows as the id the application took from it.
         if (window.account.workspace_save_state === WindowEnums.Saved)
             entered = Qt.binding(() => root.stored_id)
     }
 
     objectName: "QwenWorkspaceSettingRow"
+
+    Connections {
+        target: root.window ? root.window.account : null
+        function onWorkspace_save_stateChanged() {
+            if (!root.handing_over)
+                root.take_outcome()
+        }
+    }
     height: Math.max(hint_text.preferred_height + 23, field.height) + 25
     implicitHeight: height
 

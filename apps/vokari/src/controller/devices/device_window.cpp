@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 #include "cables/audio_setup.hpp"
 #include "cables/preflight.hpp"
@@ -95,18 +96,29 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     w.set_meeting_bus_selected(s.listen_source == "meeting-bus");
 }
 
+audio_setup::QueuedSettingsSave posted_save(std::shared_ptr<settings::SettingsWriter> writer) {
+    return [writer = std::move(writer)](const Settings& s, audio_setup::SaveOutcome then) {
+        writer->submit(s, [then = std::move(then)](const settings::SettingsWriter::Outcome& outcome) {
+            if (then) post([then, outcome] { then(outcome); });
+        });
+    };
+}
+
 void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings,
-                                 const audio_setup::SettingsFileSave& save) {
+                                 const audio_setup::QueuedSettingsSave& save) {
     auto guard = audio_setup::lock_settings(settings);
     guard->hifi_recommendation_dismissed = true;
     // Off the UI thread the choice stays in memory until the next save.
-    auto w = window.upgrade();
-    if (!w) return;
-    if (auto failed = audio_setup::save_settings_file(save, *guard)) {
-        w->set_session_error_text(q(*failed));
-        return;
-    }
-    w->set_hifi_recommendation_dismissed(true);
+    if (!window.upgrade()) return;
+    audio_setup::queue_locked_settings_save(std::move(guard), save, [window](const std::optional<std::string>& failed) {
+        auto w = window.upgrade();
+        if (!w) return;
+        if (failed) {
+            w->set_session_error_text(q(*failed));
+            return;
+        }
+        w->set_hifi_recommendation_dismissed(true);
+    });
 }
 
 void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps) {
@@ -176,27 +188,35 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
         fail_preflight(w, result.error());
         return;
     }
-    std::string failure;
-    {
-        auto guard = audio_setup::lock_settings(job.settings);
-        Settings& s = *guard;
-        const bool window_unchanged = w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
-                                      static_cast<int>(w.get_service_provider()) == w.get_start_snapshot_provider() &&
-                                      w.get_managed_service() == w.get_start_snapshot_managed();
-        auto settled = audio_setup::settle_audio_preflight(s, job.routes, window_unchanged, *result, job.save);
-        if (settled) {
-            show_driver_status(w, s, *result);
-        } else {
-            failure = settled.error();
-        }
-    }
-    if (!failure.empty()) {
-        fail_preflight(w, failure);
+    const bool window_unchanged = w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
+                                  static_cast<int>(w.get_service_provider()) == w.get_start_snapshot_provider() &&
+                                  w.get_managed_service() == w.get_start_snapshot_managed();
+    std::optional<PoisonMutex<Settings>::Guard> guard(audio_setup::lock_settings(job.settings));
+    if (auto taken = audio_setup::take_audio_preflight(**guard, job.routes, window_unchanged, *result); !taken) {
+        guard.reset();
+        fail_preflight(w, taken.error());
         return;
     }
-    w.set_hifi_cable_busy(true);
-    w.set_audio_retry_pending(true);
-    w.invoke_refresh_audio_devices();
+    // The routes go to the registry once the file holds them; the start waits for both.
+    auto routes = audio_setup::routes_to_publish(**guard, *result);
+    audio_setup::queue_locked_settings_save(
+        std::move(*guard), job.save,
+        [job, detection = *result, routes = std::move(routes)](const std::optional<std::string>& failed) {
+            // What the file holds is published even when the start was given up meanwhile.
+            const auto published = failed ? Result<void, std::string>(Err(*failed)) : audio_setup::publish_audio_routes(routes);
+            auto main = job.window.upgrade();
+            if (!main) return;
+            const ui::MainWindow& win = *main;
+            if (!win.get_audio_preparing() || win.get_audio_prepare_seq() != job.sequence) {
+                win.set_start_pending(false);
+                return;
+            }
+            if (!published) return fail_preflight(win, published.error());
+            show_driver_status(win, *audio_setup::lock_settings(job.settings), detection);
+            win.set_hifi_cable_busy(true);
+            win.set_audio_retry_pending(true);
+            win.invoke_refresh_audio_devices();
+        });
 }
 
 void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps) {
@@ -206,26 +226,30 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
     if (w.get_session_active() || w.get_venue_live() || w.get_start_pending()) return;
     w.set_start_pending(true);
     w.set_hifi_state_unchanged(false);
-    std::string failure;
-    {
-        auto guard = audio_setup::lock_settings(deps->settings);
-        guard->windows_cables_verified.clear();
-        if (auto failed = audio_setup::save_settings_file(deps->save, *guard)) failure = std::move(*failed);
-    }
-    if (!failure.empty()) {
-        w.set_start_pending(false);
-        w.set_session_error_text(q(failure));
-        return;
-    }
-    audio_setup::CableCheckSteps steps = deps->check;
-    if (!steps.save) steps.save = deps->save;
-    spawn_worker([window, settings = deps->settings, steps = std::move(steps)] {
-        auto result = audio_setup::run_cable_check(settings, steps);
-        post([window, result = std::move(result)] { finish_cable_check(window, result); });
-    });
+    auto guard = audio_setup::lock_settings(deps->settings);
+    guard->windows_cables_verified.clear();
+    // The tones play once the file no longer calls the cables verified.
+    const auto then = [window, deps](const std::optional<std::string>& failed) {
+        if (failed) {
+            if (auto w = window.upgrade()) {
+                w->set_start_pending(false);
+                w->set_session_error_text(q(*failed));
+            }
+            return;
+        }
+        spawn_worker([window, deps] {
+            auto checked = audio_setup::check_cables(deps->check);
+            post([window, deps, checked = std::move(checked)] {
+                finish_cable_check(window, deps->settings, checked, deps->save);
+            });
+        });
+    };
+    audio_setup::queue_locked_settings_save(std::move(guard), deps->save, then);
 }
 
-void finish_cable_check(const ui::MainWindowWeak& window, const Result<void, std::string>& result) {
+namespace {
+
+void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::string>& result) {
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
@@ -245,8 +269,33 @@ void finish_cable_check(const ui::MainWindowWeak& window, const Result<void, std
     w.invoke_refresh_audio_devices();
 }
 
+}  // namespace
+
+void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& settings,
+                        const Result<audio_setup::CheckedCables, std::string>& checked,
+                        const audio_setup::QueuedSettingsSave& save) {
+    if (!checked) return show_cable_check(window, Err(checked.error()));
+    auto guard = audio_setup::lock_settings(settings);
+    audio_setup::record_cable_check(*guard, *checked);
+    auto routes = audio_setup::routes_to_publish(*guard, checked->detection);
+    audio_setup::queue_locked_settings_save(
+        std::move(guard), save,
+        [window, settings, fingerprint = checked->fingerprint, routes = std::move(routes)](
+            const std::optional<std::string>& failed) {
+            if (failed) {
+                {
+                    // Not verified unless the file says so; a newer check keeps its own record.
+                    auto s = audio_setup::lock_settings(settings);
+                    if (s->windows_cables_verified == fingerprint) s->windows_cables_verified.clear();
+                }
+                return show_cable_check(window, Err(*failed));
+            }
+            show_cable_check(window, audio_setup::publish_audio_routes(routes));
+        });
+}
+
 void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result,
-                       const audio_setup::SettingsFileSave& save) {
+                       const audio_setup::QueuedSettingsSave& save) {
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
@@ -256,26 +305,24 @@ void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& s
         fail_hifi_setup(w, result.error());
         return;
     }
-    std::string failure;
-    {
-        auto guard = audio_setup::lock_settings(settings);
-        Settings& s = *guard;
-        s.windows_cables_verified.clear();
-        auto applied = audio_setup::apply_audio_routes(s, *result, save);
-        if (!applied) {
-            failure = applied.error();
-        } else if (auto failed = audio_setup::save_settings_file(save, s)) {
-            failure = std::move(*failed);
-        } else {
-            show_driver_status(w, s, *result);
-        }
-    }
-    if (!failure.empty()) {
-        fail_hifi_setup(w, failure);
-        return;
-    }
-    w.set_hifi_cable_busy(true);
-    w.invoke_refresh_audio_devices();
+    auto guard = audio_setup::lock_settings(settings);
+    guard->windows_cables_verified.clear();
+    audio_setup::update_audio_routes(*guard, *result);
+    auto routes = audio_setup::routes_to_publish(*guard, *result);
+    audio_setup::queue_locked_settings_save(
+        std::move(guard), save,
+        [window, settings, detection = *result, routes = std::move(routes)](const std::optional<std::string>& failed) {
+            auto main = window.upgrade();
+            if (!main) return;
+            const ui::MainWindow& win = *main;
+            if (failed) return fail_hifi_setup(win, *failed);
+            if (auto published = audio_setup::publish_audio_routes(routes); !published) {
+                return fail_hifi_setup(win, published.error());
+            }
+            show_driver_status(win, *audio_setup::lock_settings(settings), detection);
+            win.set_hifi_cable_busy(true);
+            win.invoke_refresh_audio_devices();
+        });
 }
 
 void sync_venue_session_active(const ui::MainWindowWeak& window, const std::function<int()>& venue_state) {

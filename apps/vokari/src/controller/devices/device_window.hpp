@@ -10,6 +10,7 @@
 
 #include "cables/cable_check.hpp"
 #include "settings/settings.hpp"
+#include "settings/settings_writer.hpp"
 #include "vokari/cables/detection.hpp"
 #include "vokari/ui/main_window.hpp"
 
@@ -36,9 +37,14 @@ struct DeviceWindowDeps {
     std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };
     std::function<DetectionResult(const WindowsAudioRoutes&)> preflight;  // default: the Hi-Fi Cable format setup
     audio_setup::CableCheckSteps check;
-    // How the settings file is written (empty: at once); start-up passes the background writer's.
-    audio_setup::SettingsFileSave save;
+    // How the settings file is written (empty: at once); start-up passes the background writer's,
+    // whose outcome comes back on the UI thread.
+    audio_setup::QueuedSettingsSave save;
 };
+
+// The writer's saves as the device window hands them over: its outcome is posted to the UI
+// thread (and dropped once the event loop has ended).
+audio_setup::QueuedSettingsSave posted_save(std::shared_ptr<settings::SettingsWriter> writer);
 
 // Milliseconds since the process-wide start mark; the first caller sets the mark and reads 0.
 std::int64_t start_mark_ms();
@@ -48,7 +54,7 @@ void show_driver_status(const ui::MainWindow& window, const Settings& settings,
                         const cables::CableDetection& detection);
 
 void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings,
-                                 const audio_setup::SettingsFileSave& save = {});
+                                 const audio_setup::QueuedSettingsSave& save = {});
 
 void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps);
 
@@ -57,16 +63,19 @@ struct AudioPreflightJob {
     ui::MainWindowWeak window;
     SharedSettings settings;
     std::int32_t sequence = 0;  // the preparation's audio_prepare_seq
-    audio_setup::SettingsFileSave save;
+    audio_setup::QueuedSettingsSave save;
 };
 void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult& result);
 
 void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<const DeviceWindowDeps>& deps);
-void finish_cable_check(const ui::MainWindowWeak& window, const Result<void, std::string>& result);
+// The worker's result: a passed check is stored, saved and published before the window hears.
+void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& settings,
+                        const Result<audio_setup::CheckedCables, std::string>& checked,
+                        const audio_setup::QueuedSettingsSave& save = {});
 
 // The result of the Hi-Fi Cable automatic configuration, posted by its worker.
 void finish_hifi_setup(const ui::MainWindowWeak& window, const SharedSettings& settings, const DetectionResult& result,
-                       const audio_setup::SettingsFileSave& save = {});
+                       const audio_setup::QueuedSettingsSave& save = {});
 
 // Clears the window's venue session flag unless the venue session is live (states 1 to 3);
 // `venue_state` reads the venue controller's state.

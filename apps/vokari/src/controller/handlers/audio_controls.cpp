@@ -178,12 +178,22 @@ void consume_restarts(HandlerContext& ctx) {
     }
 }
 
+void submit_settings_save(const std::shared_ptr<settings::SettingsWriter>& writer,
+                          const std::function<CommandResult(const Settings&)>& save, const Settings& settings,
+                          settings::SettingsWriter::Done done) {
+    if (writer) return writer->submit(settings, std::move(done));
+    const CommandResult outcome = save ? save(settings) : std::nullopt;
+    if (done) done(outcome);
+}
+
+void submit_settings_save(const HandlerContext& ctx, const Settings& settings, settings::SettingsWriter::Done done) {
+    submit_settings_save(ctx.settings_writer, ctx.save_settings, settings, std::move(done));
+}
+
 void save_or_log(HandlerContext& ctx, const Settings& settings) {
-    const auto log_failure = [](const CommandResult& e) {
+    submit_settings_save(ctx, settings, [](const CommandResult& e) {
         if (e) log::err("VOKARI_SETTINGS save failed: " + *e);
-    };
-    if (ctx.settings_writer) return ctx.settings_writer->submit(settings, log_failure);
-    if (ctx.save_settings) log_failure(ctx.save_settings(settings));
+    });
 }
 
 void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window,
@@ -196,8 +206,9 @@ void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui:
         });
         return;
     }
-    const CommandResult outcome = ctx.save_settings ? ctx.save_settings(settings) : std::nullopt;
-    if (auto w = window.upgrade()) report(*w, outcome);
+    submit_settings_save(ctx, settings, [&](const CommandResult& outcome) {
+        if (auto w = window.upgrade()) report(*w, outcome);
+    });
 }
 
 Result<std::uint64_t, std::string> AudioCatalogSender::request() {

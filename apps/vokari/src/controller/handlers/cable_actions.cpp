@@ -2,10 +2,13 @@
 #include "controller/qt_text.hpp"
 
 #include "cables/audio_setup.hpp"
+#include "controller/handlers/audio_controls.hpp"
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/session_phase.hpp"
+
+#include <future>
 
 namespace vokari::handlers {
 
@@ -25,19 +28,39 @@ CommandResult refresh_cable_detection(Settings& settings, const CableSteps& step
     return std::nullopt;
 }
 
-// Through the writer, so that no earlier save still waiting there overwrites this one.
-audio_setup::SettingsFileSave queued_save(const HandlerContext& ctx) {
-    if (ctx.settings_writer) return [writer = ctx.settings_writer](const Settings& s) { return writer->save_and_wait(s); };
-    return ctx.save_settings;
-}
-
-CableSteps system_cable_steps(const HandlerContext& ctx) {
-    CableSteps steps;
-    steps.save = queued_save(ctx);
-    steps.apply_routes = [save = steps.save](Settings& s, const cables::CableDetection& d) {
-        return audio_setup::apply_audio_routes(s, d, save);
+std::function<CommandResult(const SharedSettings&)> system_cable_detection(const HandlerContext& ctx, CableDetect detect) {
+    return [writer = ctx.settings_writer, save = ctx.save_settings,
+            detect = std::move(detect)](const SharedSettings& settings) -> CommandResult {
+        auto detected = detect();
+        if (!detected) return detected.error().message;
+        auto written = std::make_shared<std::promise<CommandResult>>();
+        auto outcome = written->get_future();
+        bool submitted = false;
+        cables::CableRoutes routes;
+        CableSteps steps;
+        steps.detect = [&detected] { return detected; };
+        steps.apply_routes = [&routes](Settings& s, const cables::CableDetection& d) -> Result<void, std::string> {
+            audio_setup::update_audio_routes(s, d);
+            routes = audio_setup::routes_to_publish(s, d);
+            return {};
+        };
+        // Handed over under the lock, in the order of the changes; awaited once it is released.
+        steps.save = [&](const Settings& s) -> CommandResult {
+            submitted = true;
+            submit_settings_save(writer, save, s, [written](const CommandResult& o) { written->set_value(o); });
+            return std::nullopt;
+        };
+        CommandResult failed;
+        {
+            auto s = audio_setup::lock_settings(settings);
+            failed = refresh_cable_detection(*s, steps);
+        }
+        if (failed || !submitted) return failed;
+        if (auto not_written = outcome.get()) return not_written;
+        auto published = audio_setup::publish_audio_routes(std::move(routes));
+        if (!published) return published.error();
+        return std::nullopt;
     };
-    return steps;
 }
 
 void finish_driver_install(const ui::MainWindow& w,
@@ -88,14 +111,13 @@ void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContex
     try {
         spawn_guarded(
             "vokari-hifi-setup",
-            [finish, settings = ctx->settings, save = queued_save(*ctx)] {
+            [finish, ctx] {
                 auto configured = cables::configure_hifi_cable();
                 if (!configured) return finish(configured.error().message);
-                auto s = settings->lock();
-                if (auto stored = audio_setup::store_audio_routes(*s, configured.value(), save); !stored) {
-                    return finish(stored.error());
-                }
-                finish(save ? save(*s) : std::nullopt);
+                auto s = ctx->settings->lock();
+                audio_setup::update_audio_routes(*s, configured.value());
+                // Handed over under the lock, in the order of the changes; the worker does not wait.
+                submit_settings_save(*ctx, *s, finish);
             },
             [finish](const std::string& text) { finish(text); })
             .detach();

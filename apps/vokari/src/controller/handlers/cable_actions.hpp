@@ -22,8 +22,12 @@ struct CableSteps {
 // routes and saves; a failure's text.
 CommandResult refresh_cable_detection(Settings& settings, const CableSteps& steps);
 
-// The real steps, saving through the context's save.
-CableSteps system_cable_steps(const HandlerContext& ctx);
+// The program's re-detection for the context's slot: the detection runs without the settings'
+// lock, the save is handed to the context's writer under it and awaited without it, and the
+// routes are published once the file holds them.
+using CableDetect = std::function<Result<cables::CableDetection, Error>()>;
+std::function<CommandResult(const SharedSettings&)> system_cable_detection(
+    const HandlerContext& ctx, CableDetect detect = [] { return cables::detect_virtual_cables(); });
 
 // The driver installer's outcome in the window: a done install clears the error and refreshes
 // the devices; a restart pending counts as not done, with its notice.

@@ -200,14 +200,7 @@ void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<Handl
     try {
         spawn_guarded(
             "vokari-cable-detect",
-            [finish, detect = ctx->refresh_cable_detection, settings = ctx->settings] {
-                CommandResult error;
-                {
-                    auto s = settings->lock();
-                    error = detect(*s);
-                }
-                finish(std::move(error));
-            },
+            [finish, detect = ctx->refresh_cable_detection, settings = ctx->settings] { finish(detect(settings)); },
             [finish](const std::string& text) { finish(text); })
             .detach();
     } catch (const std::exception& e) {

@@ -152,9 +152,9 @@ struct HandlerContext {
     // None: the worker could not start.
     std::shared_ptr<ListenSourceRequests> source_control;
     std::shared_ptr<AudioCatalogRequests> audio_catalog;
-    // Re-detects the cables and applies the Hi-Fi Cable as the meeting bus (settings locked by
-    // the caller); a failure's text.
-    std::function<CommandResult(Settings&)> refresh_cable_detection;
+    // Re-detects the cables and applies the Hi-Fi Cable as the meeting bus; it takes the
+    // settings' lock itself, never while detecting or waiting. A failure's text.
+    std::function<CommandResult(const SharedSettings&)> refresh_cable_detection;
     std::function<CommandResult(const Settings&)> save_settings = [](const Settings& s) -> CommandResult {
         auto r = vokari::settings::save_settings(s);
         if (!r) return r.error().message;

@@ -13,6 +13,8 @@
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
 
+#include <utility>
+
 namespace vokari::handlers {
 
 namespace {
@@ -168,27 +170,31 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, const QStri
         }
         id = std::move(*normalized);
     }
-    auto s = ctx.settings->lock();
-    Settings changed = *s;
-    changed.qwen_workspace_id = id;
-    // The key dialog reads the outcome at once, so this save waits for its write; it still goes
-    // through the writer, so an older snapshot cannot land after it.
-    const CommandResult failed = ctx.settings_writer ? ctx.settings_writer->save_and_wait(changed)
-                                 : ctx.save_settings ? ctx.save_settings(changed)
-                                                     : std::nullopt;
-    if (failed) {
-        log::err("VOKARI_SETTINGS save failed: " + *failed);
-        w.set_workspace_save_state(ui::WorkspaceSaveState::WriteFailed);
-        return;
-    }
-    *s = std::move(changed);
-    if (ctx.keys && ctx.keys->session_keys) {
-        auto keys = ctx.keys->session_keys->get();
-        keys.qwen_workspace_id = id.empty() ? std::nullopt : std::optional<std::string>(id);
-        ctx.keys->session_keys->set(std::move(keys));
-    }
-    w.set_workspace_save_state(ui::WorkspaceSaveState::Saved);
-    w.set_workspace_id_text(qs(id));
+    // The key dialog and the settings row wait for the outcome: saved, or the old id put back.
+    w.set_workspace_save_state(ui::WorkspaceSaveState::SavePending);
+    change_and_save(w, ctx, [settings = ctx.settings, keys = ctx.keys, id](Settings& s) -> SaveReport {
+        std::string before = std::exchange(s.qwen_workspace_id, id);
+        return [settings, keys, before = std::move(before), id](const ui::MainWindow& win, const CommandResult& failed) {
+            if (failed) {
+                log::err("VOKARI_SETTINGS save failed: " + *failed);
+                {
+                    // A later choice stays.
+                    auto now = settings->lock();
+                    if (now->qwen_workspace_id == id) now->qwen_workspace_id = before;
+                }
+                win.set_workspace_save_state(ui::WorkspaceSaveState::WriteFailed);
+                return;
+            }
+            if (keys && keys->session_keys) {
+                auto session_keys = keys->session_keys->get();
+                session_keys.qwen_workspace_id = id.empty() ? std::nullopt : std::optional<std::string>(id);
+                keys->session_keys->set(std::move(session_keys));
+            }
+            // The id first: the state ends the screens' wait, and they read the id then.
+            win.set_workspace_id_text(qs(id));
+            win.set_workspace_save_state(ui::WorkspaceSaveState::Saved);
+        };
+    });
 }
 
 void open_byok_guide(const ui::MainWindow& w, const WebPages& pages) {

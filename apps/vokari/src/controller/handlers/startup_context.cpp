@@ -21,10 +21,9 @@ std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& c
     }
     ctx->audio_workers = controller::program_audio_workers({});
     if (routes.audio) ctx->audio = routes.audio;
-    ctx->settings_writer = std::make_shared<settings::SettingsWriter>(ctx->save_settings);
-    ctx->refresh_cable_detection = [steps = system_cable_steps(*ctx)](Settings& s) {
-        return refresh_cable_detection(s, steps);
-    };
+    ctx->settings_writer =
+        routes.settings_writer ? routes.settings_writer : std::make_shared<settings::SettingsWriter>(ctx->save_settings);
+    ctx->refresh_cable_detection = system_cable_detection(*ctx);
     return ctx;
 }
 

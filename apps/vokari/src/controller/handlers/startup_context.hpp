@@ -14,6 +14,8 @@ struct StartupRoutes {
     std::array<bool, 4> provider_keys{};  // presence, in provider order
     // The one audio selection record start-up filled; none: an empty record of the context's own.
     std::shared_ptr<AudioSelection> audio;
+    // The program's one settings writer; none: one of the context's own, over its save.
+    std::shared_ptr<settings::SettingsWriter> settings_writer;
 };
 
 std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& control, const StartupRoutes& routes);
