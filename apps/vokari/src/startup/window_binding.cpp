@@ -79,7 +79,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     const auto release = api::client_version();
     window.set_app_version(QString::fromStdString(release.version + " (" + std::to_string(release.build) + ")"));
     enable_runtime_text(window);
-    bound->session_clock = std::make_unique<controller::SessionClockTimer>(window.as_weak());
+    bound->session_clock = std::make_unique<controller::SessionClockTimer>(window);
     controller::apply_platform(window);
     controller::apply_ui_texts(window, services.ui_texts);
     window.set_virtual_cable_missing(!virtual_mic_opened);
@@ -223,12 +223,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         handler_context->keys->credentials = services.credentials ? *services.credentials : Credentials{};
         handler_context->keys->readable = services.credentials_readable();
         handler_context->keys->session_keys = inputs.keys;
-        handler_context->account_snapshot = [account_link] { return account_link->snapshot(); };
         controller::attach_handler_workers(*handler_context, workers);
-        handler_context->refresh_meeting_languages = [languages = std::weak_ptr(meeting_languages)] {
-            auto l = languages.lock();
-            return l ? l->refresh(true) : true;
-        };
+        handler_context->meeting_languages = meeting_languages;
         app_handles.context = handler_context;
         bound->service_wiring = controller::wire_service_choice(
             window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
