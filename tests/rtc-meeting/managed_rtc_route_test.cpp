@@ -6,6 +6,10 @@
 #include "meeting/rtc_meeting.hpp"
 #include "session/managed_account.hpp"
 #ifdef VOKARI_RTC_MEDIA_TESTS
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
+
 #include "../rtc-desktop/rtc_fixture.hpp"
 #endif
 
@@ -92,6 +96,54 @@ TEST_F(ManagedRtcRouteTest, OneMeetingPerStartAdmission) {
     auto refused = account::testing::run(account.create_managed_transport(changed));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error(), "RTC_START_SCOPE_CHANGED");
+}
+
+// Two directions on one meeting: a second start of a direction is refused at once, the first
+// start's preparation gives up when the other direction never starts, which closes the meeting
+// for every handle and gives its admission back.
+TEST_F(ManagedRtcRouteTest, TheDirectionStartsOfOneMeeting) {
+    rtc_test::SimWorld world;
+    auto owner = world.start_owner();
+    ASSERT_TRUE(owner) << owner.error();
+    RtcInstallationAccess installation;
+    installation.owner = [owner = *owner]() -> Result<rtc_desktop::RtcOwner, std::string> { return owner; };
+    installation.app_id = rtc_test::kAppId;
+    auto state = std::make_shared<RtcStartState>();
+    auto start = [&](api::Direction requested, std::optional<std::string> qwen_voice) {
+        MeetingStart s{.account = client_,
+                       .provider = kRtcProviderQwen,
+                       .requested = requested,
+                       .specs = {{api::Direction::Speak, "en", "zh", false, 0, queues_[0]},
+                                 {api::Direction::Listen, "zh", "en", false, 0, queues_[1]}},
+                       .start_state = state};
+        s.voices.qwen_voice = std::move(qwen_voice);
+        return start_meeting(std::move(s), installation);
+    };
+    auto first = start(api::Direction::Speak, std::nullopt);
+    auto again = start(api::Direction::Speak, "Tina");  // unset is "Tina": the same voice
+    ASSERT_TRUE(first && again);
+    EXPECT_EQ(meeting_of(first), meeting_of(again));
+    EXPECT_EQ(start(api::Direction::Listen, "Ethan").error(), "RTC_START_SCOPE_CHANGED");
+    auto admission = meeting_of(first)->admission->admission();
+    EXPECT_EQ(admission->holders.load(), 1u);
+
+    boost::asio::io_context io;
+    const providers::ProviderStartRequest speak{"en", "zh", false};
+    auto [sender, receiver] = async::make_channel<providers::ProviderEvent>(4);
+    auto preparing = boost::asio::co_spawn(io, (*first)->start_direction(speak, sender), boost::asio::use_future);
+    auto second = boost::asio::co_spawn(io, (*again)->start_direction(speak, sender), boost::asio::use_future);
+    const auto started = std::chrono::steady_clock::now();
+    io.run();
+    EXPECT_EQ(second.get().error().to_string(), "RTC_DIRECTION_ALREADY_STARTED");
+    EXPECT_EQ(preparing.get().error().to_string(), "RTC_OTHER_DIRECTION_NOT_READY");
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
+    EXPECT_TRUE(meeting_of(first)->closed->load());
+    EXPECT_EQ(admission->holders.load(), 0u) << "the failed preparation gave the admission back";
+
+    io.restart();
+    auto late = boost::asio::co_spawn(io, (*again)->start_direction(speak, sender), boost::asio::use_future);
+    io.run();
+    EXPECT_EQ(late.get().error().to_string(), "RTC_START_CANCELLED");
 }
 #endif
 
