@@ -248,7 +248,10 @@ TEST(Channel, ATimedReceiverIsWokenOnceItsAudioIsQueued) {
         rx.set_waker(woken);
         tx.watch_demand(demand);
         // A notification is pending exactly when a wait that is already due still answers true.
-        auto notified = [](WakerPtr waker) -> Task<bool> { co_return co_await waker->wait_until(Clock::now() - 1s); };
+        auto notified = [](WakerPtr waker) -> Task<bool> {
+            const auto already_due = Clock::now() - 1s;
+            co_return co_await waker->wait_until(already_due);
+        };
 
         EXPECT_EQ(tx.wake_shortfall(), 0ns);
         rx.wake_when_queued(100ms);

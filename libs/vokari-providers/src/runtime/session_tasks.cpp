@@ -130,7 +130,10 @@ asio::awaitable<void> write_with_timeout(WebSocket& ws, std::string message, boo
     const auto until = Clock::now() + kCloseMessageLimit;
     auto r = co_await ws.write_for(std::move(message), binary, kCloseMessageLimit);
     // The close that led here may end the first wait early (watch_closed_writes).
-    while (!r && Clock::now() < until) r = co_await ws.wait_write(remaining(until));
+    while (!r && Clock::now() < until) {
+        const auto limit = remaining(until);
+        r = co_await ws.wait_write(limit);
+    }
 }
 
 void watch_closed(const WebSocket& reader, const ClosedFlag& closed) { closed.watch(reader.read_interrupter()); }
