@@ -5,7 +5,7 @@ import Vokari.Ui
 Text {
     property var window
 
-    text: window ? window.active_listen_source_label : ""
+    text: window ? window.session.active_listen_source_label : ""
     textFormat: Text.PlainText
     font.family: "monospace"
     font.pixelSize: 13

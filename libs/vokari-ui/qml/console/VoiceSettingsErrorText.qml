@@ -5,7 +5,7 @@ import Vokari.Ui
 ParagraphText {
     property var window
 
-    text: window ? window.voice_settings_error_display : ""
+    text: window ? window.general.voice_settings_error_display : ""
     font_size: 12
     wrap: Text.WordWrap
     color: Theme.dark_mode ? "#F06363" : "#DC2626"
