@@ -100,13 +100,14 @@ def write_qml(table: Table, qml_dir: Path) -> None:
         "",
     ]
     held = {p.name: table.holder(p) for p in table.properties if table.holder(p)}
-    rooted = {name: f"interface_root.{group}" for name, group in held.items()}
+    # Start bindings read the objects by their ids: the objects exist before any binding runs.
+    rooted = {name: f"{group}_object" for name, group in held.items()}
     for group in table.held_groups():
         # Starts that follow the interface language or the platform until the application writes them.
         starts = [f"{p.name}: {qml_start(table, p)}" if p.start_tr is not None
                   else f"{p.name}: {qualify_held_names(p.bind, rooted)}"
                   for p in table.group_properties(group.name) if p.start_tr is not None or p.bind is not None]
-        out += member_object(group.doc, group.type, group.name, starts)
+        out += member_object(group.doc, group.type, group.name, [f"id: {group.name}_object", *starts])
     linked = linked_groups(table)
     if linked:
         links = [f"{g.name}: interface_root.{g.name}" for g in linked] + ["runtime_texts: RuntimeTextBridge"]

@@ -399,7 +399,7 @@ Rectangle {
             x: root.hint_layout.length > 2 ? root.hint_layout[2] : 0
             sourceComponent: HotkeyHint {
                 objectName: "hotkey_hint"
-                window: root.window
+                general: root.window ? root.window.general : null
             }
         }
     }

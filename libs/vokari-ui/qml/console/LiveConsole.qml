@@ -195,7 +195,7 @@ Item {
                 visible: active
                 width: root.content_width
                 height: item ? item.preferred_height : 0
-                sourceComponent: VoiceSettingsErrorText { window: root.window }
+                sourceComponent: VoiceSettingsErrorText { general: root.window ? root.window.general : null }
             }
             Item { width: 1; height: 24 }
             Item {

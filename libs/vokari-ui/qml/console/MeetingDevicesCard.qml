@@ -133,7 +133,10 @@ Rectangle {
                 x: speaker_row.cells.length > 4 ? speaker_row.cells[4] : 0
                 width: speaker_row.cells.length > 5 ? speaker_row.cells[5] : 0
                 height: 51
-                sourceComponent: ListenSourceLabel { objectName: "listen_source_label"; window: root.window }
+                sourceComponent: ListenSourceLabel {
+                    objectName: "listen_source_label"
+                    session: root.window ? root.window.session : null
+                }
             }
             HostedPanel {
                 id: speaker_copy
