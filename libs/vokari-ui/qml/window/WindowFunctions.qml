@@ -38,7 +38,7 @@ QtObject {
             }
             if (!win.account.signed_in)
                 return
-            if (win.service_ready)
+            if (win.session.service_ready)
                 win.start_venue()
             else
                 request_start(win)
@@ -50,7 +50,7 @@ QtObject {
             win.stop_translation()
             return
         }
-        if (!win.service_ready) {
+        if (!win.session.service_ready) {
             request_start(win)
             return
         }
@@ -91,7 +91,7 @@ QtObject {
 
     // The missing-key notice: the settings window on its service page, the key dialog above it.
     function configure_api_key(win) {
-        if (!win.api_key_missing || win.account.google_sign_in_pending || win.session.session_active
+        if (!win.account.api_key_missing || win.account.google_sign_in_pending || win.session.session_active
                 || win.general.venue_live)
             return
         win.general.settings_page = WindowEnums.ServicePage
@@ -124,7 +124,7 @@ QtObject {
     function select_translation_service(win, index) {
         if (!(index >= 0 && index <= 3))
             return
-        const rows = win.service_selectable_rows
+        const rows = win.account.service_selectable_rows
         if (!rows || index >= rows.length || !rows[index])
             return
         if (win.session.session_active || win.general.venue_live || !win.account.signed_in)
@@ -143,7 +143,7 @@ QtObject {
     function scroll_row_into_view(win) {
         const top = win.devices.language_picker_selected_row * 40
         const y = win.devices.language_list_scroll_y
-        const h = win.language_list_viewport_height
+        const h = win.devices.language_list_viewport_height
         if (top < -y)
             win.devices.language_list_scroll_y = -top
         else if (top + 40 > (h - 14) - y)
