@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls as Toolkit
+import QtQuick.Controls.Basic as Toolkit
 import Vokari.Ui
 
 // Every caption of the open session, as caption cards in a virtualised list. The two overflow

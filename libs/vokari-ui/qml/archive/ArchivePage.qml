@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls as Toolkit
+import QtQuick.Controls.Basic as Toolkit
 import Vokari.Ui
 
 // The history screen: the search field and the day-grouped session list on the left (300 px), the

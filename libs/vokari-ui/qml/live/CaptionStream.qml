@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls as Toolkit
+import QtQuick.Controls.Basic as Toolkit
 import Vokari.Ui
 
 // The scrolling list of captions, oldest on top. While a session runs (or has just been stopped) a

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls as Toolkit
+import QtQuick.Controls.Basic as Toolkit
 import Vokari.Ui
 
 // The bar at the top of the live column: service chip, divider, the language control, a stretching

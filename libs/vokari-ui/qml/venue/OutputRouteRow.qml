@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls as Toolkit
+import QtQuick.Controls.Basic as Toolkit
 import QtQuick.Layouts
 import Vokari.Ui
 
