@@ -33,6 +33,7 @@ TEST(ControlToken, OnlyOneToSixteenKilobytesWithoutLineBreaksReplaceTheChannelsT
 #include "../rtc-desktop/rtc_fixture.hpp"
 #include "account_fixture.hpp"
 #include "current_lease.hpp"
+#include "packets.hpp"
 #include "meeting/running_meeting.hpp"
 #include "vokari/core/log.hpp"
 
@@ -48,13 +49,7 @@ constexpr std::uint32_t kClientUid = 11;
 constexpr std::uint32_t kGatewayUid = 22;
 
 providers::PcmPacket ramp_packet(std::int16_t first) {
-    std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < 160; ++i) {
-        const auto sample = std::uint16_t(first + i);
-        bytes.push_back(std::uint8_t(sample & 0xff));
-        bytes.push_back(std::uint8_t(sample >> 8));
-    }
-    return {providers::make_pcm(std::move(bytes)), 16000, 1};
+    return input_packet([first](int i) { return std::int16_t(first + i); });
 }
 
 class RunningMeetingTest : public ::testing::Test {
