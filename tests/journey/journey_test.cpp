@@ -193,10 +193,15 @@ void Journey::run_journey(const Variant& v) {
     if (v.rtc) {
         hub = vokari::rtc_hub::MediaHub::start();
         ASSERT_TRUE(hub) << "no media hub";
+        // Plain HTTP: the only node on the loopback address a development build takes.
+        peers::RtcNodePeer::Options options;
+        options.tls = false;
         rtc_node = std::make_unique<peers::RtcNodePeer>(
-            hub->address(), [&account](std::string_view authorization) {
+            hub->address(),
+            [&account](std::string_view authorization) {
                 return authorization == "Bearer " + account.current_access_token();
-            });
+            },
+            options);
         account.set_service_nodes(rtc_node->service_nodes_body());
         const Json installation{{"app_id", peers::RtcNodePeer::Options{}.app_id},
                                 {"bridge_library", VOKARI_JOURNEY_RTC_BRIDGE},

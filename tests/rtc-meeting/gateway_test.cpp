@@ -285,14 +285,37 @@ TEST_F(RtcNodeTest, ServesARunFromItsLeaseToTheTranslatedVoiceAndCaptions) {
         texts.push_back(std::get<api::OutputControl::Caption>(caption->event.value).caption.text);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"你好", "Hello"}));
-    std::size_t tone_blocks = 0;
+    std::size_t tone_blocks = 0, blocks = 0;
     EXPECT_TRUE(eventually([&] {
         auto block = rtc_test::run(rtc_desktop::receive(*owner, 0));
+        if (block && *block) ++blocks;
         if (block && *block && peers::read_tone((**block).pcm, 480, 440, 48000).share > 0.5) ++tone_blocks;
         return tone_blocks >= std::size_t(kVoiceMs / 10);
-    }));
+    })) << tone_blocks << " of " << blocks << " blocks were the tone; the gateway sent "
+        << node.gateway().blocks_sent(created.identity.run.run_id, 0) << "; the slot is up: "
+        << rtc_test::run(rtc_desktop::status(*owner, 0)).value_or(false);
     EXPECT_EQ(node.gateway().heard(created.identity.run.run_id, 0).size(), kTurnBlocks);
     EXPECT_EQ(node.meeting_connections(), 1u);
+
+    // A dropped meeting socket is resumed on a new one; what the node injects there reaches the run.
+    const std::string run_id = created.identity.run.run_id;
+    ASSERT_TRUE(node.drop_meeting(run_id));
+    ASSERT_TRUE(node.wait_meeting_received("resume", 2)) << "no resume after the drop";
+    EXPECT_EQ(node.meeting_connections(), 2u);
+    EXPECT_TRUE(node.meeting_received().back().contains("resume_after"));
+    ASSERT_TRUE(eventually([&] {
+        return node.inject_meeting(run_id, api::to_text(api::Server{api::Server::OutputBuffer{api::Direction::Speak, 120}}
+                                                            .to_json())
+                                               .value_or(""));
+    }));
+    for (;;) {
+        auto event = next_event(socket->meeting_events);
+        ASSERT_TRUE(event && *event) << "the injected message never came";
+        if (auto* report = std::get_if<api::Server::OutputBuffer>(&(**event).value)) {
+            EXPECT_EQ(report->buffered_ms, 120u);
+            break;
+        }
+    }
 }
 
 TEST_F(RtcNodeTest, ACreatedRunsChannelsAreTakenByTheGatewayUntilItsStop) {

@@ -249,12 +249,17 @@ struct RtcNodePeer::Impl {
         std::string reply;
         {
             std::lock_guard lock(mutex);
-            meeting_log.push_back(message);
             reply = answers.answer(message);
         }
-        changed.notify_all();
-        if (!reply.empty()) connection.send_text(std::move(reply));
+        // The gateway listens before the client hears "active", and a message is answered before
+        // it is seen: a test that waits for it and then writes on the socket writes after the answer.
         if (MeetingAnswers::of_type(message, "ready")) gateway.activate(run_id);
+        if (!reply.empty()) connection.send_text(std::move(reply));
+        {
+            std::lock_guard lock(mutex);
+            meeting_log.push_back(message);
+        }
+        changed.notify_all();
     }
 
     void on_message(WsConnection& connection, const ReceivedFrame& frame) {

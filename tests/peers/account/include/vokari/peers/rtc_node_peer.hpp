@@ -25,8 +25,10 @@ namespace vokari::peers {
 class RtcNodePeer {
 public:
     struct Options {
-        std::string node_id = "cn-shanghai-rtc-1";
-        // Over TLS from the test CA, or plain HTTP as a development build allows on loopback.
+        // A region the client knows.
+        std::string node_id = "cn-shanghai-1";
+        // Over TLS from the test CA, or plain HTTP (the only node a development build takes on
+        // the loopback address).
         bool tls = true;
         // The "app_id" of every created run (the RTC installation's must match it).
         std::string app_id = "0123456789abcdef0123456789abcdef";
