@@ -152,6 +152,7 @@ struct RtcGateway::Impl {
                     lane->heard_in_turn >= script.blocks_before_turn) {
                     lane->answer_at = now + script.delay;
                 }
+                if (lane->answer_at && script.captions.empty()) lane->answer_at.reset();  // the script changed
                 if (lane->answer_at && now >= *lane->answer_at) {
                     const auto& [source, translation] = script.captions[lane->turns % script.captions.size()];
                     ++lane->turns;

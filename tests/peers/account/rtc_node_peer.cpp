@@ -54,8 +54,6 @@ struct RtcNodePeer::Impl {
     Options options;
     std::function<bool(std::string_view)> bearer_ok;
     detail::RtcService rtc;
-    RtcGateway gateway;
-    WsServer server;
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
@@ -72,6 +70,10 @@ struct RtcNodePeer::Impl {
     bool stopping = false;
     std::condition_variable stop_cv;
     std::thread challenger;
+
+    // Last, so that they end first: their threads call into the state above.
+    RtcGateway gateway;
+    WsServer server;
 
     Impl(std::string hub, std::function<bool(std::string_view)> check, Options o)
         : options(std::move(o)),
