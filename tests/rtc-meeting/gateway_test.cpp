@@ -164,6 +164,7 @@ TEST_F(GatewayTest, AnswersEachTurnWithItsCaptionsAndAVoiceTheClientsSlotHears) 
 
     gateway.leave("run-1");
     EXPECT_TRUE(eventually([&] { return world_.hub().members("run-1-speak") == 1; }));
+    EXPECT_EQ(gateway.turns("run-1", 0), 2u) << "a run's counts outlast it";
 }
 
 TEST_F(GatewayTest, AJoinTheHubRefusesIsReported) {

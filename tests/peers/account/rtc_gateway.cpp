@@ -53,6 +53,7 @@ struct Lane {
     std::shared_ptr<Member> member;
     RtcGateway::MessageSink sink;
     bool active = false;
+    bool left = false;  // kept for its counts once the run is over
     std::vector<HeardBlock> heard;
     std::size_t heard_in_turn = 0;
     std::size_t turns = 0;
@@ -146,6 +147,7 @@ struct RtcGateway::Impl {
             std::lock_guard lock(mutex);
             const auto now = Clock::now();
             for (auto& [key, lane] : lanes) {
+                if (lane->left) continue;
                 Out out{lane->member, {}, lane->stamp_ms, lane->sink, {}};
                 const bool more = script.repeat ? !script.captions.empty() : lane->turns < script.captions.size();
                 if (lane->active && more && lane->voice_left == 0 && !lane->answer_at &&
@@ -223,7 +225,8 @@ RtcGateway::~RtcGateway() {
         std::lock_guard lock(impl_->mutex);
         lanes = std::move(impl_->lanes);
     }
-    for (auto& [key, lane] : lanes) lane->member->close();
+    for (auto& [key, lane] : lanes)
+        if (!lane->left) lane->member->close();
 }
 
 bool RtcGateway::join(const std::string& run_id, std::uint8_t direction, const std::string& channel, std::uint32_t uid,
@@ -270,13 +273,10 @@ void RtcGateway::leave(const std::string& run_id) {
     std::vector<std::shared_ptr<Lane>> left;
     {
         std::lock_guard lock(impl_->mutex);
-        for (auto it = impl_->lanes.begin(); it != impl_->lanes.end();) {
-            if (it->first.first == run_id) {
-                left.push_back(it->second);
-                it = impl_->lanes.erase(it);
-            } else {
-                ++it;
-            }
+        for (auto& [key, lane] : impl_->lanes) {
+            if (key.first != run_id || lane->left) continue;
+            lane->left = true;
+            left.push_back(lane);
         }
     }
     for (auto& lane : left) lane->member->close();

@@ -58,7 +58,7 @@ public:
               const std::string& token, MessageSink sink);
     // The service's "active": the run's directions start counting blocks towards their turns.
     void activate(const std::string& run_id);
-    // Leaves the run's channels.
+    // Leaves the run's channels; what they heard and sent stays readable.
     void leave(const std::string& run_id);
     void set_script(GatewayScript script);
 
