@@ -150,7 +150,6 @@ private:
     std::string app_id_;
     std::uint32_t client_uid_;
     std::uint32_t gateway_uid_;
-    peers::WsServer server_;
     mutable std::mutex mutex_;
     api::Identity identity_;
     std::uint64_t epoch_ = 0;
@@ -162,6 +161,8 @@ private:
     std::atomic<int> stop_requests_{0};
     std::atomic<int> control_stops_{0};
     std::atomic<bool> ending_{false};
+    // After the state its hooks use, so that its thread ends first.
+    peers::WsServer server_;
     std::thread renewer_;
 };
 

@@ -45,6 +45,10 @@ Result<std::vector<DirectionOutput>, std::string> make_outputs(MeetingShared& me
                                                               output_direction(direction.direction));
         out.playback = std::move(*attached);
         out.direction = direction.direction;
+        if (direction.direction == api::Direction::Speak && meeting.monitor) {
+            if (auto monitored = out.output->attach_monitor(meeting.monitor, lease); !monitored)
+                return error_kind(monitored.error());
+        }
         {
             auto senders = meeting.outputs.lock();
             if (senders.poisoned()) return error_kind("RTC_STATE");

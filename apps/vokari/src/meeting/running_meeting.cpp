@@ -321,11 +321,12 @@ Task<void> run_meeting(RunningMeeting in) {
     for (auto& output : in.outputs) {
         const auto direction = api::index(output.direction);
         const auto status = output.output->playback_status();
-        // The ear monitor's counts stay 0 until outputs carry a monitor.
         log::err("VOKARI_RTC_SUMMARY target=" + in.targets[direction] + " direction=" + std::to_string(direction) +
                  " decoded_frames=" + std::to_string(status.decoded_frames) + " nonzero_frames=" +
                  std::to_string(status.nonzero_frames) + " callback_handed_frames=" +
-                 std::to_string(status.rendered_frames) + " monitor_handed_frames=0 monitor_nonzero_handed_frames=0");
+                 std::to_string(status.rendered_frames) +
+                 " monitor_handed_frames=" + std::to_string(output.output->monitor_handed_frames()) +
+                 " monitor_nonzero_handed_frames=" + std::to_string(output.output->monitor_nonzero_handed_frames()));
         if (!outcome) {
             providers::ProviderEvent failed{providers::ProviderEvent::Error{outcome.error()}};
             (void)co_await output.events.send_for(std::move(failed), kEngineNoticeLimit);
