@@ -482,13 +482,11 @@ TEST_F(Journey, DoubaoThenQwenInEnglish) {
     run_journey({"doubao-qwen-en", kDoubao, kQwen, true, false});
 }
 
-// Whether the program runs a managed meeting over RTC when the node selection says so.
-constexpr bool kRtcMeetingsFromTheWindow = false;
-
 TEST_F(Journey, ManagedMeetingsOverRtcDoubaoThenQwen) {
-    if (!kRtcMeetingsFromTheWindow) GTEST_SKIP() << "the program does not run managed meetings over RTC yet";
-    if (!fs::exists(VOKARI_JOURNEY_RTC_BRIDGE) || !fs::exists(VOKARI_JOURNEY_RTC_SIM))
+    if (!fs::exists(VOKARI_JOURNEY_RTC_BRIDGE) || !fs::exists(VOKARI_JOURNEY_RTC_SIM)) {
+        if (std::getenv("VOKARI_JOURNEY_REQUIRED")) FAIL() << "no RTC bridge or simulated SDK: run scripts/journey-build.sh";
         GTEST_SKIP() << "no RTC bridge or simulated SDK in the journey build (scripts/journey-build.sh)";
+    }
     run_journey({"rtc-doubao-qwen-en", kDoubao, kQwen, true, false, true});
 }
 
