@@ -249,6 +249,31 @@ TEST_F(RtcNodeTest, ServesARunFromItsLeaseToTheTranslatedVoiceAndCaptions) {
     EXPECT_EQ(control->state->load(), kControlRenewed);
     EXPECT_EQ(node.control_connections(), 1u);
 
+    // An epoch mismatch on a current lease: the client binds anew on a second connection, at the
+    // epoch it was bound at, and the renewals go on there.
+    {
+        auto guard = control->link->lock();
+        const auto now = std::chrono::steady_clock::now();
+        auto current = guard->observe_watermark(now);
+        ASSERT_TRUE(current.has_value());
+        ASSERT_EQ(guard->activate(now, *current), engine::rtc::LeaseCode::Ok);
+    }
+    const std::string control_run = created.identity.run.run_id;
+    const auto mismatch = api::to_text(api::ServerFrame{api::ServerFrame::Error{"CONTROL_EPOCH_MISMATCH"}}.to_json());
+    ASSERT_TRUE(node.inject_control(control_run, *mismatch));
+    ASSERT_TRUE(eventually([&] { return node.control_connections() == 2; })) << "no second control connection";
+    std::vector<std::uint64_t> synced;
+    EXPECT_TRUE(eventually([&] {
+        synced.clear();
+        for (const auto& m : node.control_received())
+            if (m.contains("expected_control_epoch")) synced.push_back(m["expected_control_epoch"].get<std::uint64_t>());
+        return synced.size() >= 2;
+    }));
+    EXPECT_EQ(synced, (std::vector<std::uint64_t>{0, 1}));
+    const std::size_t renewed_before = renewals();
+    ASSERT_TRUE(eventually([&] { return renewals() >= renewed_before + 2; })) << "no renewals after the recovery";
+    EXPECT_EQ(control->state->load(), kControlRenewed);
+
     // The meeting socket: "preparing" for the first resume, "active" for "ready".
     auto socket = on_io(open_meeting_socket(MeetingSocketOpening{node_url, created.identity, token,
                                                                  std::chrono::steady_clock::now() + 60s, closed,

@@ -97,13 +97,11 @@ struct RtcNodePeer::Impl {
         return api::Identity{{run.run_id, run.generation}, "rt-test-1", run.client_instance_id};
     }
 
+    // The run's current control channel or meeting socket, when it is still open.
+    std::shared_ptr<WsConnection> live(const std::string& run_id, bool control) const;
+
     void send_meeting(const std::string& run_id, std::string text) {
-        std::shared_ptr<WsConnection> connection;
-        {
-            std::lock_guard lock(mutex);
-            if (auto it = meetings.find(run_id); it != meetings.end()) connection = it->second;
-        }
-        if (connection && !connection->ended()) connection->send_text(std::move(text));
+        if (auto connection = live(run_id, false)) connection->send_text(std::move(text));
     }
 
     // The gateway takes the run's channels once, after its first creation answer.
@@ -351,37 +349,41 @@ std::string RtcNodePeer::wait_run(std::chrono::milliseconds limit) const {
     return impl_->joined_runs.front();
 }
 
-bool RtcNodePeer::inject_control(const std::string& run_id, std::string text) {
+std::shared_ptr<WsConnection> RtcNodePeer::Impl::live(const std::string& run_id, bool control) const {
     std::shared_ptr<WsConnection> connection;
     {
-        std::lock_guard lock(impl_->mutex);
-        if (auto it = impl_->controls.find(run_id); it != impl_->controls.end()) connection = it->second.connection;
+        std::lock_guard lock(mutex);
+        if (control) {
+            if (auto it = controls.find(run_id); it != controls.end()) connection = it->second.connection;
+        } else if (auto it = meetings.find(run_id); it != meetings.end()) {
+            connection = it->second;
+        }
     }
-    if (!connection || connection->ended()) return false;
-    connection->send_text(std::move(text));
-    return true;
+    return connection && !connection->ended() ? connection : nullptr;
+}
+
+bool RtcNodePeer::inject_control(const std::string& run_id, std::string text) {
+    auto connection = impl_->live(run_id, true);
+    if (connection) connection->send_text(std::move(text));
+    return connection != nullptr;
 }
 
 bool RtcNodePeer::inject_meeting(const std::string& run_id, std::string text) {
-    std::shared_ptr<WsConnection> connection;
-    {
-        std::lock_guard lock(impl_->mutex);
-        if (auto it = impl_->meetings.find(run_id); it != impl_->meetings.end()) connection = it->second;
-    }
-    if (!connection || connection->ended()) return false;
-    connection->send_text(std::move(text));
-    return true;
+    auto connection = impl_->live(run_id, false);
+    if (connection) connection->send_text(std::move(text));
+    return connection != nullptr;
+}
+
+bool RtcNodePeer::drop_control(const std::string& run_id) {
+    auto connection = impl_->live(run_id, true);
+    if (connection) connection->drop();
+    return connection != nullptr;
 }
 
 bool RtcNodePeer::drop_meeting(const std::string& run_id) {
-    std::shared_ptr<WsConnection> connection;
-    {
-        std::lock_guard lock(impl_->mutex);
-        if (auto it = impl_->meetings.find(run_id); it != impl_->meetings.end()) connection = it->second;
-    }
-    if (!connection || connection->ended()) return false;
-    connection->drop();
-    return true;
+    auto connection = impl_->live(run_id, false);
+    if (connection) connection->drop();
+    return connection != nullptr;
 }
 
 void RtcNodePeer::acknowledge_heartbeats(bool acknowledged) {

@@ -67,7 +67,8 @@ public:
     // A text frame on the run's current control or meeting socket; false without one.
     bool inject_control(const std::string& run_id, std::string text);
     bool inject_meeting(const std::string& run_id, std::string text);
-    // Ends the run's current meeting socket without a close frame.
+    // Ends the run's current control channel or meeting socket without a close frame.
+    bool drop_control(const std::string& run_id);
     bool drop_meeting(const std::string& run_id);
     // Stops (or resumes) answering heartbeats on the meeting sockets.
     void acknowledge_heartbeats(bool acknowledged);
