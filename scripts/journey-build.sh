@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the program for the journey test and scripts/run-local.sh in build/journey: optimized and
 # without sanitizers as scripts/run.sh builds it, plus the development switches of
-# cmake/journey/initial-cache.cmake. Extra arguments are more targets to build.
+# cmake/journey/initial-cache.cmake, with the RTC bridge and the simulated RTC SDK of the managed
+# meeting over RTC. Extra arguments are more targets to build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/journey
 began=$(date +%s)
 cmake -S . -B "$build" -G Ninja -C cmake/journey/initial-cache.cmake \
   -DVOKARI_DEV_TRUST_PEM="$PWD/$build/dev-trust.pem" >/dev/null
-cmake --build "$build" -j "${VOKARI_JOURNEY_JOBS:-$(nproc)}" --target vokari vokari_audio_host_exe "$@"
+cmake --build "$build" -j "${VOKARI_JOURNEY_JOBS:-$(nproc)}" --target vokari vokari_audio_host_exe vokari_rtc_desktop vokari_rtc_sim "$@"
 echo "journey build: $(( $(date +%s) - began )) s"

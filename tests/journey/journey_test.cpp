@@ -8,11 +8,16 @@
 // microphone, a session with captions of both directions and the translated voice on the virtual
 // microphone and the headphones, the session in the recent list, the guided tour, a second
 // service, and a clean quit.
+// In the managed-meeting variant over RTC the program starts with an RTC installation file (the
+// simulated RTC SDK owning the audio devices) and the account names an RTC node: the meeting is
+// started from the window like any other, and the fake service's gateway on the media hub
+// translates it.
 // The screenshots of every step are kept in the folder the test prints.
 #include <cstdlib>
 #include <iostream>
 #include <random>
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +27,9 @@
 #include "vokari/peers/doubao_peer.hpp"
 #include "vokari/peers/node_relay.hpp"
 #include "vokari/peers/qwen_peer.hpp"
+#include "vokari/peers/rtc_node_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
+#include "vokari/rtc_hub/media_hub.hpp"
 
 namespace {
 
@@ -51,7 +58,28 @@ struct Variant {
     Service second;
     bool english;
     bool proxy;
+    bool rtc = false;  // managed meetings over RTC instead of the node's relay
 };
+
+// What the RTC node's gateway says and plays for a service: its captions in both directions and
+// its tone for as long as the other fakes play theirs.
+peers::GatewayScript gateway_script(const Service& s) {
+    peers::GatewayScript script;
+    script.captions = s.captions;
+    script.voice_ms = kToneMs;
+    script.tone_hz = s.hz;
+    return script;
+}
+
+// The distinct meetings created on the RTC node for this service.
+std::size_t rtc_meetings(const peers::RtcNodePeer& node, const std::string& provider) {
+    std::set<std::string> create_ids;
+    for (const auto& r : node.requests_to("/v1/rtc/meetings")) {
+        const auto body = Json::parse(r.body, nullptr, false);
+        if (body.is_object() && body.value("provider", "") == provider) create_ids.insert(body.value("create_id", ""));
+    }
+    return create_ids.size();
+}
 
 class Journey : public ::testing::Test {
 protected:
@@ -158,7 +186,35 @@ void Journey::run_journey(const Variant& v) {
     node.route("doubao", doubao->url());
     node.route("qwen", qwen->url());
     account.set_service_nodes(node.service_nodes_body());
+    // Over RTC the account names an RTC node instead, whose gateway meets the program's simulated
+    // RTC SDK on a media hub.
+    std::unique_ptr<vokari::rtc_hub::MediaHub> hub;
+    std::unique_ptr<peers::RtcNodePeer> rtc_node;
+    if (v.rtc) {
+        hub = vokari::rtc_hub::MediaHub::start();
+        ASSERT_TRUE(hub) << "no media hub";
+        // Plain HTTP: the only node on the loopback address a development build takes.
+        peers::RtcNodePeer::Options options;
+        options.tls = false;
+        rtc_node = std::make_unique<peers::RtcNodePeer>(
+            hub->address(),
+            [&account](std::string_view authorization) {
+                return authorization == "Bearer " + account.current_access_token();
+            },
+            options);
+        account.set_service_nodes(rtc_node->service_nodes_body());
+        const Json installation{{"app_id", peers::RtcNodePeer::Options{}.app_id},
+                                {"bridge_library", VOKARI_JOURNEY_RTC_BRIDGE},
+                                {"sdk_library", VOKARI_JOURNEY_RTC_SIM},
+                                {"meeting_transport", true},
+                                {"sdk_audio_devices", true}};
+        std::ofstream(dir / "rtc-desktop.json") << installation.dump();
+        // The SDK's microphone: a tone of its own, apart from the translation's.
+        const Json sim{{"hub", hub->address()}, {"recording", {{"tone_hz", 300.0}, {"level", 0.2}}}};
+        std::ofstream(dir / "sim-rtc.json") << sim.dump();
+    }
     auto connections = [&](const Service& s) -> std::size_t {
+        if (rtc_node) return rtc_meetings(*rtc_node, s.name);
         if (s.name == "doubao") return doubao->server().connection_count();
         return qwen->server().connection_count();
     };
@@ -177,6 +233,10 @@ void Journey::run_journey(const Variant& v) {
         {"HTTP_PROXY", v.proxy ? proxy.address() : ""},
         {"https_proxy", ""}, {"http_proxy", ""}, {"ALL_PROXY", ""}, {"all_proxy", ""},
         {"NO_PROXY", ""}, {"no_proxy", ""}};
+    if (v.rtc) {
+        env["VOKARI_RTC_DESKTOP_CONFIG"] = (dir / "rtc-desktop.json").string();
+        env["VOKARI_SIM_RTC_SETTINGS"] = (dir / "sim-rtc.json").string();
+    }
     program = Process({VOKARI_JOURNEY_PROGRAM}, env, dir / "program.out", dir / "program.err");
     ASSERT_TRUE(program.started());
     AgentClient agent;
@@ -283,6 +343,7 @@ void Journey::run_journey(const Variant& v) {
         }
         log(tag + "-microphone");
 
+        if (rtc_node) rtc_node->gateway().set_script(gateway_script(s));
         const std::size_t contacted_before = connections(s);
         const auto mic_before = heard("vb_cable_input.monitor", s.hz);
         const auto ear_before = heard("headset_a.monitor", s.hz);
@@ -341,6 +402,22 @@ void Journey::run_journey(const Variant& v) {
 
         EXPECT_EQ(press_start_or_stop(screen), "");
         log(tag + "-stopped");
+        if (rtc_node) {
+            // The meeting's run is stopped on the service, and its gateway heard both directions.
+            EXPECT_TRUE(wait_for(
+                [&] {
+                    const auto runs = rtc_node->runs();
+                    return !runs.empty() && runs.back().stopped;
+                },
+                30s))
+                << "the meeting's run was never stopped";
+            const auto runs = rtc_node->runs();
+            if (!runs.empty()) {
+                for (std::uint8_t direction : {0, 1})
+                    EXPECT_GT(rtc_node->gateway().turns(runs.back().run_id, direction), 0u)
+                        << "direction " << int(direction) << " was never translated";
+            }
+        }
     };
 
     meeting_with(v.first, 1);
@@ -377,9 +454,16 @@ void Journey::run_journey(const Variant& v) {
     EXPECT_EQ(*code, 0);
     for (pid_t child : helpers) EXPECT_FALSE(process_alive(child)) << "left running: pid " << child;
 
-    // Every session went through the node; with a proxy set, the account service through it.
-    EXPECT_GE(node.relayed(v.first.name), 2u) << "one relayed connection per direction";
-    EXPECT_GE(node.relayed(v.second.name), 2u);
+    // Every session went through the node (over RTC: one run each, both stopped); with a proxy
+    // set, the account service through it.
+    if (rtc_node) {
+        EXPECT_EQ(rtc_node->runs().size(), 2u);
+        for (const auto& run : rtc_node->runs()) EXPECT_TRUE(run.stopped) << run.run_id;
+        EXPECT_EQ(node.relayed(v.first.name) + node.relayed(v.second.name), 0u) << "a meeting went through the relay";
+    } else {
+        EXPECT_GE(node.relayed(v.first.name), 2u) << "one relayed connection per direction";
+        EXPECT_GE(node.relayed(v.second.name), 2u);
+    }
     if (v.proxy) {
         bool tunnelled = false;
         const std::string account_host = account_url.substr(std::string("https://").size());
@@ -396,6 +480,14 @@ TEST_F(Journey, QwenThroughAProxyThenDoubaoInChinese) {
 
 TEST_F(Journey, DoubaoThenQwenInEnglish) {
     run_journey({"doubao-qwen-en", kDoubao, kQwen, true, false});
+}
+
+TEST_F(Journey, ManagedMeetingsOverRtcDoubaoThenQwen) {
+    if (!fs::exists(VOKARI_JOURNEY_RTC_BRIDGE) || !fs::exists(VOKARI_JOURNEY_RTC_SIM)) {
+        if (std::getenv("VOKARI_JOURNEY_REQUIRED")) FAIL() << "no RTC bridge or simulated SDK: run scripts/journey-build.sh";
+        GTEST_SKIP() << "no RTC bridge or simulated SDK in the journey build (scripts/journey-build.sh)";
+    }
+    run_journey({"rtc-doubao-qwen-en", kDoubao, kQwen, true, false, true});
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <set>
 #include <thread>
@@ -22,6 +21,7 @@
 #include <openssl/rand.h>
 
 #include "vokari/peers/test_ca.hpp"
+#include "request_log.hpp"
 #include "rtc_service.hpp"
 
 namespace vokari::peers {
@@ -33,11 +33,6 @@ using tcp = asio::ip::tcp;
 using Json = nlohmann::json;
 
 namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 std::string b64url(const unsigned char* data, std::size_t n) {
     static constexpr char kA[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -68,21 +63,6 @@ std::string s256(const std::string& verifier) {
     unsigned len = 0;
     EVP_Digest(verifier.data(), verifier.size(), md, &len, EVP_sha256(), nullptr);
     return b64url(md, len);
-}
-
-std::string query_value(std::string_view target, std::string_view name) {
-    auto q = target.find('?');
-    if (q == std::string_view::npos) return {};
-    std::string_view query = target.substr(q + 1);
-    while (!query.empty()) {
-        auto amp = query.find('&');
-        auto pair_text = query.substr(0, amp);
-        auto eq = pair_text.find('=');
-        if (pair_text.substr(0, eq) == name) return std::string(eq == std::string_view::npos ? "" : pair_text.substr(eq + 1));
-        if (amp == std::string_view::npos) break;
-        query = query.substr(amp + 1);
-    }
-    return {};
 }
 
 std::string percent_encode(std::string_view s) {
@@ -123,8 +103,7 @@ struct AccountPeer::Impl {
     mutable std::condition_variable changed;
     std::vector<std::thread> connections;
     std::vector<std::shared_ptr<asio::ssl::stream<tcp::socket>>> open_streams;
-    std::map<std::string, std::deque<ScriptedAnswer>, std::less<>> scripts;
-    std::vector<AccountRequest> log;
+    detail::RequestLog requests;
     detail::RtcService rtc;
 
     // Service state.
@@ -197,7 +176,7 @@ struct AccountPeer::Impl {
             return json_answer(200, Json{{"authorization_url", base() + "/oauth/authorize?session=" + id}});
         }
         if (p == "/oauth/authorize") {
-            auto it = sessions.find(query_value(r.target, "session"));
+            auto it = sessions.find(detail::query_value(r.target, "session"));
             if (it == sessions.end()) return error_answer(404, "NOT_FOUND", "no such session");
             std::string location = it->second.loopback_uri + "?state=" + percent_encode(it->second.state);
             if (!authorize_error.empty()) {
@@ -258,8 +237,8 @@ struct AccountPeer::Impl {
             return ScriptedAnswer{200, {{"content-type", "application/json"}}, *service_nodes};
         }
         if ((p == "/v1/node-probe" || p == "/v1/rtc/node-probe") && !region_id.empty()) {
-            Json probe{{"api_version", 1}, {"node_id", region_id}, {"provider", query_value(r.target, "provider")},
-                       {"mode", query_value(r.target, "mode")}};
+            Json probe{{"api_version", 1}, {"node_id", region_id}, {"provider", detail::query_value(r.target, "provider")},
+                       {"mode", detail::query_value(r.target, "mode")}};
             if (p == "/v1/rtc/node-probe") probe["rtc"] = true;
             return json_answer(200, probe);
         }
@@ -320,18 +299,9 @@ struct AccountPeer::Impl {
             r.method = std::string(req.method_string());
             r.target = std::string(req.target());
             r.path = r.target.substr(0, r.target.find('?'));
-            for (const auto& f : req) r.headers.emplace_back(lower(std::string(f.name_string())), std::string(f.value()));
+            for (const auto& f : req) r.headers.emplace_back(detail::lower(std::string(f.name_string())), std::string(f.value()));
             r.body = req.body();
-            std::optional<ScriptedAnswer> scripted;
-            {
-                std::lock_guard lock(mutex);
-                log.push_back(r);
-                if (auto it = scripts.find(r.path); it != scripts.end() && !it->second.empty()) {
-                    scripted = std::move(it->second.front());
-                    it->second.pop_front();
-                }
-            }
-            changed.notify_all();
+            std::optional<ScriptedAnswer> scripted = requests.record(r);
             ScriptedAnswer answer = scripted ? std::move(*scripted) : route(r);
             {
                 std::lock_guard lock(mutex);
@@ -407,31 +377,16 @@ std::uint16_t AccountPeer::port() const { return impl_->acceptor.local_endpoint(
 std::string AccountPeer::base_url() const { return impl_->base(); }
 const std::string& AccountPeer::ca_pem() { return TestCa::shared().cert_pem(); }
 
-void AccountPeer::script(std::string path, ScriptedAnswer answer) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->scripts[std::move(path)].push_back(std::move(answer));
-}
+void AccountPeer::script(std::string path, ScriptedAnswer answer) { impl_->requests.script(std::move(path), std::move(answer)); }
 
 std::vector<RtcRunRecord> AccountPeer::rtc_runs() const { return impl_->rtc.runs(); }
 
-std::vector<AccountRequest> AccountPeer::requests() const {
-    std::lock_guard lock(impl_->mutex);
-    return impl_->log;
-}
+std::vector<AccountRequest> AccountPeer::requests() const { return impl_->requests.all(); }
 
-std::vector<AccountRequest> AccountPeer::requests_to(std::string_view path) const {
-    std::vector<AccountRequest> out;
-    for (auto& r : requests())
-        if (r.path == path) out.push_back(r);
-    return out;
-}
+std::vector<AccountRequest> AccountPeer::requests_to(std::string_view path) const { return impl_->requests.to(path); }
 
 bool AccountPeer::wait_requests(std::string_view path, std::size_t n, std::chrono::milliseconds limit) const {
-    std::unique_lock lock(impl_->mutex);
-    return impl_->changed.wait_for(lock, limit, [&] {
-        return static_cast<std::size_t>(std::count_if(impl_->log.begin(), impl_->log.end(),
-                                                      [&](const AccountRequest& r) { return r.path == path; })) >= n;
-    });
+    return impl_->requests.wait(path, n, limit);
 }
 
 void AccountPeer::set_user(std::string id, std::vector<std::string> login_methods) {

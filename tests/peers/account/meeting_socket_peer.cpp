@@ -22,13 +22,30 @@ void MeetingSocketPeer::offer_recovery(bool offered) {
 
 void MeetingSocketPeer::acknowledge_heartbeats(bool acknowledged) {
     std::lock_guard lock(mutex_);
-    acknowledging_ = acknowledged;
+    answers_.acknowledging_heartbeats = acknowledged;
 }
 
 void MeetingSocketPeer::refuse_resumes(int count, std::string code) {
     std::lock_guard lock(mutex_);
-    refusals_left_ = count;
-    refusal_code_ = std::move(code);
+    answers_.refusals_left = count;
+    answers_.refusal_code = std::move(code);
+}
+
+std::string MeetingAnswers::answer(const nlohmann::json& message) {
+    const std::string type = message.value("type", "");
+    if (is_resume(message)) {
+        if (!message.contains("resume_after")) return typed("preparing");
+        if (refusals_left > 0) {
+            --refusals_left;
+            return nlohmann::json{{"type", "error"}, {"code", refusal_code}}.dump();
+        }
+        return typed("active");
+    }
+    if (type == "heartbeat" && acknowledging_heartbeats) {
+        return nlohmann::json{{"type", "heartbeat"}, {"nonce", message["nonce"]}}.dump();
+    }
+    if (type == "ready") return typed("active");
+    return {};
 }
 
 void MeetingSocketPeer::on_message(WsConnection& connection, const ReceivedFrame& frame) {
@@ -39,21 +56,7 @@ void MeetingSocketPeer::on_message(WsConnection& connection, const ReceivedFrame
         std::lock_guard lock(mutex_);
         received_.push_back(message);
         changed_.notify_all();
-        const std::string type = message.value("type", "");
-        if (message.contains("identity")) {
-            if (!message.contains("resume_after")) {
-                reply = typed("preparing");
-            } else if (refusals_left_ > 0) {
-                --refusals_left_;
-                reply = nlohmann::json{{"type", "error"}, {"code", refusal_code_}}.dump();
-            } else {
-                reply = typed("active");
-            }
-        } else if (type == "heartbeat" && acknowledging_) {
-            reply = nlohmann::json{{"type", "heartbeat"}, {"nonce", message["nonce"]}}.dump();
-        } else if (type == "ready") {
-            reply = typed("active");
-        }
+        reply = answers_.answer(message);
     }
     if (!reply.empty()) connection.send_text(std::move(reply));
 }
@@ -63,19 +66,10 @@ std::vector<nlohmann::json> MeetingSocketPeer::received() const {
     return received_;
 }
 
-namespace {
-
-bool of_type(const nlohmann::json& message, const std::string& type) {
-    const bool resume = message.contains("identity");
-    return (type == "resume" && resume) || (!resume && message.value("type", "") == type);
-}
-
-}  // namespace
-
 std::vector<nlohmann::json> MeetingSocketPeer::received_of_type(const std::string& type) const {
     std::vector<nlohmann::json> out;
     for (auto& message : received())
-        if (of_type(message, type)) out.push_back(message);
+        if (MeetingAnswers::of_type(message, type)) out.push_back(message);
     return out;
 }
 
@@ -83,7 +77,7 @@ bool MeetingSocketPeer::wait_received(const std::string& type, std::size_t count
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] {
         return static_cast<std::size_t>(std::count_if(received_.begin(), received_.end(),
-                                                      [&](const auto& message) { return of_type(message, type); })) >= count;
+                                                      [&](const auto& message) { return MeetingAnswers::of_type(message, type); })) >= count;
     });
 }
 

@@ -51,18 +51,23 @@ ScriptedAnswer RtcService::answer(const AccountRequest& request, bool bearer_ok)
             runs_.push_back(fresh);
             run = &runs_.back();
         }
+        if (run->channels.empty()) {
+            std::uint32_t uid = 1001;
+            for (const auto& d : body.value("directions", Json::array())) {
+                const std::string direction = d.value("direction", "speak");
+                run->channels.push_back(
+                    RtcChannelRecord{direction, run->run_id + "-" + direction, "ch-token-" + direction, uid, uid + 1000});
+                ++uid;
+            }
+        }
         Json channels = Json::array();
-        std::uint32_t uid = 1001;
-        for (const auto& d : body.value("directions", Json::array())) {
-            const std::string direction = d.value("direction", "speak");
-            channels.push_back(Json{{"direction", direction}, {"name", run->run_id + "-" + direction},
-                                    {"token", "ch-token-" + direction}, {"uid", uid}, {"gateway_uid", uid + 1000},
-                                    {"expires_at_unix", 4000000000u}});
-            ++uid;
+        for (const auto& c : run->channels) {
+            channels.push_back(Json{{"direction", c.direction}, {"name", c.name}, {"token", c.token}, {"uid", c.uid},
+                                    {"gateway_uid", c.gateway_uid}, {"expires_at_unix", 4000000000u}});
         }
         return json_reply(200, Json{{"protocol_version", 1},
                                     {"identity", identity_json(*run)},
-                                    {"app_id", "app-test"},
+                                    {"app_id", app_id_},
                                     {"channels", channels},
                                     {"playback_buffer_ms", 200},
                                     {"continuous_playback", true},
@@ -81,18 +86,16 @@ ScriptedAnswer RtcService::answer(const AccountRequest& request, bool bearer_ok)
     constexpr std::string_view kRuns = "/v1/rtc/runs/";
     if (path.starts_with(kRuns) && path.ends_with("/stop")) {
         const std::string run_id = path.substr(kRuns.size(), path.size() - kRuns.size() - 5);
-        for (auto& r : runs_) {
-            if (r.run_id != run_id) continue;
-            r.stopped = true;
-            r.stop_id = body.value("stop_id", "");
-            ++r.stop_requests;
-            return json_reply(200, Json{{"run", {{"run_id", r.run_id}, {"generation", r.generation}}},
-                                        {"stop_id", r.stop_id},
-                                        {"stop_recorded", true},
-                                        {"stop_applied", true},
-                                        {"usage_finalized", false}});
-        }
-        return error_reply(404, "RUN_NOT_FOUND");
+        RtcRunRecord* r = find_locked(run_id);
+        if (!r) return error_reply(404, "RUN_NOT_FOUND");
+        r->stopped = true;
+        r->stop_id = body.value("stop_id", "");
+        ++r->stop_requests;
+        return json_reply(200, Json{{"run", {{"run_id", r->run_id}, {"generation", r->generation}}},
+                                    {"stop_id", r->stop_id},
+                                    {"stop_recorded", true},
+                                    {"stop_applied", true},
+                                    {"usage_finalized", false}});
     }
     return error_reply(404, "NOT_FOUND");
 }
@@ -100,6 +103,28 @@ ScriptedAnswer RtcService::answer(const AccountRequest& request, bool bearer_ok)
 std::vector<RtcRunRecord> RtcService::runs() const {
     std::lock_guard lock(mutex_);
     return runs_;
+}
+
+RtcRunRecord* RtcService::find_locked(const std::string& run_id) {
+    for (auto& r : runs_)
+        if (r.run_id == run_id) return &r;
+    return nullptr;
+}
+
+std::optional<RtcRunRecord> RtcService::run(const std::string& run_id) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& r : runs_)
+        if (r.run_id == run_id) return r;
+    return std::nullopt;
+}
+
+bool RtcService::stop(const std::string& run_id, const std::string& stop_id) {
+    std::lock_guard lock(mutex_);
+    RtcRunRecord* r = find_locked(run_id);
+    if (!r) return false;
+    r->stopped = true;
+    if (r->stop_id.empty()) r->stop_id = stop_id;
+    return true;
 }
 
 }  // namespace vokari::peers::detail

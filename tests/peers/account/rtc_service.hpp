@@ -3,6 +3,7 @@
 // often it is sent), the creation query and the stop of a run.
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,19 @@ namespace vokari::peers::detail {
 
 class RtcService {
 public:
+    explicit RtcService(std::string app_id = "app-test") : app_id_(std::move(app_id)) {}
     // The answer to a request under "/v1/rtc/"; `bearer_ok` tells whether it carried the
     // current access token.
     ScriptedAnswer answer(const AccountRequest& request, bool bearer_ok);
     std::vector<RtcRunRecord> runs() const;
+    std::optional<RtcRunRecord> run(const std::string& run_id) const;
+    // Marks the run stopped as a stop on its control channel does; false for an unknown run.
+    bool stop(const std::string& run_id, const std::string& stop_id);
 
 private:
+    RtcRunRecord* find_locked(const std::string& run_id);
+
+    const std::string app_id_;
     mutable std::mutex mutex_;
     std::vector<RtcRunRecord> runs_;
 };

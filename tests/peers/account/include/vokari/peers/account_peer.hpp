@@ -34,6 +34,15 @@ struct ScriptedAnswer {
     bool reset = false;  // close the connection without answering
 };
 
+// One direction's channel of a created run: the user's member and the service's gateway.
+struct RtcChannelRecord {
+    std::string direction;  // "speak" or "listen"
+    std::string name;
+    std::string token;
+    std::uint32_t uid = 0;
+    std::uint32_t gateway_uid = 0;
+};
+
 // A meeting run the service created.
 struct RtcRunRecord {
     std::string create_id;
@@ -43,6 +52,7 @@ struct RtcRunRecord {
     bool stopped = false;
     std::string stop_id;
     int stop_requests = 0;
+    std::vector<RtcChannelRecord> channels;
 };
 
 class AccountPeer {

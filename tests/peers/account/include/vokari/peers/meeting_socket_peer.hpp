@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "vokari/peers/meeting_answers.hpp"
 #include "vokari/peers/ws_server.hpp"
 
 namespace vokari::peers {
@@ -46,9 +47,7 @@ private:
     std::string run_id_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    bool acknowledging_ = true;
-    int refusals_left_ = 0;
-    std::string refusal_code_;
+    MeetingAnswers answers_;
     std::vector<nlohmann::json> received_;
     // Last: its thread, which runs the message hook, ends before the state the hook uses.
     WsServer server_;
