@@ -85,15 +85,6 @@ void set_monitor_volume(const MonitorDeps& d, int value) {
     w->set_monitor_volume(s->speak_monitor_volume);
 }
 
-// The voices' rules report a failed save as its text.
-voices::SaveSettings text_saver(const SettingsSaver& save) {
-    return [save](const Settings& s) -> Result<void, std::string> {
-        auto r = save(s);
-        if (!r) return Err(r.error().to_string());
-        return {};
-    };
-}
-
 // The pickers and the saved voices' labels after a choice, whatever its outcome.
 void show_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, const std::string& error) {
     {
@@ -102,6 +93,13 @@ void show_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, 
         w.set_voice_unavailable_text(QString::fromStdString(voices::saved_voice_labels(*s, w.get_english_ui()).doubao));
     }
     w.set_voice_settings_error(QString::fromStdString(error));
+}
+
+// A choice whose write failed after it was shown: the old choice is back in the settings.
+voices::SaveFailed show_failed_choice(const ui::MainWindow& w, const SharedSettings& settings) {
+    return [weak = w.as_weak(), settings] {
+        if (auto window = weak.upgrade()) show_voice_choice(*window, settings, std::string(voices::kVoiceSaveFailed));
+    };
 }
 
 bool coach_may_offer(const ui::MainWindow& w) {
@@ -126,57 +124,67 @@ void refresh_voice_picker(const ui::MainWindow& w, const Settings& s) {
     w.set_qwen_voice_pages_enabled(true);
 }
 
-bool change_voice(const ui::MainWindow& w, Settings& stored, std::size_t row, const SettingsSaver& save) {
-    const auto choice = voice_settings::qwen_choice(stored, row);
+bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::size_t row,
+                  const settings::SettingsSave& save) {
+    auto stored = settings->lock();
+    const auto choice = voice_settings::qwen_choice(*stored, row);
     if (!choice) return false;
     if (w.get_session_active()) {
-        refresh_voice_picker(w, stored);
+        refresh_voice_picker(w, *stored);
         w.set_voice_settings_error(QStringLiteral("翻译中不能更改音色，请先停止翻译"));
         return false;
     }
-    if (choice->voice == stored.qwen_voice && choice->realtime == stored.qwen_realtime_clone &&
-        stored.selected_qwen_clone.empty()) {
+    if (choice->voice == stored->qwen_voice && choice->realtime == stored->qwen_realtime_clone &&
+        stored->selected_qwen_clone.empty()) {
         w.set_voice_settings_error(QString());
         return false;
     }
-    Settings copy = stored;
+    Settings copy = *stored;
     copy.qwen_voice = choice->voice;
     copy.qwen_realtime_clone = choice->realtime;
     copy.selected_qwen_clone.clear();
-    if (!save(copy)) {
-        refresh_voice_picker(w, stored);
-        w.set_voice_settings_error(QStringLiteral("音色设置保存失败，请重试"));
+    const auto failed = show_failed_choice(w, settings);
+    const auto progress = settings::commit_and_save(
+        settings, std::move(stored), std::move(copy), save,
+        [failed](const settings::SettingsSave::Failure& failure) {
+            if (failure) failed();
+        },
+        &Settings::qwen_voice, &Settings::qwen_realtime_clone, &Settings::selected_qwen_clone);
+    if (progress.failed()) {
+        failed();
         return false;
     }
-    stored = std::move(copy);
-    refresh_voice_picker(w, stored);
-    w.set_voice_settings_error(QString());
+    show_voice_choice(w, settings, "");
     return true;
 }
 
-void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& settings, const SettingsSaver& save) {
+void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& settings, const settings::SettingsSave& save) {
     const std::string voice_id = w.get_postpaid_voice_id().toStdString();
-    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, true, w.get_session_active(), text_saver(save));
+    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, true, w.get_session_active(), save,
+                                                         show_failed_choice(w, settings));
     show_voice_choice(w, settings, error);
     w.set_postpaid_voice_confirm_visible(false);
 }
 
 void choose_doubao_voice_option(const ui::MainWindow& w, const SharedSettings& settings, int index,
-                                const SettingsSaver& save) {
-    const auto outcome = voices::choose_doubao_option(settings, index, w.get_session_active(), text_saver(save));
+                                const settings::SettingsSave& save) {
+    const auto outcome =
+        voices::choose_doubao_option(settings, index, w.get_session_active(), save, show_failed_choice(w, settings));
     if (!outcome) return;
     show_voice_choice(w, settings, outcome->error);
 }
 
 void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, const providers::ProviderKeys& keys,
-                       const ui::VoiceSettingsRecord& choice, const SettingsSaver& save) {
+                       const ui::VoiceSettingsRecord& choice, const settings::SettingsSave& save) {
     const std::string voice_id = choice.text.toStdString();
     if (choice.kind == 0) {
-        const auto error = voices::save_qwen_voice_choice(settings, keys, voice_id, w.get_session_active(), text_saver(save));
+        const auto error = voices::save_qwen_voice_choice(settings, keys, voice_id, w.get_session_active(), save,
+                                                          show_failed_choice(w, settings));
         show_voice_choice(w, settings, error);
         return;
     }
-    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, false, w.get_session_active(), text_saver(save));
+    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, false, w.get_session_active(), save,
+                                                         show_failed_choice(w, settings));
     if (error != voices::kConfirmPostpaid) {
         show_voice_choice(w, settings, error);
         return;
