@@ -575,12 +575,12 @@ TEST_F(AccountPagesTest, KeyAndServiceChangesRewriteTheAreaFromTheSharedChoice) 
     ctx->personal_key_mode->set(true);
     ctx->selected_provider->set(3);
     ctx->provider_keys->set({false, false, false, false});
-    ASSERT_TRUE(ctx->account_status_changed);
-    ctx->account_status_changed(w());
+    ASSERT_TRUE(ctx->account);
+    ctx->account->status_changed(w());
     EXPECT_EQ(text(prop("start_blocker_text")), "配置个人密钥以开始");
     EXPECT_FALSE(w().state_holder("personal_key_ready")->property("personal_key_ready").toBool());
     ctx->provider_keys->set({false, false, false, true});
-    ctx->account_status_changed(w());
+    ctx->account->status_changed(w());
     EXPECT_EQ(text(prop("start_blocker_text")), "▶   开始双向翻译");
     EXPECT_TRUE(w().state_holder("personal_key_ready")->property("personal_key_ready").toBool());
     EXPECT_EQ(text(prop("account_id")), "u-1001");

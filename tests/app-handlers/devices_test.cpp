@@ -67,7 +67,7 @@ TEST_F(Devices, MicrophoneChoiceWhileIdleReleasesAndWhileRunningOpensTheDevice) 
 }
 
 TEST_F(Devices, WithoutAMicrophoneWorkerTheChoiceIsStillSaved) {
-    ctx->microphone = nullptr;
+    stand_ins->microphone_follower = false;
     w().invoke_select_speak_input(1);
     EXPECT_EQ(text(prop("session_error_text")), "麦克风工作线程不可用");
     EXPECT_FALSE(ctx->audio->speak_input_ready);
@@ -350,7 +350,7 @@ TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
         SCOPED_TRACE(c.name);
         w().set_toast_text(QString());
         w().set_english_ui(c.english);
-        ctx->open_privacy_settings = c.open;
+        stand_ins->privacy_settings = c.open;
         w().invoke_open_microphone_privacy_settings();
         EXPECT_EQ(text(prop("toast_text")), c.toast);
     }
@@ -394,7 +394,7 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
 
 TEST_F(Devices, RefreshSendsANewSerialAndKeepsAResultStatus) {
     auto [sender, receiver] = make_channel<std::uint64_t>();
-    ctx->audio_catalog = handlers::AudioCatalogSender{sender};
+    ctx->audio_catalog = std::make_shared<handlers::AudioCatalogSender>(sender);
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Stopped);
     w().invoke_refresh_audio_devices();
     w().invoke_refresh_audio_devices();
@@ -428,16 +428,16 @@ using namespace handler_test;
 TEST(ListenSourceRequests, PublishBeforeSendingUnderGrowingGenerations) {
     auto [sender, receiver] = make_channel<handlers::ListenSourceRequest>();
     std::vector<std::pair<std::uint64_t, std::size_t>> published;  // generation, requests queued then
-    handlers::SourceControlSender control{sender, {}};
-    control.publish = [&](const handlers::ListenSource&, std::uint64_t g) { published.emplace_back(g, receiver.size()); };
-    EXPECT_EQ(handlers::request_listen_source(control, handlers::ListenSource::system()).value(), 1u);
-    EXPECT_EQ(handlers::request_listen_source(control, handlers::ListenSource::off()).value(), 2u);
+    handlers::SourceControlSender control{sender};
+    control.set_publish([&](const handlers::ListenSource&, std::uint64_t g) { published.emplace_back(g, receiver.size()); });
+    EXPECT_EQ(control.request(handlers::ListenSource::system()).value(), 1u);
+    EXPECT_EQ(control.request(handlers::ListenSource::off()).value(), 2u);
     EXPECT_EQ(published, (std::vector<std::pair<std::uint64_t, std::size_t>>{{1, 0}, {2, 1}}));
     receiver.close();
-    const auto closed = handlers::request_listen_source(control, handlers::ListenSource::off());
+    const auto closed = control.request(handlers::ListenSource::off());
     ASSERT_FALSE(closed);
     EXPECT_EQ(closed.error(), "source control worker closed");
-    EXPECT_EQ(control.selection_generation->load(), 3u) << "a refused request still used its generation";
+    EXPECT_EQ(control.selection_generation(), 3u) << "a refused request still used its generation";
 }
 
 TEST(ListenSourceRequests, ReleaseWithoutWorkersOnlyDisarmsAndResetsTheTexts) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,6 +37,54 @@ struct Workers {
     std::vector<Settings> saves;
     handlers::CommandResult save_error;
     std::vector<std::string> opened;
+};
+
+// The handlers' ports over `Workers`: what they were asked is recorded there, and each answer
+// can be changed mid-test.
+class StandIns final : public handlers::AudioWorkers, public handlers::AccountGate, public handlers::WebPages {
+public:
+    explicit StandIns(Workers& workers) : workers_(workers) {}
+
+    bool microphone_attached() const override { return microphone_follower; }
+    handlers::CommandResult follow_microphone(std::optional<std::string> key) override {
+        workers_.microphone.push_back(key);
+        return workers_.microphone_error;
+    }
+    handlers::CommandResult follow_listen_output(std::string id) override {
+        workers_.outputs.push_back(id);
+        return workers_.output_error;
+    }
+    void set_listen_volume(std::uint32_t v) override { workers_.volumes.push_back(v); }
+    handlers::Endpoints capture_endpoints() const override { return {}; }
+    Result<void, std::string> open_privacy_settings() override {
+        return privacy_settings ? privacy_settings() : Result<void, std::string>(Err(std::string("not available")));
+    }
+
+    std::optional<handlers::AccountSnapshot> snapshot() const override { return signed_in; }
+    void status_changed(const ui::MainWindow&) const override { ++status_refreshes; }
+
+    std::optional<std::string> service_base() const override { return base; }
+    handlers::CommandResult open(const std::string& url) const override {
+        if (browser_error) return browser_error;
+        workers_.opened.push_back(url);
+        return std::nullopt;
+    }
+
+    bool microphone_follower = true;
+    std::function<Result<void, std::string>()> privacy_settings;
+    std::optional<handlers::AccountSnapshot> signed_in;
+    mutable int status_refreshes = 0;
+    std::optional<std::string> base;
+    handlers::CommandResult browser_error;
+
+private:
+    Workers& workers_;
+};
+
+// The languages' check before a start, with its answer.
+struct LanguageCheck final : handlers::MeetingLanguageCheck {
+    bool usable = true;
+    bool usable_for_start() override { return usable; }
 };
 
 inline std::string text(const QString& s) { return s.toStdString(); }
@@ -91,27 +140,20 @@ protected:
         ctx = std::make_shared<handlers::HandlerContext>();
         ctx->commands = &session.commands;
         ctx->settings = make_shared_settings(personal_key_settings());
+        stand_ins = std::make_shared<StandIns>(workers);
+        languages = std::make_shared<LanguageCheck>();
         // Signed in: a signed-out start is refused whatever the mode.
-        ctx->account_snapshot = [] { return std::optional<handlers::AccountSnapshot>(funded_account()); };
-        ctx->microphone = [this](std::optional<std::string> key) {
-            workers.microphone.push_back(key);
-            return workers.microphone_error;
-        };
-        ctx->listen_output = [this](std::string id) {
-            workers.outputs.push_back(id);
-            return workers.output_error;
-        };
-        ctx->listen_volume = [this](std::uint32_t v) { workers.volumes.push_back(v); };
+        stand_ins->signed_in = funded_account();
+        ctx->audio_workers = stand_ins;
+        ctx->account = stand_ins;
+        ctx->web_pages = stand_ins;
+        ctx->meeting_languages = languages;
         ctx->save_settings = [this](const Settings& s) {
             workers.saves.push_back(s);
             return workers.save_error;
         };
-        ctx->open_in_browser = [this](const std::string& url) -> handlers::CommandResult {
-            workers.opened.push_back(url);
-            return std::nullopt;
-        };
         auto [sender, receiver] = make_channel<handlers::ListenSourceRequest>();
-        ctx->source_control = handlers::SourceControlSender{std::move(sender), {}};
+        ctx->source_control = std::make_shared<handlers::SourceControlSender>(std::move(sender));
         source_requests = std::make_unique<Receiver<handlers::ListenSourceRequest>>(std::move(receiver));
     }
 
@@ -142,6 +184,8 @@ protected:
     std::shared_ptr<handlers::HandlerContext> ctx;
     std::unique_ptr<Receiver<handlers::ListenSourceRequest>> source_requests;
     Workers workers;
+    std::shared_ptr<StandIns> stand_ins;
+    std::shared_ptr<LanguageCheck> languages;
     inline static std::unique_ptr<ui::MainWindow> window_;
 };
 

@@ -176,18 +176,18 @@ TEST_F(WindowLabels, CopyShowsItsToastAndClearsItLater) {
 
 TEST_F(WindowLabels, KeyGuideOpensPerServiceOrNamesTheFault) {
     handlers::register_misc_handlers(w(), ctx);
-    ctx->service_base_url = "https://vokari.example";
+    stand_ins->base = "https://vokari.example";
     w().set_english_ui(false);
     for (int service : {0, 1, 2, 3}) w().invoke_open_api_key_guide(service);
     EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://vokari.example/guides/api-keys?lang=zh#doubao",
                                                         "https://vokari.example/guides/api-keys?lang=zh",
                                                         "https://vokari.example/guides/api-keys?lang=zh",
                                                         "https://vokari.example/guides/api-keys?lang=zh#qwen"}));
-    ctx->service_base_url.reset();
+    stand_ins->base.reset();
     w().invoke_open_api_key_guide(0);
     EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
-    ctx->service_base_url = "https://vokari.example";
-    ctx->open_in_browser = [](const std::string&) -> handlers::CommandResult { return "no browser found"; };
+    stand_ins->base = "https://vokari.example";
+    stand_ins->browser_error = "no browser found";
     w().invoke_open_api_key_guide(1);
     EXPECT_EQ(text(prop("key_guide_error_text")), "no browser found");
 }

@@ -17,7 +17,6 @@ protected:
         };
         ctx->keys = store;
         ctx->provider_keys->set({true, false, false, false});
-        ctx->account_status_changed = [this](const ui::MainWindow&) { ++status_refreshes; };
         w().set_service_provider(ui::ServiceProvider::Qwen);
         w().set_key_status_text(QStringLiteral("before"));
         w().set_personal_key_ready(false);
@@ -28,7 +27,6 @@ protected:
     std::shared_ptr<handlers::KeyStore> store;
     std::vector<Credentials> saved;
     handlers::CommandResult save_error;
-    int status_refreshes = 0;
 };
 
 TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
@@ -41,7 +39,7 @@ TEST_F(Preferences, AKeyIsTrimmedStoredAndShownForItsOwnServiceOnly) {
     EXPECT_EQ(w().get_key_save_state(), ui::KeySaveState::KeySavedToFile);
     EXPECT_EQ(text(prop("key_status_text")), "已保存到本机文件");
     EXPECT_TRUE(prop("personal_key_ready") == "true");
-    EXPECT_EQ(status_refreshes, 1);
+    EXPECT_EQ(stand_ins->status_refreshes, 1);
 
     // Another service: its flag changes, the selected service's status does not.
     w().invoke_save_api_key(1, QStringLiteral("g-1"));

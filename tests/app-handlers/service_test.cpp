@@ -26,7 +26,6 @@ protected:
         ctx->provider_keys->set({true, false, false, false});
         ctx->selected_provider->set(0);
         ctx->personal_key_mode->set(true);
-        ctx->account_status_changed = [this](const ui::MainWindow&) { ++status_refreshes; };
         w().set_service_provider(ui::ServiceProvider::Doubao);
         w().set_managed_service(false);
         w().set_service_node_index(ui::ServiceNode::Automatic);
@@ -35,7 +34,6 @@ protected:
         w().set_key_guide_error_text(QString());
         handlers::register_service_handlers(w(), ctx);
     }
-    int status_refreshes = 0;
 };
 
 TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
@@ -70,9 +68,8 @@ TEST_F(ServiceChoice, TheChosenServiceIsSavedAndStopsBothDirections) {
         w().set_session_active(c.session_active);
         w().set_session_error_text(QString());
         vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
-        ctx->account_snapshot = [signed_in = c.signed_in] {
-            return signed_in ? std::optional<handlers::AccountSnapshot>(funded_account()) : std::nullopt;
-        };
+        stand_ins->signed_in =
+            c.signed_in ? std::optional<handlers::AccountSnapshot>(funded_account()) : std::nullopt;
         ctx->speak_restart = {true, 1};
         workers.saves.clear();
         drain();
@@ -138,7 +135,7 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         w().set_session_error_text(QString());
         workers.save_error = c.save_error;
         workers.saves.clear();
-        status_refreshes = 0;
+        stand_ins->status_refreshes = 0;
         drain();
 
         w().state_holder("managed_service")->setProperty("managed_service", c.managed);
@@ -151,7 +148,7 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         EXPECT_EQ(w().get_managed_service(), !c.want_personal);
         EXPECT_EQ(text(prop("session_error_text")), c.want_error);
         EXPECT_EQ(drain().size(), c.want_stops);
-        EXPECT_EQ(status_refreshes, c.want_stops ? 1 : 0);
+        EXPECT_EQ(stand_ins->status_refreshes, c.want_stops ? 1 : 0);
         if (c.want_stops) EXPECT_FALSE(w().get_session_active());
     }
 }
@@ -231,19 +228,19 @@ TEST_F(ServiceChoice, AQwenWorkspaceIdIsNormalisedSavedAndUsedBySessions) {
 }
 
 TEST_F(ServiceChoice, TheOwnKeyGuideOpensOnTheServiceOfThisRun) {
-    ctx->service_base = [] { return std::optional<std::string>("https://api.vokari.cn/"); };
+    stand_ins->base = "https://api.vokari.cn/";
     w().invoke_open_byok_guide();
     EXPECT_EQ(workers.opened, (std::vector<std::string>{"https://api.vokari.cn/guides/byok"}));
     EXPECT_EQ(text(prop("key_guide_error_text")), "");
 
     // No service known: nothing opens, and the window says why.
-    ctx->service_base = [] { return std::optional<std::string>(); };
+    stand_ins->base.reset();
     w().invoke_open_byok_guide();
     EXPECT_EQ(workers.opened.size(), 1u);
     EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
 
     // The API-key guide reads the same live address.
-    ctx->service_base = [] { return std::optional<std::string>("https://api.vokari.com/"); };
+    stand_ins->base = "https://api.vokari.com/";
     handlers::register_misc_handlers(w(), ctx);
     w().invoke_open_api_key_guide(3);
     EXPECT_EQ(workers.opened.back(), "https://api.vokari.com/guides/api-keys?lang=zh#qwen");

@@ -94,10 +94,9 @@ TEST_F(StartStop, RefusalsChangeNothingButTheirText) {
     const Case cases[] = {
         {"start pending", [&] { w().set_start_pending(true); }, nullptr},
         {"venue live", [&] { w().set_venue_live(true); }, "请先停止会场口译"},
-        {"languages unusable", [&] { ctx->refresh_meeting_languages = [] { return false; }; }, nullptr},
+        {"languages unusable", [&] { languages->usable = false; }, nullptr},
         {"no personal key", [&] { ctx->provider_keys->set({false, false, false, false}); }, "请配置个人密钥"},
-        {"signed out", [&] { ctx->account_snapshot = [] { return std::optional<handlers::AccountSnapshot>(); }; },
-         "需要登录"},
+        {"signed out", [&] { stand_ins->signed_in.reset(); }, "需要登录"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,7 +144,7 @@ TEST_F(StartStop, TheSignedInAccountDecidesTheAdmission) {
         w().set_account_notice(QString());
         w().state_holder("service_mode_text")->setProperty("service_mode_text", QStringLiteral("个人 API"));
         w().state_holder("venue_status_text")->setProperty("venue_status_text", QString());
-        ctx->account_snapshot = [a = c.account] { return a; };
+        stand_ins->signed_in = c.account;
         ctx->settings->lock()->access_mode = c.mode;
         ctx->selected_provider->set(c.provider);
         std::array<bool, 4> keys{};
@@ -203,7 +202,7 @@ TEST_F(StartStop, OnlyListenLeavesTheSpeakSideUntouched) {
 }
 
 TEST_F(StartStop, AMissingMicrophoneWorkerStopsTheSessionAfterArmingTheSpeakSide) {
-    ctx->microphone = nullptr;
+    stand_ins->microphone_follower = false;
     w().set_session_active(true);
     w().invoke_start_translation();
     const auto commands = drain();

@@ -8,6 +8,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include "vokari/ui/reaction_queue.hpp"
+
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -56,6 +58,31 @@ protected:
     static std::unique_ptr<ui::MainWindow> window_;
 };
 std::unique_ptr<ui::MainWindow> ControllerTest::window_;
+
+TEST_F(ControllerTest, TheSessionClockTicksOnlyWhileTheSessionRuns) {
+    auto clock = std::make_unique<controller::SessionClockTimer>(w());
+    const auto settle = [] { w().reactions().settle(); };
+    EXPECT_FALSE(clock->ticking());
+    w().set_session_active(true);
+    settle();
+    EXPECT_FALSE(clock->ticking()) << "active but not yet started";
+    w().set_session_started(true);
+    settle();
+    EXPECT_TRUE(clock->ticking());
+    const auto begun = std::chrono::steady_clock::now();
+    clock->tick(begun + 61s);
+    EXPECT_EQ(w().get_session_elapsed_text().toStdString(), "01:01");
+    w().set_session_active(false);
+    settle();
+    EXPECT_FALSE(clock->ticking());
+    EXPECT_EQ(w().get_session_elapsed_text().toStdString(), "00:00");
+    // A clock that is gone is not reached by the window's later changes.
+    clock.reset();
+    w().set_session_active(true);
+    settle();
+    w().set_session_active(false);
+    settle();
+}
 
 TEST_F(ControllerTest, AnArchiveStatusIsClearedOnlyWhileItIsStillShown) {
     const auto wait_posts = [](auto done) {

@@ -52,7 +52,7 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     controller::attach_handler_workers(ctx, workers);
     ASSERT_TRUE(ctx.source_control);
 
-    auto sent = handlers::request_listen_source(*ctx.source_control, ListenSource::system());
+    auto sent = ctx.source_control->request(ListenSource::system());
     ASSERT_TRUE(sent) << sent.error();
     EXPECT_EQ(*sent, 1u) << "the worker's own generation";
     // Published as not ready before the worker has answered.
@@ -74,7 +74,7 @@ TEST(HandlerWorkers, AListenSourceRequestReachesTheWorkerAndOnlyItsOwnAnswerMake
     (*control)->stop();
     control->reset();
     workers.source.reset();
-    sent = handlers::request_listen_source(*ctx.source_control, ListenSource::off());
+    sent = ctx.source_control->request(ListenSource::off());
     ASSERT_FALSE(sent);
     EXPECT_EQ(sent.error(), handlers::kSourceWorkerClosed);
 }
@@ -145,7 +145,7 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
     workers.microphone = *follower;
     workers.session_active = [&active] { return active; };
     controller::attach_handler_workers(ctx, workers);
-    ASSERT_TRUE(ctx.microphone);
+    ASSERT_TRUE(ctx.audio_workers->microphone_attached());
 
     const struct {
         const char* name;
@@ -165,7 +165,7 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
         SCOPED_TRACE(c.name);
         active = c.active;
         ctx.audio->speak_input_index = c.chosen;
-        EXPECT_EQ(ctx.microphone(c.sent), std::nullopt);
+        EXPECT_EQ(ctx.audio_workers->follow_microphone(c.sent), std::nullopt);
         ASSERT_TRUE(eventually([&] {
             const auto status = (*follower)->status();
             return status.selection == c.sent && (!c.sent || status.ready || status.error);
@@ -173,6 +173,19 @@ TEST(HandlerWorkers, TheMicrophoneChoiceGoesToTheFollowerAndCountsOnlyOnceItHold
         controller::poll_handler_followers(*ctx.audio, workers, "default");
         EXPECT_EQ(ctx.audio->speak_input_ready, c.ready);
     }
+}
+
+TEST(HandlerWorkers, WorkersThatCouldNotStartAnswerForThemselves) {
+    handlers::HandlerContext ctx;
+    controller::attach_handler_workers(ctx, controller::HandlerWorkers{});
+    auto& workers = *ctx.audio_workers;
+    EXPECT_EQ(workers.follow_listen_output("default"), std::string(handlers::kNoListenOutputWorker));
+    // Without a follower a microphone request has nothing to change.
+    EXPECT_TRUE(workers.microphone_attached());
+    EXPECT_EQ(workers.follow_microphone("uid:m1"), std::nullopt);
+    workers.set_listen_volume(40);
+    EXPECT_FALSE(ctx.source_control);
+    EXPECT_FALSE(ctx.audio_catalog);
 }
 
 }  // namespace

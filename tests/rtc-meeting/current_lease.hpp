@@ -3,7 +3,12 @@
 // renewed once and published as current.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "meeting/control_link.hpp"
 #include "vokari/api/server_frame.hpp"
@@ -14,11 +19,19 @@ namespace vokari::account::rtc::testing {
 // lease lapses in a test.
 inline constexpr std::uint64_t kValidMs = 6000;
 
-inline void make_lease_current(const ControlLink& lease, const api::Identity& run) {
+struct LeaseTicket {
+    std::uint64_t lease_id = 0;
+    std::uint64_t ticket_number = 0;
+};
+
+inline LeaseTicket make_lease_current(const ControlLink& lease, const api::Identity& run) {
     auto guard = lease->lock();
     const auto now = std::chrono::steady_clock::now();
     auto ticket = guard->issue_ticket(now, 4);
-    ASSERT_TRUE(ticket);
+    if (!ticket) {
+        ADD_FAILURE() << "no ready ticket";
+        return {};
+    }
     const api::Scope scope{run, 5};
     using Frame = api::ServerFrame;
     EXPECT_EQ(guard->renew(now, ticket->lease_id, ticket->ticket_number,
@@ -29,8 +42,58 @@ inline void make_lease_current(const ControlLink& lease, const api::Identity& ru
                                         Frame{Frame::Renewed{scope, 1, kValidMs}}),
               engine::rtc::LeaseCode::Ok);
     auto token = guard->observe_watermark(now);
-    ASSERT_TRUE(token);
+    if (!token) {
+        ADD_FAILURE() << "no watermark";
+        return {};
+    }
     EXPECT_EQ(guard->activate(now, *token), engine::rtc::LeaseCode::Ok);
+    return {ticket->lease_id, ticket->ticket_number};
 }
+
+// Renews a current lease every second, as the control channel does while a meeting runs, so a
+// slow machine cannot see it lapse in the middle of a test.
+class LeaseKeeper {
+public:
+    LeaseKeeper(ControlLink lease, const api::Identity& run, LeaseTicket ticket)
+        : lease_(std::move(lease)), scope_{run, 5}, ticket_(ticket), thread_([this] { keep(); }) {}
+    ~LeaseKeeper() {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    LeaseKeeper(const LeaseKeeper&) = delete;
+    LeaseKeeper& operator=(const LeaseKeeper&) = delete;
+
+private:
+    void keep() {
+        using Frame = api::ServerFrame;
+        std::unique_lock lock(mutex_);
+        for (std::uint64_t seq = 2; !wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopped_; }); ++seq) {
+            auto guard = lease_->lock();
+            const auto now = std::chrono::steady_clock::now();
+            auto admitted =
+                guard->admit_request_id(now, ticket_.lease_id, ticket_.ticket_number, Frame{Frame::Challenge{scope_, seq}});
+            const auto code = admitted ? guard->extend_for_request(now, ticket_.lease_id, ticket_.ticket_number,
+                                                                   Frame{Frame::Renewed{scope_, seq, kValidMs}})
+                                       : admitted.error();
+            if (code != engine::rtc::LeaseCode::Ok) {
+                // A test may end the lease on purpose; the code tells a lapse apart when one fails.
+                std::fprintf(stderr, "lease renewal %llu refused: %d\n", static_cast<unsigned long long>(seq), int(code));
+                return;
+            }
+        }
+    }
+
+    ControlLink lease_;
+    api::Scope scope_;
+    LeaseTicket ticket_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopped_ = false;
+    std::thread thread_;
+};
 
 }  // namespace vokari::account::rtc::testing

@@ -4,7 +4,6 @@
 #include "vokari/engine/engine_loop.hpp"
 #include "vokari/engine/session_builder.hpp"
 
-#include <QTimer>
 #include <QQuickWindow>
 
 #include <chrono>
@@ -23,6 +22,7 @@
 #include "startup/startup_lines.hpp"
 #include "startup/window_binding.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/platform/termination.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -30,11 +30,6 @@
 namespace {
 
 using namespace vokari;
-
-// Set by a termination request from the session (log-out, system shutdown); the UI thread
-// treats it as the user closing the window.
-volatile std::sig_atomic_t g_close_requested = 0;
-extern "C" void request_close(int) { g_close_requested = 1; }
 
 [[noreturn]] void fatal(const std::string& what) {
     log::err(what);
@@ -69,15 +64,13 @@ int main(int argc, char** argv) {
     auto runtime = controller::EngineRuntime::start(*services->session, startup::meeting_transport_flag() ? 2 : 1);
     if (!runtime) fatal(runtime.error().message);
 
-    // A termination request closes the window as the user would.
-    std::signal(SIGTERM, request_close);
-    std::signal(SIGINT, request_close);
-    QTimer close_watch;
-    QObject::connect(&close_watch, &QTimer::timeout, [weak = window.as_weak()] {
-        if (!g_close_requested) return;
-        if (auto w = weak.upgrade()) w->window()->close();
+    // A termination request from the session (log-out, system shutdown) closes the window as the
+    // user would.
+    platform::on_termination_request([weak = window.as_weak()] {
+        ui::post_to_ui([weak] {
+            if (auto w = weak.upgrade()) w->window()->close();
+        });
     });
-    close_watch.start(100);
 
     // The first frame on screen, for the start-up benchmark: the wall clock, which the one who
     // started the program can compare with its own. On standard error: the engine line stays the
@@ -101,7 +94,6 @@ int main(int argc, char** argv) {
     controller::start_journey_agent(window);
 
     if (auto ran = window.run(); !ran) fatal("window: " + ran.error().message);
-    close_watch.stop();
 
     // Shut down. What may still run ends with the process.
     if (!startup::shut_down(window, *bound, **runtime)) std::_Exit(0);

@@ -9,18 +9,11 @@ namespace vokari::platform {
 
 std::string OsError::text() const { return os_error_text(code); }
 
-WriteFile::WriteFile(WriteFile&& other) noexcept : handle_(other.handle_) { other.handle_ = -1; }
+WriteFile::WriteFile(WriteFile&&) noexcept = default;
+WriteFile& WriteFile::operator=(WriteFile&&) noexcept = default;
+WriteFile::~WriteFile() = default;
 
-WriteFile& WriteFile::operator=(WriteFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        handle_ = other.handle_;
-        other.handle_ = -1;
-    }
-    return *this;
-}
-
-WriteFile::~WriteFile() { close(); }
+void WriteFile::close() { handle_.reset(); }
 
 namespace {
 

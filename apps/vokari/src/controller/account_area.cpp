@@ -11,7 +11,7 @@ AccountArea::AccountArea(std::shared_ptr<AccountLink> link)
 
 void AccountArea::wire(const ui::MainWindow& window, handlers::HandlerContext& ctx, handlers::AccountFlows& flows) {
     *state_ = AccountAreaState{ctx.personal_key_mode, ctx.selected_provider, ctx.provider_keys};
-    ctx.account_status_changed = account_status_refresher(link_, writer_);
+    ctx.account = linked_account(link_, writer_);
     flows.apply_status = writer_;
 
     pages_->link = link_;
@@ -24,7 +24,7 @@ void AccountArea::wire(const ui::MainWindow& window, handlers::HandlerContext& c
     };
     // Start-up's own write: the window opens showing the account as it stands (signed out until
     // the stored sign-in is restored).
-    account_status_refresher(link_, writer_)(window);
+    ctx.account->status_changed(window);
 }
 
 void AccountArea::register_page_handlers(const ui::MainWindow& window) const {

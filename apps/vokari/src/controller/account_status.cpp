@@ -182,12 +182,31 @@ AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState
     };
 }
 
-std::function<void(const ui::MainWindow&)> account_status_refresher(std::shared_ptr<AccountLink> link,
-                                                                   AccountStatusWriter writer) {
-    return [link = std::move(link), writer = std::move(writer)](const ui::MainWindow& w) {
-        auto snapshot = link ? link->snapshot() : std::nullopt;
-        writer(w, snapshot ? std::optional(std::move(snapshot->profile)) : std::nullopt);
-    };
+namespace {
+
+class LinkedAccount final : public handlers::AccountGate {
+public:
+    LinkedAccount(std::shared_ptr<AccountLink> link, AccountStatusWriter writer)
+        : link_(std::move(link)), writer_(std::move(writer)) {}
+
+    std::optional<handlers::AccountSnapshot> snapshot() const override {
+        return link_ ? link_->snapshot() : std::nullopt;
+    }
+    void status_changed(const ui::MainWindow& w) const override {
+        auto now = snapshot();
+        writer_(w, now ? std::optional(std::move(now->profile)) : std::nullopt);
+    }
+
+private:
+    std::shared_ptr<AccountLink> link_;
+    AccountStatusWriter writer_;
+};
+
+}  // namespace
+
+std::shared_ptr<const handlers::AccountGate> linked_account(std::shared_ptr<AccountLink> link,
+                                                            AccountStatusWriter writer) {
+    return std::make_shared<LinkedAccount>(std::move(link), std::move(writer));
 }
 
 }  // namespace vokari::controller

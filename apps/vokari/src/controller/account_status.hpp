@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "controller/handlers/handler_ports.hpp"
 #include "vokari/account/records.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -60,9 +61,9 @@ struct AccountAreaState {
 using AccountStatusWriter = std::function<void(const ui::MainWindow&, const std::optional<account::Profile>&)>;
 AccountStatusWriter account_status_writer(std::shared_ptr<const AccountAreaState> state);
 
-// Re-applies the signed-in account as it stands now (none when signed out), for the handlers
-// that changed the service choice.
-std::function<void(const ui::MainWindow&)> account_status_refresher(std::shared_ptr<AccountLink> link,
-                                                                   AccountStatusWriter writer);
+// The handlers' account: the link's signed-in snapshot, and the area re-applied as it stands now
+// (none when signed out) after a handler changed the service choice.
+std::shared_ptr<const handlers::AccountGate> linked_account(std::shared_ptr<AccountLink> link,
+                                                            AccountStatusWriter writer);
 
 }  // namespace vokari::controller

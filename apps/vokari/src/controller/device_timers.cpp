@@ -68,10 +68,7 @@ void DeviceTimers::poll_cable_install() {
     auto w = d_.window.upgrade();
     if (!w || !d_.catalog) return;
     auto s = d_.settings->lock();
-    const auto& routes = s->windows_audio;
-    const bool unset = routes.speak_render_id.empty() && routes.speak_capture_id.empty() &&
-                       routes.listen_render_id.empty() && routes.listen_capture_id.empty();
-    if ((s->windows_audio_auto || unset) && w->get_virtual_cable_missing() && !w->get_cable_installing()) {
+    if ((s->windows_audio_auto || s->windows_audio.empty()) && w->get_virtual_cable_missing() && !w->get_cable_installing()) {
         d_.catalog->request();
     }
 }

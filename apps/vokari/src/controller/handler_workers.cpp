@@ -34,49 +34,91 @@ void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorker
     }
 }
 
+namespace {
+
+// The worker raises and publishes its own generation.
+class WorkerListenSource final : public handlers::ListenSourceRequests {
+public:
+    explicit WorkerListenSource(const std::shared_ptr<ListenSourceControl>& control) : control_(control) {}
+    Result<std::uint64_t, std::string> request(devices::ListenSource source) override {
+        auto control = control_.lock();
+        if (!control) return Err(std::string(handlers::kSourceWorkerClosed));
+        control->request(std::move(source));
+        return control->selection()->load();
+    }
+
+private:
+    std::weak_ptr<ListenSourceControl> control_;
+};
+
+class WorkerAudioCatalog final : public handlers::AudioCatalogRequests {
+public:
+    explicit WorkerAudioCatalog(const std::shared_ptr<AudioCatalog>& catalog) : catalog_(catalog) {}
+    Result<std::uint64_t, std::string> request() override {
+        auto catalog = catalog_.lock();
+        if (!catalog) return Err(std::string(handlers::kAudioCatalogClosed));
+        return catalog->request();
+    }
+
+private:
+    std::weak_ptr<AudioCatalog> catalog_;
+};
+
+}  // namespace
+
 void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers& workers) {
-    if (workers.source) {
-        // The worker raises and publishes its own generation; the channel end stays unused.
-        handlers::SourceControlSender sender(make_channel<handlers::ListenSourceRequest>().first, nullptr,
-                                             workers.source->selection());
-        sender.forward = [weak = std::weak_ptr(workers.source)](const devices::ListenSource& source) {
-            auto control = weak.lock();
-            if (!control) return false;
-            control->request(source);
-            return true;
-        };
-        ctx.source_control = std::move(sender);
+    if (workers.source) ctx.source_control = std::make_shared<WorkerListenSource>(workers.source);
+    if (workers.catalog) ctx.audio_catalog = std::make_shared<WorkerAudioCatalog>(workers.catalog);
+    ctx.audio_workers = program_audio_workers(workers);
+}
+
+namespace {
+
+class ProgramAudioWorkers final : public handlers::AudioWorkers {
+public:
+    explicit ProgramAudioWorkers(const HandlerWorkers& workers) : listen_queue_(workers.listen_queue) {
+        if (workers.output) output_ = workers.output;
+        if (workers.microphone) microphone_ = device_startup::microphone_command(workers.microphone);
     }
-    if (workers.catalog) {
-        handlers::AudioCatalogSender sender(make_channel<std::uint64_t>().first);
-        sender.forward = [weak = std::weak_ptr(workers.catalog)]() -> std::optional<std::uint64_t> {
-            auto catalog = weak.lock();
-            if (!catalog) return std::nullopt;
-            return catalog->request();
-        };
-        ctx.audio_catalog = std::move(sender);
+
+    // Until a follower is attached, a microphone request has nothing to change.
+    bool microphone_attached() const override { return true; }
+    handlers::CommandResult follow_microphone(std::optional<std::string> device_key) override {
+        return microphone_ ? microphone_(std::move(device_key)) : std::nullopt;
     }
-    if (workers.output) {
-        ctx.listen_output = [weak = std::weak_ptr(workers.output)](std::string preference) -> handlers::CommandResult {
-            auto output = weak.lock();
-            if (!output) return std::string("listen output worker closed");
-            auto set = output->set_preference(std::move(preference));
-            if (!set) return set.error().message;
-            return std::nullopt;
-        };
+    handlers::CommandResult follow_listen_output(std::string preference) override {
+        if (!output_.has_value()) return std::string(handlers::kNoListenOutputWorker);
+        auto output = output_->lock();
+        if (!output) return std::string("listen output worker closed");
+        auto set = output->set_preference(std::move(preference));
+        if (!set) return set.error().message;
+        return std::nullopt;
     }
-    if (workers.microphone) ctx.microphone = device_startup::microphone_command(workers.microphone);
-    ctx.open_privacy_settings = [] { return audio_setup::open_microphone_privacy_settings(); };
-    if (workers.listen_queue) {
-        ctx.listen_volume = [queue = workers.listen_queue](std::uint32_t percent) { queue->set_volume_percent(percent); };
+    void set_listen_volume(std::uint32_t percent) override {
+        if (listen_queue_) listen_queue_->set_volume_percent(percent);
     }
-    ctx.endpoints = [] {
-        std::vector<std::pair<std::string, std::string>> named;
+    handlers::Endpoints capture_endpoints() const override {
+        handlers::Endpoints named;
         if (auto endpoints = devices::list_capture_endpoints()) {
             for (const auto& e : *endpoints) named.emplace_back(e.id, e.name);
         }
         return named;
-    };
+    }
+    Result<void, std::string> open_privacy_settings() override {
+        return audio_setup::open_microphone_privacy_settings();
+    }
+
+private:
+    // None: start-up had no listen-output worker; an expired one has closed since.
+    std::optional<std::weak_ptr<devices::ListenOutputControl>> output_;
+    std::shared_ptr<audio::PlaybackQueue> listen_queue_;
+    std::function<handlers::CommandResult(std::optional<std::string>)> microphone_;
+};
+
+}  // namespace
+
+std::shared_ptr<handlers::AudioWorkers> program_audio_workers(const HandlerWorkers& workers) {
+    return std::make_shared<ProgramAudioWorkers>(workers);
 }
 
 }  // namespace vokari::controller

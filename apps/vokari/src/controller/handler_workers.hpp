@@ -29,6 +29,9 @@ struct HandlerWorkers {
 
 void attach_handler_workers(handlers::HandlerContext& ctx, const HandlerWorkers& workers);
 
+// The handlers' audio workers over the program's followers; an absent worker reports itself.
+std::shared_ptr<handlers::AudioWorkers> program_audio_workers(const HandlerWorkers& workers);
+
 // One reading of the followers' readiness into the audio record, judged against its chosen rows.
 // `listen_output` is the chosen listen-output preference.
 void poll_handler_followers(handlers::AudioSelection& audio, const HandlerWorkers& workers,

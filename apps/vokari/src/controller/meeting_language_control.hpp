@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "controller/handlers/handler_ports.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_save.hpp"
 #include "vokari/engine/services.hpp"
@@ -19,7 +20,7 @@ using SettingsSaver = std::function<Result<void, app_paths::IoError>(const Setti
 using LanguagePickerApplier =
     std::function<void(const ui::MainWindow&, api::ProviderKind, bool fixed_voice, const api::LanguageDirection&)>;
 
-class MeetingLanguages {
+class MeetingLanguages final : public handlers::MeetingLanguageCheck {
 public:
     struct Deps {
         ui::MainWindowWeak window;
@@ -39,6 +40,7 @@ public:
     // False when the window is gone, the call is off its thread, or a correction's write is known
     // to have failed.
     bool refresh(bool force);
+    bool usable_for_start() override { return refresh(true); }
     // side 0 = the user's language, 1 = the other party's; row indexes language_picker_rows.
     void select_language(int side, int row);
     // slot 0 speak input, 1 speak output, 2 listen input, 3 listen output.

@@ -32,7 +32,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     contact.service_base = [ctx = std::weak_ptr(handles.context)]() -> std::optional<std::string> {
         auto c = ctx.lock();
         if (!c) return std::nullopt;
-        return c->service_base ? c->service_base() : c->service_base_url;
+        return c->web_pages->service_base();
     };
     handlers::register_contact_handlers(window, std::move(contact));
     // The account's web pages and the client-update download.

@@ -71,13 +71,9 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
         window.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
     }
 
-    ctx->service_base = [link = deps.account]() -> std::optional<std::string> {
-        if (auto client = link->client()) return client->base().serialize();
-        return std::nullopt;
-    };
-    ctx->open_in_browser = checked_browser_opener(
-        window.as_weak(), ctx->service_base,
-        [](const ui::MainWindow& w, const std::string& error) { w.set_key_guide_error_text(QString::fromStdString(error)); });
+    ctx->web_pages = account_web_pages(window.as_weak(), deps.account, [](const ui::MainWindow& w, const std::string& error) {
+        w.set_key_guide_error_text(QString::fromStdString(error));
+    });
 
     if (deps.meeting_languages) {
         // A new direction must not be started under the old one by a pending start.

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QTimer>
+#include <QVariant>
+
+#include "vokari/ui/reaction_queue.hpp"
 
 #include <cstdio>
 
@@ -15,13 +18,32 @@ std::string session_clock_text(std::chrono::steady_clock::duration elapsed) {
     return text;
 }
 
-SessionClockTimer::SessionClockTimer(ui::MainWindowWeak window)
-    : window_(std::move(window)), timer_(std::make_unique<QTimer>()) {
+SessionClockTimer::SessionClockTimer(const ui::MainWindow& window)
+    : window_(window.as_weak()), timer_(std::make_unique<QTimer>()) {
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(std::chrono::steady_clock::now()); });
-    timer_->start(250);
+    timer_->setInterval(250);
+    // Time is the clock's input only while the session runs: at rest it does not wake up.
+    const auto running = [weak = window_] {
+        auto w = weak.upgrade();
+        return QVariant(w && w->get_session_active() && w->get_session_started());
+    };
+    // The window's reactions may outlive this clock.
+    window.reactions().watch(running, {"session_active", "session_started"},
+                             [this, alive = std::weak_ptr<const bool>(alive_)](const QVariant& now, const QVariant&) {
+        if (alive.expired()) return;
+        tick(std::chrono::steady_clock::now());
+        if (now.toBool()) {
+            timer_->start();
+        } else {
+            timer_->stop();
+        }
+    });
+    if (running().toBool()) timer_->start();
 }
 
 SessionClockTimer::~SessionClockTimer() = default;
+
+bool SessionClockTimer::ticking() const { return timer_->isActive(); }
 
 void SessionClockTimer::tick(std::chrono::steady_clock::time_point now) {
     auto w = window_.upgrade();

@@ -15,21 +15,24 @@ namespace vokari::controller {
 // "MM:SS" of a running session; minutes do not wrap at the hour.
 std::string session_clock_text(std::chrono::steady_clock::duration elapsed);
 
-// The session clock: counts while the session is active and started, "00:00" otherwise.
+// The session clock: counts while the session is active and started, "00:00" otherwise. It ticks
+// only while it counts.
 class SessionClockTimer {
 public:
-    explicit SessionClockTimer(ui::MainWindowWeak window);
+    explicit SessionClockTimer(const ui::MainWindow& window);
     ~SessionClockTimer();
     SessionClockTimer(const SessionClockTimer&) = delete;
     SessionClockTimer& operator=(const SessionClockTimer&) = delete;
 
-    // One tick, as the timer runs it every 250 ms.
+    // One tick, as the timer runs it every 250 ms while the session runs.
     void tick(std::chrono::steady_clock::time_point now);
+    bool ticking() const;
 
 private:
     ui::MainWindowWeak window_;
     std::optional<std::chrono::steady_clock::time_point> started_;
     std::unique_ptr<QTimer> timer_;
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 // Shows an archive export or delete status and clears it 1.8 s later, unless another text

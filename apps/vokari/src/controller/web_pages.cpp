@@ -1,6 +1,7 @@
 #include "controller/web_pages.hpp"
 
 #include "vokari/account/url.hpp"
+#include "controller/account_link.hpp"
 #include "controller/app_helpers.hpp"
 
 namespace vokari::controller {
@@ -17,17 +18,38 @@ bool may_open_web_address(std::string_view address, const std::optional<std::str
     return base && (base->scheme == "https" || base->scheme == "http") && base->origin() == url->origin();
 }
 
-std::function<handlers::CommandResult(const std::string&)> checked_browser_opener(
-    ui::MainWindowWeak window, std::function<std::optional<std::string>()> service_base,
-    std::function<void(const ui::MainWindow&, const std::string&)> on_failure) {
-    return [window = std::move(window), service_base = std::move(service_base),
-            on_failure = std::move(on_failure)](const std::string& address) -> handlers::CommandResult {
-        if (!may_open_web_address(address, service_base ? service_base() : std::nullopt)) {
-            return std::string(kInvalidServicePage);
-        }
-        open_in_browser(window, address, on_failure);
+namespace {
+
+class AccountWebPages final : public handlers::WebPages {
+public:
+    AccountWebPages(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
+                    std::function<void(const ui::MainWindow&, const std::string&)> on_failure)
+        : window_(std::move(window)), link_(std::move(link)), on_failure_(std::move(on_failure)) {}
+
+    // The account client attaches after start-up, so the address is read at each use.
+    std::optional<std::string> service_base() const override {
+        if (auto client = link_->client()) return client->base().serialize();
         return std::nullopt;
-    };
+    }
+
+    handlers::CommandResult open(const std::string& address) const override {
+        if (!may_open_web_address(address, service_base())) return std::string(kInvalidServicePage);
+        open_in_browser(window_, address, on_failure_);
+        return std::nullopt;
+    }
+
+private:
+    ui::MainWindowWeak window_;
+    std::shared_ptr<AccountLink> link_;
+    std::function<void(const ui::MainWindow&, const std::string&)> on_failure_;
+};
+
+}  // namespace
+
+std::shared_ptr<const handlers::WebPages> account_web_pages(
+    ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
+    std::function<void(const ui::MainWindow&, const std::string&)> on_failure) {
+    return std::make_shared<AccountWebPages>(std::move(window), std::move(link), std::move(on_failure));
 }
 
 }  // namespace vokari::controller

@@ -1,41 +1,55 @@
 #include "settings/audio_routes.hpp"
 
+#include <array>
+
+#include "settings/record_fields.hpp"
+
 namespace vokari {
 
+using toml_io::Field;
 using toml_io::RecordReader;
 using toml_io::Table;
 
-Table WindowsAudioRoutes::serialize() const {
-    return Table()
-        .add("speak_render_id", speak_render_id)
-        .add("speak_capture_id", speak_capture_id)
-        .add("listen_render_id", listen_render_id)
-        .add("listen_capture_id", listen_capture_id);
-}
+namespace {
+
+constexpr Field<WindowsAudioRoutes> kRouteFields[] = {
+    {"speak_render_id", &WindowsAudioRoutes::speak_render_id},
+    {"speak_capture_id", &WindowsAudioRoutes::speak_capture_id},
+    {"listen_render_id", &WindowsAudioRoutes::listen_render_id},
+    {"listen_capture_id", &WindowsAudioRoutes::listen_capture_id},
+};
+
+constexpr Field<QwenMeetingLanguages> kQwenLanguageFields[] = {
+    {"speak_input", &QwenMeetingLanguages::speak_input},
+    {"speak_output", &QwenMeetingLanguages::speak_output},
+    {"listen_input", &QwenMeetingLanguages::listen_input},
+    {"listen_output", &QwenMeetingLanguages::listen_output},
+};
+
+}  // namespace
+
+Table WindowsAudioRoutes::serialize() const { return toml_io::write_fields<WindowsAudioRoutes>(*this, kRouteFields); }
 
 Result<WindowsAudioRoutes, std::string> WindowsAudioRoutes::deserialize(const RecordReader& r) {
     WindowsAudioRoutes out;
-    VOKARI_TRY_STATUS(r.text("speak_render_id", out.speak_render_id));
-    VOKARI_TRY_STATUS(r.text("speak_capture_id", out.speak_capture_id));
-    VOKARI_TRY_STATUS(r.text("listen_render_id", out.listen_render_id));
-    VOKARI_TRY_STATUS(r.text("listen_capture_id", out.listen_capture_id));
+    VOKARI_TRY_STATUS(toml_io::read_fields<WindowsAudioRoutes>(r, out, kRouteFields));
     return out;
 }
 
+bool WindowsAudioRoutes::empty() const {
+    for (const auto& f : kRouteFields) {
+        if (!(this->*std::get<std::string WindowsAudioRoutes::*>(f.member)).empty()) return false;
+    }
+    return true;
+}
+
 Table QwenMeetingLanguages::serialize() const {
-    return Table()
-        .add("speak_input", speak_input)
-        .add("speak_output", speak_output)
-        .add("listen_input", listen_input)
-        .add("listen_output", listen_output);
+    return toml_io::write_fields<QwenMeetingLanguages>(*this, kQwenLanguageFields);
 }
 
 Result<QwenMeetingLanguages, std::string> QwenMeetingLanguages::deserialize(const RecordReader& r) {
     QwenMeetingLanguages out;
-    VOKARI_TRY_STATUS(r.text("speak_input", out.speak_input));
-    VOKARI_TRY_STATUS(r.text("speak_output", out.speak_output));
-    VOKARI_TRY_STATUS(r.text("listen_input", out.listen_input));
-    VOKARI_TRY_STATUS(r.text("listen_output", out.listen_output));
+    VOKARI_TRY_STATUS(toml_io::read_fields<QwenMeetingLanguages>(r, out, kQwenLanguageFields));
     return out;
 }
 

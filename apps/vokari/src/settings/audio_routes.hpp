@@ -14,6 +14,8 @@ struct WindowsAudioRoutes {
     std::string listen_render_id;
     std::string listen_capture_id;
     bool operator==(const WindowsAudioRoutes&) const = default;
+    // No endpoint chosen for either cable.
+    bool empty() const;
 
     toml_io::Table serialize() const;
     // Missing keys read as empty ids; other keys are skipped.

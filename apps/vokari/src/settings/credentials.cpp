@@ -1,8 +1,9 @@
 #include "settings/credentials.hpp"
 
+#include <array>
 #include <chrono>
 
-#include "settings/toml_io.hpp"
+#include "settings/record_fields.hpp"
 #include "vokari/platform/dpapi.hpp"
 #include "vokari/platform/fs.hpp"
 
@@ -25,14 +26,21 @@ Result<std::string, IoError> middle_part() {
 
 }  // namespace
 
+namespace {
+
+// In provider order: a key's position is its provider's index.
+constexpr toml_io::Field<Credentials> kKeyFields[] = {
+    {"doubao", &Credentials::doubao},
+    {"gemini", &Credentials::gemini},
+    {"openai", &Credentials::openai},
+    {"qwen", &Credentials::qwen},
+};
+
+}  // namespace
+
 std::optional<std::string>* Credentials::field(int provider) {
-    switch (provider) {
-        case 0: return &doubao;
-        case 1: return &gemini;
-        case 2: return &openai;
-        case 3: return &qwen;
-        default: return nullptr;
-    }
+    if (provider < 0 || static_cast<std::size_t>(provider) >= std::size(kKeyFields)) return nullptr;
+    return &(this->*std::get<std::optional<std::string> Credentials::*>(kKeyFields[static_cast<std::size_t>(provider)].member));
 }
 
 const std::optional<std::string>* Credentials::field(int provider) const {
@@ -40,22 +48,14 @@ const std::optional<std::string>* Credentials::field(int provider) const {
 }
 
 Result<std::string, std::string> Credentials::serialize() const {
-    toml_io::Table t;
-    if (doubao) t.add("doubao", *doubao);
-    if (gemini) t.add("gemini", *gemini);
-    if (openai) t.add("openai", *openai);
-    if (qwen) t.add("qwen", *qwen);
-    return toml_io::write(t);
+    return toml_io::write(toml_io::write_fields<Credentials>(*this, kKeyFields));
 }
 
 Result<Credentials, std::string> Credentials::deserialize(std::string_view text) {
     VOKARI_TRY(toml::table root, toml_io::parse(text));
     toml_io::RecordReader r(root, "");
     Credentials out;
-    VOKARI_TRY_STATUS(r.optional_text("doubao", out.doubao));
-    VOKARI_TRY_STATUS(r.optional_text("gemini", out.gemini));
-    VOKARI_TRY_STATUS(r.optional_text("openai", out.openai));
-    VOKARI_TRY_STATUS(r.optional_text("qwen", out.qwen));
+    VOKARI_TRY_STATUS(toml_io::read_fields<Credentials>(r, out, kKeyFields));
     return out;
 }
 

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <mutex>
+#include <type_traits>
+
+#include "settings/record_fields.hpp"
 
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
@@ -77,91 +80,99 @@ std::string_view node_preference_text(NodePreference node) {
     return "auto";
 }
 
-Table Settings::serialize() const {
-    Table t;
-    t.add("venue", venue.serialize());
-    t.add("direction", direction);
-    if (qwen_meeting_languages) t.add("qwen_meeting_languages", qwen_meeting_languages->serialize());
-    t.add("provider", provider)
-        .add("access_mode", access_mode)
-        .add("translation_node", std::string(node_preference_text(translation_node)))
-        .add("access_mode_user_selected", access_mode_user_selected)
-        .add("qwen_region", qwen_region)
-        .add("qwen_workspace_id", qwen_workspace_id)
-        .add("qwen_voice", qwen_voice)
-        .add("qwen_realtime_clone", qwen_realtime_clone)
-        .add("doubao_voice", doubao_voice)
-        .add("qwen_clones", list_value(qwen_clones))
-        .add("doubao_clones", list_value(doubao_clones))
-        .add("voice_creations", list_value(voice_creations))
-        .add("selected_qwen_clone", selected_qwen_clone)
-        .add("selected_doubao_clone", selected_doubao_clone)
-        .add("mic_source", mic_source)
-        .add("listen_source", listen_source)
-        .add("listen_output", listen_output)
-        .add("speaker_volume", Value::integer(speaker_volume))
-        .add("listen_source_user_selected", listen_source_user_selected)
-        .add("hifi_recommendation_dismissed", hifi_recommendation_dismissed)
-        .add("windows_hifi_default_applied", windows_hifi_default_applied)
-        .add("windows_meeting_speaker_default_applied", windows_meeting_speaker_default_applied)
-        .add("windows_cables_verified", windows_cables_verified)
-        .add("speak_monitor_enabled", speak_monitor_enabled)
-        .add("speak_monitor_volume", Value::integer(speak_monitor_volume))
-        .add("ui_language", ui_language)
-        .add("dark_mode", dark_mode)
-        .add("onboarding_complete", onboarding_complete)
-        .add("configuration_coach_complete", configuration_coach_complete)
-        .add("windows_audio", windows_audio.serialize())
-        .add("windows_audio_auto", windows_audio_auto);
-    return t;
+namespace {
+
+// The nested records and lists of the file, each read and written by its own record.
+template <auto Member>
+std::optional<Value> write_record(const Settings& s) {
+    return Value((s.*Member).serialize());
 }
+template <auto Member>
+ReadStatus read_record(const RecordReader& r, std::string_view key, Settings& s) {
+    using Record = std::remove_cvref_t<decltype(s.*Member)>;
+    return r.record(key, false, [&](const RecordReader& nested) -> ReadStatus {
+        VOKARI_TRY(s.*Member, Record::deserialize(nested));
+        return {};
+    });
+}
+template <auto Member>
+constexpr toml_io::NestedField<Settings> record_field() {
+    return {write_record<Member>, read_record<Member>};
+}
+std::optional<Value> write_qwen_languages(const Settings& s) {
+    if (!s.qwen_meeting_languages) return std::nullopt;
+    return Value(s.qwen_meeting_languages->serialize());
+}
+ReadStatus read_qwen_languages(const RecordReader& r, std::string_view key, Settings& s) {
+    return r.record(key, false, [&](const RecordReader& q) -> ReadStatus {
+        VOKARI_TRY(s.qwen_meeting_languages, QwenMeetingLanguages::deserialize(q));
+        return {};
+    });
+}
+std::optional<Value> write_node(const Settings& s) { return Value(std::string(node_preference_text(s.translation_node))); }
+ReadStatus read_node(const RecordReader& r, std::string_view key, Settings& s) {
+    return r.unit_variant<NodePreference>(key, s.translation_node, kNodes, false);
+}
+template <auto Member>
+std::optional<Value> write_list(const Settings& s) {
+    return list_value(s.*Member);
+}
+template <auto Member>
+ReadStatus read_list_field(const RecordReader& r, std::string_view key, Settings& s) {
+    return read_list(r, key, s.*Member);
+}
+template <auto Member>
+constexpr toml_io::NestedField<Settings> list_field() {
+    return {write_list<Member>, read_list_field<Member>};
+}
+
+using F = toml_io::Field<Settings>;
+using Nested = toml_io::NestedField<Settings>;
+
+constexpr F kSettingsFields[] = {
+    {"venue", record_field<&Settings::venue>()},
+    {"direction", &Settings::direction},
+    {"qwen_meeting_languages", Nested{write_qwen_languages, read_qwen_languages}},
+    {"provider", &Settings::provider},
+    {"access_mode", &Settings::access_mode},
+    {"translation_node", Nested{write_node, read_node}},
+    {"access_mode_user_selected", &Settings::access_mode_user_selected},
+    {"qwen_region", &Settings::qwen_region},
+    {"qwen_workspace_id", &Settings::qwen_workspace_id},
+    {"qwen_voice", &Settings::qwen_voice},
+    {"qwen_realtime_clone", &Settings::qwen_realtime_clone},
+    {"doubao_voice", &Settings::doubao_voice},
+    {"qwen_clones", list_field<&Settings::qwen_clones>()},
+    {"doubao_clones", list_field<&Settings::doubao_clones>()},
+    {"voice_creations", list_field<&Settings::voice_creations>()},
+    {"selected_qwen_clone", &Settings::selected_qwen_clone},
+    {"selected_doubao_clone", &Settings::selected_doubao_clone},
+    {"mic_source", &Settings::mic_source},
+    {"listen_source", &Settings::listen_source},
+    {"listen_output", &Settings::listen_output},
+    {"speaker_volume", &Settings::speaker_volume},
+    {"listen_source_user_selected", &Settings::listen_source_user_selected},
+    {"hifi_recommendation_dismissed", &Settings::hifi_recommendation_dismissed},
+    {"windows_hifi_default_applied", &Settings::windows_hifi_default_applied},
+    {"windows_meeting_speaker_default_applied", &Settings::windows_meeting_speaker_default_applied},
+    {"windows_cables_verified", &Settings::windows_cables_verified},
+    {"speak_monitor_enabled", &Settings::speak_monitor_enabled},
+    {"speak_monitor_volume", &Settings::speak_monitor_volume},
+    {"ui_language", &Settings::ui_language},
+    {"dark_mode", &Settings::dark_mode},
+    {"onboarding_complete", &Settings::onboarding_complete},
+    {"configuration_coach_complete", &Settings::configuration_coach_complete},
+    {"windows_audio", record_field<&Settings::windows_audio>()},
+    {"windows_audio_auto", &Settings::windows_audio_auto},
+};
+
+}  // namespace
+
+Table Settings::serialize() const { return toml_io::write_fields<Settings>(*this, kSettingsFields); }
 
 Result<Settings, std::string> Settings::deserialize(const toml::table& root) {
     Settings s;
-    RecordReader r(root, "");
-    VOKARI_TRY_STATUS(r.record("venue", false, [&](const RecordReader& v) -> ReadStatus {
-        VOKARI_TRY(s.venue, VenueSettings::deserialize(v));
-        return {};
-    }));
-    VOKARI_TRY_STATUS(r.text("direction", s.direction));
-    VOKARI_TRY_STATUS(r.record("qwen_meeting_languages", false, [&](const RecordReader& q) -> ReadStatus {
-        VOKARI_TRY(s.qwen_meeting_languages, QwenMeetingLanguages::deserialize(q));
-        return {};
-    }));
-    VOKARI_TRY_STATUS(r.text("provider", s.provider));
-    VOKARI_TRY_STATUS(r.text("access_mode", s.access_mode));
-    VOKARI_TRY_STATUS(r.unit_variant<NodePreference>("translation_node", s.translation_node, kNodes, false));
-    VOKARI_TRY_STATUS(r.flag("access_mode_user_selected", s.access_mode_user_selected));
-    VOKARI_TRY_STATUS(r.text("qwen_region", s.qwen_region));
-    VOKARI_TRY_STATUS(r.text("qwen_workspace_id", s.qwen_workspace_id));
-    VOKARI_TRY_STATUS(r.text("qwen_voice", s.qwen_voice));
-    VOKARI_TRY_STATUS(r.flag("qwen_realtime_clone", s.qwen_realtime_clone));
-    VOKARI_TRY_STATUS(r.text("doubao_voice", s.doubao_voice));
-    VOKARI_TRY_STATUS(read_list(r, "qwen_clones", s.qwen_clones));
-    VOKARI_TRY_STATUS(read_list(r, "doubao_clones", s.doubao_clones));
-    VOKARI_TRY_STATUS(read_list(r, "voice_creations", s.voice_creations));
-    VOKARI_TRY_STATUS(r.text("selected_qwen_clone", s.selected_qwen_clone));
-    VOKARI_TRY_STATUS(r.text("selected_doubao_clone", s.selected_doubao_clone));
-    VOKARI_TRY_STATUS(r.text("mic_source", s.mic_source));
-    VOKARI_TRY_STATUS(r.text("listen_source", s.listen_source));
-    VOKARI_TRY_STATUS(r.text("listen_output", s.listen_output));
-    VOKARI_TRY_STATUS(r.number("speaker_volume", s.speaker_volume));
-    VOKARI_TRY_STATUS(r.flag("listen_source_user_selected", s.listen_source_user_selected));
-    VOKARI_TRY_STATUS(r.flag("hifi_recommendation_dismissed", s.hifi_recommendation_dismissed));
-    VOKARI_TRY_STATUS(r.flag("windows_hifi_default_applied", s.windows_hifi_default_applied));
-    VOKARI_TRY_STATUS(r.flag("windows_meeting_speaker_default_applied", s.windows_meeting_speaker_default_applied));
-    VOKARI_TRY_STATUS(r.text("windows_cables_verified", s.windows_cables_verified));
-    VOKARI_TRY_STATUS(r.flag("speak_monitor_enabled", s.speak_monitor_enabled));
-    VOKARI_TRY_STATUS(r.number("speak_monitor_volume", s.speak_monitor_volume));
-    VOKARI_TRY_STATUS(r.text("ui_language", s.ui_language));
-    VOKARI_TRY_STATUS(r.flag("dark_mode", s.dark_mode));
-    VOKARI_TRY_STATUS(r.flag("onboarding_complete", s.onboarding_complete));
-    VOKARI_TRY_STATUS(r.flag("configuration_coach_complete", s.configuration_coach_complete));
-    VOKARI_TRY_STATUS(r.record("windows_audio", false, [&](const RecordReader& w) -> ReadStatus {
-        VOKARI_TRY(s.windows_audio, WindowsAudioRoutes::deserialize(w));
-        return {};
-    }));
-    VOKARI_TRY_STATUS(r.flag("windows_audio_auto", s.windows_audio_auto));
+    VOKARI_TRY_STATUS(toml_io::read_fields<Settings>(RecordReader(root, ""), s, kSettingsFields));
     return s;
 }
 

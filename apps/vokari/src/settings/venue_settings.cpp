@@ -1,8 +1,10 @@
 #include "settings/venue_settings.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "settings/languages.hpp"
+#include "settings/record_fields.hpp"
 #include "vokari/api/languages.hpp"
 
 namespace vokari {
@@ -18,42 +20,44 @@ toml_io::Value VenueSettings::serialize_outputs(const std::vector<VenueOutputSet
     return Value(std::move(items));
 }
 
-Table VenueSettings::serialize() const {
-    return Table()
-        .add("input", input)
-        .add("output", output)
-        .add("provider", provider)
-        .add("source_language", source_language)
-        .add("target_language", target_language)
-        .add("multi_output", multi_output)
-        .add("additional_outputs", serialize_outputs(additional_outputs))
-        .add("qwen_voice", qwen_voice)
-        .add("qwen_realtime_clone", qwen_realtime_clone)
-        .add("selected_qwen_clone", selected_qwen_clone)
-        .add("doubao_voice", doubao_voice)
-        .add("selected_doubao_clone", selected_doubao_clone);
-}
+namespace {
 
-Result<VenueSettings, std::string> VenueSettings::deserialize(const RecordReader& r) {
-    VenueSettings out;
-    VOKARI_TRY_STATUS(r.text("input", out.input));
-    VOKARI_TRY_STATUS(r.text("output", out.output));
-    VOKARI_TRY_STATUS(r.text("provider", out.provider));
-    VOKARI_TRY_STATUS(r.text("source_language", out.source_language));
-    VOKARI_TRY_STATUS(r.text("target_language", out.target_language));
-    VOKARI_TRY_STATUS(r.flag("multi_output", out.multi_output));
-    VOKARI_TRY_STATUS(r.records("additional_outputs", [&](const RecordReader& e) -> toml_io::ReadStatus {
+toml_io::ReadStatus read_outputs(const RecordReader& r, std::string_view key, VenueSettings& out) {
+    return r.records(key, [&](const RecordReader& e) -> toml_io::ReadStatus {
         VenueOutputSettings o;
         VOKARI_TRY_STATUS(e.required_text("output", o.output));
         VOKARI_TRY_STATUS(e.required_text("target_language", o.target_language));
         out.additional_outputs.push_back(std::move(o));
         return {};
-    }));
-    VOKARI_TRY_STATUS(r.text("qwen_voice", out.qwen_voice));
-    VOKARI_TRY_STATUS(r.flag("qwen_realtime_clone", out.qwen_realtime_clone));
-    VOKARI_TRY_STATUS(r.text("selected_qwen_clone", out.selected_qwen_clone));
-    VOKARI_TRY_STATUS(r.text("doubao_voice", out.doubao_voice));
-    VOKARI_TRY_STATUS(r.text("selected_doubao_clone", out.selected_doubao_clone));
+    });
+}
+
+std::optional<Value> write_outputs(const VenueSettings& venue) {
+    return VenueSettings::serialize_outputs(venue.additional_outputs);
+}
+
+constexpr toml_io::Field<VenueSettings> kVenueFields[] = {
+    {"input", &VenueSettings::input},
+    {"output", &VenueSettings::output},
+    {"provider", &VenueSettings::provider},
+    {"source_language", &VenueSettings::source_language},
+    {"target_language", &VenueSettings::target_language},
+    {"multi_output", &VenueSettings::multi_output},
+    {"additional_outputs", toml_io::NestedField<VenueSettings>{write_outputs, read_outputs}},
+    {"qwen_voice", &VenueSettings::qwen_voice},
+    {"qwen_realtime_clone", &VenueSettings::qwen_realtime_clone},
+    {"selected_qwen_clone", &VenueSettings::selected_qwen_clone},
+    {"doubao_voice", &VenueSettings::doubao_voice},
+    {"selected_doubao_clone", &VenueSettings::selected_doubao_clone},
+};
+
+}  // namespace
+
+Table VenueSettings::serialize() const { return toml_io::write_fields<VenueSettings>(*this, kVenueFields); }
+
+Result<VenueSettings, std::string> VenueSettings::deserialize(const RecordReader& r) {
+    VenueSettings out;
+    VOKARI_TRY_STATUS(toml_io::read_fields<VenueSettings>(r, out, kVenueFields));
     return out;
 }
 

@@ -19,6 +19,7 @@
 #include "controller/window_engine_ui.hpp"
 #include "controller/window_texts.hpp"
 #include "session_voice.hpp"
+#include "startup/rtc_installation.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
@@ -79,7 +80,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     const auto release = api::client_version();
     window.set_app_version(QString::fromStdString(release.version + " (" + std::to_string(release.build) + ")"));
     enable_runtime_text(window);
-    bound->session_clock = std::make_unique<controller::SessionClockTimer>(window.as_weak());
+    bound->session_clock = std::make_unique<controller::SessionClockTimer>(window);
     controller::apply_platform(window);
     controller::apply_ui_texts(window, services.ui_texts);
     window.set_virtual_cable_missing(!virtual_mic_opened);
@@ -142,7 +143,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     window.set_personal_key_ready(key_present);
     window.set_key_status_text(key_present ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
     // The account client comes up on its own thread: its region probe must not hold the window.
-    bound->account_link = std::make_shared<controller::AccountLink>();
+    bound->account_link = std::make_shared<controller::AccountLink>(rtc_meeting_access(rtc_sdk_audio));
     const auto& account_link = bound->account_link;
     // The one writer of the account area; bound to the service choice once the handlers exist.
     bound->account_area = std::make_shared<controller::AccountArea>(account_link);
@@ -226,12 +227,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         handler_context->keys->credentials = services.credentials ? *services.credentials : Credentials{};
         handler_context->keys->readable = services.credentials_readable();
         handler_context->keys->session_keys = inputs.keys;
-        handler_context->account_snapshot = [account_link] { return account_link->snapshot(); };
         controller::attach_handler_workers(*handler_context, workers);
-        handler_context->refresh_meeting_languages = [languages = std::weak_ptr(meeting_languages)] {
-            auto l = languages.lock();
-            return l ? l->refresh(true) : true;
-        };
+        handler_context->meeting_languages = meeting_languages;
         app_handles.context = handler_context;
         bound->service_wiring = controller::wire_service_choice(
             window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});

@@ -35,26 +35,25 @@ ExitStatus from_wait_status(int status) {
     return out;
 }
 
-void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+// A pipe whose ends are both close-on-exec.
+bool open_pipe(NativeHandle& read_end, NativeHandle& write_end) {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0) return false;
+    read_end.reset(ends[0]);
+    write_end.reset(ends[1]);
+    return true;
 }
 
 }  // namespace
 
 Result<std::size_t, Error> PipeReader::read(std::span<std::uint8_t> buffer) {
-    if (handle_ == -1) return std::size_t{0};
+    if (!handle_.is_open()) return std::size_t{0};
     for (;;) {
-        const ssize_t n = ::read(static_cast<int>(handle_), buffer.data(), buffer.size());
+        const ssize_t n = ::read(static_cast<int>(handle_.get()), buffer.data(), buffer.size());
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno == EINTR) continue;
         return Err(os_error(errno));
     }
-}
-
-void PipeReader::close() {
-    if (handle_ != -1) ::close(static_cast<int>(handle_));
-    handle_ = -1;
 }
 
 Result<TempFile, Error> TempFile::create() {
@@ -71,22 +70,9 @@ Result<TempFile, Error> TempFile::create() {
     return TempFile(fd);
 }
 
-TempFile& TempFile::operator=(TempFile&& o) noexcept {
-    if (this != &o) {
-        if (handle_ != -1) ::close(static_cast<int>(handle_));
-        handle_ = o.handle_;
-        o.handle_ = -1;
-    }
-    return *this;
-}
-
-TempFile::~TempFile() {
-    if (handle_ != -1) ::close(static_cast<int>(handle_));
-}
-
 Result<std::uint64_t, Error> TempFile::size() const {
     struct stat st {};
-    if (::fstat(static_cast<int>(handle_), &st) != 0) return Err(os_error(errno));
+    if (::fstat(static_cast<int>(handle_.get()), &st) != 0) return Err(os_error(errno));
     return static_cast<std::uint64_t>(st.st_size);
 }
 
@@ -94,7 +80,7 @@ Result<std::vector<std::uint8_t>, Error> TempFile::read_from_start(std::size_t l
     std::vector<std::uint8_t> out(limit);
     std::size_t got = 0;
     while (got < limit) {
-        const ssize_t n = ::pread(static_cast<int>(handle_), out.data() + got, limit - got, static_cast<off_t>(got));
+        const ssize_t n = ::pread(static_cast<int>(handle_.get()), out.data() + got, limit - got, static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
             return Err(os_error(errno));
@@ -107,28 +93,10 @@ Result<std::vector<std::uint8_t>, Error> TempFile::read_from_start(std::size_t l
 }
 
 Result<ChildProcess, Error> ChildProcess::spawn(const ChildLaunch& launch) {
-    std::array<int, 2> out_pipe{-1, -1};
-    std::array<int, 2> err_pipe{-1, -1};
-    auto cleanup = [&] {
-        close_fd(out_pipe[0]);
-        close_fd(out_pipe[1]);
-        close_fd(err_pipe[0]);
-        close_fd(err_pipe[1]);
-    };
-    if (launch.stdout_to == ChildOutput::Pipe && ::pipe2(out_pipe.data(), O_CLOEXEC) != 0) {
-        const int e = errno;
-        cleanup();
-        return Err(os_error(e));
-    }
-    if (launch.stderr_to == ChildOutput::Pipe && ::pipe2(err_pipe.data(), O_CLOEXEC) != 0) {
-        const int e = errno;
-        cleanup();
-        return Err(os_error(e));
-    }
-    if (launch.stdout_to == ChildOutput::File && launch.stdout_file == nullptr) {
-        cleanup();
-        return Err(os_error(EINVAL));
-    }
+    NativeHandle out_read, out_write, err_read, err_write;
+    if (launch.stdout_to == ChildOutput::Pipe && !open_pipe(out_read, out_write)) return Err(os_error(errno));
+    if (launch.stderr_to == ChildOutput::Pipe && !open_pipe(err_read, err_write)) return Err(os_error(errno));
+    if (launch.stdout_to == ChildOutput::File && launch.stdout_file == nullptr) return Err(os_error(EINVAL));
 
     // Every descriptor of ours is close-on-exec; the file actions give the child only the ends
     // meant for it, as its standard streams.
@@ -149,8 +117,9 @@ Result<ChildProcess, Error> ChildProcess::spawn(const ChildLaunch& launch) {
                 break;
         }
     };
-    route(launch.stdout_to, STDOUT_FILENO, out_pipe[1]);
-    route(launch.stderr_to == ChildOutput::File ? ChildOutput::Null : launch.stderr_to, STDERR_FILENO, err_pipe[1]);
+    route(launch.stdout_to, STDOUT_FILENO, static_cast<int>(out_write.get()));
+    route(launch.stderr_to == ChildOutput::File ? ChildOutput::Null : launch.stderr_to, STDERR_FILENO,
+          static_cast<int>(err_write.get()));
 
     const std::string program = launch.program.string();
     std::vector<std::string> storage;
@@ -165,20 +134,15 @@ Result<ChildProcess, Error> ChildProcess::spawn(const ChildLaunch& launch) {
     // An empty path is refused the way the system refuses a missing file.
     const int rc = program.empty() ? ENOENT : ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    close_fd(out_pipe[1]);
-    close_fd(err_pipe[1]);
-    if (rc != 0) {
-        cleanup();
-        return Err(os_error(rc));
-    }
+    out_write.reset();
+    err_write.reset();
+    if (rc != 0) return Err(os_error(rc));
     ChildProcess child;
     child.pid_ = static_cast<std::uint32_t>(pid);
-    if (out_pipe[0] >= 0) child.stdout_.emplace(out_pipe[0]);
-    if (err_pipe[0] >= 0) child.stderr_.emplace(err_pipe[0]);
+    if (out_read.is_open()) child.stdout_.emplace(std::move(out_read));
+    if (err_read.is_open()) child.stderr_.emplace(std::move(err_read));
     return child;
 }
-
-void ChildProcess::release_process() {}
 
 Result<std::optional<ExitStatus>, Error> ChildProcess::try_wait() {
     if (reaped_) return reaped_;

@@ -1,4 +1,5 @@
 #include "vokari/platform/dpapi.hpp"
+#include "vokari/platform/native_handle.hpp"
 
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -41,10 +42,9 @@ Result<Key, OsError> read_key(const std::filesystem::path& path) {
 }
 
 Result<void, OsError> sync_folder(const std::filesystem::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Err(OsError{errno});
-    ::fsync(fd);
-    ::close(fd);
+    const NativeHandle folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.is_open()) return Err(OsError{errno});
+    ::fsync(static_cast<int>(folder.get()));
     return {};
 }
 
@@ -65,11 +65,12 @@ Result<Key, OsError> create_key(const std::filesystem::path& path) {
     }
     auto temp = path;
     temp += suffix + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return Err(OsError{errno});
+    NativeHandle file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!file.is_open()) return Err(OsError{errno});
+    const int fd = static_cast<int>(file.get());
     bool ok = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
     int err = errno;
-    ::close(fd);
+    file.reset();
     if (!ok) {
         ::unlink(temp.c_str());
         return Err(OsError{err ? err : EIO});

@@ -32,7 +32,7 @@ Result<WriteFile, OsError> WriteFile::open(const std::filesystem::path& path, Cr
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return last_error();
     WriteFile file;
-    file.handle_ = fd;
+    file.handle_.reset(fd);
     return file;
 }
 
@@ -40,7 +40,7 @@ Result<void, OsError> WriteFile::write_all(std::string_view bytes) {
     const char* p = bytes.data();
     std::size_t left = bytes.size();
     while (left > 0) {
-        ssize_t n = ::write(static_cast<int>(handle_), p, left);
+        ssize_t n = ::write(static_cast<int>(handle_.get()), p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
             return last_error();
@@ -53,24 +53,17 @@ Result<void, OsError> WriteFile::write_all(std::string_view bytes) {
 }
 
 Result<void, OsError> WriteFile::flush() {
-    if (::fsync(static_cast<int>(handle_)) != 0) return last_error();
+    if (::fsync(static_cast<int>(handle_.get())) != 0) return last_error();
     return {};
 }
 
-void WriteFile::close() {
-    if (handle_ >= 0) {
-        ::close(static_cast<int>(handle_));
-        handle_ = -1;
-    }
-}
 
 Result<void, OsError> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
-    int dir = ::open(parent_or_current(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return last_error();
-    int rc = ::fsync(dir);
+    const NativeHandle dir(::open(parent_or_current(to).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.is_open()) return last_error();
+    int rc = ::fsync(static_cast<int>(dir.get()));
     int err = errno;
-    ::close(dir);
     // Some file systems cannot flush a folder; the rename has happened all the same.
     if (rc != 0 && err != EINVAL) return Err(OsError{err});
     return {};
@@ -141,20 +134,18 @@ Result<std::string, OsError> read_file(const std::filesystem::path& path) {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return last_error();
+    const NativeHandle file(fd);
     std::string out;
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return Err(OsError{err});
+            return last_error();
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     return out;
 }
 

@@ -54,20 +54,15 @@ void close_handle(HANDLE& h) {
 }  // namespace
 
 Result<std::size_t, Error> PipeReader::read(std::span<std::uint8_t> buffer) {
-    if (handle_ == -1) return std::size_t{0};
+    if (!handle_.is_open()) return std::size_t{0};
     DWORD got = 0;
     const DWORD want = buffer.size() > 0x7fffffff ? 0x7fffffff : static_cast<DWORD>(buffer.size());
-    if (!ReadFile(as_handle(handle_), buffer.data(), want, &got, nullptr)) {
+    if (!ReadFile(as_handle(handle_.get()), buffer.data(), want, &got, nullptr)) {
         const DWORD e = GetLastError();
         if (e == ERROR_BROKEN_PIPE) return std::size_t{0};
         return Err(os_error(e));
     }
     return static_cast<std::size_t>(got);
-}
-
-void PipeReader::close() {
-    if (handle_ != -1) CloseHandle(as_handle(handle_));
-    handle_ = -1;
 }
 
 Result<TempFile, Error> TempFile::create() {
@@ -86,35 +81,22 @@ Result<TempFile, Error> TempFile::create() {
     return TempFile(from_handle(h));
 }
 
-TempFile& TempFile::operator=(TempFile&& o) noexcept {
-    if (this != &o) {
-        if (handle_ != -1) CloseHandle(as_handle(handle_));
-        handle_ = o.handle_;
-        o.handle_ = -1;
-    }
-    return *this;
-}
-
-TempFile::~TempFile() {
-    if (handle_ != -1) CloseHandle(as_handle(handle_));
-}
-
 Result<std::uint64_t, Error> TempFile::size() const {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(as_handle(handle_), &size)) return Err(last_error());
+    if (!GetFileSizeEx(as_handle(handle_.get()), &size)) return Err(last_error());
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
 Result<std::vector<std::uint8_t>, Error> TempFile::read_from_start(std::size_t limit) const {
     LARGE_INTEGER zero{};
-    if (!SetFilePointerEx(as_handle(handle_), zero, nullptr, FILE_BEGIN)) return Err(last_error());
+    if (!SetFilePointerEx(as_handle(handle_.get()), zero, nullptr, FILE_BEGIN)) return Err(last_error());
     std::vector<std::uint8_t> out(limit);
     std::size_t got = 0;
     while (got < limit) {
         DWORD n = 0;
         const std::size_t left = limit - got;
         const DWORD want = left > 0x100000 ? 0x100000 : static_cast<DWORD>(left);
-        if (!ReadFile(as_handle(handle_), out.data() + got, want, &n, nullptr)) return Err(last_error());
+        if (!ReadFile(as_handle(handle_.get()), out.data() + got, want, &n, nullptr)) return Err(last_error());
         if (n == 0) break;
         got += n;
     }
@@ -245,40 +227,35 @@ Result<ChildProcess, Error> ChildProcess::spawn(const ChildLaunch& launch) {
     CloseHandle(pi.hThread);
     ChildProcess child;
     child.pid_ = pi.dwProcessId;
-    child.process_ = from_handle(pi.hProcess);
+    child.process_.reset(from_handle(pi.hProcess));
     if (out_read) child.stdout_.emplace(from_handle(out_read));
     if (err_read) child.stderr_.emplace(from_handle(err_read));
     return child;
 }
 
-void ChildProcess::release_process() {
-    if (process_ != -1) CloseHandle(as_handle(process_));
-    process_ = -1;
-}
-
 Result<std::optional<ExitStatus>, Error> ChildProcess::try_wait() {
     if (reaped_) return reaped_;
-    const DWORD r = WaitForSingleObject(as_handle(process_), 0);
+    const DWORD r = WaitForSingleObject(as_handle(process_.get()), 0);
     if (r == WAIT_TIMEOUT) return std::optional<ExitStatus>{};
     if (r != WAIT_OBJECT_0) return Err(last_error());
     DWORD code = 0;
-    if (!GetExitCodeProcess(as_handle(process_), &code)) return Err(last_error());
+    if (!GetExitCodeProcess(as_handle(process_.get()), &code)) return Err(last_error());
     reaped_ = ExitStatus{static_cast<std::int64_t>(code), std::nullopt};
     return reaped_;
 }
 
 Result<ExitStatus, Error> ChildProcess::wait() {
     if (reaped_) return *reaped_;
-    if (WaitForSingleObject(as_handle(process_), INFINITE) != WAIT_OBJECT_0) return Err(last_error());
+    if (WaitForSingleObject(as_handle(process_.get()), INFINITE) != WAIT_OBJECT_0) return Err(last_error());
     DWORD code = 0;
-    if (!GetExitCodeProcess(as_handle(process_), &code)) return Err(last_error());
+    if (!GetExitCodeProcess(as_handle(process_.get()), &code)) return Err(last_error());
     reaped_ = ExitStatus{static_cast<std::int64_t>(code), std::nullopt};
     return *reaped_;
 }
 
 Result<void, Error> ChildProcess::kill() {
     if (reaped_) return {};
-    if (!TerminateProcess(as_handle(process_), 1)) {
+    if (!TerminateProcess(as_handle(process_.get()), 1)) {
         const DWORD e = GetLastError();
         // Access denied is what an already ended process answers.
         if (e != ERROR_ACCESS_DENIED) return Err(os_error(e));

@@ -38,7 +38,7 @@ Result<WriteFile, OsError> WriteFile::open(const std::filesystem::path& path, Cr
                            nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return last_error();
     WriteFile file;
-    file.handle_ = reinterpret_cast<std::intptr_t>(h);
+    file.handle_.reset(reinterpret_cast<std::intptr_t>(h));
     return file;
 }
 
@@ -48,7 +48,7 @@ Result<void, OsError> WriteFile::write_all(std::string_view bytes) {
     while (left > 0) {
         DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
         DWORD written = 0;
-        if (!::WriteFile(as_handle(handle_), p, chunk, &written, nullptr)) return last_error();
+        if (!::WriteFile(as_handle(handle_.get()), p, chunk, &written, nullptr)) return last_error();
         if (written == 0) return Err(OsError{ERROR_WRITE_FAULT});
         p += written;
         left -= written;
@@ -57,15 +57,8 @@ Result<void, OsError> WriteFile::write_all(std::string_view bytes) {
 }
 
 Result<void, OsError> WriteFile::flush() {
-    if (!FlushFileBuffers(as_handle(handle_))) return last_error();
+    if (!FlushFileBuffers(as_handle(handle_.get()))) return last_error();
     return {};
-}
-
-void WriteFile::close() {
-    if (handle_ != -1) {
-        CloseHandle(as_handle(handle_));
-        handle_ = -1;
-    }
 }
 
 Result<void, OsError> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to) {

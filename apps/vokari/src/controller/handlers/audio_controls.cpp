@@ -17,15 +17,11 @@ std::uint64_t stop_meeting_direction(engine::SessionCommands& commands, engine::
     return commands.stop(direction);
 }
 
-Result<std::uint64_t, std::string> request_listen_source(const SourceControlSender& sender, ListenSource source) {
-    if (sender.forward) {
-        if (!sender.forward(source)) return Err(std::string(kSourceWorkerClosed));
-        return sender.selection_generation->load();
-    }
-    const std::uint64_t generation = sender.selection_generation->fetch_add(1) + 1;
+Result<std::uint64_t, std::string> SourceControlSender::request(ListenSource source) {
+    const std::uint64_t generation = ++selection_generation_;
     // The state names the new selection before the worker can report on it.
-    if (sender.publish) sender.publish(source, generation);
-    if (!sender.requests.send(ListenSourceRequest{std::move(source), generation})) {
+    if (publish_) publish_(source, generation);
+    if (!requests_.send(ListenSourceRequest{std::move(source), generation})) {
         return Err(std::string(kSourceWorkerClosed));
     }
     return generation;
@@ -34,11 +30,11 @@ Result<std::uint64_t, std::string> request_listen_source(const SourceControlSend
 void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window) {
     ctx.speak_restart.pending = false;
     ctx.listen_restart.pending = false;
-    if (ctx.microphone) {
-        if (auto e = ctx.microphone(std::nullopt)) log::err("VOKARI_MIC stop failed: " + *e);
+    if (ctx.audio_workers->microphone_attached()) {
+        if (auto e = ctx.audio_workers->follow_microphone(std::nullopt)) log::err("VOKARI_MIC stop failed: " + *e);
     }
     if (ctx.source_control) {
-        if (auto r = request_listen_source(*ctx.source_control, ListenSource::off()); !r) {
+        if (auto r = ctx.source_control->request(ListenSource::off()); !r) {
             log::err("VOKARI_TAP stop failed: " + r.error());
         }
     }
@@ -215,15 +211,9 @@ void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui:
     });
 }
 
-Result<std::uint64_t, std::string> request_audio_catalog(const AudioCatalogSender& sender) {
-    if (sender.forward) {
-        const auto serial = sender.forward();
-        if (!serial) return Err(std::string("audio catalog worker closed"));
-        sender.serial->store(*serial);
-        return *serial;
-    }
-    const std::uint64_t serial = sender.serial->fetch_add(1) + 1;
-    if (!sender.requests.send(serial)) return Err(std::string("audio catalog worker closed"));
+Result<std::uint64_t, std::string> AudioCatalogSender::request() {
+    const std::uint64_t serial = ++serial_;
+    if (!requests_.send(serial)) return Err(std::string(kAudioCatalogClosed));
     return serial;
 }
 

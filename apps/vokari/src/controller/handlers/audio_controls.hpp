@@ -17,17 +17,9 @@
 
 namespace vokari::handlers {
 
-using Endpoints = std::vector<std::pair<std::string, std::string>>;
-
-inline constexpr std::string_view kSourceWorkerClosed = "source control worker closed";
-inline constexpr std::string_view kNoSourceWorker = "对方来源工作线程不可用";
-inline constexpr std::string_view kNoMicrophoneWorker = "麦克风工作线程不可用";
 
 // Advances the direction's generation and sends its stop; an undelivered stop is dropped.
 std::uint64_t stop_meeting_direction(engine::SessionCommands& commands, engine::Direction direction);
-
-// Publishes the selection, then sends it under the next selection generation.
-Result<std::uint64_t, std::string> request_listen_source(const SourceControlSender& sender, ListenSource source);
 
 // Disarms both restarts, releases the microphone and the listen source, and resets the
 // microphone texts of a window that still exists.
@@ -104,8 +96,5 @@ std::optional<T> take_newest_result(Receiver<std::pair<std::uint64_t, T>>& resul
     return kept;
 }
 
-// Sends an empty detection request under the next serial; "audio catalog worker closed" when
-// the worker is gone.
-Result<std::uint64_t, std::string> request_audio_catalog(const AudioCatalogSender& sender);
 
 }  // namespace vokari::handlers

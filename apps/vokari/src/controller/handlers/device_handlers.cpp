@@ -31,14 +31,15 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
     }
     const bool active = w.get_session_active();
     CommandResult error;
-    if (ctx.microphone) {
+    const bool attached = ctx.audio_workers->microphone_attached();
+    if (attached) {
         // While idle the follower only lets go; the start opens the device.
-        error = ctx.microphone(active ? microphone_request_key(choice) : std::nullopt);
+        error = ctx.audio_workers->follow_microphone(active ? microphone_request_key(choice) : std::nullopt);
     } else {
         error = std::string(kNoMicrophoneWorker);
     }
     audio.speak_input_index = index;
-    audio.speak_input_ready = !active && choice.kind == DeviceChoice::Kind::Device && ctx.microphone;
+    audio.speak_input_ready = !active && choice.kind == DeviceChoice::Kind::Device && attached;
     {
         auto s = ctx.settings->lock();
         s->mic_source = devices::device_choice_key(choice);
@@ -61,8 +62,7 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
         w.set_voice_output_index(audio.voice_output_index);
         return;
     }
-    const CommandResult error =
-        ctx.listen_output ? ctx.listen_output(choice.id) : CommandResult(std::string("译声输出工作线程不可用"));
+    const CommandResult error = ctx.audio_workers->follow_listen_output(choice.id);
     audio.voice_output_index = index;
     audio.voice_output_ready = false;
     auto s = ctx.settings->lock();
@@ -79,7 +79,7 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
 
 void set_speaker_volume(const ui::MainWindow& w, HandlerContext& ctx, int percent) {
     const std::uint32_t clamped = percent < 1 ? 0u : percent > 100 ? 100u : static_cast<std::uint32_t>(percent);
-    if (ctx.listen_volume) ctx.listen_volume(clamped);
+    ctx.audio_workers->set_listen_volume(clamped);
     auto s = ctx.settings->lock();
     s->speaker_volume = clamped;
     save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& e) {
@@ -126,7 +126,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     ctx.listen_restart = {restart, g};
     CommandResult error;
     if (ctx.source_control) {
-        auto r = request_listen_source(*ctx.source_control, restart ? choice : ListenSource::off());
+        auto r = ctx.source_control->request(restart ? choice : ListenSource::off());
         if (!r) {
             ctx.listen_restart.pending = false;
             error = r.error();
@@ -145,7 +145,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     s->windows_hifi_default_applied = true;
     s->windows_meeting_speaker_default_applied = true;
     w.set_meeting_bus_selected(choice.kind == ListenSource::Kind::MeetingBus);
-    apply_listen_output_label(w, s->windows_audio, w.get_english_ui(), ctx.endpoints());
+    apply_listen_output_label(w, s->windows_audio, w.get_english_ui(), ctx.audio_workers->capture_endpoints());
     save_or_log(ctx, *s);
     w.set_listen_source_ready(audio.listen_source_ready);
     w.set_routes_ready(audio.routes_ready());
@@ -225,7 +225,7 @@ void use_system_audio_source(const ui::MainWindow& w, HandlerContext& ctx) {
 void refresh_audio_devices(const ui::MainWindow& w, HandlerContext& ctx) {
     std::string error = "音频列表工作线程不可用";
     if (ctx.audio_catalog) {
-        auto r = request_audio_catalog(*ctx.audio_catalog);
+        auto r = ctx.audio_catalog->request();
         if (r) {
             w.set_audio_refreshing(true);
             w.set_audio_status_text(QString());

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "vokari/account/records.hpp"
+#include "controller/handlers/handler_ports.hpp"
 #include "settings/credentials.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_source.hpp"
@@ -76,58 +76,43 @@ struct AudioSelection {
     bool routes_ready() const { return speak_enabled() || listen_enabled(); }
 };
 
-struct ListenSourceRequest {
-    ListenSource source;
-    std::uint64_t generation = 0;
-};
 
-// The handlers' end of the "vokari-source-control" worker.
-struct SourceControlSender {
-    using Generation = std::shared_ptr<std::atomic<std::uint64_t>>;
-    using Forward = std::function<bool(const ListenSource&)>;
-    SourceControlSender(Sender<ListenSourceRequest> requests_,
-                        std::function<void(const ListenSource&, std::uint64_t)> publish_ = nullptr,
-                        Generation selection_generation_ = std::make_shared<std::atomic<std::uint64_t>>(0),
-                        Forward forward_ = nullptr)
-        : requests(std::move(requests_)),
-          publish(std::move(publish_)),
-          selection_generation(std::move(selection_generation_)),
-          forward(std::move(forward_)) {}
+// The handlers' end of the "vokari-source-control" worker over a channel: each request raises
+// the selection generation and goes out under it.
+class SourceControlSender final : public ListenSourceRequests {
+public:
+    using Publish = std::function<void(const ListenSource&, std::uint64_t)>;
+    explicit SourceControlSender(Sender<ListenSourceRequest> requests, Publish publish = nullptr)
+        : requests_(std::move(requests)), publish_(std::move(publish)) {}
 
-    Sender<ListenSourceRequest> requests;
+    Result<std::uint64_t, std::string> request(ListenSource source) override;
+
     // Publishes (source, generation) as the not-yet-ready selection before the request goes out.
-    std::function<void(const ListenSource&, std::uint64_t)> publish;
-    Generation selection_generation;
-    // When set, the request goes to the worker through it instead (it raises and publishes the
-    // generation itself, on `selection_generation`); false when the worker is gone.
-    Forward forward;
+    void set_publish(Publish publish) { publish_ = std::move(publish); }
+    std::uint64_t selection_generation() const { return selection_generation_; }
+
+private:
+    Sender<ListenSourceRequest> requests_;
+    Publish publish_;
+    std::uint64_t selection_generation_ = 0;
 };
 
-// The handlers' end of the "vokari-audio-catalog" worker; a request carries nothing.
-struct AudioCatalogSender {
-    using Forward = std::function<std::optional<std::uint64_t>()>;
-    explicit AudioCatalogSender(Sender<std::uint64_t> requests_, Forward forward_ = nullptr)
-        : requests(std::move(requests_)), forward(std::move(forward_)) {}
+// The handlers' end of the "vokari-audio-catalog" worker over a channel; a request carries only
+// its serial.
+class AudioCatalogSender final : public AudioCatalogRequests {
+public:
+    explicit AudioCatalogSender(Sender<std::uint64_t> requests) : requests_(std::move(requests)) {}
 
-    Sender<std::uint64_t> requests;
-    std::shared_ptr<std::atomic<std::uint64_t>> serial = std::make_shared<std::atomic<std::uint64_t>>(0);
-    // When set, the request goes to the worker through it instead: its serial, or none when the
-    // worker is gone.
-    Forward forward;
+    Result<std::uint64_t, std::string> request() override;
+
+private:
+    Sender<std::uint64_t> requests_;
+    std::uint64_t serial_ = 0;
 };
-
-// A worker command's failure text, or nothing.
-using CommandResult = std::optional<std::string>;
 
 // The start admission: 255 allows the start; 0 client too old, 1 sign-in required, 2 pricing
 // unavailable, 3 balance too low, 5 personal key missing.
 inline constexpr std::uint8_t kAdmissionAllowed = 255;
-
-// The signed-in account as last read: its profile decides the start admission.
-struct AccountSnapshot {
-    std::string user_id;
-    account::Profile profile;
-};
 
 // The user's own keys as the key screens store them.
 struct KeyStore {
@@ -157,26 +142,16 @@ struct HandlerContext {
     std::shared_ptr<engine::Shared<bool>> personal_key_mode = std::make_shared<engine::Shared<bool>>(true);
     archive::SharedHistory history;  // empty: no history this run
 
-    // Checks, resolves and saves the meeting languages; false when they are unusable (the check
-    // wrote its own message).
-    std::function<bool()> refresh_meeting_languages = [] { return true; };
-    // The signed-in account, or nothing.
-    std::function<std::optional<AccountSnapshot>()> account_snapshot = [] { return std::nullopt; };
-    // (snapshot, personal, provider index, has key) -> admission code; empty: `start_admission`.
-    std::function<std::uint8_t(const std::optional<AccountSnapshot>&, bool, int, bool)> admission;
+    // Each handler group reaches the rest of the program only through these.
+    std::shared_ptr<AudioWorkers> audio_workers = std::make_shared<MissingAudioWorkers>();
+    std::shared_ptr<const AccountGate> account = std::make_shared<SignedOutAccount>();
+    std::shared_ptr<const WebPages> web_pages = std::make_shared<NoWebPages>();
+    // None (or gone): the languages count as usable.
+    std::weak_ptr<MeetingLanguageCheck> meeting_languages;
 
-    // The microphone follower: an optional device key ("uid:..."), none to release.
-    std::function<CommandResult(std::optional<std::string>)> microphone;
-    std::optional<SourceControlSender> source_control;
-    // The listen-output follower: "default" or "uid:" + id.
-    std::function<CommandResult(std::string)> listen_output;
-    // The listen-output queue's volume in percent.
-    std::function<void(std::uint32_t)> listen_volume;
-    std::optional<AudioCatalogSender> audio_catalog;
-    // The endpoint list the meeting-app hints are looked up in: (id, display name).
-    std::function<std::vector<std::pair<std::string, std::string>>()> endpoints = [] {
-        return std::vector<std::pair<std::string, std::string>>{};
-    };
+    // None: the worker could not start.
+    std::shared_ptr<ListenSourceRequests> source_control;
+    std::shared_ptr<AudioCatalogRequests> audio_catalog;
     // Re-detects the cables and applies the Hi-Fi Cable as the meeting bus; it takes the
     // settings' lock itself, never while detecting or waiting. A failure's text.
     std::function<CommandResult(const SharedSettings&)> refresh_cable_detection;
@@ -192,21 +167,8 @@ struct HandlerContext {
     bool cable_detection_running = false;
 
     std::shared_ptr<KeyStore> keys;  // none: the key handlers ignore their calls
-    // The account area's writer, after a key changed the state it shows.
-    std::function<void(const ui::MainWindow&)> account_status_changed;
 
     std::filesystem::path downloads_dir;
-    std::optional<std::string> service_base_url;
-    // Opens an address in the system browser; a failure's text.
-    std::function<CommandResult(const std::string&)> open_in_browser;
-
-    // Devices: opens the system's microphone privacy settings; the failure's text. Empty: the
-    // settings count as not opened.
-    std::function<Result<void, std::string>()> open_privacy_settings;
-
-    // Service choice: the service's web address as the account client knows it now (it attaches
-    // after start-up); when unset, `service_base_url`.
-    std::function<std::optional<std::string>()> service_base;
 
     // UI-thread state. The audio record is shared with start-up and the device timers.
     std::shared_ptr<AudioSelection> audio = std::make_shared<AudioSelection>();

@@ -68,7 +68,7 @@ void finish_archive_session(const ui::MainWindow& window, HandlerContext& ctx);
 
 void copy_text(const ui::MainWindow& window, const QString& text);
 // Opens the system's microphone privacy settings; a toast when they cannot be opened.
-void open_microphone_privacy_settings(const ui::MainWindow& window, HandlerContext& ctx);
+void open_microphone_privacy_settings(const ui::MainWindow& window, AudioWorkers& workers);
 
 // Stores one service's key (provider order; empty or blank removes it) in the file and in the
 // keys sessions use. The dialog's entry also writes its result line.
@@ -79,6 +79,6 @@ void save_appearance(const ui::MainWindow& window, HandlerContext& ctx, bool dar
 // A failed save is shown on the window (`onboarding_save_error`), so setup does not come back
 // at every start without a word.
 void finish_onboarding(const ui::MainWindow& window, HandlerContext& ctx);
-void open_api_key_guide(const ui::MainWindow& window, HandlerContext& ctx, int service);
+void open_api_key_guide(const ui::MainWindow& window, const WebPages& pages, int service);
 
 }  // namespace vokari::handlers

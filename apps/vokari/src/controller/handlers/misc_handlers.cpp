@@ -67,13 +67,11 @@ void copy_text(const ui::MainWindow& w, const QString& text) {
     });
 }
 
-void open_api_key_guide(const ui::MainWindow& w, HandlerContext& ctx, int service) {
+void open_api_key_guide(const ui::MainWindow& w, const WebPages& pages, int service) {
     std::string error = "服务网页地址无效";
-    const auto base = ctx.service_base ? ctx.service_base() : ctx.service_base_url;
-    if (base) {
+    if (const auto base = pages.service_base()) {
         if (auto url = app::api_keys_guide_url(*base, service, w.get_english_ui())) {
-            const CommandResult opened =
-                ctx.open_in_browser ? ctx.open_in_browser(*url) : CommandResult(std::string("no browser"));
+            const CommandResult opened = pages.open(*url);
             if (!opened) return;
             error = *opened;
         }
@@ -81,12 +79,10 @@ void open_api_key_guide(const ui::MainWindow& w, HandlerContext& ctx, int servic
     w.set_key_guide_error_text(qs(error));
 }
 
-void open_microphone_privacy_settings(const ui::MainWindow& w, HandlerContext& ctx) {
-    if (ctx.open_privacy_settings) {
-        const auto opened = ctx.open_privacy_settings();
-        if (opened) return;
-        log::err("VOKARI_PRIVACY open failed: " + opened.error());
-    }
+void open_microphone_privacy_settings(const ui::MainWindow& w, AudioWorkers& workers) {
+    const auto opened = workers.open_privacy_settings();
+    if (opened) return;
+    log::err("VOKARI_PRIVACY open failed: " + opened.error());
     w.set_toast_text(w.get_english_ui() ? QStringLiteral("Allow desktop apps to access the microphone in Windows Settings")
                                         : QStringLiteral("请在 Windows 设置中允许桌面应用访问麦克风"));
     QTimer::singleShot(2000, w.window(), [weak = w.as_weak()] {
@@ -100,13 +96,13 @@ void register_misc_handlers(const ui::MainWindow& window, std::shared_ptr<Handle
         if (auto w = weak.upgrade()) copy_text(*w, text);
     });
     window.on_open_api_key_guide([weak, ctx](int service) {
-        if (auto w = weak.upgrade()) open_api_key_guide(*w, *ctx, service);
+        if (auto w = weak.upgrade()) open_api_key_guide(*w, *ctx->web_pages, service);
     });
     window.on_install_virtual_cable([weak, ctx] {
         if (auto w = weak.upgrade()) install_virtual_cable(*w, ctx);
     });
     window.on_open_microphone_privacy_settings([weak, ctx] {
-        if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *ctx);
+        if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *ctx->audio_workers);
     });
     // Ends the program the way closing its window does, so shut-down runs its ordinary course.
     window.on_quit_app([weak] {

@@ -66,7 +66,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, int service, con
                               : failed ? QStringLiteral("仅本次运行可用 · 保存失败")
                                        : QStringLiteral("已保存到本机文件"));
     }
-    if (ctx.account_status_changed) ctx.account_status_changed(w);
+    ctx.account->status_changed(w);
 }
 
 void save_api_key_from_dialog(const ui::MainWindow& w, int service, const QString& key) {
@@ -93,7 +93,7 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow&, const CommandResult& e) { log_save_failure("language", e); });
     // The texts the application built hold names in the old language.
     refresh_device_pickers(w, *ctx.audio);
-    apply_listen_output_label(w, s->windows_audio, english, ctx.endpoints ? ctx.endpoints() : Endpoints{});
+    apply_listen_output_label(w, s->windows_audio, english, ctx.audio_workers->capture_endpoints());
     controller::refresh_voice_picker(w, *s);
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);

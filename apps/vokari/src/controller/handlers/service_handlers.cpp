@@ -36,7 +36,7 @@ bool key_present(const HandlerContext& ctx, int provider) {
 
 // The account area shows what the mode and the selected service now allow.
 void refresh_account_status(const ui::MainWindow& w, HandlerContext& ctx) {
-    if (ctx.account_status_changed) ctx.account_status_changed(w);
+    ctx.account->status_changed(w);
 }
 
 // Changes the settings and saves them. Through the writer the save is submitted under the lock,
@@ -110,7 +110,7 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
 
 void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int provider) {
     const auto put_back = [&] { w.set_service_provider(static_cast<ui::ServiceProvider>(ctx.selected_provider->get())); };
-    const bool signed_in = ctx.account_snapshot && ctx.account_snapshot().has_value();
+    const bool signed_in = ctx.account->snapshot().has_value();
     // The picker offers Gemini and OpenAI for venues only; a signed-out user changes nothing.
     if (provider < 0 || provider > 3 || provider == 1 || provider == 2 || !signed_in) {
         put_back();
@@ -197,13 +197,12 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, const QStri
     });
 }
 
-void open_byok_guide(const ui::MainWindow& w, HandlerContext& ctx) {
+void open_byok_guide(const ui::MainWindow& w, const WebPages& pages) {
     std::string error(kInvalidPage);
-    const auto base = ctx.service_base ? ctx.service_base() : ctx.service_base_url;
+    const auto base = pages.service_base();
     const auto parsed = base ? account::parse_url(*base) : std::nullopt;
     if (const auto page = parsed ? account::join_path(*parsed, "/guides/byok") : std::nullopt) {
-        const CommandResult opened =
-            ctx.open_in_browser ? ctx.open_in_browser(page->serialize()) : CommandResult("无法打开系统浏览器");
+        const CommandResult opened = pages.open(page->serialize());
         if (!opened) return;
         error = *opened;
     }
@@ -225,7 +224,7 @@ void register_service_handlers(const ui::MainWindow& window, std::shared_ptr<Han
         if (auto w = weak.upgrade()) save_workspace_id(*w, *ctx, text);
     });
     window.on_open_byok_guide([weak, ctx] {
-        if (auto w = weak.upgrade()) open_byok_guide(*w, *ctx);
+        if (auto w = weak.upgrade()) open_byok_guide(*w, *ctx->web_pages);
     });
 }
 

@@ -22,7 +22,7 @@ void set_service_provider(const ui::MainWindow& window, HandlerContext& ctx, int
 void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, int node);
 // A bare workspace id or a Qwen workspace address; blank clears it.
 void save_workspace_id(const ui::MainWindow& window, HandlerContext& ctx, const QString& text);
-void open_byok_guide(const ui::MainWindow& window, HandlerContext& ctx);
+void open_byok_guide(const ui::MainWindow& window, const WebPages& pages);
 
 // "doubao", "gemini", "openai", "qwen" for provider order; "doubao" for anything else.
 const char* provider_setting(int provider);

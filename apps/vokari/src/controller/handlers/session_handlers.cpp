@@ -129,14 +129,14 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         w.set_session_error_text(QStringLiteral("请先停止会场口译"));
         return;
     }
-    if (ctx.refresh_meeting_languages && !ctx.refresh_meeting_languages()) {
+    if (auto languages = ctx.meeting_languages.lock(); languages && !languages->usable_for_start()) {
         w.set_session_active(false);
         return;
     }
     const int selected = ctx.selected_provider->get();
     const int provider = selected >= 0 && selected < 4 ? selected : 0;
     const bool has_key = ctx.provider_keys->get()[static_cast<std::size_t>(provider)];
-    const auto snapshot = ctx.account_snapshot ? ctx.account_snapshot() : std::nullopt;
+    const auto snapshot = ctx.account->snapshot();
     bool personal = ctx.personal_key_mode->get();
     if (snapshot) {
         {
@@ -146,8 +146,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         ctx.personal_key_mode->set(personal);
     }
     w.set_managed_service(!personal);
-    const auto decide = ctx.admission ? ctx.admission : start_admission;
-    if (const std::uint8_t code = decide(snapshot, personal, provider, has_key); code != kAdmissionAllowed) {
+    if (const std::uint8_t code = start_admission(snapshot, personal, provider, has_key); code != kAdmissionAllowed) {
         refuse_admission(w, code);
         return;
     }
@@ -187,8 +186,9 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         const std::uint64_t g = stop_meeting_direction(*ctx.commands, engine::kSpeak);
         ctx.speak_restart = {true, g};
         ctx.audio->speak_input_ready = false;
-        const CommandResult sent =
-            ctx.microphone ? ctx.microphone(mic_request) : CommandResult(std::string(kNoMicrophoneWorker));
+        const CommandResult sent = ctx.audio_workers->microphone_attached()
+                                       ? ctx.audio_workers->follow_microphone(mic_request)
+                                       : CommandResult(std::string(kNoMicrophoneWorker));
         if (sent) return fail(*sent);
     }
     if (listen) {
@@ -196,7 +196,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
         ctx.listen_restart = {true, g};
         ctx.audio->listen_source_ready = false;
         if (!ctx.source_control) return fail(std::string(kNoSourceWorker));
-        if (auto r = request_listen_source(*ctx.source_control, source_request); !r) return fail(r.error());
+        if (auto r = ctx.source_control->request(source_request); !r) return fail(r.error());
     }
 }
 
@@ -229,12 +229,12 @@ void stop_translation(const ui::MainWindowWeak& weak, HandlerContext& ctx) {
 void stop_direction(const ui::MainWindowWeak& weak, HandlerContext& ctx, bool speak) {
     if (speak) {
         ctx.speak_restart.pending = false;
-        if (ctx.microphone) (void)ctx.microphone(std::nullopt);
+        if (ctx.audio_workers->microphone_attached()) (void)ctx.audio_workers->follow_microphone(std::nullopt);
         if (auto w = weak.upgrade()) w->set_mic_level(0.0);
         return;
     }
     ctx.listen_restart.pending = false;
-    if (ctx.source_control) (void)request_listen_source(*ctx.source_control, ListenSource::off());
+    if (ctx.source_control) (void)ctx.source_control->request(ListenSource::off());
 }
 
 void end_meeting_session(const ui::MainWindow& w, HandlerContext& ctx) {

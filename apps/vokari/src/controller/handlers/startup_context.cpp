@@ -1,6 +1,7 @@
 #include "controller/handlers/startup_context.hpp"
 
 #include "controller/handlers/cable_actions.hpp"
+#include "controller/handler_workers.hpp"
 
 #include "vokari/core/app_paths.hpp"
 
@@ -18,8 +19,7 @@ std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& c
         auto s = control.settings->lock();
         ctx->selected_provider->set(static_cast<int>(controller::provider_kind(s->provider)));
     }
-    // Until a follower is attached, a microphone request has nothing to change.
-    ctx->microphone = [](std::optional<std::string>) -> CommandResult { return std::nullopt; };
+    ctx->audio_workers = controller::program_audio_workers({});
     if (routes.audio) ctx->audio = routes.audio;
     ctx->settings_writer =
         routes.settings_writer ? routes.settings_writer : std::make_shared<settings::SettingsWriter>(ctx->save_settings);

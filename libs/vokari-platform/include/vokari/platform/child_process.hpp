@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vokari/core/result.hpp"
+#include "vokari/platform/native_handle.hpp"
 
 namespace vokari::platform {
 
@@ -20,35 +21,30 @@ class PipeReader {
 public:
     PipeReader() = default;
     explicit PipeReader(std::intptr_t handle) : handle_(handle) {}
-    PipeReader(PipeReader&& o) noexcept : handle_(o.handle_) { o.handle_ = -1; }
-    PipeReader& operator=(PipeReader&& o) noexcept;
-    ~PipeReader() { close(); }
+    explicit PipeReader(NativeHandle handle) : handle_(std::move(handle)) {}
 
     // Bytes read; 0 at the end of the stream.
     Result<std::size_t, Error> read(std::span<std::uint8_t> buffer);
-    void close();
-    bool is_open() const { return handle_ != -1; }
+    void close() { handle_.reset(); }
+    bool is_open() const { return handle_.is_open(); }
 
 private:
-    std::intptr_t handle_ = -1;
+    NativeHandle handle_;
 };
 
 // An anonymous file in the temporary folder, gone once closed.
 class TempFile {
 public:
     static Result<TempFile, Error> create();
-    TempFile(TempFile&& o) noexcept : handle_(o.handle_) { o.handle_ = -1; }
-    TempFile& operator=(TempFile&& o) noexcept;
-    ~TempFile();
 
     Result<std::uint64_t, Error> size() const;
     // Up to `limit` bytes from the start of the file.
     Result<std::vector<std::uint8_t>, Error> read_from_start(std::size_t limit) const;
-    std::intptr_t handle() const { return handle_; }
+    std::intptr_t handle() const { return handle_.get(); }
 
 private:
     explicit TempFile(std::intptr_t handle) : handle_(handle) {}
-    std::intptr_t handle_ = -1;
+    NativeHandle handle_;
 };
 
 // How a child ended: an exit code, or (Linux) the signal that ended it.
@@ -77,10 +73,9 @@ public:
     // Starts `program` directly (no shell, no search of PATH, no window on Windows).
     static Result<ChildProcess, Error> spawn(const ChildLaunch& launch);
 
-    ChildProcess(ChildProcess&&) noexcept;
-    ChildProcess& operator=(ChildProcess&&) noexcept;
-    // Closes the handles; the child is neither killed nor waited for.
-    ~ChildProcess();
+    // Dropping a child closes its handles; it is neither killed nor waited for.
+    ChildProcess(ChildProcess&&) noexcept = default;
+    ChildProcess& operator=(ChildProcess&&) noexcept = default;
 
     std::uint32_t pid() const { return pid_; }
     // Nothing while the child runs.
@@ -94,10 +89,8 @@ public:
 
 private:
     ChildProcess() = default;
-    // Closes the process handle (Windows); nothing on Linux.
-    void release_process();
     std::uint32_t pid_ = 0;
-    std::intptr_t process_ = -1;  // the process handle on Windows; unused on Linux
+    NativeHandle process_;  // the process handle on Windows; none on Linux
     std::optional<ExitStatus> reaped_;
     std::optional<PipeReader> stdout_;
     std::optional<PipeReader> stderr_;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "vokari/core/result.hpp"
+#include "vokari/platform/native_handle.hpp"
 
 namespace vokari::platform {
 
@@ -38,7 +39,7 @@ public:
 
 private:
     WriteFile() = default;
-    std::intptr_t handle_ = -1;
+    NativeHandle handle_;
 };
 
 // Renames `from` over `to`, replacing an existing file, then flushes the folder so that the
