@@ -1,5 +1,5 @@
-// The voice choices, the voice library, the meeting languages and the venue hand their saves to
-// the background writer: the choice stands in memory at once, the UI thread goes on while the
+// The voice choices, the voice library, the ear monitor, the setup tips, the meeting languages and
+// the venue hand their saves to the background writer: the choice stands in memory at once, the UI thread goes on while the
 // write is held, and a write that fails puts the old value back and says so.
 #include "controller/devices/device_window.hpp"
 #include "controller/meeting_language_control.hpp"
@@ -139,6 +139,48 @@ TEST_F(PostedSaves, TheVoiceLibrarysChoiceIsShownAtOnceAndAFailedWriteTakesItBac
     EXPECT_FALSE(page.rows[0].selected);
     EXPECT_EQ(page.query_state, 0);
     EXPECT_EQ(live().selected_doubao_clone, "");
+}
+
+TEST_F(PostedSaves, TheEarMonitorGoesOnAtOnceAndAFailedWriteNeverLeavesItLouder) {
+    {
+        auto s = ctx->settings->lock();
+        s->speak_monitor_enabled = false;
+        s->speak_monitor_volume = 15;
+    }
+    auto monitor = audio::SpeakMonitor::create(std::make_shared<std::atomic<std::uint64_t>>(0), false, 0);
+    auto monitor_on = [&] { return (monitor->state() & 1) != 0; };
+    controller::apply_speak_monitor_settings(w(), ctx->settings, monitor, save);
+    w().set_monitor_error_text(QString());
+    workers.save_error = "disk full";
+    w().set_monitor_volume(40);
+    w().invoke_set_monitor_enabled(true);
+    EXPECT_TRUE(gate.held());
+    EXPECT_TRUE(next_event_runs());
+    EXPECT_TRUE(monitor_on());
+    EXPECT_EQ(monitor->volume(), 40u);
+    EXPECT_TRUE(live().speak_monitor_enabled);
+
+    gate.release();
+    EXPECT_TRUE(pump_until([&] { return prop("monitor_error_text") == QStringLiteral("无法保存耳返设置，已恢复原设置。"); }));
+    EXPECT_FALSE(monitor_on());
+    EXPECT_FALSE(w().get_monitor_enabled());
+    EXPECT_EQ(monitor->volume(), 15u);
+    EXPECT_EQ(w().get_monitor_volume(), 15);
+    EXPECT_FALSE(live().speak_monitor_enabled);
+    EXPECT_EQ(live().speak_monitor_volume, 15);
+}
+
+TEST_F(PostedSaves, FinishedSetupTipsStayFinishedAndAFailedWriteSaysWhyLater) {
+    controller::ConfigurationCoach coach(w(), ctx->settings, save);
+    w().state_holder("onboarding_save_error")->setProperty("onboarding_save_error", QString());
+    workers.save_error = "disk full";
+    w().invoke_finish_setup_tips();
+    EXPECT_TRUE(next_event_runs());
+    EXPECT_TRUE(live().configuration_coach_complete) << "not offered again in this run";
+    EXPECT_EQ(prop("onboarding_save_error"), "");
+    gate.release();
+    EXPECT_TRUE(pump_until([&] { return prop("onboarding_save_error") == QStringLiteral("disk full"); }));
+    EXPECT_TRUE(live().configuration_coach_complete);
 }
 
 class PostedLanguageSaves : public PostedSaves {

@@ -41,11 +41,10 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     device_window::register_device_window_handlers(window, handles.device_window);
     // The meeting's language pickers.
     kept.language_poll = wire_meeting_languages(window, handles.meeting_languages);
-    // The ear monitor's switch and volume, and the setup tips.
-    apply_speak_monitor_settings(window, handles.settings, handles.monitor, handles.save);
-    kept.coach = std::make_unique<ConfigurationCoach>(window, handles.settings, handles.save);
-
     const settings::SettingsSave choice_save = handles.choice_save ? handles.choice_save : settings::SettingsSave(handles.save);
+    // The ear monitor's switch and volume, and the setup tips.
+    apply_speak_monitor_settings(window, handles.settings, handles.monitor, choice_save);
+    kept.coach = std::make_unique<ConfigurationCoach>(window, handles.settings, choice_save);
     // A new Qwen voice applies from the next start: both directions are stopped now.
     window.on_voice_changed([weak = window.as_weak(), handles, choice_save](int row) {
         auto w = weak.upgrade();

@@ -36,8 +36,8 @@ class AccountArea;
 struct AppHandles {
     SharedSettings settings;
     SettingsSaver save;
-    // The voice choices' save: handed to the background writer, its outcome later on the UI
-    // thread. Empty: `save`.
+    // The settings controls' save (voices, ear monitor, setup tips): handed to the background
+    // writer, its outcome later on the UI thread. Empty: `save`.
     settings::SettingsSave choice_save;
     engine::SessionCommands* commands = nullptr;  // lives as long as the window
     std::shared_ptr<engine::Shared<api::LanguageDirection>> language_direction;

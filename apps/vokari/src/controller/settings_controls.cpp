@@ -35,54 +35,87 @@ struct MonitorDeps {
     ui::MainWindowWeak window;
     SharedSettings settings;
     std::shared_ptr<audio::SpeakMonitor> monitor;
-    SettingsSaver save;
+    settings::SettingsSave save;
 };
 
-void set_monitor_enabled(const MonitorDeps& d, bool on) {
+// A monitor setting that could not be written: the monitor and the window take what the settings
+// hold again (a silencing stays), with the reason.
+void show_monitor_save_failed(const MonitorDeps& d, bool restored, bool switch_changed) {
     auto w = d.window.upgrade();
     if (!w) return;
-    // Silencing never waits for the save.
+    std::uint8_t volume = 0;
+    bool enabled = false;
+    {
+        auto s = d.settings->lock();
+        volume = s->speak_monitor_volume;
+        enabled = s->speak_monitor_enabled;
+    }
+    if (d.monitor) d.monitor->set_volume(volume);
+    w->set_monitor_volume(volume);
+    if (switch_changed) {
+        if (d.monitor) d.monitor->set_enabled(enabled);
+        w->set_monitor_enabled(enabled);
+    }
+    w->set_monitor_error_text(runtime(*w, restored ? kMonitorRestored : kMonitorMutedUnsaved));
+}
+
+// Commits the monitor's change and hands it to the save; a write that fails puts back the listed
+// fields and shows why. True unless the write is known to have failed.
+template <class... Fields>
+bool commit_monitor_change(const std::shared_ptr<const MonitorDeps>& d, PoisonMutex<Settings>::Guard live,
+                           Settings changed, bool restored, bool switch_changed, Fields Settings::*... fields) {
+    const auto known = settings::commit_and_save(
+        d->settings, std::move(live), std::move(changed), d->save,
+        [d, restored, switch_changed](const settings::SettingsSave::Failure& failure) {
+            if (failure) show_monitor_save_failed(*d, restored, switch_changed);
+        },
+        fields...);
+    if (!known.failed()) return true;
+    show_monitor_save_failed(*d, restored, switch_changed);
+    return false;
+}
+
+void set_monitor_enabled(const std::shared_ptr<const MonitorDeps>& d, bool on) {
+    auto w = d->window.upgrade();
+    if (!w) return;
+    // Silencing never waits for the save, and stays when the save fails.
     if (!on) {
-        if (d.monitor) d.monitor->set_enabled(false);
+        if (d->monitor) d->monitor->set_enabled(false);
         w->set_monitor_enabled(false);
     }
-    auto s = d.settings->lock();
+    auto s = d->settings->lock();
     Settings copy = *s;
     copy.speak_monitor_enabled = on;
     copy.speak_monitor_volume = clamp_percent(w->get_monitor_volume());
-    if (d.save(copy)) {
-        w->set_monitor_error_text(QString());
-        *s = std::move(copy);
-        if (d.monitor) d.monitor->set_volume(s->speak_monitor_volume);
-        if (d.monitor) d.monitor->set_enabled(on);
-        w->set_monitor_enabled(on);
-        return;
-    }
-    if (!on) s->speak_monitor_enabled = false;
-    if (d.monitor) d.monitor->set_volume(s->speak_monitor_volume);
-    w->set_monitor_volume(s->speak_monitor_volume);
-    w->set_monitor_error_text(runtime(*w, on ? kMonitorRestored : kMonitorMutedUnsaved));
+    const std::uint8_t volume = copy.speak_monitor_volume;
+    const bool standing =
+        on ? commit_monitor_change(d, std::move(s), std::move(copy), true, true, &Settings::speak_monitor_enabled,
+                                   &Settings::speak_monitor_volume)
+           : commit_monitor_change(d, std::move(s), std::move(copy), false, false, &Settings::speak_monitor_volume);
+    if (!standing) return;
+    w->set_monitor_error_text(QString());
+    if (d->monitor) d->monitor->set_volume(volume);
+    if (d->monitor) d->monitor->set_enabled(on);
+    w->set_monitor_enabled(on);
 }
 
-void set_monitor_volume(const MonitorDeps& d, int value) {
-    auto w = d.window.upgrade();
+void set_monitor_volume(const std::shared_ptr<const MonitorDeps>& d, int value) {
+    auto w = d->window.upgrade();
     if (!w) return;
-    auto s = d.settings->lock();
+    auto s = d->settings->lock();
     const auto v = clamp_percent(value);
     if (s->speak_monitor_volume == v) return;
     Settings copy = *s;
     copy.speak_monitor_volume = v;
-    if (d.save(copy)) {
-        w->set_monitor_error_text(QString());
-        *s = std::move(copy);
-    } else if (value <= 0) {
-        s->speak_monitor_volume = 0;
-        w->set_monitor_error_text(runtime(*w, kMonitorMutedUnsaved));
-    } else {
-        w->set_monitor_error_text(runtime(*w, kMonitorRestored));
-    }
-    if (d.monitor) d.monitor->set_volume(s->speak_monitor_volume);
-    w->set_monitor_volume(s->speak_monitor_volume);
+    // A silenced monitor stays silent when its save fails.
+    const bool standing = value <= 0
+                              ? commit_monitor_change(d, std::move(s), std::move(copy), false, false)
+                              : commit_monitor_change(d, std::move(s), std::move(copy), true, false,
+                                                      &Settings::speak_monitor_volume);
+    if (!standing) return;
+    w->set_monitor_error_text(QString());
+    if (d->monitor) d->monitor->set_volume(v);
+    w->set_monitor_volume(v);
 }
 
 // The pickers and the saved voices' labels after a choice, whatever its outcome.
@@ -204,7 +237,7 @@ void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, 
 }
 
 void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,
-                                  std::shared_ptr<audio::SpeakMonitor> monitor, SettingsSaver save) {
+                                  std::shared_ptr<audio::SpeakMonitor> monitor, settings::SettingsSave save) {
     {
         auto s = settings->lock();
         window.set_monitor_enabled(s->speak_monitor_enabled);
@@ -212,9 +245,9 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
         if (monitor) monitor->set_volume(s->speak_monitor_volume);
         if (monitor) monitor->set_enabled(s->speak_monitor_enabled);
     }
-    auto d = std::make_shared<MonitorDeps>(MonitorDeps{window.as_weak(), std::move(settings), std::move(monitor),
-                                                       std::move(save)});
-    window.on_set_monitor_enabled([d](bool on) { set_monitor_enabled(*d, on); });
+    auto d = std::make_shared<const MonitorDeps>(MonitorDeps{window.as_weak(), std::move(settings), std::move(monitor),
+                                                             std::move(save)});
+    window.on_set_monitor_enabled([d](bool on) { set_monitor_enabled(d, on); });
     window.on_preview_monitor_volume([d](int value) {
         auto w = d->window.upgrade();
         if (!w || !w->get_monitor_enabled()) return;
@@ -222,24 +255,22 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
         if (d->monitor) d->monitor->set_volume(v);
         w->set_monitor_volume(v);
     });
-    window.on_set_monitor_volume([d](int value) { set_monitor_volume(*d, value); });
+    window.on_set_monitor_volume([d](int value) { set_monitor_volume(d, value); });
 }
 
-ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, SettingsSaver save)
+ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, settings::SettingsSave save)
     : window_(window.as_weak()), settings_(std::move(settings)), timer_(std::make_unique<QTimer>()) {
     window.on_finish_setup_tips([weak = window.as_weak(), settings = settings_, save = std::move(save)] {
         auto s = settings->lock();
         s->configuration_coach_complete = true;
-        auto saved = save(*s);
-        if (!saved) {
-            std::fprintf(stderr, "VOKARI_SETTINGS configuration guide save failed: %s\n",
-                         saved.error().to_string().c_str());
-            std::fflush(stderr);
-        }
-        // Otherwise the tips would come back at every start without a word.
-        if (auto w = weak.upgrade()) {
-            w->set_onboarding_save_error(saved ? QString() : QString::fromStdString(saved.error().to_string()));
-        }
+        save.submit_locked(std::move(s), [weak](const settings::SettingsSave::Failure& failed) {
+            if (failed) {
+                std::fprintf(stderr, "VOKARI_SETTINGS configuration guide save failed: %s\n", failed->c_str());
+                std::fflush(stderr);
+            }
+            // Otherwise the tips would come back at every start without a word.
+            if (auto w = weak.upgrade()) w->set_onboarding_save_error(failed ? QString::fromStdString(*failed) : QString());
+        });
     });
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(); });
     timer_->start(500);

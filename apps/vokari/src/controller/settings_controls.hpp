@@ -44,13 +44,13 @@ void save_voice_choice(const ui::MainWindow& window, const SharedSettings& setti
 // Puts the saved switch and volume into the window and the monitor and registers their handlers.
 // Without a monitor the switch and volume are still kept in the settings.
 void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,
-                                  std::shared_ptr<audio::SpeakMonitor> monitor, SettingsSaver save);
+                                  std::shared_ptr<audio::SpeakMonitor> monitor, settings::SettingsSave save);
 
 // Offers the setup tips once per run, at a quiet moment, until the user has finished them.
 class ConfigurationCoach {
 public:
     // Registers the finished-guide handler and starts the 500 ms poll.
-    ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, SettingsSaver save);
+    ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, settings::SettingsSave save);
     ~ConfigurationCoach();
     ConfigurationCoach(const ConfigurationCoach&) = delete;
     ConfigurationCoach& operator=(const ConfigurationCoach&) = delete;
