@@ -41,15 +41,15 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     device_window::register_device_window_handlers(window, handles.device_window);
     // The meeting's language pickers.
     kept.language_poll = wire_meeting_languages(window, handles.meeting_languages);
-    const settings::SettingsSave choice_save = handles.choice_save ? handles.choice_save : settings::SettingsSave(handles.save);
     // The ear monitor's switch and volume, and the setup tips.
-    apply_speak_monitor_settings(window, handles.settings, handles.monitor, choice_save);
-    kept.coach = std::make_unique<ConfigurationCoach>(window, handles.settings, choice_save);
+    apply_speak_monitor_settings(window, handles.settings, handles.monitor, handles.save);
+    kept.coach = std::make_unique<ConfigurationCoach>(window, handles.settings, handles.save);
+
     // A new Qwen voice applies from the next start: both directions are stopped now.
-    window.on_voice_changed([weak = window.as_weak(), handles, choice_save](int row) {
+    window.on_voice_changed([weak = window.as_weak(), handles](int row) {
         auto w = weak.upgrade();
         if (!w || row < 0) return;
-        const bool changed = change_voice(*w, handles.settings, static_cast<std::size_t>(row), choice_save);
+        const bool changed = change_voice(*w, handles.settings, static_cast<std::size_t>(row), handles.save);
         if (!changed || !handles.commands) return;
         handles.commands->stop(engine::kSpeak);
         handles.commands->stop(engine::kListen);
@@ -57,18 +57,18 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     });
     // The voice library, the reference audio and the training page.
     handlers::register_voice_handlers(window, handles.voices);
-    window.on_confirm_postpaid_voice([weak = window.as_weak(), handles, choice_save] {
-        if (auto w = weak.upgrade()) confirm_postpaid_voice(*w, handles.settings, choice_save);
+    window.on_confirm_postpaid_voice([weak = window.as_weak(), handles] {
+        if (auto w = weak.upgrade()) confirm_postpaid_voice(*w, handles.settings, handles.save);
     });
     // The voice list's Doubao options and its saved voices.
-    window.on_select_voice([weak = window.as_weak(), handles, choice_save](int index) {
-        if (auto w = weak.upgrade()) choose_doubao_voice_option(*w, handles.settings, index, choice_save);
+    window.on_select_voice([weak = window.as_weak(), handles](int index) {
+        if (auto w = weak.upgrade()) choose_doubao_voice_option(*w, handles.settings, index, handles.save);
     });
-    window.on_save_voice_settings([weak = window.as_weak(), handles, choice_save](const ui::VoiceSettingsRecord& choice) {
+    window.on_save_voice_settings([weak = window.as_weak(), handles](const ui::VoiceSettingsRecord& choice) {
         auto w = weak.upgrade();
         if (!w) return;
         const providers::ProviderKeys keys = handles.keys ? handles.keys->get() : providers::ProviderKeys{};
-        save_voice_choice(*w, handles.settings, keys, choice, choice_save);
+        save_voice_choice(*w, handles.settings, keys, choice, handles.save);
     });
     // The venue's callbacks.
     register_venue_handlers(window, handles.venue);

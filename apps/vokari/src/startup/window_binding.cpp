@@ -99,12 +99,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         if (!saved) return saved.error().message;
         return std::nullopt;
     });
-    // The saves whose callers go on with the outcome at once wait for their write.
-    const controller::SettingsSaver save = [writer = bound->settings_writer](const Settings& s) -> Result<void, app_paths::IoError> {
-        if (auto failed = writer->save_and_wait(s)) return Err(app_paths::IoError::other(std::move(*failed)));
-        return {};
-    };
-    // The others hand their snapshot over and hear the outcome later, on the UI thread.
+    // Each control hands its snapshot over and hears the outcome later, on the UI thread.
     const audio_setup::QueuedSettingsSave posted_save = controller::device_window::posted_save(bound->settings_writer);
 
     // Saved choices.
@@ -193,8 +188,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         log::err("VOKARI_CATALOG " + spawned.error().message);
     }
     controller::AppHandles app_handles{.settings = shared_settings,
-                                       .save = save,
-                                       .choice_save = posted_save,
+                                       .save = posted_save,
                                        .commands = &session.commands,
                                        .language_direction = inputs.language_direction,
                                        .keys = inputs.keys,
