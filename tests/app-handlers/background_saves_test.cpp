@@ -3,9 +3,6 @@
 #include "controller/handlers/service_handlers.hpp"
 #include "handler_fixture.hpp"
 
-#include <condition_variable>
-#include <mutex>
-
 namespace {
 
 using namespace handler_test;
@@ -30,39 +27,15 @@ protected:
         ctx->settings_writer->flush();
         workers.save_error = std::move(error);
     }
-    // From here each write waits until `release_writes`; the writer's own thread waits, not the
-    // UI thread.
+    // From here each write waits until `release_writes`.
     void hold_writes() {
         ctx->settings_writer->stop();
-        ctx->settings_writer = std::make_shared<settings::SettingsWriter>([this](const Settings& s) {
-            {
-                std::unique_lock lock(gate_mutex);
-                gate_changed.wait(lock, [&] { return gate_open; });
-            }
-            return ctx->save_settings(s);
-        });
+        ctx->settings_writer = gate.writer(ctx->save_settings);
     }
-    void release_writes() {
-        {
-            std::lock_guard lock(gate_mutex);
-            gate_open = true;
-        }
-        gate_changed.notify_all();
-    }
-    bool writes_held() {
-        std::lock_guard lock(gate_mutex);
-        return !gate_open;
-    }
-    // Runs the UI thread's next posted event; true when it ran (the UI thread was not held).
-    bool next_event_runs() {
-        bool ran = false;
-        if (!ui::post_to_ui([&] { ran = true; })) return false;
-        return pump_until([&] { return ran; });
-    }
+    void release_writes() { gate.release(); }
+    bool writes_held() { return gate.held(); }
 
-    std::mutex gate_mutex;
-    std::condition_variable gate_changed;
-    bool gate_open = false;
+    HeldWrites gate;
 };
 
 TEST_F(BackgroundSaves, AVolumeBurstSavesTheLastValueLastAndAFailureReachesTheWindow) {

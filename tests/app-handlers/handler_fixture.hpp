@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -195,6 +197,49 @@ inline std::filesystem::path temp_folder(const std::string& name) {
     return dir;
 }
 
+// A settings writer whose writes each wait until `release`: the writer's own thread waits, not the
+// UI thread.
+class HeldWrites {
+public:
+    std::shared_ptr<settings::SettingsWriter> writer(std::function<handlers::CommandResult(const Settings&)> save) {
+        return std::make_shared<settings::SettingsWriter>([this, save = std::move(save)](const Settings& s) {
+            {
+                std::unique_lock lock(mutex_);
+                ++arrived_;
+                changed_.notify_all();
+                changed_.wait(lock, [&] { return open_; });
+            }
+            return save(s);
+        });
+    }
+    // Waits until `count` writes in all have reached the gate.
+    void wait_for_arrivals(int count) {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return arrived_ >= count; });
+    }
+    void hold() {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    void release() {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    bool held() {
+        std::lock_guard lock(mutex_);
+        return !open_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = false;
+    int arrived_ = 0;
+};
+
 // Runs the event loop until `done` holds; false after 30 s, a bound no healthy run comes near.
 template <class Done>
 bool pump_until(Done done) {
@@ -204,6 +249,13 @@ bool pump_until(Done done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
+}
+
+// Runs the UI thread's next posted event; true when it ran (the UI thread was not held).
+inline bool next_event_runs() {
+    bool ran = false;
+    if (!ui::post_to_ui([&] { ran = true; })) return false;
+    return pump_until([&] { return ran; });
 }
 
 }  // namespace handler_test

@@ -156,25 +156,25 @@ TEST_F(MeetingLanguagesOnWindow, AStoredOutputQwenCannotSpeakIsReplacedAndSaved)
 // --- voice choice
 
 TEST_F(SettingsControls, ChangingTheQwenVoice) {
-    Settings stored;  // Tina, real-time cloning
-    controller::refresh_voice_picker(w(), stored);
+    const SharedSettings stored = make_shared_settings(Settings{});  // Tina, real-time cloning
+    controller::refresh_voice_picker(w(), *stored->lock());
     EXPECT_FALSE(controller::change_voice(w(), stored, 6, writer.saver()));  // already chosen
     EXPECT_FALSE(controller::change_voice(w(), stored, 7, writer.saver()));  // saved voices are chosen elsewhere
     EXPECT_TRUE(writer.saved.empty());
 
     EXPECT_TRUE(controller::change_voice(w(), stored, 2, writer.saver()));
-    EXPECT_EQ(stored.qwen_voice, "Cindy");
-    EXPECT_FALSE(stored.qwen_realtime_clone);
+    EXPECT_EQ(stored->lock()->qwen_voice, "Cindy");
+    EXPECT_FALSE(stored->lock()->qwen_realtime_clone);
     EXPECT_FALSE(w().state_holder("qwen_realtime_clone_selected")->property("qwen_realtime_clone_selected").toBool());
 
     writer.fail = true;
     EXPECT_FALSE(controller::change_voice(w(), stored, 5, writer.saver()));
-    EXPECT_EQ(stored.qwen_voice, "Cindy");
+    EXPECT_EQ(stored->lock()->qwen_voice, "Cindy");
     writer.fail = false;
 
     w().set_session_active(true);
     EXPECT_FALSE(controller::change_voice(w(), stored, 5, writer.saver()));
-    EXPECT_EQ(stored.qwen_voice, "Cindy");
+    EXPECT_EQ(stored->lock()->qwen_voice, "Cindy");
     EXPECT_EQ(writer.saved.size(), 1u);
 }
 

@@ -30,7 +30,9 @@ struct Fixture {
         keys->dashscope_api_key = "sk-user";
     }
 
-    std::unique_ptr<VoiceCreationController> controller() {
+    // `held`: each save waits in `held_saves` until end_held_save() gives its outcome, as the
+    // program's writer posts it later.
+    std::unique_ptr<VoiceCreationController> controller(bool held = false) {
         VoiceCreationController::Deps deps;
         deps.settings = settings;
         deps.keys = [k = keys] { return *k; };
@@ -40,6 +42,11 @@ struct Fixture {
             saved = s;
             return {};
         };
+        if (held) {
+            deps.save = [this](const Settings& s, settings::SettingsSave::Then then) {
+                held_saves.emplace_back(s, std::move(then));
+            };
+        }
         deps.reference.take = [](bool for_doubao) {
             return for_doubao ? std::shared_ptr<const std::vector<std::uint8_t>>() : small_wav();
         };
@@ -69,6 +76,13 @@ struct Fixture {
     }
 
     Settings live() { return *settings->lock(); }
+    void end_held_save(std::optional<std::string> failure) {
+        ASSERT_FALSE(held_saves.empty());
+        auto [snapshot, then] = std::move(held_saves.front());
+        held_saves.erase(held_saves.begin());
+        if (!failure) saved = snapshot;
+        then(failure);
+    }
 
     peers::QwenClonePeer peer;
     SharedSettings settings;
@@ -77,6 +91,7 @@ struct Fixture {
     int saves = 0;
     bool fail_saves = false;
     int library_rebuilds = 0;
+    std::vector<std::pair<Settings, settings::SettingsSave::Then>> held_saves;
 };
 
 TEST(VoiceCreation, AnswerlessServerLeavesAnUnknownReceiptAndIsNeverAskedAgain) {
@@ -170,6 +185,51 @@ TEST(VoiceCreation, UnsavedResultIsStoredAgainWithoutASecondRequest) {
     EXPECT_TRUE(std::holds_alternative<CreationOutcome::QwenReady>(f.live().voice_creations[0].outcome.value));
     EXPECT_EQ(f.live().qwen_clones.size(), 1u);
     EXPECT_EQ(page.result, 2);
+}
+
+// The receipt's write ends before anything is uploaded; the result's write that fails later keeps
+// the result for another try, as one that fails at once does.
+TEST(VoiceCreation, AHeldReceiptWriteUploadsNothingUntilItEndsAndAFailedOneNothingAtAll) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the receipt's write fails" : "the receipt is written");
+        Fixture f;
+        auto c = f.controller(true);
+        auto page = f.filled_page();
+        c->train_voice(page);
+        EXPECT_TRUE(c->running());
+        EXPECT_TRUE(page.busy);
+        ASSERT_EQ(f.held_saves.size(), 1u);
+        EXPECT_EQ(f.live().voice_creations.size(), 1u) << "the receipt stands in memory";
+        c->train_voice(page);
+        EXPECT_EQ(f.held_saves.size(), 1u) << "a second submit waits for the first";
+        EXPECT_TRUE(f.peer.requests().empty()) << "nothing is uploaded before its receipt is on disk";
+
+        f.end_held_save(fails ? std::optional<std::string>("disk full") : std::nullopt);
+        if (fails) {
+            EXPECT_FALSE(c->running());
+            EXPECT_FALSE(page.busy);
+            EXPECT_EQ(page.step, kCodeReceiptNotSaved);
+            EXPECT_TRUE(f.live().voice_creations.empty()) << "the receipt went back";
+            EXPECT_TRUE(f.peer.requests().empty());
+            continue;
+        }
+        EXPECT_TRUE(c->running()) << "the job runs once its receipt is written";
+        f.finish(*c, &page);
+        EXPECT_EQ(f.peer.requests().size(), 1u);
+        ASSERT_EQ(f.held_saves.size(), 1u) << "the result's write";
+        EXPECT_EQ(f.live().qwen_clones.size(), 1u) << "the voice is usable at once";
+        f.end_held_save("disk full");
+        EXPECT_TRUE(c->has_unsaved());
+        EXPECT_EQ(page.step, kCodeUnsaved);
+        EXPECT_TRUE(f.live().qwen_clones.empty()) << "the voice went back with its write";
+        EXPECT_TRUE(std::holds_alternative<CreationOutcome::Pending>(f.live().voice_creations[0].outcome.value));
+
+        c->train_voice(page);
+        f.end_held_save(std::nullopt);
+        EXPECT_FALSE(c->has_unsaved());
+        EXPECT_EQ(f.peer.requests().size(), 1u) << "stored again without a second request";
+        EXPECT_EQ(f.live().qwen_clones.size(), 1u);
+    }
 }
 
 TEST(VoiceCreation, SubmitChecksStopBeforeAnythingIsSavedOrSent) {

@@ -93,7 +93,9 @@ inline std::filesystem::path tone_file(const char* tag, std::uint32_t rate, doub
 }
 
 struct VoicePagesFixture : ::testing::Test {
-    void make(Settings initial, std::function<std::optional<std::string>()> microphone = nullptr) {
+    // `held`: each save waits in `held_saves` until the test gives its outcome, as the program's
+    // writer posts it to the UI thread once the write ended.
+    void make(Settings initial, std::function<std::optional<std::string>()> microphone = nullptr, bool held = false) {
         auto created = ui::MainWindow::create();
         ASSERT_TRUE(created) << created.error().message;
         window.emplace(std::move(created).value());
@@ -105,6 +107,11 @@ struct VoicePagesFixture : ::testing::Test {
             saved = s;
             return {};
         };
+        if (held) {
+            deps.save = [this](const Settings& s, settings::SettingsSave::Then then) {
+                held_saves.emplace_back(s, std::move(then));
+            };
+        }
         deps.transport.extra_roots_pem = {peers::VoiceClonePeer::ca_pem()};
         deps.transport.resolve = [this](std::string_view host) -> std::optional<std::string> {
             return host == providers::hosts::kDoubao ? doubao.authority() : qwen.authority();
@@ -144,6 +151,7 @@ struct VoicePagesFixture : ::testing::Test {
     std::optional<ui::MainWindow> window;
     SharedSettings settings;
     std::optional<Settings> saved;
+    std::vector<std::pair<Settings, settings::SettingsSave::Then>> held_saves;
     std::unique_ptr<VoiceWiring> wiring;
 };
 

@@ -87,6 +87,31 @@ TEST_F(VoicePages, LibraryListsUsesAndRefreshesTheSavedVoices) {
     EXPECT_FALSE(window->get_voice_library_open());
 }
 
+// The use of a saved voice shows at once while its write is held; a write that fails puts the
+// old choice back on the page with the reason.
+TEST_F(VoicePages, AUsedVoiceShowsAtOnceAndAFailedWriteTakesItBack) {
+    Settings s = two_qwen_voices();
+    s.selected_qwen_clone = "vc-one";
+    make(s, nullptr, true);
+    window->invoke_open_voice_library(false);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_1") != nullptr; }));
+    auto use_text = [&](const char* row) { return find_in(find(*window, row), QStringLiteral("use_button"))->property("text").toString(); };
+    ASSERT_TRUE(wait_for([&] { return use_text("voice_row_0") == QStringLiteral("使用中"); }));
+
+    window->invoke_use_saved_voice(QStringLiteral("vc-two"), false);
+    ASSERT_EQ(held_saves.size(), 1u) << "the handler returned with the write still to come";
+    EXPECT_EQ(settings->lock()->selected_qwen_clone, "vc-two") << "a start reads the choice at once";
+    EXPECT_TRUE(wait_for([&] { return use_text("voice_row_1") == QStringLiteral("使用中"); }));
+
+    auto [snapshot, then] = std::move(held_saves.front());
+    EXPECT_EQ(snapshot.selected_qwen_clone, "vc-two");
+    then(std::string("disk full"));
+    EXPECT_TRUE(wait_for([&] { return state(*window, "voice_query_message").toString() == QStringLiteral("音色设置保存失败，请重试"); }));
+    EXPECT_EQ(settings->lock()->selected_qwen_clone, "vc-one");
+    EXPECT_TRUE(wait_for([&] { return use_text("voice_row_0") == QStringLiteral("使用中"); }));
+    EXPECT_NE(use_text("voice_row_1"), QStringLiteral("使用中"));
+}
+
 TEST_F(VoicePages, QwenTabOrderRunsByZones) {
     make(two_qwen_voices());
     window->invoke_open_voice_library(false);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 #include "settings/languages.hpp"
 #include "vokari/ui/language_pickers.hpp"
 #include "settings/meeting_languages.hpp"
@@ -19,42 +21,57 @@ const QString kSaveFailed = QStringLiteral("语言设置保存失败，请重试
 
 }  // namespace
 
+bool MeetingLanguages::commit(const ui::MainWindow& w, PoisonMutex<Settings>::Guard live, Settings changed) const {
+    // A write that fails later: the old languages are back, and the poll's refresh brings the
+    // pickers and the meeting's direction along.
+    const auto progress = settings::commit_and_save(
+        d_.settings, std::move(live), std::move(changed), d_.save,
+        [window = d_.window](const settings::SettingsSave::Failure& failure) {
+            if (!failure) return;
+            if (auto shown = window.upgrade()) shown->set_session_error_text(kSaveFailed);
+        },
+        &Settings::direction, &Settings::qwen_meeting_languages);
+    if (!progress.failed()) return true;
+    w.set_session_error_text(kSaveFailed);
+    return false;
+}
+
 bool MeetingLanguages::refresh(bool force) {
     auto w = d_.window.upgrade();
     if (!w) return false;
     const bool session_active = w->get_session_active();
     const bool english = w->get_english_ui();
-    auto s = d_.settings->lock();
-    const ProviderKind kind = ml::picker_kind(s->provider);
-    const bool fixed = ml::fixed_voice(*s);
-    if (!force && ml::picker_key(*s, english) == picker_key_) return true;
+    std::optional<PoisonMutex<Settings>::Guard> s;
+    s.emplace(d_.settings->lock());
+    const ProviderKind kind = ml::picker_kind((*s)->provider);
+    const bool fixed = ml::fixed_voice(**s);
+    if (!force && ml::picker_key(**s, english) == picker_key_) return true;
 
     LanguageDirection direction;
     if (!force && session_active) {
         direction = d_.active_direction->get();
     } else {
-        direction = ml::settings_direction(*s);
+        direction = ml::settings_direction(**s);
     }
 
-    Settings copy = *s;
+    Settings copy = **s;
     if (kind == ProviderKind::Qwen) {
         if (copy.qwen_meeting_languages) copy.qwen_meeting_languages = ml::resolved_qwen_languages(copy);
     } else {
         copy.direction = direction.to_text();
     }
-    if (copy.direction != s->direction || copy.qwen_meeting_languages != s->qwen_meeting_languages) {
-        if (!d_.save(copy)) {
-            w->set_session_error_text(kSaveFailed);
-            return false;
-        }
-        *s = std::move(copy);
+    if (copy.direction != (*s)->direction || copy.qwen_meeting_languages != (*s)->qwen_meeting_languages) {
+        auto live = std::move(*s);
+        s.reset();
+        if (!commit(*w, std::move(live), std::move(copy))) return false;
+        s.emplace(d_.settings->lock());
     }
 
     if (d_.active_direction->get() != direction) {
         if (d_.on_direction_changed) d_.on_direction_changed();
         d_.active_direction->set(direction);
     }
-    auto key = ml::picker_key(*s, english);
+    auto key = ml::picker_key(**s, english);
     if (key != picker_key_) {
         if (d_.apply_pickers) d_.apply_pickers(*w, kind, fixed, direction);
         picker_key_ = std::move(key);
@@ -78,11 +95,8 @@ void MeetingLanguages::select_language(int side, int row) {
         if (next) {
             Settings copy = *s;
             copy.direction = next->to_text();
-            if (!d_.save(copy)) {
-                w->set_session_error_text(kSaveFailed);
-                return;
-            }
-            *s = std::move(copy);
+            if (!commit(*w, std::move(s), std::move(copy))) return;
+            const auto relocked = d_.settings->lock();
             if (d_.on_direction_changed) d_.on_direction_changed();
             d_.active_direction->set(*next);
             w->set_session_error_text(QString());
@@ -105,11 +119,7 @@ void MeetingLanguages::select_qwen_language(int slot, int index) {
         *route[static_cast<std::size_t>(slot)] = std::string(list[static_cast<std::size_t>(index)]);
         Settings copy = *s;
         copy.qwen_meeting_languages = q;
-        if (!d_.save(copy)) {
-            w->set_session_error_text(kSaveFailed);
-            return;
-        }
-        *s = std::move(copy);
+        if (!commit(*w, std::move(s), std::move(copy))) return;
         w->set_session_error_text(QString());
     }
     refresh(false);

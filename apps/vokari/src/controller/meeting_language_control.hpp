@@ -7,6 +7,7 @@
 
 #include "controller/handlers/handler_ports.hpp"
 #include "settings/settings.hpp"
+#include "settings/settings_save.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
 
@@ -25,7 +26,9 @@ public:
         ui::MainWindowWeak window;
         SharedSettings settings;
         std::shared_ptr<engine::Shared<api::LanguageDirection>> active_direction;
-        SettingsSaver save;
+        // A change stands in memory at once; a write that fails later puts the old languages
+        // back and shows why.
+        settings::SettingsSave save;
         // Re-issues both meeting directions; called with the settings lock held.
         std::function<void()> on_direction_changed;
         LanguagePickerApplier apply_pickers;
@@ -34,7 +37,8 @@ public:
     // Start-up hands the direction change its final form once the handlers' state exists.
     void set_on_direction_changed(std::function<void()> changed) { d_.on_direction_changed = std::move(changed); }
 
-    // False when the window is gone, the call is off its thread, or a correction could not be saved.
+    // False when the window is gone, the call is off its thread, or a correction's write is known
+    // to have failed.
     bool refresh(bool force);
     bool usable_for_start() override { return refresh(true); }
     // side 0 = the user's language, 1 = the other party's; row indexes language_picker_rows.
@@ -43,6 +47,10 @@ public:
     void select_qwen_language(int slot, int index);
 
 private:
+    // Commits the changed languages and hands them to the save; false when the write is known to
+    // have failed (the settings are as before, the reason shown).
+    bool commit(const ui::MainWindow& w, PoisonMutex<Settings>::Guard live, Settings changed) const;
+
     Deps d_;
     std::string picker_key_;
 };

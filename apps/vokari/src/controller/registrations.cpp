@@ -49,11 +49,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     window.on_voice_changed([weak = window.as_weak(), handles](int row) {
         auto w = weak.upgrade();
         if (!w || row < 0) return;
-        bool changed = false;
-        {
-            auto s = handles.settings->lock();
-            changed = change_voice(*w, *s, static_cast<std::size_t>(row), handles.save);
-        }
+        const bool changed = change_voice(*w, handles.settings, static_cast<std::size_t>(row), handles.save);
         if (!changed || !handles.commands) return;
         handles.commands->stop(engine::kSpeak);
         handles.commands->stop(engine::kListen);

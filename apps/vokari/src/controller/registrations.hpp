@@ -35,7 +35,9 @@ class AccountArea;
 // Everything start-up shares with the handlers; empty handles are parts that could not start.
 struct AppHandles {
     SharedSettings settings;
-    SettingsSaver save;
+    // The settings controls' save (voices, ear monitor, setup tips): the program hands it to the
+    // background writer and hears the outcome later, on the UI thread.
+    settings::SettingsSave save;
     engine::SessionCommands* commands = nullptr;  // lives as long as the window
     std::shared_ptr<engine::Shared<api::LanguageDirection>> language_direction;
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;

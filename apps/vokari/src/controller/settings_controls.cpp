@@ -35,63 +35,87 @@ struct MonitorDeps {
     ui::MainWindowWeak window;
     SharedSettings settings;
     std::shared_ptr<audio::SpeakMonitor> monitor;
-    SettingsSaver save;
+    settings::SettingsSave save;
 };
 
-void set_monitor_enabled(const MonitorDeps& d, bool on) {
+// A monitor setting that could not be written: the monitor and the window take what the settings
+// hold again (a silencing stays), with the reason.
+void show_monitor_save_failed(const MonitorDeps& d, bool restored, bool switch_changed) {
     auto w = d.window.upgrade();
     if (!w) return;
-    // Silencing never waits for the save.
+    std::uint8_t volume = 0;
+    bool enabled = false;
+    {
+        auto s = d.settings->lock();
+        volume = s->speak_monitor_volume;
+        enabled = s->speak_monitor_enabled;
+    }
+    if (d.monitor) d.monitor->set_volume(volume);
+    w->set_monitor_volume(volume);
+    if (switch_changed) {
+        if (d.monitor) d.monitor->set_enabled(enabled);
+        w->set_monitor_enabled(enabled);
+    }
+    w->set_monitor_error_text(runtime(*w, restored ? kMonitorRestored : kMonitorMutedUnsaved));
+}
+
+// Commits the monitor's change and hands it to the save; a write that fails puts back the listed
+// fields and shows why. True unless the write is known to have failed.
+template <class... Fields>
+bool commit_monitor_change(const std::shared_ptr<const MonitorDeps>& d, PoisonMutex<Settings>::Guard live,
+                           Settings changed, bool restored, bool switch_changed, Fields Settings::*... fields) {
+    const auto known = settings::commit_and_save(
+        d->settings, std::move(live), std::move(changed), d->save,
+        [d, restored, switch_changed](const settings::SettingsSave::Failure& failure) {
+            if (failure) show_monitor_save_failed(*d, restored, switch_changed);
+        },
+        fields...);
+    if (!known.failed()) return true;
+    show_monitor_save_failed(*d, restored, switch_changed);
+    return false;
+}
+
+void set_monitor_enabled(const std::shared_ptr<const MonitorDeps>& d, bool on) {
+    auto w = d->window.upgrade();
+    if (!w) return;
+    // Silencing never waits for the save, and stays when the save fails.
     if (!on) {
-        if (d.monitor) d.monitor->set_enabled(false);
+        if (d->monitor) d->monitor->set_enabled(false);
         w->set_monitor_enabled(false);
     }
-    auto s = d.settings->lock();
+    auto s = d->settings->lock();
     Settings copy = *s;
     copy.speak_monitor_enabled = on;
     copy.speak_monitor_volume = clamp_percent(w->get_monitor_volume());
-    if (d.save(copy)) {
-        w->set_monitor_error_text(QString());
-        *s = std::move(copy);
-        if (d.monitor) d.monitor->set_volume(s->speak_monitor_volume);
-        if (d.monitor) d.monitor->set_enabled(on);
-        w->set_monitor_enabled(on);
-        return;
-    }
-    if (!on) s->speak_monitor_enabled = false;
-    if (d.monitor) d.monitor->set_volume(s->speak_monitor_volume);
-    w->set_monitor_volume(s->speak_monitor_volume);
-    w->set_monitor_error_text(runtime(*w, on ? kMonitorRestored : kMonitorMutedUnsaved));
+    const std::uint8_t volume = copy.speak_monitor_volume;
+    const bool standing =
+        on ? commit_monitor_change(d, std::move(s), std::move(copy), true, true, &Settings::speak_monitor_enabled,
+                                   &Settings::speak_monitor_volume)
+           : commit_monitor_change(d, std::move(s), std::move(copy), false, false, &Settings::speak_monitor_volume);
+    if (!standing) return;
+    w->set_monitor_error_text(QString());
+    if (d->monitor) d->monitor->set_volume(volume);
+    if (d->monitor) d->monitor->set_enabled(on);
+    w->set_monitor_enabled(on);
 }
 
-void set_monitor_volume(const MonitorDeps& d, int value) {
-    auto w = d.window.upgrade();
+void set_monitor_volume(const std::shared_ptr<const MonitorDeps>& d, int value) {
+    auto w = d->window.upgrade();
     if (!w) return;
-    auto s = d.settings->lock();
+    auto s = d->settings->lock();
     const auto v = clamp_percent(value);
     if (s->speak_monitor_volume == v) return;
     Settings copy = *s;
     copy.speak_monitor_volume = v;
-    if (d.save(copy)) {
-        w->set_monitor_error_text(QString());
-        *s = std::move(copy);
-    } else if (value <= 0) {
-        s->speak_monitor_volume = 0;
-        w->set_monitor_error_text(runtime(*w, kMonitorMutedUnsaved));
-    } else {
-        w->set_monitor_error_text(runtime(*w, kMonitorRestored));
-    }
-    if (d.monitor) d.monitor->set_volume(s->speak_monitor_volume);
-    w->set_monitor_volume(s->speak_monitor_volume);
-}
-
-// The voices' rules report a failed save as its text.
-voices::SaveSettings text_saver(const SettingsSaver& save) {
-    return [save](const Settings& s) -> Result<void, std::string> {
-        auto r = save(s);
-        if (!r) return Err(r.error().to_string());
-        return {};
-    };
+    // A silenced monitor stays silent when its save fails.
+    const bool standing = value <= 0
+                              ? commit_monitor_change(d, std::move(s), std::move(copy), false, false)
+                              : commit_monitor_change(d, std::move(s), std::move(copy), true, false,
+                                                      &Settings::speak_monitor_volume);
+    if (!standing) return;
+    w->set_monitor_error_text(QString());
+    if (d->monitor) d->monitor->set_volume(v);
+    w->set_monitor_volume(v);
 }
 
 // The pickers and the saved voices' labels after a choice, whatever its outcome.
@@ -102,6 +126,13 @@ void show_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, 
         w.set_voice_unavailable_text(QString::fromStdString(voices::saved_voice_labels(*s, w.get_english_ui()).doubao));
     }
     w.set_voice_settings_error(QString::fromStdString(error));
+}
+
+// A choice whose write failed after it was shown: the old choice is back in the settings.
+voices::SaveFailed show_failed_choice(const ui::MainWindow& w, const SharedSettings& settings) {
+    return [weak = w.as_weak(), settings] {
+        if (auto window = weak.upgrade()) show_voice_choice(*window, settings, std::string(voices::kVoiceSaveFailed));
+    };
 }
 
 bool coach_may_offer(const ui::MainWindow& w) {
@@ -126,57 +157,67 @@ void refresh_voice_picker(const ui::MainWindow& w, const Settings& s) {
     w.set_qwen_voice_pages_enabled(true);
 }
 
-bool change_voice(const ui::MainWindow& w, Settings& stored, std::size_t row, const SettingsSaver& save) {
-    const auto choice = voice_settings::qwen_choice(stored, row);
+bool change_voice(const ui::MainWindow& w, const SharedSettings& settings, std::size_t row,
+                  const settings::SettingsSave& save) {
+    auto stored = settings->lock();
+    const auto choice = voice_settings::qwen_choice(*stored, row);
     if (!choice) return false;
     if (w.get_session_active()) {
-        refresh_voice_picker(w, stored);
+        refresh_voice_picker(w, *stored);
         w.set_voice_settings_error(QStringLiteral("翻译中不能更改音色，请先停止翻译"));
         return false;
     }
-    if (choice->voice == stored.qwen_voice && choice->realtime == stored.qwen_realtime_clone &&
-        stored.selected_qwen_clone.empty()) {
+    if (choice->voice == stored->qwen_voice && choice->realtime == stored->qwen_realtime_clone &&
+        stored->selected_qwen_clone.empty()) {
         w.set_voice_settings_error(QString());
         return false;
     }
-    Settings copy = stored;
+    Settings copy = *stored;
     copy.qwen_voice = choice->voice;
     copy.qwen_realtime_clone = choice->realtime;
     copy.selected_qwen_clone.clear();
-    if (!save(copy)) {
-        refresh_voice_picker(w, stored);
-        w.set_voice_settings_error(QStringLiteral("音色设置保存失败，请重试"));
+    const auto failed = show_failed_choice(w, settings);
+    const auto progress = settings::commit_and_save(
+        settings, std::move(stored), std::move(copy), save,
+        [failed](const settings::SettingsSave::Failure& failure) {
+            if (failure) failed();
+        },
+        &Settings::qwen_voice, &Settings::qwen_realtime_clone, &Settings::selected_qwen_clone);
+    if (progress.failed()) {
+        failed();
         return false;
     }
-    stored = std::move(copy);
-    refresh_voice_picker(w, stored);
-    w.set_voice_settings_error(QString());
+    show_voice_choice(w, settings, "");
     return true;
 }
 
-void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& settings, const SettingsSaver& save) {
+void confirm_postpaid_voice(const ui::MainWindow& w, const SharedSettings& settings, const settings::SettingsSave& save) {
     const std::string voice_id = w.get_postpaid_voice_id().toStdString();
-    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, true, w.get_session_active(), text_saver(save));
+    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, true, w.get_session_active(), save,
+                                                         show_failed_choice(w, settings));
     show_voice_choice(w, settings, error);
     w.set_postpaid_voice_confirm_visible(false);
 }
 
 void choose_doubao_voice_option(const ui::MainWindow& w, const SharedSettings& settings, int index,
-                                const SettingsSaver& save) {
-    const auto outcome = voices::choose_doubao_option(settings, index, w.get_session_active(), text_saver(save));
+                                const settings::SettingsSave& save) {
+    const auto outcome =
+        voices::choose_doubao_option(settings, index, w.get_session_active(), save, show_failed_choice(w, settings));
     if (!outcome) return;
     show_voice_choice(w, settings, outcome->error);
 }
 
 void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, const providers::ProviderKeys& keys,
-                       const ui::VoiceSettingsRecord& choice, const SettingsSaver& save) {
+                       const ui::VoiceSettingsRecord& choice, const settings::SettingsSave& save) {
     const std::string voice_id = choice.text.toStdString();
     if (choice.kind == 0) {
-        const auto error = voices::save_qwen_voice_choice(settings, keys, voice_id, w.get_session_active(), text_saver(save));
+        const auto error = voices::save_qwen_voice_choice(settings, keys, voice_id, w.get_session_active(), save,
+                                                          show_failed_choice(w, settings));
         show_voice_choice(w, settings, error);
         return;
     }
-    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, false, w.get_session_active(), text_saver(save));
+    const auto error = voices::choose_saved_doubao_voice(settings, voice_id, false, w.get_session_active(), save,
+                                                         show_failed_choice(w, settings));
     if (error != voices::kConfirmPostpaid) {
         show_voice_choice(w, settings, error);
         return;
@@ -196,7 +237,7 @@ void save_voice_choice(const ui::MainWindow& w, const SharedSettings& settings, 
 }
 
 void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings settings,
-                                  std::shared_ptr<audio::SpeakMonitor> monitor, SettingsSaver save) {
+                                  std::shared_ptr<audio::SpeakMonitor> monitor, settings::SettingsSave save) {
     {
         auto s = settings->lock();
         window.set_monitor_enabled(s->speak_monitor_enabled);
@@ -204,9 +245,9 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
         if (monitor) monitor->set_volume(s->speak_monitor_volume);
         if (monitor) monitor->set_enabled(s->speak_monitor_enabled);
     }
-    auto d = std::make_shared<MonitorDeps>(MonitorDeps{window.as_weak(), std::move(settings), std::move(monitor),
-                                                       std::move(save)});
-    window.on_set_monitor_enabled([d](bool on) { set_monitor_enabled(*d, on); });
+    auto d = std::make_shared<const MonitorDeps>(MonitorDeps{window.as_weak(), std::move(settings), std::move(monitor),
+                                                             std::move(save)});
+    window.on_set_monitor_enabled([d](bool on) { set_monitor_enabled(d, on); });
     window.on_preview_monitor_volume([d](int value) {
         auto w = d->window.upgrade();
         if (!w || !w->get_monitor_enabled()) return;
@@ -214,24 +255,22 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
         if (d->monitor) d->monitor->set_volume(v);
         w->set_monitor_volume(v);
     });
-    window.on_set_monitor_volume([d](int value) { set_monitor_volume(*d, value); });
+    window.on_set_monitor_volume([d](int value) { set_monitor_volume(d, value); });
 }
 
-ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, SettingsSaver save)
+ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, settings::SettingsSave save)
     : window_(window.as_weak()), settings_(std::move(settings)), timer_(std::make_unique<QTimer>()) {
     window.on_finish_setup_tips([weak = window.as_weak(), settings = settings_, save = std::move(save)] {
         auto s = settings->lock();
         s->configuration_coach_complete = true;
-        auto saved = save(*s);
-        if (!saved) {
-            std::fprintf(stderr, "VOKARI_SETTINGS configuration guide save failed: %s\n",
-                         saved.error().to_string().c_str());
-            std::fflush(stderr);
-        }
-        // Otherwise the tips would come back at every start without a word.
-        if (auto w = weak.upgrade()) {
-            w->set_onboarding_save_error(saved ? QString() : QString::fromStdString(saved.error().to_string()));
-        }
+        save.submit_locked(std::move(s), [weak](const settings::SettingsSave::Failure& failed) {
+            if (failed) {
+                std::fprintf(stderr, "VOKARI_SETTINGS configuration guide save failed: %s\n", failed->c_str());
+                std::fflush(stderr);
+            }
+            // Otherwise the tips would come back at every start without a word.
+            if (auto w = weak.upgrade()) w->set_onboarding_save_error(failed ? QString::fromStdString(*failed) : QString());
+        });
     });
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(); });
     timer_->start(500);

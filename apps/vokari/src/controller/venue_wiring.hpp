@@ -31,7 +31,7 @@ Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, ve
 // What the program's start-up hands the venue.
 struct VenueProgramParts {
     SharedSettings settings;
-    std::function<Result<void, app_paths::IoError>(const Settings&)> save;
+    settings::SettingsSave save;
     archive::SharedHistory history;
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
     std::shared_ptr<engine::Shared<bool>> personal_mode;

@@ -229,7 +229,14 @@ void VoiceWiring::take_query_result() {
         creation_page_.result = 0;
         return;
     }
-    const auto applied = voices::apply_doubao_query(deps_.settings, result->value(), deps_.save);
+    const auto applied = voices::apply_doubao_query(deps_.settings, result->value(), deps_.save, [this, alive = std::weak_ptr(alive_)] {
+        if (alive.expired()) return;
+        // The status could not be written: the saved voices are as before the query.
+        library_->set_message(library_page_, voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{
+                                                 std::string(voices::kVoiceSaveFailed)}});
+        creation_page_.status = std::string(voices::kVoiceSaveFailed);
+        library_->build(library_page_);
+    });
     if (const auto* text = std::get_if<std::string>(&applied)) {
         library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{*text}});
         creation_page_.status = *text;

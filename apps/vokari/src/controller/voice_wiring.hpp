@@ -70,6 +70,8 @@ private:
     std::unique_ptr<voices::VoiceLibraryController> library_;
     std::unique_ptr<voices::VoiceCreationController> creation_;
     std::shared_ptr<SlotQuery> query_;
+    // A save's outcome that arrives after the wiring is gone finds this expired.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     QTimer timer_;
 };
 

@@ -99,11 +99,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         if (!saved) return saved.error().message;
         return std::nullopt;
     });
-    // The saves whose callers go on with the outcome at once wait for their write.
-    const controller::SettingsSaver save = [writer = bound->settings_writer](const Settings& s) -> Result<void, app_paths::IoError> {
-        if (auto failed = writer->save_and_wait(s)) return Err(app_paths::IoError::other(std::move(*failed)));
-        return {};
-    };
+    // Each control hands its snapshot over and hears the outcome later, on the UI thread.
+    const audio_setup::QueuedSettingsSave posted_save = controller::device_window::posted_save(bound->settings_writer);
 
     // Saved choices.
     const auto direction = api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en());
@@ -176,7 +173,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
 
     // Settings controls: the meeting's languages, the voice pickers, the ear monitor, the coach.
     bound->meeting_languages = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
-        window.as_weak(), shared_settings, inputs.language_direction, save,
+        window.as_weak(), shared_settings, inputs.language_direction, posted_save,
         [commands = &session.commands] {
             // A running meeting picks up the new languages only through a fresh start.
             commands->stop(engine::kSpeak);
@@ -191,7 +188,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         log::err("VOKARI_CATALOG " + spawned.error().message);
     }
     controller::AppHandles app_handles{.settings = shared_settings,
-                                       .save = save,
+                                       .save = posted_save,
                                        .commands = &session.commands,
                                        .language_direction = inputs.language_direction,
                                        .keys = inputs.keys,
@@ -238,8 +235,6 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         app_handles.account = account_flows;
         app_handles.account_area = account_area;
     }
-    // The device window and the device timers hand their saves over and hear the outcome later.
-    const audio_setup::QueuedSettingsSave posted_save = controller::device_window::posted_save(bound->settings_writer);
     {
         controller::device_window::DeviceWindowDeps device_deps;
         device_deps.settings = shared_settings;
@@ -259,17 +254,13 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
                      if (source.empty() || source == "off") return std::nullopt;
                      return source;
                  },
-                 [save](const Settings& s) -> Result<void, std::string> {
-                     if (auto saved = save(s); !saved) return Err(saved.error().message);
-                     return {};
-                 },
-                 {}});
+                 posted_save, {}});
     app_handles.voices = bound->voice_wiring.get();
     bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
         window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
         {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save});
     // Venue interpretation: its controller with its threads and status timer.
-    bound->venue = controller::start_venue(window, {shared_settings, save, bound->history, inputs.keys, inputs.personal_mode,
+    bound->venue = controller::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms});
     app_handles.venue = bound->venue.controller;
     bound->registered_handlers = controller::register_handlers(window, app_handles);

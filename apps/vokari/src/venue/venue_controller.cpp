@@ -119,19 +119,23 @@ void VenueController::notify() const {
     if (deps_.changed) deps_.changed();
 }
 
-Result<void, std::string> VenueController::save_venue(const VenueSettings& venue) {
+void VenueController::save_venue(const VenueSettings& venue, bool english) {
     auto guard = deps_.settings->lock();
-    guard->venue = venue;
-    if (!deps_.save) return {};
-    auto saved = deps_.save(*guard);
-    if (!saved) return Err(saved.error().to_string());
-    return {};
+    Settings changed = *guard;
+    changed.venue = venue;
+    const auto known = settings::commit_and_save(
+        deps_.settings, std::move(guard), std::move(changed), deps_.save,
+        [weak = weak_from_this(), english](const settings::SettingsSave::Failure& failure) {
+            if (auto self = weak.lock()) self->set_status_from_save(failure, english);
+        },
+        &Settings::venue);
+    if (known.progress != settings::SaveProgress::Pending) set_status_from_save(known.failure, english);
 }
 
-void VenueController::set_status_from_save(const Result<void, std::string>& saved, bool english) {
+void VenueController::set_status_from_save(const settings::SettingsSave::Failure& failure, bool english) {
     {
         std::lock_guard lock(mutex_);
-        state_.status_message = saved ? std::string() : save_failed_text(saved.error(), english);
+        state_.status_message = failure ? save_failed_text(*failure, english) : std::string();
     }
     notify();
 }
@@ -149,7 +153,7 @@ bool VenueController::save_setting(int field, int index, bool english) {
         if (static_cast<std::size_t>(index) >= options.size()) return false;
         apply_option(which, options[static_cast<std::size_t>(index)], venue);
     }
-    set_status_from_save(save_venue(venue), english);
+    save_venue(venue, english);
     return true;
 }
 
@@ -198,7 +202,7 @@ bool VenueController::edit_outputs(OutputEdit code, int a, int b, int c, bool en
         }
         default: return false;
     }
-    set_status_from_save(save_venue(venue), english);
+    save_venue(venue, english);
     return true;
 }
 
@@ -210,7 +214,7 @@ bool VenueController::swap_languages(bool english) {
     const auto sources = field_options(VenueField::SourceLanguage, venue, devices(), english);
     if (option_row(sources, venue.source_language) < 0) return false;
     venue_settings::valid_venue_target(venue);
-    set_status_from_save(save_venue(venue), english);
+    save_venue(venue, english);
     return true;
 }
 
@@ -226,7 +230,7 @@ Result<std::filesystem::path, std::string> VenueController::export_record(const 
 bool VenueController::check_devices(bool english) {
     if (live()) return false;
     refresh_catalog();
-    set_status_from_save(save_venue(venue_settings()), english);
+    save_venue(venue_settings(), english);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "settings/settings.hpp"
+#include "settings/settings_save.hpp"
 #include "venue/venue_catalog.hpp"
 #include "venue/venue_options.hpp"
 #include "venue/venue_session.hpp"
@@ -30,7 +31,9 @@ inline constexpr std::size_t kMaxOutputs = 32;
 
 struct VenueDeps {
     SharedSettings settings;
-    std::function<Result<void, app_paths::IoError>(const Settings&)> save;
+    // An edit stands in memory at once; a write that fails later puts the old venue back and
+    // shows why in the status message.
+    settings::SettingsSave save;
     archive::SharedHistory history;  // may be empty: no archive
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
     std::shared_ptr<engine::Shared<bool>> personal_mode;  // true: the user's own keys
@@ -93,8 +96,8 @@ public:
 
 private:
     explicit VenueController(VenueDeps deps);
-    Result<void, std::string> save_venue(const VenueSettings& venue);
-    void set_status_from_save(const Result<void, std::string>& saved, bool english);
+    void save_venue(const VenueSettings& venue, bool english);
+    void set_status_from_save(const settings::SettingsSave::Failure& failure, bool english);
     void notify() const;
     void close_archive();
     void on_caption(std::uint64_t run, std::size_t output, const std::string& text, bool translation, bool final);

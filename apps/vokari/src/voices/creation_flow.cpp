@@ -133,7 +133,7 @@ std::pair<int, std::uint32_t> outcome_display(const CreationOutcome& outcome, bo
 }
 
 Result<void, std::string> check_receipt(const SharedSettings& settings, const CreationCompletion& completion,
-                                        const SaveSettings& save) {
+                                        const SaveSettings& save, SaveFailed failed) {
     auto live = settings->lock();
     Settings copy = *live;
     CreationReceipt* receipt = nullptr;
@@ -187,8 +187,13 @@ Result<void, std::string> check_receipt(const SharedSettings& settings, const Cr
             }
         }
     }
-    if (!save(copy)) return Err(std::string("creation result save failed"));
-    *live = std::move(copy);
+    const auto progress = settings::commit_and_save(
+        settings, std::move(live), std::move(copy), save,
+        [failed = std::move(failed)](const settings::SettingsSave::Failure& failure) {
+            if (failure && failed) failed();
+        },
+        &Settings::voice_creations, &Settings::qwen_clones, &Settings::doubao_clones);
+    if (progress.failed()) return Err(std::string("creation result save failed"));
     return {};
 }
 
@@ -202,7 +207,7 @@ struct VoiceCreationController::Running {
 VoiceCreationController::VoiceCreationController(Deps deps) : deps_(std::move(deps)) {}
 VoiceCreationController::~VoiceCreationController() = default;
 
-bool VoiceCreationController::running() const { return running_ != nullptr; }
+bool VoiceCreationController::running() const { return running_ != nullptr || receipt_pending_; }
 bool VoiceCreationController::has_unsaved() const { return unsaved_.has_value(); }
 
 void VoiceCreationController::show_form_state(VoiceCreationPage& page, const Settings& s,
@@ -309,11 +314,25 @@ void VoiceCreationController::train_voice(VoiceCreationPage& page) {
     if (!receipt) return show_code(page, kCodeFormRefused);
     const std::string attempt_id = receipt->attempt_id;
     copy.voice_creations.push_back(std::move(*receipt));
-    if (!deps_.save(copy)) return show_code(page, kCodeReceiptNotSaved);
-    *live = std::move(copy);
-    EnrollmentJob job{*api_key, *target, std::move(wav), page.form.english, reference_text, preview_text,
-                      page.form.retrain_confirmed};
-    start_job(page, std::move(*target), attempt_id, std::move(job));
+    auto job = std::make_shared<EnrollmentJob>(EnrollmentJob{*api_key, *target, std::move(wav), page.form.english,
+                                                             reference_text, preview_text, page.form.retrain_confirmed});
+    // Nothing is uploaded before its receipt is on disk: the job starts once the write ended.
+    const auto progress = settings::commit_and_save(
+        deps_.settings, std::move(live), std::move(copy), deps_.save,
+        [this, alive = std::weak_ptr(alive_), page = &page, target = *target, attempt_id,
+         job](const settings::SettingsSave::Failure& failure) mutable {
+            if (alive.expired()) return;
+            receipt_pending_ = false;
+            page->busy = false;
+            if (failure) return show_code(*page, kCodeReceiptNotSaved);
+            start_job(*page, std::move(target), std::move(attempt_id), std::move(*job));
+        },
+        &Settings::voice_creations);
+    if (progress.failed()) return show_code(page, kCodeReceiptNotSaved);
+    if (progress.progress == settings::SaveProgress::Written) return start_job(page, std::move(*target), attempt_id, std::move(*job));
+    receipt_pending_ = true;
+    page.busy = true;
+    show_code(page, 0);
 }
 
 void VoiceCreationController::start_job(VoiceCreationPage& page, CreationTarget target, std::string attempt_id,
@@ -352,14 +371,27 @@ void VoiceCreationController::retry_unsaved(VoiceCreationPage& page) {
     const auto keys = deps_.keys();
     const auto& current = key_for(keys, completion.target);
     completion.account_unchanged = completion.account_unchanged && current && *current == unsaved_key_;
-    auto recorded = check_receipt(deps_.settings, completion, deps_.save);
-    if (!recorded) {
+    if (!record(&page, completion, unsaved_key_)) {
         unsaved_ = std::move(completion);
         return show_code(page, kCodeUnsaved);
     }
     deps_.library_changed();
     auto live = deps_.settings->lock();
     show_form_state(page, *live, keys);
+}
+
+Result<void, std::string> VoiceCreationController::record(VoiceCreationPage* page, CreationCompletion completion,
+                                                          const std::string& api_key) {
+    auto kept = completion;
+    return check_receipt(deps_.settings, completion, deps_.save,
+                         [this, alive = std::weak_ptr(alive_), page, kept = std::move(kept), api_key] {
+                             if (alive.expired()) return;
+                             // Kept for another try, as a write that failed at once is.
+                             unsaved_ = kept;
+                             unsaved_key_ = api_key;
+                             deps_.library_changed();
+                             if (page && page->open) show_code(*page, kCodeUnsaved);
+                         });
 }
 
 void VoiceCreationController::poll(VoiceCreationPage* page) {
@@ -376,7 +408,7 @@ void VoiceCreationController::poll(VoiceCreationPage* page) {
     const auto& current = key_for(keys, finished->target);
     CreationCompletion completion{std::move(*result), finished->target, finished->attempt_id,
                                   current && *current == finished->api_key};
-    auto recorded = check_receipt(deps_.settings, completion, deps_.save);
+    auto recorded = record(page, completion, finished->api_key);
     if (!page) {
         if (!recorded) {
             unsaved_ = std::move(completion);

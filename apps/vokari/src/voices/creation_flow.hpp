@@ -10,6 +10,7 @@
 #include <string>
 
 #include "settings/settings.hpp"
+#include "settings/settings_save.hpp"
 #include "voices/enrollment_step.hpp"
 #include "voices/voice_scope.hpp"
 #include "vokari/providers/provider.hpp"
@@ -76,8 +77,11 @@ struct ReferenceSource {
     };
 };
 
-using SaveSettings = std::function<Result<void, std::string>(const Settings&)>;
+// The voice records' save: committed in memory at once, written later (see SettingsSave).
+using SaveSettings = settings::SettingsSave;
 SaveSettings default_settings_saver();
+// Runs when a committed voice change could not be written, once its fields went back.
+using SaveFailed = std::function<void()>;
 
 // What recording a finished creation needs.
 struct CreationCompletion {
@@ -87,10 +91,11 @@ struct CreationCompletion {
     bool account_unchanged = true;
 };
 
-// Records the completion in its receipt (and the voice in the saved voices) on a copy of the
-// settings; the live settings change only when the save succeeded.
+// Records the completion in its receipt (and the voice in the saved voices) and hands it to the
+// save; a write known to have failed at return is an error, one that fails later puts the records
+// back and runs `failed`.
 Result<void, std::string> check_receipt(const SharedSettings& settings, const CreationCompletion& completion,
-                                        const SaveSettings& save);
+                                        const SaveSettings& save, SaveFailed failed = {});
 
 // (result state, status code) shown for a receipt's outcome.
 std::pair<int, std::uint32_t> outcome_display(const CreationOutcome& outcome, bool account_changed = false);
@@ -126,6 +131,8 @@ private:
     void show_form_state(VoiceCreationPage& page, const Settings& s, const providers::ProviderKeys& keys) const;
     void start_job(VoiceCreationPage& page, CreationTarget target, std::string attempt_id, EnrollmentJob job);
     void retry_unsaved(VoiceCreationPage& page);
+    // Records a finished creation; a write that fails later keeps it for another try.
+    Result<void, std::string> record(VoiceCreationPage* page, CreationCompletion completion, const std::string& api_key);
 
     Deps deps_;
     bool form_saved_ = false;
@@ -135,6 +142,9 @@ private:
     std::unique_ptr<Running> running_;
     std::optional<CreationCompletion> unsaved_;
     std::string unsaved_key_;  // the key the unsaved result's job used
+    bool receipt_pending_ = false;  // a receipt's write runs; its job starts once it is written
+    // Outcomes posted later find the controller gone once this is.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace vokari::voices

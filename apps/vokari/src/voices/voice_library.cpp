@@ -38,6 +38,20 @@ bool slot_has_open_receipt(const Settings& s, const DoubaoVoiceSlot& slot) {
 
 bool postpaid(const DoubaoClonedVoice& v) { return std::holds_alternative<DoubaoVoiceSlot::Postpaid>(v.slot.value); }
 
+// Commits a voice change and hands it to the save; true unless its write is known to have failed.
+// A write that fails later puts the voice fields back and runs `failed`.
+bool commit_voice_change(const SharedSettings& settings, PoisonMutex<Settings>::Guard live, Settings changed,
+                         const SaveSettings& save, SaveFailed failed) {
+    const auto progress = settings::commit_and_save(
+        settings, std::move(live), std::move(changed), save,
+        [failed = std::move(failed)](const settings::SettingsSave::Failure& failure) {
+            if (failure && failed) failed();
+        },
+        &Settings::selected_doubao_clone, &Settings::selected_qwen_clone, &Settings::doubao_voice,
+        &Settings::qwen_voice, &Settings::qwen_realtime_clone, &Settings::doubao_clones, &Settings::voice_creations);
+    return !progress.failed();
+}
+
 }  // namespace
 
 std::string query_message_text(const VoiceQueryMessage& message, bool english) {
@@ -145,25 +159,27 @@ Result<DoubaoClonedVoice, std::string> doubao_clone_for_use(const Settings& s, s
 }
 
 std::string choose_saved_doubao_voice(const SharedSettings& settings, std::string_view voice_id, bool approve,
-                                      bool session_active, const SaveSettings& save) {
+                                      bool session_active, const SaveSettings& save, SaveFailed failed) {
     auto live = settings->lock();
     if (session_active) return std::string(kStopTranslationFirst);
     Settings copy = *live;
     auto it = std::find_if(copy.doubao_clones.begin(), copy.doubao_clones.end(),
                            [&](const SavedDoubaoVoice& v) { return v.voice.speaker_id == voice_id; });
     if (it == copy.doubao_clones.end()) return std::string(kUnavailableVoice);
-    // The approval is written with the choice, in one save, before any synthesis can use the slot.
+    // The approval goes with the choice, in one save: a write that fails takes both back.
     if (approve && postpaid(it->voice)) it->usage_approved = true;
     auto usable = doubao_clone_for_use(copy, voice_id);
     if (!usable) return usable.error();
     copy.selected_doubao_clone = std::string(voice_id);
-    if (!save(copy)) return std::string(kVoiceSaveFailed);
-    *live = std::move(copy);
+    if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
+        return std::string(kVoiceSaveFailed);
+    }
     return "";
 }
 
 std::string save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
-                                   std::string_view voice_id, bool session_active, const SaveSettings& save) {
+                                   std::string_view voice_id, bool session_active, const SaveSettings& save,
+                                   SaveFailed failed) {
     auto live = settings->lock();
     if (session_active) return std::string(kStopTranslationFirst);
     Settings copy = *live;
@@ -174,13 +190,14 @@ std::string save_qwen_voice_choice(const SharedSettings& settings, const provide
         return std::string(kScopeMismatch);
     }
     copy.selected_qwen_clone = std::string(voice_id);
-    if (!save(copy)) return std::string(kVoiceSaveFailed);
-    *live = std::move(copy);
+    if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
+        return std::string(kVoiceSaveFailed);
+    }
     return "";
 }
 
 std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& settings, int index, bool session_active,
-                                                        const SaveSettings& save) {
+                                                        const SaveSettings& save, SaveFailed failed) {
     static constexpr std::string_view kOptions[] = {"", "zh_female_vv_uranus_bigtts",
                                                     "zh_male_jingqiangkanye_emo_mars_bigtts"};
     if (index < 0 || index > 2) return std::nullopt;
@@ -192,13 +209,14 @@ std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& se
     copy.doubao_voice = std::string(value);
     // Any of the three options leaves the saved Doubao voice.
     copy.selected_doubao_clone.clear();
-    if (!save(copy)) return DoubaoOptionOutcome{std::string(kVoiceSaveFailed), false};
-    *live = std::move(copy);
+    if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
+        return DoubaoOptionOutcome{std::string(kVoiceSaveFailed), false};
+    }
     return DoubaoOptionOutcome{"", true};
 }
 
 std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings, const DoubaoVoiceStatus& status,
-                                                  const SaveSettings& save) {
+                                                  const SaveSettings& save, SaveFailed failed) {
     auto live = settings->lock();
     Settings copy = *live;
     int code = 2;
@@ -233,15 +251,17 @@ std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings
         } else {
             copy.doubao_clones.push_back(SavedDoubaoVoice{name.empty() ? clone->speaker_id : name, *clone, false});
         }
-        if (!save(copy)) return std::string(kVoiceSaveFailed);
-        *live = std::move(copy);
+        if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
+            return std::string(kVoiceSaveFailed);
+        }
         return 1;
     }
     const auto before = copy.doubao_clones.size();
     std::erase_if(copy.doubao_clones, [&](const SavedDoubaoVoice& v) { return v.voice.slot == status.slot; });
     if (copy.doubao_clones.size() != before || !copy.voice_creations.empty()) {
-        if (!save(copy)) return std::string(kVoiceSaveFailed);
-        *live = std::move(copy);
+        if (!commit_voice_change(settings, std::move(live), std::move(copy), save, std::move(failed))) {
+            return std::string(kVoiceSaveFailed);
+        }
     }
     return code;
 }
@@ -264,7 +284,8 @@ void VoiceLibraryController::use_saved_voice(VoiceLibraryPage& page, const std::
     auto fixed = [&](std::string_view text) { set_message(page, VoiceQueryMessage{VoiceQueryMessage::Fixed{std::string(text)}}); };
     if (page.session_active) return fixed(kStopTranslationFirst);
     if (page.provider_doubao) {
-        const auto error = choose_saved_doubao_voice(deps_.settings, voice_id, confirmed, false, deps_.save);
+        const auto error =
+            choose_saved_doubao_voice(deps_.settings, voice_id, confirmed, false, deps_.save, failed_on(page));
         if (error == kConfirmPostpaid) {
             // Ask first; nothing is chosen until the charge is approved.
             auto live = deps_.settings->lock();
@@ -293,12 +314,23 @@ void VoiceLibraryController::use_saved_voice(VoiceLibraryPage& page, const std::
         }
         copy.selected_qwen_clone = voice_id;
         copy.qwen_realtime_clone = false;
-        if (!deps_.save(copy)) return fixed(kVoiceSaveFailed);
-        *live = std::move(copy);
+        if (!commit_voice_change(deps_.settings, std::move(live), std::move(copy), deps_.save, failed_on(page))) {
+            return fixed(kVoiceSaveFailed);
+        }
     }
     build(page);
     set_message(page, {});
     page.query_state = 6;
+}
+
+SaveFailed VoiceLibraryController::failed_on(VoiceLibraryPage& page) {
+    return [this, alive = std::weak_ptr(alive_), page = &page] {
+        if (alive.expired()) return;
+        // The old choice is back: the rows and labels show it with the reason.
+        build(*page);
+        set_message(*page, VoiceQueryMessage{VoiceQueryMessage::Fixed{std::string(kVoiceSaveFailed)}});
+        page->query_state = 0;
+    };
 }
 
 void VoiceLibraryController::open_voice_library(VoiceLibraryPage& page, bool close) {

@@ -5,6 +5,7 @@
 // approved). The pages' values live in plain records that the window binds.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -87,26 +88,28 @@ Result<DoubaoClonedVoice, std::string> doubao_clone_for_use(const Settings& s, s
 
 // Chooses the saved Doubao voice `voice_id`; `approve` records the user's yes to a postpaid slot's
 // first-use charge first. "" when saved, else the text to show (kConfirmPostpaid while unapproved).
+// The choice stands in memory at once; a write that fails later puts it back and runs `failed`.
 std::string choose_saved_doubao_voice(const SharedSettings& settings, std::string_view voice_id, bool approve,
-                                      bool session_active, const SaveSettings& save);
+                                      bool session_active, const SaveSettings& save, SaveFailed failed = {});
 
 // The save_voice_settings rule for a saved Qwen voice: "" when saved, else the text to show.
 std::string save_qwen_voice_choice(const SharedSettings& settings, const providers::ProviderKeys& keys,
-                                   std::string_view voice_id, bool session_active, const SaveSettings& save);
+                                   std::string_view voice_id, bool session_active, const SaveSettings& save,
+                                   SaveFailed failed = {});
 
 // The select_voice rule for the three Doubao options (0 real-time clone, 1 and 2 the system
 // voices): nothing for an index above 2; else the text for voice_settings_error ("" when the
-// choice stands), with `saved` telling whether settings.toml was written.
+// choice stands), with `saved` telling whether the choice changed and went to the save.
 struct DoubaoOptionOutcome {
     std::string error;
     bool saved = false;
 };
 std::optional<DoubaoOptionOutcome> choose_doubao_option(const SharedSettings& settings, int index, bool session_active,
-                                                        const SaveSettings& save);
+                                                        const SaveSettings& save, SaveFailed failed = {});
 
 // Slot status -> settings (receipts of that slot, the saved voice); the status code, or a Fixed text.
 std::variant<int, std::string> apply_doubao_query(const SharedSettings& settings, const DoubaoVoiceStatus& status,
-                                                  const SaveSettings& save);
+                                                  const SaveSettings& save, SaveFailed failed = {});
 
 class VoiceLibraryController {
 public:
@@ -118,6 +121,9 @@ public:
         std::function<void(const SavedVoiceLabels&)> labels_changed = [](const SavedVoiceLabels&) {};
     };
     explicit VoiceLibraryController(Deps deps) : deps_(std::move(deps)) {}
+    // Outcomes that arrive later hold the page it was given.
+    VoiceLibraryController(const VoiceLibraryController&) = delete;
+    VoiceLibraryController& operator=(const VoiceLibraryController&) = delete;
 
     // `confirmed`: the user accepted the postpaid first-use charge for this voice.
     void use_saved_voice(VoiceLibraryPage& page, const std::string& voice_id, bool confirmed = false);
@@ -129,7 +135,11 @@ public:
     void set_message(VoiceLibraryPage& page, VoiceQueryMessage message);
 
 private:
+    // A choice's write that fails later: the reason on the page, the old choice shown.
+    SaveFailed failed_on(VoiceLibraryPage& page);
+
     Deps deps_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     VoiceQueryMessage message_;
     std::uint64_t generation_ = 0;
     std::optional<bool> english_;

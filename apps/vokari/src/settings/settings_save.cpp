@@ -1,0 +1,16 @@
+#include "settings/settings_save.hpp"
+
+namespace vokari::settings {
+
+void SettingsSave::submit_locked(PoisonMutex<Settings>::Guard guard, Then then) const {
+    if (queued_) {
+        queued_(*guard, std::move(then));
+        return;
+    }
+    const Settings snapshot = *guard;
+    { [[maybe_unused]] const auto released = std::move(guard); }
+    const Failure failure = written_at_once_ ? written_at_once_(snapshot) : std::nullopt;
+    if (then) then(failure);
+}
+
+}  // namespace vokari::settings

@@ -1,0 +1,252 @@
+// The voice choices, the voice library, the ear monitor, the setup tips, the meeting languages and
+// the venue hand their saves to the background writer: the choice stands in memory at once, the UI thread goes on while the
+// write is held, and a write that fails puts the old value back and says so.
+#include "controller/devices/device_window.hpp"
+#include "controller/meeting_language_control.hpp"
+#include "controller/settings_controls.hpp"
+#include "handler_fixture.hpp"
+#include "settings/languages.hpp"
+#include "settings/meeting_languages.hpp"
+#include "venue/venue_controller.hpp"
+#include "voices/voice_library.hpp"
+
+#include <algorithm>
+
+namespace {
+
+using namespace handler_test;
+
+SavedDoubaoVoice prepaid_voice(const char* speaker) {
+    return SavedDoubaoVoice{std::string("Host ") + speaker,
+                            DoubaoClonedVoice{DoubaoVoiceSlot{DoubaoVoiceSlot::Prepaid{speaker}}, speaker,
+                                              DoubaoVoiceState::Active, 5, std::nullopt},
+                            false};
+}
+
+class PostedSaves : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        writer = gate.writer(ctx->save_settings);
+        save = controller::device_window::posted_save(writer);
+        w().set_voice_settings_error(QString());
+    }
+    void TearDown() override {
+        // No outcome of this test may reach the next one's window.
+        gate.release();
+        writer->stop();
+        QCoreApplication::processEvents();
+        HandlerTest::TearDown();
+    }
+    Settings live() const { return *ctx->settings->lock(); }
+
+    HeldWrites gate;
+    std::shared_ptr<settings::SettingsWriter> writer;
+    settings::SettingsSave save;
+};
+
+// One case per outcome of the write: the choice shown at once stays, or goes back with the reason.
+TEST_F(PostedSaves, AVoiceChoiceStandsWhileItsWriteIsHeldAndItsOutcomeArrivesLater) {
+    struct Case {
+        const char* name;
+        const char* write_error;
+        const char* selected_after;
+        const char* error_after;
+    };
+    const Case cases[] = {
+        {"written", nullptr, "S_pre", ""},
+        {"the write fails", "disk full", "", "音色设置保存失败，请重试"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gate.hold();
+        {
+            auto s = ctx->settings->lock();
+            s->doubao_clones = {prepaid_voice("S_pre")};
+            s->selected_doubao_clone.clear();
+        }
+        workers.save_error = c.write_error ? std::optional<std::string>(c.write_error) : std::nullopt;
+        controller::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_pre")}, save);
+        EXPECT_TRUE(gate.held()) << "the handler returned with its write still held";
+        EXPECT_TRUE(next_event_runs());
+        EXPECT_EQ(live().selected_doubao_clone, "S_pre") << "a start reads the choice at once";
+        EXPECT_EQ(prop("voice_settings_error"), "");
+
+        gate.release();
+        writer->flush();
+        EXPECT_TRUE(pump_until([&] { return prop("voice_settings_error") == QString::fromUtf8(c.error_after); }));
+        EXPECT_TRUE(next_event_runs());
+        EXPECT_EQ(live().selected_doubao_clone, c.selected_after);
+        EXPECT_EQ(prop("voice_settings_error"), QString::fromUtf8(c.error_after));
+        ASSERT_FALSE(workers.saves.empty());
+        EXPECT_EQ(workers.saves.back().selected_doubao_clone, "S_pre") << "the choice went to the writer";
+    }
+}
+
+TEST_F(PostedSaves, AFailedQwenVoiceWritePutsTheOldVoiceBackIntoTheSettingsAndThePicker) {
+    controller::refresh_voice_picker(w(), live());
+    const QString before = prop("qwen_voice_index");
+    workers.save_error = "disk full";
+    EXPECT_TRUE(controller::change_voice(w(), ctx->settings, 2, save)) << "the new voice applies from the next start";
+    EXPECT_TRUE(next_event_runs());
+    EXPECT_EQ(live().qwen_voice, "Cindy");
+    EXPECT_NE(prop("qwen_voice_index"), before);
+
+    gate.release();
+    EXPECT_TRUE(pump_until([&] { return prop("voice_settings_error") == QStringLiteral("音色设置保存失败，请重试"); }));
+    EXPECT_EQ(live().qwen_voice, Settings{}.qwen_voice);
+    EXPECT_TRUE(live().qwen_realtime_clone);
+    EXPECT_EQ(prop("qwen_voice_index"), before);
+}
+
+TEST_F(PostedSaves, ALaterChoiceStaysWhenAnEarlierWriteFails) {
+    writer->stop();
+    writer = gate.writer([this](const Settings& s) -> handlers::CommandResult {
+        if (s.selected_doubao_clone == "S_one") return std::string("disk full");
+        return ctx->save_settings(s);
+    });
+    save = controller::device_window::posted_save(writer);
+    ctx->settings->lock()->doubao_clones = {prepaid_voice("S_one"), prepaid_voice("S_two")};
+    controller::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_one")}, save);
+    gate.wait_for_arrivals(1);
+    controller::save_voice_choice(w(), ctx->settings, {}, ui::VoiceSettingsRecord{1, QStringLiteral("S_two")}, save);
+    gate.release();
+    writer->flush();
+    EXPECT_TRUE(pump_until([&] { return !prop("voice_settings_error").isEmpty(); }));
+    EXPECT_TRUE(next_event_runs());
+    EXPECT_EQ(live().selected_doubao_clone, "S_two") << "the newer choice was written and stays";
+    ASSERT_FALSE(workers.saves.empty());
+    EXPECT_EQ(workers.saves.back().selected_doubao_clone, "S_two");
+}
+
+TEST_F(PostedSaves, TheVoiceLibrarysChoiceIsShownAtOnceAndAFailedWriteTakesItBack) {
+    ctx->settings->lock()->doubao_clones = {prepaid_voice("S_pre")};
+    voices::VoiceLibraryController library({ctx->settings, [] { return providers::ProviderKeys{}; }, save,
+                                            [](const voices::SavedVoiceLabels&) {}});
+    voices::VoiceLibraryPage page;
+    page.open = true;
+    page.provider_doubao = true;
+    workers.save_error = "disk full";
+    library.use_saved_voice(page, "S_pre");
+    EXPECT_TRUE(next_event_runs());
+    EXPECT_EQ(page.query_state, 6) << "chosen";
+    ASSERT_EQ(page.rows.size(), 1u);
+    EXPECT_TRUE(page.rows[0].selected);
+    EXPECT_EQ(live().selected_doubao_clone, "S_pre");
+
+    gate.release();
+    EXPECT_TRUE(pump_until([&] { return page.query_text == voices::kVoiceSaveFailed; }));
+    EXPECT_FALSE(page.rows[0].selected);
+    EXPECT_EQ(page.query_state, 0);
+    EXPECT_EQ(live().selected_doubao_clone, "");
+}
+
+TEST_F(PostedSaves, TheEarMonitorGoesOnAtOnceAndAFailedWriteNeverLeavesItLouder) {
+    {
+        auto s = ctx->settings->lock();
+        s->speak_monitor_enabled = false;
+        s->speak_monitor_volume = 15;
+    }
+    auto monitor = audio::SpeakMonitor::create(std::make_shared<std::atomic<std::uint64_t>>(0), false, 0);
+    auto monitor_on = [&] { return (monitor->state() & 1) != 0; };
+    controller::apply_speak_monitor_settings(w(), ctx->settings, monitor, save);
+    w().set_monitor_error_text(QString());
+    workers.save_error = "disk full";
+    w().set_monitor_volume(40);
+    w().invoke_set_monitor_enabled(true);
+    EXPECT_TRUE(gate.held());
+    EXPECT_TRUE(next_event_runs());
+    EXPECT_TRUE(monitor_on());
+    EXPECT_EQ(monitor->volume(), 40u);
+    EXPECT_TRUE(live().speak_monitor_enabled);
+
+    gate.release();
+    EXPECT_TRUE(pump_until([&] { return prop("monitor_error_text") == QStringLiteral("无法保存耳返设置，已恢复原设置。"); }));
+    EXPECT_FALSE(monitor_on());
+    EXPECT_FALSE(w().get_monitor_enabled());
+    EXPECT_EQ(monitor->volume(), 15u);
+    EXPECT_EQ(w().get_monitor_volume(), 15);
+    EXPECT_FALSE(live().speak_monitor_enabled);
+    EXPECT_EQ(live().speak_monitor_volume, 15);
+}
+
+TEST_F(PostedSaves, FinishedSetupTipsStayFinishedAndAFailedWriteSaysWhyLater) {
+    controller::ConfigurationCoach coach(w(), ctx->settings, save);
+    w().state_holder("onboarding_save_error")->setProperty("onboarding_save_error", QString());
+    workers.save_error = "disk full";
+    w().invoke_finish_setup_tips();
+    EXPECT_TRUE(next_event_runs());
+    EXPECT_TRUE(live().configuration_coach_complete) << "not offered again in this run";
+    EXPECT_EQ(prop("onboarding_save_error"), "");
+    gate.release();
+    EXPECT_TRUE(pump_until([&] { return prop("onboarding_save_error") == QStringLiteral("disk full"); }));
+    EXPECT_TRUE(live().configuration_coach_complete);
+}
+
+class PostedLanguageSaves : public PostedSaves {
+protected:
+    std::shared_ptr<controller::MeetingLanguages> languages() {
+        return std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+            w().as_weak(), ctx->settings, direction, save, [this] { ++direction_changes; }, nullptr});
+    }
+    std::shared_ptr<engine::Shared<api::LanguageDirection>> direction =
+        std::make_shared<engine::Shared<api::LanguageDirection>>(api::LanguageDirection::zh_en());
+    int direction_changes = 0;
+};
+
+TEST_F(PostedLanguageSaves, AStartReadsTheCorrectedLanguagesWhileTheirWriteIsHeld) {
+    ctx->settings->lock()->direction = "en->ja";
+    auto m = languages();
+    EXPECT_TRUE(m->refresh(true)) << "the start path goes on with the languages in memory";
+    EXPECT_TRUE(gate.held());
+    EXPECT_EQ(live().direction, "en-zh");
+    EXPECT_EQ(direction->get(), api::LanguageDirection::en_zh());
+    gate.release();
+    writer->flush();
+    EXPECT_TRUE(next_event_runs());
+    ASSERT_FALSE(workers.saves.empty());
+    EXPECT_EQ(workers.saves.back().direction, "en-zh");
+    EXPECT_EQ(prop("session_error_text"), "");
+}
+
+TEST_F(PostedLanguageSaves, AFailedRouteLanguageWriteShowsItsTextAndPutsTheOldLanguagesBack) {
+    ctx->settings->lock()->provider = "qwen";
+    const auto before = meeting_languages::resolved_qwen_languages(live());
+    auto m = languages();
+    workers.save_error = "disk full";
+    const auto outputs = languages::qwen_output_languages();
+    const auto other = std::find_if(outputs.begin(), outputs.end(), [&](auto code) { return code != before.speak_output; });
+    ASSERT_NE(other, outputs.end());
+    m->select_qwen_language(1, static_cast<int>(other - outputs.begin()));
+    EXPECT_TRUE(next_event_runs());
+    ASSERT_TRUE(live().qwen_meeting_languages);
+    EXPECT_NE(*live().qwen_meeting_languages, before);
+    EXPECT_EQ(prop("session_error_text"), "");
+
+    gate.release();
+    EXPECT_TRUE(pump_until([&] { return prop("session_error_text") == QStringLiteral("语言设置保存失败，请重试"); }));
+    EXPECT_EQ(meeting_languages::resolved_qwen_languages(live()), before);
+}
+
+TEST_F(PostedSaves, AVenueEditStandsWhileItsWriteIsHeldAndAFailedWritePutsTheOldVenueBack) {
+    venue::VenueDeps deps;
+    deps.settings = ctx->settings;
+    deps.save = save;
+    deps.scan = [] { return Result<venue::VenueDevices, std::string>(venue::VenueDevices{}); };
+    auto created = venue::VenueController::create(std::move(deps));
+    ASSERT_TRUE(created) << created.error();
+    auto controller = std::move(created).value();
+    const std::string provider_before = live().venue.provider;
+    const int other = provider_before == "qwen" ? 0 : 3;
+    workers.save_error = "disk full";
+    ASSERT_TRUE(controller->save_setting(static_cast<int>(venue::VenueField::Service), other, false));
+    EXPECT_TRUE(next_event_runs());
+    EXPECT_NE(live().venue.provider, provider_before) << "a start reads the edit at once";
+    EXPECT_EQ(controller->snapshot().status_message, "");
+
+    gate.release();
+    EXPECT_TRUE(pump_until([&] { return controller->snapshot().status_message == "会场配置保存失败：disk full"; }));
+    EXPECT_EQ(live().venue.provider, provider_before);
+}
+
+}  // namespace
