@@ -2,12 +2,10 @@ pragma Singleton
 import QtQuick
 import Vokari.Ui
 
-// The actions that several screens share, written once: each works on the main window `win`
-// (its root properties and callbacks) and does nothing when a guard fails. The main window
-// wraps them as its own functions (`function toggle_translation() { WindowFunctions.toggle_translation(root) }`).
+// The actions that several screens share, each on the main window `win` (its state groups and
+// callbacks), doing nothing when a guard fails; the list geometry and the device picker's opening.
+// The main window wraps them as its own functions (`function cancel_audio_preparation() { ... }`).
 QtObject {
-    readonly property int int_max: 2147483647
-
     // The window compares ints with numbers within 1e-6.
     function same(a, b) {
         return Math.abs(a - b) < 1e-6
@@ -17,126 +15,15 @@ QtObject {
         return same(win.session.session_mode, 2)
     }
 
-    // The primary start/stop action of a translation.
-    function toggle_translation(win) {
-        if (win.session.audio_preparing) {
-            cancel_audio_preparation(win)
-            win.stop_translation()
-            return
-        }
-        if (win.session.start_pending || win.setup.hifi_guide_open)
-            return
-        win.general.service_picker_open = false
-        win.general.region_picker_open = false
-        win.general.language_picker_open = false
-        win.general.device_picker_open = false
-        win.general.list_overlay_open = false
-        if (venue_mode(win)) {
-            if (win.general.venue_live) {
-                win.stop_venue()
-                return
-            }
-            if (!win.account.signed_in)
-                return
-            if (win.service_ready)
-                win.start_venue()
-            else
-                request_start(win)
-            return
-        }
-        if (win.session.session_active) {
-            win.session.session_active = false
-            win.session.session_error_text = ""
-            win.stop_translation()
-            return
-        }
-        if (!win.service_ready) {
-            request_start(win)
-            return
-        }
-        win.session.session_active = true
-        show_session_phase(win, WindowEnums.Connecting)
-        win.session.session_error_text = ""
-        win.start_clicked()
-    }
-
-    // Moves the meeting translation to `phase` and shows its status line (stored in Chinese in
-    // either interface language: the status line goes through the run-time text bridge).
-    function show_session_phase(win, phase) {
-        win.session.session_phase = phase
-        win.session.session_status_text = WindowLogic.session_phase_text(phase, win.general.english_ui)
-    }
-
-    // The answer to a start that may not proceed yet: sign-in, or the API key dialog.
-    function request_start(win) {
-        if (!win.account.signed_in) {
-            win.account.login_method = WindowEnums.AnyMethod
-            win.account.sign_in_dialog_open = true
-            win.load_sign_in_options()
-            return
-        }
-        win.account.service_notice_for_venue = venue_mode(win)
-        win.account.key_dialog_venue = venue_mode(win)
-        win.account.key_dialog_workspace_text = win.account.workspace_id_text
-        win.account.low_balance = true
-    }
-
-    // The console's billing switch: the managed service (true) or the user's own keys.
-    function choose_service_mode(win, managed) {
-        if (!win.account.signed_in || win.session.session_active || win.general.venue_live)
-            return
-        win.general.service_picker_open = false
-        win.set_service_mode(managed)
-    }
-
-    // The missing-key notice: the settings window on its service page, the key dialog above it.
-    function configure_api_key(win) {
-        if (!win.api_key_missing || win.account.google_sign_in_pending || win.session.session_active
-                || win.general.venue_live)
-            return
-        win.general.settings_page = WindowEnums.ServicePage
-        request_start(win)
-        win.general.settings_visible = true
-    }
-
-    function open_hifi_guide(win, entry_mode) {
-        if (!win.general.windows_platform)
-            return
-        win.setup.hifi_guide_entry = entry_mode
-        win.setup.hifi_guide_step = win.setup.hifi_cable_absent ? 0 : 1
-        win.general.device_picker_open = false
-        win.general.list_overlay_open = false
-        win.setup.hifi_guide_open = true
-    }
-
-    // Abandons a running audio preparation: its result will carry an old sequence number.
-    function cancel_audio_preparation(win) {
-        if (!win.session.audio_preparing && !win.session.audio_retry_pending)
-            return
-        if (win.session.audio_prepare_seq < int_max)
-            win.session.audio_prepare_seq = win.session.audio_prepare_seq + 1
-        win.session.audio_preparing = false
-        win.session.audio_retry_pending = false
-        if (!win.setup.audio_setup_running)
-            win.session.start_pending = false
-    }
-
-    function select_translation_service(win, index) {
-        if (!(index >= 0 && index <= 3))
-            return
-        const rows = win.service_selectable_rows
-        if (!rows || index >= rows.length || !rows[index])
-            return
-        if (win.session.session_active || win.general.venue_live || !win.account.signed_in)
-            return
-        if (win.account.service_picker_for_venue) {
-            win.save_venue_settings(2, index)
-        } else {
-            win.account.service_provider = index
-            win.set_service_provider(index)
-        }
-        win.general.service_picker_open = false
-    }
+    // The shared actions live in C++ (WindowActions); these keep the screens' calls as they were.
+    function toggle_translation(win) { WindowActions.toggle_translation(win) }
+    function show_session_phase(win, phase) { WindowActions.show_session_phase(win, phase) }
+    function request_start(win) { WindowActions.request_start(win) }
+    function choose_service_mode(win, managed) { WindowActions.choose_service_mode(win, managed) }
+    function configure_api_key(win) { WindowActions.configure_api_key(win) }
+    function open_hifi_guide(win, entry_mode) { WindowActions.open_hifi_guide(win, entry_mode) }
+    function cancel_audio_preparation(win) { WindowActions.cancel_audio_preparation(win) }
+    function select_translation_service(win, index) { WindowActions.select_translation_service(win, index) }
 
     // Keeps the selected row of the language list (rows of 40 px) in view, 14 px clear of the
     // bottom edge.
