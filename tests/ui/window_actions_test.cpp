@@ -1,6 +1,7 @@
 // The window's shared actions on the typed state objects, without a window: their guards, and the
 // order in which they change states and fire callbacks (one log holds both).
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
@@ -82,6 +83,9 @@ public:
     void save_venue_settings(int field, int value) override {
         log_.push_back("save_venue_settings " + std::to_string(field) + " " + std::to_string(value));
     }
+    void refresh_audio_devices() override { log_.push_back("refresh_audio_devices"); }
+    void refresh_venue_devices() override { log_.push_back("refresh_venue_devices"); }
+    void focus_device_picker() override { log_.push_back("focus_device_picker"); }
 
 private:
     Log& log_;
@@ -94,9 +98,10 @@ struct Window {
     AccountState account;
     GeneralState general;
     SetupState setup;
+    DevicesState devices;
     RecordingPort port{log};
     ChangeLog changes{log};
-    WindowActions actions{WindowActionStates{&session, &account, &general, &setup}, port};
+    WindowActions actions{WindowActionStates{&session, &account, &general, &setup, &devices}, port};
 
     Window() {
         account.set_signed_in(true);
@@ -109,8 +114,11 @@ struct Window {
         general.set_settings_page(SettingsPage::AccountPage);
         session.set_audio_prepare_seq(7);
         session.set_session_error_text(QStringLiteral("old error"));
+        devices.set_device_picker_selected_row(4);
+        devices.set_device_picker_scroll_y(33);
         for (auto [state, group] : {std::pair<QObject*, const char*>{&session, "session"}, {&account, "account"},
-                                    {&general, "general"}, {&setup, "setup"}}) {
+                                    {&general, "general"}, {&setup, "setup"},
+                                    {&devices, "devices"}}) {
             changes.watch(*state, group);
         }
     }
@@ -339,6 +347,49 @@ TEST(WindowActions, ServiceChoice) {
     for (const Row& row : rows) {
         run_cases({{row.name, row.arrange, row.expected}},
                   [&row](WindowActions& a) { a.select_translation_service(row.index); });
+    }
+}
+
+TEST(WindowActions, DevicePickerOpensRefreshedAndTakesTheKeyboard) {
+    const Log refusal{};
+    const auto opened = [](const Log& role_states, const char* refresh) {
+        return joined(joined(role_states, {"devices.device_picker_has_role=true"}),
+                      {"devices.device_picker_role=2", refresh, "general.device_picker_open=true",
+                       "devices.device_picker_highlight=4", "devices.device_picker_scroll_y=0", "focus_device_picker"});
+    };
+    struct Row {
+        const char* name;
+        bool input;
+        int role;
+        std::function<void(Window&)> arrange;
+        Log expected;
+    };
+    const std::vector<Row> rows{
+        {"an output for the meeting", false, 2, nullptr,
+         opened({"devices.device_picker_output_list=true"}, "refresh_audio_devices")},
+        {"an output for the venue", false, 2, [](Window& w) { w.session.set_session_mode(SessionMode::Venue); },
+         opened({"devices.device_picker_venue=true", "devices.device_picker_output_list=true"}, "refresh_venue_devices")},
+        {"the same role again closes it", false, 2,
+         [](Window& w) {
+             w.general.set_device_picker_open(true);
+             w.devices.set_device_picker_has_role(true);
+             w.devices.set_device_picker_role(2);
+         },
+         {"general.device_picker_open=false"}},
+        {"the venue live", false, 2,
+         [](Window& w) {
+             w.session.set_session_mode(SessionMode::Venue);
+             w.general.set_venue_live(true);
+         },
+         refusal},
+        {"the listen source while a meeting runs", false, 5, [](Window& w) { w.session.set_session_active(true); },
+         refusal},
+        {"the speaker route while a start is pending", false, 6, [](Window& w) { w.session.set_start_pending(true); },
+         refusal},
+    };
+    for (const Row& row : rows) {
+        run_cases({{row.name, row.arrange, row.expected}},
+                  [&row](WindowActions& a) { a.open_device_picker(row.input, row.role); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "vokari/ui/window_actions.hpp"
 
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -9,6 +10,7 @@
 #include "window_core.hpp"
 
 #include <QQmlProperty>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <cmath>
@@ -50,6 +52,13 @@ public:
     void save_venue_settings(int field, int value) override {
         emit_signal("save_venue_settings", Q_ARG(int, field), Q_ARG(int, value));
     }
+    void refresh_audio_devices() override { emit_signal("refresh_audio_devices"); }
+    void refresh_venue_devices() override { emit_signal("refresh_venue_devices"); }
+    void focus_device_picker() override {
+        if (auto* keys = window_->property("device_picker_keys").value<QQuickItem*>()) {
+            keys->forceActiveFocus(Qt::OtherFocusReason);
+        }
+    }
 
 private:
     QVariant derived(const char* name) const { return detail::state_holder(window_, name)->property(name); }
@@ -71,7 +80,7 @@ State* state_group(QObject* window, const char* group) {
 
 WindowActions::WindowActions(QObject* window)
     : states_{state_group<SessionState>(window, "session"), state_group<AccountState>(window, "account"),
-              state_group<GeneralState>(window, "general"), state_group<SetupState>(window, "setup")} {
+              state_group<GeneralState>(window, "general"), state_group<SetupState>(window, "setup"), state_group<DevicesState>(window, "devices")} {
     if (!bound()) {
         qWarning("The window object lacks the state groups of its actions");
         return;
@@ -90,7 +99,7 @@ WindowActions::WindowActions(WindowActions&&) noexcept = default;
 WindowActions& WindowActions::operator=(WindowActions&&) noexcept = default;
 
 bool WindowActions::bound() const {
-    return states_.session && states_.account && states_.general && states_.setup;
+    return states_.session && states_.account && states_.general && states_.setup && states_.devices;
 }
 
 bool WindowActions::venue_mode() const {
@@ -216,6 +225,34 @@ void WindowActions::select_translation_service(int index) {
         port_->set_service_provider(index);
     }
     assign(states_.general, "service_picker_open", false);
+}
+
+void WindowActions::open_device_picker(bool input, int role) {
+    if (!port_ || !bound()) return;
+    GeneralState* general = states_.general;
+    DevicesState* devices = states_.devices;
+    if (venue_mode() && general->venue_live()) return;
+    // The listen source and the speaker route stay as they are while anything runs or starts.
+    if (role > 4 && (states_.session->session_active() || general->venue_live() || states_.session->start_pending())) {
+        return;
+    }
+    assign(devices, "device_picker_venue", venue_mode());
+    if (general->device_picker_open() && devices->device_picker_has_role() && devices->device_picker_role() == role) {
+        assign(general, "device_picker_open", false);
+        return;
+    }
+    assign(general, "device_picker_capture", input);
+    assign(devices, "device_picker_output_list", role < 5 && !input);
+    assign(devices, "device_picker_has_role", true);
+    assign(devices, "device_picker_role", role);
+    if (devices->device_picker_venue())
+        port_->refresh_venue_devices();
+    else
+        port_->refresh_audio_devices();
+    assign(general, "device_picker_open", true);
+    assign(devices, "device_picker_highlight", devices->device_picker_selected_row());
+    assign(devices, "device_picker_scroll_y", 0.0);
+    port_->focus_device_picker();
 }
 
 void WindowActionsObject::select_translation_service(QObject* window, double index) const {

@@ -3,18 +3,9 @@ import QtQuick
 import Vokari.Ui
 
 // The actions that several screens share, each on the main window `win` (its state groups and
-// callbacks), doing nothing when a guard fails; the list geometry and the device picker's opening.
+// callbacks), doing nothing when a guard fails, and the language lists' scrolling.
 // The main window wraps them as its own functions (`function cancel_audio_preparation() { ... }`).
 QtObject {
-    // The window compares ints with numbers within 1e-6.
-    function same(a, b) {
-        return Math.abs(a - b) < 1e-6
-    }
-
-    function venue_mode(win) {
-        return same(win.session.session_mode, 2)
-    }
-
     // The shared actions live in C++ (WindowActions); these keep the screens' calls as they were.
     function toggle_translation(win) { WindowActions.toggle_translation(win) }
     function show_session_phase(win, phase) { WindowActions.show_session_phase(win, phase) }
@@ -24,6 +15,7 @@ QtObject {
     function open_hifi_guide(win, entry_mode) { WindowActions.open_hifi_guide(win, entry_mode) }
     function cancel_audio_preparation(win) { WindowActions.cancel_audio_preparation(win) }
     function select_translation_service(win, index) { WindowActions.select_translation_service(win, index) }
+    function open_device_picker(win, input, role) { WindowActions.open_device_picker(win, input, role) }
 
     // Keeps the selected row of the language list (rows of 40 px) in view, 14 px clear of the
     // bottom edge.
@@ -49,33 +41,5 @@ QtObject {
             win.devices.language_list_scroll_y = -top
         else if (top + 55 > 520 - y)
             win.devices.language_list_scroll_y = Math.min(520 - top - 55, 0)
-    }
-
-    // Opens the audio device picker for a role (1 to 6), or closes it when that role is already
-    // open; asks the application to refresh the device lists and gives the picker the keyboard.
-    function open_device_picker(win, input, role) {
-        if (venue_mode(win) && win.general.venue_live)
-            return
-        if (role > 4 && (win.session.session_active || win.general.venue_live || win.session.start_pending))
-            return
-        win.devices.device_picker_venue = venue_mode(win)
-        if (win.general.device_picker_open && win.devices.device_picker_has_role && same(win.devices.device_picker_role, role)) {
-            win.general.device_picker_open = false
-            return
-        }
-        win.general.device_picker_capture = input
-        win.devices.device_picker_output_list = role < 5 && !input
-        win.devices.device_picker_has_role = true
-        win.devices.device_picker_role = role
-        if (win.devices.device_picker_venue)
-            win.refresh_venue_devices()
-        else
-            win.refresh_audio_devices()
-        win.general.device_picker_open = true
-        win.devices.device_picker_highlight = win.devices.device_picker_selected_row
-        win.devices.device_picker_scroll_y = 0
-        // The picker's key scope, where the window has one.
-        if (win.device_picker_keys)
-            win.device_picker_keys.forceActiveFocus(Qt.OtherFocusReason)
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The actions that several screens share (the start/stop button, the start requests, the service
-// choices, the Hi-Fi guide's opening, the cancel of an audio preparation), written once in C++.
+// choices, the Hi-Fi guide's and the device picker's opening, the cancel of an audio preparation),
+// written once in C++.
 //
 // An action works on the window's typed state objects and fires the window's callbacks; a guard
 // that fails leaves everything as it was. States are written before the callback that follows them
@@ -17,6 +18,7 @@
 namespace vokari::ui {
 
 class AccountState;
+class DevicesState;
 class GeneralState;
 class MainWindow;
 class SessionState;
@@ -28,6 +30,7 @@ struct WindowActionStates {
     AccountState* account = nullptr;
     GeneralState* general = nullptr;
     SetupState* setup = nullptr;
+    DevicesState* devices = nullptr;
 };
 
 // The window's side of the actions: the derived values they decide on and the callbacks they fire.
@@ -48,6 +51,10 @@ public:
     virtual void set_service_mode(bool managed) = 0;
     virtual void set_service_provider(int provider) = 0;
     virtual void save_venue_settings(int field, int value) = 0;
+    virtual void refresh_audio_devices() = 0;
+    virtual void refresh_venue_devices() = 0;
+    // Gives the device picker the keyboard, where the window has a key scope of its own for it.
+    virtual void focus_device_picker() = 0;
 };
 
 class WindowActions {
@@ -78,6 +85,9 @@ public:
     void cancel_audio_preparation();
     // Chooses service `index` (0 to 3) for the meeting, or for the venue when its picker is open.
     void select_translation_service(int index);
+    // Opens the audio device picker for a role (1 to 6), or closes it when that role is open
+    // already; the device lists are refreshed for it.
+    void open_device_picker(bool input, int role);
 
 private:
     bool bound() const;
@@ -111,6 +121,9 @@ public:
     }
     Q_INVOKABLE void cancel_audio_preparation(QObject* window) const {
         WindowActions(window).cancel_audio_preparation();
+    }
+    Q_INVOKABLE void open_device_picker(QObject* window, bool input, int role) const {
+        WindowActions(window).open_device_picker(input, role);
     }
     // A script's index may be any number: one that is not a whole number chooses nothing.
     Q_INVOKABLE void select_translation_service(QObject* window, double index) const;
