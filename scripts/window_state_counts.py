@@ -54,11 +54,10 @@ def main() -> int:
     ui = root / "libs/vokari-ui"
     properties = aliases = 0
     tables = [tomllib.loads(t.read_text(encoding="utf-8")) for t in sorted((ui / "interface").glob("*.toml"))]
-    # A group's states leave the root once its typed object holds them; bound entries stay.
+    # A group's states leave the root once its typed object holds them, derived ones included.
     held_groups = {g["name"] for data in tables for g in data.get("state_group", []) if not g.get("on_root", False)}
     for data in tables:
-        properties += sum(1 for p in data.get("property", [])
-                          if p.get("group") not in held_groups or p.get("bind") is not None)
+        properties += sum(1 for p in data.get("property", []) if p.get("group") not in held_groups)
         for entry in data.get("property", []) + data.get("callback", []):
             aliases += len(entry.get("aliases", []))
     main_window = (ui / "qml/window/MainWindow.qml").read_text(encoding="utf-8")

@@ -216,6 +216,8 @@ public:
         std::promise<long> tid;
         auto tid_known = tid.get_future();
         engine_thread_ = std::thread([this, &tid] {
+            // Named so that a profiler can pick the engine thread out.
+            pthread_setname_np(pthread_self(), "vokari-engine");
             tid.set_value(syscall(SYS_gettid));
             io_.run();
         });

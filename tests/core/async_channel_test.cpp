@@ -231,6 +231,69 @@ TEST(Channel, OneWakerWatchesSeveralChannels) {
     EXPECT_EQ(std::multiset<int>(got.begin(), got.end()), (std::multiset<int>{10, 20}));
 }
 
+// An item that tells how much audio it carries.
+struct QueuedAudio {
+    Clock::duration length;
+};
+Clock::duration audio_length(const QueuedAudio& item) { return item.length; }
+
+// A receiver that waits for an amount of audio is woken once that much is queued, or once the
+// channel is half full; relaying senders learn what it waits for.
+TEST(Channel, ATimedReceiverIsWokenOnceItsAudioIsQueued) {
+    auto [tx, rx] = make_channel<QueuedAudio>(8);
+    run([&]() -> Task<int> {
+        const auto executor = co_await boost::asio::this_coro::executor;
+        auto woken = Waker::make(executor);
+        auto demand = Waker::make(executor);
+        rx.set_waker(woken);
+        tx.watch_demand(demand);
+        // A notification is pending exactly when a wait that is already due still answers true.
+        auto notified = [](WakerPtr waker) -> Task<bool> {
+            const auto already_due = Clock::now() - 1s;
+            co_return co_await waker->wait_until(already_due);
+        };
+
+        EXPECT_EQ(tx.wake_shortfall(), 0ns);
+        rx.wake_when_queued(100ms);
+        EXPECT_TRUE(co_await notified(demand));
+        EXPECT_EQ(tx.wake_shortfall(), 100ms);
+        for (const auto length : {40ms, 40ms}) {
+            EXPECT_EQ(tx.try_send(QueuedAudio{length}), TrySend::Sent);
+            EXPECT_FALSE(co_await notified(woken));
+        }
+        EXPECT_EQ(tx.wake_shortfall(), 20ms);
+        EXPECT_EQ(tx.try_send(QueuedAudio{20ms}), TrySend::Sent);
+        EXPECT_TRUE(co_await notified(woken));
+        EXPECT_EQ(tx.wake_shortfall(), 0ns);
+        while (rx.try_receive()) {
+        }
+        EXPECT_EQ(tx.wake_shortfall(), 100ms);
+
+        // The same figure again tells nobody; four of eight slots wake whatever is waited for.
+        rx.wake_when_queued(100ms);
+        EXPECT_FALSE(co_await notified(demand));
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(tx.try_send(QueuedAudio{1ms}), TrySend::Sent);
+            EXPECT_FALSE(co_await notified(woken));
+        }
+        EXPECT_EQ(tx.try_send(QueuedAudio{1ms}), TrySend::Sent);
+        EXPECT_TRUE(co_await notified(woken));
+
+        // Less than is queued wakes at once; zero wakes on every item.
+        rx.wake_when_queued(2ms);
+        EXPECT_TRUE(co_await notified(woken));
+        while (rx.try_receive()) {
+        }
+        rx.wake_when_queued(0ms);
+        EXPECT_EQ(tx.try_send(QueuedAudio{1ms}), TrySend::Sent);
+        EXPECT_TRUE(co_await notified(woken));
+
+        rx.close_and_discard();
+        EXPECT_EQ(tx.wake_shortfall(), Clock::duration::max());
+        co_return 0;
+    }());
+}
+
 // A runtime torn down while its tasks wait to receive and to send; other threads keep sending.
 TEST(Channel, RuntimeTornDownWithWaitingTasks) {
     auto [tx, rx] = make_channel<int>(1);

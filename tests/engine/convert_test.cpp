@@ -135,6 +135,36 @@ TEST(InputConverter, ResamplesFortyEightKilohertzStereoIntoDoubaoPackets) {
     EXPECT_EQ(total_bytes + conv.packetizer.pending(), 2u * 16000u);
 }
 
+// The session sleeps until the capture it is told completes the next packet is queued: the
+// figure must never ask for more than a packet takes (the packet would wait), and not for much
+// less (the session would wake for nothing).
+TEST(InputConverter, TheCaptureUntilTheNextPacketIsALittleLessThanItTakes) {
+    struct Case { ProviderKind kind; std::uint32_t rate; std::uint16_t channels; std::size_t frames; };
+    const Case cases[] = {
+        {ProviderKind::Qwen, 48000, 2, 960},      // 20 ms device blocks
+        {ProviderKind::OpenAI, 48000, 2, 960},    // 24 kHz out
+        {ProviderKind::Doubao, 44100, 1, 441},    // 10 ms blocks
+        {ProviderKind::Doubao, 48000, 1, 1024},   // blocks across packet edges
+        {ProviderKind::Gemini, 22050, 1, 256},    // a ratio that is no whole number
+        {ProviderKind::Qwen, 16000, 1, 320},      // no resampler
+    };
+    for (const auto& c : cases) {
+        auto conv = InputConverter::for_provider(c.kind, kSpeak);
+        EXPECT_EQ(conv.capture_until_next_packet(), 0ns) << "nothing is known before the first block";
+        int packets = 0;
+        for (int b = 0; b < 200; ++b) {
+            const auto wanted = b == 0 ? 0ns : conv.capture_until_next_packet();
+            auto input = block(std::vector<float>(c.frames * c.channels, 0.25f), c.channels, c.rate);
+            const auto length = audio_length(input);
+            const bool packet = !conv.convert_block(input).empty();
+            packets += packet ? 1 : 0;
+            if (packet) EXPECT_GE(length, wanted) << c.rate << " Hz, block " << b;
+            if (!packet && b > 0) EXPECT_LT(length, wanted + 11ms) << c.rate << " Hz, block " << b;
+        }
+        EXPECT_GT(packets, 0);
+    }
+}
+
 TEST(InputConverter, TicksSendSilenceOnlyWithoutInput) {
     auto conv = InputConverter::for_provider(ProviderKind::Gemini, kSpeak);
     auto silence = conv.tick();

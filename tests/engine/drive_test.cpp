@@ -109,6 +109,34 @@ TEST_F(DriveFixture, CapturedAudioBecomesPacketsAndSilenceKeepsTheInputAlive) {
     EXPECT_TRUE(finish()->closed);
 }
 
+// Capture that cannot complete a packet waits in its queue; the session asks for exactly what
+// the packet lacks and wakes when it is there.
+TEST_F(DriveFixture, CaptureWaitsInItsQueueUntilItCompletesAPacket) {
+    start();
+    ASSERT_TRUE(started());
+    auto twenty_ms = [] {
+        CaptureInput block;
+        block.audio.samples.assign(320, 0.25f);
+        block.audio.channels = 1;
+        block.audio.rate = 16000;
+        return block;
+    };
+    ASSERT_EQ(capture.first.try_send(twenty_ms()), TrySend::Sent);
+    ASSERT_TRUE(rt.run_until([&] { return capture.first.wake_shortfall() == 60ms; }));
+    ASSERT_EQ(capture.first.try_send(twenty_ms()), TrySend::Sent);
+    ASSERT_EQ(capture.first.try_send(twenty_ms()), TrySend::Sent);
+    EXPECT_EQ(capture.first.wake_shortfall(), 20ms);
+    ASSERT_EQ(capture.first.try_send(twenty_ms()), TrySend::Sent);
+    ASSERT_TRUE(rt.run_until([&] {
+        std::lock_guard lock(provider->mutex);
+        return std::any_of(provider->packets.begin(), provider->packets.end(),
+                           [](const PcmPacket& p) { return drive::i16_from_le_bytes(*p.data)[0] == 8191; });
+    }));
+    ASSERT_TRUE(rt.run_until([&] { return capture.first.wake_shortfall() == 80ms; }));
+    stop.send(true);
+    EXPECT_TRUE(finish()->closed);
+}
+
 TEST_F(DriveFixture, EventsReachTheirSinksAndAFinishedProviderEndsTheSession) {
     auto in = inputs(ProviderKind::OpenAI);
     auto [playback_tx, playback_rx] = make_channel<audio::TranslatedAudio>(64);

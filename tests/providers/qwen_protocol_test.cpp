@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "vokari/providers/openai/openai_protocol.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
 
 using namespace vokari::providers;
@@ -159,6 +160,46 @@ TEST(QwenReader, EventsTable) {
         {R"({"type":"response.done","response":{"id":"r3"}})", SM::Status{"usage_unavailable"}},
     };
     for (const auto& c : cases) EXPECT_EQ(read_server_event(c.text), c.want) << c.text;
+}
+
+// Speech deltas are read without a document when they are plain; every shape must read as the
+// full parser reads it, for Qwen's and OpenAI's speech alike.
+TEST(QwenReader, SpeechDeltasReadAsTheFullParserReadsThem) {
+    using SM = ServerMessage;
+    const std::string deep = std::string(200, '[') + std::string(200, ']');
+    struct Case { std::string text; SM want; };
+    const Case cases[] = {
+        {R"({"delta":"AQI=","type":"@"})", SM::Audio{{1, 2}}},
+        {" \t\r\n{ \"type\" : \"@\" , \"delta\" : \"AQI=\" }\n", SM::Audio{{1, 2}}},
+        {R"({"type":"@","delta":"AQI=","delta":"AAA="})", SM::Audio{{0, 0}}},
+        {R"({"type":"@","delta":"AQI=","delta":null})", SM::Audio{}},
+        {R"({"type":"@","delta":"AQI=","type":"other"})", SM::Ignore{}},
+        {R"({"type":"@","meta":{"delta":"AAA=","type":"x","n":[1,-2,0,true,false,null,{}]},"delta":"AQI="})", SM::Audio{{1, 2}}},
+        {R"({"type":"@","delta":"AQ\u0049="})", SM::Audio{{1, 2}}},
+        {R"({"type":"@","delta":"AQI=","note":"a\"b"})", SM::Audio{{1, 2}}},
+        {R"({"type":"@","delta":"AQI=","note":"é"})", SM::Audio{{1, 2}}},
+        {R"({"type":"@","delta":"AQI=","n":123456789012345678901234})", SM::Audio{{1, 2}}},
+        {R"({"type":"@","delta":"AQI=","n":-0.5e2})", SM::Audio{{1, 2}}},
+        {R"({"type":"@","delta":"AQI=","n":1e400})", SM::Ignore{}},
+        {R"({"type":"@","delta":"AQI=","n":01})", SM::Ignore{}},
+        {R"({"type":"@","delta":"AQI=","n":-})", SM::Ignore{}},
+        {R"({"type":"@","delta":"AQI=",})", SM::Ignore{}},
+        {R"({"type":"@","delta":"AQI="} x)", SM::Ignore{}},
+        {R"({"type":"@","delta":"AQI=")", SM::Ignore{}},
+        {R"({"type":"@","delta":"AQI=","c":"a)" "\x01" R"(b"})", SM::Ignore{}},
+        {R"({"type":"@","delta":"AQI=","x":tru})", SM::Ignore{}},
+        {R"({"type":"@","delta":"AQI=","x":)" + deep + "}", SM::Ignore{}},
+        {R"([{"type":"@","delta":"AQI="}])", SM::Ignore{}},
+        {"\xEF\xBB\xBF" R"({"type":"@","delta":"AQI="})", SM::Audio{{1, 2}}},
+    };
+    for (const auto& c : cases) {
+        for (const std::string type : {"response.audio.delta", "session.output_audio.delta"}) {
+            std::string text = c.text;
+            for (auto at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, type);
+            const SM got = type == "response.audio.delta" ? read_server_event(text) : openai::read_delta_event(text);
+            EXPECT_EQ(got, c.want) << text;
+        }
+    }
 }
 
 TEST(QwenReader, UsageCountersTable) {

@@ -142,6 +142,37 @@ vokari::api::OutputDelivery delivery(const std::string& run, std::uint64_t gener
     return d;
 }
 
+// The speak output feeds the ear monitor while it is live: its own buffer renders the monitor's
+// queue and its frames count in the monitor totals; a silent or 44.1 kHz monitor gets nothing.
+TEST(RtcOutput, TheSpeakOutputFeedsALiveEarMonitorAtFortyEightKilohertz) {
+    LeasedRun run;
+    auto listen = run.output(OutputDirection::Listen);
+    auto monitor = vokari::audio::SpeakMonitor::create(vokari::audio::make_generation_cell(3), true, 80);
+    EXPECT_EQ(listen.attach_monitor(monitor, run.lease).error(), "RTC_MONITOR_DIRECTION");
+
+    struct Case {
+        std::uint32_t rate;
+        std::uint8_t volume;
+        bool fed;
+    };
+    for (const Case c : {Case{48000, 80, true}, Case{48000, 0, false}, Case{44100, 80, false}}) {
+        SCOPED_TRACE(c.rate + c.volume);
+        auto speak = run.output(OutputDirection::Speak);
+        monitor->set_output_format(c.rate, 1);
+        monitor->set_volume(c.volume);
+        monitor->set_running(true);
+        ASSERT_TRUE(speak.attach_monitor(monitor, run.lease).has_value());
+        // More than the buffer's 100 ms start level.
+        for (int i = 0; i < 12; ++i) ASSERT_TRUE(speak.push_block(block_of(1000), run.permit()).has_value());
+        std::vector<float> pulled(480, 0.0f);
+        monitor->queue()->render_into(pulled.data(), pulled.size(), 1);
+        EXPECT_EQ(speak.monitor_handed_frames() > 0, c.fed);
+        EXPECT_EQ(speak.monitor_nonzero_handed_frames(), speak.monitor_handed_frames());
+        EXPECT_EQ(monitor->last_generation(), c.fed ? 3u : 0u);
+        EXPECT_EQ(speak.playback_status().decoded_frames, 12u * 480u) << "the blocks play on the output all the same";
+    }
+}
+
 TEST(RtcOutputScope, SpansAndEventsOfAnotherRunGenerationDirectionOrEpochAreOutOfScope) {
     using vokari::api::Direction;
     RtcOutput out("run-1", 3, nullptr, OutputDirection::Listen);

@@ -34,6 +34,7 @@ TEST(ControlToken, OnlyOneToSixteenKilobytesWithoutLineBreaksReplaceTheChannelsT
 #include "../rtc-desktop/rtc_fixture.hpp"
 #include "account_fixture.hpp"
 #include "current_lease.hpp"
+#include "packets.hpp"
 #include "meeting/running_meeting.hpp"
 #include "vokari/core/log.hpp"
 
@@ -49,13 +50,7 @@ constexpr std::uint32_t kClientUid = 11;
 constexpr std::uint32_t kGatewayUid = 22;
 
 providers::PcmPacket ramp_packet(std::int16_t first) {
-    std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < 160; ++i) {
-        const auto sample = std::uint16_t(first + i);
-        bytes.push_back(std::uint8_t(sample & 0xff));
-        bytes.push_back(std::uint8_t(sample >> 8));
-    }
-    return {providers::make_pcm(std::move(bytes)), 16000, 1};
+    return input_packet([first](int i) { return std::int16_t(first + i); });
 }
 
 class RunningMeetingTest : public ::testing::Test {
@@ -245,6 +240,84 @@ TEST_F(RunningMeetingTest, AFailureIsKeptLoggedAndToldToTheEngineBeforeTheStop) 
     ASSERT_TRUE(told.has_value());
     ASSERT_NE(told->get_if<providers::ProviderEvent::Error>(), nullptr);
     EXPECT_EQ(told->get_if<providers::ProviderEvent::Error>()->text, "RTC_OUTPUT_DEVICE_CHANGED");
+}
+
+// What the service says while the meeting runs, one case per fresh run of the task: the
+// outcome that ends it, or none when the run goes on.
+TEST_F(RunningMeetingTest, ServiceMessagesTable) {
+    using S = api::Server;
+    auto renewal = [](std::string token, std::uint32_t expires) {
+        return S{S::RenewToken{api::Direction::Speak, std::move(token), expires}};
+    };
+    auto page = [](std::uint64_t after, std::uint64_t through, bool snapshot) {
+        api::OutputEventPage p;
+        p.identity = kRun;
+        p.after_sequence = after;
+        p.through = through;
+        p.snapshot_required = snapshot;
+        return S{S::OutputPage{p}};
+    };
+    api::Span foreign;
+    foreign.delivery.run = kRun.run;
+    foreign.transport_epoch = 2;
+    struct Case {
+        std::string name;
+        std::vector<S> messages;
+        std::optional<std::string> outcome;
+        bool recovery = false;
+        std::string line = {};  // a line the case writes
+    };
+    const std::vector<Case> cases = {
+        {"a buffer report of 60 s is kept", {S{S::OutputBuffer{api::Direction::Speak, 60000}}}, std::nullopt},
+        {"one above is out of scope", {S{S::OutputBuffer{api::Direction::Speak, 60001}}}, "RTC_BUFFER_SCOPE"},
+        {"a report for a direction without output", {S{S::OutputBuffer{api::Direction::Listen, 5}}}, std::nullopt},
+        {"a renewal 300 s on", {renewal("renewed", 1300)}, std::nullopt, false, "VOKARI_RTC_RENEW direction=0 accepted=true"},
+        {"a renewal 301 s on", {renewal("renewed", 1301)}, "RTC_RENEW_SCOPE"},
+        {"a renewal that does not move on", {renewal("renewed", 1000)}, "RTC_RENEW_SCOPE"},
+        {"a token of 4097 bytes", {renewal(std::string(4097, 't'), 1001)}, "RTC_RENEW_SCOPE"},
+        {"a token of 4096 bytes", {renewal(std::string(4096, 't'), 1001)}, std::nullopt},
+        {"a page without recovery", {page(40, 45, false)}, "RTC_EVENT_GAP"},
+        {"a page that brings nothing new", {page(30, 40, false)}, std::nullopt, true},
+        {"a page after a gap", {page(38, 45, false)}, "RTC_EVENT_GAP", true},
+        {"a snapshot page moves the cursor", {page(40, 52, true), page(52, 53, false)}, std::nullopt, true,
+         "VOKARI_RTC_QUALITY caption_gap_after=40 through=52"},
+        {"the last direction unavailable", {S{S::Error{"RTC_SPEAK_UNAVAILABLE"}}}, "RTC_ALL_DIRECTIONS_UNAVAILABLE"},
+        {"the service's own code", {S{S::Error{"SESSION_LIMIT"}}}, "SESSION_LIMIT"},
+        {"a code that is not one", {S{S::Error{"session-limit"}}}, "RTC_CONTROL_STATE"},
+        {"a second active", {S{S::Active{}}}, "RTC_CONTROL_STATE"},
+        {"the service stopped", {S{S::Stopped{}}}, "RTC_SERVER_STOPPED"},
+        {"a span of another transport", {S{S::Span{foreign}}}, "RTC_OUTPUT_SCOPE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fresh = std::make_shared<MeetingShared>(client_, AccountIdentity{"user-9", 0});
+        fresh->directions = meeting_->directions;
+        // A lease of its own: one stays current only for a few seconds from its making.
+        lease_ = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(kRun, std::chrono::steady_clock::now());
+        make_lease_current(lease_, kRun);
+        fresh->run.lock()->control = lease_;
+        fresh->run.lock()->slots = meeting_->run.lock()->slots;  // the last reference would leave it
+        meeting_ = fresh;
+        // The run's end revokes its outputs' lease.
+        playback_lease_ = audio::make_client_lease();
+        playback_lease_->grant(std::chrono::steady_clock::now());
+        const auto lines_before = c.line.empty() ? 0 : lines(c.line).size();
+        auto [input_sender, input] = async::make_bounded<InputEntry>(kInputBlocksPerDirection);
+        auto [events_sender, events] = async::make_channel<MeetingEvent>(kMeetingEventCapacity);
+        auto in = inputs(std::move(input), std::move(events));
+        in.run_identity = kRun;
+        in.last_expiry = {1000, 0};
+        in.recovery_enabled = c.recovery;
+        in.output_cursor->store(40);
+        auto done = asio::co_spawn(io_, run_meeting(std::move(in)), asio::use_future);
+        for (const auto& message : c.messages) ASSERT_EQ(events_sender.try_send(message), async::TrySend::Sent);
+        // Messages are handled in order: a run that goes on is ended by the service's next word.
+        ASSERT_EQ(events_sender.try_send(S{S::Error{"END_OF_CASE"}}), async::TrySend::Sent);
+        ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
+        done.get();
+        EXPECT_EQ(meeting_->failure.get(), c.outcome.value_or("END_OF_CASE")) << ::testing::PrintToString(lines("VOKARI_RTC"));
+        if (!c.line.empty()) EXPECT_EQ(lines(c.line).size(), lines_before + 1);
+    }
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ Item {
             mouseClick(findChild(panel("SetKeyButton"), "row_button"))
             compare(win.account.low_balance, true)
             compare(win.account.key_dialog_venue, true)
-            compare(win.key_dialog_provider, 3)
+            compare(win.general.key_dialog_provider, 3)
         }
 
         function test_install_button() {
@@ -211,7 +211,7 @@ Item {
             mouseClick(findChild(notice, "configure_button"))
             compare(win.general.settings_visible, true)
             compare(win.account.key_dialog_venue, true, "the dialog serves the venue's service")
-            compare(win.key_dialog_provider, 3)
+            compare(win.general.key_dialog_provider, 3)
             win.general.settings_visible = false
             win.account.low_balance = false
             win.session.session_mode = 0

@@ -75,8 +75,8 @@ Item {
             win.open_device_picker(data.capture, data.role)
             const p = picker("CaptureSourcePicker")
             verify(p)
-            compare(win.device_picker_x, data.ax)
-            compare(win.device_picker_y, data.ay)
+            compare(win.devices.device_picker_x, data.ax)
+            compare(win.devices.device_picker_y, data.ay)
             const panel = findChild(p, "panel")
             compare(panel.width, 334)
             compare(panel.x, Math.max(Math.min(data.ax, 1280 - 344), 262))
@@ -267,7 +267,7 @@ Item {
             win.session.session_mode = 0
             win.open_settings_device_picker(true, false)
             verify(picker("OutputDevicePicker"))
-            compare(win.device_picker_rows, win.devices.speak_input_devices)
+            compare(win.devices.device_picker_rows, win.devices.speak_input_devices)
             calls = []
             win.choose_device(1)
             compare(calls, [["select_speak_input", 1]])

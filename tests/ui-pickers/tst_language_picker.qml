@@ -70,14 +70,14 @@ Item {
 
         function test_direction_panel_geometry() {
             use_catalogue()
-            win.source_chip_width = 120
+            win.general.source_chip_width = 120
             win.open_language_picker(0)
             verify(overlay())
             const panel = item("language_picker_panel")
             verify(panel)
             compare(panel.y, 50)
             compare(panel.width, 260)
-            compare(panel.x, win.language_picker_x)
+            compare(panel.x, win.devices.language_picker_x)
             compare(panel.frame, 7)
             compare(panel.content_inset, 0)
             compare(panel.list_width, 246)
@@ -88,7 +88,7 @@ Item {
             compare(panel.list_width, 258)
             // Target side: the panel moves under the target chip.
             win.open_language_picker(1)
-            compare(item("language_picker_panel").x, win.target_chip_x)
+            compare(item("language_picker_panel").x, win.devices.target_chip_x)
         }
 
         function test_panel_caps_at_580() {
@@ -163,10 +163,10 @@ Item {
             ]
         }
         function test_backdrop_click(data) {
-            win.source_chip_width = 100
-            win.target_chip_width = 90
+            win.general.source_chip_width = 100
+            win.general.target_chip_width = 90
             win.open_language_picker(data.from === undefined ? 1 : data.from)
-            const left = WindowLogic.language_picker_x(0, win.language_chip_offset, win.source_chip_width)
+            const left = WindowLogic.language_picker_x(0, win.general.language_chip_offset, win.general.source_chip_width)
             overlay().dismiss(left + data.dx, data.y)
             compare(win.general.language_picker_open, data.open)
             if (data.open)
@@ -215,6 +215,8 @@ Item {
         function test_slot_list_geometry(data) {
             use_slots()
             win.height = data.wh
+            // The platform tells the new height with its next events.
+            tryCompare(win.general, "window_height", data.wh)
             win.general.slot_chip_centers_x = [data.cx, 0, 0, 0]
             win.devices.slot_chip_centers_y = [data.cy, 0, 0, 0]
             win.general.slot_chip_widths = [data.w, 0, 0, 0]
@@ -223,7 +225,7 @@ Item {
             compare(list.x, data.x)
             compare(list.y, data.y)
             compare(list.height, data.h)
-            compare(win.language_list_viewport_height, data.h)
+            compare(win.devices.language_list_viewport_height, data.h)
         }
 
         function test_slot_list_rows_by_parity() {
@@ -365,7 +367,9 @@ Item {
             ]
         }
         function test_start_shortcut_waits_for_the_pickers(data) {
-            win.region_picker_enabled = true
+            if (win.session.session_mode === WindowEnums.Archive)
+                win.session.session_mode = WindowEnums.Meeting
+            verify(win.general.region_picker_enabled)
             const rules = win.derived.keys
             verify(!rules.start_shortcut_blocked)
             win.state_holder(data.open)[data.open] = true

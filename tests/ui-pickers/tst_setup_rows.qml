@@ -91,9 +91,9 @@ Item {
             win.general.windows_platform = true
             const strip = make(meeting_speaker)
             const row = findChild(strip, "row")
-            compare(row.label, win.headphones_capture_label)
+            compare(row.label, win.devices.headphones_capture_label)
             win.setup.hifi_cable_ready = true
-            compare(row.label, win.headphones_capture_label)
+            compare(row.label, win.devices.headphones_capture_label)
             win.devices.meeting_bus_selected = true
             compare(row.label, "Hi-Fi Cable")
             compare(row.x, -8)
@@ -103,7 +103,7 @@ Item {
             mouseClick(row)
             verify(win.general.device_picker_open)
             compare(win.devices.device_picker_role, 6)
-            compare(win.device_picker_y, 303.5)
+            compare(win.devices.device_picker_y, 303.5)
             verify(row.expanded)
             win.session.start_pending = true
             verify(!row.enabled)

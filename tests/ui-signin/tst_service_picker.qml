@@ -84,7 +84,7 @@ Item {
                   service: 0, detail: "豆包同声传译 2.0 · 未配置密钥", selected: 0 },
                 { tag: "venue follows the venue service", set: { service_picker_for_venue: true, venue_service_provider: 0, service_provider: 3 },
                   service: 0, detail: "豆包同声传译 2.0 · Vokari 服务", selected: 0 },
-                { tag: "nothing available", set: { service_selectable_rows: [] }, service: 3, detail: "即将上架", selected: -1 },
+                { tag: "nothing available", set: { service_selectable: [] }, service: 3, detail: "即将上架", selected: -1 },
             ]
         }
         function test_details_and_check_mark(data) {

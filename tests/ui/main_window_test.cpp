@@ -569,7 +569,7 @@ TEST_F(MainWindowTest, ServiceHighlightSkipsWhatCannotBeChosen) {
         {usual, 3, false, 5}, {none, 0, true, 5}, {none, 5, true, 5}, {{true, true, true, true}, 9, false, 2},
     };
     for (const ServiceStep& s : steps) {
-        screen_sets("service_selectable_rows", s.selectable);
+        screen_sets("service_selectable", s.selectable);
         screen_sets("service_picker_highlight", s.from);
         QMetaObject::invokeMethod(root(), "move_service_highlight", Q_ARG(QVariant, s.forward));
         EXPECT_EQ(prop("service_picker_highlight").toInt(), s.to) << s.from << (s.forward ? " forward" : " backward");
@@ -579,7 +579,9 @@ TEST_F(MainWindowTest, ServiceHighlightSkipsWhatCannotBeChosen) {
 TEST_F(MainWindowTest, LanguageHighlightWraps) {
     QVariantList common;
     for (int i = 0; i < 10; ++i) common.append(i * 3);
-    screen_sets("common_language_rows", common);
+    // The source side's selectable rows are the rows the highlight walks.
+    screen_sets("language_picker_side", 0);
+    screen_sets("source_selectable_rows", common);
     screen_sets("common_language_cursor", 9);
     QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, 1));
     EXPECT_EQ(prop("common_language_cursor").toInt(), 0);
@@ -602,7 +604,7 @@ TEST_F(MainWindowTest, LanguageHighlightWraps) {
 
     // An empty list leaves everything as it was.
     screen_sets("language_picker_venue", false);
-    screen_sets("common_language_rows", QVariantList{});
+    screen_sets("source_selectable_rows", QVariantList{});
     QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, 1));
     EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
 }
@@ -668,7 +670,8 @@ TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
             EXPECT_EQ(value.toString().toStdString(), p["start"].get<std::string>()) << name;
         if (p["start_tr"].is_array() && p["start_tr"][0].is_string())
             EXPECT_EQ(value.toString().toStdString(), p["start_tr"][0].get<std::string>()) << name;
-        if (p["start"].is_null() && p["start_tr"].is_null() && p["bind"].is_null()) {
+        if (p["start"].is_null() && p["start_tr"].is_null() && p["bind"].is_null() && p["rule"].is_null() &&
+            !p["measured"].get<bool>()) {
             if (type == "bool") EXPECT_FALSE(value.toBool()) << name;
             if (type == "string") EXPECT_TRUE(value.toString().isEmpty()) << name;
             if (type == "int" || type == "real") EXPECT_EQ(value.toDouble(), 0) << name;

@@ -23,10 +23,15 @@ Item {
             node_picker_highlight: 0
             service_node_index: WindowEnums.Automatic
             managed_service: true
+            signed_in: true
+        }
+        // The node label follows the real rule: signed in and not measured yet, it is checking.
+        readonly property DerivedStates derived_states: DerivedStates {
+            account: host.account
+            general: host.general
         }
         width: 600
         height: 400
-        property string auto_node_label: "自动（探测中…）"
         property var chosen: []
         property alias window_key_handler: window_keys
 
@@ -103,9 +108,7 @@ Item {
             const list = findChild(p, "options")
             compare(list.model, ["自动（探测中…）", "上海", "新加坡"])
             host.general.english_ui = true
-            host.auto_node_label = "Auto · checking…"
             compare(list.model, ["Auto · checking…", "Shanghai", "Singapore"])
-            host.auto_node_label = "自动（探测中…）"
         }
 
         function test_marks_current_and_highlighted_rows() {

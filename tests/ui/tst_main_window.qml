@@ -77,10 +77,10 @@ Item {
         function test_setter_from_qml_ends_a_start_binding() {
             const win = createTemporaryObject(window_component, scene)
             win.general.windows_platform = true
-            compare(win.ui_font_family, "Segoe UI")
-            win.ui_font_family = "Noto Sans"
+            compare(win.general.ui_font_family, "Segoe UI")
+            win.general.ui_font_family = "Noto Sans"
             win.general.windows_platform = false
-            compare(win.ui_font_family, "Noto Sans")
+            compare(win.general.ui_font_family, "Noto Sans")
         }
 
         function test_swap_chip_path_item() {

@@ -22,6 +22,7 @@ Item {
                 device_picker_open: false
                 list_overlay_open: true
                 device_picker_capture: true
+                window_height: 330
             }
             readonly property DevicesState devices: DevicesState {
                 language_picker_selected_row: 0
@@ -35,6 +36,8 @@ Item {
                 device_picker_highlight: 0
                 device_picker_selected_row: 4
                 device_picker_scroll_y: 33
+                // Twenty rows under the first slot's chip: the list's viewport is the room the window leaves.
+                slot_input_language_rows: Array.from({ length: 20 }, (_, i) => "language " + i)
             }
             readonly property AccountState account: AccountState {
                 signed_in: true
@@ -70,9 +73,14 @@ Item {
                 hifi_cable_absent: false
             }
 
-            property bool service_ready: true
-            property var service_selectable_rows: [true, false, false, true]
-            property real language_list_viewport_height: 300
+            // The derived states the functions read follow their inputs as on the real window.
+            readonly property DerivedStates derived_states: DerivedStates {
+                session: win.session
+                devices: win.devices
+                account: win.account
+                setup: win.setup
+                general: win.general
+            }
 
             property Item device_picker_keys: keys
 
@@ -105,13 +113,29 @@ Item {
         name: "WindowFunctions"
         when: windowShown
 
-        // The session's states go to the window's session object, the rest to the window.
+        // A derived state the window computes is reached through the states it follows.
+        function inputs_of(key, value) {
+            if (key === "service_ready")
+                return { managed_service: value, personal_key_ready: value, venue_qwen_selected: value }
+            if (key === "service_selectable_rows")
+                return { service_selectable: value }
+            if (key === "language_list_viewport_height")
+                return { window_height: value + 30 }  // the list's top is 18 below the chip, 12 kept free
+            return { [key]: value }
+        }
+
+        // Each state goes to the object of its group.
         function make(props) {
             const all = props || {}
             const w = createTemporaryObject(window_component, scene)
             verify(w)
-            for (const key in all)
-                w.state_holder(key)[key] = all[key]
+            for (const key in all) {
+                const inputs = inputs_of(key, all[key])
+                for (const name in inputs)
+                    w.state_holder(name)[name] = inputs[name]
+                if (key !== Object.keys(inputs)[0])
+                    compare(w.state_holder(key)[key], all[key], key)
+            }
             return w
         }
 

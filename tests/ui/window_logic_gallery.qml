@@ -64,7 +64,7 @@ Rectangle {
             border.color: Theme.border
             Text {
                 anchors.centerIn: parent
-                text: WindowLogic.service_node_label(host.account.service_node_index, host.auto_node_label, host.general.english_ui)
+                text: WindowLogic.service_node_label(host.account.service_node_index, host.account.auto_node_label, host.general.english_ui)
                 font.pixelSize: 13
                 color: Theme.text
             }

@@ -86,9 +86,9 @@ TEST_F(WindowLogicWindowTest, TwinsFollowTheModeAndHandOutTheSameList) {
     win().set_session_mode(SessionMode::Venue);
     EXPECT_EQ(prop("active_speak_input_devices").toStringList(), QStringList{"Venue Mic"});
     // The active list is the venue list itself, not a copy.
-    const QJSValue active = win().state_holder("active_speak_input_devices")->property("active_speak_input_devices").value<QJSValue>();
-    const QJSValue venue = win().state_holder("venue_speak_input_devices")->property("venue_speak_input_devices").value<QJSValue>();
-    EXPECT_TRUE(active.strictlyEquals(venue));
+    const QStringList active = win().state_holder("active_speak_input_devices")->property("active_speak_input_devices").toStringList();
+    const QStringList venue = win().state_holder("venue_speak_input_devices")->property("venue_speak_input_devices").toStringList();
+    EXPECT_TRUE(active.isSharedWith(venue));
     EXPECT_DOUBLE_EQ(prop("active_mic_level").toDouble(), 0);
     win().set_session_mode(SessionMode::Meeting);
     win().set_venue_mic_level(0.9);
@@ -309,6 +309,19 @@ protected:
         win().set_routes_ready(true);
         show();
     }
+    // Two blockers are derived states: a screen opens them through the states they follow.
+    void set_blocker(std::string_view name, bool on) const {
+        if (name == "sign_in_required") {
+            screen_sets("signed_in", false);
+            screen_sets("startup_state_loaded", on);
+        } else if (name == "route_dropdown_open") {
+            screen_sets("language_routes_open", on);
+            settle();  // the routes' opening closes every menu first
+            screen_sets("route_menu_open_flags", on ? QVariantList{true} : QVariantList{});
+        } else {
+            screen_sets(name.data(), on);
+        }
+    }
     int starts = 0;
     int stops = 0;
 };
@@ -336,12 +349,13 @@ TEST_F(WindowKeysTest, EachOfTheSixteenBlockersStopsControlReturnAlone) {
     int expected_starts = 0;
     for (const char* name : blockers) {
         ASSERT_GE(win().state_holder(name)->metaObject()->indexOfProperty(name), 0) << name;
-        screen_sets(name, true);
+        set_blocker(name, true);
         settle();
+        ASSERT_TRUE(flag(name)) << name;
         key(Qt::Key_Return, Qt::ControlModifier);
         EXPECT_EQ(starts, expected_starts) << name;
         EXPECT_FALSE(win().get_session_active()) << name;
-        screen_sets(name, false);
+        set_blocker(name, false);
         settle();
         key(Qt::Key_Return, Qt::ControlModifier);  // alone, it was the only thing in the way
         EXPECT_EQ(starts, ++expected_starts) << name;

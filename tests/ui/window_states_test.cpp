@@ -1,8 +1,10 @@
 // The typed state objects without a window: each group's object holds exactly the group's states of
 // the interface table, starts where the table says, and tells a change once and an equal write never.
+// The derived states follow their inputs through DerivedStates, as the window links it.
 #include "vokari/ui/account_page_state.hpp"
 #include "vokari/ui/account_state.hpp"
 #include "vokari/ui/contact_state.hpp"
+#include "vokari/ui/derived_states.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/dialogs_state.hpp"
 #include "vokari/ui/general_state.hpp"
@@ -12,6 +14,7 @@
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/settings_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/voices_state.hpp"
 
 #include <QColor>
@@ -27,6 +30,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace vokari::ui {
 namespace {
@@ -117,7 +121,9 @@ TEST(WindowStates, EveryGroupOfTheTableHasItsObjectWithExactlyItsStates) {
         EXPECT_EQ(held, wanted) << type;
         for (const std::string& name : wanted) {
             EXPECT_EQ(entry(name)["group"], g["name"]) << name << " sits in " << type;
-            EXPECT_TRUE(entry(name)["bind"].is_null()) << name << " is a binding of the window, not a state";
+            // A binding is only the start of a state the application writes; derived states have rules.
+            EXPECT_TRUE(entry(name)["bind"].is_null() || entry(name)["dir"] == "in")
+                << name << " is a binding of the window, not a state";
         }
     }
     EXPECT_EQ(groups.size(), factories().size());
@@ -171,6 +177,10 @@ TEST(WindowStates, AChangeIsToldOnceAndAnEqualWriteNever) {
             const QMetaProperty property = meta->property(i);
             SCOPED_TRACE(property.name());
             ASSERT_TRUE(property.hasNotifySignal());
+            // A derived state has one writer, its rule: no one else may write it.
+            const bool derived = !entry(property.name())["rule"].is_null();
+            EXPECT_EQ(property.isWritable(), !derived);
+            if (derived) continue;
             QSignalSpy told(object.get(), property.notifySignal());
             const QVariant changed = another_value(property.read(object.get()));
             ASSERT_TRUE(property.write(object.get(), changed));
@@ -178,6 +188,159 @@ TEST(WindowStates, AChangeIsToldOnceAndAnEqualWriteNever) {
             EXPECT_EQ(property.read(object.get()), changed);
             ASSERT_TRUE(property.write(object.get(), changed));
             EXPECT_EQ(told.count(), 1) << "an equal write was told as a change";
+        }
+    }
+}
+
+// One object per group of the table, linked as the window links them (the text bridge aside).
+class LinkedStates {
+public:
+    LinkedStates() {
+        for (const json& g : table()["groups"]) groups_[g["name"]] = factories().at(g["type"])();
+    }
+    // Links after the inputs are written, so the derived states are computed once from them.
+    void link(RuntimeTextBridge* texts = nullptr) {
+        const QMetaObject* meta = derived_.metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty link = meta->property(i);
+            QObject* target = link.name() == std::string("runtime_texts") ? texts : groups_.at(link.name()).get();
+            ASSERT_TRUE(link.write(&derived_, QVariant(link.metaType(), &target))) << link.name();
+        }
+    }
+    QObject& holder(const std::string& name) const { return *groups_.at(entry(name)["group"]); }
+    QVariant read(const std::string& name) const { return holder(name).property(name.c_str()); }
+    void write(const std::string& name, const QVariant& value) {
+        ASSERT_TRUE(holder(name).setProperty(name.c_str(), value)) << name;
+    }
+    // Every state the application or the screens may write, copied into `other`.
+    void copy_inputs_to(LinkedStates& other) const {
+        for (const auto& [name, object] : groups_) {
+            const QMetaObject* meta = object->metaObject();
+            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+                const QMetaProperty p = meta->property(i);
+                if (p.isWritable()) p.write(other.groups_.at(name).get(), p.read(object.get()));
+            }
+        }
+    }
+
+private:
+    std::map<std::string, std::unique_ptr<QObject>> groups_;
+    DerivedStates derived_;
+};
+
+std::vector<std::string> derived_entries() {
+    std::vector<std::string> names;
+    for (const json& p : table()["properties"]) {
+        if (!p["rule"].is_null()) names.push_back(p["name"]);
+    }
+    return names;
+}
+
+TEST(DerivedStates, AChangeOfAnyInputGivesWhatAFreshComputationGives) {
+    // A missing change connection leaves the derived state behind the one linked afresh.
+    const std::vector<std::string> derived = derived_entries();
+    ASSERT_GT(derived.size(), 80u);
+    for (const std::string& name : derived) {
+        for (const json& input : entry(name)["inputs"]) {
+            // A derived input follows its own inputs, which their own entries change.
+            if (input == "runtime_texts" || !entry(input)["rule"].is_null()) continue;
+            SCOPED_TRACE(name + " after a change of " + input.get<std::string>());
+            LinkedStates changed;
+            changed.link();
+            changed.write(input, another_value(changed.read(input)));
+            LinkedStates fresh;
+            changed.copy_inputs_to(fresh);
+            fresh.link();
+            for (const std::string& other : derived) EXPECT_EQ(changed.read(other), fresh.read(other)) << other;
+        }
+    }
+}
+
+TEST(DerivedStates, TheTranslatedTextsFollowTheBridge) {
+    RuntimeTextBridge texts;
+    texts.set_translate_text([](const QString& text, bool english) {
+        return english && text == QStringLiteral("余额不足") ? QStringLiteral("Low balance") : text;
+    });
+    texts.set_enabled(true);
+    LinkedStates states;
+    states.write("account_notice", QStringLiteral("余额不足"));
+    states.write("toast_text", QStringLiteral("余额不足"));
+    states.link(&texts);
+    EXPECT_EQ(states.read("account_notice_display").toString(), QStringLiteral("余额不足"));
+    texts.set_to_english(true);
+    EXPECT_EQ(states.read("account_notice_display").toString(), QStringLiteral("Low balance"));
+    EXPECT_EQ(states.read("toast_display_text").toString(), QStringLiteral("Low balance"));
+    // Without a bridge the texts stay as the application wrote them.
+    LinkedStates unbridged;
+    unbridged.write("account_notice", QStringLiteral("余额不足"));
+    unbridged.link();
+    EXPECT_EQ(unbridged.read("account_notice_display").toString(), QStringLiteral("余额不足"));
+}
+
+struct RuleCase {
+    const char* what;
+    std::vector<std::pair<std::string, QVariant>> inputs;
+    std::string derived;
+    QVariant expected;
+};
+
+QVariant rect(double x, double y, double width, double height) {
+    return QVariantMap{{QStringLiteral("x"), x}, {QStringLiteral("y"), y}, {QStringLiteral("width"), width},
+                       {QStringLiteral("height"), height}};
+}
+
+TEST(DerivedStates, TheRulesTheWindowBoundInQml) {
+    const auto mode = [](SessionMode m) { return QVariant::fromValue(m); };
+    const QVariant venue_rows = QStringList{QStringLiteral("venue caption")};
+    const QVariant rows = QStringList{QStringLiteral("caption")};
+    const QVariant none = QVariantList{};
+    const RuleCase cases[] = {
+        {"the cable setup waits on Windows for the cable", {{"windows_platform", true}, {"hifi_cable_ready", false}, {"meeting_bus_selected", true}}, "cable_setup_pending", true},
+        {"and for the meeting bus", {{"windows_platform", true}, {"hifi_cable_ready", true}, {"meeting_bus_selected", false}}, "cable_setup_pending", true},
+        {"not once both are there", {{"windows_platform", true}, {"hifi_cable_ready", true}, {"meeting_bus_selected", true}}, "cable_setup_pending", false},
+        {"never in venue mode", {{"windows_platform", true}, {"session_mode", mode(SessionMode::Venue)}}, "cable_setup_pending", false},
+        {"never off Windows", {{"windows_platform", false}}, "cable_setup_pending", false},
+        {"sign-in is asked once the stored state is loaded", {{"startup_state_loaded", true}, {"signed_in", false}}, "sign_in_required", true},
+        {"not before", {{"startup_state_loaded", false}, {"signed_in", false}}, "sign_in_required", false},
+        {"nor when signed in", {{"startup_state_loaded", true}, {"signed_in", true}}, "sign_in_required", false},
+        {"the region picker in meetings", {{"session_mode", mode(SessionMode::Meeting)}}, "region_picker_enabled", true},
+        {"and in the venue", {{"session_mode", mode(SessionMode::Venue)}}, "region_picker_enabled", true},
+        {"not over the archive", {{"session_mode", mode(SessionMode::Archive)}}, "region_picker_enabled", false},
+        {"a toast before the archive's status", {{"toast_text", QStringLiteral("已复制")}, {"session_mode", mode(SessionMode::Archive)}, {"archive_status_text", QStringLiteral("已导出")}}, "toast_display_text", QStringLiteral("已复制")},
+        {"the archive's status over the archive", {{"session_mode", mode(SessionMode::Archive)}, {"archive_status_text", QStringLiteral("已导出")}}, "toast_display_text", QStringLiteral("已导出")},
+        {"but not in a meeting", {{"session_mode", mode(SessionMode::Meeting)}, {"archive_status_text", QStringLiteral("已导出")}}, "toast_display_text", QString()},
+        {"the contact page while the settings show it", {{"settings_visible", true}, {"settings_page", QVariant::fromValue(SettingsPage::ContactPage)}}, "contact_page_visible", true},
+        {"not behind closed settings", {{"settings_visible", false}, {"settings_page", QVariant::fromValue(SettingsPage::ContactPage)}}, "contact_page_visible", false},
+        {"the meeting-app example on a known platform", {{"other_platform", true}}, "meeting_app_setup_available", true},
+        {"not in the venue", {{"windows_platform", true}, {"session_mode", mode(SessionMode::Venue)}}, "meeting_app_setup_available", false},
+        {"the venue swap with two languages chosen", {{"venue_language_index", 0}, {"venue_target_language_index", 1}, {"venue_language_options", QStringList{"中文", "English"}}}, "venue_swap_available", true},
+        {"not with one language", {{"venue_language_index", 0}, {"venue_target_language_index", 0}, {"venue_language_options", QStringList{"中文"}}}, "venue_swap_available", false},
+        {"not without a target", {{"venue_language_index", 0}, {"venue_target_language_index", -1}, {"venue_language_options", QStringList{"中文", "English"}}}, "venue_swap_available", false},
+        {"the venue's captions while it runs", {{"session_mode", mode(SessionMode::Venue)}, {"venue_live", true}, {"venue_session_active", true}, {"venue_caption_rows", venue_rows}, {"caption_rows", rows}}, "live_caption_rows", venue_rows},
+        {"none from a venue that is not live", {{"session_mode", mode(SessionMode::Venue)}, {"venue_live", false}, {"venue_session_active", true}, {"venue_caption_rows", venue_rows}}, "live_caption_rows", none},
+        {"a failed meeting keeps its captions", {{"session_phase", QVariant::fromValue(SessionPhase::Failed)}, {"caption_rows", rows}}, "live_caption_rows", rows},
+        {"none once a meeting is over", {{"session_active", false}, {"caption_rows", rows}}, "live_caption_rows", none},
+        {"the picker opens from the chip of its role", {{"device_picker_role", 2}, {"console_speaker_chip_rect", rect(5, 6, 7, 8)}}, "device_picker_anchor", rect(5, 6, 7, 8)},
+        {"an unknown role has an empty anchor", {{"device_picker_role", 7}, {"console_speaker_chip_rect", rect(5, 6, 7, 8)}}, "device_picker_anchor", rect(0, 0, 0, 0)},
+        {"the venue's outputs in the picker", {{"device_picker_has_role", false}, {"device_picker_venue", true}, {"device_picker_capture", false}, {"venue_voice_output_devices", QStringList{"Hall"}}, {"voice_output_devices", QStringList{"Desk"}}}, "device_picker_rows", QStringList{"Hall"}},
+        {"a source slot lists input languages", {{"language_picker_slot", QVariant::fromValue(LanguageSlot::ListenInput)}, {"slot_input_language_rows", QStringList{"in"}}, {"slot_output_language_rows", QStringList{"out"}}}, "slot_language_rows", QStringList{"in"}},
+        {"an output slot lists output languages", {{"language_picker_slot", QVariant::fromValue(LanguageSlot::SpeakOutput)}, {"slot_input_language_rows", QStringList{"in"}}, {"slot_output_language_rows", QStringList{"out"}}}, "slot_language_rows", QStringList{"out"}},
+        {"the measured name is centred by its larger size", {{"window_width", 1000.0}, {"service_name_preferred_width", 100.0}, {"service_name_min_width", 200.0}}, "service_name_x", 400.0},
+    };
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedStates states;
+        for (const auto& [name, value] : c.inputs) states.write(name, value);
+        states.link();
+        const QVariant got = states.read(c.derived);
+        if (got.metaType() == QMetaType::fromType<double>()) {
+            EXPECT_DOUBLE_EQ(got.toDouble(), c.expected.toDouble());
+        } else if (c.expected.metaType() == QMetaType::fromType<bool>() || c.expected.metaType() == QMetaType::fromType<QString>()) {
+            EXPECT_EQ(got, c.expected);
+        } else if (c.expected.metaType() == QMetaType::fromType<QVariantMap>()) {
+            EXPECT_EQ(got.toMap(), c.expected.toMap());
+        } else {
+            EXPECT_EQ(got.toList(), c.expected.toList());
         }
     }
 }

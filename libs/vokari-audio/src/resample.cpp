@@ -254,6 +254,20 @@ void downmix_to_mono_into(std::span<const float> samples, std::uint32_t channels
     }
     const std::size_t c = channels;
     out.resize((samples.size() + c - 1) / c);
+    if (c == 2) {
+        // Every device's common case, in a loop the compiler can vectorise; the same sums as below.
+        const std::size_t whole = samples.size() / 2;
+        const float* in = samples.data();
+        float* dst = out.data();
+        for (std::size_t f = 0; f < whole; ++f) {
+            float sum = 0.0f;
+            sum += in[2 * f];
+            sum += in[2 * f + 1];
+            dst[f] = sum / 2.0f;
+        }
+        if (whole < out.size()) out[whole] = (0.0f + samples.back()) / 2.0f;
+        return;
+    }
     const float scale = static_cast<float>(c);
     for (std::size_t f = 0; f < out.size(); ++f) {
         const std::size_t begin = f * c;

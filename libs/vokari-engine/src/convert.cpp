@@ -101,6 +101,20 @@ std::optional<PcmBuffer> InputConverter::tick() {
     return providers::make_pcm(std::vector<std::uint8_t>(packet_bytes, 0));
 }
 
+std::chrono::nanoseconds InputConverter::capture_until_next_packet() const {
+    if (closed || input_rate == 0 || target_rate == 0 || packet_bytes <= packetizer.pending()) return {};
+    const std::uint64_t wanted = (packet_bytes - packetizer.pending() + 1) / 2;
+    std::uint64_t frames = wanted;
+    if (input_rate != target_rate) {
+        // n samples out of the resampler take more than (n - 1) x in / out frames in beyond
+        // what it already holds, whatever its phase.
+        frames = (wanted - 1) * input_rate / target_rate;
+        if (frames <= pending.size()) return {};
+        frames -= pending.size();
+    }
+    return std::chrono::nanoseconds(frames * 1'000'000'000u / input_rate);
+}
+
 namespace drive {
 
 std::vector<PcmBuffer> convert_input(InputConverter& c, Direction direction, std::span<const float> samples,
@@ -113,6 +127,7 @@ std::vector<PcmBuffer> convert_input(InputConverter& c, Direction direction, std
     }
     if (direction != c.direction) return {};
     c.sent_since_tick = true;
+    c.input_rate = rate;
     c.resampled_scratch.clear();
     audio::resample::resample_stream(c.resampled_scratch, c.resampler, c.pending, mono, rate, c.target_rate);
     c.i16_scratch.clear();

@@ -118,7 +118,8 @@ void EngineLoop::start_direction(const DirectionCommand& command) {
         Result<TransportPtr, std::string> managed = Err(std::string());
         if (in_.rtc_sdk_audio && (kind == ProviderKind::Doubao || kind == ProviderKind::Qwen)) {
             parts.plan = ManagedPlan{command.requested_directions, in_.queues,
-                                     direction_language_codes(kind, d, start.setting)};
+                                     {direction_language_codes(kind, kSpeak, start.setting),
+                                      direction_language_codes(kind, kListen, start.setting)}};
             managed = ManagedMeetingTransport::create(std::move(parts));
         } else {
             managed = ManagedMeetingTransport::create_for_scope(std::move(parts), "meeting");

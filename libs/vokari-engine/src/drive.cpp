@@ -65,6 +65,13 @@ ProviderError explain_closed_session(ProviderError error, EventFeed& events, Bil
     return error;
 }
 
+// When a block came in, as the tick counts it: its capture instant, or now when that is unknown.
+// Blocks may wait in the queue for a packet's worth, so the time they are taken says less.
+Clock::time_point accepted_at(const audio::CaptureBlock& block) {
+    const auto now = Clock::now();
+    return block.captured_at == Clock::time_point{} ? now : std::min(now, block.captured_at);
+}
+
 }  // namespace
 
 Task<void> stop_changed(StopSignal stop) { (void)co_await stop.changed(); }
@@ -174,7 +181,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
 
     auto on_capture = [&](CaptureInput block) -> Task<Step> {
         auto packets = conv.convert_block(block);
-        if (conv.sent_since_tick) last_accepted = Clock::now();
+        if (conv.sent_since_tick) last_accepted = accepted_at(block.audio);
         for (auto& packet : packets) {
             if (stop.borrow()) co_return Step::go();
             if (block.gated && !token_is_valid(block.audio.gate)) co_return Step::go();
@@ -302,6 +309,9 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                 case TickBranch: {
                     const auto now = Clock::now();
                     if (now < next_tick) break;
+                    // Capture held back in its queue arrived before the tick: it is taken first,
+                    // so a tick never takes queued audio for a quiet interval.
+                    if (capture_open && in.capture.size() != 0) break;
                     const bool late = tick_slept_through;
                     if (tick_slept_through && next_tick + period <= now) {
                         // The tick slept through: it clears the mark of the audio before it; a
@@ -329,6 +339,9 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
         }
         if (!step) {
             tick_slept_through = conv.sent_since_tick && capture_open;
+            // Blocks that cannot complete a packet yet wait in their queue without waking the
+            // session: it wakes once per packet, not once per block.
+            if (capture_open) in.capture.wake_when_queued(conv.capture_until_next_packet());
             const auto wake_at = tick_slept_through ? next_tick + period : next_tick;
             (void)co_await waker->wait_until(wake_at);
             continue;

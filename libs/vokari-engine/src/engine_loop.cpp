@@ -154,7 +154,10 @@ Task<void> EngineLoop::run() {
             if (acted || shutting_down) break;
         }
         if (shutting_down) break;
-        if (!acted) (void)co_await waker_->wait_until(next_refresh);
+        if (!acted) {
+            hold_back_microphone();
+            (void)co_await waker_->wait_until(next_refresh);
+        }
     }
     co_await wind_down();
 }
@@ -310,6 +313,14 @@ void EngineLoop::on_caption(RelayedCaption event) {
         in_.ui->captions(CaptionsUpdate{std::move(live), std::move(preview), d,
                                         GenerationStamp{in_.counters[index(d)], event.generation}});
     }
+}
+
+void EngineLoop::hold_back_microphone() {
+    // Microphone blocks wake the loop only once the speak session wants them or the level's
+    // window closes; in between they wait in their queue, and the loop sleeps.
+    mic_forward_.watch_demand(waker_);
+    const Clock::duration level_left = level_.window_start + kMicLevelWindow - Clock::now();
+    mic_rx_.wake_when_queued(std::min(mic_forward_.wake_shortfall(), std::max(level_left, Clock::duration{})));
 }
 
 void EngineLoop::on_microphone(audio::CaptureBlock block) {

@@ -58,6 +58,7 @@ private:
     // Branches of the main loop.
     void on_status(Direction d);
     void on_refresh();
+    void hold_back_microphone();
     void on_usage(UsageRecord record);
     void reconcile();
     void on_notice(DirectionNotice notice);

@@ -69,6 +69,9 @@ Task<ProviderResult<SessionAudioFormat>> ManagedMeetingTransport::start_directio
     create.config = parts_.config;
     create.direction = parts_.direction;
     create.node_preference = parts_.node_preference;
+    create.plan = parts_.plan;
+    create.admission = parts_.command_admission;
+    create.monitor = parts_.monitor;
     auto transport = co_await parts_.account->create_managed_transport(std::move(create));
     if (!transport) co_return Err(rejected(std::move(transport).error()));
     if (stopped_) {

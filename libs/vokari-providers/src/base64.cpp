@@ -19,51 +19,72 @@ constexpr auto kValues = make_values();
 
 std::string encode(std::span<const std::uint8_t> bytes) {
     std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    append_encoded(out, bytes);
+    return out;
+}
+
+void append_encoded(std::string& out, std::span<const std::uint8_t> bytes) {
+    const std::size_t first = out.size();
+    out.resize(first + (bytes.size() + 2) / 3 * 4);
+    char* dst = out.data() + first;
     std::size_t i = 0;
     for (; i + 3 <= bytes.size(); i += 3) {
-        std::uint32_t n = std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
-        out += kAlphabet[n >> 18];
-        out += kAlphabet[(n >> 12) & 63];
-        out += kAlphabet[(n >> 6) & 63];
-        out += kAlphabet[n & 63];
+        const std::uint32_t n = std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 | bytes[i + 2];
+        dst[0] = kAlphabet[n >> 18];
+        dst[1] = kAlphabet[(n >> 12) & 63];
+        dst[2] = kAlphabet[(n >> 6) & 63];
+        dst[3] = kAlphabet[n & 63];
+        dst += 4;
     }
-    std::size_t rest = bytes.size() - i;
+    const std::size_t rest = bytes.size() - i;
     if (rest > 0) {
-        std::uint32_t n = std::uint32_t{bytes[i]} << 16 | (rest == 2 ? std::uint32_t{bytes[i + 1]} << 8 : 0);
-        out += kAlphabet[n >> 18];
-        out += kAlphabet[(n >> 12) & 63];
-        out += rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
-        out += '=';
+        const std::uint32_t n = std::uint32_t{bytes[i]} << 16 | (rest == 2 ? std::uint32_t{bytes[i + 1]} << 8 : 0);
+        dst[0] = kAlphabet[n >> 18];
+        dst[1] = kAlphabet[(n >> 12) & 63];
+        dst[2] = rest == 2 ? kAlphabet[(n >> 6) & 63] : '=';
+        dst[3] = '=';
     }
-    return out;
 }
 
 std::optional<std::vector<std::uint8_t>> decode(std::string_view text) {
     if (text.size() % 4 != 0) return std::nullopt;
     std::size_t pad = 0;
     if (!text.empty() && text.back() == '=') pad = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 4 * 3);
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        bool last = i + 4 == text.size();
-        std::size_t data_chars = last ? 4 - pad : 4;
-        std::uint32_t n = 0;
-        for (std::size_t k = 0; k < 4; ++k) {
-            std::int8_t v = 0;
-            if (k < data_chars) {
-                v = kValues[static_cast<unsigned char>(text[i + k])];
-                if (v < 0) return std::nullopt;
-            }
-            n = n << 6 | static_cast<std::uint32_t>(v);
-        }
-        out.push_back(static_cast<std::uint8_t>(n >> 16));
-        if (data_chars >= 3) out.push_back(static_cast<std::uint8_t>(n >> 8));
-        if (data_chars == 4) out.push_back(static_cast<std::uint8_t>(n));
-        // The bits a short group leaves unused must be zero, else two texts would decode alike.
-        if (data_chars == 3 && (n & 0xFF) != 0) return std::nullopt;
-        if (data_chars == 2 && (n & 0xFFFF) != 0) return std::nullopt;
+    std::vector<std::uint8_t> out(text.size() / 4 * 3 - pad);
+    std::uint8_t* dst = out.data();
+    const std::size_t groups = text.size() / 4;
+    // Whole groups first: no padding can be in them.
+    const std::size_t whole = pad == 0 ? groups : groups - 1;
+    for (std::size_t g = 0; g < whole; ++g) {
+        const char* at = text.data() + 4 * g;
+        const std::int32_t a = kValues[static_cast<unsigned char>(at[0])];
+        const std::int32_t b = kValues[static_cast<unsigned char>(at[1])];
+        const std::int32_t c = kValues[static_cast<unsigned char>(at[2])];
+        const std::int32_t d = kValues[static_cast<unsigned char>(at[3])];
+        if ((a | b | c | d) < 0) return std::nullopt;
+        const auto n = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
+        dst[0] = static_cast<std::uint8_t>(n >> 16);
+        dst[1] = static_cast<std::uint8_t>(n >> 8);
+        dst[2] = static_cast<std::uint8_t>(n);
+        dst += 3;
     }
+    if (whole == groups) return out;
+    const char* at = text.data() + 4 * whole;
+    const std::size_t data_chars = 4 - pad;
+    std::uint32_t n = 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        std::int8_t v = 0;
+        if (k < data_chars) {
+            v = kValues[static_cast<unsigned char>(at[k])];
+            if (v < 0) return std::nullopt;
+        }
+        n = n << 6 | static_cast<std::uint32_t>(v);
+    }
+    // The bits a short group leaves unused must be zero, else two texts would decode alike.
+    if (data_chars == 3 && (n & 0xFF) != 0) return std::nullopt;
+    if (data_chars == 2 && (n & 0xFFFF) != 0) return std::nullopt;
+    dst[0] = static_cast<std::uint8_t>(n >> 16);
+    if (data_chars == 3) dst[1] = static_cast<std::uint8_t>(n >> 8);
     return out;
 }
 

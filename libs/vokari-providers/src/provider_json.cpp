@@ -1,5 +1,7 @@
 #include "provider_json.hpp"
 
+#include <array>
+
 #include "vokari/providers/base64.hpp"
 
 namespace vokari::providers::detail {
@@ -25,7 +27,194 @@ bool depth_within(std::string_view text, std::size_t limit) {
     return true;
 }
 
+// A strict reader of the plain subset of JSON: ASCII only, strings without escapes, integers of
+// at most 18 digits. It answers false for anything else, which then goes to the full parser.
+// It notes the last value of the root object's members it is asked for, as the full parser
+// keeps the last of repeated members.
+class PlainScan {
+public:
+    struct Member {
+        std::string_view name;
+        bool present = false;
+        bool is_string = false;
+        std::string_view text;
+    };
+
+    PlainScan(std::string_view text, std::span<Member> wanted)
+        : at_(text.data()), end_(text.data() + text.size()), wanted_(wanted) {}
+
+    bool root_object() {
+        skip_space();
+        if (at_ == end_ || *at_ != '{') return false;
+        if (!object(1)) return false;
+        skip_space();
+        return at_ == end_;
+    }
+
+private:
+    static constexpr int kDepthLimit = 128;
+
+    void skip_space() {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
+    }
+
+    bool string(std::string_view& out) {
+        ++at_;  // the opening quote
+        const char* begin = at_;
+        while (at_ != end_) {
+            const auto c = static_cast<unsigned char>(*at_);
+            if (c == '"') {
+                out = std::string_view(begin, static_cast<std::size_t>(at_ - begin));
+                ++at_;
+                return true;
+            }
+            if (c == '\\' || c < 0x20 || c >= 0x80) return false;
+            ++at_;
+        }
+        return false;
+    }
+
+    bool digits(int& count) {
+        while (at_ != end_ && *at_ >= '0' && *at_ <= '9') {
+            ++at_;
+            ++count;
+        }
+        return count <= 18;
+    }
+
+    bool number() {
+        if (*at_ == '-') ++at_;
+        if (at_ == end_) return false;
+        int count = 0;
+        if (*at_ == '0') {
+            ++at_;
+            count = 1;
+            if (at_ != end_ && *at_ >= '0' && *at_ <= '9') return false;
+        } else if (*at_ >= '1' && *at_ <= '9') {
+            if (!digits(count)) return false;
+        } else {
+            return false;
+        }
+        // Fractions and exponents can overflow, which the full parser refuses: left to it.
+        return at_ == end_ || (*at_ != '.' && *at_ != 'e' && *at_ != 'E');
+    }
+
+    bool literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word) return false;
+        at_ += word.size();
+        return true;
+    }
+
+    // A value at `depth` (1 inside the root object); `member` is the wanted member it is, if any.
+    bool value(int depth, Member* member) {
+        skip_space();
+        if (at_ == end_) return false;
+        bool is_string = false;
+        std::string_view text;
+        switch (*at_) {
+            case '{':
+                if (!object(depth + 1)) return false;
+                break;
+            case '[':
+                if (!array(depth + 1)) return false;
+                break;
+            case '"':
+                if (!string(text)) return false;
+                is_string = true;
+                break;
+            case 't':
+                if (!literal("true")) return false;
+                break;
+            case 'f':
+                if (!literal("false")) return false;
+                break;
+            case 'n':
+                if (!literal("null")) return false;
+                break;
+            default:
+                if (!number()) return false;
+        }
+        if (member) {
+            member->present = true;
+            member->is_string = is_string;
+            member->text = text;
+        }
+        return true;
+    }
+
+    bool object(int depth) {
+        if (depth > kDepthLimit) return false;
+        ++at_;  // '{'
+        skip_space();
+        if (at_ != end_ && *at_ == '}') {
+            ++at_;
+            return true;
+        }
+        for (;;) {
+            skip_space();
+            if (at_ == end_ || *at_ != '"') return false;
+            std::string_view name;
+            if (!string(name)) return false;
+            skip_space();
+            if (at_ == end_ || *at_ != ':') return false;
+            ++at_;
+            Member* member = nullptr;
+            if (depth == 1) {
+                for (auto& m : wanted_) {
+                    if (m.name == name) member = &m;
+                }
+            }
+            if (!value(depth, member)) return false;
+            skip_space();
+            if (at_ == end_) return false;
+            if (*at_ == '}') {
+                ++at_;
+                return true;
+            }
+            if (*at_ != ',') return false;
+            ++at_;
+        }
+    }
+
+    bool array(int depth) {
+        if (depth > kDepthLimit) return false;
+        ++at_;  // '['
+        skip_space();
+        if (at_ != end_ && *at_ == ']') {
+            ++at_;
+            return true;
+        }
+        for (;;) {
+            if (!value(depth, nullptr)) return false;
+            skip_space();
+            if (at_ == end_) return false;
+            if (*at_ == ']') {
+                ++at_;
+                return true;
+            }
+            if (*at_ != ',') return false;
+            ++at_;
+        }
+    }
+
+    const char* at_;
+    const char* end_;
+    std::span<Member> wanted_;
+};
+
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> plain_audio_delta(std::string_view text, std::string_view audio_type) {
+    std::array<PlainScan::Member, 2> members{{{"type"}, {"delta"}}};
+    PlainScan scan(text, members);
+    if (!scan.root_object()) return std::nullopt;
+    const auto& type = members[0];
+    const auto& delta = members[1];
+    if (!type.is_string || type.text != audio_type) return std::nullopt;
+    if (!delta.is_string) return std::vector<std::uint8_t>{};
+    auto pcm = base64::decode(delta.text);
+    return pcm ? std::move(*pcm) : std::vector<std::uint8_t>{};
+}
 
 std::optional<Json> parse_json(std::string_view text) {
     if (!depth_within(text, 128)) return std::nullopt;
@@ -68,10 +257,11 @@ std::string dump_compact(const Json& value) {
 }
 
 std::string with_base64(std::string_view head, std::span<const std::uint8_t> bytes, std::string_view tail) {
-    const std::string encoded = base64::encode(bytes);
     std::string out;
-    out.reserve(head.size() + encoded.size() + tail.size());
-    out.append(head).append(encoded).append(tail);
+    out.reserve(head.size() + (bytes.size() + 2) / 3 * 4 + tail.size());
+    out.append(head);
+    base64::append_encoded(out, bytes);
+    out.append(tail);
     return out;
 }
 

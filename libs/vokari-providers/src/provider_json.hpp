@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,13 @@ std::string dump_compact(const Json& value);
 // and `tail` are the JSON around the string's contents, which need no escaping. The audio
 // messages go out ten times a second per direction; building a document for each cost more
 // than the rest of sending them.
+// Speech in the commonest service message, an object whose "type" is `audio_type` with the
+// samples in a Base64 member "delta": the decoded bytes (none when "delta" is missing, not a
+// string or not Base64), read without building a document. Nothing when the text is another
+// message or anything the plain scan does not take (non-ASCII text, escapes, fractions); the
+// full reading then decides, and it reads every text the scan takes the same way.
+std::optional<std::vector<std::uint8_t>> plain_audio_delta(std::string_view text, std::string_view audio_type);
+
 std::string with_base64(std::string_view head, std::span<const std::uint8_t> bytes, std::string_view tail);
 
 }  // namespace vokari::providers::detail

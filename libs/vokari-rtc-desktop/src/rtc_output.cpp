@@ -125,6 +125,9 @@ Result<void, std::string> RtcOutput::push_block(const VokariRtcBlock& block, con
                      " dropped_output_frames=" + std::to_string(dropped_output_frames_));
         }
     }
+    if (monitor_) {
+        if (auto fed = feed_monitor(block, permit); !fed) return fed;
+    }
     decoded_frames_ += kBlockFrames;
     if (std::any_of(block.pcm, block.pcm + kBlockFrames, [](std::int16_t s) { return s != 0; })) {
         nonzero_frames_ += kBlockFrames;
@@ -145,6 +148,77 @@ Result<void, std::string> RtcOutput::flush_pending() {
         if (oldest.written == kBlockFrames) pending_.pop_front();
     }
     return {};
+}
+
+RtcOutput::~RtcOutput() { detach_monitor_playback(); }
+
+Result<void, std::string> RtcOutput::attach_monitor(std::shared_ptr<audio::SpeakMonitor> monitor, audio::ClientLease lease) {
+    if (direction_ != OutputDirection::Speak) return Err(std::string("RTC_MONITOR_DIRECTION"));
+    detach_monitor_playback();
+    monitor_.emplace(MonitorLink{std::move(monitor), std::move(lease), std::nullopt, 0, 0});
+    return {};
+}
+
+void RtcOutput::detach_monitor_playback() {
+    if (!monitor_ || !monitor_->attachment) return;
+    auto attachment = std::move(*monitor_->attachment);
+    monitor_->attachment.reset();
+    monitor_->handed_frames = saturating_add(monitor_->handed_frames, attachment.playback->rendered_frames());
+    monitor_->handed_nonzero_frames =
+        saturating_add(monitor_->handed_nonzero_frames, attachment.playback->nonzero_rendered_frames());
+    monitor_->monitor->queue()->detach_renderer(attachment.queue_generation);
+}
+
+Result<void, std::string> RtcOutput::feed_monitor(const VokariRtcBlock& block, const audio::LeaseTicket& permit) {
+    auto& link = *monitor_;
+    audio::SpeakMonitor& monitor = *link.monitor;
+    const std::uint64_t state = monitor.state();
+    const bool live = (state & 1) != 0 && monitor.running() && monitor.volume() > 0 && monitor.state() == state;
+    if (!live) {
+        detach_monitor_playback();
+        return {};
+    }
+    const auto& queue = monitor.queue();
+    if (link.attachment &&
+        (link.attachment->monitor_state != state || queue->generation() != link.attachment->queue_generation)) {
+        detach_monitor_playback();
+    }
+    if (!link.attachment) {
+        // The monitor's output may run at another rate than the bridge's 48 kHz: it then stays
+        // without the far side's voice rather than ending the meeting.
+        const auto format = queue->output_format();
+        if (!format || format->rate != 48000) return {};
+        auto playback = create_playback(link.lease);
+        if (!playback) return Err(playback.error());
+        queue->clear();
+        const std::uint64_t generation = queue->generation();
+        auto attached = queue->attach_renderer(generation, *playback);
+        if (!attached) return Err(attached.error().message);
+        link.attachment = MonitorLink::Attachment{*playback, state, generation};
+    }
+    if (monitor.state() != state) return {};
+    // The monitor is mixed only for the speak direction's current generation.
+    monitor.set_last_generation(monitor.generation_counter()->load());
+    auto taken = enqueue_playback(*link.attachment->playback, permit, block.pcm, kBlockFrames);
+    if (!taken) return Err(taken.error());
+    if (*taken < kBlockFrames) {
+        monitor.reset();
+        detach_monitor_playback();
+    }
+    return {};
+}
+
+std::uint64_t RtcOutput::monitor_handed_frames() const {
+    if (!monitor_) return 0;
+    const std::uint64_t current = monitor_->attachment ? monitor_->attachment->playback->rendered_frames() : 0;
+    return saturating_add(monitor_->handed_frames, current);
+}
+
+std::uint64_t RtcOutput::monitor_nonzero_handed_frames() const {
+    if (!monitor_) return 0;
+    const std::uint64_t current =
+        monitor_->attachment ? monitor_->attachment->playback->nonzero_rendered_frames() : 0;
+    return saturating_add(monitor_->handed_nonzero_frames, current);
 }
 
 OutputStatus RtcOutput::playback_status() const {

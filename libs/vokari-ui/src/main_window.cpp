@@ -116,7 +116,7 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
     // Texts that name no family use the interface font; a reaction follows later changes.
     QFont font = QGuiApplication::font();
-    font.setFamily(window->property("ui_font_family").toString());
+    font.setFamily(state("ui_font_family").toString());
     QGuiApplication::setFont(font);
     install_window_reactions(main);
     if (auto* scope = window->findChild<QQuickItem*>(QStringLiteral("main_key_scope"))) scope->forceActiveFocus();

@@ -56,7 +56,8 @@ def check_private_references(table, sources: list[Path]) -> None:
     while grew:
         grew = False
         for prop in list(waiting):
-            if any(p.bind and re.search(rf"(?<![\w.]){prop.name}(?!\w)", p.bind) for p in live):
+            if any(prop.name in p.inputs or (p.bind and re.search(rf"(?<![\w.]){prop.name}(?!\w)", p.bind))
+                   for p in live):
                 live.append(prop)
                 waiting.remove(prop)
                 grew = True

@@ -117,17 +117,26 @@ def write_state_header(table: Table, group: Group, path: Path) -> None:
     ]
     for p in props:
         cpp, _, _ = state_type(p.type)
-        out.append(f"    Q_PROPERTY({cpp} {p.name} READ {p.name} WRITE set_{p.name} NOTIFY {p.name}_changed)")
+        # A derived state is read only: only its rule writes it.
+        write = "" if p.rule is not None else f" WRITE set_{p.name}"
+        out.append(f"    Q_PROPERTY({cpp} {p.name} READ {p.name}{write} NOTIFY {p.name}_changed)")
     out += ["", "public:", f"    explicit {group.type}(QObject* parent = nullptr);", ""]
     for p in props:
         cpp, param, _ = state_type(p.type)
         out += doc_comment(p.doc, "    ")
         out.append(f"    {cpp} {p.name}() const {{ return {p.name}_; }}")
-        out.append(f"    void set_{p.name}({param} value);")
+        if p.rule is None:
+            out.append(f"    void set_{p.name}({param} value);")
     out += ["", "Q_SIGNALS:"]
     for p in props:
         out.append(f"    void {p.name}_changed();")
+    derived = [p for p in props if p.rule is not None]
     out += ["", "private:"]
+    if derived:
+        out.append("    friend class DerivedStates;")
+        for p in derived:
+            _, param, _ = state_type(p.type)
+            out.append(f"    void set_{p.name}({param} value);")
     for p in props:
         cpp, _, _ = state_type(p.type)
         out.append(f"    {cpp} {p.name}_;")
@@ -179,4 +188,10 @@ def write_states(table: Table, include_dir: Path, source_dir: Path) -> list[tupl
         write_state_header(table, group, staged_h)
         write_state_source(table, group, staged_s)
         pairs += [(staged_h, include_dir / header_name(group)), (staged_s, source_dir / source_name(group))]
+    from interface_derived import write_derived_header, write_derived_source
+    staged_h = include_dir / ".staging" / "derived_states.hpp"
+    staged_s = source_dir / ".staging" / "derived_states.cpp"
+    write_derived_header(table, staged_h)
+    write_derived_source(table, staged_s)
+    pairs += [(staged_h, include_dir / "derived_states.hpp"), (staged_s, source_dir / "derived_states.cpp")]
     return pairs

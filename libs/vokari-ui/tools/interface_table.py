@@ -31,7 +31,7 @@ QML_RESERVED = {"title", "width", "height", "x", "y", "color", "visible", "activ
                 "opacity", "screen", "contentItem", "objectName", "minimumWidth", "minimumHeight",
                 "maximumWidth", "maximumHeight", "visibility", "modality", "transientParent",
                 # the window's own members beside the table
-                "callback_relay", "derived"}
+                "callback_relay", "derived", "derived_states"}
 
 
 @dataclass
@@ -56,6 +56,13 @@ class Property:
     start: object = None
     start_tr: object = None
     bind: str | None = None
+    # A derived state: the C++ rule (a function of vokari::ui::derived_rules) and the states it reads,
+    # in the rule's argument order; "runtime_texts" hands the rule the run-time text bridge.
+    rule: str | None = None
+    inputs: list[str] = field(default_factory=list)
+    # A size the window measures from its own items and writes (never the application): it has no
+    # start of its own.
+    measured: bool = False
     spec_names: list[str] = field(default_factory=list)
     doc: str = ""
     origin: str = ""
@@ -108,14 +115,35 @@ class Table:
     groups: dict[str, Group] = field(default_factory=dict)
 
     def group_properties(self, group: str) -> list[Property]:
-        # The states the group's object holds; a bound entry stays a binding of the window.
-        return [p for p in self.properties if p.group == group and p.bind is None]
+        # The states the group's object holds, the derived ones among them.
+        return [p for p in self.properties if p.group == group]
 
     def holder(self, prop: Property) -> str:
         # The root member that holds the property: its group's object, or "" for the root itself.
-        if prop.bind is not None or self.groups[prop.group].on_root:
+        if self.groups[prop.group].on_root:
             return ""
         return prop.group
+
+    def derived(self) -> list[Property]:
+        # The derived states, each after every derived state it reads.
+        by_name = {p.name: p for p in self.properties if p.rule is not None}
+        ordered: list[Property] = []
+        done: set[str] = set()
+
+        def visit(prop: Property, path: tuple[str, ...]) -> None:
+            if prop.name in done:
+                return
+            if prop.name in path:
+                raise TableError(f"{prop.origin}: derived state {prop.name} reads itself through "
+                                 + " -> ".join(path[path.index(prop.name):]))
+            for name in prop.inputs:
+                if name in by_name:
+                    visit(by_name[name], (*path, prop.name))
+            done.add(prop.name)
+            ordered.append(prop)
+        for prop in by_name.values():
+            visit(prop, ())
+        return ordered
 
     def held_groups(self) -> list[Group]:
         return [g for g in self.groups.values() if not g.on_root]
@@ -192,16 +220,19 @@ def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
                 raise TableError(f"{origin}: row type {name}: a field is given twice")
             table.rows[name] = Row(name, fields, r.get("doc", ""))
         for p in data.get("property", []):
-            unknown = set(p) - {"name", "type", "dir", "start", "start_tr", "bind", "spec_names", "doc", "group"}
+            unknown = set(p) - {"name", "type", "dir", "start", "start_tr", "bind", "rule", "inputs", "measured",
+                                "spec_names", "doc", "group"}
             if unknown:
                 raise TableError(f"{origin}: property {p.get('name')}: unknown keys {sorted(unknown)}")
             prop = Property(p["name"], p["type"], p.get("dir", "inout"), p.get("start"), p.get("start_tr"),
-                            p.get("bind"), spec_name_list(p, origin), p.get("doc", ""), origin, planned,
-                            p.get("group", ""))
+                            p.get("bind"), spec_names=spec_name_list(p, origin), doc=p.get("doc", ""),
+                            origin=origin, planned=planned, group=p.get("group", ""), rule=p.get("rule"),
+                            inputs=list(p.get("inputs", [])), measured=bool(p.get("measured", False)))
             if prop.dir not in DIRECTIONS:
                 raise TableError(f"{origin}: property {prop.name}: dir must be one of {DIRECTIONS}")
-            if sum(x is not None for x in (prop.start, prop.start_tr, prop.bind)) > 1:
-                raise TableError(f"{origin}: property {prop.name}: give one of start, start_tr, bind")
+            if sum(x is not None for x in (prop.start, prop.start_tr, prop.bind, prop.rule)) > 1:
+                raise TableError(f"{origin}: property {prop.name}: give one of start, start_tr, bind, rule")
+            check_derivation(prop)
             claim(prop.name, "property", origin)
             (table.planned if planned else table.properties).append(prop)
         for c in data.get("callback", []):
@@ -237,6 +268,7 @@ def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
                 raise TableError(f"row {row.name}: field {fname} may not nest a row type")
             check_type(table, t, f"row {row.name}")
     check_groups(table)
+    check_inputs(table)
     check_facade_names(table)
     check_names_and_codes(table)
     return table
@@ -253,6 +285,47 @@ def check_groups(table: Table) -> None:
         if prop.group not in table.groups:
             raise TableError(f"{prop.origin}: property {prop.name}: group {prop.group!r} is not a state group "
                              f"(one of {sorted(table.groups)})")
+
+
+# The input that is no state: the run-time text bridge, for rules that translate.
+RUNTIME_TEXTS = "runtime_texts"
+RULE = re.compile(r"^[a-z][a-z0-9_]*$")
+
+
+def check_derivation(prop: Property) -> None:
+    # A derived state is computed in C++ from its inputs; a binding is left only as the start of a
+    # state the application writes (it follows its binding until the first write).
+    if prop.bind is not None and prop.dir != "in" and not prop.planned:
+        raise TableError(f"{prop.origin}: property {prop.name}: a bind is only the start of a state the application "
+                         "writes (dir in); derive the others with a rule and its inputs")
+    if prop.measured and (prop.dir != "private" or prop.type != "real" or prop.start is not None or prop.rule):
+        raise TableError(f"{prop.origin}: property {prop.name}: a measured size is a private real without a start or rule")
+    if prop.rule is None:
+        if prop.inputs:
+            raise TableError(f"{prop.origin}: property {prop.name}: inputs without a rule")
+        return
+    if not RULE.match(prop.rule):
+        raise TableError(f"{prop.origin}: property {prop.name}: rule {prop.rule!r} is not a C++ function name")
+    if prop.dir not in ("private", "out"):
+        raise TableError(f"{prop.origin}: property {prop.name}: a derived state is read only (dir private or out)")
+    if not all(isinstance(n, str) for n in prop.inputs) or len(set(prop.inputs)) != len(prop.inputs):
+        raise TableError(f"{prop.origin}: property {prop.name}: inputs must be distinct state names")
+
+
+def check_inputs(table: Table) -> None:
+    names = {p.name: p for p in table.properties}
+    for prop in table.properties:
+        for name in prop.inputs:
+            if name == RUNTIME_TEXTS:
+                continue
+            if name not in names:
+                raise TableError(f"{prop.origin}: property {prop.name}: input {name!r} is not a state of the table")
+            if table.groups[names[name].group].on_root:
+                raise TableError(f"{prop.origin}: property {prop.name}: input {name} sits on the root, not in its "
+                                 "group's object")
+        if prop.rule is not None and table.groups[prop.group].on_root:
+            raise TableError(f"{prop.origin}: property {prop.name}: a derived state needs its group's object")
+    table.derived()
 
 
 def check_unbuilt_screen(cb: Callback) -> None:

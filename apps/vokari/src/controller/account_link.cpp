@@ -74,7 +74,7 @@ std::shared_ptr<void> AccountLink::begin_work() {
 }
 
 void AccountLink::attach(account::AccountClient client) {
-    auto managed = std::make_shared<account::ManagedAccount>(std::move(client));
+    auto managed = std::make_shared<account::ManagedAccount>(std::move(client), rtc_);
     std::lock_guard lock(mutex_);
     managed_ = std::move(managed);
 }

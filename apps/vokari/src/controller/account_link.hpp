@@ -18,6 +18,8 @@ namespace vokari::controller {
 
 class AccountLink final : public engine::AccountServices {
 public:
+    // `rtc`: what managed meetings over RTC take from the RTC installation; none without one.
+    explicit AccountLink(std::shared_ptr<const account::rtc::RtcInstallationAccess> rtc = nullptr) : rtc_(std::move(rtc)) {}
     void attach(account::AccountClient client);
     // The bootstrap ended, with or without a client.
     void settle() { settled_.store(true); }
@@ -52,6 +54,7 @@ public:
 private:
     std::shared_ptr<account::ManagedAccount> managed() const;
 
+    std::shared_ptr<const account::rtc::RtcInstallationAccess> rtc_;
     mutable std::mutex mutex_;
     std::shared_ptr<account::ManagedAccount> managed_;
     std::atomic<bool> settled_{false};

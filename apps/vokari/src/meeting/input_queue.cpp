@@ -15,14 +15,6 @@ constexpr std::size_t kInputBytes = 320;
 constexpr auto kSendLimit = std::chrono::seconds(2);
 constexpr auto kRecheckPeriod = std::chrono::milliseconds(20);
 
-const char* unavailable_kind(api::Direction direction) {
-    return direction == api::Direction::Listen ? "RTC_LISTEN_UNAVAILABLE" : "RTC_SPEAK_UNAVAILABLE";
-}
-
-bool marked_unavailable(const MeetingShared& meeting, api::Direction direction) {
-    return (meeting.unavailable->load() & (1u << api::index(direction))) != 0;
-}
-
 std::string closed_text(const MeetingShared& meeting) { return meeting.failure.get_or("RTC_INPUT_CLOSED"); }
 
 long long waited_ms(Instant since) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the tasks and handles of one managed RTC meeting share. Fields are added as the parts
 // that use them arrive; each says who writes it.
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,13 @@
 #include "meeting/control_link.hpp"
 #include "meeting/meeting_socket.hpp"
 #include "meeting/meeting_stop.hpp"
+#include "meeting/rtc_voice.hpp"
+#include "vokari/account/admission.hpp"
+#include "vokari/account/async_lock.hpp"
+#include "vokari/account/client_events.hpp"
 #include "vokari/account/session.hpp"
+#include "vokari/audio/monitor.hpp"
+#include "vokari/audio/playback.hpp"
 #include "vokari/core/async_channel.hpp"
 #include "vokari/core/poison_mutex.hpp"
 #include "vokari/engine/client_lease.hpp"
@@ -54,6 +61,8 @@ struct MeetingDirection {
     std::optional<std::string> source_language;  // none: not given
     bool auto_zh_en = false;
     std::uint8_t option = 0;
+    // The output queue the direction's translated audio plays into; compared by identity.
+    std::shared_ptr<audio::PlaybackQueue> link;
 };
 
 struct MeetingShared {
@@ -70,8 +79,43 @@ struct MeetingShared {
     PoisonMutex<std::optional<async::Sender<InputEntry>>> input;
     std::atomic<std::uint8_t> input_waiting{0};  // by the first send that found the queue full
 
+    // Set once by the shared start logic, then only read.
+    std::string meeting_key;  // this meeting's lease and stop id
+    int provider = kRtcProviderDoubao;
+    RtcVoice voice;
+    std::optional<rtc_desktop::RtcOwner> owner;
+    std::shared_ptr<AdmissionHold> admission;  // released once, by the stop's callers
+    bool venue = false;                        // venue meetings join free slots
+    std::optional<std::string> venue_session_id;
+    std::optional<ClientEvents> start_attempt;
+    std::shared_ptr<audio::SpeakMonitor> monitor;  // compared by identity on reuse
+    std::optional<std::string> installation_app_id;
+    HttpClientOptions query_client;
+#ifdef VOKARI_TEST_SEAMS
+    std::optional<Url> node;  // instead of the node choice
+#endif
+
+    // The engine's event channel of each started direction, by direction.
+    PoisonMutex<std::array<std::optional<providers::EventSender>, 2>> outputs;
+    // The preparation's one result: the lock lets exactly one start compute it.
+    std::shared_ptr<AsyncMutex> preparation_lock = AsyncMutex::make();
+    std::mutex preparation_mutex;
+    std::optional<Result<void, std::string>> preparation;
+    // The runtime the meeting's detached stop tasks run on, from its first direction start.
+    std::mutex executor_mutex;
+    std::optional<boost::asio::any_io_executor> executor;
+
     MeetingShared(AccountClient client, AccountIdentity who) : account(std::move(client)), identity(std::move(who)) {}
 };
+
+// The kind a packet or start of a direction the meeting gave up is refused with.
+inline const char* unavailable_kind(api::Direction direction) {
+    return direction == api::Direction::Listen ? "RTC_LISTEN_UNAVAILABLE" : "RTC_SPEAK_UNAVAILABLE";
+}
+
+inline bool marked_unavailable(const MeetingShared& meeting, api::Direction direction) {
+    return (meeting.unavailable->load() & (1u << api::index(direction))) != 0;
+}
 
 // 20 packets (200 ms) per direction.
 inline constexpr std::size_t kInputBlocksPerDirection = 20;

@@ -39,13 +39,6 @@ bool same_app_id(std::string_view a, std::string_view b) {
            });
 }
 
-Result<void, std::string> check_start_valid(const MeetingShared& meeting) {
-    if (meeting.closed->load()) return error_kind("RTC_START_CANCELLED");
-    auto current = ensure_identity_current(meeting.account, meeting.identity);
-    if (!current) return error_kind(current.error());
-    return {};
-}
-
 Task<Result<void, std::string>> wait_previous_stops_within(std::shared_ptr<const std::atomic<bool>> closed) {
     using namespace asio::experimental::awaitable_operators;
     asio::steady_timer limit(co_await asio::this_coro::executor, SteadyClock::now() + kPreviousStopsLimit);
@@ -67,6 +60,13 @@ Result<std::string, std::string> price_version(const MeetingShared& meeting, int
 }
 
 }  // namespace
+
+Result<void, std::string> check_start_valid(const MeetingShared& meeting) {
+    if (meeting.closed->load()) return error_kind("RTC_START_CANCELLED");
+    auto current = ensure_identity_current(meeting.account, meeting.identity);
+    if (!current) return error_kind(current.error());
+    return {};
+}
 
 Result<api::CreateRequest, std::string> build_create_request(const MeetingShared& meeting, const RunPreparation& run,
                                                              std::string price_version) {
@@ -116,7 +116,12 @@ Task<Result<PreparedRun, std::string>> prepare_run(MeetingShared& meeting, RunPr
     if (!stops) co_return error_kind(stops.error());
     auto current = ensure_identity_current(meeting.account, meeting.identity);
     if (!current) co_return error_kind(current.error());
-    auto node = co_await select_rtc_node(meeting.account, run.admission);
+    if (!run.admission) co_return error_kind("RTC_START_CANCELLED");
+    TextResult<Url> node = Fail("RTC_START_CANCELLED");
+#ifdef VOKARI_TEST_SEAMS
+    if (run.node) node = *run.node;
+#endif
+    if (!node) node = co_await select_rtc_node(meeting.account, *run.admission);
     if (!node) co_return error_kind(node.error());
     auto token = co_await refresh_session(meeting.account);
     if (!token) co_return error_kind(token.error());

@@ -18,10 +18,13 @@ struct RunPreparation {
     int provider = kRtcProviderDoubao;
     RtcVoice voice;
     std::optional<std::string> venue_session_id;  // set for a venue meeting
-    AdmissionHold admission;
+    std::shared_ptr<AdmissionHold> admission;
     std::optional<ClientEvents> start_attempt;
     std::optional<std::string> installation_app_id;
     HttpClientOptions query_client;  // trust settings of the control queries
+#ifdef VOKARI_TEST_SEAMS
+    std::optional<Url> node;  // instead of the node choice
+#endif
 };
 
 struct PreparedRun {
@@ -32,6 +35,9 @@ struct PreparedRun {
     std::string access_token;
     Url node;
 };
+
+// "RTC_START_CANCELLED" once the meeting is closed, else the account's text when it changed.
+Result<void, std::string> check_start_valid(const MeetingShared& meeting);
 
 // The request a creation sends: "RTC_SOURCE_LANGUAGE", "RTC_VENUE_SESSION_ID" or
 // "RTC_PROVIDER_UNSUPPORTED" when it cannot be built.

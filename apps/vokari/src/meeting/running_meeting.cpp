@@ -1,5 +1,6 @@
 #include "meeting/running_meeting.hpp"
 
+#include <algorithm>
 #include <random>
 
 #include "vokari/core/log.hpp"
@@ -15,6 +16,9 @@ constexpr int kBlocksPerTick = 20;
 constexpr std::uint64_t kFramesPerPacket = 160;
 constexpr std::size_t kLargestToken = 16384;
 constexpr auto kEngineNoticeLimit = std::chrono::seconds(2);
+constexpr std::size_t kLargestChannelToken = 4096;
+constexpr std::uint64_t kLongestRenewalStep = 300;  // seconds a renewal may move the expiry on
+constexpr std::uint32_t kLargestServerBufferMs = 60000;
 
 using Outcome = Result<void, std::string>;
 
@@ -59,6 +63,7 @@ public:
                     handled = true;
                     if (found == async::Poll::Closed) co_return error_kind("RTC_CONTROL_CLOSED");
                     if (!*event) co_return error_kind(event->error());
+                    if (auto end = co_await handle_message(std::move(**event))) co_return std::move(*end);
                     break;
                 }
                 }
@@ -138,6 +143,114 @@ private:
         co_return std::nullopt;
     }
 
+    DirectionOutput* output_of(api::Direction direction) {
+        auto found = std::find_if(in_.outputs.begin(), in_.outputs.end(),
+                                  [&](const DirectionOutput& o) { return o.direction == direction; });
+        return found == in_.outputs.end() ? nullptr : &*found;
+    }
+
+    // A direction left after the service or the bridge gave it up; the run goes on with the other.
+    Task<Step> leave(api::Direction direction) {
+        const auto number = unsigned(api::index(direction));
+        if (auto left = co_await leave_direction(in_.outputs, steps_, number); !left) co_return error_kind(left.error());
+        if (in_.outputs.empty()) co_return error_kind("RTC_ALL_DIRECTIONS_UNAVAILABLE");
+        co_return std::nullopt;
+    }
+
+    // A control event of an output in scope: a caption goes to the engine, waiting for room.
+    Task<Step> deliver(DirectionOutput& output, const api::OutputControl& control) {
+        auto taken = output.output->take_if_same_scope(control);
+        if (!taken) co_return error_kind(taken.error());
+        if (!*taken) co_return std::nullopt;
+        const auto& caption = **taken;
+        providers::ProviderEvent::Transcript text{caption.text, caption.side == api::CaptionSide::Translation,
+                                                  caption.phase == api::CaptionPhase::Final      ? providers::TranscriptStage::Final
+                                                  : caption.phase == api::CaptionPhase::Snapshot ? providers::TranscriptStage::Partial
+                                                                                                 : providers::TranscriptStage::Delta};
+        providers::ProviderEvent event{std::move(text)};
+        if (!co_await output.events.send(std::move(event))) co_return error_kind("RTC_EVENT_CLOSED");
+        co_return std::nullopt;
+    }
+
+    Task<Step> output_page(const api::OutputEventPage& page) {
+        if (!in_.recovery_enabled) co_return error_kind("RTC_EVENT_GAP");
+        if (page.identity != in_.run_identity || !page.validate()) co_return error_kind("RTC_EVENT_GAP");
+        const std::uint64_t cursor = in_.output_cursor->load();
+        if (page.through <= cursor) co_return std::nullopt;
+        if (page.after_sequence != cursor) co_return error_kind("RTC_EVENT_GAP");
+        if (page.snapshot_required) {
+            log::err("VOKARI_RTC_QUALITY caption_gap_after=" + std::to_string(cursor) +
+                     " through=" + std::to_string(page.through));
+            in_.output_cursor->store(page.through);
+            co_return std::nullopt;
+        }
+        for (const auto& event : page.events) {
+            if (!steps_.available(event.direction)) continue;
+            auto* output = output_of(event.direction);
+            if (!output) co_return error_kind("RTC_OUTPUT_SCOPE");
+            if (auto end = co_await deliver(*output, event.control)) co_return end;
+        }
+        in_.output_cursor->store(page.through);
+        co_return std::nullopt;
+    }
+
+    Task<Step> renew_token(const api::Server::RenewToken& renewal) {
+        auto& meeting = *in_.meeting;
+        if (auto current = ensure_identity_current(meeting.account, meeting.identity); !current)
+            co_return error_kind(current.error());
+        if (meeting.closed->load()) co_return Outcome{};
+        if (!steps_.available(renewal.direction)) co_return std::nullopt;
+        if (!output_of(renewal.direction)) co_return error_kind("RTC_RENEW_SCOPE");
+        if (renewal.token.empty() || renewal.token.size() > kLargestChannelToken) co_return error_kind("RTC_RENEW_SCOPE");
+        const auto direction = api::index(renewal.direction);
+        const std::uint64_t last = in_.last_expiry[direction];
+        if (renewal.expires_at_unix <= last || renewal.expires_at_unix > last + kLongestRenewalStep)
+            co_return error_kind("RTC_RENEW_SCOPE");
+        auto permit = engine::rtc::acquire(in_.lease, SteadyClock::now());
+        if (!permit) co_return error_kind("RTC_RENEW_REVOKED");
+        rtc_desktop::LeasePermit still_valid = [permit = *permit] { return permit.is_current(SteadyClock::now()); };
+        std::string token = renewal.token;
+        auto renewed = co_await rtc_desktop::renew(in_.owner, in_.slots[direction], std::move(token), std::move(still_valid));
+        if (!renewed) co_return co_await leave(renewal.direction);
+        in_.last_expiry[direction] = renewal.expires_at_unix;
+        log::err("VOKARI_RTC_RENEW direction=" + std::to_string(direction) + " accepted=true");
+        co_return std::nullopt;
+    }
+
+    // What the service says while the meeting runs.
+    Task<Step> handle_message(api::Server message) {
+        using S = api::Server;
+        if (const auto* buffer = std::get_if<S::OutputBuffer>(&message.value)) {
+            if (buffer->buffered_ms > kLargestServerBufferMs) co_return error_kind("RTC_BUFFER_SCOPE");
+            if (auto* output = output_of(buffer->direction)) output->playback->set_server_buffer_ms(buffer->buffered_ms);
+            co_return std::nullopt;
+        }
+        if (const auto* page = std::get_if<S::OutputPage>(&message.value)) co_return co_await output_page(page->page);
+        if (const auto* renewal = std::get_if<S::RenewToken>(&message.value)) co_return co_await renew_token(*renewal);
+        if (const auto* control = std::get_if<S::Control>(&message.value)) {
+            if (!steps_.available(control->direction)) co_return std::nullopt;
+            auto* output = output_of(control->direction);
+            if (!output) co_return error_kind("RTC_OUTPUT_SCOPE");
+            co_return co_await deliver(*output, control->event);
+        }
+        if (const auto* span = std::get_if<S::Span>(&message.value)) {
+            const auto direction = span->span.delivery.direction;
+            if (!steps_.available(direction)) co_return std::nullopt;
+            auto* output = output_of(direction);
+            if (!output) co_return error_kind("RTC_OUTPUT_SCOPE");
+            if (auto in_scope = output->output->check_scope(span->span); !in_scope) co_return error_kind(in_scope.error());
+            co_return std::nullopt;
+        }
+        if (std::holds_alternative<S::Stopped>(message.value)) co_return error_kind("RTC_SERVER_STOPPED");
+        if (const auto* failed = std::get_if<S::Error>(&message.value)) {
+            if (failed->code == "RTC_SPEAK_UNAVAILABLE") co_return co_await leave(api::Direction::Speak);
+            if (failed->code == "RTC_LISTEN_UNAVAILABLE") co_return co_await leave(api::Direction::Listen);
+            if (failed->is_well_formed_code()) co_return error_kind(failed->code);
+            co_return error_kind("RTC_CONTROL_STATE");
+        }
+        co_return error_kind("RTC_CONTROL_STATE");
+    }
+
     Task<Step> send_entry(InputEntry entry) {
         const auto direction = unsigned(api::index(entry.direction));
         if (!steps_.available(entry.direction)) co_return std::nullopt;
@@ -208,16 +321,19 @@ Task<void> run_meeting(RunningMeeting in) {
     for (auto& output : in.outputs) {
         const auto direction = api::index(output.direction);
         const auto status = output.output->playback_status();
-        // The ear monitor's counts stay 0 until outputs carry a monitor.
         log::err("VOKARI_RTC_SUMMARY target=" + in.targets[direction] + " direction=" + std::to_string(direction) +
                  " decoded_frames=" + std::to_string(status.decoded_frames) + " nonzero_frames=" +
                  std::to_string(status.nonzero_frames) + " callback_handed_frames=" +
-                 std::to_string(status.rendered_frames) + " monitor_handed_frames=0 monitor_nonzero_handed_frames=0");
+                 std::to_string(status.rendered_frames) +
+                 " monitor_handed_frames=" + std::to_string(output.output->monitor_handed_frames()) +
+                 " monitor_nonzero_handed_frames=" + std::to_string(output.output->monitor_nonzero_handed_frames()));
         if (!outcome) {
             providers::ProviderEvent failed{providers::ProviderEvent::Error{outcome.error()}};
             (void)co_await output.events.send_for(std::move(failed), kEngineNoticeLimit);
         }
     }
+    // The outputs' buffers play nothing more once the run is over.
+    if (in.playback_lease) in.playback_lease->revoke();
 }
 
 }  // namespace vokari::account::rtc

@@ -32,6 +32,11 @@ struct RunningMeeting {
     TokenCell control_token;            // the control channel's queries'
     std::optional<ClientEvents> start_attempt;
     std::function<void()> stop;  // the meeting stop, run once the task ends
+    api::Identity run_identity;
+    // The "expires_at_unix" of each direction's channel grant, moved on by token renewals.
+    std::array<std::uint32_t, 2> last_expiry{0, 0};
+    bool recovery_enabled = false;  // the meeting socket may page output events
+    std::shared_ptr<std::atomic<std::uint64_t>> output_cursor = std::make_shared<std::atomic<std::uint64_t>>(0);
 };
 
 Task<void> run_meeting(RunningMeeting inputs);

@@ -1,5 +1,7 @@
 #include "session/managed_account.hpp"
 
+#include "meeting/rtc_meeting.hpp"
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -212,8 +214,9 @@ engine::Task<std::optional<std::string>> ManagedAccount::admit_start(engine::Acc
 engine::Task<Result<engine::NodeChoice, std::string>> ManagedAccount::select_node(engine::ProviderKind kind,
                                                                                   std::string scope,
                                                                                   std::string node_preference) {
+    const bool rtc_capable = rtc_ != nullptr && rtc_capable_start(static_cast<int>(kind), true);
     auto hold = account::acquire_start_admission(client_, static_cast<std::uint8_t>(kind), scope,
-                                                 node_preference_code(node_preference), false);
+                                                 node_preference_code(node_preference), rtc_capable);
     if (!hold) co_return Err(hold.error());
     auto shared = std::make_shared<AdmissionHold>(std::move(*hold));
     auto admission = shared->admission();
@@ -227,9 +230,44 @@ engine::Task<Result<engine::NodeChoice, std::string>> ManagedAccount::select_nod
     co_return engine::NodeChoice{node->node_id, node->origin, rtc};
 }
 
+std::shared_ptr<rtc::RtcStartState> ManagedAccount::rtc_start_state(const std::shared_ptr<engine::StartAdmission>& admission) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(rtc_starts_, [](const auto& entry) { return entry.first.expired(); });
+    for (const auto& [key, state] : rtc_starts_)
+        if (!key.owner_before(admission) && !admission.owner_before(key)) return state;
+    auto state = std::make_shared<rtc::RtcStartState>();
+    if (auto* events = dynamic_cast<const EngineClientEvents*>(admission->client_events.get()))
+        state->start_attempt = events->events();
+    rtc_starts_.emplace_back(admission, state);
+    return state;
+}
+
+engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> ManagedAccount::create_rtc_meeting(
+    ManagedRequest request, std::shared_ptr<AdmissionHold> hold) {
+    if (!rtc_ || !request.plan || !request.admission) co_return Err(std::string("RTC_STATE"));
+    const auto& plan = *request.plan;
+    rtc::MeetingStart start{.account = client_,
+                            .provider = static_cast<int>(request.kind),
+                            .voices = request.config,
+                            .node_preference = node_preference_code(request.node_preference),
+                            .requested = request.direction == engine::kListen ? api::Direction::Listen : api::Direction::Speak,
+                            .start_state = rtc_start_state(request.admission),
+                            .monitor = request.monitor,
+                            .own_admission = std::move(hold)};
+    for (const auto direction : {api::Direction::Speak, api::Direction::Listen}) {
+        const auto d = api::index(direction);
+        if (!plan.requested_directions[d]) continue;
+        const auto& languages = plan.requests[d];
+        start.specs.push_back({direction, languages.target_language, languages.source_language, languages.mixed_zh_en, 0,
+                               plan.queues[d]});
+    }
+    auto meeting = rtc::start_meeting(std::move(start), *rtc_);
+    if (!meeting) co_return Err(meeting.error());
+    co_return std::move(*meeting);
+}
+
 engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> ManagedAccount::create_managed_transport(
     ManagedRequest request) {
-    if (request.node.rtc) co_return Err(std::string("RTC_STATE"));
     std::shared_ptr<AdmissionHold> hold;
     {
         std::lock_guard lock(mutex_);
@@ -238,6 +276,9 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> Man
             chosen_.erase(it);
         }
     }
+    // A meeting's second direction finds the node choice taken by the first: the meeting in
+    // the start's slot is all it needs.
+    if (request.node.rtc) co_return co_await create_rtc_meeting(std::move(request), std::move(hold));
     if (!hold || hold->released()) co_return Err(std::string("翻译已停止"));
     if (!request.config.managed_route) co_return Err(std::string("托管翻译配置缺失"));
     auto admission = hold->admission();

@@ -2,12 +2,20 @@
 // The signed-in account as the engine sees it: identity checks, start admissions with their
 // client events, node choice and the managed relay transport on the chosen node.
 #include <map>
+#include <utility>
+#include <vector>
 #include <memory>
 #include <mutex>
 
+#include "session/rtc_route.hpp"
 #include "vokari/account/admission.hpp"
 #include "vokari/account/client_events.hpp"
 #include "vokari/engine/services.hpp"
+
+namespace vokari::account::rtc {
+struct RtcInstallationAccess;
+struct RtcStartState;
+}  // namespace vokari::account::rtc
 
 namespace vokari::account {
 
@@ -27,7 +35,9 @@ private:
 
 class ManagedAccount final : public engine::AccountServices {
 public:
-    explicit ManagedAccount(AccountClient client) : client_(std::move(client)) {}
+    // Without `rtc`, no meeting runs over RTC: the node choice asks for relays only.
+    explicit ManagedAccount(AccountClient client, std::shared_ptr<const rtc::RtcInstallationAccess> rtc = nullptr)
+        : client_(std::move(client)), rtc_(std::move(rtc)) {}
 
     Result<engine::AccountIdentity, std::string> signed_in_identity() override;
     std::optional<std::string> valid_access_token() override;
@@ -52,8 +62,15 @@ public:
     void set_meeting_check_period(std::chrono::steady_clock::duration period) { meeting_check_period_ = period; }
 
 private:
+    // The meeting slot shared by the starts of one start admission's directions.
+    std::shared_ptr<rtc::RtcStartState> rtc_start_state(const std::shared_ptr<engine::StartAdmission>& admission);
+    engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> create_rtc_meeting(
+        ManagedRequest request, std::shared_ptr<AdmissionHold> hold);
+
     AccountClient client_;
+    std::shared_ptr<const rtc::RtcInstallationAccess> rtc_;
     std::mutex mutex_;
+    std::vector<std::pair<std::weak_ptr<engine::StartAdmission>, std::shared_ptr<rtc::RtcStartState>>> rtc_starts_;
     // The admission a node choice was made on, until the transport for it is built.
     std::map<std::uint8_t, std::shared_ptr<AdmissionHold>> chosen_;
     std::chrono::steady_clock::duration meeting_check_period_ = std::chrono::seconds(60);

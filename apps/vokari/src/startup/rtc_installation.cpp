@@ -1,5 +1,7 @@
 #include "startup/rtc_installation.hpp"
 
+#include "meeting/rtc_meeting.hpp"
+
 #include <array>
 #include <mutex>
 
@@ -172,6 +174,15 @@ Result<rtc_desktop::RtcOwner, std::string> rtc_owner_for_installation() {
 std::optional<Installation> stored_installation() {
     std::lock_guard lock(g_slot_mutex);
     return g_slot;
+}
+
+std::shared_ptr<const account::rtc::RtcInstallationAccess> rtc_meeting_access(bool rtc_installed) {
+    auto installation = stored_installation();
+    if (!rtc_installed || !installation) return nullptr;
+    auto access = std::make_shared<account::rtc::RtcInstallationAccess>();
+    access->owner = [] { return rtc_owner_for_installation(); };
+    access->app_id = installation->app_id;
+    return access;
 }
 
 }  // namespace vokari::startup

@@ -3,6 +3,7 @@
 // RTC modes are on. Read once at start; a broken file stops the program before anything else.
 #include <atomic>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@
 namespace vokari::rtc_desktop {
 class RtcOwner;
 }  // namespace vokari::rtc_desktop
+
+namespace vokari::account::rtc {
+struct RtcInstallationAccess;
+}  // namespace vokari::account::rtc
 
 namespace vokari::startup {
 
@@ -38,5 +43,9 @@ bool meeting_transport_flag();
 Result<rtc_desktop::RtcOwner, std::string> rtc_owner_for_installation();
 // The stored installation, if a load succeeded.
 std::optional<Installation> stored_installation();
+
+// What managed meetings over RTC take from the stored installation: its owners and its app id;
+// none without an installation or when `rtc_installed` is false.
+std::shared_ptr<const account::rtc::RtcInstallationAccess> rtc_meeting_access(bool rtc_installed);
 
 }  // namespace vokari::startup

@@ -19,6 +19,7 @@
 #include "controller/window_engine_ui.hpp"
 #include "controller/window_texts.hpp"
 #include "session_voice.hpp"
+#include "startup/rtc_installation.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
@@ -140,7 +141,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     window.set_personal_key_ready(key_present);
     window.set_key_status_text(key_present ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
     // The account client comes up on its own thread: its region probe must not hold the window.
-    bound->account_link = std::make_shared<controller::AccountLink>();
+    bound->account_link = std::make_shared<controller::AccountLink>(rtc_meeting_access(rtc_sdk_audio));
     const auto& account_link = bound->account_link;
     // The one writer of the account area; bound to the service choice once the handlers exist.
     bound->account_area = std::make_shared<controller::AccountArea>(account_link);

@@ -101,6 +101,7 @@ asio::awaitable<void> write_task(PcmReceiver pcm, FrameSender frames, ClosedFlag
 }
 
 asio::awaitable<void> socket_write_task(FrameReceiver frames, WebSocket ws, ClosedFlag closed, EventSender events) {
+    runtime::watch_closed_writes(ws, closed);
     for (;;) {
         auto frame = co_await frames.receive();
         if (!frame) co_return;

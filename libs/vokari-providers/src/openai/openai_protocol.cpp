@@ -65,6 +65,9 @@ SetupOutcome read_setup_event(SetupState& state, std::string_view text) {
 }
 
 ServerMessage read_delta_event(std::string_view text) {
+    if (auto pcm = detail::plain_audio_delta(text, "session.output_audio.delta")) {
+        return ServerMessage::Audio{std::move(*pcm)};
+    }
     auto message = detail::parse_json(text);
     std::optional<std::string> type = message ? type_of(*message) : std::nullopt;
     if (!type || type->size() < 5 || type->size() > 31) return ServerMessage::Ignore{};

@@ -171,6 +171,7 @@ std::optional<ProviderEvent::Usage> read_usage(std::string_view text) {
 }
 
 ServerMessage read_server_event(std::string_view text) {
+    if (auto pcm = detail::plain_audio_delta(text, "response.audio.delta")) return ServerMessage::Audio{std::move(*pcm)};
     auto message = detail::parse_json(text);
     if (!message) return ServerMessage::Ignore{};
     std::string type = message_type(*message);

@@ -92,13 +92,15 @@ asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string me
     bool started = false;
     for (;;) {
         if (closed.is_set()) co_return Err(ProviderError::network("provider session closed"));
-        auto slice = std::min<Clock::duration>(kFlagPoll, remaining(deadline));
+        // One wait to the deadline: the close ends it (watch_closed_writes), so no timer of a
+        // few milliseconds is set for every message only to look at the flag.
+        const auto limit = remaining(deadline);
         std::optional<boost::system::error_code> r;
         if (!started) {
-            r = co_await ws.write_for(std::move(message), binary, slice);
+            r = co_await ws.write_for(std::move(message), binary, limit);
             started = true;
         } else {
-            r = co_await ws.wait_write(slice);
+            r = co_await ws.wait_write(limit);
         }
         // The deadline is looked at before the write, so a write that ends just then counts as late.
         if (Clock::now() >= deadline) co_return Err(ProviderError::network(std::string(kWriteTimedOut)));
@@ -125,10 +127,18 @@ asio::awaitable<ProviderStatus> send_with_deadline(Sender<std::string>& queue, s
 }
 
 asio::awaitable<void> write_with_timeout(WebSocket& ws, std::string message, bool binary) {
-    (void)co_await ws.write_for(std::move(message), binary, kCloseMessageLimit);
+    const auto until = Clock::now() + kCloseMessageLimit;
+    auto r = co_await ws.write_for(std::move(message), binary, kCloseMessageLimit);
+    // The close that led here may end the first wait early (watch_closed_writes).
+    while (!r && Clock::now() < until) {
+        const auto limit = remaining(until);
+        r = co_await ws.wait_write(limit);
+    }
 }
 
 void watch_closed(const WebSocket& reader, const ClosedFlag& closed) { closed.watch(reader.read_interrupter()); }
+
+void watch_closed_writes(const WebSocket& writer, const ClosedFlag& closed) { closed.watch(writer.write_interrupter()); }
 
 asio::awaitable<std::optional<WsItem>> reader_select(WebSocket& ws, const ClosedFlag& closed,
                                                      std::optional<Clock::time_point>& drain_deadline) {
@@ -171,6 +181,7 @@ asio::awaitable<void> write_task(WriterInputs in) {
     // One waker for the whole loop: a wait allocates nothing. A close wakes it, so the closing
     // message goes out at once rather than at the next flush tick.
     auto waker = async::Waker::make(co_await asio::this_coro::executor);
+    watch_closed_writes(in.websocket, in.closed);
     in.closed.wake_on_set(waker);
     in.pcm.set_waker(waker);
 

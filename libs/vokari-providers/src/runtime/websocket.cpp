@@ -142,6 +142,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     std::unique_ptr<TlsWs> tls;
     std::shared_ptr<TlsConfig::Context> tls_ctx;  // outlives the TLS stream
     bool writing = false;
+    bool write_waiting = false;  // a task waits for the write in flight
     std::optional<error_code> write_result;
     std::string write_buf;
     asio::steady_timer write_notify;
@@ -183,6 +184,12 @@ asio::awaitable<void> wait_notify(asio::steady_timer& timer, std::chrono::steady
     (void)co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
 }
 
+asio::awaitable<void> wait_for_write(WebSocket::Impl& impl, std::chrono::steady_clock::duration limit) {
+    impl.write_waiting = true;
+    co_await wait_notify(impl.write_notify, limit);
+    impl.write_waiting = false;
+}
+
 }  // namespace
 
 // The operations below run on the connection's strand as coroutines of their own; their state
@@ -193,7 +200,7 @@ asio::awaitable<std::optional<error_code>> write_on_strand(std::shared_ptr<WebSo
                                                            bool binary, std::chrono::steady_clock::duration limit) {
     if (impl->writing) co_return error_code(asio::error::in_progress);
     impl->begin_write(std::move(message), binary);
-    if (!impl->write_result) co_await wait_notify(impl->write_notify, limit);
+    if (!impl->write_result) co_await wait_for_write(*impl, limit);
     auto r = impl->write_result;
     impl->write_result.reset();
     co_return r;
@@ -202,7 +209,7 @@ asio::awaitable<std::optional<error_code>> write_on_strand(std::shared_ptr<WebSo
 asio::awaitable<std::optional<error_code>> wait_write_on_strand(std::shared_ptr<WebSocket::Impl> impl,
                                                                 std::chrono::steady_clock::duration limit) {
     if (!impl->writing && !impl->write_result) co_return error_code{};
-    if (!impl->write_result) co_await wait_notify(impl->write_notify, limit);
+    if (!impl->write_result) co_await wait_for_write(*impl, limit);
     auto r = impl->write_result;
     impl->write_result.reset();
     co_return r;
@@ -293,6 +300,17 @@ std::function<bool()> WebSocket::read_interrupter() const {
         asio::post(impl->strand, [impl] {
             impl->read_interrupted = true;
             impl->read_notify.cancel();
+        });
+        return true;
+    };
+}
+
+std::function<bool()> WebSocket::write_interrupter() const {
+    return [weak = std::weak_ptr<Impl>(conn_->impl)] {
+        auto impl = weak.lock();
+        if (!impl) return false;
+        asio::post(impl->strand, [impl] {
+            if (impl->write_waiting) impl->write_notify.cancel();
         });
         return true;
     };

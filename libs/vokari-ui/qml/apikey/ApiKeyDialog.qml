@@ -11,7 +11,7 @@ FocusScope {
 
     property var window: null
     readonly property var w: window
-    readonly property int provider: w ? w.key_dialog_provider : 0
+    readonly property int provider: w ? w.general.key_dialog_provider : 0
     readonly property bool qwen: provider === 3
     readonly property bool has_message: w !== null && w.account.api_key_dialog_message !== ""
     // The error line adds 20 px to the key field; the card grows with it so nothing is cut.

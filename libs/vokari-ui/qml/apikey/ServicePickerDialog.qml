@@ -11,7 +11,7 @@ Item {
     property var window: null
     readonly property var w: window
     // Qwen, Doubao, Gemini, OpenAI.
-    readonly property var order: w ? w.service_row_order : []
+    readonly property var order: w ? w.account.service_row_order : []
 
     property real widest_row: 0
     readonly property real panel_width: Math.max(300, 14 + widest_row)

@@ -15,7 +15,7 @@ Item {
         return !!list && i >= 0 && i < list.length && list[i] === true
     }
 
-    readonly property bool available: w !== null && flag(w.service_selectable_rows, service)
+    readonly property bool available: w !== null && flag(w.account.service_selectable_rows, service)
     readonly property int current: w === null ? -1 : w.account.service_picker_for_venue ? w.general.venue_service_provider : w.account.service_provider
 
     readonly property string title: ServicePageLogic.short_name(service, UiText.english)

@@ -49,8 +49,8 @@ Item {
         width: root.cells[5]
         height: 51
         text: ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing,
-                                              root.window ? root.window.source_language_label : "",
-                                              root.window ? root.window.target_language_label : "",
+                                              root.window ? root.window.history.source_language_label : "",
+                                              root.window ? root.window.history.target_language_label : "",
                                               root.window ? root.window.general.linux_platform : false, UiText.english)
         textFormat: Text.PlainText
         font.pixelSize: 14

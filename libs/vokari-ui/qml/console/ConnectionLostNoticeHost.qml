@@ -44,13 +44,13 @@ Item {
         target: notice.item
         when: notice.item !== null
         property: "message"
-        value: root.window ? root.window.live_error_text : ""
+        value: root.window ? root.window.session.live_error_text : ""
     }
     Binding {
         target: notice.item
         when: notice.item !== null
         property: "service_name"
-        value: root.window ? root.window.active_service_name : ""
+        value: root.window ? root.window.history.active_service_name : ""
     }
     Connections {
         target: notice.item

@@ -11,14 +11,14 @@ Rectangle {
 
     // ---- what the window says (defaults while the window is gone)
     readonly property bool venue: window ? window.session.session_mode === 2 : false
-    readonly property bool engaged: window ? window.session_busy : false
-    readonly property bool connecting: window ? window.live_connecting : false
+    readonly property bool engaged: window ? window.general.session_busy : false
+    readonly property bool connecting: window ? window.session.live_connecting : false
     readonly property var session_state: ({
         engaged: engaged,
         connecting: connecting,
-        failed: window ? window.current_connection_failed : false,
-        start_ready: window ? window.live_routes_ready : false,
-        key_ready: window ? window.service_ready : false,
+        failed: window ? window.general.current_connection_failed : false,
+        start_ready: window ? window.session.live_routes_ready : false,
+        key_ready: window ? window.session.service_ready : false,
         venue: venue,
         signed_in: window ? window.account.signed_in : false,
         managed: window ? window.account.managed_service : false,
@@ -158,14 +158,14 @@ Rectangle {
                 width: parent.width
                 icon: "mic"
                 enabled: !(root.venue && root.window && root.window.general.venue_live)
-                title: root.window ? root.window.microphone_role_label : ""
-                detail: root.window ? WindowLogic.row_text(root.window.active_speak_input_devices,
-                                                           root.window.active_speak_input_index) : ""
+                title: root.window ? root.window.history.microphone_role_label : ""
+                detail: root.window ? WindowLogic.row_text(root.window.session.active_speak_input_devices,
+                                                           root.window.session.active_speak_input_index) : ""
                 expanded: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
                                         && root.window.devices.device_picker_role === 3 : false
                 live: root.engaged
-                level: root.window ? root.window.active_mic_level : 0
-                muted: root.window ? root.window.microphone_off : false
+                level: root.window ? root.window.session.active_mic_level : 0
+                muted: root.window ? root.window.session.microphone_off : false
                 focus_return: root.window ? !root.window.general.settings_visible && !root.window.general.device_picker_open
                                             && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 3 : false
                 onClicked: root.open_picker(true, 3)
@@ -187,12 +187,12 @@ Rectangle {
                 width: parent.width
                 icon: "speaker"
                 enabled: mic_chip.enabled
-                title: root.window ? root.window.speaker_role_label : ""
+                title: root.window ? root.window.history.speaker_role_label : ""
                 detail: {
                     const w = root.window
                     if (!w)
                         return ""
-                    const name = WindowLogic.row_text(w.active_voice_output_devices, w.active_voice_output_index)
+                    const name = WindowLogic.row_text(w.session.active_voice_output_devices, w.session.active_voice_output_index)
                     const muted = w.general.windows_platform && !root.venue && w.devices.speaker_volume === 0
                     return muted ? name + (w.general.english_ui ? " · Muted" : " · 静音") : name
                 }
@@ -367,8 +367,8 @@ Rectangle {
                 const w = root.window
                 if (!w)
                     return ""
-                return ConsoleLogic.mode_hint_text(root.venue, w.general.venue_error_text, w.live_error_text, w.session.session_error_text,
-                                                   w.live_error_text, w.active_speak_input_ready, w.devices.listen_source_ready,
+                return ConsoleLogic.mode_hint_text(root.venue, w.general.venue_error_text, w.session.live_error_text, w.session.session_error_text,
+                                                   w.session.live_error_text, w.session.active_speak_input_ready, w.devices.listen_source_ready,
                                                    UiText.english)
             }
             color: {
@@ -399,7 +399,7 @@ Rectangle {
             x: root.hint_layout.length > 2 ? root.hint_layout[2] : 0
             sourceComponent: HotkeyHint {
                 objectName: "hotkey_hint"
-                window: root.window
+                general: root.window ? root.window.general : null
             }
         }
     }

@@ -5,10 +5,11 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window
+    // The window's platform; null before a host hands it in.
+    required property GeneralState general
 
-    // Without a window (a host that has not handed it yet) the platform the program runs on.
-    readonly property bool windows: window ? window.general.windows_platform : PlatformInfo.windows_platform
+    // Without the window's state (a host that has not handed it yet) the platform the program runs on.
+    readonly property bool windows: general ? general.windows_platform : PlatformInfo.windows_platform
     readonly property color key_color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
     readonly property real first_width: modifier_text.implicitWidth + 14
     readonly property real second_width: windows ? enter_text.implicitWidth + 14 : 24

@@ -3,9 +3,10 @@ import Vokari.Ui
 
 // The source captured for the listen direction, as the meeting speaker row names it.
 Text {
-    property var window
+    // The session whose listen source is named; null before a host hands it in.
+    required property SessionState session
 
-    text: window ? window.active_listen_source_label : ""
+    text: session ? session.active_listen_source_label : ""
     textFormat: Text.PlainText
     font.family: "monospace"
     font.pixelSize: 13

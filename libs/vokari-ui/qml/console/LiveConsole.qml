@@ -96,7 +96,7 @@ Item {
 
             Loader {
                 objectName: "ConnectionLostNoticeHost"
-                active: root.window ? root.window.current_connection_failed : false
+                active: root.window ? root.window.general.current_connection_failed : false
                 visible: active
                 width: root.content_width
                 height: item ? item.implicitHeight : 0
@@ -104,7 +104,7 @@ Item {
             }
             Loader {
                 objectName: "NoticeSpacer"
-                active: root.window ? root.window.current_connection_failed : false
+                active: root.window ? root.window.general.current_connection_failed : false
                 visible: active
                 width: root.content_width
                 height: active ? 20 : 0
@@ -152,7 +152,7 @@ Item {
                 }
             }
             HostedPanel {
-                active: root.window ? root.window.hifi_cable_offer_visible : false
+                active: root.window ? root.window.session.hifi_cable_offer_visible : false
                 visible: active
                 component_name: "HifiCableSuggestion"
                 sourceComponent: HifiCableSuggestion {}
@@ -191,18 +191,18 @@ Item {
             }
             Loader {
                 objectName: "VoiceSettingsErrorText"
-                active: root.window ? root.window.voice_settings_error_display !== "" : false
+                active: root.window ? root.window.general.voice_settings_error_display !== "" : false
                 visible: active
                 width: root.content_width
                 height: item ? item.preferred_height : 0
-                sourceComponent: VoiceSettingsErrorText { window: root.window }
+                sourceComponent: VoiceSettingsErrorText { general: root.window ? root.window.general : null }
             }
             Item { width: 1; height: 24 }
             Item {
                 id: note_row
                 objectName: "MeetingNoteRow"
                 width: root.content_width
-                readonly property bool block_shown: root.window ? root.window.meeting_app_setup_available : false
+                readonly property bool block_shown: root.window ? root.window.general.meeting_app_setup_available : false
                 readonly property real block_width: block.item && block.item.implicitWidth > 0 ? block.item.implicitWidth
                                                                                                  : (root.english_ui ? 156 : 98)
                 readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 6, block_shown

@@ -12,7 +12,7 @@ Rectangle {
     readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property bool windows: window ? window.general.windows_platform : false
     readonly property bool english_ui: window ? window.general.english_ui : false
-    readonly property bool show_incoming: window ? window.headphones_route_active : false
+    readonly property bool show_incoming: window ? window.session.headphones_route_active : false
     readonly property color primary: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1)
                                                      : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
     readonly property color secondary: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
@@ -65,7 +65,7 @@ Rectangle {
                 x: mic_row.cells[4]
                 width: mic_row.cells[5]
                 height: 52
-                text: root.window ? root.window.active_speak_input_label : ""
+                text: root.window ? root.window.session.active_speak_input_label : ""
                 textFormat: Text.PlainText
                 font.family: "monospace"
                 font.pixelSize: 13
@@ -133,7 +133,10 @@ Rectangle {
                 x: speaker_row.cells.length > 4 ? speaker_row.cells[4] : 0
                 width: speaker_row.cells.length > 5 ? speaker_row.cells[5] : 0
                 height: 51
-                sourceComponent: ListenSourceLabel { objectName: "listen_source_label"; window: root.window }
+                sourceComponent: ListenSourceLabel {
+                    objectName: "listen_source_label"
+                    session: root.window ? root.window.session : null
+                }
             }
             HostedPanel {
                 id: speaker_copy

@@ -11,7 +11,7 @@ Item {
 
     readonly property string balance_text: window ? window.account.balance_text : ""
     readonly property string price_text: window ? window.account.price_model_text : ""
-    readonly property string duration_text: window ? window.live_price_text : ""
+    readonly property string duration_text: window ? window.session.live_price_text : ""
     readonly property ServicePanelState positions: window ? window.service_panel : null
 
     readonly property color primary: Theme.dark_mode ? "#ECECEC" : "#111111"

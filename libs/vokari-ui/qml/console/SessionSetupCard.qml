@@ -13,13 +13,13 @@ Rectangle {
     readonly property color title_color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
                                                          : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
     readonly property bool show_service_panel: window ? window.account.signed_in : false
-    readonly property bool show_missing_key: window ? window.api_key_missing : false
-    readonly property bool show_pricing: window ? window.managed_service_ready : false
+    readonly property bool show_missing_key: window ? window.account.api_key_missing : false
+    readonly property bool show_pricing: window ? window.account.managed_service_ready : false
     readonly property bool show_set_key: window ? ConsoleLogic.set_key_button_shown(window.account.signed_in, window.account.managed_service,
         venue, window.account.personal_key_ready, window.general.venue_key_ready, window.general.venue_service_provider,
         window.account.workspace_save_state) : false
-    readonly property bool voice_row_usable: window ? (window.active_service_provider === 0
-                                                       || window.active_service_provider === 3) : false
+    readonly property bool voice_row_usable: window ? (window.session.active_service_provider === 0
+                                                       || window.session.active_service_provider === 3) : false
     readonly property alias voice_row: voice_picker_row
     readonly property real card_height: (show_service_panel ? 263 : 211) + (show_missing_key ? 52 : 0)
                                         + (show_pricing ? 52 : 0)
@@ -85,7 +85,7 @@ Rectangle {
             RowTitle {
                 x: microphone_row.cells[2]
                 height: 52
-                text: root.window ? root.window.microphone_role_label : ""
+                text: root.window ? root.window.history.microphone_role_label : ""
             }
             HostedAudioSetupRow {
                 objectName: "microphone_picker"
@@ -95,9 +95,9 @@ Rectangle {
                 row_width: Math.min(microphone_row.cells[5] + 8, preferred_width)
                 active: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
                                       && root.window.devices.device_picker_role === 1 : false
-                label: root.window ? WindowLogic.row_text(root.window.active_speak_input_devices,
-                                                          root.window.active_speak_input_index) : ""
-                detail: root.window && root.window.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
+                label: root.window ? WindowLogic.row_text(root.window.session.active_speak_input_devices,
+                                                          root.window.session.active_speak_input_index) : ""
+                detail: root.window && root.window.session.microphone_off ? UiText.pick("不翻译我说的话", "your speech won't be translated") : ""
                 focus_requested: root.focus_request(1)
                 onClicked: root.picker(true, 1)
                 onAnchor_changed: rect => root.store("console_mic_chip_rect", rect)
@@ -110,8 +110,8 @@ Rectangle {
                 RowStatusMark {
                     objectName: "microphone_mark"
                     height: 52
-                    visible: !(root.window && root.window.microphone_off)
-                    ready: root.window ? root.window.active_speak_input_ready : false
+                    visible: !(root.window && root.window.session.microphone_off)
+                    ready: root.window ? root.window.session.active_speak_input_ready : false
                 }
             }
         }
@@ -128,7 +128,7 @@ Rectangle {
             RowTitle {
                 x: speaker_row.cells[2]
                 height: 52
-                text: root.window ? root.window.speaker_role_label : ""
+                text: root.window ? root.window.history.speaker_role_label : ""
             }
             HostedAudioSetupRow {
                 objectName: "speaker_picker"
@@ -138,8 +138,8 @@ Rectangle {
                 row_width: Math.min(speaker_row.cells[5] + 8, preferred_width)
                 active: root.window ? root.window.general.device_picker_open && root.window.devices.device_picker_has_role
                                       && root.window.devices.device_picker_role === 2 : false
-                label: root.window ? WindowLogic.row_text(root.window.active_voice_output_devices,
-                                                          root.window.active_voice_output_index) : ""
+                label: root.window ? WindowLogic.row_text(root.window.session.active_voice_output_devices,
+                                                          root.window.session.active_voice_output_index) : ""
                 focus_requested: root.focus_request(2)
                 onClicked: root.picker(false, 2)
                 onAnchor_changed: rect => root.store("console_speaker_chip_rect", rect)
@@ -157,7 +157,7 @@ Rectangle {
                 objectName: "speaker_mark"
                 x: speaker_row.cells[speaker_row.cells.length - 2]
                 height: 52
-                ready: root.window ? root.window.active_voice_output_ready : false
+                ready: root.window ? root.window.session.active_voice_output_ready : false
             }
         }
         Divider {}
@@ -185,7 +185,7 @@ Rectangle {
                 row_enabled: root.window ? root.window.account.managed_service && !root.window.session.session_active
                                            && !root.window.general.venue_live : false
                 active: root.window ? root.window.general.region_picker_open : false
-                label: root.window ? ConsoleLogic.route_label(root.window.account.managed_service, root.window.service_node_label,
+                label: root.window ? ConsoleLogic.route_label(root.window.account.managed_service, root.window.account.service_node_label,
                                                               root.window.general.english_ui) : ""
                 onClicked: {
                     const w = root.window
@@ -203,12 +203,12 @@ Rectangle {
                 x: service_row.cells[4] + service_row.half + 6
                 y: 9.5
                 row_width: service_row.half
-                row_enabled: root.voice_row_usable && !(root.window && root.window.session_busy)
+                row_enabled: root.voice_row_usable && !(root.window && root.window.general.session_busy)
                 active: root.window ? root.window.general.list_overlay_open && root.window.devices.list_overlay_kind >= WindowEnums.HostedPanel : false
-                label: UiText.pick("音色", "Voice") + " · " + (root.window ? root.window.current_voice_label : "")
+                label: UiText.pick("音色", "Voice") + " · " + (root.window ? root.window.history.current_voice_label : "")
                 onClicked: {
                     const w = root.window
-                    if (!w || !root.voice_row_usable || w.session_busy)
+                    if (!w || !root.voice_row_usable || w.general.session_busy)
                         return
                     w.general.service_picker_open = false
                     w.general.language_picker_open = false
@@ -231,7 +231,7 @@ Rectangle {
                 objectName: "service_mark"
                 x: service_row.cells[service_row.cells.length - 2]
                 height: 51
-                ready: root.window ? root.window.service_ready : false
+                ready: root.window ? root.window.session.service_ready : false
             }
         }
         Divider {}

@@ -3,9 +3,10 @@ import Vokari.Ui
 
 // The error of the last change of the voice settings, in the interface language.
 ParagraphText {
-    property var window
+    // The general state that holds the error; null before a host hands it in.
+    required property GeneralState general
 
-    text: window ? window.voice_settings_error_display : ""
+    text: general ? general.voice_settings_error_display : ""
     font_size: 12
     wrap: Text.WordWrap
     color: Theme.dark_mode ? "#F06363" : "#DC2626"

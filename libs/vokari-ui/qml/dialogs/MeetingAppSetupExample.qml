@@ -144,7 +144,7 @@ ModalFrame {
                         width: scroll_view.contentWidth
                         height: scroll_view.contentHeight
                         windows_platform: root.windows_platform
-                        example_image: root.window.meeting_setup_picture
+                        example_image: root.window.setup.meeting_setup_picture
                         visible_width: scroll_view.width - (root.own_scroll_bar ? 15 : 0)
                     }
                 }

@@ -20,8 +20,8 @@ Item {
     readonly property int sms_cooldown: window ? window.account.sms_cooldown : 0
     readonly property bool google_sign_in_available: window ? window.account.google_sign_in_available : false
     readonly property bool sms_sign_in_available: window ? window.account.sms_sign_in_available : false
-    readonly property string account_notice_text: window ? window.account_notice_display : ""
-    readonly property string phone_login_message_text: window ? window.phone_login_message_display : ""
+    readonly property string account_notice_text: window ? window.general.account_notice_display : ""
+    readonly property string phone_login_message_text: window ? window.general.phone_login_message_display : ""
 
     // Demo state; the pause is linked both ways with the window so that it survives a rebuild.
     property bool demo_playing: true

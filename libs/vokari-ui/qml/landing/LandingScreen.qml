@@ -10,7 +10,7 @@ Item {
 
     property var window: null
 
-    readonly property bool landing_required: window ? window.sign_in_required : false
+    readonly property bool landing_required: window ? window.general.sign_in_required : false
     readonly property alias start_anchor: start_anchor
     readonly property alias end_anchor: end_anchor
 

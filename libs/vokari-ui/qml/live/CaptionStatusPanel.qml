@@ -8,10 +8,10 @@ Item {
 
     property var window: null
 
-    readonly property bool connecting: window !== null && window.live_connecting
+    readonly property bool connecting: window !== null && window.session.live_connecting
     readonly property bool preparing: window !== null && window.session.audio_preparing
     readonly property bool venue: window !== null && window.session.session_mode === 2
-    readonly property string service_name: window ? window.active_service_name : ""
+    readonly property string service_name: window ? window.history.active_service_name : ""
     // The host fills the session body with the panel; the column sits centred inside it.
     readonly property real body_width: width
     readonly property real column_width: Math.min(body_width - 64, 696)

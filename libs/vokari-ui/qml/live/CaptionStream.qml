@@ -13,21 +13,21 @@ Item {
     property bool connection_lost: false
 
     readonly property bool venue: window !== null && window.session.session_mode === 2
-    readonly property bool follow_newest: window !== null && (window.session_busy || window.session.session_phase === WindowEnums.Stopped)
+    readonly property bool follow_newest: window !== null && (window.general.session_busy || window.session.session_phase === WindowEnums.Stopped)
     readonly property int language_pair_index: window ? window.devices.language_pair_index : 0
-    readonly property string failure_message: window ? LiveText.redact(window.live_error_text, window.account.api_key_input, window.account.api_key_extra_input) : ""
-    readonly property string service_name: window ? window.active_service_name : ""
+    readonly property string failure_message: window ? LiveText.redact(window.session.live_error_text, window.account.api_key_input, window.account.api_key_extra_input) : ""
+    readonly property string service_name: window ? window.history.active_service_name : ""
     readonly property var tags: window ? window.devices.route_field_codes : []
-    readonly property bool meeting_language_mode: window !== null && window.active_service_provider === 3
+    readonly property bool meeting_language_mode: window !== null && window.session.active_service_provider === 3
     readonly property string listen_source_code: !venue && meeting_language_mode && tags.length > 2 ? String(tags[2]) : ""
     readonly property string listen_target_code: !venue && meeting_language_mode && tags.length > 3 ? String(tags[3]) : ""
     readonly property bool separate_languages: !venue && window !== null && window.history.custom_language_pair && !meeting_language_mode
     readonly property string speak_language_code: venue ? (window ? window.general.venue_speak_language_code : "") : pair_code(0)
     readonly property string listen_language_code: venue ? (window ? window.general.venue_listen_language_code : "") : pair_code(1)
     readonly property string venue_label: venue ? UiText.pick("会场", "Venue") : ""
-    readonly property string session_title: window ? window.active_session_title : ""
+    readonly property string session_title: window ? window.session.active_session_title : ""
     readonly property string session_day: window ? window.session.session_day : ""
-    readonly property var row_times: window ? window.active_session_rows : []
+    readonly property var row_times: window ? window.session.active_session_rows : []
     readonly property real list_width: width
     readonly property real stream_height: height
     readonly property bool windows_platform: PlatformInfo.windows_platform
@@ -152,7 +152,7 @@ Item {
 
     CaptionListModel {
         id: caption_model
-        rows: root.window ? root.window.live_caption_rows : []
+        rows: root.window ? root.window.general.live_caption_rows : []
         onRowsAboutToBeRemoved: (parent, first, last) => root.note_place(first, last)
         onRows_changed: root.keep_place()
     }

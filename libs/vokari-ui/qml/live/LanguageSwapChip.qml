@@ -11,8 +11,8 @@ Item {
     property LiveWindowActions actions: null
 
     readonly property bool venue: window !== null && window.session.session_mode === 2
-    readonly property bool running: window !== null && window.session_busy
-    readonly property bool swap_enabled: running ? false : !venue ? true : window.venue_swap_available
+    readonly property bool running: window !== null && window.general.session_busy
+    readonly property bool swap_enabled: running ? false : !venue ? true : window.session.venue_swap_available
     readonly property bool swap_focused: swap_focus_scope.activeFocus
     readonly property string swap_label: UiText.pick("互换语言", "Swap languages")
     // The chips are as wide as copies that are enabled exactly while nothing runs.
@@ -20,8 +20,8 @@ Item {
     readonly property real other_chip_width: other_copy.preferred_width
     readonly property string self_caption: venue ? UiText.pick("输入", "Input") : UiText.pick("我说", "I speak")
     readonly property string other_caption: venue ? UiText.pick("输出", "Output") : UiText.pick("对方说", "They speak")
-    readonly property string self_name: window ? window.source_language_label : ""
-    readonly property string other_name: window ? window.target_language_label : ""
+    readonly property string self_name: window ? window.history.source_language_label : ""
+    readonly property string other_name: window ? window.history.target_language_label : ""
 
     function swap_languages() {
         const w = window
@@ -44,8 +44,8 @@ Item {
     width: self_chip_width + 2 + 36 + 2 + other_chip_width
     height: 36
 
-    Binding { target: root.window; when: root.window !== null; property: "source_chip_width"; value: root.self_chip_width }
-    Binding { target: root.window; when: root.window !== null; property: "target_chip_width"; value: root.other_chip_width }
+    Binding { target: root.window ? root.window.general : null; when: root.window !== null; property: "source_chip_width"; value: root.self_chip_width }
+    Binding { target: root.window ? root.window.general : null; when: root.window !== null; property: "target_chip_width"; value: root.other_chip_width }
 
     SwapChipContent {
         id: self_copy

@@ -30,7 +30,7 @@ QtObject {
         // Without a coach target of its own the console publishes the tour's anchor itself.
         if (!window || !console_item || !console_item.coach_target)
             return
-        window.setup.setup_tips_target = { height: window.cable_setup_pending ? 158 : 106, width: target_width,
+        window.setup.setup_tips_target = { height: window.session.cable_setup_pending ? 158 : 106, width: target_width,
                                      x: target_position.x, y: target_position.y }
     }
     function set_offset(y) {

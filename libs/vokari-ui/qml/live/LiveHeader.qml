@@ -18,7 +18,7 @@ Rectangle {
     readonly property real visible_width: width
     readonly property real language_width: language_child.item ? language_child.item.width : 0
     readonly property real service_name_width: service_measure.advanceWidth
-    readonly property bool running: window !== null && window.session_busy
+    readonly property bool running: window !== null && window.general.session_busy
     readonly property real service_chip_width: Math.ceil(service_name_width) + (running ? 20 : 42)
     readonly property real account_label_width: account_label.implicitWidth
     readonly property real account_chip_width: Math.min(account_label_width + 26, 172)
@@ -73,7 +73,7 @@ Rectangle {
         id: service_measure
         font.pixelSize: 16
         font.weight: 600
-        text: root.window ? root.window.active_service_name : ""
+        text: root.window ? root.window.history.active_service_name : ""
     }
 
     Flickable {
@@ -114,7 +114,7 @@ Rectangle {
                 width: root.service_chip_width
                 height: 36
                 Accessible.role: Accessible.Button
-                Accessible.name: root.window ? root.window.active_service_name : ""
+                Accessible.name: root.window ? root.window.history.active_service_name : ""
                 Accessible.onPressAction: root.service_chip_clicked()
 
                 Rectangle {
@@ -143,7 +143,7 @@ Rectangle {
                     x: 10
                     y: (36 - height) / 2
                     width: Math.max(parent.width - 10 - (root.service_chip_show_chevron ? 28 : 0), 0)
-                    text: root.window ? root.window.active_service_name : ""
+                    text: root.window ? root.window.history.active_service_name : ""
                     textFormat: Text.PlainText
                     font.pixelSize: 16
                     font.weight: 600
@@ -248,8 +248,8 @@ Rectangle {
                 height: 36
                 StatusPill {
                     id: pill
-                    readonly property bool failed: root.window !== null && root.window.current_connection_failed
-                    readonly property bool connecting: root.window !== null && root.window.live_connecting
+                    readonly property bool failed: root.window !== null && root.window.general.current_connection_failed
+                    readonly property bool connecting: root.window !== null && root.window.session.live_connecting
                     y: 3
                     height: 30
                     radius: 15
@@ -259,8 +259,8 @@ Rectangle {
                          : !root.running ? UiText.pick("未开始", "Idle")
                          : connecting ? UiText.pick("正在连接", "Connecting")
                          : root.venue ? UiText.pick("口译中", "Interpreting") : UiText.pick("翻译中", "Translating")
-                    elapsed_text: root.window ? root.window.active_elapsed_text : ""
-                    show_elapsed: root.running && root.window.live_connected
+                    elapsed_text: root.window ? root.window.session.active_elapsed_text : ""
+                    show_elapsed: root.running && root.window.session.live_connected
                 }
             }
         }

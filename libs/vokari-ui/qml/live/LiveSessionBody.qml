@@ -9,8 +9,8 @@ Rectangle {
 
     property var window: null
 
-    readonly property int row_count: window ? window.live_caption_rows.length : 0
-    readonly property bool busy: window !== null && window.session_busy
+    readonly property int row_count: window ? window.general.live_caption_rows.length : 0
+    readonly property bool busy: window !== null && window.general.session_busy
 
     color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
 

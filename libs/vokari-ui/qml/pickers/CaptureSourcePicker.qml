@@ -15,11 +15,11 @@ Item {
     readonly property bool capture: w ? w.general.device_picker_capture : false
     readonly property bool venue: w ? w.devices.device_picker_venue : false
     readonly property bool english: w ? w.general.english_ui : false
-    readonly property int row_count: w ? WindowLogic.list_count(w.device_picker_rows) : 0
+    readonly property int row_count: w ? WindowLogic.list_count(w.devices.device_picker_rows) : 0
     readonly property real window_width: w ? w.width : 0
     readonly property real window_height: w ? w.height : 0
-    readonly property real anchor_x: w ? w.device_picker_x : 520
-    readonly property real anchor_y: w ? w.device_picker_y : 250
+    readonly property real anchor_x: w ? w.devices.device_picker_x : 520
+    readonly property real anchor_y: w ? w.devices.device_picker_y : 250
     readonly property real note_height: note.preferred_height
     readonly property real panel_x: PickerMath.device_panel_x(anchor_x, window_width)
     readonly property real room: PickerMath.device_panel_room(role, anchor_y, window_height)
@@ -31,7 +31,7 @@ Item {
 
     // Conditions of the selectors' hotspots.
     readonly property bool live_view: w ? (w.session.session_mode === 0 || w.session.session_mode === 2) : false
-    readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.live_caption_rows) === 0 && !w.session_busy
+    readonly property bool console_idle: live_view && !!w && WindowLogic.list_count(w.general.live_caption_rows) === 0 && !w.general.session_busy
     readonly property bool incoming_selectable: !!w && w.general.windows_platform && w.session.session_mode !== 2
                                                 && (!w.setup.hifi_cable_ready || !w.devices.meeting_bus_selected)
 
@@ -194,7 +194,7 @@ Item {
                 Layout.fillHeight: true
                 Layout.minimumHeight: 50
                 Layout.preferredHeight: Math.max(root.row_count * 40, 0)
-                model: root.w ? root.w.device_picker_rows : []
+                model: root.w ? root.w.devices.device_picker_rows : []
                 selected_index: root.w ? root.w.devices.device_picker_selected_row : 0
                 current_index: root.w ? root.w.devices.device_picker_highlight : 0
                 first_row_muted: root.capture && !root.venue

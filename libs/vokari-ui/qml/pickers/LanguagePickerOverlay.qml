@@ -20,12 +20,12 @@ Rectangle {
         if (!w)
             return
         if (!slot_mode) {
-            const source_left = WindowLogic.language_picker_x(0, w.language_chip_offset, w.source_chip_width)
-            if (PickerMath.on_header_chip(x, y, source_left, w.source_chip_width)) {
+            const source_left = WindowLogic.language_picker_x(0, w.general.language_chip_offset, w.general.source_chip_width)
+            if (PickerMath.on_header_chip(x, y, source_left, w.general.source_chip_width)) {
                 w.open_language_picker(0)
                 return
             }
-            if (PickerMath.on_header_chip(x, y, w.target_chip_x, w.target_chip_width)) {
+            if (PickerMath.on_header_chip(x, y, w.devices.target_chip_x, w.general.target_chip_width)) {
                 w.open_language_picker(1)
                 return
             }

@@ -41,7 +41,7 @@ Item {
     Component.onCompleted: update_overflow()
 
     objectName: "language_picker_panel"
-    x: w ? w.language_picker_x : 0
+    x: w ? w.devices.language_picker_x : 0
     y: 50
     width: 260
     height: panel_height
@@ -125,7 +125,7 @@ Item {
 
                 Repeater {
                     objectName: "venue_rows"
-                    model: root.venue && root.w ? root.w.venue_picker_rows : []
+                    model: root.venue && root.w ? root.w.devices.venue_picker_rows : []
                     VenueLanguageRow {
                         window: root.w
                         width: Math.max(content.width, implicitWidth)

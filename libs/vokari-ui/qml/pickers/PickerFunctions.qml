@@ -16,7 +16,7 @@ QtObject {
         const venue = win.session.session_mode === 2
         if (!venue && win.devices.slot_languages_active)
             return
-        if (win.session_busy)
+        if (win.general.session_busy)
             return
         if (venue && side === 0 && count(win.general.venue_language_options) < 2)
             return
@@ -33,7 +33,7 @@ QtObject {
 
     // Opens the picker on one of the four route slots, or closes it when that slot is shown.
     function open_language_picker_secondary(win, slot) {
-        if (!win.devices.slot_languages_active || win.session_busy || win.session.session_mode === 2 || win.general.settings_visible
+        if (!win.devices.slot_languages_active || win.general.session_busy || win.session.session_mode === 2 || win.general.settings_visible
                 || slot > 3 || slot < 0)
             return
         if (win.general.language_picker_open && win.devices.language_picker_slot_mode && win.devices.language_picker_slot === slot) {
@@ -52,7 +52,7 @@ QtObject {
 
     function scroll_slot_row_into_view(win) {
         win.devices.language_list_scroll_y = PickerMath.scroll_into_view(win.devices.language_picker_selected_row * 40, 40,
-            win.language_list_viewport_height - 14, win.devices.language_list_scroll_y)
+            win.devices.language_list_viewport_height - 14, win.devices.language_list_scroll_y)
     }
 
     function scroll_venue_row_into_view(win) {
@@ -117,7 +117,7 @@ QtObject {
         if (win.devices.language_picker_slot_mode) {
             if (!win.devices.slot_languages_active || win.session.session_active)
                 return
-            if (index < 0 || index >= count(win.slot_language_rows))
+            if (index < 0 || index >= count(win.devices.slot_language_rows))
                 return
             win.select_meeting_language(win.devices.language_picker_slot, index)
         } else if (win.devices.language_picker_venue) {
@@ -149,7 +149,7 @@ QtObject {
 
     // Commits row `index` of the device list the picker shows; closes the picker unless refused.
     function choose_device(win, index) {
-        if (index < 0 || index >= count(win.device_picker_rows))
+        if (index < 0 || index >= count(win.devices.device_picker_rows))
             return
         const busy = win.session.session_active || win.general.venue_live || win.session.start_pending
         const role = win.devices.device_picker_has_role ? win.devices.device_picker_role : 0
@@ -179,7 +179,7 @@ QtObject {
 
     // The current row of the list the device picker shows.
     function current_device_row(win) {
-        return WindowLogic.device_picker_selected_row(win.device_picker_list, win.setup.hifi_cable_ready, win.devices.meeting_bus_selected,
+        return WindowLogic.device_picker_selected_row(win.devices.device_picker_list, win.setup.hifi_cable_ready, win.devices.meeting_bus_selected,
             win.devices.speak_input_index, win.devices.voice_output_index, win.devices.listen_source_index, win.general.venue_speak_input_index,
             win.general.venue_voice_output_index)
     }

@@ -9,14 +9,14 @@ Item {
     property var window: null
     readonly property var w: window
     readonly property int slot: w ? w.devices.language_picker_slot : 0
-    readonly property real list_height: w ? w.language_list_viewport_height : 14
+    readonly property real list_height: w ? w.devices.language_list_viewport_height : 14
     readonly property real list_x: PickerMath.slot_list_x(w ? w.width : -Infinity,
                                                           w ? PickerMath.number_at(w.general.slot_chip_centers_x, slot) : 0,
                                                           w ? PickerMath.number_at(w.general.slot_chip_widths, slot) : 0)
 
     objectName: "slot_language_list"
     x: list_x
-    y: w ? w.slot_language_list_y : 18
+    y: w ? w.devices.slot_language_list_y : 18
     width: 260
     height: list_height
 
@@ -46,7 +46,7 @@ Item {
             y: 7
             width: 246
             height: Math.max(root.list_height - 14, 0)
-            model: root.w ? root.w.slot_language_rows : []
+            model: root.w ? root.w.devices.slot_language_rows : []
             selected_index: root.w ? PickerMath.number_at(root.w.devices.slot_language_indexes, root.slot) : 0
             current_index: root.w ? root.w.devices.language_picker_selected_row : 0
             scroll_offset: root.w ? root.w.devices.language_list_scroll_y : 0

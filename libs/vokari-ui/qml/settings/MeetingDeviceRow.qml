@@ -18,7 +18,7 @@ Item {
     readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property string value: !window ? ""
         : listen ? (venue ? window.general.venue_listen_source_label : window.devices.listen_source_label)
-        : (venue ? window.general.venue_speak_input_label : window.meeting_microphone_label)
+        : (venue ? window.general.venue_speak_input_label : window.devices.meeting_microphone_label)
     readonly property bool show_copy: !window || !window.general.windows_platform
     readonly property real button_width: caption_measure.implicitWidth + 50
     readonly property real button_gap: show_copy ? button_width + 16 : 0

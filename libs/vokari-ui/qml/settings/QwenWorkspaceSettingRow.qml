@@ -18,7 +18,7 @@ Item {
     property string entered: stored_id
     // Edited since the last commit: the shown text is not what is stored, so no old result shows.
     property bool dirty: false
-    readonly property string error_text: window && !dirty ? window.workspace_error_text : ""
+    readonly property string error_text: window && !dirty ? window.account.workspace_error_text : ""
 
     function focus_input() {
         field.focus_input()

@@ -13,7 +13,7 @@ Item {
 
     readonly property bool english: UiText.english
     readonly property var state_of: ServicePageLogic.card_state(service_index,
-        window ? window.service_selectable_rows : [], window ? window.account.provider_flags : [],
+        window ? window.account.service_selectable_rows : [], window ? window.account.provider_flags : [],
         window ? window.account.service_provider : -1, window ? window.session.session_active : false,
         window ? window.general.venue_live : false, window ? window.account.signed_in : false, english)
     readonly property bool card_enabled: state_of.enabled

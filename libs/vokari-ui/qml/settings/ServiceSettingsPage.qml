@@ -26,8 +26,8 @@ SettingsPageFrame {
     readonly property bool catalogue_ready: catalogue.length > 0
     readonly property var catalogue_names: ServicePageLogic.catalogue_names(catalogue, UiText.english)
     readonly property int pair_index: window ? window.devices.language_pair_index : 0
-    readonly property string chinese_label: window ? window.chinese_language_label : ""
-    readonly property string english_label: window ? window.english_language_label : ""
+    readonly property string chinese_label: window ? window.devices.chinese_language_label : ""
+    readonly property string english_label: window ? window.devices.english_language_label : ""
     readonly property string model_note: service === 0 ? UiText.pick("需要其他语言请选择其他模型", "Choose another model if you need other languages.") : ""
 
     onQwen_routesChanged: open_language_field = -1
@@ -189,7 +189,7 @@ SettingsPageFrame {
 
     Repeater {
         objectName: "service_cards"
-        model: root.signed_in && root.window ? root.window.service_row_order : []
+        model: root.signed_in && root.window ? root.window.account.service_row_order : []
         delegate: ServiceCard {
             required property int index
             required property var modelData

@@ -18,7 +18,7 @@ Item {
     readonly property bool button_shown: !w || w.session.session_mode === 2 || !w.general.windows_platform || !w.devices.virtual_cable_missing
     readonly property string copy_value: !w ? ""
         : listen ? (w.session.session_mode === 2 ? w.general.venue_listen_source_label : w.devices.listen_source_label)
-        : (w.session.session_mode === 2 ? w.general.venue_speak_input_label : w.meeting_microphone_label)
+        : (w.session.session_mode === 2 ? w.general.venue_speak_input_label : w.devices.meeting_microphone_label)
 
     objectName: listen ? "ListenSourceCopyRow" : "MicrophoneCopyRow"
     width: caption_width + 50

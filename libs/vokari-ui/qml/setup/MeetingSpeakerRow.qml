@@ -21,7 +21,7 @@ Item {
         y: 9.5
         width: Math.min(root.width + 8, natural_width)
         label: root.w && root.w.setup.hifi_cable_ready && root.w.devices.meeting_bus_selected ? "Hi-Fi Cable"
-                                                                                : (root.w ? root.w.headphones_capture_label : "")
+                                                                                : (root.w ? root.w.devices.headphones_capture_label : "")
         enabled: !!root.w && !root.w.session.session_active && !root.w.general.venue_live && !root.w.session.start_pending
         expanded: !!root.w && root.w.general.device_picker_open && root.w.devices.device_picker_has_role && root.w.devices.device_picker_role === 6
         onClicked: if (root.w) root.w.open_device_picker(false, 6)

@@ -5,8 +5,9 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
-    readonly property bool linking: window !== null && window.account.login_method === WindowEnums.LinkPhone
+    // The sign-in state that says whether a phone is being linked; null before a host hands it in.
+    required property AccountState account
+    readonly property bool linking: account !== null && account.login_method === WindowEnums.LinkPhone
     readonly property real line_width: Math.max(0, (width - caption.implicitWidth - 16) / 2)
     readonly property color line_color: Theme.dark_mode ? "#363636" : "#E5E5E5"
 

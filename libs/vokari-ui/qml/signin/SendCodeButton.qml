@@ -11,7 +11,7 @@ Button {
     kind: "secondary"
     font_size: 14
     icon_row_padding: 16
-    text: w ? w.sms_send_label : ""
+    text: w ? w.account.sms_send_label : ""
     enabled: w !== null && !w.account.phone_login_busy && w.account.sms_sign_in_available && !w.account.google_sign_in_pending
              && !w.account.google_bind_pending && w.account.sms_cooldown <= 0
     onClicked: {

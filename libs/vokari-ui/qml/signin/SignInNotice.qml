@@ -15,7 +15,7 @@ Text {
 
     function google_text() {
         if (w.account.account_notice !== "")
-            return w.account_notice_display
+            return w.general.account_notice_display
         if (w.account.login_method === WindowEnums.LinkGoogle)
             return UiText.pick("绑定不会退出当前账号；取消或失败不会改动账号",
                                "Linking never signs you out; cancelling or failing leaves the account unchanged")
@@ -26,7 +26,7 @@ Text {
         if (conflict)
             return UiText.pick(conflict_text, "This phone number belongs to another account. Please link an unregistered phone number.")
         if (w.account.phone_login_message !== "")
-            return w.phone_login_message_display
+            return w.general.phone_login_message_display
         if (w.account.sms_sign_in_available && w.account.login_method === WindowEnums.LinkPhone)
             return UiText.pick("将向该手机号发送绑定验证码", "A linking code will be sent to this phone number")
         if (w.account.sms_sign_in_available)

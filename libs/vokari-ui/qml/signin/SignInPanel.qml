@@ -115,7 +115,7 @@ Rectangle {
             objectName: "PhoneSignInHeading"
             active: root.phone_blocks
             fixed_height: 18
-            sourceComponent: PhoneSignInHeading { window: root.w }
+            sourceComponent: PhoneSignInHeading { account: root.w ? root.w.account : null }
         }
         SignInBlock {
             objectName: "PhoneNumberField"

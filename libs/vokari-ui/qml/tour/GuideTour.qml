@@ -66,7 +66,7 @@ Item {
         border.width: 1
         border.color: Theme.accent
         Accessible.role: Accessible.StaticText
-        Accessible.name: root.window.setup_tips_title + " " + root.window.setup_tips_body
+        Accessible.name: root.window.setup.setup_tips_title + " " + root.window.setup.setup_tips_body
 
         VectorPath {
             objectName: "arrow"
@@ -96,7 +96,7 @@ Item {
                     objectName: "title"
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
-                    text: root.window.setup_tips_title
+                    text: root.window.setup.setup_tips_title
                     textFormat: Text.PlainText
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
@@ -120,7 +120,7 @@ Item {
                 objectName: "description"
                 Layout.fillWidth: true
                 Layout.preferredHeight: preferred_height
-                text: root.window.setup_tips_body
+                text: root.window.setup.setup_tips_body
                 font_size: 14
                 wrap: Text.WordWrap
                 color: Theme.text

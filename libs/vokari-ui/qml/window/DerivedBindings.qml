@@ -67,7 +67,7 @@ QtObject {
         target: root.w ? root.w.devices : null
         when: !!root.w && root.w.devices.device_picker_has_role
         property: "device_picker_selected_row"
-        value: !root.w ? 0 : WindowLogic.device_picker_selected_row(root.w.device_picker_list, root.w.setup.hifi_cable_ready,
+        value: !root.w ? 0 : WindowLogic.device_picker_selected_row(root.w.devices.device_picker_list, root.w.setup.hifi_cable_ready,
             root.w.devices.meeting_bus_selected, root.w.devices.speak_input_index, root.w.devices.voice_output_index,
             root.w.devices.listen_source_index, root.w.general.venue_speak_input_index, root.w.general.venue_voice_output_index)
     }
@@ -78,14 +78,14 @@ QtObject {
         when: root.w !== undefined && root.w !== null
         property: "list_overlay_rows"
         value: !root.w ? [] : root.w.devices.list_overlay_kind === WindowEnums.VenueVoices ? root.w.general.venue_voice_options
-            : root.w.voice_picker_doubao ? root.w.general.doubao_voice_options : root.w.general.qwen_voice_options
+            : root.w.general.voice_picker_doubao ? root.w.general.doubao_voice_options : root.w.general.qwen_voice_options
     }
     readonly property Binding voice_current_row: Binding {
         target: root.w ? root.w.devices : null
         when: root.w !== undefined && root.w !== null
         property: "list_overlay_selected"
         value: !root.w ? 0 : root.w.devices.list_overlay_kind === WindowEnums.VenueVoices ? root.w.general.venue_voice_index
-            : root.w.voice_picker_doubao ? root.w.general.doubao_voice_index : root.w.general.qwen_voice_index
+            : root.w.general.voice_picker_doubao ? root.w.general.doubao_voice_index : root.w.general.qwen_voice_index
     }
 
     // The measuring copy of the service name: alone in a clipping 0 x 0 wrapper at the window's
@@ -102,21 +102,21 @@ QtObject {
         Text {
             id: service_name_copy
             objectName: "service_name_copy"
-            text: root.w ? root.w.service_name_text : ""
+            text: root.w ? root.w.general.service_name_text : ""
             font.pixelSize: 16
             font.weight: Font.DemiBold
             color: palette.windowText
-            width: root.w ? Math.max(root.w.service_name_preferred_width, root.w.service_name_min_width) : 0
-            height: root.w ? Math.max(root.w.service_name_preferred_height, root.w.service_name_min_height) : 0
-            x: root.w ? root.w.service_name_x : 0
-            y: root.w ? root.w.service_name_y : 0
+            width: root.w ? Math.max(root.w.general.service_name_preferred_width, root.w.general.service_name_min_width) : 0
+            height: root.w ? Math.max(root.w.general.service_name_preferred_height, root.w.general.service_name_min_height) : 0
+            x: root.w ? root.w.general.service_name_x : 0
+            y: root.w ? root.w.general.service_name_y : 0
         }
     }
     // A single line: its minimum and preferred sizes are the same, re-measured with text or font.
     readonly property list<Binding> service_name_measures: [
-        Binding { target: root.w; when: !!root.w; property: "service_name_preferred_width"; value: service_name_copy.implicitWidth },
-        Binding { target: root.w; when: !!root.w; property: "service_name_min_width"; value: service_name_copy.implicitWidth },
-        Binding { target: root.w; when: !!root.w; property: "service_name_preferred_height"; value: service_name_copy.implicitHeight },
-        Binding { target: root.w; when: !!root.w; property: "service_name_min_height"; value: service_name_copy.implicitHeight }
+        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_preferred_width"; value: service_name_copy.implicitWidth },
+        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_min_width"; value: service_name_copy.implicitWidth },
+        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_preferred_height"; value: service_name_copy.implicitHeight },
+        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_min_height"; value: service_name_copy.implicitHeight }
     ]
 }

@@ -12,9 +12,21 @@ MainWindowInterface {
     minimumWidth: Math.min(980, general.preferred_window_width)
     minimumHeight: Math.min(760, general.preferred_window_height)
     color: Theme.dark_mode ? Qt.rgba(31 / 255, 31 / 255, 31 / 255, 1) : Qt.rgba(250 / 255, 250 / 255, 250 / 255, 1)
-    title: sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
+    title: general.sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
                             : session.session_mode === 2 ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
                                                  : UiText.pick("Vokari · 会议翻译", "Vokari · Meeting translation")
+
+    // The rules that place items in the window read its size from its state.
+    Binding {
+        target: root.general
+        property: "window_width"
+        value: root.width
+    }
+    Binding {
+        target: root.general
+        property: "window_height"
+        value: root.height
+    }
 
     // The fixed texts follow the interface language.
     Binding {
@@ -33,20 +45,20 @@ MainWindowInterface {
     // Moves the language picker's highlight by `delta` rows, wrapping around.
     function move_language_highlight(delta) {
         if (devices.language_picker_slot_mode) {
-            const n = slot_language_rows.length
+            const n = devices.slot_language_rows.length
             if (n < 1)
                 return
             devices.language_picker_selected_row = WindowMath.wrap_row(n, delta, devices.language_picker_selected_row)
             WindowFunctions.scroll_row_into_view(root)
         } else if (devices.language_picker_venue) {
-            const n = venue_picker_rows.length
+            const n = devices.venue_picker_rows.length
             if (n < 1)
                 return
             devices.language_picker_selected_row = WindowMath.wrap_row(n, delta, devices.language_picker_selected_row)
             devices.language_list_scroll_y = WindowMath.scroll_to_show(devices.language_picker_selected_row * 40, 40, 460,
                                                                devices.language_list_scroll_y)
         } else {
-            const rows = common_language_rows
+            const rows = devices.common_language_rows
             const n = rows.length
             if (n === 0)
                 return
@@ -63,7 +75,7 @@ MainWindowInterface {
     // Moves the service picker's highlight to the next or previous entry that may be chosen.
     function move_service_highlight(forward) {
         account.service_picker_highlight = WindowMath.next_service_highlight(account.service_picker_highlight, forward,
-                                                                     service_selectable_rows)
+                                                                     account.service_selectable_rows)
     }
 
     // Commits region row `index` (0 automatic, 1 Shanghai, 2 Singapore).
@@ -94,7 +106,7 @@ MainWindowInterface {
         } else {
             if (session.session_active)
                 return
-            const doubao = voice_picker_doubao
+            const doubao = general.voice_picker_doubao
             if (index < (doubao ? 3 : 7)) {
                 if (doubao) {
                     general.doubao_voice_index = index
@@ -176,7 +188,7 @@ MainWindowInterface {
     }
 
     function offer_setup_tips() {
-        if (!account.signed_in || session_busy || general.venue_live || setup.first_run_wizard_open || live_caption_rows.length > 0)
+        if (!account.signed_in || general.session_busy || general.venue_live || setup.first_run_wizard_open || general.live_caption_rows.length > 0)
             return
         setup.setup_tip_index = 0
         setup.setup_tips_open = true
@@ -238,7 +250,7 @@ MainWindowInterface {
         // pointer first. A layer shown again is a fresh instance.
         WindowLayer {
             slot: 0
-            active: !root.setup.first_run_wizard_open && !root.sign_in_required
+            active: !root.setup.first_run_wizard_open && !root.general.sign_in_required
             sourceComponent: WorkspacePage { window: root }
         }
         WindowLayer {
@@ -248,8 +260,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 2
-            active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === 0 && !root.session_busy
-                    && root.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.general.settings_visible
+            active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === 0 && !root.general.session_busy
+                    && root.general.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.general.settings_visible
                     && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.general.device_picker_open
                     && !root.general.list_overlay_open && !root.general.region_picker_open && !root.general.ear_monitor_panel_open
             sourceComponent: GuideTour { window: root }
@@ -276,7 +288,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 7
-            active: root.setup.first_run_wizard_open && !root.sign_in_required
+            active: root.setup.first_run_wizard_open && !root.general.sign_in_required
             sourceComponent: SetupWizard { window: root }
         }
         WindowLayer {
@@ -376,7 +388,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 16
-            active: root.meeting_app_setup_available && root.general.meeting_app_example_open
+            active: root.general.meeting_app_setup_available && root.general.meeting_app_example_open
             sourceComponent: MeetingAppSetupExample { window: root }
         }
         WindowLayer {
@@ -396,7 +408,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 20
-            active: root.toast_display_text !== ""
+            active: root.general.toast_display_text !== ""
             sourceComponent: ToastBubble { window: root }
         }
         WindowLayer {
@@ -406,7 +418,7 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 22
-            active: root.sign_in_required || root.account.sign_in_dialog_open
+            active: root.general.sign_in_required || root.account.sign_in_dialog_open
             sourceComponent: LandingScreen { window: root }
         }
         WindowLayer {

@@ -18,7 +18,7 @@ FocusScope {
     readonly property var anchor: window ? window.account.node_picker_anchor : null
     readonly property rect anchor_rect: anchor ? Qt.rect(anchor.x, anchor.y, anchor.width, anchor.height) : Qt.rect(0, 0, 0, 0)
     readonly property bool english: window ? window.general.english_ui : false
-    readonly property var rows: WindowLogic.service_node_rows(window ? window.auto_node_label : "", english)
+    readonly property var rows: WindowLogic.service_node_rows(window ? window.account.auto_node_label : "", english)
 
     anchors.fill: parent
     focus: true

@@ -8,7 +8,7 @@ Item {
 
     // The window, or nothing once it is gone (the lengths then count it as 0 by 0).
     property var window: null
-    readonly property string message: window ? window.toast_display_text : ""
+    readonly property string message: window ? window.general.toast_display_text : ""
     readonly property real window_width: window ? window.width : 0
     readonly property real window_height: window ? window.height : 0
 

@@ -22,7 +22,7 @@ QtObject {
     function scroll_row_into_view(win) {
         const top = win.devices.language_picker_selected_row * 40
         const y = win.devices.language_list_scroll_y
-        const h = win.language_list_viewport_height
+        const h = win.devices.language_list_viewport_height
         if (top < -y)
             win.devices.language_list_scroll_y = -top
         else if (top + 40 > (h - 14) - y)

@@ -66,7 +66,7 @@ QtObject {
         if (event.key === Qt.Key_Escape) {
             w.general.device_picker_open = false
         } else if (is_up(event) || is_down(event)) {
-            const n = WindowLogic.list_count(w.device_picker_rows)
+            const n = WindowLogic.list_count(w.devices.device_picker_rows)
             if (n > 0)
                 w.devices.device_picker_highlight = WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.device_picker_highlight)
         } else if (is_commit(event)) {
@@ -115,17 +115,17 @@ QtObject {
     // The dialogs, overlays and busy states during which Control+Return must not act. Where the
     // screens name one thing twice (the ear-monitor panel and its volume drag, the meeting-app
     // example and its popover, the route menus), either name blocks.
-    readonly property bool start_shortcut_blocked: !w || !w.region_picker_enabled || w.general.update_available
+    readonly property bool start_shortcut_blocked: !w || !w.general.region_picker_enabled || w.general.update_available
         || w.general.update_required || w.session.session_stopped_visible || w.general.settings_visible || w.setup.first_run_wizard_open
-        || w.account.sign_in_dialog_open || w.sign_in_required || w.setup.hifi_guide_open || w.devices.monitor_volume_dragging
+        || w.account.sign_in_dialog_open || w.general.sign_in_required || w.setup.hifi_guide_open || w.devices.monitor_volume_dragging
         || w.general.ear_monitor_panel_open || w.account.low_balance || w.devices.driver_install_dialog_open || w.setup.setup_popover_open
-        || w.general.meeting_app_example_open || w.route_dropdown_open || w.devices.language_picker_state || w.devices.cable_installing
+        || w.general.meeting_app_example_open || w.devices.route_dropdown_open || w.devices.language_picker_state || w.devices.cable_installing
         || w.general.voice_library_open || w.general.postpaid_voice_confirm_visible || w.general.language_picker_open || w.general.device_picker_open
         || w.general.delete_record_dialog_open
 
     function start_or_stop() {
         switch (WindowLogic.start_stop_action(w.session.session_mode, w.session.audio_preparing, w.session.session_active,
-                                              w.live_routes_ready, w.service_ready)) {
+                                              w.session.live_routes_ready, w.session.service_ready)) {
         case WindowEnums.Toggle:
             WindowFunctions.toggle_translation(w)
             break
@@ -164,7 +164,7 @@ QtObject {
     readonly property var escape_state: !w ? ({}) : {
         update_available: w.general.update_available, update_required: w.general.update_required,
         session_stopped_visible: w.session.session_stopped_visible, sign_in_dialog_open: w.account.sign_in_dialog_open,
-        sign_in_required: w.sign_in_required, postpaid_voice_confirm_visible: w.general.postpaid_voice_confirm_visible,
+        sign_in_required: w.general.sign_in_required, postpaid_voice_confirm_visible: w.general.postpaid_voice_confirm_visible,
         voice_training_open: w.general.voice_training_open, reference_reading_active: w.general.reference_reading_active,
         voice_library_open: w.general.voice_library_open,
         monitor_volume_dragging: w.devices.monitor_volume_dragging || w.general.ear_monitor_panel_open,
@@ -174,7 +174,7 @@ QtObject {
         list_overlay_open: w.general.list_overlay_open, device_picker_open: w.general.device_picker_open,
         language_picker_open: w.general.language_picker_open, service_picker_open: w.general.service_picker_open,
         settings_visible: w.general.settings_visible, hifi_guide_open: w.setup.hifi_guide_open,
-        route_dropdown_open: w.route_dropdown_open || w.devices.language_picker_state
+        route_dropdown_open: w.devices.route_dropdown_open || w.devices.language_picker_state
     }
     readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
 

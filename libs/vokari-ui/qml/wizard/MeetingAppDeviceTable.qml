@@ -10,7 +10,7 @@ WizardStepFrame {
     readonly property var w: wizard ? wizard.window : null
     readonly property bool windows: w ? w.general.windows_platform : false
     readonly property bool english: w ? w.general.english_ui : false
-    readonly property string microphone_name: w ? w.meeting_microphone_label : ""
+    readonly property string microphone_name: w ? w.devices.meeting_microphone_label : ""
     readonly property string speaker_name: w ? w.devices.listen_source_label : ""
 
     objectName: "MeetingAppDeviceTable"

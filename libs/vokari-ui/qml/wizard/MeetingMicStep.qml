@@ -20,7 +20,7 @@ WizardStepFrame {
         width: root.card_width
         title: !root.windows ? "VokariVirtualMic"
              : root.missing ? UiText.pick("虚拟麦克风", "Virtual microphone")
-             : (root.w ? root.w.meeting_microphone_label : "")
+             : (root.w ? root.w.devices.meeting_microphone_label : "")
         title_monospace: true
         description: UiText.pick("会议软件里的麦克风", "Microphone in meeting apps")
         status_text: root.installing ? UiText.pick("安装中", "Installing")

@@ -14,7 +14,7 @@ AudioRouteFlow {
     left_label: index > 0 ? WindowLogic.row_text(w ? w.devices.speak_input_devices : [], index)
                           : UiText.pick("你的麦克风", "Your microphone")
     left_caption: UiText.pick("你的声音", "Your voice")
-    right_label: w ? w.meeting_microphone_label : ""
+    right_label: w ? w.devices.meeting_microphone_label : ""
     right_caption: UiText.pick("会议里的麦克风", "Meeting microphone")
     right_highlighted: true
 }

@@ -57,6 +57,14 @@ struct CaptureBlock {
     std::uint16_t channels = 0;
 };
 
+// How long the block sounds, rounded up: a channel of blocks can hold its receiver's wake-up
+// back until enough audio is queued (async::Receiver::wake_when_queued).
+inline std::chrono::nanoseconds audio_length(const CaptureBlock& block) {
+    if (block.rate == 0) return {};
+    const std::uint64_t frames = block.samples.size() / (block.channels == 0 ? 1u : block.channels);
+    return std::chrono::nanoseconds((frames * 1'000'000'000u + block.rate - 1) / block.rate);
+}
+
 namespace gate {
 // Running, still at its bound generation, and its lease ticket (if any) current; in that order.
 bool is_open(const CaptureBlock& block);

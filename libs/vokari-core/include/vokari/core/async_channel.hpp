@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -233,6 +234,13 @@ private:
     std::size_t count_ = 0;
 };
 
+// Items that tell how much audio they carry, found by `audio_length(item)`: their receiver may
+// hold its wake-ups back until enough of it is queued.
+template <class T>
+concept TimedItem = requires(const T& item) {
+    { audio_length(item) } -> std::convertible_to<Clock::duration>;
+};
+
 template <class T>
 struct ChannelState {
     explicit ChannelState(std::size_t cap) : capacity(cap) {}
@@ -243,8 +251,28 @@ struct ChannelState {
     bool closed = false;  // by the receiver: no further sends
     WakerList receiver_wakers;
     WakerList room_wakers;
+    // Timed items only: the audio queued, and how much of it the receiver waits for before it
+    // wants waking (zero: every item wakes it). Senders that relay to it watch its changes.
+    Clock::duration queued_length{};
+    Clock::duration wake_length{};
+    WakerList demand_wakers;
 
     bool full() const { return capacity != 0 && queue.size() >= capacity; }
+
+    void push(T&& value) {
+        if constexpr (TimedItem<T>) queued_length += audio_length(value);
+        queue.push(std::move(value));
+    }
+    T pop() {
+        T value = queue.pop();
+        if constexpr (TimedItem<T>) queued_length = queue.empty() ? Clock::duration{} : queued_length - audio_length(value);
+        return value;
+    }
+    // After a push: the receiver is woken once it has the audio it waits for, and before the
+    // channel is half full whatever it waits for, so a held-back queue never overflows.
+    void pushed() {
+        if (queued_length >= wake_length || (capacity != 0 && 2 * queue.size() >= capacity)) receiver_wakers.notify_all();
+    }
 };
 
 }  // namespace detail
@@ -291,8 +319,8 @@ public:
         std::lock_guard lock(state_->mutex);
         if (state_->closed) return TrySend::Closed;
         if (state_->full()) return TrySend::Full;
-        state_->queue.push(std::move(value));
-        state_->receiver_wakers.notify_all();
+        state_->push(std::move(value));
+        state_->pushed();
         return TrySend::Sent;
     }
     TrySend try_send(T&& value) const { return try_send(value); }
@@ -317,6 +345,26 @@ public:
     }
     bool same_channel(const Sender& o) const { return state_ == o.state_; }
 
+    // How much more audio the receiver waits for before it wants waking: zero when it wants
+    // every item, the longest duration when nobody receives.
+    Clock::duration wake_shortfall() const
+        requires detail::TimedItem<T>
+    {
+        if (!state_) return Clock::duration::max();
+        std::lock_guard lock(state_->mutex);
+        if (state_->closed) return Clock::duration::max();
+        return state_->wake_length > state_->queued_length ? state_->wake_length - state_->queued_length
+                                                           : Clock::duration{};
+    }
+    // `waker` is woken when the receiver changes how much audio it waits for.
+    void watch_demand(const WakerPtr& waker) const
+        requires detail::TimedItem<T>
+    {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        state_->demand_wakers.add(waker);
+    }
+
 private:
     template <class U>
     friend std::pair<Sender<U>, Receiver<U>> make_channel(std::size_t capacity);
@@ -334,8 +382,8 @@ private:
                 std::lock_guard lock(state->mutex);
                 if (state->closed) co_return false;
                 if (!state->full()) {
-                    state->queue.push(std::move(value));
-                    state->receiver_wakers.notify_all();
+                    state->push(std::move(value));
+                    state->pushed();
                     co_return true;
                 }
             }
@@ -351,8 +399,8 @@ private:
             if (!woken && Clock::now() >= deadline) {
                 std::lock_guard lock(state->mutex);
                 if (state->closed || state->full()) co_return false;
-                state->queue.push(std::move(value));
-                state->receiver_wakers.notify_all();
+                state->push(std::move(value));
+                state->pushed();
                 co_return true;
             }
         }
@@ -403,7 +451,7 @@ public:
         if (!state_) return Poll::Closed;
         std::lock_guard lock(state_->mutex);
         if (!state_->queue.empty()) {
-            out.emplace(state_->queue.pop());
+            out.emplace(state_->pop());
             state_->room_wakers.notify_all();
             return Poll::Item;
         }
@@ -464,6 +512,19 @@ public:
         return state_->queue.size();
     }
 
+    // Holds the wake-ups back until `length` of audio is queued (zero: every item wakes the
+    // receiver). Audio already queued that covers it wakes the receiver now.
+    void wake_when_queued(Clock::duration length)
+        requires detail::TimedItem<T>
+    {
+        if (!state_) return;
+        std::lock_guard lock(state_->mutex);
+        if (length == state_->wake_length) return;
+        state_->wake_length = length;
+        state_->demand_wakers.notify_all();
+        if (!state_->queue.empty() && state_->queued_length >= length) state_->receiver_wakers.notify_all();
+    }
+
 private:
     template <class U>
     friend std::pair<Sender<U>, Receiver<U>> make_channel(std::size_t capacity);
@@ -475,7 +536,10 @@ private:
         {
             std::lock_guard lock(state_->mutex);
             state_->closed = true;
-            if (discard) std::swap(dropped, state_->queue);
+            if (discard) {
+                std::swap(dropped, state_->queue);
+                state_->queued_length = {};
+            }
             state_->room_wakers.notify_all();
             state_->receiver_wakers.notify_all();
         }

@@ -44,6 +44,7 @@ struct CaptureInput {
     Direction direction = kSpeak;
     bool gated = false;
 };
+inline std::chrono::nanoseconds audio_length(const CaptureInput& input) { return audio::audio_length(input.audio); }
 
 // A gate token is valid while its capture session is attached, its generations are current and
 // its lease, if any, is current.
@@ -64,6 +65,8 @@ struct InputConverter {
     Direction direction = kSpeak;
     bool keep_alive = true;
     bool sent_since_tick = false;
+    // The rate of the last block converted (0: none yet).
+    std::uint32_t input_rate = 0;
     // Used by the drive session's event step only.
     bool goaway_seen = false;
     bool reconnect_used = false;
@@ -80,6 +83,10 @@ struct InputConverter {
     // One packet of silence when keep-alive is on and nothing was accepted since the last tick.
     std::optional<PcmBuffer> tick();
     void reset();
+    // How much more capture, at the rate of the last block, completes the next packet; a little
+    // less rather than more, and zero when it cannot tell. The session sleeps until that much
+    // is queued, so it wakes once per packet instead of once per block.
+    std::chrono::nanoseconds capture_until_next_packet() const;
 
     // Scratch space reused across blocks.
     std::vector<float> mono_scratch;

@@ -63,13 +63,6 @@ private:
     std::unique_ptr<TranslationProvider> provider_;
 };
 
-// Everything a managed-service start needs besides the transport itself.
-struct ManagedPlan {
-    std::array<bool, 2> requested_directions{true, true};
-    std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues;
-    ProviderStartRequest request;
-};
-
 // The transport the engine builds for the managed service. Empty until its first start lets the
 // service-node layer choose and install the concrete transport; from then on it forwards.
 class ManagedMeetingTransport final : public MeetingTransport {

@@ -92,6 +92,14 @@ struct NodeChoice {
     bool rtc = false;    // the meeting runs over RTC
 };
 
+// Everything a managed-service start over RTC needs besides the transport itself: one meeting
+// carries every requested direction, each with its languages and its output queue.
+struct ManagedPlan {
+    std::array<bool, 2> requested_directions{true, true};
+    std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues;
+    std::array<providers::ProviderStartRequest, 2> requests;  // by direction
+};
+
 // The signed-in account and what hangs on it (account client, admissions, node choice).
 class AccountServices {
 public:
@@ -122,6 +130,11 @@ public:
         providers::ProviderSessionConfig config;
         Direction direction = kSpeak;
         std::string node_preference;
+        // The RTC audio path: the meeting's plan, the start's admission (shared by the starts of
+        // its directions) and the ear monitor.
+        std::optional<ManagedPlan> plan;
+        std::shared_ptr<StartAdmission> admission;
+        std::shared_ptr<audio::SpeakMonitor> monitor;
     };
     virtual Task<Result<std::unique_ptr<MeetingTransport>, std::string>> create_managed_transport(ManagedRequest request) = 0;
     // The periodic account check of a running meeting, until `stop` asks for a stop (or its

@@ -11,6 +11,8 @@
 namespace vokari::providers::base64 {
 
 std::string encode(std::span<const std::uint8_t> bytes);
+// The same text appended to `out`.
+void append_encoded(std::string& out, std::span<const std::uint8_t> bytes);
 
 // Nothing for a length that is not a multiple of 4, a character outside the alphabet (white
 // space included), padding anywhere but at the end, or unused bits that are not zero.

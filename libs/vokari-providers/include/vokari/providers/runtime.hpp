@@ -148,8 +148,9 @@ struct ReaderContext {
 PcmSender spawn_session_tasks(WebSocket websocket, EventSender events, ClosedFlag closed, std::string close_message,
                               AudioMessageBuilder audio_message, MessageParser parser, ReaderContext reader = {});
 
-// Writes one item within 2 s of the first attempt, looking at the closed flag every 20 ms:
-// "provider write timed out", "provider session closed" or "provider write failed".
+// Writes one item within 2 s of the first attempt: "provider write timed out", "provider session
+// closed" or "provider write failed". The socket must be one that `watch_closed_writes` tied to
+// the flag: a close ends the wait at once, so a stalled write holds no closed session.
 boost::asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string message, const ClosedFlag& closed,
                                                           bool binary = false);
 // The same rules for an outgoing queue (the Doubao socket writer drains it).
@@ -172,6 +173,8 @@ boost::asio::awaitable<Poll> receive_or_close(PcmReceiver& pcm, std::optional<Pc
 
 // Ties a reader's socket to its session's flag: setting the flag ends the socket's read wait.
 void watch_closed(const WebSocket& reader, const ClosedFlag& closed);
+// Ties a writer's socket to its session's flag: setting the flag ends the wait for a write.
+void watch_closed_writes(const WebSocket& writer, const ClosedFlag& closed);
 
 // Waits without limit for room; false when the engine has dropped its receiver.
 boost::asio::awaitable<bool> send_event(EventSender& events, ProviderEvent event);

@@ -108,6 +108,9 @@ public:
     // Something that ends the read wait in progress, or the next one, without an item; it
     // answers false once the connection is gone. Safe from any thread; it never waits.
     std::function<bool()> read_interrupter() const;
+    // Something that ends a wait for the write in flight (write_for, wait_write) without a result;
+    // the write itself goes on. It touches only a wait in progress. Safe from any thread.
+    std::function<bool()> write_interrupter() const;
 
     // Sends a close frame without a code and waits for it to be written.
     boost::asio::awaitable<boost::system::error_code> close_without_frame();

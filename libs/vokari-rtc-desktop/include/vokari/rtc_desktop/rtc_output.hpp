@@ -13,6 +13,7 @@
 #include "vokari/api/output_control.hpp"
 #include "vokari/api/records.hpp"
 #include "vokari/audio/lease.hpp"
+#include "vokari/audio/monitor.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/rtc_desktop/playback_buffer.hpp"
@@ -81,6 +82,21 @@ struct OutputStatus {
     std::uint64_t rendered_frames = 0;
 };
 
+// A speak output's feed of the ear monitor: while the monitor is live, a second playback buffer
+// of the output is the renderer of the monitor's queue. Totals of released attachments are kept.
+struct MonitorLink {
+    std::shared_ptr<audio::SpeakMonitor> monitor;
+    audio::ClientLease lease;  // the one the output's blocks are received under
+    struct Attachment {
+        std::shared_ptr<RtcPlayback> playback;
+        std::uint64_t monitor_state = 0;     // the monitor's state word when it was made
+        std::uint64_t queue_generation = 0;  // the monitor queue's generation it renders for
+    };
+    std::optional<Attachment> attachment;
+    std::uint64_t handed_frames = 0;
+    std::uint64_t handed_nonzero_frames = 0;
+};
+
 class RtcOutput {
 public:
     static constexpr std::size_t kPendingBlocks = 20;
@@ -91,6 +107,9 @@ public:
           run_generation_(run_generation),
           playback_(std::move(playback)),
           direction_(direction) {}
+    ~RtcOutput();
+    RtcOutput(const RtcOutput&) = delete;
+    RtcOutput& operator=(const RtcOutput&) = delete;
 
     // A buffer of {1, 100, 100, 200} on both channels, bound to `lease`.
     static Result<std::shared_ptr<RtcPlayback>, std::string> create_playback(audio::ClientLease lease);
@@ -115,6 +134,12 @@ public:
     // the two ends give nothing.
     Result<std::optional<ScopedCaption>, std::string> take_if_same_scope(const api::OutputControl& event) const;
 
+    // Feeds the ear monitor from now on: "RTC_MONITOR_DIRECTION" for a listen output.
+    Result<void, std::string> attach_monitor(std::shared_ptr<audio::SpeakMonitor> monitor, audio::ClientLease lease);
+    // Frames the monitor's buffers rendered, released attachments and the current one.
+    std::uint64_t monitor_handed_frames() const;
+    std::uint64_t monitor_nonzero_handed_frames() const;
+
     std::uint64_t dropped_output_frames() const { return dropped_output_frames_; }
     std::uint64_t dropped_blocks() const { return dropped_blocks_; }
     std::size_t pending_blocks() const { return pending_.size(); }
@@ -128,8 +153,13 @@ private:
         std::uint32_t written = 0;
     };
 
+    // Writes the block into the monitor's buffer while the monitor is live, attaching one first.
+    Result<void, std::string> feed_monitor(const VokariRtcBlock& block, const audio::LeaseTicket& permit);
+    void detach_monitor_playback();
+
     std::string run_id_;
     std::uint64_t run_generation_;
+    std::optional<MonitorLink> monitor_;
     std::deque<PendingBlock> pending_;
     std::shared_ptr<RtcPlayback> playback_;
     std::uint64_t decoded_frames_ = 0;

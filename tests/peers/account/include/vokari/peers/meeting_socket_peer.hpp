@@ -44,13 +44,14 @@ private:
     void on_message(WsConnection& connection, const ReceivedFrame& frame);
 
     std::string run_id_;
-    WsServer server_;
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     bool acknowledging_ = true;
     int refusals_left_ = 0;
     std::string refusal_code_;
     std::vector<nlohmann::json> received_;
+    // Last: its thread, which runs the message hook, ends before the state the hook uses.
+    WsServer server_;
 };
 
 }  // namespace vokari::peers

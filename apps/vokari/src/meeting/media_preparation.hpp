@@ -1,0 +1,29 @@
+#pragma once
+// The second half of a meeting's preparation: once the run exists and its lease was renewed,
+// one RTC output per direction on the caller's output queue, the run's meeting socket, the
+// bridge slots joined, connected and primed, "ready" sent and the service's "active" awaited,
+// the ready ticket confirmed, the input queue installed and the running meeting started.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "meeting/media_steps.hpp"
+#include "meeting/meeting_shared.hpp"
+#include "meeting/run_preparation.hpp"
+
+namespace vokari::account::rtc {
+
+// The lease's current ready ticket: "CONTROL_STATE" for a poisoned link, "CONTROL_NOT_READY"
+// when the lease is not current.
+Result<engine::rtc::LeaseToken, std::string> lease_ticket(const ControlLink& link);
+
+// The checks a guarded step makes every 20 ms: the meeting still open and its account
+// unchanged, and the lease still current ("RTC_PREPARATION_REVOKED").
+Result<void, std::string> check_still_wanted(const MeetingShared& meeting, const ControlLink& link);
+
+// Every failure is the text of the step that failed. `stop` ends the meeting once the running
+// meeting it starts has ended.
+Task<Result<void, std::string>> prepare_media(std::shared_ptr<MeetingShared> meeting, PreparedRun run,
+                                              std::function<void()> stop);
+
+}  // namespace vokari::account::rtc

@@ -1,0 +1,131 @@
+#pragma once
+// The rules of the window's derived states, one function per rule the interface tables name. The
+// generated DerivedStates calls each with the values of the states the table lists as its inputs, in
+// that order, and writes the result into the derived state's object. Most rules are the window's
+// plain rules (window_logic.hpp) taken with the state objects' types.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include "vokari/ui/window_logic.hpp"
+#include "vokari/ui/window_types.hpp"
+
+namespace vokari::ui {
+class RuntimeTextBridge;
+}
+
+namespace vokari::ui::derived_rules {
+
+// The venue's copy in venue mode, else the personal one; a list is handed on as it is.
+template <typename T>
+T by_session_mode(SessionMode mode, const T& venue, const T& personal) {
+    return window_logic::venue_mode(mode) ? venue : personal;
+}
+// The source side's value for side 0, else the target side's.
+template <typename T>
+T by_picker_side(int side, const T& source, const T& target) {
+    return side == 0 ? source : target;
+}
+template <typename T>
+T same(const T& value) {
+    return value;
+}
+inline bool both(bool a, bool b) { return a && b; }
+
+// A text the application built in Chinese, in the interface language (unchanged without a bridge).
+QString translated(const RuntimeTextBridge* texts, const QString& text);
+
+using window_logic::current_connection_failed;
+using window_logic::live_connected;
+using window_logic::live_connecting;
+using window_logic::live_price_text;
+using window_logic::microphone_off;
+using window_logic::session_busy;
+QString live_error_text(const RuntimeTextBridge* texts, SessionMode mode, const QString& venue_error,
+                        const QString& session_error_display);
+QVariant live_caption_rows(SessionMode mode, bool venue_live, bool venue_session_active, const QVariant& venue_rows,
+                           bool session_active, bool failed, const QVariant& rows);
+QString toast_display_text(const RuntimeTextBridge* texts, const QString& toast, SessionMode mode,
+                           const QString& archive_status);
+QString voice_settings_error_display(const RuntimeTextBridge* texts, SessionMode mode, const QString& error);
+bool sign_in_required(bool startup_state_loaded, bool signed_in);
+
+using window_logic::headphones_route_active;
+using window_logic::hifi_cable_offer_visible;
+using window_logic::personal_windows_mode;
+using window_logic::service_ready;
+bool live_routes_ready(SessionMode mode, bool venue_speak_input_ready, bool venue_voice_output_ready, bool routes_ready,
+                       bool windows_platform, bool meeting_bus_selected, bool hifi_cable_absent, bool voice_output_ready);
+bool cable_setup_pending(bool windows_platform, SessionMode mode, bool hifi_cable_ready, bool meeting_bus_selected);
+bool meeting_app_setup_available(bool other_platform, bool windows_platform, SessionMode mode);
+bool region_picker_enabled(SessionMode mode);
+bool contact_page_visible(bool settings_visible, SettingsPage page);
+
+using window_logic::chinese_language_label;
+using window_logic::doubao_service_title;
+using window_logic::english_language_label;
+using window_logic::headphones_capture_label;
+using window_logic::listen_label;
+using window_logic::listen_side_label;
+using window_logic::microphone_role_label;
+using window_logic::qwen_service_title;
+using window_logic::speak_label;
+using window_logic::speak_side_label;
+using window_logic::speaker_role_label;
+QString service_name(ServiceProvider provider, bool english);
+QString current_voice_label(SessionMode mode, ServiceProvider provider, int doubao_index,
+                            const QStringList& doubao_options, int qwen_index, const QStringList& qwen_options,
+                            int venue_index, const QStringList& venue_options, bool english);
+QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
+                              const QVariant& picker_rows, int picker_row, int pair_index);
+QString target_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
+                              const QVariant& picker_rows, int picker_row, int pair_index, bool english);
+bool venue_swap_available(int venue_language_index, int venue_target_language_index,
+                          const QStringList& venue_language_options);
+
+using window_logic::device_picker_list;
+QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool english, const QStringList& venue_inputs,
+                               const QStringList& venue_outputs, const QStringList& inputs,
+                               const QStringList& outputs, const QStringList& listen_sources);
+// The anchor rectangle of the chip with role 1 to 6, in that order; an empty one for any other role.
+QVariant device_picker_anchor(int role, const QVariant& console_mic, const QVariant& console_speaker,
+                              const QVariant& controls_mic, const QVariant& controls_speaker,
+                              const QVariant& incoming_audio, const QVariant& meeting_speaker);
+double device_picker_x(int role, const QVariant& anchor);
+double device_picker_y(int role, const QVariant& anchor, double default_y);
+
+using window_logic::language_chip_offset;
+using window_logic::language_pair_codes;
+using window_logic::language_picker_x;
+using window_logic::target_chip_x;
+// The offset that centres the measured item (the larger of its preferred and minimum size).
+double measured_centred_offset(double outer, double preferred, double minimum);
+
+using window_logic::setup_tips_body;
+using window_logic::setup_tips_title;
+QString meeting_setup_picture(bool english, bool windows_platform);
+
+ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_provider, ServiceProvider provider);
+QVariantList service_row_order();
+bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& provider_flags,
+                     ServiceProvider active_provider);
+
+bool voice_picker_doubao(VoiceContext context, ServiceProvider provider);
+bool voice_picker_settings_or_hosted(bool in_settings, VoiceContext context);
+
+// The field's input-language rows for a source field, else its output-language rows.
+QStringList route_dropdown_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows);
+double route_dropdown_y(const QVariantList& field_centres_y, LanguageSlot slot);
+double route_dropdown_height(const QStringList& rows, double window_height, double dropdown_y);
+using window_logic::route_dropdown_open;
+QStringList slot_language_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows);
+double slot_list_y(const QVariantList& chip_centres_y, LanguageSlot slot);
+double slot_list_height(const QStringList& rows, double window_height, double list_y);
+
+using window_logic::auto_node_label;
+using window_logic::sms_send_label;
+QString service_node_label(ServiceNode node, const QString& auto_label, bool english);
+QString workspace_error_text(WorkspaceSaveState state, bool english);
+
+}  // namespace vokari::ui::derived_rules

@@ -1,0 +1,211 @@
+#include "vokari/ui/derived_rules.hpp"
+
+#include "vokari/ui/picker_math.hpp"
+#include "vokari/ui/runtime_text_bridge.hpp"
+
+#include <QJSValue>
+#include <QRectF>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace vokari::ui::derived_rules {
+namespace {
+
+// A record as QML writes it may arrive as a script value; the rules read it as a map.
+QVariant plain_record(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QJSValue>()) return value.value<QJSValue>().toVariant();
+    return value;
+}
+
+QRectF anchor_rect(const QVariant& anchor) {
+    const QVariant value = plain_record(anchor);
+    if (value.metaType() == QMetaType::fromType<QRectF>()) return value.toRectF();
+    const QVariantMap map = value.toMap();
+    return {map.value(QStringLiteral("x")).toDouble(), map.value(QStringLiteral("y")).toDouble(),
+            map.value(QStringLiteral("width")).toDouble(), map.value(QStringLiteral("height")).toDouble()};
+}
+
+QVariant empty_anchor() {
+    return QVariantMap{{QStringLiteral("height"), 0.0}, {QStringLiteral("width"), 0.0}, {QStringLiteral("x"), 0.0},
+                       {QStringLiteral("y"), 0.0}};
+}
+
+}  // namespace
+
+QString translated(const RuntimeTextBridge* texts, const QString& text) {
+    return texts ? texts->translate(text) : text;
+}
+
+QString live_error_text(const RuntimeTextBridge* texts, SessionMode mode, const QString& venue_error,
+                        const QString& session_error_display) {
+    return window_logic::venue_mode(mode) ? translated(texts, venue_error) : session_error_display;
+}
+
+QVariant live_caption_rows(SessionMode mode, bool venue_live, bool venue_session_active, const QVariant& venue_rows,
+                           bool session_active, bool failed, const QVariant& rows) {
+    if (!window_logic::live_captions_shown(mode, venue_live, venue_session_active, session_active, failed)) {
+        return QVariant(QVariantList{});
+    }
+    return window_logic::venue_mode(mode) ? venue_rows : rows;
+}
+
+QString toast_display_text(const RuntimeTextBridge* texts, const QString& toast, SessionMode mode,
+                           const QString& archive_status) {
+    if (!toast.isEmpty()) return translated(texts, toast);
+    return mode == SessionMode::Archive && !archive_status.isEmpty() ? translated(texts, archive_status) : QString();
+}
+
+QString voice_settings_error_display(const RuntimeTextBridge* texts, SessionMode mode, const QString& error) {
+    return window_logic::venue_mode(mode) ? QString() : translated(texts, error);
+}
+
+bool sign_in_required(bool startup_state_loaded, bool signed_in) { return startup_state_loaded && !signed_in; }
+
+bool live_routes_ready(SessionMode mode, bool venue_speak_input_ready, bool venue_voice_output_ready, bool routes_ready,
+                       bool windows_platform, bool meeting_bus_selected, bool hifi_cable_absent, bool voice_output_ready) {
+    return window_logic::live_routes_ready(mode, {venue_speak_input_ready, venue_voice_output_ready, routes_ready,
+                                                  windows_platform, meeting_bus_selected, hifi_cable_absent,
+                                                  voice_output_ready});
+}
+
+bool cable_setup_pending(bool windows_platform, SessionMode mode, bool hifi_cable_ready, bool meeting_bus_selected) {
+    return windows_platform && !window_logic::venue_mode(mode) && (!hifi_cable_ready || !meeting_bus_selected);
+}
+
+bool meeting_app_setup_available(bool other_platform, bool windows_platform, SessionMode mode) {
+    return (other_platform || windows_platform) && !window_logic::venue_mode(mode);
+}
+
+bool region_picker_enabled(SessionMode mode) { return mode == SessionMode::Meeting || mode == SessionMode::Venue; }
+
+bool contact_page_visible(bool settings_visible, SettingsPage page) {
+    return settings_visible && page == SettingsPage::ContactPage;
+}
+
+QString service_name(ServiceProvider provider, bool english) {
+    return window_logic::service_name(static_cast<int>(provider), english);
+}
+
+QString current_voice_label(SessionMode mode, ServiceProvider provider, int doubao_index,
+                            const QStringList& doubao_options, int qwen_index, const QStringList& qwen_options,
+                            int venue_index, const QStringList& venue_options, bool english) {
+    const window_logic::VoiceChoice voices{doubao_index, doubao_options, qwen_index, qwen_options, venue_index,
+                                           venue_options};
+    return window_logic::current_voice_label(mode, static_cast<int>(provider), voices, english);
+}
+
+QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
+                              const QVariant& picker_rows, int picker_row, int pair_index) {
+    return window_logic::source_language_label(
+        mode, {venue_index, venue_options, custom_pair, picker_rows, picker_row, pair_index});
+}
+
+QString target_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
+                              const QVariant& picker_rows, int picker_row, int pair_index, bool english) {
+    return window_logic::target_language_label(
+        mode, {venue_index, venue_options, custom_pair, picker_rows, picker_row, pair_index}, english);
+}
+
+bool venue_swap_available(int venue_language_index, int venue_target_language_index,
+                          const QStringList& venue_language_options) {
+    return venue_language_index >= 0 && venue_target_language_index >= 0 && venue_language_options.size() >= 2;
+}
+
+QStringList device_picker_rows(DeviceList list, bool hifi_cable_ready, bool english, const QStringList& venue_inputs,
+                               const QStringList& venue_outputs, const QStringList& inputs,
+                               const QStringList& outputs, const QStringList& listen_sources) {
+    switch (list) {
+        case DeviceList::CableRoute: return window_logic::cable_route_rows(hifi_cable_ready, english);
+        case DeviceList::VenueInputs: return venue_inputs;
+        case DeviceList::VenueOutputs: return venue_outputs;
+        case DeviceList::Inputs: return inputs;
+        case DeviceList::Outputs: return outputs;
+        case DeviceList::ListenSources: break;
+    }
+    return listen_sources;
+}
+
+QVariant device_picker_anchor(int role, const QVariant& console_mic, const QVariant& console_speaker,
+                              const QVariant& controls_mic, const QVariant& controls_speaker,
+                              const QVariant& incoming_audio, const QVariant& meeting_speaker) {
+    const QVariant* anchors[] = {&console_mic, &console_speaker, &controls_mic, &controls_speaker, &incoming_audio,
+                                 &meeting_speaker};
+    if (role < 1 || role > 6) return empty_anchor();
+    const QVariant& anchor = *anchors[role - 1];
+    return anchor.isValid() ? plain_record(anchor) : empty_anchor();
+}
+
+double device_picker_x(int role, const QVariant& anchor) {
+    return window_logic::device_picker_x(role, anchor_rect(anchor));
+}
+
+double device_picker_y(int role, const QVariant& anchor, double default_y) {
+    return window_logic::device_picker_y(role, anchor_rect(anchor), default_y);
+}
+
+double measured_centred_offset(double outer, double preferred, double minimum) {
+    return window_logic::centred_offset(outer, std::max(preferred, minimum));
+}
+
+QString meeting_setup_picture(bool english, bool windows_platform) {
+    return window_logic::meeting_setup_picture(english, windows_platform).toString();
+}
+
+ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_provider, ServiceProvider provider) {
+    return static_cast<ServiceProvider>(window_logic::key_dialog_provider(
+        key_dialog_venue, static_cast<int>(venue_provider), static_cast<int>(provider)));
+}
+
+QVariantList service_row_order() {
+    QVariantList order;
+    for (int row : window_logic::service_row_order()) order.append(row);
+    return order;
+}
+
+bool api_key_missing(bool signed_in, bool managed_service, const QVariantList& provider_flags,
+                     ServiceProvider active_provider) {
+    return window_logic::api_key_missing(signed_in, managed_service, provider_flags, static_cast<int>(active_provider));
+}
+
+bool voice_picker_doubao(VoiceContext context, ServiceProvider provider) {
+    return window_logic::voice_picker_doubao(static_cast<int>(context), static_cast<int>(provider));
+}
+
+bool voice_picker_settings_or_hosted(bool in_settings, VoiceContext context) {
+    return window_logic::voice_picker_settings_or_hosted(in_settings, static_cast<int>(context));
+}
+
+QStringList route_dropdown_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows) {
+    return window_logic::route_field_is_source(static_cast<int>(slot)) ? input_rows : output_rows;
+}
+
+double route_dropdown_y(const QVariantList& field_centres_y, LanguageSlot slot) {
+    return window_logic::route_dropdown_y(field_centres_y, static_cast<int>(slot));
+}
+
+double route_dropdown_height(const QStringList& rows, double window_height, double dropdown_y) {
+    return window_logic::route_dropdown_height(static_cast<int>(rows.size()), window_height, dropdown_y);
+}
+
+QStringList slot_language_rows(LanguageSlot slot, const QStringList& input_rows, const QStringList& output_rows) {
+    return static_cast<int>(slot) % 2 == 0 ? input_rows : output_rows;
+}
+
+double slot_list_y(const QVariantList& chip_centres_y, LanguageSlot slot) {
+    return picker_math::slot_list_y(chip_centres_y, static_cast<int>(slot));
+}
+
+double slot_list_height(const QStringList& rows, double window_height, double list_y) {
+    return picker_math::slot_list_height(static_cast<int>(rows.size()), window_height, list_y);
+}
+
+QString service_node_label(ServiceNode node, const QString& auto_label, bool english) {
+    return window_logic::service_node_label(static_cast<int>(node), auto_label, english);
+}
+
+QString workspace_error_text(WorkspaceSaveState state, bool english) {
+    return window_logic::workspace_error_text(static_cast<int>(state), english);
+}
+
+}  // namespace vokari::ui::derived_rules

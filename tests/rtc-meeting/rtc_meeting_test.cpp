@@ -1,0 +1,228 @@
+// A managed meeting through the handle the engine drives: the creation on a fake node, the
+// control lease, the meeting socket, the bridge slot joined and primed on the simulated SDK, the
+// user's audio out and the far side's audio in, a token renewal and a caption, then the stop
+// with its summary. A free slot of the same owner stands in for the service's gateway.
+#include <gtest/gtest.h>
+
+#include "account_fixture.hpp"
+#include "meeting/rtc_meeting.hpp"
+
+namespace vokari::account::rtc::testing {
+namespace {
+
+TEST(RtcMeetingStart, TheDirectionScopeIsCheckedBeforeAnythingIsShared) {
+    auto state = std::make_shared<RtcStartState>();
+    auto speak = MeetingDirectionSpec{api::Direction::Speak, "en", "zh"};
+    auto listen = MeetingDirectionSpec{api::Direction::Listen, "zh", "en"};
+    struct Case {
+        std::vector<MeetingDirectionSpec> specs;
+        api::Direction requested;
+        std::shared_ptr<RtcStartState> state;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {{speak}, api::Direction::Speak, nullptr, "RTC_START_ADMISSION_MISSING"},
+        {{}, api::Direction::Speak, state, "RTC_DIRECTION_SCOPE"},
+        {{speak, speak}, api::Direction::Speak, state, "RTC_DIRECTION_SCOPE"},
+        {{speak}, api::Direction::Listen, state, "RTC_DIRECTION_SCOPE"},
+        {{speak, listen, speak}, api::Direction::Speak, state, "RTC_DIRECTION_SCOPE"},
+    };
+    for (const auto& c : cases) {
+        MeetingStart start{.account = account::testing::make_client("https://127.0.0.1:9"),
+                           .requested = c.requested,
+                           .specs = c.specs,
+                           .start_state = c.state};
+        auto started = start_meeting(std::move(start), {});
+        ASSERT_FALSE(started) << c.error;
+        EXPECT_EQ(started.error(), c.error);
+    }
+    EXPECT_FALSE(*state->meeting.lock()) << "no meeting was made";
+}
+
+}  // namespace
+}  // namespace vokari::account::rtc::testing
+
+#ifdef VOKARI_RTC_MEDIA_TESTS
+
+#include <thread>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include "../rtc-desktop/rtc_fixture.hpp"
+#include "account_fixture.hpp"
+#include "fake_rtc_node.hpp"
+#include "packets.hpp"
+#include "meeting/stop_jobs.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/peers/account_peer.hpp"
+#include "vokari/providers/runtime.hpp"
+
+namespace vokari::account::rtc::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace asio = boost::asio;
+using rtc_test::eventually;
+
+constexpr std::uint32_t kMeetingClientUid = 11;
+constexpr std::uint32_t kMeetingGatewayUid = 22;
+
+providers::PcmPacket level_packet(std::int16_t value) {
+    return input_packet([value](int) { return value; });
+}
+
+Price doubao_usd_price() { return Price{"p-2026-01", "USD", 20000, std::nullopt, std::nullopt, std::nullopt}; }
+
+class RtcMeetingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        providers::runtime::set_builtin_roots(*providers::TlsConfig::from_pem_roots(peers::TestCa::shared().cert_pem()));
+        auto started = world_.start_owner();
+        ASSERT_TRUE(started.has_value()) << started.error();
+        owner_.emplace(std::move(*started));
+        {
+            auto s = client_.state().lock();
+            s->profile.emplace();
+            s->profile->user.id = "user-1";
+            s->profile->billing_unit = "per_minute";
+            s->profile->wallet.currency = "USD";
+            s->profile->model_prices["doubao"] = doubao_usd_price();
+            s->access_token = peer_.issue_tokens().first;
+            s->access_expires_at = client_.now() + 1h;
+        }
+        queue_->set_output_format(48000, 1);
+        auto gateway = rtc_test::run(
+            rtc_desktop::join_free_slot(*owner_, node_.channel(), "gateway-token", kMeetingGatewayUid, kMeetingClientUid));
+        ASSERT_TRUE(gateway) << gateway.error();
+        gateway_ = *gateway;
+        thread_ = std::thread([this] { io_.run(); });
+    }
+    void TearDown() override {
+        work_.reset();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    RtcInstallationAccess installation() {
+        RtcInstallationAccess access;
+        access.owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, std::string> { return owner; };
+        access.app_id = rtc_test::kAppId;
+        access.node = *parse_url(node_.origin());
+        return access;
+    }
+
+    std::vector<std::string> lines(std::string_view prefix) const {
+        std::vector<std::string> out;
+        for (auto& text : capture_.texts(log::Stream::Err))
+            if (text.starts_with(prefix)) out.push_back(text);
+        return out;
+    }
+
+    // The blocks the gateway received from the client, in order, as their stamps.
+    std::vector<std::uint64_t> gateway_stamps() {
+        std::vector<std::uint64_t> stamps;
+        for (;;) {
+            auto block = rtc_test::run(rtc_desktop::receive(*owner_, gateway_->slot()));
+            if (!block || !*block) return stamps;
+            stamps.push_back((*block)->timestamp_ms);
+        }
+    }
+
+    log::Capture capture_;
+    rtc_test::SimWorld world_;
+    std::optional<rtc_desktop::RtcOwner> owner_;
+    peers::AccountPeer peer_;
+    AccountClient client_ = account::testing::make_client(peer_.base_url());
+    FakeRtcNode node_{rtc_test::kAppId, kMeetingClientUid, kMeetingGatewayUid};
+    std::shared_ptr<audio::PlaybackQueue> queue_ = audio::PlaybackQueue::create(48000, 100, 100);
+    rtc_desktop::SharedSlot gateway_;
+    asio::io_context io_;
+    asio::executor_work_guard<asio::io_context::executor_type> work_{io_.get_executor()};
+    std::thread thread_;
+};
+
+TEST_F(RtcMeetingTest, ASpeakOnlyMeetingFromCreationToSummaryWithARenewalAndACaption) {
+    auto state = std::make_shared<RtcStartState>();
+    const MeetingDirectionSpec speak{api::Direction::Speak, "en", "zh", false, 0, queue_};
+    MeetingStart start{.account = client_, .provider = kRtcProviderDoubao, .specs = {speak}, .start_state = state};
+    auto started = start_meeting(std::move(start), installation());
+    ASSERT_TRUE(started) << started.error();
+    auto handle = std::move(*started);
+
+    // Before the preparation installed the queue nothing is admitted.
+    EXPECT_EQ(handle->try_send(level_packet(1)).error().to_string(), "RTC_NOT_READY");
+
+    auto [engine_sender, engine] = async::make_channel<providers::ProviderEvent>(8);
+    providers::ProviderStartRequest request{"en", "zh", false};
+    auto direction = asio::co_spawn(io_, handle->start_direction(request, engine_sender), asio::use_future);
+    ASSERT_EQ(direction.wait_for(60s), std::future_status::ready);
+    auto format = direction.get();
+    ASSERT_TRUE(format) << format.error().to_string() << ::testing::PrintToString(lines("VOKARI_RTC"));
+    EXPECT_EQ(*format, (engine::SessionAudioFormat{10ms, 16000, 3000, false}));
+    ASSERT_EQ(node_.creation_bodies().size(), 1u);
+    EXPECT_NE(node_.creation_bodies()[0].find(R"("directions":[{"direction":"speak","source_language":"zh","target_language":"en"}])"),
+              std::string::npos)
+        << node_.creation_bodies()[0];
+
+    // The priming came first, 1000 to 1090; the user's packets go on from 1100.
+    for (std::int16_t value : {100, 200, 300}) ASSERT_TRUE(handle->try_send(level_packet(value))) << value;
+    std::vector<std::uint64_t> stamps;
+    ASSERT_TRUE(eventually([&] {
+        for (auto stamp : gateway_stamps()) stamps.push_back(stamp);
+        return !stamps.empty() && stamps.back() == 1120;
+    })) << ::testing::PrintToString(stamps);
+    for (std::size_t i = 1; i < stamps.size(); ++i) EXPECT_EQ(stamps[i], stamps[i - 1] + 10);
+
+    // The far side's voice reaches the direction's output.
+    std::vector<std::int16_t> voice(480, 1200);
+    for (int i = 0; i < 5; ++i) {
+        auto sent = rtc_test::run(rtc_desktop::send(*owner_, gateway_->slot(), voice, 48000, 2000 + 10 * i, nullptr));
+        ASSERT_TRUE(sent) << sent.error();
+    }
+
+    // A token renewal goes to the bridge, a caption to the engine.
+    ASSERT_TRUE(node_.send_meeting(api::Server{api::Server::RenewToken{api::Direction::Speak, "renewed-channel-token",
+                                                                        FakeRtcNode::kExpiry + 300}}));
+    ASSERT_TRUE(eventually([&] { return !lines("VOKARI_RTC_RENEW direction=0 accepted=true").empty(); }));
+    api::OutputCaption caption;
+    caption.source_id = "source-1";
+    caption.segment_id = "segment-1";
+    caption.side = api::CaptionSide::Translation;
+    caption.phase = api::CaptionPhase::Final;
+    caption.text = "hello there";
+    ASSERT_TRUE(node_.send_meeting(
+        api::Server{api::Server::Control{api::Direction::Speak, api::OutputControl{api::OutputControl::Caption{caption}}}}));
+    std::optional<providers::ProviderEvent> told;
+    ASSERT_TRUE(eventually([&] {
+        told = engine.try_receive();
+        return told.has_value();
+    }));
+    ASSERT_NE(told->get_if<providers::ProviderEvent::Transcript>(), nullptr)
+        << told->value.index() << ::testing::PrintToString(lines("VOKARI_RTC"));
+    EXPECT_EQ(*told->get_if<providers::ProviderEvent::Transcript>(),
+              (providers::ProviderEvent::Transcript{"hello there", true, providers::TranscriptStage::Final}));
+
+    // The stop: the running meeting ends with one summary, the service is told on the control
+    // channel, and the joined slot is left once the stop is confirmed.
+    handle->stop_now();
+    EXPECT_EQ(handle->try_send(level_packet(1)).error().to_string(), "RTC_INPUT_CLOSED");
+    ASSERT_TRUE(eventually([&] { return !lines("VOKARI_RTC_SUMMARY").empty(); }));
+    const auto summaries = lines("VOKARI_RTC_SUMMARY");
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_TRUE(summaries[0].starts_with("VOKARI_RTC_SUMMARY target=en direction=0 decoded_frames=")) << summaries[0];
+    EXPECT_EQ(summaries[0].find("decoded_frames=0 "), std::string::npos) << summaries[0];
+    EXPECT_TRUE(lines("VOKARI_RTC_FAILURE").empty()) << ::testing::PrintToString(lines("VOKARI_RTC_FAILURE"));
+    EXPECT_TRUE(eventually([&] { return node_.control_stops() == 1 && stops_in_flight() == 0; }));
+
+    handle.reset();
+    for (const auto& line : capture_.texts(log::Stream::Err)) {
+        EXPECT_EQ(line.find("channel-token"), std::string::npos) << line;
+        EXPECT_EQ(line.find(peer_.current_access_token()), std::string::npos) << line;
+    }
+}
+
+}  // namespace
+}  // namespace vokari::account::rtc::testing
+
+#endif
