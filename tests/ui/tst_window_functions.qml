@@ -58,9 +58,12 @@ Item {
                 }
                 return win
             }
+            // The status line starts as a binding, as the window's does.
+            property string ready_text: "准备就绪"
             readonly property SessionState session: SessionState {
                 audio_prepare_seq: 7
                 session_error_text: "old error"
+                session_status_text: win.ready_text
             }
             readonly property SetupState setup: SetupState {
                 audio_setup_running: false
@@ -224,6 +227,15 @@ Item {
             compare(w.session.session_active, false)
             if (row.dialog)
                 compare(w.account.service_notice_for_venue, true)
+        }
+
+        // The status line's start binding goes for good, as a script's write made it go.
+        function test_session_phase_replaces_the_start_binding() {
+            const w = make({})
+            WindowFunctions.show_session_phase(w, WindowEnums.Connecting)
+            w.ready_text = "Ready"
+            compare(w.session.session_status_text, "正在连接")
+            compare(w.session.session_phase, WindowEnums.Connecting)
         }
 
         function test_request_start() {

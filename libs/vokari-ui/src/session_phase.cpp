@@ -1,6 +1,7 @@
 #include "vokari/ui/session_phase.hpp"
 
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/window_actions.hpp"
 
 namespace vokari::ui {
 
@@ -17,8 +18,7 @@ QString session_phase_text(SessionPhase phase, bool english) {
 }
 
 void show_session_phase(const MainWindow& window, SessionPhase phase) {
-    window.set_session_phase(phase);
-    window.set_session_status_text(session_phase_text(phase, window.get_english_ui()));
+    WindowActions(window).show_session_phase(phase);
 }
 
 void show_session_notice(const MainWindow& window, const QString& text) {

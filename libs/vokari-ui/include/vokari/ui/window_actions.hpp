@@ -1,0 +1,132 @@
+#pragma once
+// The actions that several screens share (the start/stop button, the start requests, the service
+// choices, the Hi-Fi guide's and the device picker's opening, the cancel of an audio preparation),
+// written once in C++.
+//
+// An action works on the window's typed state objects and fires the window's callbacks; a guard
+// that fails leaves everything as it was. States are written before the callback that follows them
+// fires, so a handler reads the window as the action left it. The window's scripts reach the
+// actions through the `WindowActions` singleton, C++ through `WindowActions(window)`.
+#include "vokari/ui/window_types.hpp"
+
+#include <QList>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace vokari::ui {
+
+class AccountState;
+class DevicesState;
+class GeneralState;
+class MainWindow;
+class SessionState;
+class SetupState;
+
+// The state groups the actions read and write.
+struct WindowActionStates {
+    SessionState* session = nullptr;
+    AccountState* account = nullptr;
+    GeneralState* general = nullptr;
+    SetupState* setup = nullptr;
+    DevicesState* devices = nullptr;
+};
+
+// The window's side of the actions: the derived values they decide on and the callbacks they fire.
+class WindowActionPort {
+public:
+    virtual ~WindowActionPort() = default;
+
+    virtual bool service_ready() const = 0;
+    virtual bool api_key_missing() const = 0;
+    // Per service index: whether the service may be chosen.
+    virtual QList<bool> service_selectable_rows() const = 0;
+
+    virtual void start_clicked() = 0;
+    virtual void stop_translation() = 0;
+    virtual void start_venue() = 0;
+    virtual void stop_venue() = 0;
+    virtual void load_sign_in_options() = 0;
+    virtual void set_service_mode(bool managed) = 0;
+    virtual void set_service_provider(int provider) = 0;
+    virtual void save_venue_settings(int field, int value) = 0;
+    virtual void refresh_audio_devices() = 0;
+    virtual void refresh_venue_devices() = 0;
+    // Gives the device picker the keyboard, where the window has a key scope of its own for it.
+    virtual void focus_device_picker() = 0;
+};
+
+class WindowActions {
+public:
+    // The actions of a window object: the main window, or a stand-in that holds the same state
+    // groups, derived values and signals. Without its state groups every action does nothing.
+    explicit WindowActions(QObject* window);
+    explicit WindowActions(const MainWindow& window);
+    WindowActions(const WindowActionStates& states, WindowActionPort& port);
+    ~WindowActions();
+    WindowActions(WindowActions&&) noexcept;
+    WindowActions& operator=(WindowActions&&) noexcept;
+
+    // The primary start/stop action: cancels a running audio preparation, stops what runs, or
+    // starts a meeting or the venue when the service is ready (else asks for sign-in or the key).
+    void toggle_translation();
+    // Moves the meeting translation to `phase` and shows its status line.
+    void show_session_phase(SessionPhase phase);
+    // The answer to a start that may not proceed yet: the sign-in dialog, or the API key dialog.
+    void request_start();
+    // The console's billing switch: the managed service (true) or the user's own keys.
+    void choose_service_mode(bool managed);
+    // The missing-key notice: the settings window on its service page, the key dialog above it.
+    void configure_api_key();
+    // Opens the Hi-Fi Cable guide (Windows only) at the step the cable's presence calls for.
+    void open_hifi_guide(int entry_mode);
+    // Abandons a running audio preparation: its result will carry an old sequence number.
+    void cancel_audio_preparation();
+    // Chooses service `index` (0 to 3) for the meeting, or for the venue when its picker is open.
+    void select_translation_service(int index);
+    // Opens the audio device picker for a role (1 to 6), or closes it when that role is open
+    // already; the device lists are refreshed for it.
+    void open_device_picker(bool input, int role);
+
+private:
+    bool bound() const;
+    bool venue_mode() const;
+
+    WindowActionStates states_;
+    std::unique_ptr<WindowActionPort> owned_port_;
+    WindowActionPort* port_ = nullptr;
+};
+
+// The actions as the window's scripts call them, each on the window object it is given.
+class WindowActionsObject : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(WindowActions)
+    QML_SINGLETON
+
+public:
+    explicit WindowActionsObject(QObject* parent = nullptr) : QObject(parent) {}
+
+    Q_INVOKABLE void toggle_translation(QObject* window) const { WindowActions(window).toggle_translation(); }
+    Q_INVOKABLE void show_session_phase(QObject* window, int phase) const {
+        WindowActions(window).show_session_phase(static_cast<SessionPhase>(phase));
+    }
+    Q_INVOKABLE void request_start(QObject* window) const { WindowActions(window).request_start(); }
+    Q_INVOKABLE void choose_service_mode(QObject* window, bool managed) const {
+        WindowActions(window).choose_service_mode(managed);
+    }
+    Q_INVOKABLE void configure_api_key(QObject* window) const { WindowActions(window).configure_api_key(); }
+    Q_INVOKABLE void open_hifi_guide(QObject* window, int entry_mode) const {
+        WindowActions(window).open_hifi_guide(entry_mode);
+    }
+    Q_INVOKABLE void cancel_audio_preparation(QObject* window) const {
+        WindowActions(window).cancel_audio_preparation();
+    }
+    Q_INVOKABLE void open_device_picker(QObject* window, bool input, int role) const {
+        WindowActions(window).open_device_picker(input, role);
+    }
+    // A script's index may be any number: one that is not a whole number chooses nothing.
+    Q_INVOKABLE void select_translation_service(QObject* window, double index) const;
+};
+
+}  // namespace vokari::ui

@@ -1,0 +1,417 @@
+// The window's shared actions on the typed state objects, without a window: their guards, and the
+// order in which they change states and fire callbacks (one log holds both).
+#include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/session_state.hpp"
+#include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/window_actions.hpp"
+
+#include <QMetaProperty>
+#include <QObject>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace vokari::ui {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Writes down every change of a watched state object as "group.state=value", in order.
+class ChangeLog : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ChangeLog(Log& log) : log_(log) {}
+
+    void watch(QObject& state, const char* group) {
+        state.setObjectName(QString::fromLatin1(group));
+        const QMetaObject* meta = state.metaObject();
+        const QMetaMethod note = metaObject()->method(metaObject()->indexOfSlot("note()"));
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            if (meta->property(i).hasNotifySignal()) connect(&state, meta->property(i).notifySignal(), this, note);
+        }
+    }
+
+public Q_SLOTS:
+    void note() {
+        QObject* state = sender();
+        const QMetaObject* meta = state->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty p = meta->property(i);
+            if (p.notifySignalIndex() != senderSignalIndex()) continue;
+            const QVariant value = p.read(state);
+            const QString shown = p.isEnumType() ? QString::fromLatin1(p.enumerator().valueToKey(value.toInt()))
+                                  : value.metaType().id() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
+                                                                            : value.toString();
+            log_.push_back(state->objectName().toStdString() + "." + p.name() + "=" + shown.toStdString());
+        }
+    }
+
+private:
+    Log& log_;
+};
+
+// The window's side: derived values as set here, callbacks written into the same log.
+class RecordingPort final : public WindowActionPort {
+public:
+    explicit RecordingPort(Log& log) : log_(log) {}
+
+    bool ready = true;
+    bool key_missing = false;
+    QList<bool> selectable{true, false, false, true};
+    std::function<void()> on_start_clicked;
+
+    bool service_ready() const override { return ready; }
+    bool api_key_missing() const override { return key_missing; }
+    QList<bool> service_selectable_rows() const override { return selectable; }
+
+    void start_clicked() override {
+        log_.push_back("start_clicked");
+        if (on_start_clicked) on_start_clicked();
+    }
+    void stop_translation() override { log_.push_back("stop_translation"); }
+    void start_venue() override { log_.push_back("start_venue"); }
+    void stop_venue() override { log_.push_back("stop_venue"); }
+    void load_sign_in_options() override { log_.push_back("load_sign_in_options"); }
+    void set_service_mode(bool managed) override { log_.push_back(managed ? "set_service_mode managed" : "set_service_mode own keys"); }
+    void set_service_provider(int provider) override { log_.push_back("set_service_provider " + std::to_string(provider)); }
+    void save_venue_settings(int field, int value) override {
+        log_.push_back("save_venue_settings " + std::to_string(field) + " " + std::to_string(value));
+    }
+    void refresh_audio_devices() override { log_.push_back("refresh_audio_devices"); }
+    void refresh_venue_devices() override { log_.push_back("refresh_venue_devices"); }
+    void focus_device_picker() override { log_.push_back("focus_device_picker"); }
+
+private:
+    Log& log_;
+};
+
+// A signed-in window at rest with two overlays open; the log starts once the case has set it up.
+struct Window {
+    Log log;
+    SessionState session;
+    AccountState account;
+    GeneralState general;
+    SetupState setup;
+    DevicesState devices;
+    RecordingPort port{log};
+    ChangeLog changes{log};
+    WindowActions actions{WindowActionStates{&session, &account, &general, &setup, &devices}, port};
+
+    Window() {
+        account.set_signed_in(true);
+        account.set_login_method(SignInMethod::LinkPhone);
+        account.set_workspace_id_text(QStringLiteral("ws-1"));
+        account.set_service_provider(ServiceProvider::Gemini);
+        general.set_service_picker_open(true);
+        general.set_language_picker_open(true);
+        general.set_windows_platform(true);
+        general.set_settings_page(SettingsPage::AccountPage);
+        session.set_audio_prepare_seq(7);
+        session.set_session_error_text(QStringLiteral("old error"));
+        devices.set_device_picker_selected_row(4);
+        devices.set_device_picker_scroll_y(33);
+        for (auto [state, group] : {std::pair<QObject*, const char*>{&session, "session"}, {&account, "account"},
+                                    {&general, "general"}, {&setup, "setup"},
+                                    {&devices, "devices"}}) {
+            changes.watch(*state, group);
+        }
+    }
+};
+
+const Log overlays_closed{"general.service_picker_open=false", "general.language_picker_open=false"};
+
+Log joined(Log a, const Log& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(Window&)> arrange;
+    Log expected;
+};
+
+void run_cases(const std::vector<Case>& cases, const std::function<void(WindowActions&)>& act) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        if (c.arrange) c.arrange(w);
+        w.log.clear();
+        act(w.actions);
+        EXPECT_EQ(w.log, c.expected);
+    }
+}
+
+TEST(WindowActions, ToggleStartsStopsOrAsksFirst) {
+    const Log key_dialog{"account.key_dialog_workspace_text=ws-1", "account.low_balance=true"};
+    const Log sign_in{"account.login_method=AnyMethod", "account.sign_in_dialog_open=true", "load_sign_in_options"};
+    run_cases(
+        {
+            {"meeting, service ready: the states first, then the start",
+             nullptr,
+             joined(overlays_closed, {"session.session_active=true", "session.session_phase=Connecting",
+                                      "session.session_status_text=正在连接", "session.session_error_text=",
+                                      "start_clicked"})},
+            {"meeting, service not ready: the key dialog",
+             [](Window& w) { w.port.ready = false; },
+             joined(overlays_closed, key_dialog)},
+            {"meeting, signed out: the sign-in dialog",
+             [](Window& w) {
+                 w.port.ready = false;
+                 w.account.set_signed_in(false);
+             },
+             joined(overlays_closed, sign_in)},
+            {"meeting running: stops it",
+             [](Window& w) { w.session.set_session_active(true); },
+             joined(overlays_closed, {"session.session_active=false", "session.session_error_text=", "stop_translation"})},
+            {"venue live: stops it",
+             [](Window& w) {
+                 w.session.set_session_mode(SessionMode::Venue);
+                 w.general.set_venue_live(true);
+             },
+             joined(overlays_closed, {"stop_venue"})},
+            {"venue idle, service ready: starts it",
+             [](Window& w) { w.session.set_session_mode(SessionMode::Venue); },
+             joined(overlays_closed, {"start_venue"})},
+            {"venue idle, service not ready: the key dialog for the venue",
+             [](Window& w) {
+                 w.session.set_session_mode(SessionMode::Venue);
+                 w.port.ready = false;
+             },
+             joined(overlays_closed, joined({"account.service_notice_for_venue=true", "account.key_dialog_venue=true"},
+                                            key_dialog))},
+            {"venue idle, signed out: nothing beyond the overlays",
+             [](Window& w) {
+                 w.session.set_session_mode(SessionMode::Venue);
+                 w.account.set_signed_in(false);
+             },
+             overlays_closed},
+            {"audio preparing: cancelled, then stopped, the overlays kept",
+             [](Window& w) {
+                 w.session.set_audio_preparing(true);
+                 w.session.set_start_pending(true);
+             },
+             {"session.audio_prepare_seq=8", "session.audio_preparing=false", "session.start_pending=false",
+              "stop_translation"}},
+            {"a start pending: refused",
+             [](Window& w) { w.session.set_start_pending(true); },
+             {}},
+            {"the Hi-Fi guide open: refused",
+             [](Window& w) { w.setup.set_hifi_guide_open(true); },
+             {}},
+        },
+        [](WindowActions& a) { a.toggle_translation(); });
+}
+
+TEST(WindowActions, ASecondStartWhileTheFirstIsPendingDoesNothing) {
+    Window w;
+    // The start handler marks the start pending, as the application's does.
+    w.port.on_start_clicked = [&w] { w.session.set_start_pending(true); };
+    w.actions.toggle_translation();
+    w.log.clear();
+    w.actions.toggle_translation();
+    w.actions.toggle_translation();
+    EXPECT_TRUE(w.log.empty());
+    EXPECT_TRUE(w.session.session_active());
+}
+
+TEST(WindowActions, CancelOfAnAudioPreparation) {
+    run_cases(
+        {
+            {"nothing running", nullptr, {}},
+            {"preparing",
+             [](Window& w) {
+                 w.session.set_audio_preparing(true);
+                 w.session.set_start_pending(true);
+             },
+             {"session.audio_prepare_seq=8", "session.audio_preparing=false", "session.start_pending=false"}},
+            {"a retry pending",
+             [](Window& w) {
+                 w.session.set_audio_retry_pending(true);
+                 w.session.set_start_pending(true);
+             },
+             {"session.audio_prepare_seq=8", "session.audio_retry_pending=false", "session.start_pending=false"}},
+            {"the sequence at its top stays there",
+             [](Window& w) {
+                 w.session.set_audio_preparing(true);
+                 w.session.set_audio_prepare_seq(std::numeric_limits<int>::max());
+             },
+             {"session.audio_preparing=false"}},
+            {"the Hi-Fi setup running keeps its start pending",
+             [](Window& w) {
+                 w.session.set_audio_preparing(true);
+                 w.session.set_start_pending(true);
+                 w.setup.set_audio_setup_running(true);
+             },
+             {"session.audio_prepare_seq=8", "session.audio_preparing=false"}},
+        },
+        [](WindowActions& a) { a.cancel_audio_preparation(); });
+}
+
+TEST(WindowActions, MissingKeyNoticeOpensTheServicePageUnderTheKeyDialog) {
+    const Log opened{"general.settings_page=ServicePage", "account.key_dialog_workspace_text=ws-1",
+                     "account.low_balance=true", "general.settings_visible=true"};
+    run_cases(
+        {
+            {"a key missing", [](Window& w) { w.port.key_missing = true; }, opened},
+            {"no key missing", nullptr, {}},
+            {"a Google sign-in pending",
+             [](Window& w) {
+                 w.port.key_missing = true;
+                 w.account.set_google_sign_in_pending(true);
+             },
+             {}},
+            {"a meeting running",
+             [](Window& w) {
+                 w.port.key_missing = true;
+                 w.session.set_session_active(true);
+             },
+             {}},
+            {"the venue live",
+             [](Window& w) {
+                 w.port.key_missing = true;
+                 w.general.set_venue_live(true);
+             },
+             {}},
+        },
+        [](WindowActions& a) { a.configure_api_key(); });
+}
+
+TEST(WindowActions, ServiceModeSwitch) {
+    const Log switched{"general.service_picker_open=false", "set_service_mode managed"};
+    run_cases(
+        {
+            {"signed in and idle", nullptr, switched},
+            {"signed out", [](Window& w) { w.account.set_signed_in(false); }, {}},
+            {"a meeting running", [](Window& w) { w.session.set_session_active(true); }, {}},
+            {"the venue live", [](Window& w) { w.general.set_venue_live(true); }, {}},
+        },
+        [](WindowActions& a) { a.choose_service_mode(true); });
+}
+
+TEST(WindowActions, HifiGuideOpensAtTheStepTheCableCallsFor) {
+    const Log closes_overlays{"general.device_picker_open=false", "general.list_overlay_open=false",
+                              "setup.hifi_guide_open=true"};
+    const auto overlays_open = [](Window& w) {
+        w.general.set_device_picker_open(true);
+        w.general.set_list_overlay_open(true);
+    };
+    run_cases(
+        {
+            {"cable absent: the install step",
+             [&](Window& w) {
+                 overlays_open(w);
+                 w.setup.set_hifi_cable_absent(true);
+             },
+             joined({"setup.hifi_guide_entry=3"}, closes_overlays)},
+            {"cable present: the next step",
+             overlays_open,
+             joined({"setup.hifi_guide_entry=3", "setup.hifi_guide_step=1"}, closes_overlays)},
+            {"not Windows",
+             [&](Window& w) {
+                 overlays_open(w);
+                 w.general.set_windows_platform(false);
+             },
+             {}},
+        },
+        [](WindowActions& a) { a.open_hifi_guide(3); });
+}
+
+TEST(WindowActions, ServiceChoice) {
+    struct Row {
+        const char* name;
+        int index;
+        std::function<void(Window&)> arrange;
+        Log expected;
+    };
+    const Log closed{"general.service_picker_open=false"};
+    const std::vector<Row> rows{
+        {"service 0", 0, nullptr, joined({"account.service_provider=Doubao", "set_service_provider 0"}, closed)},
+        {"service 3", 3, nullptr, joined({"account.service_provider=Qwen", "set_service_provider 3"}, closed)},
+        {"not selectable", 1, nullptr, {}},
+        {"above the services", 4, [](Window& w) { w.port.selectable = {true, true, true, true, true}; }, {}},
+        {"negative", -1, nullptr, {}},
+        {"no row for it", 3, [](Window& w) { w.port.selectable = {true}; }, {}},
+        {"a meeting running", 0, [](Window& w) { w.session.set_session_active(true); }, {}},
+        {"the venue live", 0, [](Window& w) { w.general.set_venue_live(true); }, {}},
+        {"signed out", 0, [](Window& w) { w.account.set_signed_in(false); }, {}},
+        {"for the venue: saved as the venue's service, the meeting's kept", 3,
+         [](Window& w) { w.account.set_service_picker_for_venue(true); }, joined({"save_venue_settings 2 3"}, closed)},
+    };
+    for (const Row& row : rows) {
+        run_cases({{row.name, row.arrange, row.expected}},
+                  [&row](WindowActions& a) { a.select_translation_service(row.index); });
+    }
+}
+
+TEST(WindowActions, DevicePickerOpensRefreshedAndTakesTheKeyboard) {
+    const Log refusal{};
+    const auto opened = [](const Log& role_states, const char* refresh) {
+        return joined(joined(role_states, {"devices.device_picker_has_role=true"}),
+                      {"devices.device_picker_role=2", refresh, "general.device_picker_open=true",
+                       "devices.device_picker_highlight=4", "devices.device_picker_scroll_y=0", "focus_device_picker"});
+    };
+    struct Row {
+        const char* name;
+        bool input;
+        int role;
+        std::function<void(Window&)> arrange;
+        Log expected;
+    };
+    const std::vector<Row> rows{
+        {"an output for the meeting", false, 2, nullptr,
+         opened({"devices.device_picker_output_list=true"}, "refresh_audio_devices")},
+        {"an output for the venue", false, 2, [](Window& w) { w.session.set_session_mode(SessionMode::Venue); },
+         opened({"devices.device_picker_venue=true", "devices.device_picker_output_list=true"}, "refresh_venue_devices")},
+        {"the same role again closes it", false, 2,
+         [](Window& w) {
+             w.general.set_device_picker_open(true);
+             w.devices.set_device_picker_has_role(true);
+             w.devices.set_device_picker_role(2);
+         },
+         {"general.device_picker_open=false"}},
+        {"the venue live", false, 2,
+         [](Window& w) {
+             w.session.set_session_mode(SessionMode::Venue);
+             w.general.set_venue_live(true);
+         },
+         refusal},
+        {"the listen source while a meeting runs", false, 5, [](Window& w) { w.session.set_session_active(true); },
+         refusal},
+        {"the speaker route while a start is pending", false, 6, [](Window& w) { w.session.set_start_pending(true); },
+         refusal},
+    };
+    for (const Row& row : rows) {
+        run_cases({{row.name, row.arrange, row.expected}},
+                  [&row](WindowActions& a) { a.open_device_picker(row.input, row.role); });
+    }
+}
+
+TEST(WindowActions, SessionPhaseShowsItsTextInTheWindowsLanguage) {
+    Window w;
+    w.general.set_english_ui(true);
+    w.log.clear();
+    w.actions.show_session_phase(SessionPhase::PreparingAudio);
+    EXPECT_EQ(w.log, (Log{"session.session_phase=PreparingAudio", "session.session_status_text=Preparing audio…"}));
+}
+
+TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
+    QObject stand_in;
+    WindowActions actions(&stand_in);
+    actions.toggle_translation();
+    actions.request_start();
+    actions.cancel_audio_preparation();
+    actions.select_translation_service(0);
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace vokari::ui
+
+#include "window_actions_test.moc"
