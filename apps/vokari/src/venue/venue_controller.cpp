@@ -263,6 +263,9 @@ Result<VenuePlan, std::string> VenueController::plan(const VenueSettings& venue,
                                                             std::nullopt, "venue", api::Direction::Speak};
     }
     if (deps_.adjust_config) deps_.adjust_config(plan.config);
+    if (!personal && deps_.rtc_route) {
+        plan.choose_rtc = [choice = deps_.rtc_route, kind = plan.kind, voices = plan.config] { return choice(kind, voices); };
+    }
     return plan;
 }
 
