@@ -81,6 +81,16 @@ protected:
         };
     }
 
+    // A Doubao venue in two languages on the product's service, its runs on the route above.
+    std::shared_ptr<VenueController> managed_controller(VenueParts& parts) {
+        parts.set_venue(test::two_language_venue("doubao"));
+        auto deps = parts.deps();
+        deps.personal_mode->set(false);
+        deps.account = std::make_shared<engine::LocalAccount>("https://127.0.0.1:9");
+        deps.rtc_route = rtc_choice();
+        return test::ready_controller(std::move(deps));
+    }
+
     std::vector<std::string> lines(std::string_view prefix) const {
         return account::rtc::testing::err_lines_starting(capture_, prefix);
     }
@@ -105,12 +115,7 @@ TEST_F(VenueOverRtc, EachOutputIsAMeetingHeardOnItsOwnSpeaker) {
     }
 
     VenueParts parts;
-    parts.set_venue(test::two_language_venue("doubao"));
-    auto deps = parts.deps();
-    deps.personal_mode->set(false);
-    deps.account = std::make_shared<engine::LocalAccount>("https://127.0.0.1:9");
-    deps.rtc_route = rtc_choice();
-    auto c = test::ready_controller(std::move(deps));
+    auto c = managed_controller(parts);
     ASSERT_TRUE(c);
     test::TwoSpeakers speakers;
     auto& speaker_a = speakers.a;
@@ -158,6 +163,26 @@ TEST_F(VenueOverRtc, EachOutputIsAMeetingHeardOnItsOwnSpeaker) {
                                                                      audio::PlaybackQueue::create(4800, 100, 100), false));
     ASSERT_FALSE(after);
     EXPECT_NE(after.error(), "RTC_DEVICE_OWNER_BUSY") << "the devices are the meetings' again";
+}
+
+// A meeting on the SDK's devices keeps them: the venue run fails before it makes any meeting, and
+// gives back nothing it never took.
+TEST_F(VenueOverRtc, AMeetingHoldingTheDevicesFailsTheRun) {
+    auto meeting = rtc_test::run(rtc_desktop::join_slot(*owner_, 0, "meeting-speak", "meeting-token", 1, 2));
+    ASSERT_TRUE(meeting) << meeting.error();
+
+    VenueParts parts;
+    auto c = managed_controller(parts);
+    ASSERT_TRUE(c);
+    ASSERT_FALSE(c->start(false));
+    ASSERT_TRUE(test::wait_until([&] { return !is_live(c->snapshot().state); }));
+    const auto s = c->snapshot();
+    EXPECT_EQ(s.state, VenueState::Failed);
+    EXPECT_FALSE(s.error_text.empty());
+    EXPECT_TRUE(node_.creation_bodies().empty()) << "no meeting was created";
+    EXPECT_FALSE(archive::lock_history(*parts.history)->open_session_id) << "the record is closed";
+    ASSERT_TRUE(c->finish_on_exit());
+    EXPECT_TRUE(lines("VOKARI_RTC_VENUE hardware_restored=").empty());
 }
 
 }  // namespace
