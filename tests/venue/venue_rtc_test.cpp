@@ -70,14 +70,15 @@ protected:
         installation->owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, std::string> { return owner; };
         installation->app_id = rtc_test::kAppId;
         installation->node = *account::parse_url(node_.origin());
-        return [this, installation](engine::ProviderKind kind, const providers::ProviderSessionConfig& voices)
+        return [this, installation](engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
+                                    std::optional<account::ClientEvents> attempt)
                    -> Result<std::shared_ptr<VenueRtcRoute>, std::string> {
             auto hold = account::acquire_start_admission(client_, static_cast<std::uint8_t>(kind), "venue", 0, true);
             if (!hold) return Err(hold.error());
             ++choices_;
             return std::make_shared<VenueRtcRoute>(VenueRtcRoute::Parts{
                 client_, installation, *owner_, static_cast<int>(kind), voices,
-                std::make_shared<account::AdmissionHold>(std::move(*hold)), std::nullopt});
+                std::make_shared<account::AdmissionHold>(std::move(*hold)), std::move(attempt)});
         };
     }
 

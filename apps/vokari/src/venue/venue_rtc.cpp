@@ -72,8 +72,8 @@ void VenueRtcRoute::stop_meetings() {
 RtcRouteChoice rtc_route_choice(std::function<std::optional<account::AccountClient>()> account,
                                 std::shared_ptr<const rtc::RtcInstallationAccess> installation) {
     return [account = std::move(account), installation = std::move(installation)](
-               engine::ProviderKind kind,
-               const providers::ProviderSessionConfig& voices) -> Result<std::shared_ptr<VenueRtcRoute>, std::string> {
+               engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
+               std::optional<account::ClientEvents> start_attempt) -> Result<std::shared_ptr<VenueRtcRoute>, std::string> {
         const int provider = static_cast<int>(kind);
         if (!account::rtc_capable_start(provider, installation != nullptr)) return std::shared_ptr<VenueRtcRoute>();
         auto client = account ? account() : std::nullopt;
@@ -92,7 +92,8 @@ RtcRouteChoice rtc_route_choice(std::function<std::optional<account::AccountClie
                                          : Result<rtc_desktop::RtcOwner, std::string>(Err(std::string("RTC_NOT_CONFIGURED")));
         if (!owner) return Err(std::move(owner).error());
         return std::make_shared<VenueRtcRoute>(
-            VenueRtcRoute::Parts{*client, installation, std::move(*owner), provider, voices, std::move(shared), std::nullopt});
+            VenueRtcRoute::Parts{*client, installation, std::move(*owner), provider, voices, std::move(shared),
+                                 std::move(start_attempt)});
     };
 }
 

@@ -56,8 +56,10 @@ private:
 };
 
 // How a venue run on the product's service reaches its services; none: the relay.
+// The meetings record their phases on the run's start attempt.
 using RtcRouteChoice = std::function<Result<std::shared_ptr<VenueRtcRoute>, std::string>(
-    engine::ProviderKind kind, const providers::ProviderSessionConfig& voices)>;
+    engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
+    std::optional<account::ClientEvents> start_attempt)>;
 
 // The node choice of a managed venue run: the RTC route when the provider can run over RTC, the
 // installation is there and the chosen node offers RTC; else none. Blocks its caller.
