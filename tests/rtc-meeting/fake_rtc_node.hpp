@@ -1,10 +1,12 @@
 #pragma once
-// A service node of the product's RTC service for one run, over TLS on 127.0.0.1: the creation
-// and the stop over HTTP, the run's control channel (bound, then a challenge and its renewal
-// every second, the stop served) and its meeting socket (the first resume answered with
-// "preparing", "ready" with "active"); tests write further messages on the meeting socket.
+// A service node of the product's RTC service, over TLS on 127.0.0.1: each creation is a run of
+// its own ("run-1", "run-2", ...), each with the stop over HTTP, its control channel (bound, then
+// a challenge and its renewal every second, the stop served) and its meeting socket (the first
+// resume answered with "preparing", "ready" with "active"); tests write further messages on the
+// newest meeting socket.
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,11 +41,13 @@ public:
     FakeRtcNode& operator=(const FakeRtcNode&) = delete;
 
     std::string origin() const { return "https://127.0.0.1:" + std::to_string(server_.port()) + "/"; }
+    // The newest run's identity.
     api::Identity identity() const {
         std::lock_guard lock(mutex_);
-        return identity_;
+        return runs_.empty() ? api::Identity{} : runs_.rbegin()->second.identity;
     }
-    std::string channel() const { return "run-1-speak"; }
+    // The speak channel of run `number`; the gateway joins it before the run is created.
+    static std::string channel(int number = 1) { return "run-" + std::to_string(number) + "-speak"; }
 
     // Writes a service message on the open meeting socket.
     bool send_meeting(const api::Server& message) {
@@ -67,25 +71,44 @@ public:
 private:
     static std::string frame(const api::ServerFrame& f) { return *api::to_text(f.to_json()); }
 
+    struct Run {
+        api::Identity identity;
+        std::uint64_t epoch = 0;
+        std::shared_ptr<peers::WsConnection> control;
+        std::chrono::steady_clock::time_point next_renewal{};
+    };
+
+    // The run a socket's address names ("/v1/rtc/runs/<id>/..."); under `mutex_`.
+    Run* run_of(const std::string& target) {
+        for (auto& [id, run] : runs_)
+            if (target.find("/runs/" + id + "/") != std::string::npos) return &run;
+        return nullptr;
+    }
+
     peers::HttpReply answer(const peers::HttpExchange& request) {
         const auto body = nlohmann::json::parse(request.body, nullptr, false);
         std::lock_guard lock(mutex_);
         if (request.target == "/v1/rtc/meetings" && body.is_object()) {
             creations_.push_back(request.body);
-            identity_ = api::Identity{{"run-1", 1}, "rt-1", body.value("client_instance_id", "")};
+            const int number = static_cast<int>(runs_.size()) + 1;
+            const std::string id = "run-" + std::to_string(number);
+            auto& run = runs_[id];
+            run.identity = api::Identity{{id, 1}, "rt-" + std::to_string(number), body.value("client_instance_id", "")};
             Created created;
-            created.identity = identity_;
+            created.identity = run.identity;
             created.app_id = app_id_;
-            created.channels = {api::Channel{api::Direction::Speak, channel(), "channel-token", client_uid_, gateway_uid_, kExpiry}};
+            created.channels = {
+                api::Channel{api::Direction::Speak, channel(number), "channel-token", client_uid_, gateway_uid_, kExpiry}};
             created.playback_buffer_ms = 200;
             created.continuous_playback = true;
             created.maximum_run_ms = 3600000;
             created.packet_media = true;
             return {200, {{"content-type", "application/json"}}, created.to_json().dump()};
         }
-        if (request.target == "/v1/rtc/runs/run-1/stop" && body.is_object()) {
+        Run* run = run_of(request.target);
+        if (run && request.target.ends_with("/stop") && body.is_object()) {
             ++stop_requests_;
-            nlohmann::json status{{"run", {{"run_id", "run-1"}, {"generation", 1}}},
+            nlohmann::json status{{"run", {{"run_id", run->identity.run.run_id}, {"generation", 1}}},
                                   {"stop_id", body.value("stop_id", "")},
                                   {"stop_recorded", true},
                                   {"stop_applied", true},
@@ -102,9 +125,11 @@ private:
         if (target.ends_with("/control")) {
             if (message.contains("expected_control_epoch")) {
                 std::lock_guard lock(mutex_);
-                epoch_ = message["expected_control_epoch"].get<std::uint64_t>() + 1;
-                control_ = std::static_pointer_cast<peers::WsConnection>(connection.shared_from_this());
-                const api::Scope scope{identity_, epoch_};
+                Run* run = run_of(target);
+                if (!run) return;
+                run->epoch = message["expected_control_epoch"].get<std::uint64_t>() + 1;
+                run->control = std::static_pointer_cast<peers::WsConnection>(connection.shared_from_this());
+                const api::Scope scope{run->identity, run->epoch};
                 connection.send_text(frame({api::ServerFrame::Bound{1, scope, api::ControlPhase::Active, 6000}}));
                 send_renewal(connection, scope);
                 return;
@@ -112,7 +137,12 @@ private:
             const auto& operation = message["operation"];
             if (operation.value("type", "") == "stop") {
                 ++control_stops_;
-                api::StopStatus status{identity().run, operation["stop_id"].get<std::string>(), true, true, true};
+                api::RunIdentity ref;
+                {
+                    std::lock_guard lock(mutex_);
+                    if (Run* run = run_of(target)) ref = run->identity.run;
+                }
+                api::StopStatus status{ref, operation["stop_id"].get<std::string>(), true, true, true};
                 connection.send_text(frame({api::ServerFrame::Stopped{status}}));
             }
             return;
@@ -139,11 +169,12 @@ private:
         while (!ending_.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             std::lock_guard lock(mutex_);
-            if (!control_ || control_->ended()) continue;
             const auto now = std::chrono::steady_clock::now();
-            if (now < next_renewal_) continue;
-            next_renewal_ = now + std::chrono::seconds(1);
-            send_renewal(*control_, api::Scope{identity_, epoch_});
+            for (auto& [id, run] : runs_) {
+                if (!run.control || run.control->ended() || now < run.next_renewal) continue;
+                run.next_renewal = now + std::chrono::seconds(1);
+                send_renewal(*run.control, api::Scope{run.identity, run.epoch});
+            }
         }
     }
 
@@ -151,13 +182,10 @@ private:
     std::uint32_t client_uid_;
     std::uint32_t gateway_uid_;
     mutable std::mutex mutex_;
-    api::Identity identity_;
-    std::uint64_t epoch_ = 0;
+    std::map<std::string, Run> runs_;
     std::uint64_t challenge_ = 0;
-    std::shared_ptr<peers::WsConnection> control_;
     std::shared_ptr<peers::WsConnection> meeting_;
     std::vector<std::string> creations_;
-    std::chrono::steady_clock::time_point next_renewal_{};
     std::atomic<int> stop_requests_{0};
     std::atomic<int> control_stops_{0};
     std::atomic<bool> ending_{false};

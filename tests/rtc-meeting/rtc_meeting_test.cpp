@@ -53,6 +53,7 @@ TEST(RtcMeetingStart, TheDirectionScopeIsCheckedBeforeAnythingIsShared) {
 #include "../rtc-desktop/rtc_fixture.hpp"
 #include "account_fixture.hpp"
 #include "fake_rtc_node.hpp"
+#include "meeting_fixture.hpp"
 #include "packets.hpp"
 #include "meeting/stop_jobs.hpp"
 #include "vokari/core/log.hpp"
@@ -73,8 +74,6 @@ providers::PcmPacket level_packet(std::int16_t value) {
     return input_packet([value](int) { return value; });
 }
 
-Price doubao_usd_price() { return Price{"p-2026-01", "USD", 20000, std::nullopt, std::nullopt, std::nullopt}; }
-
 class RtcMeetingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -82,16 +81,7 @@ protected:
         auto started = world_.start_owner();
         ASSERT_TRUE(started.has_value()) << started.error();
         owner_.emplace(std::move(*started));
-        {
-            auto s = client_.state().lock();
-            s->profile.emplace();
-            s->profile->user.id = "user-1";
-            s->profile->billing_unit = "per_minute";
-            s->profile->wallet.currency = "USD";
-            s->profile->model_prices["doubao"] = doubao_usd_price();
-            s->access_token = peer_.issue_tokens().first;
-            s->access_expires_at = client_.now() + 1h;
-        }
+        sign_in_with_doubao_price(client_, peer_.issue_tokens().first);
         queue_->set_output_format(48000, 1);
         auto gateway = rtc_test::run(
             rtc_desktop::join_free_slot(*owner_, node_.channel(), "gateway-token", kMeetingGatewayUid, kMeetingClientUid));
@@ -112,12 +102,7 @@ protected:
         return access;
     }
 
-    std::vector<std::string> lines(std::string_view prefix) const {
-        std::vector<std::string> out;
-        for (auto& text : capture_.texts(log::Stream::Err))
-            if (text.starts_with(prefix)) out.push_back(text);
-        return out;
-    }
+    std::vector<std::string> lines(std::string_view prefix) const { return err_lines_starting(capture_, prefix); }
 
     // The blocks the gateway received from the client, in order, as their stamps.
     std::vector<std::uint64_t> gateway_stamps() {

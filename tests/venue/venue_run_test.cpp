@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "sink_recording.hpp"
 #include "venue_support.hpp"
 #include "vokari/audio/controller.hpp"
 #include "vokari/engine/services.hpp"
@@ -23,53 +24,6 @@ using test::VenueParts;
 constexpr double kEnglishHz = 500;
 constexpr double kJapaneseHz = 750;
 
-// Everything one sink's monitor played, as 16-bit mono.
-class SinkRecording {
-public:
-    SinkRecording(const audio::AudioController& controller, const std::string& monitor) {
-        auto stream = controller.request(audio::DeviceSelection::id(monitor), audio::DeviceDirection::Input,
-                                         [this](audio::CaptureBlock b) { append(b); }, nullptr, nullptr);
-        EXPECT_TRUE(stream) << monitor << ": " << (stream ? "" : stream.error().message);
-        if (stream) stream_.emplace(std::move(stream).value());
-    }
-    ~SinkRecording() {
-        if (stream_) stream_->release();
-    }
-    // Measured on a copy: the recording's callback must never wait for a measurement.
-    peers::ToneReading tone(double hz) const {
-        std::vector<std::int16_t> copy;
-        double rate = 0;
-        {
-            std::lock_guard lock(mutex_);
-            copy = samples_;
-            rate = rate_;
-        }
-        // Only the stretches that sound count: the silence around the speech would dilute it.
-        constexpr std::size_t kStretch = 480;
-        std::vector<std::int16_t> sounding;
-        for (std::size_t i = 0; i + kStretch <= copy.size(); i += kStretch) {
-            double sum = 0;
-            for (std::size_t j = i; j < i + kStretch; ++j) sum += static_cast<double>(copy[j]) * copy[j];
-            if (std::sqrt(sum / kStretch) > 300) sounding.insert(sounding.end(), copy.begin() + i, copy.begin() + i + kStretch);
-        }
-        return peers::read_tone(sounding.data(), sounding.size(), hz, rate);
-    }
-
-private:
-    void append(const audio::CaptureBlock& b) {
-        std::lock_guard lock(mutex_);
-        const std::size_t channels = std::max<std::size_t>(1, b.channels);
-        rate_ = b.rate ? b.rate : rate_;
-        for (std::size_t i = 0; i < b.samples.size(); i += channels) {
-            samples_.push_back(static_cast<std::int16_t>(std::clamp(b.samples[i], -1.0f, 1.0f) * 32767));
-        }
-    }
-    mutable std::mutex mutex_;
-    std::vector<std::int16_t> samples_;
-    double rate_ = 48000;
-    std::optional<audio::AudioStream> stream_;
-};
-
 class VenueRun : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,14 +33,7 @@ protected:
 
     // A Qwen venue from the test microphone to headset_a in English and headset_b in Japanese.
     static VenueSettings two_languages() {
-        VenueSettings v;
-        v.provider = "qwen";
-        v.input = "uid:test_mic";
-        v.output = "uid:headset_a";
-        v.source_language = "zh";
-        v.target_language = "en";
-        v.multi_output = true;
-        v.additional_outputs = {{"uid:headset_b", "ja"}};
+        VenueSettings v = test::two_language_venue("qwen");
         v.qwen_voice = "Tina";
         v.qwen_realtime_clone = false;
         return v;
@@ -118,10 +65,9 @@ TEST_F(VenueRun, TwoOutputsInTwoLanguagesEachOnItsOwnSpeaker) {
     VenueParts parts;
     auto c = controller(parts, peer);
 
-    auto sound = audio::AudioController::start();
-    ASSERT_TRUE(sound);
-    SinkRecording speaker_a(*sound, "headset_a.monitor");
-    SinkRecording speaker_b(*sound, "headset_b.monitor");
+    test::TwoSpeakers speakers;
+    auto& speaker_a = speakers.a;
+    auto& speaker_b = speakers.b;
 
     ASSERT_FALSE(c->start(false));
     EXPECT_TRUE(is_live(c->snapshot().state));
@@ -212,15 +158,11 @@ TEST_F(VenueRun, OnTheManagedServiceEveryOutputGoesThroughTheRelay) {
     auto deps = parts.deps();
     deps.personal_mode->set(false);
     deps.account = std::make_shared<engine::LocalAccount>(node.origin());
-    auto created = VenueController::create(std::move(deps));
-    ASSERT_TRUE(created);
-    auto c = std::move(created).value();
-    ASSERT_TRUE(test::wait_until([&] { return c->catalog_serial() >= 1; }));
-
-    auto sound = audio::AudioController::start();
-    ASSERT_TRUE(sound);
-    SinkRecording speaker_a(*sound, "headset_a.monitor");
-    SinkRecording speaker_b(*sound, "headset_b.monitor");
+    auto c = test::ready_controller(std::move(deps));
+    ASSERT_TRUE(c);
+    test::TwoSpeakers speakers;
+    auto& speaker_a = speakers.a;
+    auto& speaker_b = speakers.b;
 
     ASSERT_FALSE(c->start(false));
     ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) << c->snapshot().error_text;

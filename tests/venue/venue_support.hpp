@@ -66,4 +66,26 @@ struct VenueParts {
     VenueSettings venue() const { return settings->lock()->venue; }
 };
 
+// A venue on `provider` from the test microphone to headset_a in English and headset_b in Japanese.
+inline VenueSettings two_language_venue(std::string provider) {
+    VenueSettings v;
+    v.provider = std::move(provider);
+    v.input = "uid:test_mic";
+    v.output = "uid:headset_a";
+    v.source_language = "zh";
+    v.target_language = "en";
+    v.multi_output = true;
+    v.additional_outputs = {{"uid:headset_b", "ja"}};
+    return v;
+}
+
+// A controller whose device catalogue has been read once; none when it could not start.
+inline std::shared_ptr<VenueController> ready_controller(VenueDeps deps) {
+    auto created = VenueController::create(std::move(deps));
+    if (!created) return nullptr;
+    auto c = std::move(created).value();
+    if (!wait_until([&] { return c->catalog_serial() >= 1; })) return nullptr;
+    return c;
+}
+
 }  // namespace vokari::venue::test

@@ -25,6 +25,8 @@ public:
     void settle() { settled_.store(true); }
     bool settled() const { return settled_.load(); }
     std::optional<account::AccountClient> client() const;
+    // What RTC meetings take from the RTC installation; none without one.
+    const std::shared_ptr<const account::rtc::RtcInstallationAccess>& rtc_access() const { return rtc_; }
     // Marks an account request running on a worker while the returned handle lives: the program
     // must not tear down what such a worker still uses.
     std::shared_ptr<void> begin_work();

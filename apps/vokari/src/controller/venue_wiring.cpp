@@ -198,6 +198,12 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
     deps.personal_mode = std::move(parts.personal_mode);
     deps.account = parts.account;
     deps.buffering_ms = parts.buffering_ms;
+    if (parts.account) {
+        deps.rtc_route = venue::rtc_route_choice([link = std::weak_ptr<AccountLink>(parts.account)] {
+            auto l = link.lock();
+            return l ? l->client() : std::nullopt;
+        }, parts.account->rtc_access());
+    }
     // The meeting's admission rules: signed in, a price and a balance for the service, or an own key.
     deps.admission = [account = parts.account](bool personal, int provider, bool key_present) {
         const auto snapshot = account ? account->snapshot() : std::nullopt;

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "vokari/account/admission.hpp"
+#include "session/managed_account.hpp"
 #include "session/session_errors.hpp"
 #include "session_voice.hpp"
 #include "vokari/archive/srt.hpp"
@@ -335,6 +336,18 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         auto admitted = deps_.account->new_start_admission("venue", personal ? "personal" : "managed");
         std::lock_guard lock(mutex_);
         admission_ = admitted ? std::move(admitted).value() : nullptr;
+    }
+    if (!personal && deps_.rtc_route) {
+        std::optional<account::ClientEvents> attempt;
+        {
+            std::lock_guard lock(mutex_);
+            const auto* events = admission_ ? dynamic_cast<const account::EngineClientEvents*>(admission_->client_events.get())
+                                            : nullptr;
+            if (events) attempt = events->events();
+        }
+        planned->choose_rtc = [choice = deps_.rtc_route, kind = planned->kind, voices = planned->config, attempt] {
+            return choice(kind, voices, attempt);
+        };
     }
     if (deps_.history) {
         auto guard = archive::lock_history(*deps_.history);

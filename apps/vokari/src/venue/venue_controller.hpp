@@ -41,6 +41,8 @@ struct VenueDeps {
     std::function<std::uint8_t(bool, int, bool)> admission;
     // The managed route and the client events of a start; may be empty.
     std::shared_ptr<engine::AccountServices> account;
+    // The node choice of a run on the managed service, which may put it on RTC; empty: the relay.
+    RtcRouteChoice rtc_route;
     std::uint32_t buffering_ms = 1000;
     VenueCatalog::Scan scan;  // empty: the sound server's devices
     // Test seams: the services' factory and a change to every session's connection settings.

@@ -19,6 +19,7 @@
 #include "vokari/engine/meeting_transport.hpp"
 #include "vokari/engine/venue_gate.hpp"
 #include "vokari/providers/runtime.hpp"
+#include "meeting/stop_jobs.hpp"
 
 namespace vokari::venue {
 
@@ -42,6 +43,8 @@ constexpr std::size_t kCaptionCapacity = 256;
 constexpr auto kStampPoll = 100ms;
 // A service that ends its session on its own leaves the output silent; the meeting's text says so.
 constexpr std::string_view kOutputEnded = "本方向翻译服务已结束，可停止后重新开始";
+// How long the meetings of an RTC run may take to confirm their stops with the service.
+constexpr auto kMeetingStopBudget = 12s;
 
 float block_level(const audio::CaptureBlock& block) {
     if (block.samples.empty()) return 0;
@@ -146,12 +149,30 @@ struct VenueSession::Shared {
 
 namespace {
 
-void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<VenueSession::Shared>& shared) {
-    const auto fail_start = [&](const std::string& text) {
-        const bool superseded = !shared->guard.check();
-        if (events.start_failed) events.start_failed(text, superseded);
-        if (events.ended) events.ended();
-    };
+// One output's way to its service: a venue meeting over RTC, or a provider session of its own.
+Result<engine::TransportPtr, providers::ProviderError> output_transport(const VenuePlan& plan, VenueRtcRoute* rtc,
+                                                                         const VenueOutputPlan& output,
+                                                                         std::shared_ptr<audio::PlaybackQueue> queue) {
+    if (rtc) {
+        auto meeting = rtc->meeting(output.target_language, plan.source_language, std::move(queue));
+        if (!meeting) return Err(providers::ProviderError::message(meeting.error()));
+        return std::move(meeting).value();
+    }
+    auto built = plan.factory ? plan.factory(plan.kind, plan.keys, plan.config)
+                              : providers::runtime::build_provider(plan.kind, plan.keys, plan.config);
+    if (!built) return Err(std::move(built).error());
+    return engine::TransportPtr(std::make_unique<engine::ProviderTransport>(std::move(built).value()));
+}
+
+void report_start_failure(const VenueRunEvents& events, const VenueSession::Shared& shared, const std::string& text) {
+    const bool superseded = !shared.guard.check();
+    if (events.start_failed) events.start_failed(text, superseded);
+}
+
+// The run's devices, services and outputs; `rtc` set: every output is a venue meeting.
+void run_outputs(VenuePlan plan, const VenueRunEvents& events, const std::shared_ptr<VenueSession::Shared>& shared,
+                 VenueRtcRoute* rtc) {
+    const auto fail_start = [&](const std::string& text) { report_start_failure(events, *shared, text); };
     std::vector<devices::VenueOutput> device_outputs;
     for (const auto& o : plan.outputs) {
         device_outputs.push_back({o.speaker_id, audio::PlaybackQueue::create(kPlaybackRing, plan.buffering_ms,
@@ -184,8 +205,7 @@ void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<Ve
     std::vector<Task<void>> caption_tasks;
     const auto& defaults = engine::provider_defaults(plan.kind);
     for (std::size_t i = 0; i < plan.outputs.size(); ++i) {
-        auto built = plan.factory ? plan.factory(plan.kind, plan.keys, plan.config)
-                                  : providers::runtime::build_provider(plan.kind, plan.keys, plan.config);
+        auto built = output_transport(plan, rtc, plan.outputs[i], device_outputs[i].queue);
         if (!built) {
             run.outputs[i].stamp = std::make_shared<engine::Shared<std::optional<Clock::time_point>>>(std::nullopt);
             run.outputs[i].ended->store(true);
@@ -194,7 +214,7 @@ void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<Ve
         }
         auto stamp = std::make_shared<engine::Shared<std::optional<Clock::time_point>>>(std::nullopt);
         run.outputs[i].stamp = stamp;
-        engine::TransportPtr transport = std::make_unique<engine::ProviderTransport>(std::move(built).value());
+        engine::TransportPtr transport = std::move(built).value();
         transport = std::make_unique<engine::venue::ReadyStampTransport>(std::move(transport), stamp);
         transport = std::make_unique<engine::venue::ReleaseOnceTransport>(std::move(transport));
         engine::DirectionLink::Parts link;
@@ -226,10 +246,7 @@ void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<Ve
         output_tasks.push_back(run_output(i, shared->stop->subscribe(), std::move(inputs), run_state));
         caption_tasks.push_back(forward_captions(i, std::move(caption_rx), run_state));
     }
-    if (output_tasks.empty()) {
-        if (events.ended) events.ended();
-        return;
-    }
+    if (output_tasks.empty()) return;
 
     auto fan = fan_out(std::move(capture_rx), run_state, shared->stop->subscribe());
     boost::asio::co_spawn(strand, run_all(std::move(output_tasks), std::move(caption_tasks), std::move(fan), shared->stop),
@@ -239,9 +256,39 @@ void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<Ve
                               io.stop();
                           });
     io.run();
+    if (rtc) {
+        // The meetings end with the run; their stops are confirmed with the service on this
+        // run's executor, so it keeps running until they are done.
+        rtc->stop_meetings();
+        io.restart();
+        const auto until = Clock::now() + kMeetingStopBudget;
+        while (account::rtc::stops_in_flight() > 0 && Clock::now() < until) io.run_for(50ms);
+    }
     // The speakers and the capture close before the run reports its end.
     streams->speakers.clear();
     streams->capture.release();
+}
+
+void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<VenueSession::Shared>& shared) {
+    std::shared_ptr<VenueRtcRoute> rtc;
+    if (plan.choose_rtc) {
+        auto chosen = plan.choose_rtc();
+        if (!chosen) {
+            report_start_failure(events, *shared, chosen.error());
+            if (events.ended) events.ended();
+            return;
+        }
+        rtc = std::move(chosen).value();
+    }
+    if (rtc) {
+        if (auto taken = rtc->take_devices(); !taken) {
+            report_start_failure(events, *shared, taken.error());
+            if (events.ended) events.ended();
+            return;
+        }
+    }
+    run_outputs(std::move(plan), events, shared, rtc.get());
+    if (rtc) rtc->restore_devices();
     if (events.ended) events.ended();
 }
 

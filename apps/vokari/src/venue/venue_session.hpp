@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "devices/venue_devices.hpp"
+#include "venue/venue_rtc.hpp"
 #include "vokari/engine/convert.hpp"
 #include "vokari/providers/provider.hpp"
 
@@ -33,6 +34,9 @@ struct VenuePlan {
     providers::ProviderSessionConfig config;
     std::uint32_t buffering_ms = 1000;
     ProviderFactory factory;  // empty: runtime::build_provider
+    // On the product's service: the node choice, made on the run's thread; a route means every
+    // output is a venue meeting over RTC, none means the services as above.
+    std::function<Result<std::shared_ptr<VenueRtcRoute>, std::string>()> choose_rtc;
 };
 
 // What a run reports, from its own thread.

@@ -1,0 +1,100 @@
+// First: it quiets GCC's false alarms about Asio's coroutine frames before Asio is seen.
+#include "vokari/engine/async.hpp"
+
+#include "venue/venue_rtc.hpp"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
+
+#include "meeting/rtc_meeting.hpp"
+#include "session/rtc_route.hpp"
+#include "vokari/account/node_selection.hpp"
+#include "vokari/account/requests.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/rtc_desktop/sdk_audio.hpp"
+
+namespace vokari::venue {
+
+namespace rtc = account::rtc;
+
+Result<engine::TransportPtr, std::string> VenueRtcRoute::meeting(const std::string& target_language,
+                                                                 const std::string& source_language,
+                                                                 std::shared_ptr<audio::PlaybackQueue> link) {
+    std::shared_ptr<account::AdmissionHold> share;
+    if (parts_.admission) {
+        if (parts_.admission->released() || !account::join_admission(*parts_.admission->admission())) {
+            return Err(std::string("翻译已停止"));
+        }
+        share = std::make_shared<account::AdmissionHold>(parts_.admission->admission());
+    }
+    rtc::MeetingDirectionSpec spec;
+    spec.target_language = target_language;
+    if (!source_language.empty()) spec.source_language = source_language;
+    spec.link = std::move(link);
+    if (!parts_.installation) return Err(std::string("RTC_NOT_CONFIGURED"));
+    auto made = rtc::start_venue_meeting(parts_.account, parts_.provider, parts_.voices, std::move(share),
+                                         account::new_idempotency_key(), std::move(spec), parts_.start_attempt,
+                                         *parts_.installation);
+    if (!made) return Err(std::move(made).error());
+    if (auto* handle = dynamic_cast<rtc::RtcMeeting*>(made->get())) {
+        std::lock_guard lock(mutex_);
+        meetings_.push_back(handle->shared());
+    }
+    return std::move(made).value();
+}
+
+Result<void, std::string> VenueRtcRoute::take_devices() const {
+    auto taken = parts_.owner.call(rtc_desktop::sdk_command::stop_sdk_audio());
+    if (!taken) return Err(std::move(taken).error());
+    return {};
+}
+
+bool VenueRtcRoute::restore_devices() const {
+    auto restored = parts_.owner.call(rtc_desktop::sdk_command::restore_venue_hardware());
+    if (!restored) log::err("VOKARI_RTC_VENUE restore failed: " + restored.error());
+    log::err(std::string("VOKARI_RTC_VENUE hardware_restored=") + (restored ? "true" : "false"));
+    return restored.has_value();
+}
+
+void VenueRtcRoute::stop_meetings() {
+    std::vector<std::shared_ptr<rtc::MeetingShared>> meetings;
+    {
+        std::lock_guard lock(mutex_);
+        meetings.swap(meetings_);
+    }
+    for (const auto& m : meetings) {
+        if (m->admission) m->admission->release();
+        rtc::stop_meeting_now(m);
+    }
+}
+
+RtcRouteChoice rtc_route_choice(std::function<std::optional<account::AccountClient>()> account,
+                                std::shared_ptr<const rtc::RtcInstallationAccess> installation) {
+    return [account = std::move(account), installation = std::move(installation)](
+               engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
+               std::optional<account::ClientEvents> start_attempt) -> Result<std::shared_ptr<VenueRtcRoute>, std::string> {
+        const int provider = static_cast<int>(kind);
+        if (!account::rtc_capable_start(provider, installation != nullptr)) return std::shared_ptr<VenueRtcRoute>();
+        auto client = account ? account() : std::nullopt;
+        if (!client) return std::shared_ptr<VenueRtcRoute>();
+        auto hold = account::acquire_start_admission(*client, static_cast<std::uint8_t>(provider), "venue", 0, true);
+        if (!hold) return Err(std::move(hold).error());
+        auto shared = std::make_shared<account::AdmissionHold>(std::move(*hold));
+        boost::asio::io_context io;
+        auto probing = boost::asio::co_spawn(io, account::probe_service_nodes(*client, shared->admission()),
+                                             boost::asio::use_future);
+        io.run();
+        auto node = probing.get();
+        if (!node) return Err(std::move(node).error());
+        if (!shared->admission()->use_rtc.load()) return std::shared_ptr<VenueRtcRoute>();
+        auto owner = installation->owner ? installation->owner()
+                                         : Result<rtc_desktop::RtcOwner, std::string>(Err(std::string("RTC_NOT_CONFIGURED")));
+        if (!owner) return Err(std::move(owner).error());
+        return std::make_shared<VenueRtcRoute>(
+            VenueRtcRoute::Parts{*client, installation, std::move(*owner), provider, voices, std::move(shared),
+                                 std::move(start_attempt)});
+    };
+}
+
+}  // namespace vokari::venue

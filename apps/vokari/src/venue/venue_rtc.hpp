@@ -1,0 +1,69 @@
+#pragma once
+// The venue's route over RTC on the product's service: each output is a venue meeting of its
+// own (one direction, on a free bridge slot), its translated speech played into that output's
+// queue, and the RTC SDK's devices are the run's until it gives them back.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "vokari/account/admission.hpp"
+#include "vokari/account/client_events.hpp"
+#include "vokari/account/session.hpp"
+#include "vokari/audio/playback.hpp"
+#include "vokari/engine/meeting_transport.hpp"
+#include "vokari/providers/provider.hpp"
+#include "vokari/rtc_desktop/owner.hpp"
+
+namespace vokari::account::rtc {
+struct RtcInstallationAccess;
+struct MeetingShared;
+}  // namespace vokari::account::rtc
+
+namespace vokari::venue {
+
+class VenueRtcRoute {
+public:
+    struct Parts {
+        account::AccountClient account;
+        std::shared_ptr<const account::rtc::RtcInstallationAccess> installation;
+        rtc_desktop::RtcOwner owner;
+        int provider = 0;
+        providers::ProviderSessionConfig voices;
+        // The run's admission; every meeting holds a share of it.
+        std::shared_ptr<account::AdmissionHold> admission;
+        std::optional<account::ClientEvents> start_attempt;
+    };
+    explicit VenueRtcRoute(Parts parts) : parts_(std::move(parts)) {}
+
+    // One output's meeting; its received speech plays into `link`.
+    Result<engine::TransportPtr, std::string> meeting(const std::string& target_language,
+                                                      const std::string& source_language,
+                                                      std::shared_ptr<audio::PlaybackQueue> link);
+    // Takes the SDK's devices over for the run ("RTC_MEETING_OR_VENUE_ACTIVE" while a meeting holds them).
+    Result<void, std::string> take_devices() const;
+    // Gives them back and writes the one "VOKARI_RTC_VENUE hardware_restored=" line; true when restored.
+    bool restore_devices() const;
+    // Stops every meeting of the run; their stops go on on the run's executor.
+    void stop_meetings();
+
+private:
+    Parts parts_;
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<account::rtc::MeetingShared>> meetings_;
+};
+
+// How a venue run on the product's service reaches its services; none: the relay.
+// The meetings record their phases on the run's start attempt.
+using RtcRouteChoice = std::function<Result<std::shared_ptr<VenueRtcRoute>, std::string>(
+    engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
+    std::optional<account::ClientEvents> start_attempt)>;
+
+// The node choice of a managed venue run: the RTC route when the provider can run over RTC, the
+// installation is there and the chosen node offers RTC; else none. Blocks its caller.
+RtcRouteChoice rtc_route_choice(std::function<std::optional<account::AccountClient>()> account,
+                                std::shared_ptr<const account::rtc::RtcInstallationAccess> installation);
+
+}  // namespace vokari::venue

@@ -1,0 +1,190 @@
+// A venue on the product's service whose node chose RTC, over the simulated SDK: each output is
+// a venue meeting of its own on a free bridge slot, each meeting's speech plays on its own
+// output's speaker, the SDK's devices are the venue's while it runs, and they come back once at
+// the end. Free slots of the same owner stand in for the service's gateways.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include <nlohmann/json.hpp>
+
+#include "../rtc-desktop/rtc_fixture.hpp"
+#include "account_fixture.hpp"
+#include "fake_rtc_node.hpp"
+#include "meeting_fixture.hpp"
+#include "meeting/rtc_meeting.hpp"
+#include "sink_recording.hpp"
+#include "venue_support.hpp"
+#include "vokari/core/log.hpp"
+#include "vokari/engine/services.hpp"
+#include "vokari/peers/account_peer.hpp"
+#include "vokari/peers/test_ca.hpp"
+#include "vokari/providers/runtime.hpp"
+#include "vokari/rtc_desktop/sdk_audio.hpp"
+#include "vokari/rtc_desktop/slot_commands.hpp"
+
+namespace vokari::venue {
+namespace {
+
+using namespace std::chrono_literals;
+using account::rtc::testing::FakeRtcNode;
+using test::VenueParts;
+
+constexpr std::uint32_t kClientUid = 11;
+constexpr std::uint32_t kGatewayUid = 22;
+
+// One gateway's far side: a steady tone in 10 ms blocks of 48 kHz.
+struct Gateway {
+    rtc_desktop::SharedSlot slot;
+    double hz = 0;
+    std::int64_t sent = 0;
+
+    void speak(const rtc_desktop::RtcOwner& owner, int blocks) {
+        for (int b = 0; b < blocks; ++b, ++sent) {
+            std::vector<std::int16_t> block(480);
+            for (std::size_t i = 0; i < block.size(); ++i) {
+                const double t = static_cast<double>(sent * 480 + static_cast<std::int64_t>(i)) / 48000.0;
+                block[i] = static_cast<std::int16_t>(9000 * std::sin(2 * std::numbers::pi * hz * t));
+            }
+            (void)rtc_test::run(rtc_desktop::send(owner, slot->slot(), block, 48000, 5000 + 10 * sent, nullptr));
+        }
+    }
+};
+
+class VenueOverRtc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "PULSE_SERVER is not set";
+        providers::runtime::set_builtin_roots(*providers::TlsConfig::from_pem_roots(peers::TestCa::shared().cert_pem()));
+        auto started = world_.start_owner();
+        ASSERT_TRUE(started) << started.error();
+        owner_.emplace(std::move(*started));
+        account::rtc::testing::sign_in_with_doubao_price(client_, peer_.issue_tokens().first);
+    }
+
+    // The route the node choice gives a run when the node offers RTC.
+    RtcRouteChoice rtc_choice() {
+        auto installation = std::make_shared<account::rtc::RtcInstallationAccess>();
+        installation->owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, std::string> { return owner; };
+        installation->app_id = rtc_test::kAppId;
+        installation->node = *account::parse_url(node_.origin());
+        return [this, installation](engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
+                                    std::optional<account::ClientEvents> attempt)
+                   -> Result<std::shared_ptr<VenueRtcRoute>, std::string> {
+            auto hold = account::acquire_start_admission(client_, static_cast<std::uint8_t>(kind), "venue", 0, true);
+            if (!hold) return Err(hold.error());
+            ++choices_;
+            return std::make_shared<VenueRtcRoute>(VenueRtcRoute::Parts{
+                client_, installation, *owner_, static_cast<int>(kind), voices,
+                std::make_shared<account::AdmissionHold>(std::move(*hold)), std::move(attempt)});
+        };
+    }
+
+    // A Doubao venue in two languages on the product's service, its runs on the route above.
+    std::shared_ptr<VenueController> managed_controller(VenueParts& parts) {
+        parts.set_venue(test::two_language_venue("doubao"));
+        auto deps = parts.deps();
+        deps.personal_mode->set(false);
+        deps.account = std::make_shared<engine::LocalAccount>("https://127.0.0.1:9");
+        deps.rtc_route = rtc_choice();
+        return test::ready_controller(std::move(deps));
+    }
+
+    std::vector<std::string> lines(std::string_view prefix) const {
+        return account::rtc::testing::err_lines_starting(capture_, prefix);
+    }
+
+    log::Capture capture_;
+    rtc_test::SimWorld world_;
+    std::optional<rtc_desktop::RtcOwner> owner_;
+    peers::AccountPeer peer_;
+    account::AccountClient client_ = account::testing::make_client(peer_.base_url());
+    FakeRtcNode node_{rtc_test::kAppId, kClientUid, kGatewayUid};
+    std::atomic<int> choices_{0};
+};
+
+TEST_F(VenueOverRtc, EachOutputIsAMeetingHeardOnItsOwnSpeaker) {
+    // The gateways of the two runs the venue's meetings will be given.
+    std::array<Gateway, 2> gateways;
+    for (int run = 1; run <= 2; ++run) {
+        auto joined = rtc_test::run(
+            rtc_desktop::join_free_slot(*owner_, FakeRtcNode::channel(run), "gateway-token", kGatewayUid, kClientUid));
+        ASSERT_TRUE(joined) << joined.error();
+        gateways[static_cast<std::size_t>(run - 1)].slot = *joined;
+    }
+
+    VenueParts parts;
+    auto c = managed_controller(parts);
+    ASSERT_TRUE(c);
+    test::TwoSpeakers speakers;
+    auto& speaker_a = speakers.a;
+    auto& speaker_b = speakers.b;
+
+    ASSERT_FALSE(c->start(false));
+    ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; }))
+        << c->snapshot().error_text << ::testing::PrintToString(lines("VOKARI_RTC"));
+    EXPECT_EQ(choices_.load(), 1) << "one node choice per run";
+
+    // One run per output; each run's gateway speaks in the tone of its output's language.
+    const auto bodies = node_.creation_bodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    constexpr double kEnglishHz = 500;
+    constexpr double kJapaneseHz = 750;
+    for (std::size_t run = 0; run < 2; ++run) {
+        const auto body = nlohmann::json::parse(bodies[run]);
+        const auto target = body["directions"][0]["target_language"].get<std::string>();
+        EXPECT_EQ(body["directions"][0]["source_language"], "zh");
+        ASSERT_TRUE(target == "en" || target == "ja") << bodies[run];
+        gateways[run].hz = target == "en" ? kEnglishHz : kJapaneseHz;
+    }
+    EXPECT_NE(gateways[0].hz, gateways[1].hz);
+
+    // While the venue holds the SDK's devices, the meeting's own output may not open on them.
+    auto busy = owner_->call(rtc_desktop::sdk_command::open_playout({rtc_desktop::SdkDeviceKey::By::Name, "none"},
+                                                                    audio::PlaybackQueue::create(4800, 100, 100), false));
+    ASSERT_FALSE(busy);
+    EXPECT_EQ(busy.error(), "RTC_DEVICE_OWNER_BUSY");
+
+    ASSERT_TRUE(test::wait_until([&] {
+        for (auto& g : gateways) g.speak(*owner_, 20);
+        return speaker_a.tone(kEnglishHz).share > 0.5 && speaker_b.tone(kJapaneseHz).share > 0.5;
+    })) << "a: " << speaker_a.tone(kEnglishHz).share << " b: " << speaker_b.tone(kJapaneseHz).share;
+    EXPECT_LT(speaker_a.tone(kJapaneseHz).share, 0.1) << "the Japanese meeting stays off the English speaker";
+    EXPECT_LT(speaker_b.tone(kEnglishHz).share, 0.1) << "and the English one off the Japanese speaker";
+    EXPECT_TRUE(lines("VOKARI_RTC_VENUE hardware_restored=").empty()) << "not before the run ends";
+
+    // The end: both meetings stop with the service and the devices come back once.
+    ASSERT_TRUE(c->finish_on_exit());
+    EXPECT_EQ(c->snapshot().state, VenueState::Stopped);
+    EXPECT_EQ(lines("VOKARI_RTC_VENUE hardware_restored="), std::vector<std::string>{"VOKARI_RTC_VENUE hardware_restored=true"});
+    EXPECT_EQ(node_.control_stops(), 2);
+    auto after = owner_->call(rtc_desktop::sdk_command::open_playout({rtc_desktop::SdkDeviceKey::By::Name, "none"},
+                                                                     audio::PlaybackQueue::create(4800, 100, 100), false));
+    ASSERT_FALSE(after);
+    EXPECT_NE(after.error(), "RTC_DEVICE_OWNER_BUSY") << "the devices are the meetings' again";
+}
+
+// A meeting on the SDK's devices keeps them: the venue run fails before it makes any meeting, and
+// gives back nothing it never took.
+TEST_F(VenueOverRtc, AMeetingHoldingTheDevicesFailsTheRun) {
+    auto meeting = rtc_test::run(rtc_desktop::join_slot(*owner_, 0, "meeting-speak", "meeting-token", 1, 2));
+    ASSERT_TRUE(meeting) << meeting.error();
+
+    VenueParts parts;
+    auto c = managed_controller(parts);
+    ASSERT_TRUE(c);
+    ASSERT_FALSE(c->start(false));
+    ASSERT_TRUE(test::wait_until([&] { return !is_live(c->snapshot().state); }));
+    const auto s = c->snapshot();
+    EXPECT_EQ(s.state, VenueState::Failed);
+    EXPECT_FALSE(s.error_text.empty());
+    EXPECT_TRUE(node_.creation_bodies().empty()) << "no meeting was created";
+    EXPECT_FALSE(archive::lock_history(*parts.history)->open_session_id) << "the record is closed";
+    ASSERT_TRUE(c->finish_on_exit());
+    EXPECT_TRUE(lines("VOKARI_RTC_VENUE hardware_restored=").empty());
+}
+
+}  // namespace
+}  // namespace vokari::venue
