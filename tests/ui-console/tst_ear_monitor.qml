@@ -217,7 +217,7 @@ Item {
             compare(win.history.ear_monitor_anchor.height, 42)
             // In venue interpretation an activation changes nothing.
             win.general.ear_monitor_panel_open = false
-            ear.window.session.session_mode = 2
+            win.session.session_mode = 2
             ear.clicked()
             compare(win.general.ear_monitor_panel_open, false)
         }

@@ -37,7 +37,7 @@ Item {
         }
 
         function make() {
-            const o = createTemporaryObject(overlay_component, scene, { window: host })
+            const o = createTemporaryObject(overlay_component, scene, { general: host.general })
             verify(o)
             return o
         }

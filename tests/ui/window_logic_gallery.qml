@@ -159,6 +159,6 @@ Rectangle {
 
     Component {
         id: install_overlay
-        VirtualDeviceInstallOverlay { window: host }
+        VirtualDeviceInstallOverlay { general: host.general }
     }
 }

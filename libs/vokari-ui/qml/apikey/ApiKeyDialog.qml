@@ -11,6 +11,7 @@ FocusScope {
 
     property var window: null
     readonly property var w: window
+    readonly property AccountState account: w ? w.account : null
     readonly property int provider: w ? w.general.key_dialog_provider : 0
     readonly property bool qwen: provider === 3
     readonly property bool has_message: w !== null && w.account.api_key_dialog_message !== ""
@@ -243,7 +244,7 @@ FocusScope {
                 Layout.minimumHeight: cell_height
                 Layout.maximumHeight: cell_height
                 active: root.qwen
-                sourceComponent: ApiKeyWorkspaceField { window: root.w }
+                sourceComponent: ApiKeyWorkspaceField { account: root.account }
             }
             Text {
                 objectName: "storage_hint"

@@ -5,15 +5,15 @@ import Vokari.Ui
 TextField {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The sign-in state that holds the dialog's workspace text; null before a host hands it in.
+    required property AccountState account
 
     height: 38
-    text: w ? w.account.key_dialog_workspace_text : ""
+    text: account ? account.key_dialog_workspace_text : ""
     placeholder: UiText.pick("空间 ID 或 API URL", "Workspace ID or API URL")
     accessible_label: UiText.pick("千问业务空间", "Qwen workspace")
     onEdited: (value) => {
-        w.account.key_dialog_workspace_text = value
-        w.account.api_key_dialog_message = ""
+        account.key_dialog_workspace_text = value
+        account.api_key_dialog_message = ""
     }
 }

@@ -8,6 +8,8 @@ Rectangle {
     id: root
 
     property var window
+    readonly property DevicesState devices: window ? window.devices : null
+    readonly property GeneralState general: window ? window.general : null
 
     // ---- what the window says (defaults while the window is gone)
     readonly property bool venue: window ? window.session.session_mode === 2 : false
@@ -213,7 +215,7 @@ Rectangle {
             y: 9
             sourceComponent: EarMonitorButton {
                 objectName: "ear_monitor_button"
-                window: root.window
+                devices: root.devices
                 onClicked: {
                     const w = root.window
                     if (!w || w.session.session_mode === 2)
@@ -399,7 +401,7 @@ Rectangle {
             x: root.hint_layout.length > 2 ? root.hint_layout[2] : 0
             sourceComponent: HotkeyHint {
                 objectName: "hotkey_hint"
-                general: root.window ? root.window.general : null
+                general: root.general
             }
         }
     }

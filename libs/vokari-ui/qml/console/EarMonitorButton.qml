@@ -6,11 +6,11 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window
+    // The monitor setting; null before a host hands it in.
+    required property DevicesState devices
 
-    readonly property bool monitor_enabled: window ? window.devices.monitor_enabled : false
-    readonly property int monitor_volume: window ? window.devices.monitor_volume : 15
-    readonly property bool panel_open: window ? window.general.ear_monitor_panel_open : false
+    readonly property bool monitor_enabled: devices ? devices.monitor_enabled : false
+    readonly property int monitor_volume: devices ? devices.monitor_volume : 15
     readonly property string status_text: ConsoleLogic.monitor_status_text(monitor_enabled, monitor_volume, UiText.english)
     property bool keyboard_focused: false
     readonly property color foreground: monitor_enabled ? (Theme.dark_mode ? "#5A8CF0" : "#2F6FEB")

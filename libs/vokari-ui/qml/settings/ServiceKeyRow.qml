@@ -7,14 +7,16 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    // The sign-in state with the keys, and the session whose status the key dialog takes.
+    required property AccountState account
+    required property SessionState session
 
     readonly property bool english: UiText.english
-    readonly property bool signed_in: window ? window.account.signed_in : false
-    readonly property int service: window ? window.account.service_provider : -1
-    readonly property var key_rows: window ? window.account.provider_flags : []
+    readonly property bool signed_in: account ? account.signed_in : false
+    readonly property int service: account ? account.service_provider : -1
+    readonly property var key_rows: account ? account.provider_flags : []
     readonly property string title: UiText.pick("API 密钥", "API key")
-    readonly property string status_line: ServicePageLogic.key_status_line(window ? window.account.key_status_text : "",
+    readonly property string status_line: ServicePageLogic.key_status_line(account ? account.key_status_text : "",
                                                                           key_rows, service, english)
     readonly property string button_label: ServicePageLogic.key_button_label(key_rows, service, english)
     readonly property real button_width: label_measure.implicitWidth + 26
@@ -28,11 +30,11 @@ Item {
 
     // The dialog offers the recharge page and the user's own keys, with the stored workspace.
     function open_api_key_dialog() {
-        if (!window)
+        if (!account || !session)
             return
-        window.session.venue_status_text = window.session.service_mode_text
-        window.account.key_dialog_workspace_text = window.account.workspace_id_text
-        window.account.low_balance = true
+        session.venue_status_text = session.service_mode_text
+        account.key_dialog_workspace_text = account.workspace_id_text
+        account.low_balance = true
     }
 
     objectName: "ServiceKeyRow"

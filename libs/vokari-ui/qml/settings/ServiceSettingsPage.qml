@@ -239,7 +239,8 @@ SettingsPageFrame {
         id: key_row
         x: 28
         width: root.block_width
-        window: root.window
+        account: root.window ? root.window.account : null
+        session: root.window ? root.window.session : null
     }
 
     Loader {

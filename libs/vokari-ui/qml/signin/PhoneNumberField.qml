@@ -1,14 +1,14 @@
 import QtQuick
 import Vokari.Ui
 
-// Country code (86 px) and number side by side; both write straight into the window, accept any
+// Country code (86 px) and number side by side; both write straight into the sign-in state, accept any
 // text (the send handlers check it) and refuse typing while a request runs or SMS is not offered.
 Item {
     id: root
 
-    property var window: null
-    readonly property var w: window
-    readonly property bool locked: w === null || w.account.phone_login_busy || !w.account.sms_sign_in_available
+    // The sign-in state the fields show and write; null before a host hands it in.
+    required property AccountState account
+    readonly property bool locked: account === null || account.phone_login_busy || !account.sms_sign_in_available
 
     implicitHeight: 38
 
@@ -17,21 +17,21 @@ Item {
         x: 0
         width: 86
         height: 38
-        text: root.w ? root.w.account.phone_country_code : ""
+        text: root.account ? root.account.phone_country_code : ""
         placeholder: "+86"
         accessible_label: UiText.pick("国家或地区区号", "Country code")
         read_only: root.locked
-        onEdited: (value) => root.w.account.phone_country_code = value
+        onEdited: (value) => root.account.phone_country_code = value
     }
     TextField {
         objectName: "number_field"
         x: 94
         width: root.width - 94
         height: 38
-        text: root.w ? root.w.account.phone_number : ""
+        text: root.account ? root.account.phone_number : ""
         placeholder: UiText.pick("手机号", "Phone number")
         accessible_label: UiText.pick("手机号", "Phone number")
         read_only: root.locked
-        onEdited: (value) => root.w.account.phone_number = value
+        onEdited: (value) => root.account.phone_number = value
     }
 }

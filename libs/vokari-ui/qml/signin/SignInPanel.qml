@@ -11,6 +11,7 @@ Rectangle {
 
     property var window: null
     readonly property var w: window
+    readonly property AccountState account: w ? w.account : null
     readonly property int mode: w ? w.account.login_method : 0
     readonly property bool google_blocks: mode !== WindowEnums.LinkPhone
     readonly property bool phone_blocks: mode !== WindowEnums.LinkGoogle
@@ -115,13 +116,13 @@ Rectangle {
             objectName: "PhoneSignInHeading"
             active: root.phone_blocks
             fixed_height: 18
-            sourceComponent: PhoneSignInHeading { account: root.w ? root.w.account : null }
+            sourceComponent: PhoneSignInHeading { account: root.account }
         }
         SignInBlock {
             objectName: "PhoneNumberField"
             active: root.phone_blocks
             fixed_height: 38
-            sourceComponent: PhoneNumberField { window: root.w }
+            sourceComponent: PhoneNumberField { account: root.account }
         }
         SignInBlock {
             objectName: "SendCodeButton"
@@ -133,7 +134,7 @@ Rectangle {
             objectName: "SmsCodeField"
             active: root.phone_blocks
             fixed_height: 38
-            sourceComponent: SmsCodeField { window: root.w }
+            sourceComponent: SmsCodeField { account: root.account }
         }
         SignInBlock {
             objectName: "SignInSubmitButton"

@@ -5,13 +5,13 @@ import Vokari.Ui
 TextField {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The sign-in state the code is typed into; null before a host hands it in.
+    required property AccountState account
 
     height: 38
-    text: w ? w.account.sms_code : ""
+    text: account ? account.sms_code : ""
     placeholder: UiText.pick("6 位验证码", "6-digit code")
     accessible_label: UiText.pick("短信验证码", "SMS code")
-    read_only: w === null || w.account.phone_login_busy || !w.account.sms_sign_in_available
-    onEdited: (value) => w.account.sms_code = value
+    read_only: account === null || account.phone_login_busy || !account.sms_sign_in_available
+    onEdited: (value) => account.sms_code = value
 }

@@ -399,7 +399,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 18
             active: root.devices.cable_installing
-            sourceComponent: VirtualDeviceInstallOverlay { window: root }
+            sourceComponent: VirtualDeviceInstallOverlay { general: root.general }
         }
         WindowLayer {
             slot: 19

@@ -10,9 +10,10 @@ Item {
     // Named as the window names its layer.
     objectName: "CableInstallOverlay"
 
-    property var window: null
+    // The platform the install runs on; null before a host hands it in.
+    required property GeneralState general
 
-    readonly property bool windows_platform: window ? window.general.windows_platform : false
+    readonly property bool windows_platform: general ? general.windows_platform : false
 
     anchors.fill: parent
 
