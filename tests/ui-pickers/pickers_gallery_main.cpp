@@ -79,11 +79,11 @@ Rectangle {
         x: 0; y: 10; spacing: 6; width: 760
         WindowsAudioCheckButton { window: parent.parent.window; page_width: 760; visible: window.windows_platform }
         HifiCableSuggestion { window: parent.parent.window; page_width: 760; visible: window.windows_platform }
-        HeadphonesAdvice { window: parent.parent.window; page_width: 760; visible: !window.windows_platform }
+        HeadphonesAdvice { page_width: 760; visible: !parent.parent.window.general.windows_platform }
         Row {
             x: 32; spacing: 12
             MeetingSpeakerRow { window: parent.parent.parent.window; width: 320; visible: window.windows_platform }
-            HeadphonesHint { window: parent.parent.parent.window; width: 160 }
+            HeadphonesHint { width: 160 }
         }
         IncomingAudioRow { window: parent.parent.window; page_width: 760; visible: window.windows_platform }
         Row {

@@ -39,7 +39,8 @@ Item {
         }
         // A row placed in the window at (x, y).
         function make(component, props) {
-            const p = Object.assign(component === setup_row ? { x: 40, y: 300 } : { window: win, x: 40, y: 300 },
+            const stateless = component === setup_row || component === advice || component === hint
+            const p = Object.assign(stateless ? { x: 40, y: 300 } : { window: win, x: 40, y: 300 },
                                     props || {})
             return createTemporaryObject(component, win.contentItem, p)
         }

@@ -264,7 +264,7 @@ Item {
 
         function test_list_overlay_publishes_its_geometry() {
             const r = createTemporaryObject(list_component, scene,
-                                            { window: fake_window, list_x: 12, list_y: 40, list_height: 200,
+                                            { general: fake_window.general, list_x: 12, list_y: 40, list_height: 200,
                                               window_width: 1280 })
             compare(fake_window.general.list_popup_x, 12)
             compare(fake_window.general.list_popup_width, 440)
@@ -277,7 +277,7 @@ Item {
         }
 
         function test_list_overlay_without_window_writes_nothing() {
-            const r = createTemporaryObject(list_component, scene, { list_x: 3 })
+            const r = createTemporaryObject(list_component, scene, { general: null, list_x: 3 })
             r.list_x = 4
             verify(r !== null)
         }
@@ -310,7 +310,7 @@ Item {
             const win = createTemporaryObject(window_component, scene)
             createTemporaryObject(capture_component, scene, { general: win.general, visible_height: 11, content_height: 12, scroll_offset: 13 })
             createTemporaryObject(mirror_component, scene, { window: win.account, target: "service_scroll_y", value: 44 })
-            createTemporaryObject(list_component, scene, { window: win, list_x: 20, list_y: 30, list_height: 300,
+            createTemporaryObject(list_component, scene, { general: win.general, list_x: 20, list_y: 30, list_height: 300,
                                                            window_width: win.width })
             compare([win.general.device_picker_visible_height, win.general.device_picker_content_height, win.general.device_picker_scroll_offset], [11, 12, 13])
             compare(win.account.service_scroll_y, 44)

@@ -6,7 +6,6 @@ Rectangle {
     id: root
     objectName: "LanguageSidesRow"
 
-    property var window: null
     property bool sides_enabled: true
     property int open_side: -1
     property var side_selections: []

@@ -273,7 +273,6 @@ Rectangle {
     Component {
         id: sides_row
         LanguageSidesRow {
-            window: root.window
             sides_enabled: !root.running
             open_side: root.window && root.window.general.language_picker_open && root.window.devices.language_picker_slot_mode
                        ? root.window.devices.language_picker_slot : -1

@@ -7,8 +7,6 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
-    readonly property var w: window
     // Width of the console page.
     property real page_width: 0
 

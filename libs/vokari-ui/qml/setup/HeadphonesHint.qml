@@ -3,8 +3,6 @@ import Vokari.Ui
 
 // "建议使用耳机" in the accent colour, on one line, centred in its 52 px slot.
 Text {
-    property var window: null
-
     objectName: "HeadphonesHint"
     height: 52
     text: UiText.english ? "Headphones recommended" : "建议使用耳机"
