@@ -7,6 +7,7 @@ Item {
     id: root
 
     property var window
+    readonly property DevicesState devices: window ? window.devices : null
 
     readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property bool windows: window ? window.general.windows_platform : false
@@ -63,8 +64,7 @@ Item {
     HostedPanel {
         active: root.button_shown
         component_name: "RoutesRowButton"
-        sourceComponent: InstallDeviceButton {}
-        window: root.window
+        sourceComponent: InstallDeviceButton { devices: root.devices }
         x: root.cells.length > 8 ? root.cells[6] : 0
         width: 62
         height: 51

@@ -5,9 +5,10 @@ import Vokari.Ui
 ConsoleRowButton {
     id: root
 
-    property var window: null
+    // The devices whose installation dialog the button opens; null before a host hands them in.
+    required property DevicesState devices
 
     button_width: 62
     text: UiText.pick("安装", "Install")
-    onClicked: if (root.window) root.window.devices.driver_install_dialog_open = true
+    onClicked: if (root.devices) root.devices.driver_install_dialog_open = true
 }
