@@ -7,7 +7,11 @@ import Vokari.Ui
 QtObject {
     id: root
 
-    property var window: null
+    // The tour's step and target, the console's focus requests and the session's cable setup;
+    // null before a host hands them in.
+    required property SetupState setup
+    required property HistoryState history
+    required property SessionState session
     property real body_height: 0
     property var console_item: null
 
@@ -15,9 +19,9 @@ QtObject {
     readonly property real content_height: area ? area.contentHeight : 0
     readonly property real content_width: area ? area.contentWidth : 0
     readonly property real visible_height: area ? area.height : 0
-    readonly property bool tips_open: window ? window.setup.setup_tips_open : false
-    readonly property int tips_step: window ? window.setup.setup_tip_index : 0
-    readonly property int focus_request: window ? window.history.console_focus_request : 0
+    readonly property bool tips_open: setup ? setup.setup_tips_open : false
+    readonly property int tips_step: setup ? setup.setup_tip_index : 0
+    readonly property int focus_request: history ? history.console_focus_request : 0
     readonly property real target_width: Math.min(content_width, 760) - 64
     readonly property point target_position: {
         const t = console_item && console_item.coach_target ? console_item.coach_target : null
@@ -28,10 +32,10 @@ QtObject {
 
     function update_coach_target() {
         // Without a coach target of its own the console publishes the tour's anchor itself.
-        if (!window || !console_item || !console_item.coach_target)
+        if (!setup || !session || !console_item || !console_item.coach_target)
             return
-        window.setup.setup_tips_target = { height: window.session.cable_setup_pending ? 158 : 106, width: target_width,
-                                     x: target_position.x, y: target_position.y }
+        setup.setup_tips_target = { height: session.cable_setup_pending ? 158 : 106, width: target_width,
+                                    x: target_position.x, y: target_position.y }
     }
     function set_offset(y) {
         if (area)

@@ -30,7 +30,9 @@ Rectangle {
     }
     LiveConsoleTracker {
         id: tracker
-        window: root.window
+        setup: root.window ? root.window.setup : null
+        history: root.window ? root.window.history : null
+        session: root.window ? root.window.session : null
         body_height: root.height
     }
     Loader {
