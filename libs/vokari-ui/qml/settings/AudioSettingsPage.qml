@@ -257,7 +257,10 @@ SettingsPageFrame {
         id: voices
         x: 28
         width: root.block_width
-        window: root.window
+        general: root.window ? root.window.general : null
+        devices: root.window ? root.window.devices : null
+        session: root.window ? root.window.session : null
+        page_state: root.window ? root.window.service_page : null
         onFocus_after: root.focus_qwen_clone_card()
         onRefocus_requested: root.refocus_requested()
     }

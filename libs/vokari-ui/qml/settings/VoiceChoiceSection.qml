@@ -8,12 +8,17 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    // The voices and the overlay's state, the devices' list kind, the running session and the page's
+    // anchors; each null before a host hands it in.
+    required property GeneralState general
+    required property DevicesState devices
+    required property SessionState session
+    required property ServicePageState page_state
     signal refocus_requested()
 
-    readonly property bool open: window ? window.general.list_overlay_open && window.devices.list_overlay_kind > 0 : false
-    readonly property bool doubao_list: window ? window.devices.list_overlay_kind === WindowEnums.InSettingsDoubao : false
-    readonly property bool fields_enabled: !window || !window.session.session_active
+    readonly property bool open: general && devices ? general.list_overlay_open && devices.list_overlay_kind > 0 : false
+    readonly property bool doubao_list: devices ? devices.list_overlay_kind === WindowEnums.InSettingsDoubao : false
+    readonly property bool fields_enabled: !session || !session.session_active
     readonly property string clone_note: UiText.pick("按每路输入实时克隆说话人音色，无需预先创建",
                                                      "Clone each input speaker in real time; no pre-created voice is needed")
 
@@ -32,13 +37,13 @@ Item {
     }
     // Opens the field's list, or closes the overlay whichever field asks.
     function toggle_list(is_doubao) {
-        if (!window)
+        if (!general || !devices || !page_state)
             return
         // The list drops from the field that opens it.
-        if (!window.general.list_overlay_open)
-            window.service_page.settings_voice_anchor = (is_doubao ? doubao_field : qwen_field).box_window_rect()
-        window.devices.list_overlay_kind = is_doubao ? WindowEnums.InSettingsDoubao : WindowEnums.InSettingsQwen
-        window.general.list_overlay_open = !window.general.list_overlay_open
+        if (!general.list_overlay_open)
+            page_state.settings_voice_anchor = (is_doubao ? doubao_field : qwen_field).box_window_rect()
+        devices.list_overlay_kind = is_doubao ? WindowEnums.InSettingsDoubao : WindowEnums.InSettingsQwen
+        general.list_overlay_open = !general.list_overlay_open
     }
 
     objectName: "VoiceChoiceSection"
@@ -54,11 +59,11 @@ Item {
         enabled: root.fields_enabled
         intercept_tab: true
         label: UiText.pick("千问音色", "Qwen voice")
-        description: root.window && root.window.general.qwen_realtime_clone_selected
+        description: root.general && root.general.qwen_realtime_clone_selected
                      ? root.clone_note
                      : UiText.pick("切换后请重新开始翻译；两路译声使用同一音色",
                                    "Restart translation after switching; both directions share one voice")
-        value: root.window ? root.voice_text(root.window.general.qwen_voice_index, root.window.general.qwen_voice_options) : ""
+        value: root.general ? root.voice_text(root.general.qwen_voice_index, root.general.qwen_voice_options) : ""
         open: root.open && !root.doubao_list
         onChoose_clicked: root.toggle_list(false)
         onTab_pressed: (backward) => {
@@ -78,11 +83,11 @@ Item {
         enabled: root.fields_enabled
         intercept_tab: true
         label: UiText.pick("豆包音色", "Doubao voice")
-        description: root.window && root.window.general.doubao_realtime_clone_selected
+        description: root.general && root.general.doubao_realtime_clone_selected
                      ? root.clone_note
                      : UiText.pick("固定音色用于中文或英语译声；两路译声使用同一音色",
                                    "Fixed voices support Chinese or English; both directions use the same voice")
-        value: root.window ? root.voice_text(root.window.general.doubao_voice_index, root.window.general.doubao_voice_options) : ""
+        value: root.general ? root.voice_text(root.general.doubao_voice_index, root.general.doubao_voice_options) : ""
         open: root.open && root.doubao_list
         onChoose_clicked: root.toggle_list(true)
         onTab_pressed: (backward) => {
