@@ -48,6 +48,9 @@ using rtc_test::eventually;
 const api::Identity kRun{{"run-9", 1}, "rt-9", "client-9"};
 constexpr std::uint32_t kClientUid = 11;
 constexpr std::uint32_t kGatewayUid = 22;
+// The set-up's silent blocks are stamped below the meeting's first stamp.
+constexpr std::int64_t kProbeStampMs = 100;
+constexpr std::uint64_t kFirstMeetingStampMs = 1100;
 
 providers::PcmPacket ramp_packet(std::int16_t first) {
     return input_packet([first](int i) { return std::int16_t(first + i); });
@@ -81,6 +84,16 @@ protected:
             auto other = rtc_test::run(rtc_desktop::status(*owner_, gateway_->slot()));
             return up && *up && other && *other;
         }));
+        // Both ends being up does not mean the hub has linked them yet: send silent blocks
+        // until the gateway hears one, so the test's first packet cannot fall in that gap.
+        std::int64_t probe = kProbeStampMs;
+        ASSERT_TRUE(eventually([&] {
+            (void)rtc_test::run(rtc_desktop::send_block(*owner_, (*client_slot)->slot(),
+                                                        std::vector<std::int16_t>(160, 0), 16000, probe));
+            ++probe;
+            auto heard = rtc_test::run(rtc_desktop::receive(*owner_, gateway_->slot()));
+            return heard && *heard;
+        }));
         // Last: a lease stays current only for a few seconds from its making.
         lease_ = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(kRun, std::chrono::steady_clock::now());
         keeper_.emplace(lease_, kRun, make_lease_current(lease_, kRun));
@@ -108,6 +121,14 @@ protected:
                           bearer_, control_token_, std::nullopt, [this] { ++stops_; }};
         in.outputs.push_back(std::move(speak));
         return in;
+    }
+
+    // The stamp of the next block the gateway hears from the meeting, the set-up's silent
+    // blocks left out.
+    std::optional<std::uint64_t> next_heard_stamp() {
+        auto block = rtc_test::run(rtc_desktop::receive(*owner_, gateway_->slot()));
+        if (!block || !*block || (*block)->timestamp_ms < kFirstMeetingStampMs) return std::nullopt;
+        return (*block)->timestamp_ms;
     }
 
     InputEntry entry(std::int16_t first) {
@@ -156,8 +177,7 @@ TEST_F(RunningMeetingTest, SendsFromElevenHundredHandsTheTokenOverAndEndsWithIts
     for (std::int16_t first : {100, 300, 500}) {
         ASSERT_EQ(input_sender.try_send(entry(first)), async::TrySend::Sent);
         EXPECT_TRUE(eventually([&] {
-            auto block = rtc_test::run(rtc_desktop::receive(*owner_, gateway_->slot()));
-            if (block && *block) stamps.push_back((*block)->timestamp_ms);
+            if (auto stamp = next_heard_stamp()) stamps.push_back(*stamp);
             return stamps.size() == std::size_t((first - 100) / 200 + 1);
         })) << ::testing::PrintToString(lines("VOKARI_RTC"));
     }
@@ -201,8 +221,7 @@ TEST_F(RunningMeetingTest, AnOutageWritesOneRecoveringAndOneRecoveredLineAndTheS
     std::int16_t first = 10;
     ASSERT_TRUE(eventually([&] {
         if (!queue_next(first++)) return false;
-        auto block = rtc_test::run(rtc_desktop::receive(*owner_, gateway_->slot()));
-        if (block && *block) stamp = (*block)->timestamp_ms;
+        if (auto heard = next_heard_stamp()) stamp = heard;
         return stamp.has_value() && !lines("VOKARI_RTC_NETWORK direction=0 state=recovered").empty();
     }));
 
