@@ -113,7 +113,7 @@ TEST_F(ManagedRtcRouteTest, TheDirectionStartsOfOneMeeting) {
         MeetingStart s{.account = client_,
                        .provider = kRtcProviderQwen,
                        .requested = requested,
-                       .specs = {{api::Direction::Speak, "en", "zh", false, 0, queues_[0]},
+                       .wanted_directions = {{api::Direction::Speak, "en", "zh", false, 0, queues_[0]},
                                  {api::Direction::Listen, "zh", "en", false, 0, queues_[1]}},
                        .start_state = state};
         s.voices.qwen_voice = std::move(qwen_voice);

@@ -12,10 +12,10 @@ namespace {
 
 TEST(RtcMeetingStart, TheDirectionScopeIsCheckedBeforeAnythingIsShared) {
     auto state = std::make_shared<RtcStartState>();
-    auto speak = MeetingDirectionSpec{api::Direction::Speak, "en", "zh"};
-    auto listen = MeetingDirectionSpec{api::Direction::Listen, "zh", "en"};
+    auto speak = MeetingDirectionRequest{api::Direction::Speak, "en", "zh"};
+    auto listen = MeetingDirectionRequest{api::Direction::Listen, "zh", "en"};
     struct Case {
-        std::vector<MeetingDirectionSpec> specs;
+        std::vector<MeetingDirectionRequest> wanted_directions;
         api::Direction requested;
         std::shared_ptr<RtcStartState> state;
         std::string error;
@@ -30,7 +30,7 @@ TEST(RtcMeetingStart, TheDirectionScopeIsCheckedBeforeAnythingIsShared) {
     for (const auto& c : cases) {
         MeetingStart start{.account = account::testing::make_client("https://127.0.0.1:9"),
                            .requested = c.requested,
-                           .specs = c.specs,
+                           .wanted_directions = c.wanted_directions,
                            .start_state = c.state};
         auto started = start_meeting(std::move(start), {});
         ASSERT_FALSE(started) << c.error;
@@ -129,8 +129,8 @@ protected:
 
 TEST_F(RtcMeetingTest, ASpeakOnlyMeetingFromCreationToSummaryWithARenewalAndACaption) {
     auto state = std::make_shared<RtcStartState>();
-    const MeetingDirectionSpec speak{api::Direction::Speak, "en", "zh", false, 0, queue_};
-    MeetingStart start{.account = client_, .provider = kRtcProviderDoubao, .specs = {speak}, .start_state = state};
+    const MeetingDirectionRequest speak{api::Direction::Speak, "en", "zh", false, 0, queue_};
+    MeetingStart start{.account = client_, .provider = kRtcProviderDoubao, .wanted_directions = {speak}, .start_state = state};
     auto started = start_meeting(std::move(start), installation());
     ASSERT_TRUE(started) << started.error();
     auto handle = std::move(*started);

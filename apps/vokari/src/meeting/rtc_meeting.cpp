@@ -46,19 +46,19 @@ MeetingStopContext stop_context(const std::shared_ptr<MeetingShared>& meeting) {
 // The shared start logic of meetings and venue meetings; the admission is released on failure.
 Result<std::shared_ptr<MeetingShared>, std::string> new_meeting(const AccountClient& account, int provider,
                                                                 const providers::ProviderSessionConfig& voices,
-                                                                std::vector<MeetingDirectionSpec> specs,
+                                                                std::vector<MeetingDirectionRequest> wanted_directions,
                                                                 std::shared_ptr<audio::SpeakMonitor> monitor,
                                                                 std::shared_ptr<AdmissionHold> admission,
                                                                 const RtcInstallationAccess& installation) {
     auto release = [&] {
         if (admission) admission->release();
     };
-    if (specs.empty()) {
+    if (wanted_directions.empty()) {
         release();
         return error_kind("RTC_DIRECTION_SCOPE");
     }
-    const bool auto_zh_en = specs.front().auto_zh_en;
-    if (std::any_of(specs.begin(), specs.end(), [&](const auto& s) { return s.auto_zh_en != auto_zh_en; })) {
+    const bool auto_zh_en = wanted_directions.front().auto_zh_en;
+    if (std::any_of(wanted_directions.begin(), wanted_directions.end(), [&](const auto& s) { return s.auto_zh_en != auto_zh_en; })) {
         release();
         return error_kind("RTC_START_SCOPE_CHANGED");
     }
@@ -79,7 +79,7 @@ Result<std::shared_ptr<MeetingShared>, std::string> new_meeting(const AccountCli
         return error_kind(voice.error());
     }
     auto meeting = std::make_shared<MeetingShared>(account, std::move(*identity));
-    meeting->directions = std::move(specs);
+    meeting->directions = std::move(wanted_directions);
     meeting->meeting_key = new_idempotency_key();
     meeting->voice = std::move(*voice);
     meeting->owner.emplace(std::move(*owner));
@@ -155,10 +155,10 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
         refuse_own();
         return error_kind("RTC_START_ADMISSION_MISSING");
     }
-    const auto& specs = start.specs;
-    bool scope_ok = !specs.empty() && specs.size() <= kDirectionBits;
-    scope_ok = scope_ok && std::any_of(specs.begin(), specs.end(), [&](const auto& s) { return s.direction == start.requested; });
-    scope_ok = scope_ok && !(specs.size() == 2 && specs[0].direction == specs[1].direction);
+    const auto& wanted_directions = start.wanted_directions;
+    bool scope_ok = !wanted_directions.empty() && wanted_directions.size() <= kDirectionBits;
+    scope_ok = scope_ok && std::any_of(wanted_directions.begin(), wanted_directions.end(), [&](const auto& s) { return s.direction == start.requested; });
+    scope_ok = scope_ok && !(wanted_directions.size() == 2 && wanted_directions[0].direction == wanted_directions[1].direction);
     if (!scope_ok) {
         refuse_own();
         return error_kind("RTC_DIRECTION_SCOPE");
@@ -181,7 +181,7 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
             if (!requested) return error_kind(requested.error());
             admission = std::make_shared<AdmissionHold>(std::move(*requested));
         }
-        auto made = new_meeting(start.account, start.provider, start.voices, specs, start.monitor, std::move(admission),
+        auto made = new_meeting(start.account, start.provider, start.voices, wanted_directions, start.monitor, std::move(admission),
                                 installation);
         if (!made) return error_kind(made.error());
         (*made)->start_attempt = start.start_state->start_attempt;
@@ -189,15 +189,15 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
     }
     const auto& meeting = **slot;
     bool same = meeting.provider == start.provider && meeting.monitor == start.monitor &&
-                meeting.directions.size() == specs.size();
+                meeting.directions.size() == wanted_directions.size();
     if (same) {
-        auto voice = resolve_rtc_voice(start.provider, start.voices, specs.front().auto_zh_en);
+        auto voice = resolve_rtc_voice(start.provider, start.voices, wanted_directions.front().auto_zh_en);
         if (!voice) return error_kind(voice.error());
         same = *voice == meeting.voice;
     }
-    for (const auto& spec : specs) {
+    for (const auto& wanted : wanted_directions) {
         same = same && std::any_of(meeting.directions.begin(), meeting.directions.end(),
-                                   [&](const auto& d) { return same_direction(d, spec); });
+                                   [&](const auto& d) { return same_direction(d, wanted); });
     }
     if (!same) return error_kind("RTC_START_SCOPE_CHANGED");
     return engine::TransportPtr(std::make_unique<RtcMeeting>(*slot, start.requested));
@@ -205,11 +205,11 @@ MeetingResult start_meeting(MeetingStart start, const RtcInstallationAccess& ins
 
 MeetingResult start_venue_meeting(AccountClient account, int provider, const providers::ProviderSessionConfig& voices,
                                   std::shared_ptr<AdmissionHold> venue_admission, std::string venue_session_id,
-                                  MeetingDirectionSpec spec, std::optional<ClientEvents> start_attempt,
+                                  MeetingDirectionRequest wanted, std::optional<ClientEvents> start_attempt,
                                   const RtcInstallationAccess& installation) {
-    spec.direction = api::Direction::Speak;
-    std::vector<MeetingDirectionSpec> specs{std::move(spec)};
-    auto made = new_meeting(account, provider, voices, std::move(specs), nullptr, std::move(venue_admission), installation);
+    wanted.direction = api::Direction::Speak;
+    std::vector<MeetingDirectionRequest> wanted_directions{std::move(wanted)};
+    auto made = new_meeting(account, provider, voices, std::move(wanted_directions), nullptr, std::move(venue_admission), installation);
     if (!made) return error_kind(made.error());
     (*made)->venue = true;
     (*made)->venue_session_id = std::move(venue_session_id);

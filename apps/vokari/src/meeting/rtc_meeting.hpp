@@ -16,7 +16,7 @@
 namespace vokari::account::rtc {
 
 // One direction as the caller asks for it.
-using MeetingDirectionSpec = MeetingDirection;
+using MeetingDirectionRequest = MeetingDirection;
 
 // What meetings take from the program's RTC installation.
 struct RtcInstallationAccess {
@@ -47,7 +47,7 @@ struct MeetingStart {
     providers::ProviderSessionConfig voices;
     std::uint8_t node_preference = 0;  // for an admission requested here
     api::Direction requested = api::Direction::Speak;
-    std::vector<MeetingDirectionSpec> specs;
+    std::vector<MeetingDirectionRequest> wanted_directions;
     std::shared_ptr<RtcStartState> start_state;
     std::shared_ptr<audio::SpeakMonitor> monitor;
     std::shared_ptr<AdmissionHold> own_admission;  // the transport's, when it has one
@@ -64,7 +64,7 @@ Result<engine::TransportPtr, std::string> start_meeting(MeetingStart start, cons
 Result<engine::TransportPtr, std::string> start_venue_meeting(AccountClient account, int provider,
                                                               const providers::ProviderSessionConfig& voices,
                                                               std::shared_ptr<AdmissionHold> venue_admission,
-                                                              std::string venue_session_id, MeetingDirectionSpec spec,
+                                                              std::string venue_session_id, MeetingDirectionRequest wanted,
                                                               std::optional<ClientEvents> start_attempt,
                                                               const RtcInstallationAccess& installation);
 

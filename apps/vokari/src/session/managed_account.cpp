@@ -258,7 +258,7 @@ engine::Task<Result<std::unique_ptr<engine::MeetingTransport>, std::string>> Man
         const auto d = api::index(direction);
         if (!plan.requested_directions[d]) continue;
         const auto& languages = plan.requests[d];
-        start.specs.push_back({direction, languages.target_language, languages.source_language, languages.mixed_zh_en, 0,
+        start.wanted_directions.push_back({direction, languages.target_language, languages.source_language, languages.mixed_zh_en, 0,
                                plan.queues[d]});
     }
     auto meeting = rtc::start_meeting(std::move(start), *rtc_);

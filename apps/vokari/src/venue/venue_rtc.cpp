@@ -28,13 +28,13 @@ Result<engine::TransportPtr, std::string> VenueRtcRoute::meeting(const std::stri
         }
         share = std::make_shared<account::AdmissionHold>(parts_.admission->admission());
     }
-    rtc::MeetingDirectionSpec spec;
-    spec.target_language = target_language;
-    if (!source_language.empty()) spec.source_language = source_language;
-    spec.link = std::move(link);
+    rtc::MeetingDirectionRequest wanted;
+    wanted.target_language = target_language;
+    if (!source_language.empty()) wanted.source_language = source_language;
+    wanted.link = std::move(link);
     if (!parts_.installation) return Err(std::string("RTC_NOT_CONFIGURED"));
     auto made = rtc::start_venue_meeting(parts_.account, parts_.provider, parts_.voices, std::move(share),
-                                         account::new_idempotency_key(), std::move(spec), parts_.start_attempt,
+                                         account::new_idempotency_key(), std::move(wanted), parts_.start_attempt,
                                          *parts_.installation);
     if (!made) return Err(std::move(made).error());
     if (auto* handle = dynamic_cast<rtc::RtcMeeting*>(made->get())) {
