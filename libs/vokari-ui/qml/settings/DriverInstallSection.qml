@@ -7,8 +7,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
-
+    required property MainWindowInterface window
     objectName: "DriverInstallSection"
     height: 42
     implicitHeight: 42

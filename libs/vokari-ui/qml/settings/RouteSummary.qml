@@ -5,8 +5,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
-
+    required property MainWindowInterface window
     readonly property string sentence: ServicePageLogic.route_sentence(
         window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : null,
         window ? window.history.source_language_row : -1, window ? window.history.target_language_row : -1,

@@ -8,7 +8,7 @@ import Vokari.Ui
 SettingsPageFrame {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
     required property ServicePageState page_state
     // Tab out of the voice field goes back to the window's fixed element.
     signal refocus_requested()
@@ -58,15 +58,16 @@ SettingsPageFrame {
         if (backward && signed_in && service === 0)
             key_row.focus_key_button()
         else if (backward && workspace_slot.item)
-            workspace_slot.item.focus_input()
+            (workspace_slot.item as QwenWorkspaceSettingRow).focus_input()
         else if (!backward)
             refocus_requested()
     }
     function toggle_voice_list() {
         if (!window)
             return
-        if (page_state && voice_slot.item && !window.general.list_overlay_open)
-            page_state.settings_voice_anchor = voice_slot.item.box_window_rect()
+        const field = voice_slot.item as DeviceChoiceRow
+        if (page_state && field && !window.general.list_overlay_open)
+            page_state.settings_voice_anchor = field.box_window_rect()
         window.devices.list_overlay_kind = WindowEnums.InSettings
         window.general.list_overlay_open = !window.general.list_overlay_open
     }

@@ -7,9 +7,7 @@ import Vokari.Ui
 Button {
     id: root
 
-    property var window: null
-    readonly property var w: window
-
+    property MainWindowInterface window: null
     objectName: "InstallHifiButton"
     kind: "link"
     height: 51
@@ -18,12 +16,12 @@ Button {
     Layout.maximumHeight: 51
     text: UiText.english ? "Install Hi-Fi" : "安装 Hi-Fi"
     font_size: 13
-    onClicked: if (w) w.open_hifi_guide(4)
+    onClicked: if (window) WindowFunctions.open_hifi_guide(window, 4)
 
     WindowPlacement {
         target: root
         report_height: 51
         Component.onCompleted: check()
-        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.w, 4, x, y, width, height)
+        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.window, 4, x, y, width, height)
     }
 }

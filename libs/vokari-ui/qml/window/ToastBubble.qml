@@ -7,7 +7,7 @@ Item {
     id: root
 
     // The window, or nothing once it is gone (the lengths then count it as 0 by 0).
-    property var window: null
+    property MainWindowInterface window: null
     readonly property string message: window ? window.general.toast_display_text : ""
     readonly property real window_width: window ? window.width : 0
     readonly property real window_height: window ? window.height : 0
