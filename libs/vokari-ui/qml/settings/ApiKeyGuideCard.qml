@@ -7,6 +7,7 @@ Item {
     id: root
 
     required property MainWindowInterface window
+
     readonly property string title: UiText.pick("API 密钥配置指南", "API key setup guide")
     readonly property string error_text: window ? window.account.key_guide_error_text : ""
     readonly property string guide_description: error_text !== ""

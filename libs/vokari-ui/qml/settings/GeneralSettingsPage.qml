@@ -8,6 +8,7 @@ SettingsPageFrame {
     id: root
 
     required property MainWindowInterface window
+
     readonly property bool english: window ? window.general.english_ui : false
     property bool start_button_focused: false
 

@@ -8,6 +8,7 @@ RowLayout {
     id: root
 
     required property MainWindowInterface window
+
     readonly property bool english: window ? window.general.english_ui : false
     readonly property bool start_pending: window ? window.session.start_pending : false
     readonly property bool idle: window !== null && !window.session.session_active && !window.general.venue_live && !start_pending

@@ -8,6 +8,7 @@ Item {
     id: root
 
     required property MainWindowInterface window
+
     readonly property bool selectors_enabled: window ? !window.session.session_active : true
     readonly property var selected_language_indexes: window ? window.devices.slot_language_indexes : []
     readonly property var input_language_names: window ? window.devices.slot_input_language_rows : []

@@ -10,6 +10,7 @@ Item {
     id: root
 
     required property MainWindowInterface window
+
     readonly property string label: UiText.pick("空间 ID", "Workspace ID")
     readonly property string hint: UiText.pick("可粘贴完整 API URL，自动提取 ID", "Paste a complete API URL to extract its workspace ID")
     readonly property string stored_id: window ? window.account.workspace_id_text : ""

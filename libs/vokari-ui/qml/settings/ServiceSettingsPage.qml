@@ -28,6 +28,11 @@ SettingsPageFrame {
     readonly property int pair_index: window ? window.devices.language_pair_index : 0
     readonly property string chinese_label: window ? window.devices.chinese_language_label : ""
     readonly property string english_label: window ? window.devices.english_language_label : ""
+    // What each side speaks and hears, under the language fields.
+    readonly property string route_sentence: ServicePageLogic.route_sentence(
+        window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : null,
+        window ? window.history.source_language_row : -1, window ? window.history.target_language_row : -1,
+        window ? window.general.english_ui : false, pair_index, UiText.english)
     readonly property string model_note: service === 0 ? UiText.pick("需要其他语言请选择其他模型", "Choose another model if you need other languages.") : ""
 
     onQwen_routesChanged: open_language_field = -1
@@ -152,7 +157,7 @@ SettingsPageFrame {
         visible: active
         sourceComponent: RouteSummary {
             width: root.block_width
-            window: root.window
+            sentence: root.route_sentence
         }
     }
 

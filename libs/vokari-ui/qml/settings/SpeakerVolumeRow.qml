@@ -9,6 +9,7 @@ Item {
     id: root
 
     required property MainWindowInterface window
+
     readonly property bool english: window ? window.general.english_ui : false
     readonly property int volume: window ? window.devices.speaker_volume : 0
     readonly property string hint: english ? "0% mutes Vokari; translation and text continue"

@@ -8,6 +8,7 @@ Button {
     id: root
 
     property MainWindowInterface window: null
+
     objectName: "InstallHifiButton"
     kind: "link"
     height: 51

@@ -6,8 +6,7 @@ import Vokari.Ui
 Button {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    property MainWindowInterface window: null
 
     objectName: "SetupTipsButton"
     kind: "link"
@@ -17,5 +16,5 @@ Button {
     Layout.maximumHeight: 30
     font_size: 13
     text: UiText.english ? "Setup tips" : "配置说明"
-    onClicked: if (w) w.offer_setup_tips()
+    onClicked: if (window) WindowFunctions.offer_setup_tips(window)
 }

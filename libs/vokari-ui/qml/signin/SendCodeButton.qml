@@ -6,6 +6,7 @@ Button {
     id: root
 
     property MainWindowInterface window: null
+
     kind: "secondary"
     font_size: 14
     icon_row_padding: 16

@@ -6,6 +6,7 @@ Item {
     id: root
 
     property MainWindowInterface window: null
+
     // Cancels the link or the sign-in in progress, then withdraws the request that opened the screen.
     function cancel() {
         if (window.account.login_method !== WindowEnums.AnyMethod)

@@ -7,7 +7,9 @@ import Vokari.Ui
 QtObject {
     id: root
 
-    property MainWindowInterface window: null
+    property var window
+    readonly property var w: window
+
     readonly property WindowKeyRules keys: WindowKeyRules {
         window: root.window
     }
@@ -40,7 +42,7 @@ QtObject {
     // Gives the keyboard focus to the settings window's fixed element (its "refocus_target", else
     // the settings window itself); sets nothing else. Nothing happens while it is not shown.
     function refocus() {
-        const layer = window ? find_item(window.contentItem, "layer_6") : null
+        const layer = w ? find_item(w.contentItem, "layer_6") : null
         const settings = layer ? layer.item : null
         if (!settings)
             return
@@ -51,46 +53,46 @@ QtObject {
     // While the settings window is shown, a plain Tab out of its voice picker (opened from the
     // voice settings) moves the focus on to the settings window's fixed element.
     readonly property Connections settings_tab_rule: Connections {
-        target: root.window ? root.window.devices : null
-        enabled: !!root.window && root.window.general.settings_visible
+        target: root.w ? root.w.devices : null
+        enabled: !!root.w && root.w.general.settings_visible
         function onList_overlay_tab_countChanged() {
-            if (root.window && root.window.devices.list_overlay_tab_count > 0 && !root.window.general.tab_backward
-                    && root.window.devices.list_overlay_kind === WindowEnums.InSettings)
+            if (root.w && root.w.devices.list_overlay_tab_count > 0 && !root.w.general.tab_backward
+                    && root.w.devices.list_overlay_kind === WindowEnums.InSettings)
                 root.refocus()
         }
     }
 
     // The device picker's current row, by the list it shows, from its first opening on.
     readonly property Binding device_current_row: Binding {
-        target: root.window ? root.window.devices : null
-        when: !!root.window && root.window.devices.device_picker_has_role
+        target: root.w ? root.w.devices : null
+        when: !!root.w && root.w.devices.device_picker_has_role
         property: "device_picker_selected_row"
-        value: !root.window ? 0 : WindowLogic.device_picker_selected_row(root.window.devices.device_picker_list, root.window.setup.hifi_cable_ready,
-            root.window.devices.meeting_bus_selected, root.window.devices.speak_input_index, root.window.devices.voice_output_index,
-            root.window.devices.listen_source_index, root.window.general.venue_speak_input_index, root.window.general.venue_voice_output_index)
+        value: !root.w ? 0 : WindowLogic.device_picker_selected_row(root.w.devices.device_picker_list, root.w.setup.hifi_cable_ready,
+            root.w.devices.meeting_bus_selected, root.w.devices.speak_input_index, root.w.devices.voice_output_index,
+            root.w.devices.listen_source_index, root.w.general.venue_speak_input_index, root.w.general.venue_voice_output_index)
     }
 
     // The voice picker's rows and current row: the venue's voices, else Doubao's or Qwen's.
     readonly property Binding voice_rows: Binding {
-        target: root.window ? root.window.devices : null
-        when: root.window !== undefined && root.window !== null
+        target: root.w ? root.w.devices : null
+        when: root.w !== undefined && root.w !== null
         property: "list_overlay_rows"
-        value: !root.window ? [] : root.window.devices.list_overlay_kind === WindowEnums.VenueVoices ? root.window.general.venue_voice_options
-            : root.window.general.voice_picker_doubao ? root.window.general.doubao_voice_options : root.window.general.qwen_voice_options
+        value: !root.w ? [] : root.w.devices.list_overlay_kind === WindowEnums.VenueVoices ? root.w.general.venue_voice_options
+            : root.w.general.voice_picker_doubao ? root.w.general.doubao_voice_options : root.w.general.qwen_voice_options
     }
     readonly property Binding voice_current_row: Binding {
-        target: root.window ? root.window.devices : null
-        when: root.window !== undefined && root.window !== null
+        target: root.w ? root.w.devices : null
+        when: root.w !== undefined && root.w !== null
         property: "list_overlay_selected"
-        value: !root.window ? 0 : root.window.devices.list_overlay_kind === WindowEnums.VenueVoices ? root.window.general.venue_voice_index
-            : root.window.general.voice_picker_doubao ? root.window.general.doubao_voice_index : root.window.general.qwen_voice_index
+        value: !root.w ? 0 : root.w.devices.list_overlay_kind === WindowEnums.VenueVoices ? root.w.general.venue_voice_index
+            : root.w.general.voice_picker_doubao ? root.w.general.doubao_voice_index : root.w.general.qwen_voice_index
     }
 
     // The measuring copy of the service name: alone in a clipping 0 x 0 wrapper at the window's
     // origin, so nothing of it is drawn; the header lays itself out from its measured size.
     readonly property Item service_name_wrapper: Item {
         objectName: "service_name_wrapper"
-        parent: root.window ? root.window.contentItem : null
+        parent: root.w ? root.w.contentItem : null
         x: 0
         y: 0
         width: 0
@@ -100,21 +102,21 @@ QtObject {
         Text {
             id: service_name_copy
             objectName: "service_name_copy"
-            text: root.window ? root.window.general.service_name_text : ""
+            text: root.w ? root.w.general.service_name_text : ""
             font.pixelSize: 16
             font.weight: Font.DemiBold
             color: palette.windowText
-            width: root.window ? Math.max(root.window.general.service_name_preferred_width, root.window.general.service_name_min_width) : 0
-            height: root.window ? Math.max(root.window.general.service_name_preferred_height, root.window.general.service_name_min_height) : 0
-            x: root.window ? root.window.general.service_name_x : 0
-            y: root.window ? root.window.general.service_name_y : 0
+            width: root.w ? Math.max(root.w.general.service_name_preferred_width, root.w.general.service_name_min_width) : 0
+            height: root.w ? Math.max(root.w.general.service_name_preferred_height, root.w.general.service_name_min_height) : 0
+            x: root.w ? root.w.general.service_name_x : 0
+            y: root.w ? root.w.general.service_name_y : 0
         }
     }
     // A single line: its minimum and preferred sizes are the same, re-measured with text or font.
     readonly property list<Binding> service_name_measures: [
-        Binding { target: root.window ? root.window.general : null; when: !!root.window; property: "service_name_preferred_width"; value: service_name_copy.implicitWidth },
-        Binding { target: root.window ? root.window.general : null; when: !!root.window; property: "service_name_min_width"; value: service_name_copy.implicitWidth },
-        Binding { target: root.window ? root.window.general : null; when: !!root.window; property: "service_name_preferred_height"; value: service_name_copy.implicitHeight },
-        Binding { target: root.window ? root.window.general : null; when: !!root.window; property: "service_name_min_height"; value: service_name_copy.implicitHeight }
+        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_preferred_width"; value: service_name_copy.implicitWidth },
+        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_min_width"; value: service_name_copy.implicitWidth },
+        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_preferred_height"; value: service_name_copy.implicitHeight },
+        Binding { target: root.w ? root.w.general : null; when: !!root.w; property: "service_name_min_height"; value: service_name_copy.implicitHeight }
     ]
 }

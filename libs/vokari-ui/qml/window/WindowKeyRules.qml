@@ -9,7 +9,9 @@ import Vokari.Ui
 QtObject {
     id: rules
 
-    property MainWindowInterface window: null
+    property var window: null
+    readonly property var w: window
+
     function is_up(event) { return event.key === Qt.Key_Up }
     function is_down(event) { return event.key === Qt.Key_Down }
     function is_tab(event) { return event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab }
@@ -21,24 +23,24 @@ QtObject {
     }
     // Calls a window function that a screen group provides, when it is there.
     function call(name, arg) {
-        if (typeof window[name] === "function")
-            window[name](arg)
+        if (typeof w[name] === "function")
+            w[name](arg)
     }
 
     function service_key(event) {
         if (event.key === Qt.Key_Escape) {
-            window.general.service_picker_open = false
+            w.general.service_picker_open = false
         } else if (is_up(event) || is_down(event)) {
-            window.move_service_highlight(is_down(event))
+            w.move_service_highlight(is_down(event))
         } else if (is_commit(event)) {
-            const h = window.account.service_picker_highlight
+            const h = w.account.service_picker_highlight
             if (h === WindowEnums.Settings) {
-                window.general.settings_page = WindowEnums.ServicePage
-                window.general.settings_visible = true
-                window.general.service_picker_open = false
+                w.general.settings_page = WindowEnums.ServicePage
+                w.general.settings_visible = true
+                w.general.service_picker_open = false
             } else if (h !== WindowEnums.Unset) {
-                WindowFunctions.select_translation_service(window, h)
-                window.general.service_picker_open = false
+                WindowFunctions.select_translation_service(w, h)
+                w.general.service_picker_open = false
             }
         } else {
             return false
@@ -48,13 +50,13 @@ QtObject {
 
     function language_key(event) {
         if (event.key === Qt.Key_Escape)
-            window.general.language_picker_open = false
+            w.general.language_picker_open = false
         else if (is_up(event) || is_down(event))
-            window.move_language_highlight(is_down(event) ? 1 : -1)
+            w.move_language_highlight(is_down(event) ? 1 : -1)
         else if (is_tab(event))
-            window.move_language_highlight(backward(event) ? -1 : 1)
+            w.move_language_highlight(backward(event) ? -1 : 1)
         else if (is_commit(event))
-            call("choose_language", window.devices.language_picker_selected_row)
+            call("choose_language", w.devices.language_picker_selected_row)
         else
             return false
         return true
@@ -62,13 +64,13 @@ QtObject {
 
     function device_key(event) {
         if (event.key === Qt.Key_Escape) {
-            window.general.device_picker_open = false
+            w.general.device_picker_open = false
         } else if (is_up(event) || is_down(event)) {
-            const n = WindowLogic.list_count(window.devices.device_picker_rows)
+            const n = WindowLogic.list_count(w.devices.device_picker_rows)
             if (n > 0)
-                window.devices.device_picker_highlight = WindowMath.wrap_row(n, is_down(event) ? 1 : -1, window.devices.device_picker_highlight)
+                w.devices.device_picker_highlight = WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.device_picker_highlight)
         } else if (is_commit(event)) {
-            call("choose_device", window.devices.device_picker_highlight)
+            call("choose_device", w.devices.device_picker_highlight)
         } else {
             return false
         }
@@ -77,18 +79,18 @@ QtObject {
 
     function voice_key(event) {
         if (event.key === Qt.Key_Escape) {
-            window.general.list_overlay_open = false
+            w.general.list_overlay_open = false
         } else if (is_up(event) || is_down(event)) {
-            const n = WindowLogic.list_count(window.devices.list_overlay_rows)
-            window.devices.list_overlay_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, window.devices.list_overlay_highlight) : 0
-            window.scroll_list_overlay_row_into_view()
+            const n = WindowLogic.list_count(w.devices.list_overlay_rows)
+            w.devices.list_overlay_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.list_overlay_highlight) : 0
+            w.scroll_list_overlay_row_into_view()
         } else if (is_tab(event)) {
-            window.devices.list_overlay_from_settings = false
-            window.general.list_overlay_open = false
-            window.general.tab_backward = backward(event)
-            window.devices.list_overlay_tab_count = WindowLogic.saturating_increment(window.devices.list_overlay_tab_count)
+            w.devices.list_overlay_from_settings = false
+            w.general.list_overlay_open = false
+            w.general.tab_backward = backward(event)
+            w.devices.list_overlay_tab_count = WindowLogic.saturating_increment(w.devices.list_overlay_tab_count)
         } else if (is_commit(event)) {
-            call("choose_list_row", window.devices.list_overlay_highlight)
+            call("choose_list_row", w.devices.list_overlay_highlight)
         } else {
             return false
         }
@@ -96,7 +98,7 @@ QtObject {
     }
 
     function handle_key(scope, event) {
-        if (!window) {
+        if (!w) {
             event.accepted = false
             return
         }
@@ -113,36 +115,36 @@ QtObject {
     // The dialogs, overlays and busy states during which Control+Return must not act. Where the
     // screens name one thing twice (the ear-monitor panel and its volume drag, the meeting-app
     // example and its popover, the route menus), either name blocks.
-    readonly property bool start_shortcut_blocked: !window || !window.general.region_picker_enabled || window.general.update_available
-        || window.general.update_required || window.session.session_stopped_visible || window.general.settings_visible || window.setup.first_run_wizard_open
-        || window.account.sign_in_dialog_open || window.general.sign_in_required || window.setup.hifi_guide_open || window.devices.monitor_volume_dragging
-        || window.general.ear_monitor_panel_open || window.account.low_balance || window.devices.driver_install_dialog_open || window.setup.setup_popover_open
-        || window.general.meeting_app_example_open || window.devices.route_dropdown_open || window.devices.language_picker_state || window.devices.cable_installing
-        || window.general.voice_library_open || window.general.postpaid_voice_confirm_visible || window.general.language_picker_open || window.general.device_picker_open
-        || window.general.delete_record_dialog_open
+    readonly property bool start_shortcut_blocked: !w || !w.general.region_picker_enabled || w.general.update_available
+        || w.general.update_required || w.session.session_stopped_visible || w.general.settings_visible || w.setup.first_run_wizard_open
+        || w.account.sign_in_dialog_open || w.general.sign_in_required || w.setup.hifi_guide_open || w.devices.monitor_volume_dragging
+        || w.general.ear_monitor_panel_open || w.account.low_balance || w.devices.driver_install_dialog_open || w.setup.setup_popover_open
+        || w.general.meeting_app_example_open || w.devices.route_dropdown_open || w.devices.language_picker_state || w.devices.cable_installing
+        || w.general.voice_library_open || w.general.postpaid_voice_confirm_visible || w.general.language_picker_open || w.general.device_picker_open
+        || w.general.delete_record_dialog_open
 
     function start_or_stop() {
-        switch (WindowLogic.start_stop_action(window.session.session_mode, window.session.audio_preparing, window.session.session_active,
-                                              window.session.live_routes_ready, window.session.service_ready)) {
+        switch (WindowLogic.start_stop_action(w.session.session_mode, w.session.audio_preparing, w.session.session_active,
+                                              w.session.live_routes_ready, w.session.service_ready)) {
         case WindowEnums.Toggle:
-            WindowFunctions.toggle_translation(window)
+            WindowFunctions.toggle_translation(w)
             break
         case WindowEnums.Stop:
-            window.session.session_active = false
-            window.session.session_error_text = ""
-            window.stop_translation()
+            w.session.session_active = false
+            w.session.session_error_text = ""
+            w.stop_translation()
             break
         case WindowEnums.CheckDevices:
-            window.session.session_error_text = UiText.pick("请检查音频设备", "Check audio devices")
+            w.session.session_error_text = UiText.pick("请检查音频设备", "Check audio devices")
             break
         case WindowEnums.RequestStart:
-            WindowFunctions.request_start(window)
+            WindowFunctions.request_start(w)
             break
         case WindowEnums.Start:
-            window.session.session_active = true
-            WindowFunctions.show_session_phase(window, WindowEnums.Connecting)
-            window.session.session_error_text = ""
-            window.start_clicked()
+            w.session.session_active = true
+            WindowFunctions.show_session_phase(w, WindowEnums.Connecting)
+            w.session.session_error_text = ""
+            w.start_clicked()
             break
         }
     }
@@ -159,68 +161,68 @@ QtObject {
         onActivated: rules.start_or_stop()
     }
 
-    readonly property var escape_state: !window ? ({}) : {
-        update_available: window.general.update_available, update_required: window.general.update_required,
-        session_stopped_visible: window.session.session_stopped_visible, sign_in_dialog_open: window.account.sign_in_dialog_open,
-        sign_in_required: window.general.sign_in_required, postpaid_voice_confirm_visible: window.general.postpaid_voice_confirm_visible,
-        voice_training_open: window.general.voice_training_open, reference_reading_active: window.general.reference_reading_active,
-        voice_library_open: window.general.voice_library_open,
-        monitor_volume_dragging: window.devices.monitor_volume_dragging || window.general.ear_monitor_panel_open,
-        settings_active_row: Math.max(window.general.settings_active_row, window.general.pending_page_index),
-        delete_record_dialog_open: window.general.delete_record_dialog_open,
-        low_balance: window.account.low_balance, driver_install_dialog_open: window.devices.driver_install_dialog_open,
-        list_overlay_open: window.general.list_overlay_open, device_picker_open: window.general.device_picker_open,
-        language_picker_open: window.general.language_picker_open, service_picker_open: window.general.service_picker_open,
-        settings_visible: window.general.settings_visible, hifi_guide_open: window.setup.hifi_guide_open,
-        route_dropdown_open: window.devices.route_dropdown_open || window.devices.language_picker_state
+    readonly property var escape_state: !w ? ({}) : {
+        update_available: w.general.update_available, update_required: w.general.update_required,
+        session_stopped_visible: w.session.session_stopped_visible, sign_in_dialog_open: w.account.sign_in_dialog_open,
+        sign_in_required: w.general.sign_in_required, postpaid_voice_confirm_visible: w.general.postpaid_voice_confirm_visible,
+        voice_training_open: w.general.voice_training_open, reference_reading_active: w.general.reference_reading_active,
+        voice_library_open: w.general.voice_library_open,
+        monitor_volume_dragging: w.devices.monitor_volume_dragging || w.general.ear_monitor_panel_open,
+        settings_active_row: Math.max(w.general.settings_active_row, w.general.pending_page_index),
+        delete_record_dialog_open: w.general.delete_record_dialog_open,
+        low_balance: w.account.low_balance, driver_install_dialog_open: w.devices.driver_install_dialog_open,
+        list_overlay_open: w.general.list_overlay_open, device_picker_open: w.general.device_picker_open,
+        language_picker_open: w.general.language_picker_open, service_picker_open: w.general.service_picker_open,
+        settings_visible: w.general.settings_visible, hifi_guide_open: w.setup.hifi_guide_open,
+        route_dropdown_open: w.devices.route_dropdown_open || w.devices.language_picker_state
     }
     readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
 
     // Closes exactly one thing: the first that applies.
     function run_escape() {
         switch (WindowLogic.escape_target(escape_state)) {
-        case WindowEnums.UpdateDialog: window.general.update_available = false; break
-        case WindowEnums.SessionErrorDialog: window.session.session_stopped_visible = false; break
+        case WindowEnums.UpdateDialog: w.general.update_available = false; break
+        case WindowEnums.SessionErrorDialog: w.session.session_stopped_visible = false; break
         case WindowEnums.SignIn:
-            if (window.account.login_method === WindowEnums.AnyMethod)
-                window.cancel_sign_in()
+            if (w.account.login_method === WindowEnums.AnyMethod)
+                w.cancel_sign_in()
             else
-                window.cancel_google_bind()
-            window.account.sign_in_dialog_open = false
-            window.account.login_method = WindowEnums.AnyMethod
+                w.cancel_google_bind()
+            w.account.sign_in_dialog_open = false
+            w.account.login_method = WindowEnums.AnyMethod
             break
-        case WindowEnums.PostpaidVoiceConfirm: window.general.postpaid_voice_confirm_visible = false; break
-        case WindowEnums.VoiceCreationDialog: window.general.voice_training_open = false; break
+        case WindowEnums.PostpaidVoiceConfirm: w.general.postpaid_voice_confirm_visible = false; break
+        case WindowEnums.VoiceCreationDialog: w.general.voice_training_open = false; break
         case WindowEnums.ReferenceReading:
             // A held or running take is not dropped by a key press: the page asks first, and
             // Escape on that question answers it by keeping the take.
-            if (window.voices.reference_leave_asked)
-                window.voices.reference_leave_asked = false
-            else if (window.voices.reference_capture_open || window.voices.reference_clip_held)
-                window.voices.reference_leave_asked = true
+            if (w.voices.reference_leave_asked)
+                w.voices.reference_leave_asked = false
+            else if (w.voices.reference_capture_open || w.voices.reference_clip_held)
+                w.voices.reference_leave_asked = true
             else
-                window.general.reference_reading_active = false
+                w.general.reference_reading_active = false
             break
-        case WindowEnums.VoiceQuery: window.general.voice_library_open = false; break
+        case WindowEnums.VoiceQuery: w.general.voice_library_open = false; break
         case WindowEnums.MonitorVolume:
-            window.devices.monitor_volume_dragging = false
-            window.general.ear_monitor_panel_open = false
+            w.devices.monitor_volume_dragging = false
+            w.general.ear_monitor_panel_open = false
             break
         case WindowEnums.SettingsRow:
-            window.general.settings_active_row = -1
-            window.general.pending_page_index = -1
+            w.general.settings_active_row = -1
+            w.general.pending_page_index = -1
             break
-        case WindowEnums.AuxiliaryDialog: window.general.delete_record_dialog_open = false; break
+        case WindowEnums.AuxiliaryDialog: w.general.delete_record_dialog_open = false; break
         case WindowEnums.LowBalance:
-            window.account.low_balance = false
-            window.account.api_key_input = ""
+            w.account.low_balance = false
+            w.account.api_key_input = ""
             break
-        case WindowEnums.DriverInstallPrompt: window.devices.driver_install_dialog_open = false; break
-        case WindowEnums.VoicePicker: window.general.list_overlay_open = false; break
-        case WindowEnums.DevicePicker: window.general.device_picker_open = false; break
-        case WindowEnums.LanguagePicker: window.general.language_picker_open = false; break
-        case WindowEnums.ServicePicker: window.general.service_picker_open = false; break
-        case WindowEnums.SettingsWindow: window.general.settings_visible = false; break
+        case WindowEnums.DriverInstallPrompt: w.devices.driver_install_dialog_open = false; break
+        case WindowEnums.VoicePicker: w.general.list_overlay_open = false; break
+        case WindowEnums.DevicePicker: w.general.device_picker_open = false; break
+        case WindowEnums.LanguagePicker: w.general.language_picker_open = false; break
+        case WindowEnums.ServicePicker: w.general.service_picker_open = false; break
+        case WindowEnums.SettingsWindow: w.general.settings_visible = false; break
         }
     }
 }
