@@ -7,6 +7,8 @@ import Vokari.Ui
 Button {
     id: root
 
+    // The window whose states the row shows and whose actions it runs; a hosting panel hands it
+    // in once the row exists, so it is null until then.
     property MainWindowInterface window: null
     // Width of the console page.
     property real page_width: 0

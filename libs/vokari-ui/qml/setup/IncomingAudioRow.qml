@@ -6,6 +6,8 @@ import Vokari.Ui
 Item {
     id: root
 
+    // The window whose states the row shows and whose actions it runs; a hosting panel hands it
+    // in once the row exists, so it is null until then.
     property MainWindowInterface window: null
     // Width of the console page that hosts the line.
     property real page_width: 760

@@ -6,7 +6,8 @@ import Vokari.Ui
 Button {
     id: root
 
-    property MainWindowInterface window: null
+    // The window whose sign-in state the button follows and whose Google callbacks it fires.
+    required property MainWindowInterface window
     readonly property bool linking: window !== null && window.account.login_method === WindowEnums.LinkGoogle
     readonly property bool waiting: window !== null && (linking ? window.account.google_bind_pending : window.account.google_sign_in_pending)
 

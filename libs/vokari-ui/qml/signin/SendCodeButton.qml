@@ -5,7 +5,8 @@ import Vokari.Ui
 Button {
     id: root
 
-    property MainWindowInterface window: null
+    // The window whose SMS callbacks the button fires; its sign-in state gives the label.
+    required property MainWindowInterface window
 
     kind: "secondary"
     font_size: 14

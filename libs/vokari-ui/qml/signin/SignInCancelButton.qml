@@ -5,7 +5,8 @@ import Vokari.Ui
 Item {
     id: root
 
-    property MainWindowInterface window: null
+    // The window whose sign-in or binding the button cancels.
+    required property MainWindowInterface window
 
     // Cancels the link or the sign-in in progress, then withdraws the request that opened the screen.
     function cancel() {

@@ -6,7 +6,8 @@ import Vokari.Ui
 Text {
     id: root
 
-    property MainWindowInterface window: null
+    // The window whose sign-in messages the note shows.
+    required property MainWindowInterface window
     property bool phone: false
 
     readonly property string conflict_text: "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"

@@ -9,6 +9,7 @@ import Vokari.Ui
 Rectangle {
     id: root
 
+    // The window the card centres in and hands to its blocks; a host may hand it in after creation.
     property MainWindowInterface window: null
     readonly property AccountState account: window ? window.account : null
     readonly property int mode: window ? window.account.login_method : 0

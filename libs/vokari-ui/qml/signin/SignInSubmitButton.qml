@@ -6,7 +6,8 @@ import Vokari.Ui
 Button {
     id: root
 
-    property MainWindowInterface window: null
+    // The window whose code check or phone binding the button fires.
+    required property MainWindowInterface window
     readonly property bool linking: window !== null && window.account.login_method === WindowEnums.LinkPhone
     readonly property bool busy: window !== null && window.account.phone_login_busy
 
