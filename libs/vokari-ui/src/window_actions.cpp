@@ -255,6 +255,26 @@ void WindowActions::open_device_picker(bool input, int role) {
     port_->focus_device_picker();
 }
 
+void WindowActions::start_cable_detection() {
+    if (!port_ || !bound()) return;
+    DevicesState* devices = states_.devices;
+    if (devices->audio_refreshing() || states_.session->start_pending()) return;
+    assign(devices, "audio_refresh_requested", true);
+    assign(devices, "audio_refresh_text", QString());
+    port_->refresh_audio_devices();
+}
+
+void WindowActions::offer_setup_tips() {
+    if (!bound()) return;
+    const GeneralState* general = states_.general;
+    if (!states_.account->signed_in() || general->session_busy() || general->venue_live() ||
+        states_.setup->first_run_wizard_open() || !general->live_caption_rows().toList().isEmpty()) {
+        return;
+    }
+    assign(states_.setup, "setup_tip_index", 0);
+    assign(states_.setup, "setup_tips_open", true);
+}
+
 void WindowActionsObject::select_translation_service(QObject* window, double index) const {
     if (!std::isfinite(index) || std::floor(index) != index || index < 0 || index > 3) return;
     WindowActions(window).select_translation_service(static_cast<int>(index));

@@ -16,31 +16,14 @@ QtObject {
     function cancel_audio_preparation(win) { WindowActions.cancel_audio_preparation(win) }
     function select_translation_service(win, index) { WindowActions.select_translation_service(win, index) }
     function open_device_picker(win, input, role) { WindowActions.open_device_picker(win, input, role) }
+    function start_cable_detection(win) { WindowActions.start_cable_detection(win) }
+    function offer_setup_tips(win) { WindowActions.offer_setup_tips(win) }
 
     // The window's own opening of the device picker: the keyboard goes to the picker once it shows.
     function open_device_picker_with_keys(win, input, role) {
         WindowActions.open_device_picker(win, input, role)
         if (win.general.device_picker_open)
             PickerFunctions.focus_keys(win, "device_picker_keys")
-    }
-
-    // Asks for a device refresh, and with it a cable detection, unless one runs or a start is
-    // being prepared.
-    function start_cable_detection(win) {
-        if (win.devices.audio_refreshing || win.session.start_pending)
-            return
-        win.devices.audio_refresh_requested = true
-        win.devices.audio_refresh_text = ""
-        win.refresh_audio_devices()
-    }
-
-    // Opens the setup tips at their first step when nothing else is going on.
-    function offer_setup_tips(win) {
-        if (!win.account.signed_in || win.general.session_busy || win.general.venue_live || win.setup.first_run_wizard_open
-                || win.general.live_caption_rows.length > 0)
-            return
-        win.setup.setup_tip_index = 0
-        win.setup.setup_tips_open = true
     }
 
     // Keeps the selected row of the language list (rows of 40 px) in view, 14 px clear of the
