@@ -55,9 +55,10 @@ public:
     void refresh_audio_devices() override { emit_signal("refresh_audio_devices"); }
     void refresh_venue_devices() override { emit_signal("refresh_venue_devices"); }
     void focus_device_picker() override {
-        if (auto* keys = window_->property("device_picker_keys").value<QQuickItem*>()) {
-            keys->forceActiveFocus(Qt::OtherFocusReason);
-        }
+        // A stand-in names its key scope as a property; the main window holds it as a named child.
+        auto* keys = window_->property("device_picker_keys").value<QQuickItem*>();
+        if (!keys) keys = window_->findChild<QQuickItem*>(QStringLiteral("device_picker_keys"));
+        if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
     }
 
 private:

@@ -9,6 +9,7 @@ Item {
 
     // The devices whose installation prompt the button opens; null before a host hands them in.
     required property DevicesState devices
+
     objectName: "DriverInstallSection"
     height: 42
     implicitHeight: 42

@@ -135,7 +135,7 @@ MainWindowInterface {
     function open_language_picker_secondary(slot) { PickerFunctions.open_language_picker_secondary(root, slot) }
     function choose_language(index) { PickerFunctions.choose_language(root, index) }
     function open_device_picker(capture, role) {
-        WindowFunctions.open_device_picker_with_keys(root, capture, role)
+        WindowFunctions.open_device_picker(root, capture, role)
     }
     function open_settings_device_picker(capture, output) {
         PickerFunctions.open_settings_device_picker(root, capture, output)

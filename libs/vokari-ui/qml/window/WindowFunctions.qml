@@ -19,13 +19,6 @@ QtObject {
     function start_cable_detection(win) { WindowActions.start_cable_detection(win) }
     function offer_setup_tips(win) { WindowActions.offer_setup_tips(win) }
 
-    // The window's own opening of the device picker: the keyboard goes to the picker once it shows.
-    function open_device_picker_with_keys(win, input, role) {
-        WindowActions.open_device_picker(win, input, role)
-        if (win.general.device_picker_open)
-            PickerFunctions.focus_keys(win, "device_picker_keys")
-    }
-
     // Keeps the selected row of the language list (rows of 40 px) in view, 14 px clear of the
     // bottom edge.
     function scroll_row_into_view(win) {
