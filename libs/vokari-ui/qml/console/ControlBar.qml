@@ -390,7 +390,8 @@ Rectangle {
             width: root.hint_layout.length > 3 ? root.hint_layout[3] : 0
             sourceComponent: VoiceOutputRow {
                 objectName: "voice_output_row"
-                window: root.window
+                devices: root.devices
+                venue: root.venue
             }
         }
 

@@ -8,6 +8,9 @@ Rectangle {
 
     property var window
     property real row_width: 0
+    readonly property AccountState account: window ? window.account : null
+    readonly property SessionState session: window ? window.session : null
+    readonly property ServicePanelState service_panel: window ? window.service_panel : null
 
     readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property color title_color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
@@ -276,8 +279,11 @@ Rectangle {
             active: root.show_pricing
             visible: active
             component_name: "PricingPanel"
-            sourceComponent: PricingPanel {}
-            window: root.window
+            sourceComponent: PricingPanel {
+                account: root.account
+                session: root.session
+                positions: root.service_panel
+            }
             width: root.row_width
             height: active ? 51 : 0
         }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vokari.Ui
 
 // The start screen for a user who is not signed in: the top bar, the hero column with the demo,
 // and the sign-in column. It only reads the window and fires its callbacks; the one state that
@@ -9,6 +10,7 @@ Item {
     objectName: "LandingPage"
 
     property var window: null
+    readonly property AccountState account: window ? window.account : null
 
     // One-way copies of the window.
     readonly property real page_width: window ? window.width : 0
@@ -295,6 +297,7 @@ Item {
         }
         LandingSignInCard {
             page: landing
+            account: landing.account
             visible: !landing.restoring_sign_in
         }
     }
