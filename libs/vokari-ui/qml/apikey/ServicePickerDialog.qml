@@ -10,6 +10,8 @@ Item {
 
     property var window: null
     readonly property var w: window
+    readonly property AccountState account: w ? w.account : null
+    readonly property GeneralState general: w ? w.general : null
     // Qwen, Doubao, Gemini, OpenAI.
     readonly property var order: w ? w.account.service_row_order : []
 
@@ -94,8 +96,10 @@ Item {
                 delegate: ServicePickerRow {
                     required property int index
                     required property var modelData
-                    window: root.w
+                    account: root.account
+                    general: root.general
                     service: modelData
+                    onChosen: WindowFunctions.select_translation_service(root.w, service)
                     width: root.panel_width - 14
                     onImplicitWidthChanged: root.measure()
                     Component.onCompleted: root.measure()

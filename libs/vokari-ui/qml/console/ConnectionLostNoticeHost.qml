@@ -8,7 +8,7 @@ Item {
 
     property var window
 
-    implicitHeight: notice.item ? Math.max(notice.item.implicitHeight, notice.item.height) : 0
+    implicitHeight: notice.item ? Math.max((notice.item as Item).implicitHeight, (notice.item as Item).height) : 0
     height: implicitHeight
 
     // Retry starts again; it never stops a session that is still marked active.

@@ -52,7 +52,7 @@ Rectangle {
     readonly property real bar_width: Math.max(0, Math.min(width - 64, 760))
     readonly property real bar_x: (width - bar_width) / 2
     readonly property real bar_height: engaged && !connecting ? 100 : 100.5
-    readonly property real ear_width: ear_loader.item ? ear_loader.item.implicitWidth : 0
+    readonly property real ear_width: ear_loader.item ? (ear_loader.item as Item).implicitWidth : 0
     readonly property var bar_layout: ConsoleLogic.lay_out_row(bar_width, 9, 9, 4, ear_loader.item
         ? [[110, 210, 210, 1], [110, 210, 210, 1], [ear_width, ear_width, ear_width, 1], [0, 0, -1, 1],
            [session_button_width, session_button_width, session_button_width, 1]]

@@ -99,7 +99,7 @@ Item {
                 active: root.window ? root.window.general.current_connection_failed : false
                 visible: active
                 width: root.content_width
-                height: item ? item.implicitHeight : 0
+                height: item ? (item as Item).implicitHeight : 0
                 sourceComponent: ConnectionLostNoticeHost { window: root.window }
             }
             Loader {
@@ -187,7 +187,7 @@ Item {
                 sourceComponent: MultiOutputRoutingPanel {}
                 window: root.window
                 width: root.content_width
-                height: active && item ? item.implicitHeight : 0
+                height: active && item ? (item as Item).implicitHeight : 0
             }
             Loader {
                 objectName: "VoiceSettingsErrorText"
@@ -203,7 +203,7 @@ Item {
                 objectName: "MeetingNoteRow"
                 width: root.content_width
                 readonly property bool block_shown: root.window ? root.window.general.meeting_app_setup_available : false
-                readonly property real block_width: block.item && block.item.implicitWidth > 0 ? block.item.implicitWidth
+                readonly property real block_width: block.item && (block.item as Item).implicitWidth > 0 ? (block.item as Item).implicitWidth
                                                                                                  : (root.english_ui ? 156 : 98)
                 readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 6, block_shown
                     ? [[0, note.preferred_width, -1, 0], [block_width, block_width, block_width, 0]]
@@ -245,7 +245,7 @@ Item {
                 page_width: root.viewport_width
                 window: root.window
                 width: root.content_width
-                height: active ? Math.max(18, item ? item.implicitHeight : 0) : 0
+                height: active ? Math.max(18, item ? (item as Item).implicitHeight : 0) : 0
             }
             Item { width: 1; height: 8 }
             MeetingDevicesCard {

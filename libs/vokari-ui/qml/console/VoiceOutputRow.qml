@@ -12,12 +12,12 @@ Item {
     required property bool venue
 
     readonly property color text_color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property real status_width: status_loader.item ? (status_loader.item as Item).implicitWidth : 0
     readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 12, status_loader.item
-        ? [[route_label.implicitWidth, route_label.implicitWidth, -1, 0],
-           [status_loader.item.implicitWidth, status_loader.item.implicitWidth, -1, 0]]
+        ? [[route_label.implicitWidth, route_label.implicitWidth, -1, 0], [status_width, status_width, -1, 0]]
         : [[route_label.implicitWidth, route_label.implicitWidth, -1, 0]])
 
-    implicitWidth: route_label.implicitWidth + (status_loader.item ? 12 + status_loader.item.implicitWidth : 0)
+    implicitWidth: route_label.implicitWidth + (status_loader.item ? 12 + status_width : 0)
     implicitHeight: 18
     height: 18
 

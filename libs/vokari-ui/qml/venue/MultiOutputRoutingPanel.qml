@@ -88,7 +88,7 @@ Item {
         visible: active
         y: 50 + note.height + 10
         width: root.width
-        height: item ? item.implicitHeight : 0
+        height: item ? (item as Item).implicitHeight : 0
         sourceComponent: MultiOutputRouting { panel: root; width: root.width }
     }
 }
