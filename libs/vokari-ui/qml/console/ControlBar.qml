@@ -107,7 +107,7 @@ Rectangle {
         mic_chip.report_anchor()
         speaker_chip.report_anchor()
         if (ear_loader.item)
-            ear_loader.item.report_anchor()
+            (ear_loader.item as EarMonitorButton).report_anchor()
     }
     onXChanged: report_anchors()
     onYChanged: report_anchors()

@@ -194,7 +194,7 @@ Item {
                 active: root.window ? root.window.general.voice_settings_error_display !== "" : false
                 visible: active
                 width: root.content_width
-                height: item ? item.preferred_height : 0
+                height: item ? (item as VoiceSettingsErrorText).preferred_height : 0
                 sourceComponent: VoiceSettingsErrorText { general: root.window ? root.window.general : null }
             }
             Item { width: 1; height: 24 }

@@ -160,7 +160,7 @@ Item {
                         active: root.model_note_shown
                         visible: active
                         width: note_block.width - 20
-                        height: active && item ? item.preferred_height : 0
+                        height: active && item ? (item as ModelLanguageNote).preferred_height : 0
                         sourceComponent: ModelLanguageNote {
                             width: note_block.width - 20
                             height: preferred_height

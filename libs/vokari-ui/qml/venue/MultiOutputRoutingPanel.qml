@@ -70,7 +70,7 @@ Item {
         visible: active
         y: 50
         width: root.width
-        height: item ? item.preferred_height : 0
+        height: item ? (item as ParagraphText).preferred_height : 0
         sourceComponent: ParagraphText {
             width: root.width
             text: UiText.pick("上方为输出 1。每个输出请选择不同的扬声器，所有语言共享同一路输入。",
