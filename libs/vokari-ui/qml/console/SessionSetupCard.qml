@@ -108,7 +108,6 @@ Rectangle {
             }
             HostedAudioSetupRow {
                 objectName: "microphone_picker"
-                window: root.window
                 x: microphone_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(microphone_row.cells[5] + 8, preferred_width)
@@ -151,7 +150,6 @@ Rectangle {
             }
             HostedAudioSetupRow {
                 objectName: "speaker_picker"
-                window: root.window
                 x: speaker_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(speaker_row.cells[5] + 8, preferred_width)
@@ -197,7 +195,6 @@ Rectangle {
             }
             HostedAudioSetupRow {
                 objectName: "route_picker"
-                window: root.window
                 x: service_row.cells[4]
                 y: 9.5
                 row_width: service_row.half
@@ -218,7 +215,6 @@ Rectangle {
             HostedAudioSetupRow {
                 id: voice_picker_row
                 objectName: "voice_picker"
-                window: root.window
                 x: service_row.cells[4] + service_row.half + 6
                 y: 9.5
                 row_width: service_row.half
