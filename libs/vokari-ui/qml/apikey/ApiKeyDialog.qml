@@ -9,7 +9,8 @@ import Vokari.Ui
 FocusScope {
     id: root
 
-    property var window: null
+    // The window whose key states the dialog edits and whose save and guide callbacks it fires.
+    required property MainWindowInterface window
     readonly property var w: window
     readonly property AccountState account: w ? w.account : null
     readonly property int provider: w ? w.general.key_dialog_provider : 0

@@ -9,7 +9,8 @@ Item {
     id: landing
     objectName: "LandingPage"
 
-    property var window: null
+    // The window whose sign-in states the page shows and whose sign-in callbacks it fires.
+    required property MainWindowInterface window
     readonly property AccountState account: window ? window.account : null
 
     // One-way copies of the window.

@@ -8,7 +8,9 @@ Item {
     id: root
     objectName: "RoutingPanel"
 
-    property var window: null
+    // The window whose venue states the panel shows and whose venue callbacks it fires; a host
+    // hands it in after creation.
+    property MainWindowInterface window: null
 
     readonly property bool locked: window ? window.general.venue_live : false
     readonly property bool multi_output: window ? window.general.venue_several_outputs : false
