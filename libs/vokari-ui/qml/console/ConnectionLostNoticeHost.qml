@@ -6,7 +6,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window
+    required property MainWindowInterface window
 
     implicitHeight: notice.item ? Math.max((notice.item as Item).implicitHeight, (notice.item as Item).height) : 0
     height: implicitHeight

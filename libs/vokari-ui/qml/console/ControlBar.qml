@@ -7,7 +7,7 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var window
+    required property MainWindowInterface window
     readonly property DevicesState devices: window ? window.devices : null
     readonly property GeneralState general: window ? window.general : null
 

@@ -9,7 +9,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window
+    required property MainWindowInterface window
 
     // ---- the window as the page reads it (defaults while the window is gone)
     readonly property bool venue: window ? window.session.session_mode === 2 : false

@@ -6,7 +6,7 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var window
+    required property MainWindowInterface window
     property real row_width: 0
 
     readonly property bool venue: window ? window.session.session_mode === 2 : false

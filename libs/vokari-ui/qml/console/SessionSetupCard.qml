@@ -6,7 +6,7 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var window
+    required property MainWindowInterface window
     property real row_width: 0
     readonly property AccountState account: window ? window.account : null
     readonly property SessionState session: window ? window.session : null

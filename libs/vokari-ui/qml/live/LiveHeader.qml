@@ -9,7 +9,7 @@ Rectangle {
     id: root
     objectName: "LiveHeader"
 
-    property var window: null
+    required property MainWindowInterface window
 
     readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property bool per_route: window !== null && window.devices.slot_languages_active

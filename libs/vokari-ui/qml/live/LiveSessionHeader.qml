@@ -7,7 +7,7 @@ Item {
     id: root
     objectName: "LiveSessionHeader"
 
-    property var window: null
+    required property MainWindowInterface window
 
     readonly property bool live_mode: window !== null && (window.session.session_mode === 0 || window.session.session_mode === 2)
     readonly property bool personal_running: live_mode && window.session.session_mode !== 2 && window.session.session_active

@@ -7,7 +7,7 @@ Item {
     id: root
     objectName: "WorkspacePage"
 
-    property var window: null
+    required property MainWindowInterface window
     readonly property SessionState session: window ? window.session : null
     readonly property HistoryState history: window ? window.history : null
     readonly property GeneralState general: window ? window.general : null

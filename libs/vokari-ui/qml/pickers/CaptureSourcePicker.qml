@@ -8,7 +8,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
+    required property MainWindowInterface window
     readonly property var w: window
 
     readonly property int role: w ? w.devices.device_picker_role : 0

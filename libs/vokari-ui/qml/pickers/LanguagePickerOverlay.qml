@@ -8,7 +8,7 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var window: null
+    required property MainWindowInterface window
     readonly property var w: window
     readonly property DevicesState devices: w ? w.devices : null
     readonly property GeneralState general: w ? w.general : null

@@ -8,7 +8,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
+    required property MainWindowInterface window
     readonly property var w: window
 
     // ---- the window as the wizard reads it (defaults while the window is gone)
