@@ -33,12 +33,6 @@ Item {
         id: notice
         width: root.width
         sourceComponent: ConnectionLostNotice {}
-        onLoaded: {
-            if ("window" in item)
-                item.window = Qt.binding(() => root.window)
-            if (item.track_changes)
-                item.track_changes()
-        }
     }
     Binding {
         target: notice.item
