@@ -11,7 +11,7 @@ FocusScope {
 
     // The window whose key states the dialog edits and whose save and guide callbacks it fires.
     required property MainWindowInterface window
-    readonly property var w: window
+    readonly property MainWindowInterface w: window
     readonly property AccountState account: w ? w.account : null
     readonly property int provider: w ? w.general.key_dialog_provider : 0
     readonly property bool qwen: provider === 3

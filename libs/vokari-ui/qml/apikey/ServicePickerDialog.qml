@@ -9,7 +9,7 @@ Item {
     id: root
 
     required property MainWindowInterface window
-    readonly property var w: window
+    readonly property MainWindowInterface w: window
     readonly property AccountState account: w ? w.account : null
     readonly property GeneralState general: w ? w.general : null
     // Qwen, Doubao, Gemini, OpenAI.

@@ -9,7 +9,7 @@ Item {
     id: root
 
     required property MainWindowInterface window
-    readonly property var w: window
+    readonly property MainWindowInterface w: window
 
     // ---- the window as the wizard reads it (defaults while the window is gone)
     readonly property int step: w ? w.setup.onboarding_step : 0
