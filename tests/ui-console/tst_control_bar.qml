@@ -235,6 +235,12 @@ Item {
             compare(bar.height, 100)
             verify(!item("hotkey_slot").item)
             verify(item("voice_output_slot").item)
+            // The playback status follows the route label, 12 px after it, and the row is as wide as both.
+            const voice_row = item("voice_output_slot").item
+            const route = findChild(voice_row, "route_label"), status = findChild(voice_row, "voice_output_status_label")
+            verify(status.implicitWidth > 0)
+            compare(status.parent.x, route.implicitWidth + 12)
+            compare(voice_row.implicitWidth, route.implicitWidth + 12 + status.implicitWidth)
             // The session button sits at the right end of the bar, 9 px in.
             const cell = item("session_cell")
             compare(cell.x + cell.width, bar.bar_width - 9)

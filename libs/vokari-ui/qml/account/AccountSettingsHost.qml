@@ -7,7 +7,8 @@ import Vokari.Ui
 Item {
     id: host
 
-    required property var window
+    // The window whose account states the page shows and whose callbacks its signals fire.
+    required property MainWindowInterface window
     property bool usage_view: false
 
     AccountSettingsPage {

@@ -9,8 +9,9 @@ import Vokari.Ui
 FocusScope {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The window whose key states the dialog edits and whose save and guide callbacks it fires.
+    required property MainWindowInterface window
+    readonly property MainWindowInterface w: window
     readonly property AccountState account: w ? w.account : null
     readonly property int provider: w ? w.general.key_dialog_provider : 0
     readonly property bool qwen: provider === 3

@@ -8,8 +8,10 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    required property MainWindowInterface window
+    readonly property MainWindowInterface w: window
+    readonly property AccountState account: w ? w.account : null
+    readonly property GeneralState general: w ? w.general : null
     // Qwen, Doubao, Gemini, OpenAI.
     readonly property var order: w ? w.account.service_row_order : []
 
@@ -94,8 +96,10 @@ Item {
                 delegate: ServicePickerRow {
                     required property int index
                     required property var modelData
-                    window: root.w
+                    account: root.account
+                    general: root.general
                     service: modelData
+                    onChosen: WindowFunctions.select_translation_service(root.w, service)
                     width: root.panel_width - 14
                     onImplicitWidthChanged: root.measure()
                     Component.onCompleted: root.measure()

@@ -7,22 +7,27 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
+    // The services' state and the venue's service; null before a host hands them in.
+    required property AccountState account
+    required property GeneralState general
     property int service: -1
-    readonly property var w: window
+
+    // The host answers with the window's service choice.
+    signal chosen()
 
     function flag(list, i) {
         return !!list && i >= 0 && i < list.length && list[i] === true
     }
 
-    readonly property bool available: w !== null && flag(w.account.service_selectable_rows, service)
-    readonly property int current: w === null ? -1 : w.account.service_picker_for_venue ? w.general.venue_service_provider : w.account.service_provider
+    readonly property bool available: account !== null && flag(account.service_selectable_rows, service)
+    readonly property int current: account === null || general === null ? -1
+        : account.service_picker_for_venue ? general.venue_service_provider : account.service_provider
 
     readonly property string title: ServicePageLogic.short_name(service, UiText.english)
     readonly property string model_name: ServicePageLogic.full_name(service, UiText.english)
-    readonly property string payment: w === null ? ""
-        : w.account.managed_service ? UiText.pick("Vokari 服务", "Vokari service")
-        : flag(w.account.provider_flags, service) ? UiText.pick("密钥已配置", "Key configured")
+    readonly property string payment: account === null ? ""
+        : account.managed_service ? UiText.pick("Vokari 服务", "Vokari service")
+        : flag(account.provider_flags, service) ? UiText.pick("密钥已配置", "Key configured")
         : UiText.pick("未配置密钥", "No key")
     readonly property string detail: available ? model_name + " · " + payment : UiText.pick("即将上架", "Coming soon")
 
@@ -43,7 +48,7 @@ Item {
         detail: root.detail
         enabled: root.available
         selected: root.available && root.service === root.current
-        highlighted: root.available && root.w !== null && root.service === root.w.account.service_picker_highlight
-        onClicked: WindowFunctions.select_translation_service(root.w, root.service)
+        highlighted: root.available && root.account !== null && root.service === root.account.service_picker_highlight
+        onClicked: root.chosen()
     }
 }

@@ -6,13 +6,17 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window
-    readonly property DevicesState devices: window ? window.devices : null
+    // The session's mode, the platform and the venue's routes, the virtual cables, and the
+    // languages of the interpreted direction; null before a host hands them in.
+    required property SessionState session
+    required property GeneralState general
+    required property DevicesState devices
+    required property HistoryState history
 
-    readonly property bool venue: window ? window.session.session_mode === 2 : false
-    readonly property bool windows: window ? window.general.windows_platform : false
-    readonly property bool cable_missing: window ? window.devices.virtual_cable_missing : false
-    readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, window ? window.general.venue_routes_ready : false, cable_missing)
+    readonly property bool venue: session ? session.session_mode === 2 : false
+    readonly property bool windows: general ? general.windows_platform : false
+    readonly property bool cable_missing: devices ? devices.virtual_cable_missing : false
+    readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, general ? general.venue_routes_ready : false, cable_missing)
     readonly property bool button_shown: !venue && cable_missing
     readonly property var cells: {
         const c = [[18, 18, 18, 0], [112, 112, 112, 0], [0, status.implicitWidth, -1, 1]]
@@ -50,9 +54,9 @@ Item {
         width: root.cells[5]
         height: 51
         text: ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing,
-                                              root.window ? root.window.history.source_language_label : "",
-                                              root.window ? root.window.history.target_language_label : "",
-                                              root.window ? root.window.general.linux_platform : false, UiText.english)
+                                              root.history ? root.history.source_language_label : "",
+                                              root.history ? root.history.target_language_label : "",
+                                              root.general ? root.general.linux_platform : false, UiText.english)
         textFormat: Text.PlainText
         font.pixelSize: 14
         color: ConsoleLogic.routes_status_secondary(root.venue, root.cable_missing) ? root.secondary : root.primary

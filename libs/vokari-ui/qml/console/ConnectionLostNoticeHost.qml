@@ -6,9 +6,9 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window
+    required property MainWindowInterface window
 
-    implicitHeight: notice.item ? Math.max(notice.item.implicitHeight, notice.item.height) : 0
+    implicitHeight: notice.item ? Math.max((notice.item as Item).implicitHeight, (notice.item as Item).height) : 0
     height: implicitHeight
 
     // Retry starts again; it never stops a session that is still marked active.
@@ -33,12 +33,6 @@ Item {
         id: notice
         width: root.width
         sourceComponent: ConnectionLostNotice {}
-        onLoaded: {
-            if ("window" in item)
-                item.window = Qt.binding(() => root.window)
-            if (item.track_changes)
-                item.track_changes()
-        }
     }
     Binding {
         target: notice.item

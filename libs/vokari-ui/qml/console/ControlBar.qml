@@ -7,7 +7,7 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var window
+    required property MainWindowInterface window
     readonly property DevicesState devices: window ? window.devices : null
     readonly property GeneralState general: window ? window.general : null
 
@@ -52,7 +52,7 @@ Rectangle {
     readonly property real bar_width: Math.max(0, Math.min(width - 64, 760))
     readonly property real bar_x: (width - bar_width) / 2
     readonly property real bar_height: engaged && !connecting ? 100 : 100.5
-    readonly property real ear_width: ear_loader.item ? ear_loader.item.implicitWidth : 0
+    readonly property real ear_width: ear_loader.item ? (ear_loader.item as Item).implicitWidth : 0
     readonly property var bar_layout: ConsoleLogic.lay_out_row(bar_width, 9, 9, 4, ear_loader.item
         ? [[110, 210, 210, 1], [110, 210, 210, 1], [ear_width, ear_width, ear_width, 1], [0, 0, -1, 1],
            [session_button_width, session_button_width, session_button_width, 1]]
@@ -107,7 +107,7 @@ Rectangle {
         mic_chip.report_anchor()
         speaker_chip.report_anchor()
         if (ear_loader.item)
-            ear_loader.item.report_anchor()
+            (ear_loader.item as EarMonitorButton).report_anchor()
     }
     onXChanged: report_anchors()
     onYChanged: report_anchors()
@@ -390,7 +390,8 @@ Rectangle {
             width: root.hint_layout.length > 3 ? root.hint_layout[3] : 0
             sourceComponent: VoiceOutputRow {
                 objectName: "voice_output_row"
-                window: root.window
+                devices: root.devices
+                venue: root.venue
             }
         }
 

@@ -199,7 +199,7 @@ Rectangle {
                 active: !root.voice_output_ready
                 visible: active
                 width: root.content_width
-                height: item ? item.preferred_height : 0
+                height: item ? (item as SpeakerUnavailableNotice).preferred_height : 0
                 sourceComponent: SpeakerUnavailableNotice {}
             }
 
@@ -208,7 +208,7 @@ Rectangle {
                 active: root.monitor_error_text !== ""
                 visible: active
                 width: root.content_width
-                height: item ? item.preferred_height : 0
+                height: item ? (item as MonitorErrorNotice).preferred_height : 0
                 sourceComponent: MonitorErrorNotice { text: root.monitor_error_text }
             }
         }

@@ -6,27 +6,21 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window
     property bool row_enabled: true
     property bool active: false
     property string label: ""
     property string detail: ""
     property bool focus_requested: false
     property real row_width: 0
-    readonly property real preferred_width: !row.item ? 0
-        : row.item.natural_width !== undefined ? row.item.natural_width : row.item.implicitWidth
-    readonly property Item row_item: row.item
+    readonly property AudioSetupRow row_item: row.item as AudioSetupRow
+    readonly property real preferred_width: row_item ? row_item.natural_width : 0
 
     signal clicked()
     signal anchor_changed(var rect)
 
     function report_anchor() {
-        if (!row.item)
-            return
-        if (row.item.report_anchor)
-            row.item.report_anchor()
-        else if (row.item.start_up)
-            row.item.start_up()
+        if (row_item)
+            row_item.start_up()
     }
 
     width: row_width
@@ -37,10 +31,6 @@ Item {
         width: root.row_width
         height: root.height
         sourceComponent: AudioSetupRow {}
-        onLoaded: {
-            if ("window" in item)
-                item.window = Qt.binding(() => root.window)
-        }
     }
     Binding { target: row.item; when: row.item !== null; property: "enabled"; value: root.row_enabled }
     Binding { target: row.item; when: row.item !== null; property: "expanded"; value: root.active }

@@ -8,7 +8,7 @@ Loader {
 
     // The panel's role in the console, its name in the tests.
     property string component_name: ""
-    property var window
+    property MainWindowInterface window: null
     // Handed to a panel that has them: the console page's width and fixed settings such as a row's role.
     property real page_width: -1
     property var item_properties: ({})

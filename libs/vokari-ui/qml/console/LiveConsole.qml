@@ -9,7 +9,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window
+    required property MainWindowInterface window
 
     // ---- the window as the page reads it (defaults while the window is gone)
     readonly property bool venue: window ? window.session.session_mode === 2 : false
@@ -99,7 +99,7 @@ Item {
                 active: root.window ? root.window.general.current_connection_failed : false
                 visible: active
                 width: root.content_width
-                height: item ? item.implicitHeight : 0
+                height: item ? (item as Item).implicitHeight : 0
                 sourceComponent: ConnectionLostNoticeHost { window: root.window }
             }
             Loader {
@@ -187,14 +187,14 @@ Item {
                 sourceComponent: MultiOutputRoutingPanel {}
                 window: root.window
                 width: root.content_width
-                height: active && item ? item.implicitHeight : 0
+                height: active && item ? (item as Item).implicitHeight : 0
             }
             Loader {
                 objectName: "VoiceSettingsErrorText"
                 active: root.window ? root.window.general.voice_settings_error_display !== "" : false
                 visible: active
                 width: root.content_width
-                height: item ? item.preferred_height : 0
+                height: item ? (item as VoiceSettingsErrorText).preferred_height : 0
                 sourceComponent: VoiceSettingsErrorText { general: root.window ? root.window.general : null }
             }
             Item { width: 1; height: 24 }
@@ -203,7 +203,7 @@ Item {
                 objectName: "MeetingNoteRow"
                 width: root.content_width
                 readonly property bool block_shown: root.window ? root.window.general.meeting_app_setup_available : false
-                readonly property real block_width: block.item && block.item.implicitWidth > 0 ? block.item.implicitWidth
+                readonly property real block_width: block.item && (block.item as Item).implicitWidth > 0 ? (block.item as Item).implicitWidth
                                                                                                  : (root.english_ui ? 156 : 98)
                 readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 6, block_shown
                     ? [[0, note.preferred_width, -1, 0], [block_width, block_width, block_width, 0]]
@@ -245,7 +245,7 @@ Item {
                 page_width: root.viewport_width
                 window: root.window
                 width: root.content_width
-                height: active ? Math.max(18, item ? item.implicitHeight : 0) : 0
+                height: active ? Math.max(18, item ? (item as Item).implicitHeight : 0) : 0
             }
             Item { width: 1; height: 8 }
             MeetingDevicesCard {

@@ -6,7 +6,7 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var window
+    required property MainWindowInterface window
     property real row_width: 0
 
     readonly property bool venue: window ? window.session.session_mode === 2 : false
@@ -47,7 +47,7 @@ Rectangle {
             objectName: "MeetingMicRow"
             width: root.row_width
             height: 52
-            readonly property real copy_width: mic_copy.item ? mic_copy.item.implicitWidth : 0
+            readonly property real copy_width: mic_copy.item ? (mic_copy.item as Item).implicitWidth : 0
             readonly property var cells: ConsoleLogic.lay_out_row(width, 16, 16, 12, mic_copy.active
                 ? [[18, 18, 18, 0], [112, 112, 112, 0], [0, device_name.implicitWidth, -1, 1], [copy_width, copy_width, copy_width, 0]]
                 : [[18, 18, 18, 0], [112, 112, 112, 0], [0, device_name.implicitWidth, -1, 1]])
@@ -98,13 +98,13 @@ Rectangle {
             height: 51
             readonly property bool hifi: root.windows && !root.venue
             readonly property bool listen: !root.windows || root.venue
-            readonly property real copy_width: speaker_copy.item ? speaker_copy.item.implicitWidth : 0
+            readonly property real copy_width: speaker_copy.item ? (speaker_copy.item as Item).implicitWidth : 0
             readonly property var cells: {
                 const c = [[18, 18, 18, 0], [112, 112, 112, 0]]
                 if (hifi)
                     c.push([0, 0, -1, 1])
                 if (listen)
-                    c.push([0, listen_loader.item ? listen_loader.item.implicitWidth : 0, -1, 1])
+                    c.push([0, listen_loader.item ? (listen_loader.item as Item).implicitWidth : 0, -1, 1])
                 if (speaker_copy.active)
                     c.push([copy_width, copy_width, copy_width, 0])
                 return ConsoleLogic.lay_out_row(width, 16, 16, 12, c)

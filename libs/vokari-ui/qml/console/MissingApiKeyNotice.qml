@@ -6,11 +6,18 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
+    // The browser sign-in, the session and the venue whose runs rest the button; null before a
+    // host hands them in.
+    required property AccountState account
+    required property SessionState session
+    required property GeneralState general
 
     // The button rests while a browser sign-in is pending or a translation or venue interpretation runs.
-    readonly property bool controls_enabled: window ? !window.account.google_sign_in_pending && !window.session.session_active
-                                                      && !window.general.venue_live : true
+    readonly property bool controls_enabled: account && session && general
+                                             ? !account.google_sign_in_pending && !session.session_active && !general.venue_live : true
+
+    // The host answers with the window's key configuration action.
+    signal configure_requested()
 
     readonly property color secondary: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
     // The button is its text plus 14 px on each side, in either language.
@@ -69,6 +76,6 @@ Item {
         kind: "primary"
         text: UiText.pick("配置 API Key", "Configure API key")
         enabled: root.controls_enabled
-        onClicked: if (root.window) WindowFunctions.configure_api_key(root.window)
+        onClicked: root.configure_requested()
     }
 }

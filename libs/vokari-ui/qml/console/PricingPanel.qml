@@ -7,12 +7,15 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
+    // The balance and price, the session's time left, and where the figures' positions go; null
+    // before a host hands them in.
+    required property AccountState account
+    required property SessionState session
+    required property ServicePanelState positions
 
-    readonly property string balance_text: window ? window.account.balance_text : ""
-    readonly property string price_text: window ? window.account.price_model_text : ""
-    readonly property string duration_text: window ? window.session.live_price_text : ""
-    readonly property ServicePanelState positions: window ? window.service_panel : null
+    readonly property string balance_text: account ? account.balance_text : ""
+    readonly property string price_text: account ? account.price_model_text : ""
+    readonly property string duration_text: session ? session.live_price_text : ""
 
     readonly property color primary: Theme.dark_mode ? "#ECECEC" : "#111111"
     readonly property color secondary: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"

@@ -6,16 +6,18 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
+    // The account's billing mode, and the session and venue whose runs lock the choice; null
+    // before a host hands them in.
+    required property AccountState account
+    required property SessionState session
+    required property GeneralState general
 
-    readonly property bool managed_service: window ? window.account.managed_service : true
+    readonly property bool managed_service: account ? account.managed_service : true
     // Both buttons rest while a translation or a venue interpretation runs.
-    readonly property bool controls_enabled: window ? !window.session.session_active && !window.general.venue_live : true
+    readonly property bool controls_enabled: session && general ? !session.session_active && !general.venue_live : true
 
-    function choose(managed) {
-        if (window)
-            WindowFunctions.choose_service_mode(window, managed)
-    }
+    // The host answers with the window's service mode action.
+    signal chosen(bool managed)
 
     implicitWidth: 498
     implicitHeight: 51
@@ -45,7 +47,7 @@ Item {
         kind: root.managed_service ? "primary" : "ghost"
         text: UiText.pick("Vokari 服务", "Vokari service")
         enabled: root.controls_enabled
-        onClicked: root.choose(true)
+        onClicked: root.chosen(true)
     }
     Button {
         objectName: "own_keys_button"
@@ -56,6 +58,6 @@ Item {
         kind: root.managed_service ? "ghost" : "primary"
         text: UiText.pick("个人 API", "Your own API")
         enabled: root.controls_enabled
-        onClicked: root.choose(false)
+        onClicked: root.chosen(false)
     }
 }

@@ -10,7 +10,7 @@ Item {
     readonly property string text: bar ? bar.session_text : ""
     readonly property color text_color: bar ? bar.session_text_color : "transparent"
     readonly property real padding: text !== "" ? 16 : 0
-    readonly property real label_width: label_loader.item ? label_loader.item.implicitWidth : 0
+    readonly property real label_width: label_loader.item ? (label_loader.item as Item).implicitWidth : 0
     readonly property real content_width: padding * 2 + 18 + (label_loader.item ? 8 + label_width : 0)
     readonly property real start_x: padding + Math.max(0, (width - content_width) / 2)
 

@@ -6,8 +6,14 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var window
+    required property MainWindowInterface window
     property real row_width: 0
+    readonly property AccountState account: window ? window.account : null
+    readonly property SessionState session: window ? window.session : null
+    readonly property GeneralState general: window ? window.general : null
+    readonly property DevicesState devices: window ? window.devices : null
+    readonly property HistoryState history: window ? window.history : null
+    readonly property ServicePanelState service_panel: window ? window.service_panel : null
 
     readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property color title_color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
@@ -41,6 +47,19 @@ Rectangle {
     function picker(input, role) {
         if (window)
             WindowFunctions.open_device_picker(window, input, role)
+    }
+    // The service card's answers: the key dialog, the billing mode, the missing key's way to a key.
+    function request_start() {
+        if (window)
+            WindowFunctions.request_start(window)
+    }
+    function choose_service_mode(managed) {
+        if (window)
+            WindowFunctions.choose_service_mode(window, managed)
+    }
+    function configure_api_key() {
+        if (window)
+            WindowFunctions.configure_api_key(window)
     }
     function store(name, rect) {
         if (window)
@@ -89,7 +108,6 @@ Rectangle {
             }
             HostedAudioSetupRow {
                 objectName: "microphone_picker"
-                window: root.window
                 x: microphone_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(microphone_row.cells[5] + 8, preferred_width)
@@ -122,7 +140,7 @@ Rectangle {
             width: root.row_width
             height: 52
             readonly property bool hint: root.window ? root.window.general.windows_platform && !root.venue : false
-            readonly property var cells: root.row_cells(hint && hint_loader.item ? hint_loader.item.implicitWidth : -1)
+            readonly property var cells: root.row_cells(hint && hint_loader.item ? (hint_loader.item as Item).implicitWidth : -1)
 
             CardIcon { x: speaker_row.cells[0]; y: 17; icon: "speaker" }
             RowTitle {
@@ -132,7 +150,6 @@ Rectangle {
             }
             HostedAudioSetupRow {
                 objectName: "speaker_picker"
-                window: root.window
                 x: speaker_row.cells[4] - 8
                 y: 10
                 row_width: Math.min(speaker_row.cells[5] + 8, preferred_width)
@@ -178,7 +195,6 @@ Rectangle {
             }
             HostedAudioSetupRow {
                 objectName: "route_picker"
-                window: root.window
                 x: service_row.cells[4]
                 y: 9.5
                 row_width: service_row.half
@@ -199,7 +215,6 @@ Rectangle {
             HostedAudioSetupRow {
                 id: voice_picker_row
                 objectName: "voice_picker"
-                window: root.window
                 x: service_row.cells[4] + service_row.half + 6
                 y: 9.5
                 row_width: service_row.half
@@ -221,8 +236,7 @@ Rectangle {
             HostedPanel {
                 active: root.show_set_key
                 component_name: "SetKeyButton"
-                sourceComponent: SetKeyButton {}
-                window: root.window
+                sourceComponent: SetKeyButton { onClicked: root.request_start() }
                 x: service_row.cells.length > 8 ? service_row.cells[6] : 0
                 width: 80
                 height: 51
@@ -236,7 +250,10 @@ Rectangle {
         }
         Divider {}
         AudioRoutesRow {
-            window: root.window
+            session: root.session
+            general: root.general
+            devices: root.devices
+            history: root.history
             width: root.row_width
         }
         Loader {
@@ -248,8 +265,12 @@ Rectangle {
             active: root.show_service_panel
             visible: active
             component_name: "ServicePanel"
-            sourceComponent: ServicePanel {}
-            window: root.window
+            sourceComponent: ServicePanel {
+                account: root.account
+                session: root.session
+                general: root.general
+                onChosen: (managed) => root.choose_service_mode(managed)
+            }
             width: root.row_width
             height: active ? 51 : 0
         }
@@ -262,8 +283,12 @@ Rectangle {
             active: root.show_missing_key
             visible: active
             component_name: "MissingApiKeyNotice"
-            sourceComponent: MissingApiKeyNotice {}
-            window: root.window
+            sourceComponent: MissingApiKeyNotice {
+                account: root.account
+                session: root.session
+                general: root.general
+                onConfigure_requested: root.configure_api_key()
+            }
             width: root.row_width
             height: active ? 51 : 0
         }
@@ -276,8 +301,11 @@ Rectangle {
             active: root.show_pricing
             visible: active
             component_name: "PricingPanel"
-            sourceComponent: PricingPanel {}
-            window: root.window
+            sourceComponent: PricingPanel {
+                account: root.account
+                session: root.session
+                positions: root.service_panel
+            }
             width: root.row_width
             height: active ? 51 : 0
         }

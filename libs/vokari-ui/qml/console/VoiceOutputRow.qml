@@ -6,16 +6,18 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window
+    // The devices whose playback status the row shows, and whether the session is venue
+    // interpretation; null and false before a host hands them in.
+    required property DevicesState devices
+    required property bool venue
 
-    readonly property bool venue: window ? window.session.session_mode === 2 : false
     readonly property color text_color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property real status_width: status_loader.item ? (status_loader.item as Item).implicitWidth : 0
     readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 12, status_loader.item
-        ? [[route_label.implicitWidth, route_label.implicitWidth, -1, 0],
-           [status_loader.item.implicitWidth, status_loader.item.implicitWidth, -1, 0]]
+        ? [[route_label.implicitWidth, route_label.implicitWidth, -1, 0], [status_width, status_width, -1, 0]]
         : [[route_label.implicitWidth, route_label.implicitWidth, -1, 0]])
 
-    implicitWidth: route_label.implicitWidth + (status_loader.item ? 12 + status_loader.item.implicitWidth : 0)
+    implicitWidth: route_label.implicitWidth + (status_loader.item ? 12 + status_width : 0)
     implicitHeight: 18
     height: 18
 
@@ -26,7 +28,7 @@ Item {
         width: root.cells[1]
         height: 18
         text: root.venue ? UiText.pick("直接播报译声", "Direct speech playback")
-                         : RuntimeTextBridge.translate(root.window ? root.window.devices.virtual_cable_status_text : "",
+                         : RuntimeTextBridge.translate(root.devices ? root.devices.virtual_cable_status_text : "",
                                                        RuntimeTextBridge.revision)
         textFormat: Text.PlainText
         font.pixelSize: 12
@@ -43,7 +45,7 @@ Item {
             objectName: "voice_output_status_label"
             width: status_loader.x >= 0 && root.cells.length > 3 ? root.cells[3] : implicitWidth
             height: 18
-            text: RuntimeTextBridge.translate(root.window ? root.window.devices.voice_output_status_text : "",
+            text: RuntimeTextBridge.translate(root.devices ? root.devices.voice_output_status_text : "",
                                               RuntimeTextBridge.revision)
             textFormat: Text.PlainText
             font.pixelSize: 12

@@ -282,7 +282,7 @@ Item {
             active: !card.narrow
             visible: active
             sourceComponent: DemoBadge {}
-            Layout.preferredWidth: item ? item.implicitWidth : 0
+            Layout.preferredWidth: item ? (item as Item).implicitWidth : 0
             Layout.preferredHeight: 43.2
         }
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vokari.Ui
 
 // The start screen for a user who is not signed in: the top bar, the hero column with the demo,
 // and the sign-in column. It only reads the window and fires its callbacks; the one state that
@@ -8,7 +9,9 @@ Item {
     id: landing
     objectName: "LandingPage"
 
-    property var window: null
+    // The window whose sign-in states the page shows and whose sign-in callbacks it fires.
+    required property MainWindowInterface window
+    readonly property AccountState account: window ? window.account : null
 
     // One-way copies of the window.
     readonly property real page_width: window ? window.width : 0
@@ -295,6 +298,7 @@ Item {
         }
         LandingSignInCard {
             page: landing
+            account: landing.account
             visible: !landing.restoring_sign_in
         }
     }

@@ -8,7 +8,7 @@ Item {
     id: screen
     objectName: "LandingScreen"
 
-    property var window: null
+    required property MainWindowInterface window
 
     readonly property bool landing_required: window ? window.general.sign_in_required : false
     readonly property alias start_anchor: start_anchor

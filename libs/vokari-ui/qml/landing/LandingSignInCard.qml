@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Vokari.Ui
 
 // The landing's sign-in card: Google through the system browser, or a phone number and an SMS
 // code. It holds no state: everything follows the window's flags and texts at once.
@@ -8,7 +9,8 @@ Item {
     objectName: "LandingSignInCard"
 
     property var page: null
-    readonly property var window: page.window
+    // The sign-in state the phone and code fields show and write; null before a host hands it in.
+    required property AccountState account
 
     readonly property bool english: page.english_ui
     readonly property bool google_button_enabled: page.google_sign_in_available && !page.sign_in_busy
@@ -161,24 +163,24 @@ Item {
             LandingTextField {
                 id: country_code_field
                 objectName: "country_code_field"
-                source_text: card.window ? card.window.account.phone_country_code : ""
+                source_text: card.account ? card.account.phone_country_code : ""
                 y: 30.4
                 width: 80
                 label: card.english ? "Country calling code" : "国家或地区区号"
                 editable: card.phone_sign_in_enabled
-                onEdited: if (card.window && card.window.account.phone_country_code !== text) card.window.account.phone_country_code = text
+                onEdited: if (card.account && card.account.phone_country_code !== text) card.account.phone_country_code = text
             }
             LandingTextField {
                 id: phone_number_field
                 objectName: "phone_number_field"
-                source_text: card.window ? card.window.account.phone_number : ""
+                source_text: card.account ? card.account.phone_number : ""
                 x: 88
                 y: 30.4
                 width: card.card_width - 88
                 label: card.english ? "Phone number" : "手机号"
                 placeholder: card.english ? "Enter phone number" : "请输入手机号"
                 editable: card.phone_sign_in_enabled
-                onEdited: if (card.window && card.window.account.phone_number !== text) card.window.account.phone_number = text
+                onEdited: if (card.account && card.account.phone_number !== text) card.account.phone_number = text
             }
         }
         Item {
@@ -196,13 +198,13 @@ Item {
             LandingTextField {
                 id: code_field
                 objectName: "code_field"
-                source_text: card.window ? card.window.account.sms_code : ""
+                source_text: card.account ? card.account.sms_code : ""
                 y: 30.4
                 width: card.card_width - card.send_code_width - 8
                 label: card.english ? "Verification code" : "验证码"
                 placeholder: card.english ? "6-digit code" : "6 位验证码"
                 editable: card.phone_sign_in_enabled
-                onEdited: if (card.window && card.window.account.sms_code !== text) card.window.account.sms_code = text
+                onEdited: if (card.account && card.account.sms_code !== text) card.account.sms_code = text
                 onAccepted: if (card.phone_sign_in_enabled) card.page.verify_sms_code()
             }
             LandingButton {

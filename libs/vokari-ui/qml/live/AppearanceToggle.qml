@@ -5,12 +5,13 @@ import Vokari.Ui
 SidebarToggleButton {
     id: root
     objectName: "AppearanceToggle"
-    property var window: null
+    // The host has the new scheme saved.
+    signal appearance_switched(bool dark)
+
     icon: Theme.dark_mode ? "sun" : "moon"
     accessible_label: UiText.pick("外观", "Appearance")
     onActivated: {
         Theme.dark_mode = !Theme.dark_mode
-        if (window)
-            window.save_appearance(Theme.dark_mode)
+        appearance_switched(Theme.dark_mode)
     }
 }

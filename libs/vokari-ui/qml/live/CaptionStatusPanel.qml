@@ -6,19 +6,23 @@ Item {
     id: root
     objectName: "CaptionStatusPanel"
 
-    property var window: null
+    // The session it waits on, the service being reached and the window's language flag; null
+    // before a host hands them in.
+    required property SessionState session
+    required property HistoryState history
+    required property GeneralState general
 
-    readonly property bool connecting: window !== null && window.session.live_connecting
-    readonly property bool preparing: window !== null && window.session.audio_preparing
-    readonly property bool venue: window !== null && window.session.session_mode === 2
-    readonly property string service_name: window ? window.history.active_service_name : ""
+    readonly property bool connecting: session !== null && session.live_connecting
+    readonly property bool preparing: session !== null && session.audio_preparing
+    readonly property bool venue: session !== null && session.session_mode === 2
+    readonly property string service_name: history ? history.active_service_name : ""
     // The host fills the session body with the panel; the column sits centred inside it.
     readonly property real body_width: width
     readonly property real column_width: Math.min(body_width - 64, 696)
     readonly property real inner_width: Math.max(column_width - 64, 0)
     readonly property real status_row_height: connecting ? 18 : 32
     // Two texts pick their language by the window's flag, the rest by the interface language.
-    readonly property bool english: window !== null && window.general.english_ui
+    readonly property bool english: general !== null && general.english_ui
     readonly property string status_text: preparing ? (english ? "Preparing audio…" : "正在准备音频…")
         : connecting ? (english ? "Connecting to " : "正在连接 ") + service_name
         : UiText.pick("正在聆听", "Listening")

@@ -9,7 +9,8 @@ Item {
     id: root
     objectName: "CaptionStream"
 
-    property var window: null
+    // The window whose session the stream shows and whose stop callbacks its retry fires.
+    required property MainWindowInterface window
     property bool connection_lost: false
 
     readonly property bool venue: window !== null && window.session.session_mode === 2

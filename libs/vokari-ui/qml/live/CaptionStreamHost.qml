@@ -8,7 +8,7 @@ Item {
     id: root
     objectName: "CaptionStreamHost"
 
-    property var window: null
+    required property MainWindowInterface window
 
     Repeater {
         model: root.window ? [{ failed: root.window.general.current_connection_failed, mode: root.window.session.session_mode }] : []

@@ -34,7 +34,7 @@ Item {
     }
     Loader {
         id: label_loader
-        readonly property real label_width: item ? item.implicitWidth : 0
+        readonly property real label_width: item ? (item as Item).implicitWidth : 0
         x: root.start_x + 26
         active: root.label !== ""
         sourceComponent: Text {

@@ -7,7 +7,8 @@ Item {
     id: root
     objectName: "LanguageSwapChip"
 
-    property var window: null
+    // The window whose languages the chip shows and whose swap callbacks it fires.
+    required property MainWindowInterface window
     property LiveWindowActions actions: null
 
     readonly property bool venue: window !== null && window.session.session_mode === 2

@@ -5,12 +5,16 @@ import Vokari.Ui
 SidebarToggleButton {
     id: root
     objectName: "LanguageToggle"
-    property var window: null
-    text: window && window.general.english_ui ? "中" : "EN"
+    // The interface language it switches; null before a host hands it in.
+    required property GeneralState general
+    // The host tells the application the new language.
+    signal language_switched(bool english)
+
+    text: general && general.english_ui ? "中" : "EN"
     onActivated: {
-        if (!window)
+        if (!general)
             return
-        window.general.english_ui = !window.general.english_ui
-        window.set_ui_language(window.general.english_ui)
+        general.english_ui = !general.english_ui
+        language_switched(general.english_ui)
     }
 }

@@ -9,14 +9,14 @@ Rectangle {
     id: root
     objectName: "LiveHeader"
 
-    property var window: null
+    required property MainWindowInterface window
 
     readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property bool per_route: window !== null && window.devices.slot_languages_active
     readonly property bool sides_shown: !venue && per_route
     readonly property real chip_spacing: sides_shown ? 6 : 10
     readonly property real visible_width: width
-    readonly property real language_width: language_child.item ? language_child.item.width : 0
+    readonly property real language_width: language_child.item ? (language_child.item as Item).width : 0
     readonly property real service_name_width: service_measure.advanceWidth
     readonly property bool running: window !== null && window.general.session_busy
     readonly property real service_chip_width: Math.ceil(service_name_width) + (running ? 20 : 42)

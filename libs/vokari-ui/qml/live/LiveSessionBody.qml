@@ -7,10 +7,13 @@ Rectangle {
     id: root
     objectName: "LiveSessionBody"
 
-    property var window: null
+    required property MainWindowInterface window
+    readonly property SessionState session: window ? window.session : null
+    readonly property HistoryState history: window ? window.history : null
+    readonly property GeneralState general: window ? window.general : null
 
-    readonly property int row_count: window ? window.general.live_caption_rows.length : 0
-    readonly property bool busy: window !== null && window.general.session_busy
+    readonly property int row_count: general ? general.live_caption_rows.length : 0
+    readonly property bool busy: general !== null && general.session_busy
 
     color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
 
@@ -18,7 +21,11 @@ Rectangle {
         objectName: "status_panel_slot"
         anchors.fill: parent
         active: root.row_count === 0 && root.busy
-        sourceComponent: CaptionStatusPanel { window: root.window }
+        sourceComponent: CaptionStatusPanel {
+            session: root.session
+            history: root.history
+            general: root.general
+        }
     }
     Loader {
         id: console_slot
@@ -31,8 +38,8 @@ Rectangle {
     LiveConsoleTracker {
         id: tracker
         setup: root.window ? root.window.setup : null
-        history: root.window ? root.window.history : null
-        session: root.window ? root.window.session : null
+        history: root.history
+        session: root.session
         body_height: root.height
     }
     Loader {

@@ -7,12 +7,12 @@ Item {
     id: root
     objectName: "LiveSessionHeader"
 
-    property var window: null
+    required property MainWindowInterface window
 
     readonly property bool live_mode: window !== null && (window.session.session_mode === 0 || window.session.session_mode === 2)
     readonly property bool personal_running: live_mode && window.session.session_mode !== 2 && window.session.session_active
-    readonly property real fixed_height: header.height + (notice.item ? notice.item.height : 0)
-                                         + (tip.item ? tip.item.height : 0) + controls.height
+    readonly property real fixed_height: header.height + (notice.item ? (notice.item as Item).height : 0)
+                                         + (tip.item ? (tip.item as Item).height : 0) + controls.height
     readonly property real body_height: Math.max(height - fixed_height, 0)
 
     Column {
@@ -27,7 +27,7 @@ Item {
             width: root.width
             // A Loader keeps its last size when it unloads: a row that is gone takes no room.
             visible: active
-            height: item ? item.height : 0
+            height: item ? (item as Item).height : 0
             active: root.personal_running && root.window.session.route_text !== ""
             sourceComponent: RouteNotice { session: root.window.session; width: root.width }
         }
@@ -35,7 +35,7 @@ Item {
             id: tip
             width: root.width
             visible: active
-            height: item ? item.height : 0
+            height: item ? (item as Item).height : 0
             active: root.personal_running
             sourceComponent: HeadphonesTip { width: root.width }
         }
@@ -48,7 +48,7 @@ Item {
             id: controls
             objectName: "controls_slot"
             width: root.width
-            height: item ? item.implicitHeight : 60
+            height: item ? (item as Item).implicitHeight : 60
             sourceComponent: ControlBar {
                 window: root.window
                 width: root.width

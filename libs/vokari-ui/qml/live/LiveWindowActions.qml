@@ -6,7 +6,8 @@ import Vokari.Ui
 QtObject {
     id: root
 
-    property var window: null
+    // The window whose states the actions move and whose callbacks they fire.
+    required property MainWindowInterface window
 
     function open_account_entry() {
         const w = window
@@ -24,21 +25,21 @@ QtObject {
         w.load_sign_in_options()
     }
 
-    // The pickers own their opening rules; the header only asks the window.
+    // The pickers own their opening rules; the header only asks them.
     // Pair sides: 0 the user's own language, 1 the other party's.
     function open_language_picker(side) {
         if (window)
-            window.open_language_picker(side)
+            PickerFunctions.open_language_picker(window, side)
     }
 
     // Route sides: 0 I speak, 1 they hear, 2 they speak, 3 I hear.
     function open_language_picker_secondary(side) {
         if (window)
-            window.open_language_picker_secondary(side)
+            PickerFunctions.open_language_picker_secondary(window, side)
     }
 
     function sync_language_picker_selection() {
         if (window)
-            window.sync_language_picker_selection()
+            PickerFunctions.sync_language_picker_selection(window)
     }
 }

@@ -7,7 +7,10 @@ NavIcon {
     id: root
     objectName: "RecentSessionItem"
 
-    property var window: null
+    // The session mode it switches to the history view, and the session that view shows; null
+    // before a host hands them in.
+    required property SessionState session
+    required property HistoryState history
     property var row: ({})
     property int row_index: 0
 
@@ -17,11 +20,15 @@ NavIcon {
     height: 34
     icon: ""
     label: row && row.title !== undefined ? String(row.title) : ""
-    active: window !== null && window.session.session_mode === 1 && window.history.archive_session_id === session_id
+    active: session !== null && history !== null && session.session_mode === 1 && history.archive_session_id === session_id
+
+    // The host has the application open the session.
+    signal open_requested(string session_id)
+
     onClicked: {
-        if (!window)
+        if (!session)
             return
-        window.session.session_mode = 1
-        window.open_archive_session(session_id)
+        session.session_mode = 1
+        open_requested(session_id)
     }
 }

@@ -37,7 +37,7 @@ Item {
     }
     Loader {
         id: label_loader
-        readonly property real label_width: item ? item.implicitWidth : 0
+        readonly property real label_width: item ? (item as Item).implicitWidth : 0
         x: root.start_x + 18 + 8
         active: root.label !== ""
         sourceComponent: StartButtonLabel { text: root.label }

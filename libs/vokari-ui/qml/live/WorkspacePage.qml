@@ -7,7 +7,10 @@ Item {
     id: root
     objectName: "WorkspacePage"
 
-    property var window: null
+    required property MainWindowInterface window
+    readonly property SessionState session: window ? window.session : null
+    readonly property HistoryState history: window ? window.history : null
+    readonly property GeneralState general: window ? window.general : null
 
     readonly property int mode: window ? window.session.session_mode : 0
     readonly property bool live_mode: mode === 0 || mode === 2
@@ -22,6 +25,11 @@ Item {
     y: 0
     width: window ? window.width : 0
     height: window ? window.height : 0
+
+    function open_archive_session(session_id) {
+        if (window)
+            window.open_archive_session(session_id)
+    }
 
     // The day the captions on screen began, for the day line.
     Connections {
@@ -111,9 +119,11 @@ Item {
                 delegate: RecentSessionItem {
                     required property var modelData
                     required property int index
-                    window: root.window
+                    session: root.session
+                    history: root.history
                     row: modelData
                     row_index: index
+                    onOpen_requested: (session_id) => root.open_archive_session(session_id)
                 }
             }
         }
@@ -195,8 +205,15 @@ Item {
                         root.window.general.settings_visible = true
                     }
                 }
-                LanguageToggle { x: 150; window: root.window }
-                AppearanceToggle { x: 192; window: root.window }
+                LanguageToggle {
+                    x: 150
+                    general: root.general
+                    onLanguage_switched: (english) => { if (root.window) root.window.set_ui_language(english) }
+                }
+                AppearanceToggle {
+                    x: 192
+                    onAppearance_switched: (dark) => { if (root.window) root.window.save_appearance(dark) }
+                }
             }
         }
     }

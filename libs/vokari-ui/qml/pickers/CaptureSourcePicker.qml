@@ -8,7 +8,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
+    required property MainWindowInterface window
     readonly property var w: window
 
     readonly property int role: w ? w.devices.device_picker_role : 0
@@ -81,6 +81,12 @@ Item {
         function onSession_modeChanged() { root.w.general.device_picker_open = false }
     }
 
+    // A selector's hotspot opens the picker for its role, or closes it on the role already open.
+    function open_device_picker(capture, role) {
+        if (w)
+            w.open_device_picker(capture, role)
+    }
+
     // The list's three measurements, copied to the window for the layers that place by them.
     CaptureSourceMirrors {
         objectName: "list_mirrors"
@@ -98,27 +104,45 @@ Item {
 
     Loader {
         active: root.console_idle
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 1; capture: true; rect: root.w.devices.console_mic_chip_rect }
+        sourceComponent: DeviceChipHotspot {
+            role: 1; capture: true; rect: root.w.devices.console_mic_chip_rect
+            onClicked: root.open_device_picker(capture, role)
+        }
     }
     Loader {
         active: root.console_idle
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 2; capture: false; rect: root.w.devices.console_speaker_chip_rect }
+        sourceComponent: DeviceChipHotspot {
+            role: 2; capture: false; rect: root.w.devices.console_speaker_chip_rect
+            onClicked: root.open_device_picker(capture, role)
+        }
     }
     Loader {
         active: root.console_idle && root.w.general.windows_platform && root.w.session.session_mode !== 2
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 6; capture: false; rect: root.w.devices.meeting_speaker_chip_rect }
+        sourceComponent: DeviceChipHotspot {
+            role: 6; capture: false; rect: root.w.devices.meeting_speaker_chip_rect
+            onClicked: root.open_device_picker(capture, role)
+        }
     }
     Loader {
         active: root.console_idle && root.incoming_selectable
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 5; capture: false; rect: root.w.devices.incoming_audio_chip_rect }
+        sourceComponent: DeviceChipHotspot {
+            role: 5; capture: false; rect: root.w.devices.incoming_audio_chip_rect
+            onClicked: root.open_device_picker(capture, role)
+        }
     }
     Loader {
         active: root.live_view
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 3; capture: true; rect: root.w.devices.controls_mic_chip_rect }
+        sourceComponent: DeviceChipHotspot {
+            role: 3; capture: true; rect: root.w.devices.controls_mic_chip_rect
+            onClicked: root.open_device_picker(capture, role)
+        }
     }
     Loader {
         active: root.live_view
-        sourceComponent: DeviceChipHotspot { window: root.w; role: 4; capture: false; rect: root.w.devices.controls_speaker_chip_rect }
+        sourceComponent: DeviceChipHotspot {
+            role: 4; capture: false; rect: root.w.devices.controls_speaker_chip_rect
+            onClicked: root.open_device_picker(capture, role)
+        }
     }
 
     BoxShadow {

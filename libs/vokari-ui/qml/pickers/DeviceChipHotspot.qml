@@ -3,11 +3,11 @@ import Vokari.Ui
 
 // A transparent touch area exactly over one device selector of the live screens while the
 // capture-source picker is open: a click opens the picker for that selector's role (or closes it
-// on the role already open). A selector that never published its rectangle catches nothing.
+// on the role already open), through its host. A selector that never published its rectangle
+// catches nothing.
 MouseArea {
     id: root
 
-    property var window: null
     property int role: 0
     property bool capture: false
     // The selector's rectangle in the window: x, y, width, height.
@@ -18,5 +18,4 @@ MouseArea {
     y: rect ? rect.y : 0
     width: rect ? rect.width : 0
     height: rect ? rect.height : 0
-    onClicked: if (window) window.open_device_picker(capture, role)
 }

@@ -8,8 +8,10 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var window: null
+    required property MainWindowInterface window
     readonly property var w: window
+    readonly property DevicesState devices: w ? w.devices : null
+    readonly property GeneralState general: w ? w.general : null
     readonly property bool slot_mode: w ? w.devices.language_picker_slot_mode : false
 
     width: w ? w.width : 0
@@ -54,15 +56,23 @@ Rectangle {
         model: root.slot_mode ? [0, 1, 2, 3] : []
         SlotChipHotspot {
             required property var modelData
-            window: root.w
+            general: root.general
+            devices: root.devices
+            window_width: root.width
             value: modelData
+            onChosen: (slot) => { if (root.w) root.w.open_language_picker_secondary(slot) }
         }
     }
 
     Loader {
         objectName: "slot_list_loader"
         active: root.slot_mode
-        sourceComponent: SlotLanguageList { window: root.w }
+        sourceComponent: SlotLanguageList {
+            devices: root.devices
+            general: root.general
+            window_width: root.width
+            onChosen: (index) => { if (root.w) root.w.choose_language(index) }
+        }
     }
 
     Loader {

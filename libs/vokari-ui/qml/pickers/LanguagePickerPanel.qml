@@ -8,8 +8,12 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
+    required property MainWindowInterface window
     readonly property var w: window
+    readonly property DevicesState devices: w ? w.devices : null
+    readonly property GeneralState general: w ? w.general : null
+    readonly property SessionState session: w ? w.session : null
+    readonly property HistoryState history: w ? w.history : null
 
     readonly property bool windows: w ? w.general.windows_platform : false
     readonly property bool venue: w ? w.devices.language_picker_venue : false
@@ -30,6 +34,10 @@ Item {
 
     function update_overflow() {
         content_overflows = content_height > list_height
+    }
+    function choose_language(index) {
+        if (w)
+            w.choose_language(index)
     }
     function set_scroll(offset) {
         if (w && w.devices.language_list_scroll_y !== offset)
@@ -118,8 +126,12 @@ Item {
                     objectName: "catalogue_rows"
                     model: root.venue || !root.w ? [] : root.w.devices.language_picker_rows
                     LanguagePickerRow {
-                        window: root.w
+                        devices: root.devices
+                        general: root.general
+                        session: root.session
+                        history: root.history
                         width: content.width
+                        onChosen: (index) => root.choose_language(index)
                     }
                 }
 
@@ -127,8 +139,10 @@ Item {
                     objectName: "venue_rows"
                     model: root.venue && root.w ? root.w.devices.venue_picker_rows : []
                     VenueLanguageRow {
-                        window: root.w
+                        devices: root.devices
+                        general: root.general
                         width: Math.max(content.width, implicitWidth)
+                        onChosen: (index) => root.choose_language(index)
                     }
                 }
 
@@ -160,7 +174,7 @@ Item {
                         active: root.model_note_shown
                         visible: active
                         width: note_block.width - 20
-                        height: active && item ? item.preferred_height : 0
+                        height: active && item ? (item as ModelLanguageNote).preferred_height : 0
                         sourceComponent: ModelLanguageNote {
                             width: note_block.width - 20
                             height: preferred_height

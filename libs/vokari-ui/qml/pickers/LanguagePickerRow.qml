@@ -8,22 +8,30 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
+    // The picker's side, mode and highlight, the interface language, the session that locks the
+    // rows and the current languages' rows; null before a host hands them in. A click goes to the
+    // host as `chosen`.
+    required property DevicesState devices
+    required property GeneralState general
+    required property SessionState session
+    required property HistoryState history
     // The repeater's row index and row data (a LanguagePickerItem).
     required property int index
     required property var modelData
     readonly property var item: modelData
-    readonly property var w: window
+    readonly property bool bound: devices !== null && general !== null && session !== null && history !== null
+
+    signal chosen(int index)
 
     readonly property string native_name: item ? item.native_name : ""
-    readonly property int side_row: !item ? -1 : (!w || w.devices.language_picker_side === 0 ? item.source_row : item.target_row)
-    readonly property string display_name: !item ? "" : (w && w.general.english_ui ? item.english_name : item.chinese_name)
+    readonly property int side_row: !item ? -1 : (!bound || devices.language_picker_side === 0 ? item.source_row : item.target_row)
+    readonly property string display_name: !item ? "" : (bound && general.english_ui ? item.english_name : item.chinese_name)
     readonly property bool two_lines: display_name !== native_name
     readonly property real row_height: (two_lines ? 55 : 40) + (index === 2 ? 36 : 0)
-    readonly property bool row_enabled: !!w && !w.session.session_active && side_row >= 0
-    readonly property bool row_selected: !w ? false
-        : w.devices.language_catalogue_mode ? index === (w.devices.language_picker_side === 0 ? w.history.source_language_row : w.history.target_language_row)
-        : side_row >= 0 && side_row === w.devices.language_pair_index
+    readonly property bool row_enabled: bound && !session.session_active && side_row >= 0
+    readonly property bool row_selected: !bound ? false
+        : devices.language_catalogue_mode ? index === (devices.language_picker_side === 0 ? history.source_language_row : history.target_language_row)
+        : side_row >= 0 && side_row === devices.language_pair_index
 
     objectName: "language_row_" + index
     height: row_height
@@ -53,7 +61,7 @@ Item {
         secondary_text: root.two_lines ? root.display_name : ""
         selected: root.row_selected
         enabled: root.row_enabled
-        highlighted: root.row_enabled && !!root.w && root.index === root.w.devices.language_picker_selected_row
-        onClicked: if (root.w) root.w.choose_language(root.index)
+        highlighted: root.row_enabled && root.index === root.devices.language_picker_selected_row
+        onClicked: root.chosen(root.index)
     }
 }

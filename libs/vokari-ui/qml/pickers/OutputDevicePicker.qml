@@ -8,7 +8,7 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var window: null
+    required property MainWindowInterface window
     readonly property var w: window
 
     readonly property bool capture: w ? w.general.device_picker_capture : false

@@ -2,21 +2,28 @@ import QtQuick
 import Vokari.Ui
 
 // The picker's card in slot mode: the languages of one route slot, under its chip in the header.
-// The card's frame takes no clicks, so they reach the backdrop.
+// The card's frame takes no clicks, so they reach the backdrop. A chosen row goes to the host as
+// `chosen`.
 Item {
     id: root
 
-    property var window: null
-    readonly property var w: window
-    readonly property int slot: w ? w.devices.language_picker_slot : 0
-    readonly property real list_height: w ? w.devices.language_list_viewport_height : 14
-    readonly property real list_x: PickerMath.slot_list_x(w ? w.width : -Infinity,
-                                                          w ? PickerMath.number_at(w.general.slot_chip_centers_x, slot) : 0,
-                                                          w ? PickerMath.number_at(w.general.slot_chip_widths, slot) : 0)
+    // The slot's languages and the list's scroll, where the slot chips sit, and the window's
+    // width; null before a host hands them in.
+    required property DevicesState devices
+    required property GeneralState general
+    required property real window_width
+    readonly property bool bound: devices !== null && general !== null
+    readonly property int slot: bound ? devices.language_picker_slot : 0
+    readonly property real list_height: bound ? devices.language_list_viewport_height : 14
+    readonly property real list_x: PickerMath.slot_list_x(bound ? window_width : -Infinity,
+                                                          bound ? PickerMath.number_at(general.slot_chip_centers_x, slot) : 0,
+                                                          bound ? PickerMath.number_at(general.slot_chip_widths, slot) : 0)
+
+    signal chosen(int index)
 
     objectName: "slot_language_list"
     x: list_x
-    y: w ? w.devices.slot_language_list_y : 18
+    y: bound ? devices.slot_language_list_y : 18
     width: 260
     height: list_height
 
@@ -46,13 +53,13 @@ Item {
             y: 7
             width: 246
             height: Math.max(root.list_height - 14, 0)
-            model: root.w ? root.w.devices.slot_language_rows : []
-            selected_index: root.w ? PickerMath.number_at(root.w.devices.slot_language_indexes, root.slot) : 0
-            current_index: root.w ? root.w.devices.language_picker_selected_row : 0
-            scroll_offset: root.w ? root.w.devices.language_list_scroll_y : 0
-            onScroll_offsetChanged: if (root.w && root.w.devices.language_list_scroll_y !== scroll_offset)
-                                        root.w.devices.language_list_scroll_y = scroll_offset
-            onRow_clicked: (index) => { if (root.w) root.w.choose_language(index) }
+            model: root.bound ? root.devices.slot_language_rows : []
+            selected_index: root.bound ? PickerMath.number_at(root.devices.slot_language_indexes, root.slot) : 0
+            current_index: root.bound ? root.devices.language_picker_selected_row : 0
+            scroll_offset: root.bound ? root.devices.language_list_scroll_y : 0
+            onScroll_offsetChanged: if (root.bound && root.devices.language_list_scroll_y !== scroll_offset)
+                                        root.devices.language_list_scroll_y = scroll_offset
+            onRow_clicked: (index) => root.chosen(index)
         }
     }
 }

@@ -6,18 +6,23 @@ import Vokari.Ui
 OptionRow {
     id: root
 
-    property var window: null
+    // The picker's side and highlight, and the venue's languages and run; null before a host
+    // hands them in. A click goes to the host as `chosen`.
+    required property DevicesState devices
+    required property GeneralState general
     // The repeater's row index and the option's label.
     required property int index
     required property var modelData
     readonly property string item: modelData ?? ""
-    readonly property var w: window
+
+    signal chosen(int index)
 
     objectName: "venue_row_" + index
     fill_width: true
     text: item
-    selected: !!w && index === (w.devices.language_picker_side === 0 ? w.general.venue_language_index : w.general.venue_target_language_index)
-    highlighted: !!w && index === w.devices.language_picker_selected_row
-    enabled: !w || !w.general.venue_live
-    onClicked: if (w) w.choose_language(index)
+    selected: !!devices && !!general
+              && index === (devices.language_picker_side === 0 ? general.venue_language_index : general.venue_target_language_index)
+    highlighted: !!devices && index === devices.language_picker_selected_row
+    enabled: !general || !general.venue_live
+    onClicked: chosen(index)
 }

@@ -8,7 +8,9 @@ Item {
     id: root
     objectName: "RoutingPanel"
 
-    property var window: null
+    // The window whose venue states the panel shows and whose venue callbacks it fires; a host
+    // hands it in after creation.
+    property MainWindowInterface window: null
 
     readonly property bool locked: window ? window.general.venue_live : false
     readonly property bool multi_output: window ? window.general.venue_several_outputs : false
@@ -70,7 +72,7 @@ Item {
         visible: active
         y: 50
         width: root.width
-        height: item ? item.preferred_height : 0
+        height: item ? (item as ParagraphText).preferred_height : 0
         sourceComponent: ParagraphText {
             width: root.width
             text: UiText.pick("上方为输出 1。每个输出请选择不同的扬声器，所有语言共享同一路输入。",
@@ -88,7 +90,7 @@ Item {
         visible: active
         y: 50 + note.height + 10
         width: root.width
-        height: item ? item.implicitHeight : 0
+        height: item ? (item as Item).implicitHeight : 0
         sourceComponent: MultiOutputRouting { panel: root; width: root.width }
     }
 }

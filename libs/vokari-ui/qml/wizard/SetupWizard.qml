@@ -8,8 +8,8 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    required property MainWindowInterface window
+    readonly property MainWindowInterface w: window
 
     // ---- the window as the wizard reads it (defaults while the window is gone)
     readonly property int step: w ? w.setup.onboarding_step : 0
