@@ -183,7 +183,7 @@ void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, con
 void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
     if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || !w.get_hifi_cable_ready()) return;
     if (ctx->cable_detection_running) return;
-    if (!ctx->refresh_cable_detection) return take_detected_meeting_bus(w, *ctx, std::string(kHifiCableNotReady));
+    if (!ctx->cable_redetection) return take_detected_meeting_bus(w, *ctx, std::string(kHifiCableNotReady));
     // The detection walks the device tree and saves: it runs off the UI thread, and the pending
     // start keeps the start and the other audio handlers out until it ends.
     ctx->cable_detection_running = true;
@@ -200,7 +200,7 @@ void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<Handl
     try {
         spawn_guarded(
             "vokari-cable-detect",
-            [finish, detect = ctx->refresh_cable_detection, settings = ctx->settings] { finish(detect(settings)); },
+            [finish, detection = ctx->cable_redetection, settings = ctx->settings] { finish(detection->redetect(settings)); },
             [finish](const std::string& text) { finish(text); })
             .detach();
     } catch (const std::exception& e) {
