@@ -104,7 +104,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
 
     // Saved choices.
     const auto direction = api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en());
-    window.set_language_pair_index(settings.direction == "en-zh" ? 1 : 0);
+    window.set_language_pair_index(settings.direction == "en-zh" ? ui::LanguagePair::EnglishToChinese
+                                                                : ui::LanguagePair::ChineseToEnglish);
     window.set_workspace_id_text(QString::fromStdString(settings.qwen_workspace_id));
     window.set_speaker_volume(static_cast<int>(settings.speaker_volume));
 

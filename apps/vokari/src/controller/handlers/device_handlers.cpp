@@ -90,11 +90,11 @@ void set_speaker_volume(const ui::MainWindow& w, HandlerContext& ctx, int percen
 void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
     ctx.speak_restart.pending = false;
     ctx.listen_restart.pending = false;
-    const bool en_zh = choice == 1;
+    const bool en_zh = choice == static_cast<int>(ui::LanguagePair::EnglishToChinese);
     ctx.language_direction->set(en_zh ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
     ctx.settings->lock()->direction = en_zh ? "en-zh" : "zh-en";
     end_meeting_session(w, ctx);
-    w.set_language_pair_index(en_zh ? 1 : 0);
+    w.set_language_pair_index(en_zh ? ui::LanguagePair::EnglishToChinese : ui::LanguagePair::ChineseToEnglish);
     w.set_session_error_text(QString());
     auto s = ctx.settings->lock();
     // The change is announced once it is stored, never for a direction that will not come back.
