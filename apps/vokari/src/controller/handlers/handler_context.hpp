@@ -76,7 +76,6 @@ struct AudioSelection {
     bool routes_ready() const { return speak_enabled() || listen_enabled(); }
 };
 
-
 // The start admission: 255 allows the start; 0 client too old, 1 sign-in required, 2 pricing
 // unavailable, 3 balance too low, 5 personal key missing.
 inline constexpr std::uint8_t kAdmissionAllowed = 255;
@@ -116,7 +115,7 @@ struct HandlerContext {
     // None: the worker could not start.
     std::shared_ptr<ListenSourceRequests> source_control;
     std::shared_ptr<AudioCatalogRequests> audio_catalog;
-    // None: the meeting bus waits for the next detection.
+    // None: the meeting bus is refused as not ready.
     std::shared_ptr<CableRedetection> cable_redetection;
     // None: nothing is saved.
     std::shared_ptr<SettingsFile> settings_file = std::make_shared<SystemSettingsFile>();
