@@ -288,8 +288,11 @@ ConfigurationCoach::~ConfigurationCoach() = default;
 
 void ConfigurationCoach::tick() {
     if (done_) return;
-    // The window is never touched while the settings are locked.
-    if (settings_->lock()->configuration_coach_complete) return;
+    // The window is never touched while the settings are locked. Finished stays finished.
+    if (settings_->lock()->configuration_coach_complete) {
+        done_ = true;
+        return;
+    }
     auto w = window_.upgrade();
     if (!w || !coach_may_offer(*w)) return;
     w->invoke_offer_setup_tips();
