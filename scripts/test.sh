@@ -49,7 +49,11 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-timed "tests" ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600
+# Every test that plays or records shares the one test sound server, and the journeys and RTC
+# meetings pace real time: on a machine with many cores, more than 16 at once starve the server
+# rather than finish sooner.
+test_jobs=$(( jobs > 16 ? 16 : jobs ))
+timed "tests" ctest --test-dir "$build" --output-on-failure -j "$test_jobs" --timeout 600
 
 # The clang fuzz build: libFuzzer with the libraries instrumented for coverage.
 # VOKARI_FUZZ_BUILD=quick builds a few targets (those whose libraries clang compiles differently

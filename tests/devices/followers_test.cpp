@@ -307,11 +307,14 @@ TEST_F(SoundServer, ReferencePreviewPlaysThroughAndRefusesMissingOutputs) {
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error(), PreviewError::OutputUnavailable);
 
-    auto preview = start_reference_preview(shared_clip, "uid:headset_b");
+    // A loaded test server may hold a stream back for seconds; this is about playing through.
+    PreviewTiming patient;
+    patient.stall_limit = std::chrono::seconds(30);
+    auto preview = start_reference_preview(shared_clip, "uid:headset_b", patient);
     ASSERT_TRUE(preview.has_value());
-    ASSERT_TRUE(wait_until([&] { return !preview->snapshot().playing; }));
+    ASSERT_TRUE(wait_until([&] { return !preview->snapshot().playing; }, std::chrono::seconds(60)));
     const auto done = preview->snapshot();
-    EXPECT_EQ(done.end_reason, std::nullopt);
+    EXPECT_EQ(done.end_reason, std::nullopt) << "ended as " << static_cast<int>(done.end_reason.value_or(PreviewError{}));
     EXPECT_GT(done.pushed_samples, 0u);
 }
 

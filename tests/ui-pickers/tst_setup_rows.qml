@@ -105,6 +105,8 @@ Item {
             verify(win.general.device_picker_open)
             compare(win.devices.device_picker_role, 6)
             compare(win.devices.device_picker_y, 303.5)
+            // The keyboard goes to the open picker.
+            verify(findChild(win.contentItem, "device_picker_keys").activeFocus)
             verify(row.expanded)
             win.session.start_pending = true
             verify(!row.enabled)

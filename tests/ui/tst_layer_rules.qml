@@ -284,11 +284,11 @@ Item {
 
         function test_mirror_writes_at_creation_and_on_change() {
             const m = createTemporaryObject(mirror_component, scene,
-                                            { window: fake_window.account, target: "service_scroll_y", value: 17 })
+                                            { holder: fake_window.account, target: "service_scroll_y", value: 17 })
             compare(fake_window.account.service_scroll_y, 17)
             m.value = 23
             compare(fake_window.account.service_scroll_y, 23)
-            m.window = null                             // the window gone: nothing is written
+            m.holder = null                             // the holder gone: nothing is written
             m.value = 5
             compare(fake_window.account.service_scroll_y, 23)
         }
@@ -309,7 +309,7 @@ Item {
         function test_layers_write_into_the_real_window() {
             const win = createTemporaryObject(window_component, scene)
             createTemporaryObject(capture_component, scene, { general: win.general, visible_height: 11, content_height: 12, scroll_offset: 13 })
-            createTemporaryObject(mirror_component, scene, { window: win.account, target: "service_scroll_y", value: 44 })
+            createTemporaryObject(mirror_component, scene, { holder: win.account, target: "service_scroll_y", value: 44 })
             createTemporaryObject(list_component, scene, { general: win.general, list_x: 20, list_y: 30, list_height: 300,
                                                            window_width: win.width })
             compare([win.general.device_picker_visible_height, win.general.device_picker_content_height, win.general.device_picker_scroll_offset], [11, 12, 13])

@@ -1,8 +1,10 @@
 // The window's shared actions on the typed state objects, without a window: their guards, and the
 // order in which they change states and fire callbacks (one log holds both).
 #include "vokari/ui/account_state.hpp"
+#include "vokari/ui/derived_states.hpp"
 #include "vokari/ui/devices_state.hpp"
 #include "vokari/ui/general_state.hpp"
+#include "vokari/ui/history_state.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
 #include "vokari/ui/window_actions.hpp"
@@ -393,6 +395,84 @@ TEST(WindowActions, DevicePickerOpensRefreshedAndTakesTheKeyboard) {
     }
 }
 
+TEST(WindowActions, CableDetectionAsksForARefreshOnlyWhenNothingElseRuns) {
+    const auto idle_text = [](Window& w) { w.devices.set_audio_refresh_text(QStringLiteral("2 devices found")); };
+    run_cases(
+        {
+            {"idle: the request, the old line cleared, then the refresh", idle_text,
+             {"devices.audio_refresh_requested=true", "devices.audio_refresh_text=", "refresh_audio_devices"}},
+            {"a refresh already running",
+             [&](Window& w) {
+                 idle_text(w);
+                 w.devices.set_audio_refreshing(true);
+             },
+             {}},
+            {"a start being prepared",
+             [&](Window& w) {
+                 idle_text(w);
+                 w.session.set_start_pending(true);
+             },
+             {}},
+        },
+        [](WindowActions& a) { a.start_cable_detection(); });
+}
+
+// The tips read whether a session is busy and which captions show from the window's derived rules.
+// Opened, they start at the first tip (its texts follow from the index) and open last.
+TEST(WindowActions, SetupTipsOpenOnlyAtAQuietMoment) {
+    struct Row {
+        const char* name;
+        std::function<void(Window&)> arrange;
+        bool opens;
+    };
+    const QVariantList one_caption{QVariantMap{{QStringLiteral("text"), QStringLiteral("hello")}}};
+    const std::vector<Row> rows{
+        {"quiet", nullptr, true},
+        {"signed out", [](Window& w) { w.account.set_signed_in(false); }, false},
+        {"a meeting running", [](Window& w) { w.session.set_session_active(true); }, false},
+        {"audio being prepared", [](Window& w) { w.session.set_audio_preparing(true); }, false},
+        {"the venue live",
+         [](Window& w) {
+             w.session.set_session_mode(SessionMode::Venue);
+             w.general.set_venue_live(true);
+         },
+         false},
+        {"the first-run wizard open", [](Window& w) { w.setup.set_first_run_wizard_open(true); }, false},
+        {"a failed meeting's captions still on the screen",
+         [&](Window& w) {
+             w.session.set_session_phase(SessionPhase::Failed);
+             w.session.set_caption_rows(one_caption);
+         },
+         false},
+        {"a failed meeting without captions", [](Window& w) { w.session.set_session_phase(SessionPhase::Failed); }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Window w;
+        HistoryState history;
+        DerivedStates derived;
+        derived.set_session(&w.session);
+        derived.set_devices(&w.devices);
+        derived.set_account(&w.account);
+        derived.set_setup(&w.setup);
+        derived.set_history(&history);
+        derived.set_general(&w.general);
+        w.setup.set_setup_tip_index(2);
+        if (row.arrange) row.arrange(w);
+        w.log.clear();
+        w.actions.offer_setup_tips();
+        EXPECT_EQ(w.setup.setup_tips_open(), row.opens);
+        if (!row.opens) {
+            EXPECT_EQ(w.log, Log{});
+            continue;
+        }
+        EXPECT_EQ(w.setup.setup_tip_index(), 0);
+        ASSERT_FALSE(w.log.empty());
+        EXPECT_EQ(w.log.front(), "setup.setup_tip_index=0");
+        EXPECT_EQ(w.log.back(), "setup.setup_tips_open=true");
+    }
+}
+
 TEST(WindowActions, SessionPhaseShowsItsTextInTheWindowsLanguage) {
     Window w;
     w.general.set_english_ui(true);
@@ -408,6 +488,8 @@ TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
     actions.request_start();
     actions.cancel_audio_preparation();
     actions.select_translation_service(0);
+    actions.start_cable_detection();
+    actions.offer_setup_tips();
     SUCCEED();
 }
 

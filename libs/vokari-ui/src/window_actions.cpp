@@ -55,9 +55,10 @@ public:
     void refresh_audio_devices() override { emit_signal("refresh_audio_devices"); }
     void refresh_venue_devices() override { emit_signal("refresh_venue_devices"); }
     void focus_device_picker() override {
-        if (auto* keys = window_->property("device_picker_keys").value<QQuickItem*>()) {
-            keys->forceActiveFocus(Qt::OtherFocusReason);
-        }
+        // A stand-in names its key scope as a property; the main window holds it as a named child.
+        auto* keys = window_->property("device_picker_keys").value<QQuickItem*>();
+        if (!keys) keys = window_->findChild<QQuickItem*>(QStringLiteral("device_picker_keys"));
+        if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
     }
 
 private:
@@ -253,6 +254,26 @@ void WindowActions::open_device_picker(bool input, int role) {
     assign(devices, "device_picker_highlight", devices->device_picker_selected_row());
     assign(devices, "device_picker_scroll_y", 0.0);
     port_->focus_device_picker();
+}
+
+void WindowActions::start_cable_detection() {
+    if (!port_ || !bound()) return;
+    DevicesState* devices = states_.devices;
+    if (devices->audio_refreshing() || states_.session->start_pending()) return;
+    assign(devices, "audio_refresh_requested", true);
+    assign(devices, "audio_refresh_text", QString());
+    port_->refresh_audio_devices();
+}
+
+void WindowActions::offer_setup_tips() {
+    if (!bound()) return;
+    const GeneralState* general = states_.general;
+    if (!states_.account->signed_in() || general->session_busy() || general->venue_live() ||
+        states_.setup->first_run_wizard_open() || !general->live_caption_rows().toList().isEmpty()) {
+        return;
+    }
+    assign(states_.setup, "setup_tip_index", 0);
+    assign(states_.setup, "setup_tips_open", true);
 }
 
 void WindowActionsObject::select_translation_service(QObject* window, double index) const {

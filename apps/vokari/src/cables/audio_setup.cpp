@@ -1,5 +1,7 @@
 #include "cables/audio_setup.hpp"
 
+#include "settings/settings_save.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -43,11 +45,9 @@ std::optional<std::string> save_settings_file(const SettingsFileSave& save, cons
 }
 
 void queue_locked_settings_save(PoisonMutex<Settings>::Guard guard, const QueuedSettingsSave& save, SaveOutcome then) {
-    if (save) return save(*guard, std::move(then));
-    const Settings snapshot = *guard;
-    { [[maybe_unused]] const auto released = std::move(guard); }
-    const auto failure = save_settings_file({}, snapshot);
-    if (then) then(failure);
+    const settings::SettingsSave saver =
+        save ? settings::SettingsSave(save) : settings::SettingsSave([](const Settings& s) { return settings::save_settings(s); });
+    saver.submit_locked(std::move(guard), std::move(then));
 }
 
 bool update_audio_routes(Settings& s, const cables::CableDetection& d) {

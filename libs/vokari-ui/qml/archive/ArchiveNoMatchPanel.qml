@@ -7,7 +7,8 @@ Item {
     id: root
     objectName: "ArchiveNoMatchPanel"
 
-    property var window: null
+    // The window whose search the panel clears.
+    required property MainWindowInterface window
     property var page: null
 
     readonly property string query: window ? window.history.session_search_text : ""

@@ -9,7 +9,8 @@ Item {
     id: root
     objectName: "ArchivePage"
 
-    property var window: null
+    // The window whose history the page shows and whose callbacks run the search.
+    required property MainWindowInterface window
 
     readonly property var rows: window ? window.history.session_list_rows : []
     readonly property int row_count: rows ? rows.length : 0

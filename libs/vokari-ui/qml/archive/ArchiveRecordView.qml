@@ -7,7 +7,8 @@ Item {
     id: root
     objectName: "ArchiveRecordView"
 
-    property var window: null
+    // The window whose open session the view shows, exports and offers to delete.
+    required property MainWindowInterface window
 
     readonly property string session_id: window ? window.history.archive_session_id : ""
     readonly property real export_width: export_measure.width + 52

@@ -7,7 +7,8 @@ Item {
     id: root
     objectName: "ArchiveSessionItem"
 
-    property var window: null
+    // The window whose open session the item marks and opens.
+    required property MainWindowInterface window
     property var row: ({})
 
     readonly property string session_id: row && row.id !== undefined ? String(row.id) : ""

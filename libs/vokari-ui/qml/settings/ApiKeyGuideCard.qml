@@ -6,7 +6,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
 
     readonly property string title: UiText.pick("API 密钥配置指南", "API key setup guide")
     readonly property string error_text: window ? window.account.key_guide_error_text : ""

@@ -8,12 +8,13 @@ import Vokari.Ui
 SettingsPageFrame {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
     required property SettingsState settings_state
 
     // Asks the settings window to take the keyboard focus back to its close button.
     signal refocus_requested()
 
+    readonly property DevicesState devices: window ? window.devices : null
     readonly property bool windows: window ? window.general.windows_platform : false
     readonly property bool english: window ? window.general.english_ui : false
     readonly property bool cable_missing: window ? window.devices.virtual_cable_missing : false
@@ -25,7 +26,7 @@ SettingsPageFrame {
     }
     function open_picker(capture, output) {
         if (window)
-            window.open_settings_device_picker(capture, output)
+            PickerFunctions.open_settings_device_picker(window, capture, output)
     }
 
     objectName: "AudioSettingsPage"
@@ -179,7 +180,7 @@ SettingsPageFrame {
         active: root.cable_missing && (!root.windows || root.window.devices.virtual_driver_missing)
         sourceComponent: DriverInstallSection {
             width: root.block_width
-            window: root.window
+            devices: root.devices
         }
     }
 

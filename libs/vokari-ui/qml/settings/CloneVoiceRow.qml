@@ -6,7 +6,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
     signal refocus_requested()
 
     readonly property bool doubao_shown: window ? window.general.qwen_voice_pages_enabled : false

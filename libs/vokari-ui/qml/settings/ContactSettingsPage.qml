@@ -9,7 +9,7 @@ SettingsPageFrame {
 
     required property ContactState contact_state
     // Fires the window's callbacks; null in a page without a window.
-    property var window: null
+    property MainWindowInterface window: null
 
     readonly property string community_invite_link: contact_state ? contact_state.community_invite_link : ""
     readonly property bool community_link_failed: contact_state ? contact_state.community_link_failed : false

@@ -7,7 +7,8 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    // The devices whose installation prompt the button opens; null before a host hands them in.
+    required property DevicesState devices
 
     objectName: "DriverInstallSection"
     height: 42
@@ -17,10 +18,10 @@ Item {
         objectName: "SettingsDriverInstallButton"
         x: 0
         y: 12
-        width: root.window && root.window.general.english_ui ? 182 : 130
+        width: UiText.english ? 182 : 130
         height: 30
         kind: "dark"
         text: UiText.pick("安装虚拟声卡", "Install virtual devices")
-        onClicked: if (root.window) root.window.devices.driver_install_dialog_open = true
+        onClicked: if (root.devices) root.devices.driver_install_dialog_open = true
     }
 }

@@ -7,7 +7,7 @@ import Vokari.Ui
 SettingsPageFrame {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
 
     readonly property bool english: window ? window.general.english_ui : false
     property bool start_button_focused: false

@@ -7,7 +7,7 @@ import Vokari.Ui
 ColumnLayout {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
 
     readonly property bool english: window ? window.general.english_ui : false
     readonly property bool detecting: window ? window.devices.audio_refreshing : false
@@ -17,7 +17,7 @@ ColumnLayout {
     // in the refresh line; one at a time, never during a start.
     function start_cable_detection() {
         if (can_detect)
-            window.start_cable_detection()
+            WindowFunctions.start_cable_detection(window)
     }
 
     objectName: "HifiCableSection"
@@ -65,7 +65,7 @@ ColumnLayout {
             kind: "secondary"
             text: root.window && root.window.setup.hifi_cable_absent ? (root.english ? "Install Hi-Fi Cable" : "安装 Hi-Fi Cable")
                                                                 : (root.english ? "Setup guide" : "查看配置引导")
-            onClicked: if (root.window) root.window.open_hifi_guide(2)
+            onClicked: if (root.window) WindowFunctions.open_hifi_guide(root.window, 2)
         }
         Button {
             objectName: "CableDetectButton"

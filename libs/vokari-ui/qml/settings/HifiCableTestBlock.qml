@@ -7,7 +7,7 @@ import Vokari.Ui
 RowLayout {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
 
     readonly property bool english: window ? window.general.english_ui : false
     readonly property bool start_pending: window ? window.session.start_pending : false

@@ -7,7 +7,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
 
     readonly property bool selectors_enabled: window ? !window.session.session_active : true
     readonly property var selected_language_indexes: window ? window.devices.slot_language_indexes : []

@@ -6,7 +6,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
     // The meeting speaker's line (the listen source) instead of the meeting microphone's.
     property bool listen: false
     property string label: ""

@@ -9,7 +9,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
 
     readonly property string label: UiText.pick("空间 ID", "Workspace ID")
     readonly property string hint: UiText.pick("可粘贴完整 API URL，自动提取 ID", "Paste a complete API URL to extract its workspace ID")

@@ -5,12 +5,8 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
-
-    readonly property string sentence: ServicePageLogic.route_sentence(
-        window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : null,
-        window ? window.history.source_language_row : -1, window ? window.history.target_language_row : -1,
-        window ? window.general.english_ui : false, window ? window.devices.language_pair_index : 0, UiText.english)
+    // The sentence as the page words it from the chosen languages.
+    required property string sentence
 
     objectName: "RouteSummary"
     height: paragraph.preferred_height + 6

@@ -7,7 +7,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
     required property int service_index
     required property int position
 

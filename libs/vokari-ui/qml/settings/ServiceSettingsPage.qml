@@ -8,7 +8,7 @@ import Vokari.Ui
 SettingsPageFrame {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
     required property ServicePageState page_state
     // Tab out of the voice field goes back to the window's fixed element.
     signal refocus_requested()
@@ -28,6 +28,11 @@ SettingsPageFrame {
     readonly property int pair_index: window ? window.devices.language_pair_index : 0
     readonly property string chinese_label: window ? window.devices.chinese_language_label : ""
     readonly property string english_label: window ? window.devices.english_language_label : ""
+    // What each side speaks and hears, under the language fields.
+    readonly property string route_sentence: ServicePageLogic.route_sentence(
+        window && window.devices.language_catalogue_mode ? window.devices.language_picker_rows : null,
+        window ? window.history.source_language_row : -1, window ? window.history.target_language_row : -1,
+        window ? window.general.english_ui : false, pair_index, UiText.english)
     readonly property string model_note: service === 0 ? UiText.pick("需要其他语言请选择其他模型", "Choose another model if you need other languages.") : ""
 
     onQwen_routesChanged: open_language_field = -1
@@ -58,15 +63,16 @@ SettingsPageFrame {
         if (backward && signed_in && service === 0)
             key_row.focus_key_button()
         else if (backward && workspace_slot.item)
-            workspace_slot.item.focus_input()
+            (workspace_slot.item as QwenWorkspaceSettingRow).focus_input()
         else if (!backward)
             refocus_requested()
     }
     function toggle_voice_list() {
         if (!window)
             return
-        if (page_state && voice_slot.item && !window.general.list_overlay_open)
-            page_state.settings_voice_anchor = voice_slot.item.box_window_rect()
+        const field = voice_slot.item as DeviceChoiceRow
+        if (page_state && field && !window.general.list_overlay_open)
+            page_state.settings_voice_anchor = field.box_window_rect()
         window.devices.list_overlay_kind = WindowEnums.InSettings
         window.general.list_overlay_open = !window.general.list_overlay_open
     }
@@ -151,7 +157,7 @@ SettingsPageFrame {
         visible: active
         sourceComponent: RouteSummary {
             width: root.block_width
-            window: root.window
+            sentence: root.route_sentence
         }
     }
 

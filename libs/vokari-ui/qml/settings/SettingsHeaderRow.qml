@@ -6,7 +6,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
     required property SettingsState settings_state
     property string title: ""
 

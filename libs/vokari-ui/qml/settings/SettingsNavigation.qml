@@ -7,7 +7,7 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
     readonly property alias close_button: close_button
 
     readonly property int page: window ? window.general.settings_page : -1

@@ -7,7 +7,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
     required property SettingsState settings_state
 
     // A page asks for the keyboard focus to go back to the window's close button.

@@ -10,7 +10,7 @@ import Vokari.Ui
 FocusScope {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
     required property SettingsState settings_state
 
     objectName: "SettingsWindow"

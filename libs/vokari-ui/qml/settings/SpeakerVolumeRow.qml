@@ -8,7 +8,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    required property var window
+    required property MainWindowInterface window
 
     readonly property bool english: window ? window.general.english_ui : false
     readonly property int volume: window ? window.devices.speaker_volume : 0

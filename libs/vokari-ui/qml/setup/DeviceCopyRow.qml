@@ -9,16 +9,17 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The window whose states the row shows and whose actions it runs; a hosting panel hands it
+    // in once the row exists, so it is null until then.
+    property MainWindowInterface window: null
     // The listen-source row instead of the microphone row.
     property bool listen: false
 
     readonly property real caption_width: measure.implicitWidth
-    readonly property bool button_shown: !w || w.session.session_mode === 2 || !w.general.windows_platform || !w.devices.virtual_cable_missing
-    readonly property string copy_value: !w ? ""
-        : listen ? (w.session.session_mode === 2 ? w.general.venue_listen_source_label : w.devices.listen_source_label)
-        : (w.session.session_mode === 2 ? w.general.venue_speak_input_label : w.devices.meeting_microphone_label)
+    readonly property bool button_shown: !window || window.session.session_mode === 2 || !window.general.windows_platform || !window.devices.virtual_cable_missing
+    readonly property string copy_value: !window ? ""
+        : listen ? (window.session.session_mode === 2 ? window.general.venue_listen_source_label : window.devices.listen_source_label)
+        : (window.session.session_mode === 2 ? window.general.venue_speak_input_label : window.devices.meeting_microphone_label)
 
     objectName: listen ? "ListenSourceCopyRow" : "MicrophoneCopyRow"
     width: caption_width + 50
@@ -54,7 +55,7 @@ Item {
             height: 30
             icon: "copy"
             text: UiText.pick("复制", "Copy")
-            onClicked: if (root.w) root.w.copy_text(root.copy_value)
+            onClicked: if (root.window) root.window.copy_text(root.copy_value)
         }
     }
 }

@@ -7,8 +7,9 @@ import Vokari.Ui
 Button {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The window whose states the row shows and whose actions it runs; a hosting panel hands it
+    // in once the row exists, so it is null until then.
+    property MainWindowInterface window: null
     // Width of the console page.
     property real page_width: 0
 
@@ -24,12 +25,12 @@ Button {
     font_size: 14
     text: UiText.english ? "For a better experience, install Hi-Fi Cable (optional)"
                             : "为了更好的体验，建议安装 Hi-Fi Cable（可跳过）"
-    onClicked: if (w) w.open_hifi_guide(3)
+    onClicked: if (window) WindowFunctions.open_hifi_guide(window, 3)
 
     WindowPlacement {
         target: root
         report_height: 36
         Component.onCompleted: check()
-        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.w, 3, x, y, width, height)
+        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.window, 3, x, y, width, height)
     }
 }

@@ -6,12 +6,13 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The window whose states the row shows and whose actions it runs; a hosting panel hands it
+    // in once the row exists, so it is null until then.
+    property MainWindowInterface window: null
     // Width of the console page that hosts the line.
     property real page_width: 760
 
-    readonly property string source_label: w ? WindowLogic.row_text(w.devices.listen_sources, w.devices.listen_source_index) : ""
+    readonly property string source_label: window ? WindowLogic.row_text(window.devices.listen_sources, window.devices.listen_source_index) : ""
 
     objectName: "IncomingAudioRow"
     x: 1
@@ -21,7 +22,7 @@ Item {
 
     // Cells of one row: 16 px padding, 12 px gaps, the icon (18) and the caption (112) fixed; the
     // selector and "安装 Hi-Fi" share what is left, the button taking at least 64 px.
-    readonly property bool install_shown: !!w && w.setup.hifi_cable_absent
+    readonly property bool install_shown: !!window && window.setup.hifi_cable_absent
     readonly property real free_width: Math.max(width - 186, 0)
     readonly property real install_width: install_shown ? Math.max(64, (free_width - 12) / 2) : 0
     readonly property real cell_width: install_shown ? Math.max(free_width - 12 - install_width, 0) : free_width
@@ -62,12 +63,12 @@ Item {
             y: 9.5
             width: Math.min(cell.width + 8, natural_width)
             label: root.source_label
-            enabled: !!root.w && !root.w.session.session_active && !root.w.general.venue_live && !root.w.session.start_pending
-            expanded: !!root.w && root.w.general.device_picker_open && root.w.devices.device_picker_has_role && root.w.devices.device_picker_role === 5
-            onClicked: if (root.w) root.w.open_device_picker(false, 5)
+            enabled: !!root.window && !root.window.session.session_active && !root.window.general.venue_live && !root.window.session.start_pending
+            expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
+            onClicked: if (root.window) WindowFunctions.open_device_picker(root.window, false, 5)
             onGeometry_changed: (x, y, width, height) => {
-                if (root.w)
-                    root.w.devices.incoming_audio_chip_rect = { x: x, y: y, width: width, height: height }
+                if (root.window)
+                    root.window.devices.incoming_audio_chip_rect = { x: x, y: y, width: width, height: height }
             }
             Component.onCompleted: start_up()
         }
@@ -79,6 +80,6 @@ Item {
         x: 170 + root.cell_width + 12
         width: root.install_width
         height: 51
-        sourceComponent: InstallHifiButton { window: root.w }
+        sourceComponent: InstallHifiButton { window: root.window }
     }
 }

@@ -7,8 +7,9 @@ import Vokari.Ui
 Button {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The window whose states the row shows and whose actions it runs; a hosting panel hands it
+    // in once the row exists, so it is null until then.
+    property MainWindowInterface window: null
 
     objectName: "InstallHifiButton"
     kind: "link"
@@ -18,12 +19,12 @@ Button {
     Layout.maximumHeight: 51
     text: UiText.english ? "Install Hi-Fi" : "安装 Hi-Fi"
     font_size: 13
-    onClicked: if (w) w.open_hifi_guide(4)
+    onClicked: if (window) WindowFunctions.open_hifi_guide(window, 4)
 
     WindowPlacement {
         target: root
         report_height: 51
         Component.onCompleted: check()
-        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.w, 4, x, y, width, height)
+        onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.window, 4, x, y, width, height)
     }
 }

@@ -7,8 +7,9 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The window whose states the row shows and whose actions it runs; a hosting panel hands it
+    // in once the row exists, so it is null until then.
+    property MainWindowInterface window: null
 
     objectName: "MeetingSpeakerRow"
     implicitHeight: 51
@@ -20,14 +21,14 @@ Item {
         x: -8
         y: 9.5
         width: Math.min(root.width + 8, natural_width)
-        label: root.w && root.w.setup.hifi_cable_ready && root.w.devices.meeting_bus_selected ? "Hi-Fi Cable"
-                                                                                : (root.w ? root.w.devices.headphones_capture_label : "")
-        enabled: !!root.w && !root.w.session.session_active && !root.w.general.venue_live && !root.w.session.start_pending
-        expanded: !!root.w && root.w.general.device_picker_open && root.w.devices.device_picker_has_role && root.w.devices.device_picker_role === 6
-        onClicked: if (root.w) root.w.open_device_picker(false, 6)
+        label: root.window && root.window.setup.hifi_cable_ready && root.window.devices.meeting_bus_selected ? "Hi-Fi Cable"
+                                                                                : (root.window ? root.window.devices.headphones_capture_label : "")
+        enabled: !!root.window && !root.window.session.session_active && !root.window.general.venue_live && !root.window.session.start_pending
+        expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
+        onClicked: if (root.window) WindowFunctions.open_device_picker(root.window, false, 6)
         onGeometry_changed: (x, y, width, height) => {
-            if (root.w)
-                root.w.devices.meeting_speaker_chip_rect = { x: x, y: y, width: width, height: height }
+            if (root.window)
+                root.window.devices.meeting_speaker_chip_rect = { x: x, y: y, width: width, height: height }
         }
         Component.onCompleted: start_up()
     }

@@ -7,8 +7,9 @@ import Vokari.Ui
 Button {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The window whose states the row shows and whose actions it runs; a hosting panel hands it
+    // in once the row exists, so it is null until then.
+    property MainWindowInterface window: null
     readonly property real button_width: UiText.english ? 156 : 98
 
     objectName: "SetupExampleButton"
@@ -21,17 +22,17 @@ Button {
     Layout.minimumHeight: 24
     Layout.maximumHeight: 24
     font_size: 12
-    text: !w || !w.general.windows_platform ? UiText.pick("查看配置示例", "View setup example")
+    text: !window || !window.general.windows_platform ? UiText.pick("查看配置示例", "View setup example")
                                     : UiText.pick("配置参考", "Configuration reference")
-    onClicked: if (w) w.general.meeting_app_example_open = true
+    onClicked: if (window) window.general.meeting_app_example_open = true
 
     WindowPlacement {
         target: root
         report_height: 24
         Component.onCompleted: check()
         onMoved: (x, y, width, height) => {
-            if (root.w)
-                root.w.setup.setup_popover_anchor = { x: x, y: y, width: root.button_width, height: 24 }
+            if (root.window)
+                root.window.setup.setup_popover_anchor = { x: x, y: y, width: root.button_width, height: 24 }
         }
     }
 }

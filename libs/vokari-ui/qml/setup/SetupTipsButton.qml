@@ -6,8 +6,9 @@ import Vokari.Ui
 Button {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The window whose states the row shows and whose actions it runs; a hosting panel hands it
+    // in once the row exists, so it is null until then.
+    property MainWindowInterface window: null
 
     objectName: "SetupTipsButton"
     kind: "link"
@@ -17,5 +18,5 @@ Button {
     Layout.maximumHeight: 30
     font_size: 13
     text: UiText.english ? "Setup tips" : "配置说明"
-    onClicked: if (w) w.offer_setup_tips()
+    onClicked: if (window) WindowFunctions.offer_setup_tips(window)
 }

@@ -7,8 +7,9 @@ import Vokari.Ui
 Button {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The window whose states the row shows and whose actions it runs; a hosting panel hands it
+    // in once the row exists, so it is null until then.
+    property MainWindowInterface window: null
     // Width of the console page's content.
     property real page_width: 0
 
@@ -20,11 +21,11 @@ Button {
     implicitWidth: 80
     Layout.minimumHeight: 36
     Layout.maximumHeight: 36
-    enabled: !w || !w.session.start_pending
+    enabled: !window || !window.session.start_pending
     label_alignment: Text.AlignLeft
     font_size: 14
-    readonly property bool on_linux: !!w && w.general.linux_platform
+    readonly property bool on_linux: !!window && window.general.linux_platform
     text: on_linux ? UiText.pick("检查系统声音设置", "Check system sound settings")
                    : UiText.english ? "Check Windows audio settings" : "检查 Windows 声音设置"
-    onClicked: if (w) w.open_sound_control_panel()
+    onClicked: if (window) window.open_sound_control_panel()
 }

@@ -6,10 +6,10 @@ import Vokari.Ui
 Button {
     id: root
 
-    property var window: null
-    readonly property var w: window
-    readonly property bool linking: w !== null && w.account.login_method === WindowEnums.LinkGoogle
-    readonly property bool waiting: w !== null && (linking ? w.account.google_bind_pending : w.account.google_sign_in_pending)
+    // The window whose sign-in state the button follows and whose Google callbacks it fires.
+    required property MainWindowInterface window
+    readonly property bool linking: window !== null && window.account.login_method === WindowEnums.LinkGoogle
+    readonly property bool waiting: window !== null && (linking ? window.account.google_bind_pending : window.account.google_sign_in_pending)
 
     kind: "primary"
     font_size: 14
@@ -17,12 +17,12 @@ Button {
     text: waiting ? UiText.pick("正在等待浏览器授权…", "Waiting for browser authorization…")
         : linking ? UiText.pick("使用 Google 账号绑定", "Link with Google")
         : UiText.pick("使用 Google 账号继续", "Continue with Google")
-    enabled: w !== null && !w.account.google_sign_in_pending && !w.account.phone_login_busy && !w.account.google_bind_pending
-             && w.account.google_sign_in_available
+    enabled: window !== null && !window.account.google_sign_in_pending && !window.account.phone_login_busy && !window.account.google_bind_pending
+             && window.account.google_sign_in_available
     onClicked: {
-        if (w.account.login_method === WindowEnums.LinkGoogle)
-            w.bind_google()
+        if (window.account.login_method === WindowEnums.LinkGoogle)
+            window.bind_google()
         else
-            w.sign_in_with_google()
+            window.sign_in_with_google()
     }
 }

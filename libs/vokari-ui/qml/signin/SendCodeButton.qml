@@ -5,19 +5,19 @@ import Vokari.Ui
 Button {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The window whose SMS callbacks the button fires; its sign-in state gives the label.
+    required property MainWindowInterface window
 
     kind: "secondary"
     font_size: 14
     icon_row_padding: 16
-    text: w ? w.account.sms_send_label : ""
-    enabled: w !== null && !w.account.phone_login_busy && w.account.sms_sign_in_available && !w.account.google_sign_in_pending
-             && !w.account.google_bind_pending && w.account.sms_cooldown <= 0
+    text: window ? window.account.sms_send_label : ""
+    enabled: window !== null && !window.account.phone_login_busy && window.account.sms_sign_in_available && !window.account.google_sign_in_pending
+             && !window.account.google_bind_pending && window.account.sms_cooldown <= 0
     onClicked: {
-        if (w.account.login_method === WindowEnums.LinkPhone)
-            w.send_bind_sms_code()
+        if (window.account.login_method === WindowEnums.LinkPhone)
+            window.send_bind_sms_code()
         else
-            w.send_sms_code()
+            window.send_sms_code()
     }
 }

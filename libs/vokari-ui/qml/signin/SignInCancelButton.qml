@@ -5,17 +5,17 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window: null
-    readonly property var w: window
+    // The window whose sign-in or binding the button cancels.
+    required property MainWindowInterface window
 
     // Cancels the link or the sign-in in progress, then withdraws the request that opened the screen.
     function cancel() {
-        if (w.account.login_method !== WindowEnums.AnyMethod)
-            w.cancel_google_bind()
+        if (window.account.login_method !== WindowEnums.AnyMethod)
+            window.cancel_google_bind()
         else
-            w.cancel_sign_in()
-        w.account.sign_in_dialog_open = false
-        w.account.login_method = WindowEnums.AnyMethod
+            window.cancel_sign_in()
+        window.account.sign_in_dialog_open = false
+        window.account.login_method = WindowEnums.AnyMethod
     }
 
     implicitHeight: 36

@@ -6,17 +6,17 @@ import Vokari.Ui
 Text {
     id: root
 
-    property var window: null
+    // The window whose sign-in messages the note shows.
+    required property MainWindowInterface window
     property bool phone: false
-    readonly property var w: window
 
     readonly property string conflict_text: "此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"
-    readonly property bool conflict: phone && w !== null && w.account.phone_login_message === conflict_text
+    readonly property bool conflict: phone && window !== null && window.account.phone_login_message === conflict_text
 
     function google_text() {
-        if (w.account.account_notice !== "")
-            return w.general.account_notice_display
-        if (w.account.login_method === WindowEnums.LinkGoogle)
+        if (window.account.account_notice !== "")
+            return window.general.account_notice_display
+        if (window.account.login_method === WindowEnums.LinkGoogle)
             return UiText.pick("绑定不会退出当前账号；取消或失败不会改动账号",
                                "Linking never signs you out; cancelling or failing leaves the account unchanged")
         return UiText.pick("将在系统浏览器中安全登录；Vokari 不获取你的 Google 密码",
@@ -25,16 +25,16 @@ Text {
     function phone_text() {
         if (conflict)
             return UiText.pick(conflict_text, "This phone number belongs to another account. Please link an unregistered phone number.")
-        if (w.account.phone_login_message !== "")
-            return w.general.phone_login_message_display
-        if (w.account.sms_sign_in_available && w.account.login_method === WindowEnums.LinkPhone)
+        if (window.account.phone_login_message !== "")
+            return window.general.phone_login_message_display
+        if (window.account.sms_sign_in_available && window.account.login_method === WindowEnums.LinkPhone)
             return UiText.pick("将向该手机号发送绑定验证码", "A linking code will be sent to this phone number")
-        if (w.account.sms_sign_in_available)
+        if (window.account.sms_sign_in_available)
             return UiText.pick("验证码短信可能产生运营商费用", "The SMS code may incur carrier charges")
         return UiText.pick("短信登录暂不可用", "SMS sign-in is unavailable")
     }
 
-    text: w === null ? "" : phone ? phone_text() : google_text()
+    text: window === null ? "" : phone ? phone_text() : google_text()
     textFormat: Text.PlainText
     font.pixelSize: 12
     wrapMode: Text.WordWrap

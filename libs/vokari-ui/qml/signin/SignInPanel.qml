@@ -9,15 +9,15 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var window: null
-    readonly property var w: window
-    readonly property AccountState account: w ? w.account : null
-    readonly property int mode: w ? w.account.login_method : 0
+    // The window the card centres in and hands to its blocks; a host may hand it in after creation.
+    property MainWindowInterface window: null
+    readonly property AccountState account: window ? window.account : null
+    readonly property int mode: window ? window.account.login_method : 0
     readonly property bool google_blocks: mode !== WindowEnums.LinkPhone
     readonly property bool phone_blocks: mode !== WindowEnums.LinkGoogle
 
-    readonly property real host_width: w ? w.width : (parent ? parent.width : 450)
-    readonly property real host_height: w ? w.height : (parent ? parent.height : 620)
+    readonly property real host_width: window ? window.width : (parent ? parent.width : 450)
+    readonly property real host_height: window ? window.height : (parent ? parent.height : 620)
 
     objectName: "SignInPanel"
     // Centred in the window; a smaller window cuts the card rather than shrinking it.
@@ -105,12 +105,12 @@ Rectangle {
             objectName: "GoogleSignInButton"
             active: root.google_blocks
             fixed_height: 42
-            sourceComponent: GoogleSignInButton { window: root.w }
+            sourceComponent: GoogleSignInButton { window: root.window }
         }
         SignInBlock {
             objectName: "GoogleSignInNotice"
             active: root.google_blocks
-            sourceComponent: SignInNotice { window: root.w; phone: false }
+            sourceComponent: SignInNotice { window: root.window; phone: false }
         }
         SignInBlock {
             objectName: "PhoneSignInHeading"
@@ -128,7 +128,7 @@ Rectangle {
             objectName: "SendCodeButton"
             active: root.phone_blocks
             fixed_height: 38
-            sourceComponent: SendCodeButton { window: root.w }
+            sourceComponent: SendCodeButton { window: root.window }
         }
         SignInBlock {
             objectName: "SmsCodeField"
@@ -140,12 +140,12 @@ Rectangle {
             objectName: "SignInSubmitButton"
             active: root.phone_blocks
             fixed_height: 42
-            sourceComponent: SignInSubmitButton { window: root.w }
+            sourceComponent: SignInSubmitButton { window: root.window }
         }
         SignInBlock {
             objectName: "PhoneSignInNotice"
             active: root.phone_blocks
-            sourceComponent: SignInNotice { window: root.w; phone: true }
+            sourceComponent: SignInNotice { window: root.window; phone: true }
         }
 
         Item {
@@ -160,7 +160,7 @@ Rectangle {
             objectName: "SignInCancelButton"
             active: true
             fixed_height: 36
-            sourceComponent: SignInCancelButton { window: root.w }
+            sourceComponent: SignInCancelButton { window: root.window }
         }
     }
 }

@@ -6,22 +6,22 @@ import Vokari.Ui
 Button {
     id: root
 
-    property var window: null
-    readonly property var w: window
-    readonly property bool linking: w !== null && w.account.login_method === WindowEnums.LinkPhone
-    readonly property bool busy: w !== null && w.account.phone_login_busy
+    // The window whose code check or phone binding the button fires.
+    required property MainWindowInterface window
+    readonly property bool linking: window !== null && window.account.login_method === WindowEnums.LinkPhone
+    readonly property bool busy: window !== null && window.account.phone_login_busy
 
     kind: "primary"
     font_size: 14
     icon_row_padding: 16
     text: linking ? (busy ? UiText.pick("正在绑定…", "Linking…") : UiText.pick("确认绑定", "Confirm link"))
                   : (busy ? UiText.pick("正在验证…", "Verifying…") : UiText.pick("登录", "Sign in"))
-    enabled: w !== null && !w.account.phone_login_busy && w.account.sms_sign_in_available && !w.account.google_sign_in_pending
-             && !w.account.google_bind_pending
+    enabled: window !== null && !window.account.phone_login_busy && window.account.sms_sign_in_available && !window.account.google_sign_in_pending
+             && !window.account.google_bind_pending
     onClicked: {
-        if (w.account.login_method === WindowEnums.LinkPhone)
-            w.confirm_phone_bind()
+        if (window.account.login_method === WindowEnums.LinkPhone)
+            window.confirm_phone_bind()
         else
-            w.verify_sms_code()
+            window.verify_sms_code()
     }
 }

@@ -142,8 +142,6 @@ MainWindowInterface {
     function choose_language(index) { PickerFunctions.choose_language(root, index) }
     function open_device_picker(capture, role) {
         WindowFunctions.open_device_picker(root, capture, role)
-        if (general.device_picker_open)
-            PickerFunctions.focus_keys(root, "device_picker_keys")
     }
     function open_settings_device_picker(capture, output) {
         PickerFunctions.open_settings_device_picker(root, capture, output)
@@ -174,14 +172,8 @@ MainWindowInterface {
         WindowFunctions.open_hifi_guide(root, entry_mode)
     }
 
-    // Asks for a device refresh, and with it a cable detection, unless one runs or a start is
-    // being prepared.
     function start_cable_detection() {
-        if (devices.audio_refreshing || session.start_pending)
-            return
-        devices.audio_refresh_requested = true
-        devices.audio_refresh_text = ""
-        refresh_audio_devices()
+        WindowFunctions.start_cable_detection(root)
     }
 
     function cancel_audio_preparation() {
@@ -194,10 +186,7 @@ MainWindowInterface {
     }
 
     function offer_setup_tips() {
-        if (!account.signed_in || general.session_busy || general.venue_live || setup.first_run_wizard_open || general.live_caption_rows.length > 0)
-            return
-        setup.setup_tip_index = 0
-        setup.setup_tips_open = true
+        WindowFunctions.offer_setup_tips(root)
     }
 
     // ---- the fixed element tree
@@ -415,7 +404,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 20
             active: root.general.toast_display_text !== ""
-            sourceComponent: ToastBubble { window: root }
+            sourceComponent: ToastBubble { general: root.general }
         }
         WindowLayer {
             slot: 21

@@ -1,16 +1,16 @@
 import QtQml
 
-// Keeps a copy of a layer's value in a property of the window: at creation and on every change.
-// A window already gone gets nothing.
+// Keeps a copy of a layer's value in a property of a state object: at creation and on every
+// change. A holder already gone gets nothing.
 QtObject {
     property bool installed: false
-    property var window: null
+    property QtObject holder: null
     property string target: ""
     property real value: 0
 
     function write() {
         // Through locals: the ahead-of-time compiled write through the properties got lost.
-        const to = window, name = target
+        const to = holder, name = target
         if (to && name.length > 0)
             to[name] = value
     }

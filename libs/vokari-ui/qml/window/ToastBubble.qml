@@ -6,11 +6,12 @@ import Vokari.Ui
 Item {
     id: root
 
-    // The window, or nothing once it is gone (the lengths then count it as 0 by 0).
-    property var window: null
-    readonly property string message: window ? window.general.toast_display_text : ""
-    readonly property real window_width: window ? window.width : 0
-    readonly property real window_height: window ? window.height : 0
+    // The toast's text and the window's size, or nothing once the window is gone (the lengths then
+    // count it as 0 by 0).
+    required property GeneralState general
+    readonly property string message: general ? general.toast_display_text : ""
+    readonly property real window_width: general ? general.window_width : 0
+    readonly property real window_height: general ? general.window_height : 0
 
     readonly property real bubble_width: Math.min(message_text.preferred_width + 28, window_width - 64)
     readonly property real bubble_height: message_text.preferred_height + 16

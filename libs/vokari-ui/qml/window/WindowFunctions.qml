@@ -16,6 +16,8 @@ QtObject {
     function cancel_audio_preparation(win) { WindowActions.cancel_audio_preparation(win) }
     function select_translation_service(win, index) { WindowActions.select_translation_service(win, index) }
     function open_device_picker(win, input, role) { WindowActions.open_device_picker(win, input, role) }
+    function start_cable_detection(win) { WindowActions.start_cable_detection(win) }
+    function offer_setup_tips(win) { WindowActions.offer_setup_tips(win) }
 
     // Keeps the selected row of the language list (rows of 40 px) in view, 14 px clear of the
     // bottom edge.

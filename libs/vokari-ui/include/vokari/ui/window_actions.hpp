@@ -1,7 +1,7 @@
 #pragma once
 // The actions that several screens share (the start/stop button, the start requests, the service
-// choices, the Hi-Fi guide's and the device picker's opening, the cancel of an audio preparation),
-// written once in C++.
+// choices, the Hi-Fi guide's and the device picker's opening, the cancel of an audio preparation,
+// the cable detection and the setup tips' offer), written once in C++.
 //
 // An action works on the window's typed state objects and fires the window's callbacks; a guard
 // that fails leaves everything as it was. States are written before the callback that follows them
@@ -88,6 +88,12 @@ public:
     // Opens the audio device picker for a role (1 to 6), or closes it when that role is open
     // already; the device lists are refreshed for it.
     void open_device_picker(bool input, int role);
+    // Asks for a device refresh, and with it a cable detection, unless one runs or a start is
+    // being prepared.
+    void start_cable_detection();
+    // Opens the setup tips at their first step, only at a quiet moment: signed in, nothing running
+    // or being prepared, no venue live, no first-run wizard and no live captions on the screen.
+    void offer_setup_tips();
 
 private:
     bool bound() const;
@@ -125,6 +131,8 @@ public:
     Q_INVOKABLE void open_device_picker(QObject* window, bool input, int role) const {
         WindowActions(window).open_device_picker(input, role);
     }
+    Q_INVOKABLE void start_cable_detection(QObject* window) const { WindowActions(window).start_cable_detection(); }
+    Q_INVOKABLE void offer_setup_tips(QObject* window) const { WindowActions(window).offer_setup_tips(); }
     // A script's index may be any number: one that is not a whole number chooses nothing.
     Q_INVOKABLE void select_translation_service(QObject* window, double index) const;
 };
