@@ -70,8 +70,8 @@ protected:
         auto loaded = archive::ArchiveHistory::load(folder / "sessions");
         ASSERT_TRUE(loaded);
         ctx->history = archive::make_shared_history(std::move(loaded).value());
-        ctx->downloads_dir = folder / "Downloads";
-        handlers::register_history_handlers(w(), ctx);
+        downloads_dir = folder / "Downloads";
+        handlers::register_history_handlers(w(), history_ports());
         settle();
     }
 

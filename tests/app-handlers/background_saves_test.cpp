@@ -11,10 +11,10 @@ class BackgroundSaves : public HandlerTest {
 protected:
     void SetUp() override {
         HandlerTest::SetUp();
-        ctx->settings_writer = std::make_shared<settings::SettingsWriter>(ctx->save_settings);
+        ctx->settings_writer = std::make_shared<settings::SettingsWriter>(recorded_save());
         handlers::register_device_handlers(w(), ctx);
-        handlers::register_preference_handlers(w(), ctx);
-        handlers::register_service_handlers(w(), ctx);
+        handlers::register_preference_handlers(w(), preference_ports());
+        handlers::register_service_handlers(w(), service_ports());
     }
     void TearDown() override {
         // No report of this test may reach the next one's window.
@@ -30,7 +30,7 @@ protected:
     // From here each write waits until `release_writes`.
     void hold_writes() {
         ctx->settings_writer->stop();
-        ctx->settings_writer = gate.writer(ctx->save_settings);
+        ctx->settings_writer = gate.writer(recorded_save());
     }
     void release_writes() { gate.release(); }
     bool writes_held() { return gate.held(); }
@@ -149,8 +149,9 @@ TEST_F(BackgroundSaves, AWorkspaceSaveLandsAfterTheSavesBeforeIt) {
 }
 
 TEST_F(BackgroundSaves, AHeldWorkspaceWriteLeavesTheUiThreadFreeAndItsOutcomeArrivesLater) {
-    ctx->keys = std::make_shared<handlers::KeyStore>();
-    ctx->keys->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
+    key_store = std::make_shared<handlers::KeyStore>();
+    key_store->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
+    handlers::register_service_handlers(w(), service_ports());
     hold_writes();
     w().set_workspace_id_text(QString());
     w().invoke_save_workspace_id(QStringLiteral("ws-held"));
@@ -158,12 +159,12 @@ TEST_F(BackgroundSaves, AHeldWorkspaceWriteLeavesTheUiThreadFreeAndItsOutcomeArr
     EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::SavePending);
     EXPECT_TRUE(next_event_runs());
     EXPECT_EQ(w().get_workspace_save_state(), ui::WorkspaceSaveState::SavePending);
-    EXPECT_EQ(ctx->keys->session_keys->get().qwen_workspace_id, std::nullopt) << "sessions take it once it is stored";
+    EXPECT_EQ(key_store->session_keys->get().qwen_workspace_id, std::nullopt) << "sessions take it once it is stored";
 
     release_writes();
     EXPECT_TRUE(pump_until([&] { return w().get_workspace_save_state() == ui::WorkspaceSaveState::Saved; }));
     EXPECT_EQ(text(w().get_workspace_id_text()), "ws-held");
-    EXPECT_EQ(ctx->keys->session_keys->get().qwen_workspace_id, std::optional<std::string>("ws-held"));
+    EXPECT_EQ(key_store->session_keys->get().qwen_workspace_id, std::optional<std::string>("ws-held"));
     EXPECT_EQ(workers.saves.back().qwen_workspace_id, "ws-held");
 }
 

@@ -82,14 +82,14 @@ TEST(CableDetection, TheLockIsFreeWhileTheWriteRunsAndTheRoutesFollowIt) {
             written.push_back(s);
             return c.write_failure;
         });
-        auto detect_now = handlers::system_cable_detection(ctx, [] {
+        handlers::SystemCableRedetection redetection(ctx, [] {
             auto d = detection(cables::CableState::Kind::Ready);
             d.routes.speak_render_id = "vb-render";
             d.routes.speak_capture_id = "vb-capture";
             return Result<cables::CableDetection, Error>(d);
         });
         auto settings = make_shared_settings(Settings{});
-        auto result = std::async(std::launch::async, [&] { return detect_now(settings); });
+        auto result = std::async(std::launch::async, [&] { return redetection.redetect(settings); });
         {
             std::unique_lock lock(m);
             changed.wait(lock, [&] { return entered; });

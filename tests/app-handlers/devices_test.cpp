@@ -229,10 +229,10 @@ TEST_F(Devices, ListenSourcePickWithoutAWorkerShowsItsText) {
 TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     ctx->audio->listen_sources = {ListenSource::off(), ListenSource::system()};
     w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", true);
-    ctx->refresh_cable_detection = [](const SharedSettings& settings) -> handlers::CommandResult {
+    ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings& settings) -> handlers::CommandResult {
         settings->lock()->windows_audio.listen_render_id = "hifi-render";
         return std::nullopt;
-    };
+    });
     w().invoke_use_meeting_bus_source();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     ASSERT_EQ(ctx->audio->listen_sources.size(), 3u);
@@ -242,7 +242,7 @@ TEST_F(Devices, MeetingBusShortcutAppendsTheBusAndSelectsIt) {
     EXPECT_TRUE(w().get_meeting_bus_selected());
     EXPECT_TRUE(ctx->audio->listen_source_ready);
 
-    ctx->refresh_cable_detection = [](const SharedSettings&) -> handlers::CommandResult { return "not ready"; };
+    ctx->cable_redetection = std::make_shared<RedetectionOf>([](const SharedSettings&) -> handlers::CommandResult { return "not ready"; });
     w().invoke_use_meeting_bus_source();
     ASSERT_TRUE(pump_until([&] { return !ctx->cable_detection_running; }));
     EXPECT_EQ(text(prop("audio_status_text")), "not ready");
@@ -262,13 +262,13 @@ TEST_F(Devices, MeetingBusDetectionRunsOffTheUiThreadAndOnlyOnce) {
     std::atomic<int> detections{0};
     std::atomic<bool> on_ui_thread{false};
     const auto ui_thread = std::this_thread::get_id();
-    ctx->refresh_cable_detection = [&](const SharedSettings&) -> handlers::CommandResult {
+    ctx->cable_redetection = std::make_shared<RedetectionOf>([&](const SharedSettings&) -> handlers::CommandResult {
         ++detections;
         on_ui_thread = std::this_thread::get_id() == ui_thread;
         std::unique_lock lock(gate_mutex);
         gate_changed.wait(lock, [&] { return released; });
         return std::nullopt;
-    };
+    });
     w().invoke_use_meeting_bus_source();
     // The click returned while the detection still runs: the window is busy, and a second click
     // starts nothing.
@@ -331,7 +331,7 @@ TEST_F(Devices, SystemAudioShortcutLeavesOnlyAnIdleMeetingBus) {
 }
 
 TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
-    handlers::register_misc_handlers(w(), ctx);
+    handlers::register_misc_handlers(w(), misc_ports());
     const struct {
         const char* name;
         bool english;
@@ -394,7 +394,7 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
 
 TEST_F(Devices, RefreshSendsANewSerialAndKeepsAResultStatus) {
     auto [sender, receiver] = make_channel<std::uint64_t>();
-    ctx->audio_catalog = std::make_shared<handlers::AudioCatalogSender>(sender);
+    ctx->audio_catalog = std::make_shared<AudioCatalogSender>(sender);
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Stopped);
     w().invoke_refresh_audio_devices();
     w().invoke_refresh_audio_devices();
@@ -425,14 +425,12 @@ namespace {
 
 using namespace handler_test;
 
-TEST(ListenSourceRequests, PublishBeforeSendingUnderGrowingGenerations) {
+TEST(ListenSourceRequests, SentUnderGrowingGenerations) {
     auto [sender, receiver] = make_channel<handlers::ListenSourceRequest>();
-    std::vector<std::pair<std::uint64_t, std::size_t>> published;  // generation, requests queued then
-    handlers::SourceControlSender control{sender};
-    control.set_publish([&](const handlers::ListenSource&, std::uint64_t g) { published.emplace_back(g, receiver.size()); });
+    SourceControlSender control{sender};
     EXPECT_EQ(control.request(handlers::ListenSource::system()).value(), 1u);
     EXPECT_EQ(control.request(handlers::ListenSource::off()).value(), 2u);
-    EXPECT_EQ(published, (std::vector<std::pair<std::uint64_t, std::size_t>>{{1, 0}, {2, 1}}));
+    EXPECT_EQ(receiver.size(), 2u);
     receiver.close();
     const auto closed = control.request(handlers::ListenSource::off());
     ASSERT_FALSE(closed);
@@ -453,7 +451,7 @@ TEST(ListenSourceRequests, ReleaseWithoutWorkersOnlyDisarmsAndResetsTheTexts) {
 // The way out of a required update: quitting closes the window, which ends the program the
 // ordinary way.
 TEST_F(Devices, QuitFromTheUpdateDialogClosesTheWindow) {
-    handlers::register_misc_handlers(w(), ctx);
+    handlers::register_misc_handlers(w(), misc_ports());
     w().window()->show();
     ASSERT_TRUE(w().window()->isVisible());
     w().set_update_required(true);

@@ -17,6 +17,7 @@
 
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "controller/handlers/service_handlers.hpp"
 #include "vokari/engine/session_builder.hpp"
 #include "vokari/ui/main_window.hpp"
 
@@ -79,6 +80,64 @@ public:
 
 private:
     Workers& workers_;
+};
+
+// The "vokari-source-control" worker's end over a channel: each request raises the selection
+// generation and goes out under it.
+class SourceControlSender final : public handlers::ListenSourceRequests {
+public:
+    explicit SourceControlSender(Sender<handlers::ListenSourceRequest> requests) : requests_(std::move(requests)) {}
+    Result<std::uint64_t, std::string> request(handlers::ListenSource source) override {
+        const std::uint64_t generation = ++selection_generation_;
+        if (!requests_.send(handlers::ListenSourceRequest{std::move(source), generation})) {
+            return Err(std::string(handlers::kSourceWorkerClosed));
+        }
+        return generation;
+    }
+    std::uint64_t selection_generation() const { return selection_generation_; }
+
+private:
+    Sender<handlers::ListenSourceRequest> requests_;
+    std::uint64_t selection_generation_ = 0;
+};
+
+// The "vokari-audio-catalog" worker's end over a channel; a request carries only its serial.
+class AudioCatalogSender final : public handlers::AudioCatalogRequests {
+public:
+    explicit AudioCatalogSender(Sender<std::uint64_t> requests) : requests_(std::move(requests)) {}
+    Result<std::uint64_t, std::string> request() override {
+        const std::uint64_t serial = ++serial_;
+        if (!requests_.send(serial)) return Err(std::string(handlers::kAudioCatalogClosed));
+        return serial;
+    }
+
+private:
+    Sender<std::uint64_t> requests_;
+    std::uint64_t serial_ = 0;
+};
+
+// A settings or credentials file whose saves a test decides.
+template <class Port, class Record>
+class FileOf final : public Port {
+public:
+    explicit FileOf(std::function<handlers::CommandResult(const Record&)> save) : save_(std::move(save)) {}
+    handlers::CommandResult save(const Record& record) override { return save_(record); }
+
+private:
+    std::function<handlers::CommandResult(const Record&)> save_;
+};
+using SettingsFileOf = FileOf<handlers::SettingsFile, Settings>;
+using CredentialsFileOf = FileOf<handlers::CredentialsFile, Credentials>;
+
+// A cable re-detection whose outcome a test decides.
+class RedetectionOf final : public handlers::CableRedetection {
+public:
+    explicit RedetectionOf(std::function<handlers::CommandResult(const SharedSettings&)> redetect)
+        : redetect_(std::move(redetect)) {}
+    handlers::CommandResult redetect(const SharedSettings& settings) override { return redetect_(settings); }
+
+private:
+    std::function<handlers::CommandResult(const SharedSettings&)> redetect_;
 };
 
 // The languages' check before a start, with its answer.
@@ -146,18 +205,29 @@ protected:
         stand_ins->signed_in = funded_account();
         ctx->audio_workers = stand_ins;
         ctx->account = stand_ins;
-        ctx->web_pages = stand_ins;
+        key_store.reset();
+        downloads_dir.clear();
         ctx->meeting_languages = languages;
-        ctx->save_settings = [this](const Settings& s) {
-            workers.saves.push_back(s);
-            return workers.save_error;
-        };
+        ctx->settings_file = std::make_shared<SettingsFileOf>([this](const Settings& s) { return record_save(s); });
         auto [sender, receiver] = make_channel<handlers::ListenSourceRequest>();
-        ctx->source_control = std::make_shared<handlers::SourceControlSender>(std::move(sender));
+        ctx->source_control = std::make_shared<SourceControlSender>(std::move(sender));
         source_requests = std::make_unique<Receiver<handlers::ListenSourceRequest>>(std::move(receiver));
     }
 
     static const ui::MainWindow& w() { return *window_; }
+    // What the context's settings file does: records the save and answers the set error.
+    handlers::CommandResult record_save(const Settings& s) {
+        workers.saves.push_back(s);
+        return workers.save_error;
+    }
+    std::function<handlers::CommandResult(const Settings&)> recorded_save() {
+        return [this](const Settings& s) { return record_save(s); };
+    }
+    // The other handler groups' parts, as start-up hands them over.
+    handlers::HistoryPorts history_ports() const { return {ctx, downloads_dir}; }
+    handlers::MiscPorts misc_ports() const { return {ctx->settings, stand_ins, ctx->audio_workers}; }
+    handlers::PreferencePorts preference_ports() const { return {ctx, key_store}; }
+    handlers::ServicePorts service_ports() const { return {ctx, key_store, stand_ins}; }
     QString prop(const char* name) const {
         const QVariant value = w().state_holder(name)->property(name);
         // A coded state reads as its number, as the tests write them.
@@ -182,6 +252,8 @@ protected:
     engine::SessionAssembly session{engine::SessionOptions{}};
     engine::Receiver<engine::DirectionCommand> engine_commands = session.commands.take_commands();
     std::shared_ptr<handlers::HandlerContext> ctx;
+    std::shared_ptr<handlers::KeyStore> key_store;  // none: the key handlers ignore their calls
+    std::filesystem::path downloads_dir;
     std::unique_ptr<Receiver<handlers::ListenSourceRequest>> source_requests;
     Workers workers;
     std::shared_ptr<StandIns> stand_ins;

@@ -31,11 +31,11 @@ protected:
             ASSERT_TRUE(h.close_open_session());
         }
         ctx->history = archive::make_shared_history(std::move(h));
-        ctx->downloads_dir = folder / "Downloads";
+        downloads_dir = folder / "Downloads";
         w().state_holder("session_search_text")->setProperty("session_search_text", QString());
         w().set_archive_session_id(QString());
         w().set_session_list_rows({});
-        handlers::register_history_handlers(w(), ctx);
+        handlers::register_history_handlers(w(), history_ports());
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
 

@@ -161,7 +161,7 @@ TEST_F(WindowLabels, PickersMirrorTheSelectionInTheInterfaceLanguage) {
 }
 
 TEST_F(WindowLabels, CopyShowsItsToastAndClearsItLater) {
-    handlers::register_misc_handlers(w(), ctx);
+    handlers::register_misc_handlers(w(), misc_ports());
     w().set_english_ui(true);
     w().invoke_copy_text(QStringLiteral("VokariVirtualMic"));
     const QString shown = prop("toast_text");
@@ -175,7 +175,7 @@ TEST_F(WindowLabels, CopyShowsItsToastAndClearsItLater) {
 }
 
 TEST_F(WindowLabels, KeyGuideOpensPerServiceOrNamesTheFault) {
-    handlers::register_misc_handlers(w(), ctx);
+    handlers::register_misc_handlers(w(), misc_ports());
     stand_ins->base = "https://vokari.example";
     w().set_english_ui(false);
     for (int service : {0, 1, 2, 3}) w().invoke_open_api_key_guide(service);

@@ -27,7 +27,7 @@ class PostedSaves : public HandlerTest {
 protected:
     void SetUp() override {
         HandlerTest::SetUp();
-        writer = gate.writer(ctx->save_settings);
+        writer = gate.writer(recorded_save());
         save = controller::device_window::posted_save(writer);
         w().set_voice_settings_error(QString());
     }
@@ -103,7 +103,7 @@ TEST_F(PostedSaves, ALaterChoiceStaysWhenAnEarlierWriteFails) {
     writer->stop();
     writer = gate.writer([this](const Settings& s) -> handlers::CommandResult {
         if (s.selected_doubao_clone == "S_one") return std::string("disk full");
-        return ctx->save_settings(s);
+        return record_save(s);
     });
     save = controller::device_window::posted_save(writer);
     ctx->settings->lock()->doubao_clones = {prepaid_voice("S_one"), prepaid_voice("S_two")};

@@ -11,18 +11,18 @@ protected:
         HandlerTest::SetUp();
         store = std::make_shared<handlers::KeyStore>();
         store->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
-        store->save = [this](const Credentials& c) {
+        store->file = std::make_shared<CredentialsFileOf>([this](const Credentials& c) {
             saved.push_back(c);
             return save_error;
-        };
-        ctx->keys = store;
+        });
+        key_store = store;
         ctx->provider_keys->set({true, false, false, false});
         w().set_service_provider(ui::ServiceProvider::Qwen);
         w().set_key_status_text(QStringLiteral("before"));
         w().set_personal_key_ready(false);
         w().set_key_save_state(ui::KeySaveState::KeyNotSaved);
         w().set_key_message_text(QString());
-        handlers::register_preference_handlers(w(), ctx);
+        handlers::register_preference_handlers(w(), preference_ports());
     }
     std::shared_ptr<handlers::KeyStore> store;
     std::vector<Credentials> saved;

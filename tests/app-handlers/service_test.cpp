@@ -32,7 +32,7 @@ protected:
         w().set_workspace_save_state(ui::WorkspaceSaveState::SavePending);
         w().set_workspace_id_text(QString());
         w().set_key_guide_error_text(QString());
-        handlers::register_service_handlers(w(), ctx);
+        handlers::register_service_handlers(w(), service_ports());
     }
 };
 
@@ -192,8 +192,9 @@ TEST_F(ServiceChoice, TheNodePreferenceIsSavedOrPutBack) {
 }
 
 TEST_F(ServiceChoice, AQwenWorkspaceIdIsNormalisedSavedAndUsedBySessions) {
-    ctx->keys = std::make_shared<handlers::KeyStore>();
-    ctx->keys->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
+    key_store = std::make_shared<handlers::KeyStore>();
+    key_store->session_keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
+    handlers::register_service_handlers(w(), service_ports());
     struct Case {
         const char* typed;
         handlers::CommandResult save_error;
@@ -212,7 +213,7 @@ TEST_F(ServiceChoice, AQwenWorkspaceIdIsNormalisedSavedAndUsedBySessions) {
         ctx->settings->lock()->qwen_workspace_id = "old-ws";
         providers::ProviderKeys keys;
         keys.qwen_workspace_id = "old-ws";
-        ctx->keys->session_keys->set(keys);
+        key_store->session_keys->set(keys);
         w().set_workspace_id_text(QStringLiteral("old-ws"));
         workers.save_error = c.save_error;
 
@@ -221,7 +222,7 @@ TEST_F(ServiceChoice, AQwenWorkspaceIdIsNormalisedSavedAndUsedBySessions) {
 
         EXPECT_EQ(w().get_workspace_save_state(), c.want_state);
         EXPECT_EQ(ctx->settings->lock()->qwen_workspace_id, c.want_stored);
-        const auto session_id = ctx->keys->session_keys->get().qwen_workspace_id;
+        const auto session_id = key_store->session_keys->get().qwen_workspace_id;
         EXPECT_EQ(session_id.value_or(""), c.want_stored);
         EXPECT_EQ(text(w().get_workspace_id_text()), c.want_stored);
     }
@@ -241,7 +242,7 @@ TEST_F(ServiceChoice, TheOwnKeyGuideOpensOnTheServiceOfThisRun) {
 
     // The API-key guide reads the same live address.
     stand_ins->base = "https://api.vokari.com/";
-    handlers::register_misc_handlers(w(), ctx);
+    handlers::register_misc_handlers(w(), misc_ports());
     w().invoke_open_api_key_guide(3);
     EXPECT_EQ(workers.opened.back(), "https://api.vokari.com/guides/api-keys?lang=zh#qwen");
 }

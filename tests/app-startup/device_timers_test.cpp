@@ -145,7 +145,7 @@ TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
     handlers::HandlerContext ctx;
     ctx.settings = settings;
     ctx.audio = selection;
-    ctx.save_settings = nullptr;
+    ctx.settings_file = nullptr;
     w().set_session_active(false);
     w().set_speak_input_devices({});
     catalog->request();

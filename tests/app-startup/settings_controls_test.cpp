@@ -413,6 +413,20 @@ TEST_F(Coach, OffersOnceAtAQuietMoment) {
     EXPECT_FALSE(w().get_setup_tips_open());
 }
 
+// No poll: a change of what decides it brings the offer, on the next turn of the event loop.
+TEST_F(Coach, AChangeThatMakesItAQuietMomentBringsTheOffer) {
+    auto settings = make_shared_settings(Settings{});
+    w().set_session_active(true);
+    controller::ConfigurationCoach coach(w(), settings, writer.saver());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w().get_setup_tips_open()) << "not while a session runs";
+    w().set_session_active(false);
+    EXPECT_FALSE(w().get_setup_tips_open()) << "not inside the write";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!w().get_setup_tips_open() && std::chrono::steady_clock::now() < deadline) QCoreApplication::processEvents();
+    EXPECT_TRUE(w().get_setup_tips_open());
+}
+
 TEST_F(Coach, NeverOffersWhenNotReadyForIt) {
     struct Case {
         const char* what;

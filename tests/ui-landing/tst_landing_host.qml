@@ -114,7 +114,7 @@ Item {
         function test_hifi_guide_keeps_the_focus() {
             win.account.signed_in = true
             compare(screen(), null)
-            win.window_key_handler.forceActiveFocus()
+            win.focus_window_keys()
             const holder = win.activeFocusItem
             win.setup.hifi_guide_open = true
             win.account.signed_in = false

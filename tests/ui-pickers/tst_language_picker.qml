@@ -370,7 +370,7 @@ Item {
             if (win.session.session_mode === WindowEnums.Archive)
                 win.session.session_mode = WindowEnums.Meeting
             verify(win.general.region_picker_enabled)
-            const rules = win.derived.keys
+            const rules = findChild(win, "derived_bindings").keys
             verify(!rules.start_shortcut_blocked)
             win.state_holder(data.open)[data.open] = true
             verify(rules.start_shortcut_blocked)

@@ -33,7 +33,7 @@ Item {
         width: 600
         height: 400
         property var chosen: []
-        property alias window_key_handler: window_keys
+        function focus_window_keys() { window_keys.forceActiveFocus() }
 
         function choose_service_node(row) {
             if (session.session_active || general.venue_live || !account.managed_service)

@@ -33,7 +33,7 @@ Rectangle {
         }
         anchors.fill: parent
         property string auto_node_label: WindowLogic.auto_node_label(1, signed_in, false, english_ui)
-        property Item window_key_handler: null
+        function focus_window_keys() {}
         function choose_service_node(row) { account.service_node_index = row }
 
         // A header row and the node chip that opened the picker, as the workspace shows them.

@@ -174,10 +174,10 @@ TEST(WindowLogicLabels, CurrentVoice) {
 
 TEST(WindowLogicLabels, LanguagesFromPairsVenueListsAndRows) {
     wl::LanguageChoice c;
-    c.pair_index = 1;
+    c.pair = vokari::ui::LanguagePair::EnglishToChinese;
     EXPECT_EQ(s(wl::source_language_label(personal, c)), "English");
     EXPECT_EQ(s(wl::target_language_label(personal, c, false)), "中文");
-    c.pair_index = 0;
+    c.pair = vokari::ui::LanguagePair::ChineseToEnglish;
     EXPECT_EQ(s(wl::source_language_label(archive, c)), "中文");
     EXPECT_EQ(s(wl::target_language_label(personal, c, true)), "English");
 

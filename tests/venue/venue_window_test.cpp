@@ -32,7 +32,7 @@ venue::VenueDevices two_speakers() {
 }
 
 // A venue controller of the Qwen service on the two speakers, installed on the window with its handlers.
-// The install keeps the status timer running while it lives.
+// The install keeps the panel current while it lives.
 std::optional<VenueInstall> install_two_speaker_venue(const ui::MainWindow& window, venue::test::VenueParts& parts,
                                                       bool signed_out) {
     VenueSettings v;
@@ -55,8 +55,9 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     venue::test::VenueParts parts;
     const auto install = install_two_speaker_venue(window, parts, true);
     ASSERT_TRUE(install);
-    // The catalogue's first scan reaches the panel through the status timer.
+    // The catalogue's first scan reaches the panel as a change of the controller; at rest nothing polls.
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
+    EXPECT_FALSE(venue_status_polling(*install));
     EXPECT_EQ(shown(window, "venue_speak_input_devices").toStringList().at(1), "Desk Microphone");
     EXPECT_EQ(shown(window, "venue_service_provider").toInt(), 3);
     EXPECT_FALSE(shown(window, "venue_several_outputs").toBool());

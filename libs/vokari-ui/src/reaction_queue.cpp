@@ -1,10 +1,9 @@
 #include "vokari/ui/reaction_queue.hpp"
 
+#include "state_relay.hpp"
 #include "window_core.hpp"
 
 #include <QDebug>
-#include <QMetaMethod>
-#include <QMetaProperty>
 
 #include <cmath>
 #include <utility>
@@ -20,26 +19,11 @@ constexpr int max_passes = 64;
 
 }  // namespace
 
-namespace detail {
-
-// Turns a notify signal, which carries no sender's identity, into a call that names the watch.
-class WatchRelay : public QObject {
-    Q_OBJECT
-public:
-    explicit WatchRelay(std::function<void()> on_change) : on_change_(std::move(on_change)) {}
-public slots:
-    void changed() { on_change_(); }
-
-private:
-    std::function<void()> on_change_;
-};
-
-}  // namespace detail
-
-// One watch, with the relay of each property it reads.
+// One watch, with the relay of the properties it reads.
 struct ReactionQueue::Watch {
     Watch(ReactionQueue* queue, int index, Expression expression, Reaction reaction)
-        : queue(queue), index(index), expression(std::move(expression)), reaction(std::move(reaction)) {}
+        : queue(queue), index(index), expression(std::move(expression)), reaction(std::move(reaction)),
+          relay([queue, index] { queue->mark(index); }) {}
 
     ReactionQueue* queue;
     int index;
@@ -47,20 +31,7 @@ struct ReactionQueue::Watch {
     Reaction reaction;
     QVariant kept;
     bool is_marked = false;
-    std::vector<std::unique_ptr<detail::WatchRelay>> relays;
-
-    bool listen(QObject* target, const char* property) {
-        const QMetaObject* meta = target->metaObject();
-        const int p = meta->indexOfProperty(property);
-        if (p < 0) return false;
-        const QMetaProperty prop = meta->property(p);
-        if (!prop.hasNotifySignal()) return false;
-        auto relay = std::make_unique<detail::WatchRelay>([q = queue, i = index] { q->mark(i); });
-        const QMetaMethod slot = relay->metaObject()->method(relay->metaObject()->indexOfSlot("changed()"));
-        QObject::connect(target, prop.notifySignal(), relay.get(), slot);
-        relays.push_back(std::move(relay));
-        return true;
-    }
+    detail::StateRelay relay;
 };
 
 ReactionQueue::ReactionQueue(QObject* target, QObject* parent) : QObject(parent), target_(target) {}
@@ -77,7 +48,7 @@ bool ReactionQueue::watch(const char* property, Reaction reaction) {
 bool ReactionQueue::watch(Expression expression, std::initializer_list<const char*> reads, Reaction reaction) {
     auto w = std::make_unique<Watch>(this, int(watches_.size()), std::move(expression), std::move(reaction));
     for (const char* property : reads) {
-        if (!w->listen(detail::state_holder(target_, property), property)) {
+        if (!w->relay.listen(detail::state_holder(target_, property), property)) {
             qWarning("ReactionQueue: the window has no watchable property %s", property);
             return false;
         }
@@ -151,4 +122,3 @@ int saturating_increment(int value, double by) {
 
 }  // namespace vokari::ui
 
-#include "reaction_queue.moc"

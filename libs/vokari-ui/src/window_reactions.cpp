@@ -4,6 +4,7 @@
 #include "vokari/ui/platform_info.hpp"
 #include "vokari/ui/reaction_queue.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "state_relay.hpp"
 #include "window_core.hpp"
 
 #include <QFont>
@@ -61,9 +62,31 @@ QVariant eight_false() {
     return flags;
 }
 
+// The UI globals follow their states inside the write: they only pass the value on, and nothing
+// else in the window waits for them.
+void follow_with_globals(const MainWindow& window) {
+    const auto follow = [&window](const char* state, std::function<void(const QVariant&)> apply) {
+        QObject* holder = window.state_holder(state);
+        // Made a child of the window, it ends with it.
+        auto* relay = new detail::StateRelay([holder, state, apply] { apply(holder->property(state)); }, false,
+                                             window.window());
+        relay->listen(holder, state);
+    };
+    QQmlEngine* engine = qmlEngine(window.window());
+    follow("english_ui", [engine](const QVariant& now) { RuntimeTextBridge::instance(engine)->set_to_english(now.toBool()); });
+    follow("windows_platform",
+           [engine](const QVariant& now) { PlatformInfo::instance(engine)->set_windows_platform(now.toBool()); });
+    follow("ui_font_family", [](const QVariant& now) {
+        QFont font = QGuiApplication::font();
+        font.setFamily(now.toString());
+        QGuiApplication::setFont(font);
+    });
+}
+
 }  // namespace
 
 void install_window_reactions(const MainWindow& window) {
+    follow_with_globals(window);
     ReactionQueue& q = window.reactions();
     const Root r(window);
     const auto turned_on = [](const QVariant& now) { return now.toBool(); };
@@ -188,9 +211,6 @@ void install_window_reactions(const MainWindow& window) {
     q.watch("ear_monitor_panel_open", [r](const QVariant& now, const QVariant&) {
         if (!now.toBool()) r.with([v = r.number("monitor_volume")](const MainWindow& w) { w.invoke_set_monitor_volume(v); });
     });
-    q.watch("english_ui", [r](const QVariant& now, const QVariant&) {
-        if (auto w = r.main()) RuntimeTextBridge::instance(qmlEngine(w->window()))->set_to_english(now.toBool());
-    });
     q.watch("session_mode", [r](const QVariant& now, const QVariant&) {
         for (const char* flag : {"service_picker_open", "language_picker_open", "device_picker_open",
                                  "list_overlay_open", "start_blocked", "service_notice_for_venue",
@@ -237,14 +257,6 @@ void install_window_reactions(const MainWindow& window) {
         }
         r.set("voice_training_open", false);
         r.with([](const MainWindow& w) { w.invoke_clear_reference_audio(); });
-    });
-    q.watch("windows_platform", [r](const QVariant& now, const QVariant&) {
-        if (auto w = r.main()) PlatformInfo::instance(qmlEngine(w->window()))->set_windows_platform(now.toBool());
-    });
-    q.watch("ui_font_family", [](const QVariant& now, const QVariant&) {
-        QFont font = QGuiApplication::font();
-        font.setFamily(now.toString());
-        QGuiApplication::setFont(font);
     });
 }
 

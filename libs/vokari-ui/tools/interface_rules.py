@@ -19,7 +19,7 @@ POSITIONAL = re.compile(r"_(?:[a-wz]|\d+)$|(?:^|_)(?:flag|int|metric)(?:_|$)")
 # property is a coded state and wants an enum.
 DOC_CODE = re.compile(r"(?<![\w.\-\u2212])([-\u2212]?\d{1,2})(?=\s+(?:[a-zA-Z\"\u201c]|\()|\s*,\s*[-\u2212]?\d|\s+(?:or|to)\s+[-\u2212]?\d)")
 # Coded int properties that are still waiting for their enum; the list only shrinks.
-CODED_INTS_AWAITING_ENUMS = {"service_mode", "language_pair_index"}
+CODED_INTS_AWAITING_ENUMS: set[str] = set()
 
 
 def check_names_and_codes(table) -> None:

@@ -126,7 +126,8 @@ void MeetingLanguages::select_qwen_language(int slot, int index) {
 }
 
 void apply_direction_index(const ui::MainWindow& window, ProviderKind, bool, const LanguageDirection& direction) {
-    window.set_language_pair_index(direction.kind() == LanguageDirection::Kind::EnZh ? 1 : 0);
+    window.set_language_pair_index(direction.kind() == LanguageDirection::Kind::EnZh ? ui::LanguagePair::EnglishToChinese
+                                                                                  : ui::LanguagePair::ChineseToEnglish);
 }
 
 namespace {

@@ -22,18 +22,19 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     RegisteredHandlers kept;
 
     // Meeting start and stop, devices, history, preferences and the clipboard.
-    handlers::register_handlers(window, handles.context);
-    handlers::register_account_handlers(window, handles.account, handles.context);
+    const auto& meeting = handles.context;
+    handlers::register_session_handlers(window, meeting);
+    handlers::register_device_handlers(window, meeting);
+    handlers::register_history_handlers(window, {meeting, handles.downloads_dir});
+    handlers::register_misc_handlers(window, {handles.settings, handles.web_pages, meeting->audio_workers});
+    handlers::register_preference_handlers(window, {meeting, handles.key_store});
+    handlers::register_account_handlers(window, handles.account, meeting);
     // The service, its mode and node, the workspace id and the guides.
-    handlers::register_service_handlers(window, handles.context);
+    handlers::register_service_handlers(window, {meeting, handles.key_store, handles.web_pages});
     // The contact page: the community link and the WeChat group's QR code, from the site of
     // the service this run talks to.
     handlers::ContactDeps contact;
-    contact.service_base = [ctx = std::weak_ptr(handles.context)]() -> std::optional<std::string> {
-        auto c = ctx.lock();
-        if (!c) return std::nullopt;
-        return c->web_pages->service_base();
-    };
+    contact.service_base = [pages = handles.web_pages] { return pages->service_base(); };
     handlers::register_contact_handlers(window, std::move(contact));
     // The account's web pages and the client-update download.
     if (handles.account_area) handles.account_area->register_page_handlers(window);

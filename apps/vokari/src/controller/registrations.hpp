@@ -4,6 +4,7 @@
 // Every callback of the interface table gets exactly one handler here, unless the table marks it
 // with the screen that will fire it once that screen is built; a second registration of a
 // callback is a wiring fault that stops the program.
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -48,8 +49,12 @@ struct AppHandles {
     std::shared_ptr<SessionControl> session;
     std::shared_ptr<MeetingLanguages> meeting_languages;
 
-    // The handler groups' own records.
+    // The handler groups' own records: the meeting's context, the user's own keys, the
+    // service's web pages and the folder history exports go to.
     std::shared_ptr<handlers::HandlerContext> context;
+    std::shared_ptr<handlers::KeyStore> key_store;
+    std::shared_ptr<const handlers::WebPages> web_pages = std::make_shared<handlers::NoWebPages>();
+    std::filesystem::path downloads_dir;
     std::shared_ptr<handlers::AccountFlows> account;
     std::shared_ptr<AccountArea> account_area;
     std::shared_ptr<const device_window::DeviceWindowDeps> device_window;

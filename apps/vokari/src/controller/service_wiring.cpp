@@ -71,9 +71,6 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
         window.set_key_status_text(has_key ? QStringLiteral("已配置密钥") : QStringLiteral("未配置密钥"));
     }
 
-    ctx->web_pages = account_web_pages(window.as_weak(), deps.account, [](const ui::MainWindow& w, const std::string& error) {
-        w.set_key_guide_error_text(QString::fromStdString(error));
-    });
 
     if (deps.meeting_languages) {
         // A new direction must not be started under the old one by a pending start.
@@ -89,6 +86,9 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
     }
 
     ServiceWiring wiring;
+    wiring.web_pages = account_web_pages(window.as_weak(), deps.account, [](const ui::MainWindow& w, const std::string& error) {
+        w.set_key_guide_error_text(QString::fromStdString(error));
+    });
     wiring.route_status =
         std::make_unique<RouteStatus>(window.as_weak(), route_account(deps.account, deps.rtc_installed));
     return wiring;

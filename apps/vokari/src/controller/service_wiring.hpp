@@ -24,6 +24,8 @@ struct ServiceWiringDeps {
 // What start-up keeps until the window closes.
 struct ServiceWiring {
     std::unique_ptr<RouteStatus> route_status;
+    // The guides' opener, checked against the service of this run.
+    std::shared_ptr<const handlers::WebPages> web_pages;
 };
 
 // The route label's view of the account link; signed out while no client is attached.

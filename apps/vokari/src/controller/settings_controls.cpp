@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <QTimer>
+#include "vokari/ui/state_watch.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -259,7 +259,7 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
 }
 
 ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, settings::SettingsSave save)
-    : window_(window.as_weak()), settings_(std::move(settings)), timer_(std::make_unique<QTimer>()) {
+    : window_(window.as_weak()), settings_(std::move(settings)) {
     window.on_finish_setup_tips([weak = window.as_weak(), settings = settings_, save = std::move(save)] {
         auto s = settings->lock();
         s->configuration_coach_complete = true;
@@ -272,16 +272,27 @@ ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSetti
             if (auto w = weak.upgrade()) w->set_onboarding_save_error(failed ? QString::fromStdString(*failed) : QString());
         });
     });
-    QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(); });
-    timer_->start(500);
+    // What coach_may_offer and the window's own offer read.
+    conditions_ = std::make_unique<ui::StateWatch>(
+        window,
+        std::initializer_list<std::string_view>{"signed_in", "first_run_wizard_open", "settings_visible",
+                                                "sign_in_dialog_open", "hifi_guide_open", "driver_install_dialog_open",
+                                                "session_active", "venue_live", "audio_preparing", "session_mode",
+                                                "session_busy", "live_caption_rows", "setup_tips_open"},
+        ui::StateWatch::Delivery::NextTurn, [this] { tick(); });
+    // The first offer comes like one after a change, once start-up's states are in.
+    conditions_->deliver();
 }
 
 ConfigurationCoach::~ConfigurationCoach() = default;
 
 void ConfigurationCoach::tick() {
     if (done_) return;
-    // The window is never touched while the settings are locked.
-    if (settings_->lock()->configuration_coach_complete) return;
+    // The window is never touched while the settings are locked. Finished stays finished.
+    if (settings_->lock()->configuration_coach_complete) {
+        done_ = true;
+        return;
+    }
     auto w = window_.upgrade();
     if (!w || !coach_may_offer(*w)) return;
     w->invoke_offer_setup_tips();

@@ -11,7 +11,10 @@
 #include "vokari/providers/provider.hpp"
 #include "vokari/ui/main_window.hpp"
 
-class QTimer;
+
+namespace vokari::ui {
+class StateWatch;
+}
 
 namespace vokari::controller {
 
@@ -49,20 +52,21 @@ void apply_speak_monitor_settings(const ui::MainWindow& window, SharedSettings s
 // Offers the setup tips once per run, at a quiet moment, until the user has finished them.
 class ConfigurationCoach {
 public:
-    // Registers the finished-guide handler and starts the 500 ms poll.
+    // Registers the finished-guide handler; the tips are offered on the next turn of the event
+    // loop, and again after each change of what decides whether they may show.
     ConfigurationCoach(const ui::MainWindow& window, SharedSettings settings, settings::SettingsSave save);
     ~ConfigurationCoach();
     ConfigurationCoach(const ConfigurationCoach&) = delete;
     ConfigurationCoach& operator=(const ConfigurationCoach&) = delete;
 
-    // One poll, as the timer runs it.
+    // One offer, as a change of the window runs it.
     void tick();
 
 private:
     ui::MainWindowWeak window_;
     SharedSettings settings_;
     bool done_ = false;
-    std::unique_ptr<QTimer> timer_;
+    std::unique_ptr<ui::StateWatch> conditions_;
 };
 
 }  // namespace vokari::controller

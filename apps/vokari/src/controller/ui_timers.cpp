@@ -2,9 +2,8 @@
 
 #include <QString>
 #include <QTimer>
-#include <QVariant>
 
-#include "vokari/ui/reaction_queue.hpp"
+#include "vokari/ui/state_watch.hpp"
 
 #include <cstdio>
 
@@ -23,22 +22,22 @@ SessionClockTimer::SessionClockTimer(const ui::MainWindow& window)
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(std::chrono::steady_clock::now()); });
     timer_->setInterval(250);
     // Time is the clock's input only while the session runs: at rest it does not wake up.
-    const auto running = [weak = window_] {
-        auto w = weak.upgrade();
-        return QVariant(w && w->get_session_active() && w->get_session_started());
-    };
-    // The window's reactions may outlive this clock.
-    window.reactions().watch(running, {"session_active", "session_started"},
-                             [this, alive = std::weak_ptr<const bool>(alive_)](const QVariant& now, const QVariant&) {
-        if (alive.expired()) return;
-        tick(std::chrono::steady_clock::now());
-        if (now.toBool()) {
-            timer_->start();
-        } else {
-            timer_->stop();
-        }
-    });
-    if (running().toBool()) timer_->start();
+    running_ = window.get_session_active() && window.get_session_started();
+    running_watch_ = std::make_unique<ui::StateWatch>(
+        window, std::initializer_list<std::string_view>{"session_active", "session_started"},
+        ui::StateWatch::Delivery::AtOnce, [this] {
+            auto w = window_.upgrade();
+            const bool running = w && w->get_session_active() && w->get_session_started();
+            if (running == running_) return;
+            running_ = running;
+            tick(std::chrono::steady_clock::now());
+            if (running) {
+                timer_->start();
+            } else {
+                timer_->stop();
+            }
+        });
+    if (running_) timer_->start();
 }
 
 SessionClockTimer::~SessionClockTimer() = default;

@@ -10,6 +10,10 @@
 class QString;
 class QTimer;
 
+namespace vokari::ui {
+class StateWatch;
+}
+
 namespace vokari::controller {
 
 // "MM:SS" of a running session; minutes do not wrap at the hour.
@@ -32,7 +36,9 @@ private:
     ui::MainWindowWeak window_;
     std::optional<std::chrono::steady_clock::time_point> started_;
     std::unique_ptr<QTimer> timer_;
-    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+    bool running_ = false;
+    // Declared last: it stops before the timer goes.
+    std::unique_ptr<ui::StateWatch> running_watch_;
 };
 
 // Shows an archive export or delete status and clears it 1.8 s later, unless another text

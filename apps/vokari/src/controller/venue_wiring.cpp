@@ -13,6 +13,7 @@
 #include "controller/devices/device_window.hpp"
 #include "vokari/core/app_paths.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/state_watch.hpp"
 
 namespace vokari::controller {
 
@@ -154,39 +155,96 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
     write_run_state(w, c);
 }
 
+// The controller's changes come from its own threads as one post per turn; a run's level, clock
+// and captions, which change without a word, are read every 150 ms while it goes on.
+class VenueStatus {
+public:
+    struct Changes {
+        std::atomic<std::uint64_t> count{1};
+        std::atomic<bool> posted{false};
+    };
+
+    explicit VenueStatus(std::shared_ptr<Changes> changes) : changes_(std::move(changes)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { refresh(); });
+        timer_.setInterval(kStatusPeriodMs);
+    }
+
+    // Any thread: the next turn of the UI thread brings the change to the window.
+    static void changed(const std::shared_ptr<Changes>& changes, const std::weak_ptr<VenueStatus>& status) {
+        changes->count.fetch_add(1);
+        if (changes->posted.exchange(true)) return;
+        (void)ui::post_to_ui([changes, status] {
+            changes->posted = false;
+            if (auto s = status.lock()) s->refresh();
+        });
+    }
+
+    void attach(const ui::MainWindow& window, std::weak_ptr<venue::VenueController> controller) {
+        window_ = window.as_weak();
+        controller_ = std::move(controller);
+        // What the venue panel shows of the window's own states.
+        window_inputs_ = std::make_unique<ui::StateWatch>(
+            window,
+            std::initializer_list<std::string_view>{"signed_in", "english_ui", "managed_service", "provider_flags",
+                                                    "workspace_id_text"},
+            ui::StateWatch::Delivery::NextTurn, [this] { refresh(); });
+    }
+
+    bool polling() const { return timer_.isActive(); }
+
+    void refresh() {
+        auto w = window_.upgrade();
+        auto c = controller_.lock();
+        if (!w || !c) return;
+        const auto now = changes_->count.load();
+        if (now != seen_) {
+            seen_ = now;
+            write_venue_window(*w, *c);
+        } else {
+            // The caption list is rebuilt only when a caption came in.
+            const auto mark = caption_mark(c->snapshot());
+            write_run_state(*w, *c, mark != captions_);
+            captions_ = mark;
+        }
+        // The session view closes when the run stops or fails.
+        const bool live = c->live();
+        if (was_live_ && !live) w->set_venue_session_active(false);
+        was_live_ = live;
+        if (!live) {
+            timer_.stop();
+        } else if (!timer_.isActive()) {
+            timer_.start();
+        }
+    }
+
+private:
+    std::shared_ptr<Changes> changes_;
+    ui::MainWindowWeak window_;
+    std::weak_ptr<venue::VenueController> controller_;
+    std::uint64_t seen_ = 0;
+    std::uint64_t captions_ = ~std::uint64_t{0};
+    bool was_live_ = false;
+    QTimer timer_;
+    std::unique_ptr<ui::StateWatch> window_inputs_;
+};
+
 Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, venue::VenueDeps deps) {
-    // Any change of the controller's state asks the next tick for a full rewrite.
-    auto changes = std::make_shared<std::atomic<std::uint64_t>>(1);
-    deps.changed = [changes] { changes->fetch_add(1); };
+    auto changes = std::make_shared<VenueStatus::Changes>();
+    auto status = std::make_shared<VenueStatus>(changes);
+    deps.changed = [changes, weak = std::weak_ptr(status)] { VenueStatus::changed(changes, weak); };
     auto created = venue::VenueController::create(std::move(deps));
     if (!created) return Err(std::move(created).error());
     VenueInstall install;
     install.controller = std::move(created).value();
     write_venue_window(window, *install.controller);
-    install.timer = std::make_unique<QTimer>();
-    QObject::connect(install.timer.get(), &QTimer::timeout,
-                     [weak = window.as_weak(), controller = std::weak_ptr(install.controller), changes,
-                      seen = std::uint64_t{0}, captions = ~std::uint64_t{0}, was_live = false]() mutable {
-                         auto w = weak.upgrade();
-                         auto c = controller.lock();
-                         if (!w || !c) return;
-                         const auto now = changes->load();
-                         if (now != seen) {
-                             seen = now;
-                             write_venue_window(*w, *c);
-                         } else {
-                             // The caption list is rebuilt only when a caption came in.
-                             const auto mark = caption_mark(c->snapshot());
-                             write_run_state(*w, *c, mark != captions);
-                             captions = mark;
-                         }
-                         // The session view closes when the run stops or fails.
-                         const bool live = c->live();
-                         if (was_live && !live) w->set_venue_session_active(false);
-                         was_live = live;
-                     });
-    install.timer->start(kStatusPeriodMs);
+    status->attach(window, install.controller);
+    status->refresh();
+    install.status = std::move(status);
     return install;
+}
+
+bool venue_status_polling(const VenueInstall& install) {
+    return install.status && install.status->polling();
 }
 
 VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) {

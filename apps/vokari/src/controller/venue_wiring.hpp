@@ -1,16 +1,16 @@
 #pragma once
-// The venue controller in the window: start-up installs it with its 150 ms status timer, the
-// handler registry gives the venue's callbacks their handlers, and the window's venue properties
-// are written from the controller's state.
+// The venue controller in the window: start-up installs it with its status, the handler registry
+// gives the venue's callbacks their handlers, and the window's venue properties are written from
+// the controller's state: after each change it reports, and every 150 ms while a run goes on.
 #include <atomic>
 #include <memory>
 
 #include "venue/venue_controller.hpp"
 #include "vokari/ui/main_window.hpp"
 
-class QTimer;
-
 namespace vokari::controller {
+
+class VenueStatus;
 
 class AccountLink;
 
@@ -21,12 +21,15 @@ struct VenueInstall {
     ~VenueInstall();
 
     std::shared_ptr<venue::VenueController> controller;
-    std::unique_ptr<QTimer> timer;  // the venue status timer
+    std::shared_ptr<VenueStatus> status;
 };
 
 // Creates the venue controller (its catalogue thread starts with it), writes the venue panel once
-// and starts the status timer.
+// and keeps it current.
 Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, venue::VenueDeps deps);
+
+// Whether the window reads the run every 150 ms: only while one goes on.
+bool venue_status_polling(const VenueInstall& install);
 
 // What the program's start-up hands the venue.
 struct VenueProgramParts {

@@ -104,7 +104,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
 
     // Saved choices.
     const auto direction = api::LanguageDirection::parse(settings.direction).value_or(api::LanguageDirection::zh_en());
-    window.set_language_pair_index(settings.direction == "en-zh" ? 1 : 0);
+    window.set_language_pair_index(settings.direction == "en-zh" ? ui::LanguagePair::EnglishToChinese
+                                                                : ui::LanguagePair::ChineseToEnglish);
     window.set_workspace_id_text(QString::fromStdString(settings.qwen_workspace_id));
     window.set_speaker_volume(static_cast<int>(settings.speaker_volume));
 
@@ -217,15 +218,18 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     {
         auto handler_context = handlers::context_from(*control, {bound->history, keys_present, audio, bound->settings_writer});
         handler_context->personal_key_mode = inputs.personal_mode;
-        handler_context->keys = std::make_shared<handlers::KeyStore>();
-        handler_context->keys->credentials = services.credentials ? *services.credentials : Credentials{};
-        handler_context->keys->readable = services.credentials_readable();
-        handler_context->keys->session_keys = inputs.keys;
+        auto key_store = std::make_shared<handlers::KeyStore>();
+        key_store->credentials = services.credentials ? *services.credentials : Credentials{};
+        key_store->readable = services.credentials_readable();
+        key_store->session_keys = inputs.keys;
+        app_handles.key_store = key_store;
+        app_handles.downloads_dir = app_paths::downloads_dir();
         controller::attach_handler_workers(*handler_context, workers);
         handler_context->meeting_languages = meeting_languages;
         app_handles.context = handler_context;
         bound->service_wiring = controller::wire_service_choice(
             window, controller::ServiceWiringDeps{handler_context, account_link, meeting_languages, rtc_sdk_audio});
+        app_handles.web_pages = bound->service_wiring.web_pages;
         auto account_flows = std::make_shared<handlers::AccountFlows>();
         account_flows->link = account_link;
         account_flows->generation = account_generation;

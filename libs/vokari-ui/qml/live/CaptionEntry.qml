@@ -27,7 +27,7 @@ Item {
             return "ZH"
         if (stream.listen_language_code !== "")
             return stream.listen_language_code
-        return stream.language_pair_index === 0 ? "EN" : "ZH"
+        return stream.language_pair_index === WindowEnums.ChineseToEnglish ? "EN" : "ZH"
     }
     readonly property string peer_badge: {
         if (!stream)
@@ -38,7 +38,7 @@ Item {
         // personal session the pair's other language.
         if (stream.speak_language_code !== "")
             return stream.separate_languages || !stream.venue ? stream.listen_language_code : stream.speak_language_code
-        return stream.language_pair_index === 0 ? "EN" : "ZH"
+        return stream.language_pair_index === WindowEnums.ChineseToEnglish ? "EN" : "ZH"
     }
 
     width: entry_width

@@ -61,7 +61,7 @@ Item {
     function pair_code(side) {
         if (!window)
             return ""
-        const own_zh = window.devices.language_pair_index === 0
+        const own_zh = window.devices.language_pair_index === WindowEnums.ChineseToEnglish
         if (!window.history.custom_language_pair)
             return side === 0 ? (own_zh ? "zh" : "en") : (own_zh ? "en" : "zh")
         const codes = window.devices.route_field_codes

@@ -38,7 +38,8 @@ Item {
             w.swap_catalogue_languages()
             return
         }
-        w.devices.language_pair_index = Math.abs(w.devices.language_pair_index) < 1e-6 ? 1 : 0
+        w.devices.language_pair_index = w.devices.language_pair_index === WindowEnums.ChineseToEnglish
+            ? WindowEnums.EnglishToChinese : WindowEnums.ChineseToEnglish
         w.swap_direction(w.devices.language_pair_index)
     }
 

@@ -111,9 +111,9 @@ SettingsPageFrame {
             hint: UiText.pick("你讲话用的语言", "The language you speak")
             options: root.catalogue_ready ? root.catalogue_names : []
             option_enabled: ServicePageLogic.catalogue_choosable(root.catalogue, 0)
-            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.source_language_row : (root.pair_index !== 0 ? 1 : 0)
+            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.source_language_row : (root.pair_index !== WindowEnums.ChineseToEnglish ? 1 : 0)
             value_text: !root.window ? "" : root.catalogue_ready ? (root.catalogue_names[root.window.history.source_language_row] ?? "")
-                        : root.pair_index !== 0 ? root.english_label : root.chinese_label
+                        : root.pair_index !== WindowEnums.ChineseToEnglish ? root.english_label : root.chinese_label
             open: root.open_language_field === 0
             enabled: !root.window || !root.window.session.session_active
             note: root.model_note
@@ -136,9 +136,9 @@ SettingsPageFrame {
             hint: UiText.pick("会议里其他人讲话用的语言", "The language others speak in the meeting")
             options: root.catalogue_ready ? root.catalogue_names : []
             option_enabled: ServicePageLogic.catalogue_choosable(root.catalogue, 1)
-            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.target_language_row : (root.pair_index === 0 ? 1 : 0)
+            current_index: !root.window ? 0 : root.catalogue_ready ? root.window.history.target_language_row : (root.pair_index === WindowEnums.ChineseToEnglish ? 1 : 0)
             value_text: !root.window ? "" : root.catalogue_ready ? (root.catalogue_names[root.window.history.target_language_row] ?? "")
-                        : root.pair_index !== 0 ? root.chinese_label : root.english_label
+                        : root.pair_index !== WindowEnums.ChineseToEnglish ? root.chinese_label : root.english_label
             open: root.open_language_field === 1
             enabled: !root.window || !root.window.session.session_active
             note: root.model_note

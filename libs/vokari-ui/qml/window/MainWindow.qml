@@ -35,9 +35,15 @@ MainWindowInterface {
         value: root.general.english_ui
     }
 
-    readonly property alias window_key_handler: main_key_scope
-    readonly property DerivedBindings derived: DerivedBindings {
+    DerivedBindings {
+        id: derived
+        objectName: "derived_bindings"
         window: root
+    }
+
+    // The window-wide key handler takes the keyboard back.
+    function focus_window_keys() {
+        main_key_scope.forceActiveFocus()
     }
 
     // ---- list functions of the pickers
@@ -191,28 +197,28 @@ MainWindowInterface {
         width: 0
         height: root.height
         enabled: root.general.service_picker_open
-        Keys.onPressed: (event) => root.derived.handle_key("service", event)
+        Keys.onPressed: (event) => derived.handle_key("service", event)
     }
     FocusScope {
         objectName: "language_picker_keys"
         width: 0
         height: root.height
         enabled: root.general.language_picker_open
-        Keys.onPressed: (event) => root.derived.handle_key("language", event)
+        Keys.onPressed: (event) => derived.handle_key("language", event)
     }
     FocusScope {
         objectName: "device_picker_keys"
         width: 0
         height: root.height
         enabled: root.general.device_picker_open
-        Keys.onPressed: (event) => root.derived.handle_key("device", event)
+        Keys.onPressed: (event) => derived.handle_key("device", event)
     }
     FocusScope {
         objectName: "list_overlay_keys"
         width: 0
         height: root.height
         enabled: root.general.list_overlay_open
-        Keys.onPressed: (event) => root.derived.handle_key("list", event)
+        Keys.onPressed: (event) => derived.handle_key("list", event)
     }
 
     // The main key scope: it sees the key presses aimed at the layers before they do.
@@ -225,14 +231,14 @@ MainWindowInterface {
         height: root.height
         focus: true
         Keys.priority: Keys.BeforeItem
-        Keys.onPressed: (event) => root.derived.handle_key("main", event)
+        Keys.onPressed: (event) => derived.handle_key("main", event)
 
         Shortcut {
             objectName: "escape_shortcut"
             sequences: ["Escape"]
             context: Qt.WindowShortcut
-            enabled: root.derived.escape_enabled
-            onActivated: root.derived.run_escape()
+            enabled: derived.escape_enabled
+            onActivated: derived.run_escape()
         }
 
         // The layers, lowest first: a later layer is drawn above an earlier one and gets the

@@ -26,8 +26,8 @@ FocusScope {
     Component.onCompleted: card.forceActiveFocus()
 
     function focus_window_keys() {
-        if (window && window.window_key_handler)
-            window.window_key_handler.forceActiveFocus()
+        if (window)
+            window.focus_window_keys()
     }
 
     function choose(row) {

@@ -96,15 +96,15 @@ QString current_voice_label(SessionMode mode, ServiceProvider provider, int doub
 }
 
 QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
-                              const QVariant& picker_rows, int picker_row, int pair_index) {
+                              const QVariant& picker_rows, int picker_row, LanguagePair pair) {
     return window_logic::source_language_label(
-        mode, {venue_index, venue_options, custom_pair, picker_rows, picker_row, pair_index});
+        mode, {venue_index, venue_options, custom_pair, picker_rows, picker_row, pair});
 }
 
 QString target_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
-                              const QVariant& picker_rows, int picker_row, int pair_index, bool english) {
+                              const QVariant& picker_rows, int picker_row, LanguagePair pair, bool english) {
     return window_logic::target_language_label(
-        mode, {venue_index, venue_options, custom_pair, picker_rows, picker_row, pair_index}, english);
+        mode, {venue_index, venue_options, custom_pair, picker_rows, picker_row, pair}, english);
 }
 
 bool venue_swap_available(int venue_language_index, int venue_target_language_index,

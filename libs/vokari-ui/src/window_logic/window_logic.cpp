@@ -184,7 +184,7 @@ QString current_voice_label(SessionMode mode, int service_provider, const VoiceC
 QString source_language_label(SessionMode mode, const LanguageChoice& c) {
     if (venue_mode(mode)) return row_or_empty(c.venue_options, c.venue_index);
     if (c.custom_pair) return row_field(c.picker_rows, c.picker_row, QStringLiteral("native_name")).toString();
-    return c.pair_index == 0 ? QStringLiteral("中文") : QStringLiteral("English");
+    return c.pair == LanguagePair::ChineseToEnglish ? QStringLiteral("中文") : QStringLiteral("English");
 }
 
 QString target_language_label(SessionMode mode, const LanguageChoice& c, bool english) {
@@ -193,7 +193,7 @@ QString target_language_label(SessionMode mode, const LanguageChoice& c, bool en
         return row_or_empty(c.venue_options, c.venue_index);
     }
     if (c.custom_pair) return row_field(c.picker_rows, c.picker_row, QStringLiteral("native_name")).toString();
-    return c.pair_index == 0 ? QStringLiteral("English") : QStringLiteral("中文");
+    return c.pair == LanguagePair::ChineseToEnglish ? QStringLiteral("English") : QStringLiteral("中文");
 }
 
 DeviceList device_picker_list(bool armed, int role, bool venue_picker, bool input, bool output) {

@@ -21,7 +21,7 @@ window_logic::LanguageChoice language_choice(const QVariantMap& c) {
     choice.custom_pair = c.value(QStringLiteral("custom_pair")).toBool();
     choice.picker_rows = c.value(QStringLiteral("picker_rows"));
     choice.picker_row = c.value(QStringLiteral("picker_row")).toInt();
-    choice.pair_index = c.value(QStringLiteral("pair_index")).toInt();
+    choice.pair = static_cast<LanguagePair>(c.value(QStringLiteral("pair_index")).toInt());
     return choice;
 }
 }  // namespace

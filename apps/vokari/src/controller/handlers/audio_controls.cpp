@@ -17,14 +17,16 @@ std::uint64_t stop_meeting_direction(engine::SessionCommands& commands, engine::
     return commands.stop(direction);
 }
 
-Result<std::uint64_t, std::string> SourceControlSender::request(ListenSource source) {
-    const std::uint64_t generation = ++selection_generation_;
-    // The state names the new selection before the worker can report on it.
-    if (publish_) publish_(source, generation);
-    if (!requests_.send(ListenSourceRequest{std::move(source), generation})) {
-        return Err(std::string(kSourceWorkerClosed));
-    }
-    return generation;
+CommandResult SystemSettingsFile::save(const Settings& settings) {
+    auto r = vokari::settings::save_settings(settings);
+    if (!r) return r.error().message;
+    return std::nullopt;
+}
+
+CommandResult SystemCredentialsFile::save(const Credentials& credentials) {
+    auto r = vokari::credentials::save_credentials(credentials);
+    if (!r) return r.error().to_string();
+    return std::nullopt;
 }
 
 void release_audio_inputs(HandlerContext& ctx, const ui::MainWindowWeak& window) {
@@ -178,16 +180,15 @@ void consume_restarts(HandlerContext& ctx) {
     }
 }
 
-void submit_settings_save(const std::shared_ptr<settings::SettingsWriter>& writer,
-                          const std::function<CommandResult(const Settings&)>& save, const Settings& settings,
-                          settings::SettingsWriter::Done done) {
+void submit_settings_save(const std::shared_ptr<settings::SettingsWriter>& writer, SettingsFile* file,
+                          const Settings& settings, settings::SettingsWriter::Done done) {
     if (writer) return writer->submit(settings, std::move(done));
-    const CommandResult outcome = save ? save(settings) : std::nullopt;
+    const CommandResult outcome = file ? file->save(settings) : std::nullopt;
     if (done) done(outcome);
 }
 
 void submit_settings_save(const HandlerContext& ctx, const Settings& settings, settings::SettingsWriter::Done done) {
-    submit_settings_save(ctx.settings_writer, ctx.save_settings, settings, std::move(done));
+    submit_settings_save(ctx.settings_writer, ctx.settings_file.get(), settings, std::move(done));
 }
 
 void save_or_log(HandlerContext& ctx, const Settings& settings) {
@@ -209,12 +210,6 @@ void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui:
     submit_settings_save(ctx, settings, [&](const CommandResult& outcome) {
         if (auto w = window.upgrade()) report(*w, outcome);
     });
-}
-
-Result<std::uint64_t, std::string> AudioCatalogSender::request() {
-    const std::uint64_t serial = ++serial_;
-    if (!requests_.send(serial)) return Err(std::string(kAudioCatalogClosed));
-    return serial;
 }
 
 }  // namespace vokari::handlers

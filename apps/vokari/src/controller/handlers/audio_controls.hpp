@@ -72,9 +72,8 @@ void close_meeting_archive(archive::ArchiveHistory& history, const std::function
 // Hands the settings to the context's writer; `done` gets the outcome on the writer's thread.
 // Without a writer they are written at once and `done` runs before the call returns.
 void submit_settings_save(const HandlerContext& ctx, const Settings& settings, settings::SettingsWriter::Done done);
-void submit_settings_save(const std::shared_ptr<settings::SettingsWriter>& writer,
-                          const std::function<CommandResult(const Settings&)>& save, const Settings& settings,
-                          settings::SettingsWriter::Done done);
+void submit_settings_save(const std::shared_ptr<settings::SettingsWriter>& writer, SettingsFile* file,
+                          const Settings& settings, settings::SettingsWriter::Done done);
 
 // Runs a settings save, printing a failure; the new value stays in effect.
 void save_or_log(HandlerContext& ctx, const Settings& settings);

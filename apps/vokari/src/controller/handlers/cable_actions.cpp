@@ -28,39 +28,36 @@ CommandResult refresh_cable_detection(Settings& settings, const CableSteps& step
     return std::nullopt;
 }
 
-std::function<CommandResult(const SharedSettings&)> system_cable_detection(const HandlerContext& ctx, CableDetect detect) {
-    return [writer = ctx.settings_writer, save = ctx.save_settings,
-            detect = std::move(detect)](const SharedSettings& settings) -> CommandResult {
-        auto detected = detect();
-        if (!detected) return detected.error().message;
-        auto written = std::make_shared<std::promise<CommandResult>>();
-        auto outcome = written->get_future();
-        bool submitted = false;
-        cables::CableRoutes routes;
-        CableSteps steps;
-        steps.detect = [&detected] { return detected; };
-        steps.apply_routes = [&routes](Settings& s, const cables::CableDetection& d) -> Result<void, std::string> {
-            audio_setup::update_audio_routes(s, d);
-            routes = audio_setup::routes_to_publish(s, d);
-            return {};
-        };
-        // Handed over under the lock, in the order of the changes; awaited once it is released.
-        steps.save = [&](const Settings& s) -> CommandResult {
-            submitted = true;
-            submit_settings_save(writer, save, s, [written](const CommandResult& o) { written->set_value(o); });
-            return std::nullopt;
-        };
-        CommandResult failed;
-        {
-            auto s = audio_setup::lock_settings(settings);
-            failed = refresh_cable_detection(*s, steps);
-        }
-        if (failed || !submitted) return failed;
-        if (auto not_written = outcome.get()) return not_written;
-        auto published = audio_setup::publish_audio_routes(std::move(routes));
-        if (!published) return published.error();
+CommandResult SystemCableRedetection::redetect(const SharedSettings& settings) {
+    auto detected = detect_();
+    if (!detected) return detected.error().message;
+    auto written = std::make_shared<std::promise<CommandResult>>();
+    auto outcome = written->get_future();
+    bool submitted = false;
+    cables::CableRoutes routes;
+    CableSteps steps;
+    steps.detect = [&detected] { return detected; };
+    steps.apply_routes = [&routes](Settings& s, const cables::CableDetection& d) -> Result<void, std::string> {
+        audio_setup::update_audio_routes(s, d);
+        routes = audio_setup::routes_to_publish(s, d);
+        return {};
+    };
+    // Handed over under the lock, in the order of the changes; awaited once it is released.
+    steps.save = [&](const Settings& s) -> CommandResult {
+        submitted = true;
+        submit_settings_save(writer_, file_.get(), s, [written](const CommandResult& o) { written->set_value(o); });
         return std::nullopt;
     };
+    CommandResult failed;
+    {
+        auto s = audio_setup::lock_settings(settings);
+        failed = refresh_cable_detection(*s, steps);
+    }
+    if (failed || !submitted) return failed;
+    if (auto not_written = outcome.get()) return not_written;
+    auto published = audio_setup::publish_audio_routes(std::move(routes));
+    if (!published) return published.error();
+    return std::nullopt;
 }
 
 void finish_driver_install(const ui::MainWindow& w,

@@ -22,12 +22,21 @@ struct CableSteps {
 // routes and saves; a failure's text.
 CommandResult refresh_cable_detection(Settings& settings, const CableSteps& steps);
 
-// The program's re-detection for the context's slot: the detection runs without the settings'
-// lock, the save is handed to the context's writer under it and awaited without it, and the
-// routes are published once the file holds them.
+// The program's re-detection: the detection runs without the settings' lock, the save is handed
+// to the context's writer under it and awaited without it, and the routes are published once the
+// file holds them.
 using CableDetect = std::function<Result<cables::CableDetection, Error>()>;
-std::function<CommandResult(const SharedSettings&)> system_cable_detection(
-    const HandlerContext& ctx, CableDetect detect = [] { return cables::detect_virtual_cables(); });
+class SystemCableRedetection final : public CableRedetection {
+public:
+    explicit SystemCableRedetection(const HandlerContext& ctx, CableDetect detect = [] { return cables::detect_virtual_cables(); })
+        : writer_(ctx.settings_writer), file_(ctx.settings_file), detect_(std::move(detect)) {}
+    CommandResult redetect(const SharedSettings& settings) override;
+
+private:
+    std::shared_ptr<settings::SettingsWriter> writer_;
+    std::shared_ptr<SettingsFile> file_;
+    CableDetect detect_;
+};
 
 // The driver installer's outcome in the window: a done install clears the error and refreshes
 // the devices; a restart pending counts as not done, with its notice.

@@ -90,11 +90,11 @@ void set_speaker_volume(const ui::MainWindow& w, HandlerContext& ctx, int percen
 void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
     ctx.speak_restart.pending = false;
     ctx.listen_restart.pending = false;
-    const bool en_zh = choice == 1;
+    const bool en_zh = choice == static_cast<int>(ui::LanguagePair::EnglishToChinese);
     ctx.language_direction->set(en_zh ? api::LanguageDirection::en_zh() : api::LanguageDirection::zh_en());
     ctx.settings->lock()->direction = en_zh ? "en-zh" : "zh-en";
     end_meeting_session(w, ctx);
-    w.set_language_pair_index(en_zh ? 1 : 0);
+    w.set_language_pair_index(en_zh ? ui::LanguagePair::EnglishToChinese : ui::LanguagePair::ChineseToEnglish);
     w.set_session_error_text(QString());
     auto s = ctx.settings->lock();
     // The change is announced once it is stored, never for a direction that will not come back.
@@ -183,7 +183,7 @@ void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, con
 void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
     if (w.get_session_active() || w.get_venue_live() || w.get_start_pending() || !w.get_hifi_cable_ready()) return;
     if (ctx->cable_detection_running) return;
-    if (!ctx->refresh_cable_detection) return take_detected_meeting_bus(w, *ctx, std::string(kHifiCableNotReady));
+    if (!ctx->cable_redetection) return take_detected_meeting_bus(w, *ctx, std::string(kHifiCableNotReady));
     // The detection walks the device tree and saves: it runs off the UI thread, and the pending
     // start keeps the start and the other audio handlers out until it ends.
     ctx->cable_detection_running = true;
@@ -200,7 +200,7 @@ void use_meeting_bus_source(const ui::MainWindow& w, const std::shared_ptr<Handl
     try {
         spawn_guarded(
             "vokari-cable-detect",
-            [finish, detect = ctx->refresh_cable_detection, settings = ctx->settings] { finish(detect(settings)); },
+            [finish, detection = ctx->cable_redetection, settings = ctx->settings] { finish(detection->redetect(settings)); },
             [finish](const std::string& text) { finish(text); })
             .detach();
     } catch (const std::exception& e) {

@@ -76,40 +76,6 @@ struct AudioSelection {
     bool routes_ready() const { return speak_enabled() || listen_enabled(); }
 };
 
-
-// The handlers' end of the "vokari-source-control" worker over a channel: each request raises
-// the selection generation and goes out under it.
-class SourceControlSender final : public ListenSourceRequests {
-public:
-    using Publish = std::function<void(const ListenSource&, std::uint64_t)>;
-    explicit SourceControlSender(Sender<ListenSourceRequest> requests, Publish publish = nullptr)
-        : requests_(std::move(requests)), publish_(std::move(publish)) {}
-
-    Result<std::uint64_t, std::string> request(ListenSource source) override;
-
-    // Publishes (source, generation) as the not-yet-ready selection before the request goes out.
-    void set_publish(Publish publish) { publish_ = std::move(publish); }
-    std::uint64_t selection_generation() const { return selection_generation_; }
-
-private:
-    Sender<ListenSourceRequest> requests_;
-    Publish publish_;
-    std::uint64_t selection_generation_ = 0;
-};
-
-// The handlers' end of the "vokari-audio-catalog" worker over a channel; a request carries only
-// its serial.
-class AudioCatalogSender final : public AudioCatalogRequests {
-public:
-    explicit AudioCatalogSender(Sender<std::uint64_t> requests) : requests_(std::move(requests)) {}
-
-    Result<std::uint64_t, std::string> request() override;
-
-private:
-    Sender<std::uint64_t> requests_;
-    std::uint64_t serial_ = 0;
-};
-
 // The start admission: 255 allows the start; 0 client too old, 1 sign-in required, 2 pricing
 // unavailable, 3 balance too low, 5 personal key missing.
 inline constexpr std::uint8_t kAdmissionAllowed = 255;
@@ -123,13 +89,11 @@ struct KeyStore {
     bool readable = true;
     // The keys sessions read; none when there is no session side (tests).
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> session_keys;
-    std::function<CommandResult(const Credentials&)> save = [](const Credentials& c) -> CommandResult {
-        auto r = vokari::credentials::save_credentials(c);
-        if (!r) return r.error().to_string();
-        return std::nullopt;
-    };
+    // None: nothing is written, the keys hold for this run.
+    std::shared_ptr<CredentialsFile> file = std::make_shared<SystemCredentialsFile>();
 };
 
+// What the meeting's handlers share, and what the other groups reach of the meeting.
 struct HandlerContext {
     engine::SessionCommands* commands = nullptr;  // outlives the window's handlers
     SharedSettings settings;
@@ -142,33 +106,24 @@ struct HandlerContext {
     std::shared_ptr<engine::Shared<bool>> personal_key_mode = std::make_shared<engine::Shared<bool>>(true);
     archive::SharedHistory history;  // empty: no history this run
 
-    // Each handler group reaches the rest of the program only through these.
+    // The meeting reaches the rest of the program only through these.
     std::shared_ptr<AudioWorkers> audio_workers = std::make_shared<MissingAudioWorkers>();
     std::shared_ptr<const AccountGate> account = std::make_shared<SignedOutAccount>();
-    std::shared_ptr<const WebPages> web_pages = std::make_shared<NoWebPages>();
     // None (or gone): the languages count as usable.
     std::weak_ptr<MeetingLanguageCheck> meeting_languages;
 
     // None: the worker could not start.
     std::shared_ptr<ListenSourceRequests> source_control;
     std::shared_ptr<AudioCatalogRequests> audio_catalog;
-    // Re-detects the cables and applies the Hi-Fi Cable as the meeting bus; it takes the
-    // settings' lock itself, never while detecting or waiting. A failure's text.
-    std::function<CommandResult(const SharedSettings&)> refresh_cable_detection;
-    std::function<CommandResult(const Settings&)> save_settings = [](const Settings& s) -> CommandResult {
-        auto r = vokari::settings::save_settings(s);
-        if (!r) return r.error().message;
-        return std::nullopt;
-    };
+    // None: the meeting bus is refused as not ready.
+    std::shared_ptr<CableRedetection> cable_redetection;
+    // None: nothing is saved.
+    std::shared_ptr<SettingsFile> settings_file = std::make_shared<SystemSettingsFile>();
 
-    // Writes the saves above off the UI thread, in order; none: each save runs at once.
+    // Writes the settings file off the UI thread, in order; none: each save runs at once.
     std::shared_ptr<settings::SettingsWriter> settings_writer;
     // A cable re-detection for the meeting bus runs on its worker. UI thread only.
     bool cable_detection_running = false;
-
-    std::shared_ptr<KeyStore> keys;  // none: the key handlers ignore their calls
-
-    std::filesystem::path downloads_dir;
 
     // UI-thread state. The audio record is shared with start-up and the device timers.
     std::shared_ptr<AudioSelection> audio = std::make_shared<AudioSelection>();

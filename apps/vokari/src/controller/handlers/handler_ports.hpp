@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "devices/listen_source.hpp"
+#include "settings/credentials.hpp"
+#include "settings/settings.hpp"
 #include "vokari/account/records.hpp"
 #include "vokari/core/result.hpp"
 
@@ -125,6 +127,38 @@ public:
     virtual ~MeetingLanguageCheck() = default;
     // False when they are unusable; the check wrote its own message.
     virtual bool usable_for_start() = 0;
+};
+
+// The settings file, written at once on the caller's thread; a failure's text.
+class SettingsFile {
+public:
+    virtual ~SettingsFile() = default;
+    virtual CommandResult save(const Settings& settings) = 0;
+};
+
+class SystemSettingsFile final : public SettingsFile {
+public:
+    CommandResult save(const Settings& settings) override;
+};
+
+// The credentials file the key screens write; a failure's text.
+class CredentialsFile {
+public:
+    virtual ~CredentialsFile() = default;
+    virtual CommandResult save(const Credentials& credentials) = 0;
+};
+
+class SystemCredentialsFile final : public CredentialsFile {
+public:
+    CommandResult save(const Credentials& credentials) override;
+};
+
+// Re-detects the cables and applies the Hi-Fi Cable as the meeting bus; it takes the settings'
+// lock itself, never while detecting or waiting. A failure's text.
+class CableRedetection {
+public:
+    virtual ~CableRedetection() = default;
+    virtual CommandResult redetect(const SharedSettings& settings) = 0;
 };
 
 }  // namespace vokari::handlers

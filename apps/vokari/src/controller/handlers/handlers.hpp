@@ -1,6 +1,7 @@
 #pragma once
-// The window's handlers of a meeting translation, its devices and its session history. One
-// shared context holds what they command; registering replaces any earlier handler.
+// The window's handlers of a meeting translation, its devices and its session history. The
+// meeting's handlers share one context; the other groups take the few parts they use.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,21 +11,38 @@
 
 namespace vokari::handlers {
 
+// The session history: the meeting's record of it (finishing a session also releases the
+// meeting's inputs) and the folder exports go to.
+struct HistoryPorts {
+    std::shared_ptr<HandlerContext> meeting;
+    std::filesystem::path downloads_dir;
+};
+
+// The clipboard, the guides, the driver install and the privacy settings.
+struct MiscPorts {
+    SharedSettings settings;
+    std::shared_ptr<const WebPages> web_pages = std::make_shared<NoWebPages>();
+    std::shared_ptr<AudioWorkers> audio_workers = std::make_shared<MissingAudioWorkers>();
+};
+
+// The key screens and the saved preferences, which also rewrite the meeting's pickers and lists.
+struct PreferencePorts {
+    std::shared_ptr<HandlerContext> meeting;
+    std::shared_ptr<KeyStore> keys;  // none: the key handlers ignore their calls
+};
+
 // start_translation, stop_translation, stop_direction and the restart poll (250 ms).
-void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
 // Microphone, output, volume, direction, listen source, refresh and cable actions.
-void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+void register_device_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> meeting);
 // Open, search, delete, export and finish of archived sessions; fills the lists once.
-void register_history_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
-// Clipboard copy and the API-key guide.
-void register_misc_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports);
+// Clipboard copy, the API-key guide, the driver install and the privacy settings.
+void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports);
 
 // The key screens' save_api_key and save_api_key_from_dialog; the interface language, the
 // appearance and the end of the first-run setup.
-void register_preference_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
-
-// All of the above.
-void register_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+void register_preference_handlers(const ui::MainWindow& window, PreferencePorts ports);
 
 // The handlers' bodies, for the registration above and the tests.
 void start_translation(const ui::MainWindow& window, HandlerContext& ctx);
@@ -63,7 +81,8 @@ void show_archive_session(const ui::MainWindow& window, const archive::ArchiveHi
 void open_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
 void search_sessions(const ui::MainWindow& window, HandlerContext& ctx, std::string_view text);
 void delete_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
-void export_archive_session(const ui::MainWindow& window, HandlerContext& ctx, std::string_view id);
+void export_archive_session(const ui::MainWindow& window, HandlerContext& ctx, const std::filesystem::path& folder,
+                            std::string_view id);
 void finish_archive_session(const ui::MainWindow& window, HandlerContext& ctx);
 
 void copy_text(const ui::MainWindow& window, const QString& text);
@@ -72,7 +91,7 @@ void open_microphone_privacy_settings(const ui::MainWindow& window, AudioWorkers
 
 // Stores one service's key (provider order; empty or blank removes it) in the file and in the
 // keys sessions use. The dialog's entry also writes its result line.
-void save_api_key(const ui::MainWindow& window, HandlerContext& ctx, int service, const QString& key);
+void save_api_key(const ui::MainWindow& window, HandlerContext& ctx, KeyStore* keys, int service, const QString& key);
 void save_api_key_from_dialog(const ui::MainWindow& window, int service, const QString& key);
 void set_ui_language(const ui::MainWindow& window, HandlerContext& ctx, bool english);
 void save_appearance(const ui::MainWindow& window, HandlerContext& ctx, bool dark);

@@ -123,11 +123,12 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
     show_archive_status(w, english ? QStringLiteral("Record deleted") : QStringLiteral("已删除这条记录"));
 }
 
-void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::string_view id) {
+void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, const std::filesystem::path& folder,
+                            std::string_view id) {
     if (!ctx.history) return;
     const bool english = w.get_english_ui();
     auto guard = archive::lock_history(*ctx.history);
-    auto written = archive::session_to_srt(*guard, id, ctx.downloads_dir);
+    auto written = archive::session_to_srt(*guard, id, folder);
     if (!written) {
         w.set_archive_status_text(qs((english ? "Export failed: " : "导出失败：") + written.error().message));
         return;
@@ -143,8 +144,9 @@ void finish_archive_session(const ui::MainWindow& w, HandlerContext& ctx) {
     refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
 }
 
-void register_history_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
+void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
+    const std::shared_ptr<HandlerContext> ctx = ports.meeting;
     const auto with_text = [weak, ctx](void (*body)(const ui::MainWindow&, HandlerContext&, std::string_view)) {
         return [weak, ctx, body](const QString& text) {
             if (auto w = weak.upgrade()) body(*w, *ctx, text.toStdString());
@@ -161,7 +163,9 @@ void register_history_handlers(const ui::MainWindow& window, std::shared_ptr<Han
         });
     });
     window.on_delete_archive_session(with_text(delete_archive_session));
-    window.on_export_archive_session(with_text(export_archive_session));
+    window.on_export_archive_session([weak, ctx, folder = std::move(ports.downloads_dir)](const QString& id) {
+        if (auto w = weak.upgrade()) export_archive_session(*w, *ctx, folder, id.toStdString());
+    });
     window.on_finish_archive_session([weak, ctx] {
         if (auto w = weak.upgrade()) finish_archive_session(*w, *ctx);
     });

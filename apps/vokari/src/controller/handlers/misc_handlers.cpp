@@ -23,7 +23,7 @@ namespace vokari::handlers {
 namespace {
 
 
-void install_virtual_cable(const ui::MainWindow& w, const std::shared_ptr<HandlerContext>& ctx) {
+void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settings) {
     if (w.get_cable_installing()) return;
     w.set_cable_installing(true);
     w.set_driver_install_dialog_open(false);
@@ -38,7 +38,7 @@ void install_virtual_cable(const ui::MainWindow& w, const std::shared_ptr<Handle
     try {
         spawn_guarded(
             "vokari-driver-setup",
-            [settings = ctx->settings, finish] {
+            [settings, finish] {
                 audio_setup::DriverSetupOptions options;
                 options.installer_sha256 = audio_setup::built_installer_sha256();
                 finish(audio_setup::launch_driver_setup(settings, options));
@@ -90,19 +90,19 @@ void open_microphone_privacy_settings(const ui::MainWindow& w, AudioWorkers& wor
     });
 }
 
-void register_misc_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
+void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
     window.on_copy_text([weak](const QString& text) {
         if (auto w = weak.upgrade()) copy_text(*w, text);
     });
-    window.on_open_api_key_guide([weak, ctx](int service) {
-        if (auto w = weak.upgrade()) open_api_key_guide(*w, *ctx->web_pages, service);
+    window.on_open_api_key_guide([weak, pages = ports.web_pages](int service) {
+        if (auto w = weak.upgrade()) open_api_key_guide(*w, *pages, service);
     });
-    window.on_install_virtual_cable([weak, ctx] {
-        if (auto w = weak.upgrade()) install_virtual_cable(*w, ctx);
+    window.on_install_virtual_cable([weak, settings = ports.settings] {
+        if (auto w = weak.upgrade()) install_virtual_cable(*w, settings);
     });
-    window.on_open_microphone_privacy_settings([weak, ctx] {
-        if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *ctx->audio_workers);
+    window.on_open_microphone_privacy_settings([weak, workers = ports.audio_workers] {
+        if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *workers);
     });
     // Ends the program the way closing its window does, so shut-down runs its ordinary course.
     window.on_quit_app([weak] {

@@ -31,9 +31,9 @@ void log_save_failure(std::string_view what, const CommandResult& error) {
 
 }  // namespace
 
-void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, int service, const QString& key) {
-    if (service < 0 || service > 3 || !ctx.keys) return;
-    KeyStore& store = *ctx.keys;
+void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, int service, const QString& key) {
+    if (service < 0 || service > 3 || !keys) return;
+    KeyStore& store = *keys;
     if (!store.readable) {
         w.set_key_save_state(ui::KeySaveState::KeySaveFailed);
         w.set_session_error_text(QStringLiteral("凭据文件读取失败，未写入新密钥"));
@@ -47,7 +47,7 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, int service, con
     {
         std::lock_guard lock(store.mutex);
         *store.credentials.field(service) = value;
-        failed = store.save ? store.save(store.credentials) : std::nullopt;
+        failed = store.file ? store.file->save(store.credentials) : std::nullopt;
     }
     if (failed) log::err("VOKARI_CREDENTIALS save failed: " + *failed);
     std::array<bool, 4> flags = ctx.provider_keys->get();
@@ -120,10 +120,11 @@ void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
     });
 }
 
-void register_preference_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
+void register_preference_handlers(const ui::MainWindow& window, PreferencePorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
-    window.on_save_api_key([weak, ctx](int service, const QString& key) {
-        if (auto w = weak.upgrade()) save_api_key(*w, *ctx, service, key);
+    const std::shared_ptr<HandlerContext> ctx = ports.meeting;
+    window.on_save_api_key([weak, ctx, keys = ports.keys](int service, const QString& key) {
+        if (auto w = weak.upgrade()) save_api_key(*w, *ctx, keys.get(), service, key);
     });
     window.on_save_api_key_from_dialog([weak](int service, const QString& key) {
         if (auto w = weak.upgrade()) save_api_key_from_dialog(*w, service, key);

@@ -159,7 +159,8 @@ void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node)
     });
 }
 
-void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, const QString& text) {
+void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared_ptr<KeyStore> keys,
+                       const QString& text) {
     const std::string typed = text.trimmed().toStdString();
     std::string id;
     if (!typed.empty()) {
@@ -172,7 +173,7 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, const QStri
     }
     // The key dialog and the settings row wait for the outcome: saved, or the old id put back.
     w.set_workspace_save_state(ui::WorkspaceSaveState::SavePending);
-    change_and_save(w, ctx, [settings = ctx.settings, keys = ctx.keys, id](Settings& s) -> SaveReport {
+    change_and_save(w, ctx, [settings = ctx.settings, keys = std::move(keys), id](Settings& s) -> SaveReport {
         std::string before = std::exchange(s.qwen_workspace_id, id);
         return [settings, keys, before = std::move(before), id](const ui::MainWindow& win, const CommandResult& failed) {
             if (failed) {
@@ -209,8 +210,9 @@ void open_byok_guide(const ui::MainWindow& w, const WebPages& pages) {
     w.set_key_guide_error_text(qs(error));
 }
 
-void register_service_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
+void register_service_handlers(const ui::MainWindow& window, ServicePorts ports) {
     const ui::MainWindowWeak weak = window.as_weak();
+    const std::shared_ptr<HandlerContext> ctx = ports.meeting;
     window.on_set_service_mode([weak, ctx](bool managed) {
         if (auto w = weak.upgrade()) set_service_mode(*w, *ctx, managed);
     });
@@ -220,11 +222,11 @@ void register_service_handlers(const ui::MainWindow& window, std::shared_ptr<Han
     window.on_select_service_node([weak, ctx](int node) {
         if (auto w = weak.upgrade()) select_service_node(*w, *ctx, node);
     });
-    window.on_save_workspace_id([weak, ctx](const QString& text) {
-        if (auto w = weak.upgrade()) save_workspace_id(*w, *ctx, text);
+    window.on_save_workspace_id([weak, ctx, keys = ports.keys](const QString& text) {
+        if (auto w = weak.upgrade()) save_workspace_id(*w, *ctx, keys, text);
     });
-    window.on_open_byok_guide([weak, ctx] {
-        if (auto w = weak.upgrade()) open_byok_guide(*w, *ctx->web_pages);
+    window.on_open_byok_guide([weak, pages = ports.web_pages] {
+        if (auto w = weak.upgrade()) open_byok_guide(*w, *pages);
     });
 }
 

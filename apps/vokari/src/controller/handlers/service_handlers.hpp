@@ -9,9 +9,16 @@
 
 namespace vokari::handlers {
 
+// A service change ends the running meeting; the workspace id also goes to the sessions' keys.
+struct ServicePorts {
+    std::shared_ptr<HandlerContext> meeting;
+    std::shared_ptr<KeyStore> keys;  // none: the id is only saved
+    std::shared_ptr<const WebPages> web_pages = std::make_shared<NoWebPages>();
+};
+
 // set_service_mode, set_service_provider, select_service_node, save_workspace_id and
 // open_byok_guide.
-void register_service_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx);
+void register_service_handlers(const ui::MainWindow& window, ServicePorts ports);
 
 // true: the managed service; false: the user's own keys. Refused while a session runs.
 void set_service_mode(const ui::MainWindow& window, HandlerContext& ctx, bool managed);
@@ -21,7 +28,8 @@ void set_service_provider(const ui::MainWindow& window, HandlerContext& ctx, int
 // 0 automatic, 1 Shanghai, 2 Singapore; a failed save puts the old node back.
 void select_service_node(const ui::MainWindow& window, HandlerContext& ctx, int node);
 // A bare workspace id or a Qwen workspace address; blank clears it.
-void save_workspace_id(const ui::MainWindow& window, HandlerContext& ctx, const QString& text);
+void save_workspace_id(const ui::MainWindow& window, HandlerContext& ctx, std::shared_ptr<KeyStore> keys,
+                       const QString& text);
 void open_byok_guide(const ui::MainWindow& window, const WebPages& pages);
 
 // "doubao", "gemini", "openai", "qwen" for provider order; "doubao" for anything else.

@@ -275,12 +275,4 @@ void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<Han
     timer->start(250);
 }
 
-void register_handlers(const ui::MainWindow& window, std::shared_ptr<HandlerContext> ctx) {
-    register_session_handlers(window, ctx);
-    register_device_handlers(window, ctx);
-    register_history_handlers(window, ctx);
-    register_misc_handlers(window, ctx);
-    register_preference_handlers(window, ctx);
-}
-
 }  // namespace vokari::handlers

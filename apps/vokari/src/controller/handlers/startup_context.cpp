@@ -3,8 +3,6 @@
 #include "controller/handlers/cable_actions.hpp"
 #include "controller/handler_workers.hpp"
 
-#include "vokari/core/app_paths.hpp"
-
 namespace vokari::handlers {
 
 std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& control, const StartupRoutes& routes) {
@@ -14,16 +12,16 @@ std::shared_ptr<HandlerContext> context_from(const controller::SessionControl& c
     ctx->language_direction = control.language_direction;
     ctx->history = routes.history;
     ctx->provider_keys->set(routes.provider_keys);
-    ctx->downloads_dir = app_paths::downloads_dir();
     {
         auto s = control.settings->lock();
         ctx->selected_provider->set(static_cast<int>(controller::provider_kind(s->provider)));
     }
     ctx->audio_workers = controller::program_audio_workers({});
     if (routes.audio) ctx->audio = routes.audio;
-    ctx->settings_writer =
-        routes.settings_writer ? routes.settings_writer : std::make_shared<settings::SettingsWriter>(ctx->save_settings);
-    ctx->refresh_cable_detection = system_cable_detection(*ctx);
+    ctx->settings_writer = routes.settings_writer ? routes.settings_writer
+                                                  : std::make_shared<settings::SettingsWriter>(
+                                                        [file = ctx->settings_file](const Settings& s) { return file->save(s); });
+    ctx->cable_redetection = std::make_shared<SystemCableRedetection>(*ctx);
     return ctx;
 }
 

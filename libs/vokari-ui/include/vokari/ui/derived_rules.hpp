@@ -78,9 +78,9 @@ QString current_voice_label(SessionMode mode, ServiceProvider provider, int doub
                             const QStringList& doubao_options, int qwen_index, const QStringList& qwen_options,
                             int venue_index, const QStringList& venue_options, bool english);
 QString source_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
-                              const QVariant& picker_rows, int picker_row, int pair_index);
+                              const QVariant& picker_rows, int picker_row, LanguagePair pair);
 QString target_language_label(SessionMode mode, int venue_index, const QStringList& venue_options, bool custom_pair,
-                              const QVariant& picker_rows, int picker_row, int pair_index, bool english);
+                              const QVariant& picker_rows, int picker_row, LanguagePair pair, bool english);
 bool venue_swap_available(int venue_language_index, int venue_target_language_index,
                           const QStringList& venue_language_options);
 

@@ -82,7 +82,7 @@ struct LanguageChoice {
     bool custom_pair = false;
     QVariant picker_rows;       // the full language list; labels use each row's native name
     int picker_row = 0;
-    int pair_index = 0;
+    LanguagePair pair = LanguagePair::ChineseToEnglish;
 };
 QString source_language_label(SessionMode mode, const LanguageChoice& choice);
 QString target_language_label(SessionMode mode, const LanguageChoice& choice, bool english);
