@@ -242,7 +242,7 @@ TEST(VoiceCreation, SubmitChecksStopBeforeAnythingIsSavedOrSent) {
         {"blank name", [](Fixture&, VoiceCreationPage& p) { p.form.display_name = "   "; }, kCodeDisplayName},
         {"81 characters", [](Fixture&, VoiceCreationPage& p) { p.form.display_name = std::string(81, 'a'); }, kCodeDisplayName},
         {"prefix", [](Fixture&, VoiceCreationPage& p) { p.form.name = "has-hyphen"; }, kCodeQwenPrefix},
-        {"workspace setting", [](Fixture&, VoiceCreationPage& p) { p.service_mode = 1; }, kCodeWorkspace},
+        {"workspace setting", [](Fixture&, VoiceCreationPage& p) { p.qwen_workspace_valid = false; }, kCodeWorkspace},
         {"workspace id", [](Fixture& f, VoiceCreationPage&) { f.keys->qwen_workspace_id = "Not_A_Label"; }, kCodeWorkspace},
         {"no key", [](Fixture& f, VoiceCreationPage&) { f.keys->dashscope_api_key = "  "; }, kCodeNoKey},
         {"reference text", [](Fixture&, VoiceCreationPage& p) { p.form.reference_text = std::string(2001, 'r'); },

@@ -241,6 +241,13 @@ TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
     shots(QStringLiteral("training"));
     window->set_voice_form_display_name(QStringLiteral("Weekly voice"));
     window->set_voice_form_voice_name(QStringLiteral("weekly01"));
+    // A workspace id the settings refused stops the creation before anything is uploaded.
+    window->set_workspace_save_state(ui::WorkspaceSaveState::Invalid);
+    QMetaObject::invokeMethod(find(*window, "train_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return state(*window, "voice_creation_code").toInt() == 18; }))
+        << "code " << state(*window, "voice_creation_code").toInt();
+    EXPECT_TRUE(qwen.requests().empty());
+    window->set_workspace_save_state(ui::WorkspaceSaveState::Saved);
     QMetaObject::invokeMethod(find(*window, "train_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return state(*window, "voice_creation_result").toInt() == static_cast<int>(ui::VoiceCreationResult::VoiceReady); }, 60))
         << "code " << state(*window, "voice_creation_code").toInt() << " " << state(*window, "voice_creation_status").toString().toStdString();

@@ -61,6 +61,10 @@ void VoiceWiring::take_window_state(const ui::MainWindow& w) {
     creation_page_.session_active = reference_page_.session_active = library_page_.session_active =
         w.get_session_active();
     creation_page_.open = w.get_voice_training_open();
+    // A save still being written holds an id that was valid when it was taken.
+    const ui::WorkspaceSaveState workspace = w.get_workspace_save_state();
+    creation_page_.qwen_workspace_valid =
+        workspace == ui::WorkspaceSaveState::Saved || workspace == ui::WorkspaceSaveState::SavePending;
     library_page_.open = w.get_voice_library_open();
     reference_page_.step_shown = w.get_reference_reading_active();
     creation_page_.provider_doubao = reference_page_.provider_doubao = library_page_.provider_doubao;

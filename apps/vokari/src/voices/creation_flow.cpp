@@ -76,7 +76,7 @@ Result<CreationTarget, std::uint32_t> form_target(const VoiceCreationPage& page,
                                                   const providers::ProviderKeys& keys) {
     CreationTarget target;
     if (!page.provider_doubao) {
-        if (page.service_mode != 0) return Err(kCodeWorkspace);
+        if (!page.qwen_workspace_valid) return Err(kCodeWorkspace);
         target.value = CreationTarget::Qwen{current_qwen_scope(s, keys), trimmed(page.form.name)};
     } else {
         const std::string id = trimmed(page.form.name);

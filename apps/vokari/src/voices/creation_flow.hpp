@@ -51,7 +51,7 @@ struct VoiceCreationPage {
     bool open = false;             // the page is shown
     bool provider_doubao = false;  // the voice pages show Doubao
     bool session_active = false;
-    int service_mode = 0;          // state of the Qwen workspace setting; 0 valid
+    bool qwen_workspace_valid = true;  // the Qwen workspace field holds a usable id
     VoiceCreationForm form;
     bool busy = false;
     std::uint32_t step = 0;

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Toolkit
 import Vokari.Ui
 
 // One language of a Qwen route: a caption over the toolkit's drop-down. A pick goes up as
@@ -46,7 +45,7 @@ Item {
         Accessible.name: root.caption
     }
 
-    Toolkit.ComboBox {
+    ThemedComboBox {
         id: combo
         objectName: "route_language_combo"
         x: 0
@@ -57,19 +56,6 @@ Item {
         currentIndex: root.current_language_index
         enabled: root.panel ? root.panel.selectors_enabled : true
         Accessible.name: root.accessible_label
-        // The toolkit's drop-down in the window's theme, its list included.
-        palette.button: Theme.input_background
-        palette.buttonText: Theme.text
-        palette.text: Theme.text
-        palette.windowText: Theme.text
-        palette.window: Theme.input_background
-        palette.base: Theme.input_background
-        palette.light: Theme.surface_alt
-        palette.midlight: Theme.surface_alt
-        palette.mid: Theme.border
-        palette.dark: Theme.text_muted
-        palette.highlight: Theme.accent
-        palette.highlightedText: Theme.on_accent
         onActivated: (index) => {
             if (index !== root.current_language_index && root.panel)
                 root.panel.language_selected(root.slot, index)

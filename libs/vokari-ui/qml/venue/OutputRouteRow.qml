@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Toolkit
 import QtQuick.Layouts
 import Vokari.Ui
 
@@ -72,7 +71,7 @@ Rectangle {
             vertical_alignment: Text.AlignVCenter
             color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
         }
-        Toolkit.ComboBox {
+        ThemedComboBox {
             objectName: "language_selector"
             width: root.selector_space / 3
             height: Math.max(34, implicitHeight)
@@ -95,7 +94,7 @@ Rectangle {
             vertical_alignment: Text.AlignVCenter
             color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
         }
-        Toolkit.ComboBox {
+        ThemedComboBox {
             objectName: "speaker_selector"
             width: root.selector_space * 2 / 3
             height: Math.max(34, implicitHeight)

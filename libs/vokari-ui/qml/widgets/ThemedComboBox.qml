@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Controls.Basic as Toolkit
+import Vokari.Ui
+
+// The toolkit's drop-down in the window's theme, its list included.
+Toolkit.ComboBox {
+    palette.button: Theme.input_background
+    palette.buttonText: Theme.text
+    palette.text: Theme.text
+    palette.windowText: Theme.text
+    palette.window: Theme.input_background
+    palette.base: Theme.input_background
+    palette.light: Theme.surface_alt
+    palette.midlight: Theme.surface_alt
+    palette.mid: Theme.border
+    palette.dark: Theme.text_muted
+    palette.highlight: Theme.accent
+    palette.highlightedText: Theme.on_accent
+}
