@@ -4,6 +4,16 @@ import Vokari.Ui
 
 // The toolkit's drop-down in the window's theme, its list included.
 Toolkit.ComboBox {
+    id: control
+    background: Rectangle {
+        implicitWidth: 140
+        implicitHeight: 34
+        radius: 6
+        color: Theme.input_background
+        border.width: control.visualFocus ? 2 : 1
+        border.color: control.visualFocus ? Theme.accent : Theme.border
+        opacity: control.enabled ? 1 : 0.6
+    }
     palette.button: Theme.input_background
     palette.buttonText: Theme.text
     palette.text: Theme.text
