@@ -22,6 +22,7 @@ constexpr double kCutoff = 0.9;
 constexpr std::uint64_t kMaxExactPhases = 1024;
 
 typedef float Lanes __attribute__((vector_size(16)));
+typedef float WideLanes __attribute__((vector_size(32)));
 
 inline Lanes load(const float* p) {
     Lanes v;
@@ -41,6 +42,28 @@ inline float dot64(const float* x, const float* h) {
     const Lanes s = (a0 + a1) + (a2 + a3);
     return (s[0] + s[1]) + (s[2] + s[3]);
 }
+
+#if defined(__x86_64__) && !defined(__AVX__)
+#define VOKARI_RESAMPLE_WIDE 1
+// The same sums as dot64 in eight lanes: the low half of w0 is a0 and its high half a1, w1 holds
+// a2 and a3, so the result is bit for bit the same, in half the instructions.
+__attribute__((target("avx"))) float dot64_wide(const float* x, const float* h) {
+    WideLanes w0{}, w1{};
+    for (std::size_t i = 0; i < kTaps; i += 16) {
+        WideLanes x0, h0, x1, h1;
+        std::memcpy(&x0, x + i, sizeof x0);
+        std::memcpy(&h0, h + i, sizeof h0);
+        std::memcpy(&x1, x + i + 8, sizeof x1);
+        std::memcpy(&h1, h + i + 8, sizeof h1);
+        w0 += x0 * h0;
+        w1 += x1 * h1;
+    }
+    const Lanes a0{w0[0], w0[1], w0[2], w0[3]}, a1{w0[4], w0[5], w0[6], w0[7]};
+    const Lanes a2{w1[0], w1[1], w1[2], w1[3]}, a3{w1[4], w1[5], w1[6], w1[7]};
+    const Lanes s = (a0 + a1) + (a2 + a3);
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+#endif
 
 double sinc(double x) {
     if (x == 0.0) return 1.0;
@@ -145,6 +168,52 @@ std::uint32_t Resampler::output_rate() const { return state_->output_rate; }
 std::uint32_t Resampler::channels() const { return state_->channels; }
 std::size_t Resampler::block_frames() const { return state_->block; }
 
+namespace {
+
+// The output frames of one block, each the filter's dot product at its read position.
+// (The state's type is deduced: it is the resampler's own.)
+template <float (*Dot)(const float*, const float*), class State>
+inline void resample_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
+    const std::size_t ch = s.channels;
+    const std::size_t stride = s.stride();
+    const bool exact = !s.exact.empty();
+    const double phase_scale = static_cast<double>(kOversample) / static_cast<double>(s.out_step);
+    for (std::uint64_t f = 0; f < frames; ++f) {
+        // The newest frame read is the one at pos_int; the filter's centre lies 32 frames back.
+        const float* x = buf + s.pos_int + 1;
+        if (exact) {
+            const float* h = s.exact.data() + s.pos_num * kTaps;
+            for (std::size_t c = 0; c < ch; ++c) *dst++ = Dot(x + c * stride, h);
+        } else {
+            const double at = static_cast<double>(s.pos_num) * phase_scale;
+            const auto p = static_cast<std::size_t>(at);
+            const float a = static_cast<float>(at - static_cast<double>(p));
+            const float* h0 = s.phases.data() + p * kTaps;
+            const float* h1 = h0 + kTaps;
+            for (std::size_t c = 0; c < ch; ++c) {
+                const float y0 = Dot(x + c * stride, h0);
+                const float y1 = Dot(x + c * stride, h1);
+                *dst++ = y0 + a * (y1 - y0);
+            }
+        }
+        s.pos_int += s.step_whole;
+        s.pos_num += s.step_rem;
+        if (s.pos_num >= s.out_step) {
+            s.pos_num -= s.out_step;
+            ++s.pos_int;
+        }
+    }
+}
+
+#ifdef VOKARI_RESAMPLE_WIDE
+template <class State>
+__attribute__((target("avx"))) void wide_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
+    resample_frames<dot64_wide>(s, buf, frames, dst);
+}
+#endif
+
+}  // namespace
+
 Result<std::vector<float>, Error> Resampler::process(std::span<const float> block) {
     std::vector<float> out;
     auto r = process_into(block, out);
@@ -178,33 +247,16 @@ Result<std::size_t, Error> Resampler::process_into(std::span<const float> block,
     out.resize(first + frames * ch);
     float* dst = out.data() + first;
 
-    const bool exact = !s.exact.empty();
-    const double phase_scale = static_cast<double>(kOversample) / static_cast<double>(s.out_step);
-    for (std::uint64_t f = 0; f < frames; ++f) {
-        // The newest frame read is the one at pos_int; the filter's centre lies 32 frames back.
-        const float* x = buf + s.pos_int + 1;
-        if (exact) {
-            const float* h = s.exact.data() + s.pos_num * kTaps;
-            for (std::size_t c = 0; c < ch; ++c) *dst++ = dot64(x + c * stride, h);
-        } else {
-            const double at = static_cast<double>(s.pos_num) * phase_scale;
-            const auto p = static_cast<std::size_t>(at);
-            const float a = static_cast<float>(at - static_cast<double>(p));
-            const float* h0 = s.phases.data() + p * kTaps;
-            const float* h1 = h0 + kTaps;
-            for (std::size_t c = 0; c < ch; ++c) {
-                const float y0 = dot64(x + c * stride, h0);
-                const float y1 = dot64(x + c * stride, h1);
-                *dst++ = y0 + a * (y1 - y0);
-            }
-        }
-        s.pos_int += s.step_whole;
-        s.pos_num += s.step_rem;
-        if (s.pos_num >= s.out_step) {
-            s.pos_num -= s.out_step;
-            ++s.pos_int;
-        }
+#ifdef VOKARI_RESAMPLE_WIDE
+    static const bool wide = __builtin_cpu_supports("avx");
+    if (wide) {
+        wide_frames(s, buf, frames, dst);
+    } else {
+        resample_frames<dot64>(s, buf, frames, dst);
     }
+#else
+    resample_frames<dot64>(s, buf, frames, dst);
+#endif
     s.pos_int -= s.block;
     for (std::size_t c = 0; c < ch; ++c) {
         float* b = buf + c * stride;

@@ -91,7 +91,18 @@ asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string me
     const auto deadline = Clock::now() + kWriteDeadline;
     bool started = false;
     for (;;) {
-        if (closed.is_set()) co_return Err(ProviderError::network("provider session closed"));
+        if (closed.is_set()) {
+            // The flag counts at the next of the looks every 20 ms: a write in flight that ends
+            // within that step still counts as written, so a close that lands mid-write does
+            // not cost the session its closing message.
+            if (started) {
+                const auto look = std::min(Clock::now() + kFlagPoll, deadline);
+                std::optional<boost::system::error_code> r;
+                while (!r && Clock::now() < look) r = co_await ws.wait_write(remaining(look));
+                if (r && !*r && Clock::now() < deadline) co_return ProviderStatus{};
+            }
+            co_return Err(ProviderError::network("provider session closed"));
+        }
         // One wait to the deadline: the close ends it (watch_closed_writes), so no timer of a
         // few milliseconds is set for every message only to look at the flag.
         const auto limit = remaining(deadline);

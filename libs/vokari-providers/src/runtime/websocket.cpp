@@ -1,5 +1,10 @@
 // The Beast side of the runtime: the websocket wrapper, TLS and the upgrade step.
+#include <mutex>
+#include <unordered_set>
 #include <variant>
+
+#include <boost/asio/any_completion_handler.hpp>
+#include <boost/asio/async_result.hpp>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/bind_executor.hpp>
@@ -36,6 +41,137 @@ using boost::system::error_code;
 
 using PlainWs = websocket::stream<tcp::socket>;
 using TlsWs = websocket::stream<asio::ssl::stream<tcp::socket>>;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Limits this long are no limits: the wait ends only with its operation or an interrupt.
+constexpr Clock::duration kUnlimited = std::chrono::hours(1);
+
+class SideWait;
+
+// Waits whose operation never ended hold their task's frame, which holds the connection: the
+// runtime's teardown destroys them, as it does the operations it owns.
+class WaitRegistry : public asio::execution_context::service {
+public:
+    static inline asio::execution_context::id id;
+    explicit WaitRegistry(asio::execution_context& context) : service(context) {}
+    void add(SideWait* wait) {
+        std::lock_guard lock(mutex_);
+        waits_.insert(wait);
+    }
+    void remove(SideWait* wait) {
+        std::lock_guard lock(mutex_);
+        waits_.erase(wait);
+    }
+
+private:
+    void shutdown() override;
+    std::mutex mutex_;
+    std::unordered_set<SideWait*> waits_;
+};
+
+// A task's wait on one side of the connection (its read or its write), resumed straight from the
+// operation's completion or an interrupt, on the connection's strand, rather than through a timer
+// that is cancelled. Only a limited wait uses the timer, and the timer stays armed across waits:
+// it is set again only for a wait that ends sooner, so a stream of writes sets no timer per write.
+class SideWait {
+public:
+    explicit SideWait(const asio::any_io_executor& strand)
+        : timer_(strand), registry_(&asio::use_service<WaitRegistry>(asio::query(strand, asio::execution::context))) {
+        registry_->add(this);
+    }
+    ~SideWait() { registry_->remove(this); }
+    SideWait(const SideWait&) = delete;
+    SideWait& operator=(const SideWait&) = delete;
+
+    bool waiting() const { return waiter_.has_value(); }
+
+    // Ends at wake() or once `limit` has passed. `owner` keeps the wait's state alive for its timer.
+    template <class Owner>
+    asio::awaitable<void> wait(const std::shared_ptr<Owner>& owner, Clock::duration limit) {
+        return asio::async_initiate<const asio::use_awaitable_t<>&, void()>(
+            [this, weak = std::weak_ptr<Owner>(owner), limit](auto handler) {
+                auto work = asio::prefer(timer_.get_executor(), asio::execution::outstanding_work.tracked);
+                waiter_.emplace(std::move(handler));
+                work_.emplace(std::move(work));
+                if (limit >= kUnlimited) {
+                    deadline_.reset();
+                    return;
+                }
+                deadline_ = Clock::now() + limit;
+                arm(weak, *deadline_);
+            },
+            asio::use_awaitable);
+    }
+
+    // Resumes the waiting task, if any, here and now; the caller runs on the strand.
+    void wake() {
+        if (!waiter_) return;
+        auto handler = std::move(*waiter_);
+        waiter_.reset();
+        work_.reset();
+        deadline_.reset();
+        std::move(handler)();
+    }
+
+    // The runtime's teardown: the waiting task is destroyed, not resumed.
+    std::optional<asio::any_completion_handler<void()>> abandon() {
+        auto handler = std::move(waiter_);
+        waiter_.reset();
+        work_.reset();
+        return handler;
+    }
+
+private:
+    template <class Owner>
+    void arm(const std::weak_ptr<Owner>& weak, Clock::time_point at) {
+        if (armed_ && *armed_ <= at) return;
+        armed_ = at;
+        timer_.expires_at(at);
+        timer_.async_wait([this, weak, at](boost::system::error_code ec) {
+            // The owner holds this wait: while it lives, so does the wait.
+            auto owner = ec ? nullptr : weak.lock();
+            if (owner) due(weak, at);
+        });
+    }
+
+    // The timer armed for `at` came due: the wait that has passed its limit ends; one that has
+    // not yet (it began after the timer was armed) gets the timer again.
+    template <class Owner>
+    void due(const std::weak_ptr<Owner>& weak, Clock::time_point at) {
+        if (armed_ != at) return;
+        armed_.reset();
+        if (!waiter_ || !deadline_) return;
+        if (Clock::now() >= *deadline_) {
+            wake();
+            return;
+        }
+        arm(weak, *deadline_);
+    }
+
+private:
+    asio::steady_timer timer_;
+    WaitRegistry* registry_;
+    std::optional<asio::any_completion_handler<void()>> waiter_;
+    std::optional<asio::any_io_executor> work_;
+    std::optional<Clock::time_point> deadline_;
+    std::optional<Clock::time_point> armed_;
+};
+
+void WaitRegistry::shutdown() {
+    std::vector<asio::any_completion_handler<void()>> abandoned;
+    {
+        std::lock_guard lock(mutex_);
+        for (SideWait* wait : waits_) {
+            if (auto handler = wait->abandon()) abandoned.push_back(std::move(*handler));
+        }
+    }
+    // Destroyed outside the lock: a frame that goes may take its connection, and its waits, along.
+    abandoned.clear();
+}
+
+}  // namespace
 
 struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     Impl(asio::any_io_executor strand_, std::unique_ptr<PlainWs> plain_, std::unique_ptr<TlsWs> tls_,
@@ -44,8 +180,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
           plain(std::move(plain_)),
           tls(std::move(tls_)),
           tls_ctx(std::move(ctx_)),
-          write_notify(strand),
-          read_notify(strand) {
+          write_wait(strand),
+          read_wait(strand) {
         // A close frame counts once it is read, whatever the reply and the teardown that follow
         // it do: a peer that drops the connection right after its close must not lose its reason.
         auto note_close = [this](websocket::frame_type kind, beast::string_view) {
@@ -71,7 +207,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
                            asio::bind_executor(strand, [self = shared_from_this()](error_code ec, std::size_t) {
                                self->writing = false;
                                self->write_result = ec;
-                               self->write_notify.cancel();
+                               self->write_wait.wake();
                            }));
         });
     }
@@ -82,7 +218,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
             ws.async_read(read_buf, asio::bind_executor(strand, [self = shared_from_this()](error_code ec, std::size_t) {
                               self->reading = false;
                               self->read_result = self->make_item(ec);
-                              self->read_notify.cancel();
+                              self->read_wait.wake();
                           }));
         });
     }
@@ -133,8 +269,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     void shutdown_now() {
         error_code ec;
         with_ws([&](auto& ws) { beast::get_lowest_layer(ws).close(ec); });
-        write_notify.cancel();
-        read_notify.cancel();
+        write_wait.wake();
+        read_wait.wake();
     }
 
     asio::any_io_executor strand;
@@ -142,16 +278,15 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     std::unique_ptr<TlsWs> tls;
     std::shared_ptr<TlsConfig::Context> tls_ctx;  // outlives the TLS stream
     bool writing = false;
-    bool write_waiting = false;  // a task waits for the write in flight
     std::optional<error_code> write_result;
     std::string write_buf;
-    asio::steady_timer write_notify;
+    SideWait write_wait;  // a task waits for the write in flight
     bool reading = false;
     bool read_interrupted = false;  // the next read wait ends at once, without an item
     bool close_seen = false;
     std::optional<WsItem> read_result;
     beast::flat_buffer read_buf;
-    asio::steady_timer read_notify;
+    SideWait read_wait;
 };
 
 // Shuts the socket once the last handle is gone; operations in flight hold only the Impl.
@@ -178,17 +313,6 @@ namespace {
 
 using text::strip_brackets;
 
-// Waits on a notify timer until the operation's result is there or `limit` passes.
-asio::awaitable<void> wait_notify(asio::steady_timer& timer, std::chrono::steady_clock::duration limit) {
-    timer.expires_after(limit);
-    (void)co_await timer.async_wait(asio::as_tuple(asio::use_awaitable));
-}
-
-asio::awaitable<void> wait_for_write(WebSocket::Impl& impl, std::chrono::steady_clock::duration limit) {
-    impl.write_waiting = true;
-    co_await wait_notify(impl.write_notify, limit);
-    impl.write_waiting = false;
-}
 
 }  // namespace
 
@@ -200,7 +324,7 @@ asio::awaitable<std::optional<error_code>> write_on_strand(std::shared_ptr<WebSo
                                                            bool binary, std::chrono::steady_clock::duration limit) {
     if (impl->writing) co_return error_code(asio::error::in_progress);
     impl->begin_write(std::move(message), binary);
-    if (!impl->write_result) co_await wait_for_write(*impl, limit);
+    if (!impl->write_result) co_await impl->write_wait.wait(impl, limit);
     auto r = impl->write_result;
     impl->write_result.reset();
     co_return r;
@@ -209,7 +333,7 @@ asio::awaitable<std::optional<error_code>> write_on_strand(std::shared_ptr<WebSo
 asio::awaitable<std::optional<error_code>> wait_write_on_strand(std::shared_ptr<WebSocket::Impl> impl,
                                                                 std::chrono::steady_clock::duration limit) {
     if (!impl->writing && !impl->write_result) co_return error_code{};
-    if (!impl->write_result) co_await wait_for_write(*impl, limit);
+    if (!impl->write_result) co_await impl->write_wait.wait(impl, limit);
     auto r = impl->write_result;
     impl->write_result.reset();
     co_return r;
@@ -219,7 +343,7 @@ asio::awaitable<std::optional<WsItem>> read_on_strand(std::shared_ptr<WebSocket:
                                                       std::chrono::steady_clock::duration limit) {
     if (!impl->read_result) {
         if (!impl->reading) impl->begin_read();
-        if (!impl->read_result && !impl->read_interrupted) co_await wait_notify(impl->read_notify, limit);
+        if (!impl->read_result && !impl->read_interrupted) co_await impl->read_wait.wait(impl, limit);
     }
     impl->read_interrupted = false;
     auto r = std::move(impl->read_result);
@@ -299,7 +423,7 @@ std::function<bool()> WebSocket::read_interrupter() const {
         if (!impl) return false;
         asio::post(impl->strand, [impl] {
             impl->read_interrupted = true;
-            impl->read_notify.cancel();
+            impl->read_wait.wake();
         });
         return true;
     };
@@ -309,9 +433,7 @@ std::function<bool()> WebSocket::write_interrupter() const {
     return [weak = std::weak_ptr<Impl>(conn_->impl)] {
         auto impl = weak.lock();
         if (!impl) return false;
-        asio::post(impl->strand, [impl] {
-            if (impl->write_waiting) impl->write_notify.cancel();
-        });
+        asio::post(impl->strand, [impl] { impl->write_wait.wake(); });
         return true;
     };
 }
