@@ -331,7 +331,10 @@ TEST_F(RunningMeetingTest, ServiceMessagesTable) {
         auto done = asio::co_spawn(io_, run_meeting(std::move(in)), asio::use_future);
         for (const auto& message : c.messages) ASSERT_EQ(events_sender.try_send(message), async::TrySend::Sent);
         // Messages are handled in order: a run that goes on is ended by the service's next word.
-        ASSERT_EQ(events_sender.try_send(S{S::Error{"END_OF_CASE"}}), async::TrySend::Sent);
+        // A run the case's message already ended may have let go of its events by now.
+        const async::TrySend end_sent = events_sender.try_send(S{S::Error{"END_OF_CASE"}});
+        ASSERT_TRUE(end_sent == async::TrySend::Sent || (c.outcome && end_sent == async::TrySend::Closed))
+            << static_cast<int>(end_sent);
         ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
         done.get();
         EXPECT_EQ(meeting_->failure.get(), c.outcome.value_or("END_OF_CASE")) << ::testing::PrintToString(lines("VOKARI_RTC"));

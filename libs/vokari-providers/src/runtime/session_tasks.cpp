@@ -98,7 +98,10 @@ asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string me
             if (started) {
                 const auto look = std::min(Clock::now() + kFlagPoll, deadline);
                 std::optional<boost::system::error_code> r;
-                while (!r && Clock::now() < look) r = co_await ws.wait_write(remaining(look));
+                while (!r && Clock::now() < look) {
+                    const auto left = remaining(look);
+                    r = co_await ws.wait_write(left);
+                }
                 if (r && !*r && Clock::now() < deadline) co_return ProviderStatus{};
             }
             co_return Err(ProviderError::network("provider session closed"));
