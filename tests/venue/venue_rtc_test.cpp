@@ -4,9 +4,12 @@
 // the end. Free slots of the same owner stand in for the service's gateways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -35,11 +38,27 @@ using test::VenueParts;
 constexpr std::uint32_t kClientUid = 11;
 constexpr std::uint32_t kGatewayUid = 22;
 
-// One gateway's far side: a steady tone in 10 ms blocks of 48 kHz.
+// One gateway's far side: a steady tone in 10 ms blocks of 48 kHz, sent as fast as it plays. A
+// sender that runs ahead overflows the meeting's output, whose drops break the tone's phase.
 struct Gateway {
     rtc_desktop::SharedSlot slot;
     double hz = 0;
     std::int64_t sent = 0;
+    std::optional<std::chrono::steady_clock::time_point> started;
+
+    // The blocks due by now, a few ahead; after a stall the missed beats are not made up.
+    void speak_in_time(const rtc_desktop::RtcOwner& owner) {
+        constexpr std::int64_t kLead = 5;
+        constexpr auto kBlock = std::chrono::milliseconds(10);
+        const auto now = std::chrono::steady_clock::now();
+        if (!started) started = now;
+        std::int64_t due = (now - *started) / kBlock + kLead;
+        if (due - sent > 2 * kLead) {
+            *started += (due - sent - 2 * kLead) * kBlock;
+            due = sent + 2 * kLead;
+        }
+        speak(owner, static_cast<int>(std::max<std::int64_t>(0, due - sent)));
+    }
 
     void speak(const rtc_desktop::RtcOwner& owner, int blocks) {
         for (int b = 0; b < blocks; ++b, ++sent) {
@@ -158,7 +177,7 @@ TEST_F(VenueOverRtc, EachOutputIsAMeetingHeardOnItsOwnSpeaker) {
     EXPECT_EQ(busy.error(), "RTC_DEVICE_OWNER_BUSY");
 
     ASSERT_TRUE(test::wait_until([&] {
-        for (auto& g : gateways) g.speak(*owner_, 20);
+        for (auto& g : gateways) g.speak_in_time(*owner_);
         return speaker_a.tone(kEnglishHz).share > 0.5 && speaker_b.tone(kJapaneseHz).share > 0.5;
     })) << "a: " << speaker_a.tone(kEnglishHz).share << " b: " << speaker_b.tone(kJapaneseHz).share;
     EXPECT_LT(speaker_a.tone(kJapaneseHz).share, 0.1) << "the Japanese meeting stays off the English speaker";
@@ -254,7 +273,7 @@ TEST_F(VenueOnSdkDevices, TheRunCapturesFromTheSdkMicrophoneAndPlaysItsFirstOutp
 
     // The second output keeps its own speaker on the sound server; the first plays on the SDK's.
     ASSERT_TRUE(test::wait_until([&] {
-        for (auto& g : gateways) g.speak(*owner_, 20);
+        for (auto& g : gateways) g.speak_in_time(*owner_);
         return speakers.b.tone(750).share > 0.5;
     })) << "b: " << speakers.b.tone(750).share;
     EXPECT_LT(speakers.a.tone(500).share, 0.1) << "the first output is not on the sound server's headset_a";
