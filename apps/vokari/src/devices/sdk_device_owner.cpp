@@ -20,17 +20,16 @@ rtc_desktop::SdkDeviceKey key_of(const audio::DeviceSelection& selection) {
 }
 
 // The SDK stream as an AudioStream: releasing it stops the capture worker (if any) and queues
-// the stream's release on the owner thread, ahead of any later hand-back of the devices.
+// the stream's release on the owner thread, ahead of any later hand-back of the devices. Its
+// status is the one the owner ends when it fails.
 AudioStream stream_of(rtc_desktop::SdkStream sdk, audio::DeviceDirection direction,
-                      std::shared_ptr<audio::CaptureWorker> worker) {
+                      std::shared_ptr<audio::CaptureWorker> worker, std::shared_ptr<audio::StreamStatus> status) {
     AudioDevice device;
     device.id = sdk.device.id;
     device.name = sdk.device.name;
     device.rate = sdk.device.rate;
     device.channels = sdk.device.channels;
     device.direction = direction;
-    auto status = std::make_shared<audio::StreamStatus>();
-    status->state.store(audio::StreamState::Started);
     auto stats = worker ? worker->stats() : nullptr;
     auto held = std::make_shared<rtc_desktop::SdkStream>(std::move(sdk));
     auto closer = [held, worker, status]() mutable {
@@ -47,11 +46,14 @@ AudioStream stream_of(rtc_desktop::SdkStream sdk, audio::DeviceDirection directi
 }  // namespace
 
 Result<AudioStream, Error> SdkDeviceOwner::open_playout(audio::DeviceSelection selection,
-                                                        std::shared_ptr<audio::PlaybackQueue> queue, bool venue) {
-    auto opened = owner_.call(rtc_desktop::sdk_command::open_playout(key_of(selection), std::move(queue), venue));
+                                                        std::shared_ptr<audio::PlaybackQueue> queue,
+                                                        std::shared_ptr<audio::SpeakMonitor> monitor, bool venue) {
+    auto status = std::make_shared<audio::StreamStatus>();
+    auto opened = owner_.call(
+        rtc_desktop::sdk_command::open_playout(key_of(selection), std::move(queue), venue, std::move(monitor), status));
     if (!opened) return Err(kRtcError, opened.error());
     return stream_of(rtc_desktop::sdk_device_stream(owner_, rtc_desktop::kPlayout, std::move(opened).value(), venue),
-                     audio::DeviceDirection::Output, nullptr);
+                     audio::DeviceDirection::Output, nullptr, std::move(status));
 }
 
 Result<AudioStream, Error> SdkDeviceOwner::open_recording(audio::DeviceSelection selection, audio::CaptureSink sink,
@@ -62,16 +64,18 @@ Result<AudioStream, Error> SdkDeviceOwner::open_recording(audio::DeviceSelection
     if (!spawned) return Err(std::move(spawned).error());
     auto worker = std::make_shared<audio::CaptureWorker>(std::move(spawned).value());
     auto writer = std::make_shared<audio::CaptureWriter>(worker->take_writer());
-    auto opened = owner_.call(rtc_desktop::sdk_command::open_recording(key_of(selection), std::move(writer), venue));
+    auto status = std::make_shared<audio::StreamStatus>();
+    auto opened =
+        owner_.call(rtc_desktop::sdk_command::open_recording(key_of(selection), std::move(writer), venue, status));
     if (!opened) return Err(kRtcError, opened.error());
     return stream_of(rtc_desktop::sdk_device_stream(owner_, rtc_desktop::kRecording, std::move(opened).value(), venue),
-                     audio::DeviceDirection::Input, std::move(worker));
+                     audio::DeviceDirection::Input, std::move(worker), std::move(status));
 }
 
 Result<AudioStream, Error> SdkDeviceOwner::open_sdk_playout_for(audio::DeviceSelection selection,
                                                                 std::shared_ptr<audio::PlaybackQueue> queue,
-                                                                std::shared_ptr<audio::SpeakMonitor>) {
-    return open_playout(std::move(selection), std::move(queue), false);
+                                                                std::shared_ptr<audio::SpeakMonitor> monitor) {
+    return open_playout(std::move(selection), std::move(queue), std::move(monitor), false);
 }
 
 Result<AudioStream, Error> SdkDeviceOwner::open_sdk_microphone(audio::DeviceSelection selection,
@@ -84,7 +88,7 @@ Result<AudioStream, Error> SdkDeviceOwner::open_sdk_microphone(audio::DeviceSele
 
 Result<AudioStream, Error> SdkDeviceOwner::open_sdk_playout_default(audio::DeviceSelection selection,
                                                                     std::shared_ptr<audio::PlaybackQueue> queue) {
-    return open_playout(std::move(selection), std::move(queue), true);
+    return open_playout(std::move(selection), std::move(queue), nullptr, true);
 }
 
 Result<AudioStream, Error> SdkDeviceOwner::open_sdk_recording(audio::DeviceSelection selection,

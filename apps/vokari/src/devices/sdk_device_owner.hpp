@@ -29,9 +29,11 @@ public:
                                                   async::Sender<audio::CaptureBlock> destination) override;
     Result<std::shared_ptr<RtcAudioOwner>, Error> shared_or_start() override;
 
+    const rtc_desktop::RtcOwner& owner() const { return owner_; }
+
 private:
     Result<AudioStream, Error> open_playout(audio::DeviceSelection selection, std::shared_ptr<audio::PlaybackQueue> queue,
-                                            bool venue);
+                                            std::shared_ptr<audio::SpeakMonitor> monitor, bool venue);
     Result<AudioStream, Error> open_recording(audio::DeviceSelection selection, audio::CaptureSink sink, bool venue);
 
     rtc_desktop::RtcOwner owner_;
