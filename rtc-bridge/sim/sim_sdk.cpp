@@ -6,6 +6,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -227,9 +228,18 @@ std::int32_t set_io(VokariSdkService* service, std::int32_t capture, std::int32_
         service->capture.stop();
     }
     if (playout && !service->playout.running()) {
-        service->playout.start([service]() {
-            std::int16_t pcm[kFrames * 2];
+        std::shared_ptr<std::ofstream> record;
+        if (!service->settings.playout_record.empty())
+            record = std::make_shared<std::ofstream>(service->settings.playout_record, std::ios::binary | std::ios::app);
+        service->playout.start([service, record]() {
+            std::int16_t pcm[kFrames * 2] = {};
             if (service->observer.playout_pull) service->observer.playout_pull(service->observer.context, pcm, kFrames, 2);
+            if (!record || !*record) return;
+            std::int16_t left[kFrames];
+            for (std::uint32_t i = 0; i < kFrames; ++i) left[i] = pcm[i * 2];
+            record->write(reinterpret_cast<const char*>(left), sizeof left);
+            // Flushed per beat: the reader follows the file while the SDK plays.
+            record->flush();
         });
     } else if (!playout) {
         service->playout.stop();

@@ -80,6 +80,7 @@ bool load_settings(SimSettings& settings) {
                 return false;
             }
         }
+        if (doc.contains("playout_record")) settings.playout_record = doc.at("playout_record").get<std::string>();
         if (doc.contains("service_init_fails")) settings.service_init_fails = doc.at("service_init_fails").get<bool>();
     } catch (...) {
         return false;

@@ -21,6 +21,9 @@ struct SimSettings {
     double tone_level = 0.25;
     // 48 kHz mono samples of a WAV file used as the microphone, looped; empty: the tone.
     std::vector<std::int16_t> recording_samples;
+    // Where the playout thread appends what it pulls, raw 48 kHz mono 16-bit (the left channel),
+    // so that a test can hear the SDK's speakers; empty: pulled frames are dropped.
+    std::string playout_record;
     bool service_init_fails = false;
 };
 

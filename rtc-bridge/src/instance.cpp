@@ -329,7 +329,8 @@ std::int32_t Instance::status(std::uint32_t index) {
     if (!slot.connection) return 0;
     std::lock_guard lock(slot.mutex);
     if (slot.failed) return -2;
-    if (slot.state == VOKARI_SDK_CONNECTED) return 1;
+    // Until the next beat subscribes the far side, what it sends is lost: the slot is not up yet.
+    if (slot.state == VOKARI_SDK_CONNECTED) return slot.subscribed ? 1 : 2;
     if (slot.state == VOKARI_SDK_CONNECTING || slot.state == VOKARI_SDK_RECONNECTING) return 2;
     return 0;
 }

@@ -52,6 +52,9 @@ const Service kQwen{"qwen", 3, "sk-journey-qwen", {{"今天开会", "Meeting tod
 // The translated voice per caption: long enough to be heard for certain, in 20 ms frames.
 constexpr int kToneMs = 1500;
 
+// What the simulated SDK's speakers played, kept beside the sound server's recordings (same form).
+constexpr const char* kSdkSpeakers = "sdk-speakers";
+
 struct Variant {
     std::string label;
     Service first;
@@ -209,8 +212,15 @@ void Journey::run_journey(const Variant& v) {
                                 {"meeting_transport", true},
                                 {"sdk_audio_devices", true}};
         std::ofstream(dir / "rtc-desktop.json") << installation.dump();
-        // The SDK's microphone: a tone of its own, apart from the translation's.
-        const Json sim{{"hub", hub->address()}, {"recording", {{"tone_hz", 300.0}, {"level", 0.2}}}};
+        // The SDK owns the sound card's devices and lists them as the system does, so the
+        // microphone and headphones the user picks open there; its microphone plays a tone of its
+        // own, apart from the translation's, and what its speakers play is kept to be heard.
+        const Json sim{{"hub", hub->address()},
+                       {"recording_devices", {{{"name", "Test Microphone"}, {"id", "test_mic"}}}},
+                       {"playout_devices",
+                        {{{"name", "Headset A"}, {"id", "headset_a"}}, {{"name", "Headset B"}, {"id", "headset_b"}}}},
+                       {"recording", {{"tone_hz", 300.0}, {"level", 0.2}}},
+                       {"playout_record", (dir / (std::string(kSdkSpeakers) + ".raw")).string()}};
         std::ofstream(dir / "sim-rtc.json") << sim.dump();
     }
     auto connections = [&](const Service& s) -> std::size_t {
@@ -345,8 +355,11 @@ void Journey::run_journey(const Variant& v) {
 
         if (rtc_node) rtc_node->gateway().set_script(gateway_script(s));
         const std::size_t contacted_before = connections(s);
+        // The headphones: the sound server's, or the SDK's speakers where the SDK owns the devices.
+        const std::string headphones = rtc_node ? std::string(kSdkSpeakers) : std::string("headset_a.monitor");
         const auto mic_before = heard("vb_cable_input.monitor", s.hz);
-        const auto ear_before = heard("headset_a.monitor", s.hz);
+        const auto ear_before = heard(headphones, s.hz);
+        const auto ear_before_server = heard("headset_a.monitor", s.hz);
         EXPECT_EQ(press_start_or_stop(screen), "");
         // A service without a key: the window asks for it (the product's own service needs none).
         if (screen.wait_shown("ApiKeyDialog", 5s)) {
@@ -391,7 +404,7 @@ void Journey::run_journey(const Variant& v) {
         wait_for(
             [&] {
                 mic_frames = heard("vb_cable_input.monitor", s.hz) - mic_before;
-                ear_frames = heard("headset_a.monitor", s.hz) - ear_before;
+                ear_frames = heard(headphones, s.hz) - ear_before;
                 return mic_frames >= expected * 9 / 10 && ear_frames >= expected * 9 / 10;
             },
             30s, 500ms);
@@ -399,6 +412,11 @@ void Journey::run_journey(const Variant& v) {
                   << mic_frames << " on the virtual microphone, " << ear_frames << " on the headphones" << std::endl;
         EXPECT_GE(mic_frames, expected * 3 / 4) << s.name << ": the virtual microphone did not play the translation";
         EXPECT_GE(ear_frames, expected * 3 / 4) << s.name << ": the headphones did not play the translation";
+        if (rtc_node) {
+            // The SDK's speakers stand in for the sound server's: the translation plays once.
+            const auto doubled = heard("headset_a.monitor", s.hz) - ear_before_server;
+            EXPECT_LT(doubled, expected / 4) << s.name << ": the translation also played on the sound server's headphones";
+        }
 
         EXPECT_EQ(press_start_or_stop(screen), "");
         log(tag + "-stopped");

@@ -148,7 +148,10 @@ TEST_F(BridgeInterface, AFaultedSlotIsReportedOnceAndTheLineNamesNoToken) {
     const std::string token = "secret-token-7f3a";
     ASSERT_EQ(api_.join(h_, 0, "room", token.c_str(), 11, 22), 0);
     ASSERT_EQ(api_.join(h_, 0, "room", token.c_str(), 11, 22), -2);
-    ASSERT_TRUE(eventually([&] { return api_.status(h_, 0) == 1; }));
+    ASSERT_TRUE(eventually([&] {
+        api_.tick(h_);
+        return api_.status(h_, 0) == 1;
+    }));
     ASSERT_TRUE(world_.hub().fault("room", 11));
     ASSERT_TRUE(eventually([&] { return api_.status(h_, 0) == -2; }));
     VokariRtcBlock block{};
@@ -165,6 +168,36 @@ TEST_F(BridgeInterface, AFaultedSlotIsReportedOnceAndTheLineNamesNoToken) {
     EXPECT_EQ(api_.leave(h_, 0), 0);
     EXPECT_EQ(api_.status(h_, 0), 0);
     EXPECT_EQ(api_.join(h_, 0, "room", token.c_str(), 11, 22), 0);
+}
+
+// A slot reads as up only once a beat has subscribed its far side: what the far side sends from
+// then on arrives, even when it answers the very moment it sees the slot up.
+TEST_F(BridgeInterface, ASlotIsUpOnlyWhenItsFarSideIsHeard) {
+    void* far = nullptr;
+    ASSERT_EQ(api_.create(reinterpret_cast<const std::uint16_t*>(api_.sdk_path.c_str()), kAppId.c_str(), &no_pull,
+                          &context_, &far),
+              0);
+    ASSERT_EQ(api_.join(far, 0, "room", "t", 22, 11), 0);
+    ASSERT_EQ(api_.join(h_, 0, "room", "t", 11, 22), 0);
+    ASSERT_TRUE(eventually([&] {
+        api_.tick(far);
+        return api_.status(far, 0) == 1;
+    }));
+    // The near side beats only while it is not up, so the far side's first block is sent with no
+    // beat in between.
+    ASSERT_TRUE(eventually([&] {
+        if (api_.status(h_, 0) == 1) return true;
+        api_.tick(h_);
+        return false;
+    }));
+    std::int16_t pcm[480];
+    for (int i = 0; i < 480; ++i) pcm[i] = static_cast<std::int16_t>(i + 1);
+    ASSERT_EQ(api_.send(far, 0, pcm, 480, 48000, 7), 0);
+    VokariRtcBlock block{};
+    EXPECT_TRUE(eventually([&] { return api_.poll(h_, 1, &block) == 1; })) << "the far side's first block was lost";
+    EXPECT_EQ(block.timestamp_ms, 7u);
+    EXPECT_EQ(block.pcm[479], 480);
+    api_.destroy(far);
 }
 
 }  // namespace

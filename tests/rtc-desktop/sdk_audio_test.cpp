@@ -1,12 +1,14 @@
-// SDK-device audio: the pull callback's conversion and counters, device selection by name or
-// id, the SDK's playout thread pulling from the program's queue, the SDK microphone reaching a
-// capture queue, and the venue hand-over.
+// SDK-device audio: the pull callback's conversion and counters and its ear-monitor mix, device
+// selection by name or id, the SDK's playout thread pulling from the program's queue, the SDK
+// microphone reaching a capture queue, the venue hand-over, and the streams' end when the owner
+// fails.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
 #include "rtc_fixture.hpp"
+#include "vokari/audio/monitor.hpp"
 #include "vokari/rtc_desktop/sdk_audio.hpp"
 #include "vokari/rtc_desktop/slot_commands.hpp"
 
@@ -42,7 +44,7 @@ TEST(PullCallback, BadCallsSilenceAndAStreamsCounters) {
     const std::vector<float> mono(100, 0.5f);
     ASSERT_EQ(queue->push(mono), 0u);
     auto link = std::make_shared<RtcLink>();
-    *render.lock() = RenderState{queue, link};
+    *render.lock() = RenderState{queue, link, {}, {}};
     EXPECT_EQ(pull_callback(&render, frame, 480), 100);
     EXPECT_EQ(frame[0], 16384);
     EXPECT_EQ(frame[199], 16384);
@@ -58,6 +60,42 @@ TEST(PullCallback, BadCallsSilenceAndAStreamsCounters) {
         pull.join();
     }
     EXPECT_EQ(link->callbacks.load(), 1u);
+}
+
+// An ear monitor that is on and has the speak direction's audio queued.
+std::shared_ptr<vokari::audio::SpeakMonitor> monitor_with(std::uint8_t volume, float level) {
+    auto speak = vokari::audio::make_generation_cell(3);
+    auto monitor = vokari::audio::SpeakMonitor::create(speak, true, volume);
+    monitor->set_output_format(48000, 2);
+    monitor->set_running(true);
+    monitor->queue()->override_buffer_target(0);
+    monitor->set_last_generation(speak->load());
+    monitor->queue()->push(std::vector<float>(4800, level));
+    return monitor;
+}
+
+TEST(PullCallback, MixesTheEarMonitorFadingInOverTenMilliseconds) {
+    auto queue = vokari::audio::PlaybackQueue::create(4800, 0, 0);
+    queue->set_output_format(48000, 2);
+    std::int16_t frame[960];
+    for (const auto& [volume, heard] : {std::pair<std::uint8_t, bool>{100, true}, {0, false}}) {
+        SCOPED_TRACE(int(volume));
+        RenderSlot render;
+        auto monitor = monitor_with(volume, 0.5f);
+        *render.lock() = RenderState{queue, std::make_shared<RtcLink>(), MonitorHandOver(monitor),
+                                     vokari::audio::MonitorMixer(monitor, 48000)};
+        EXPECT_EQ(pull_callback(&render, frame, 480), 0) << "the listen queue itself is empty";
+        if (!heard) {
+            EXPECT_TRUE(std::all_of(std::begin(frame), std::end(frame), [](std::int16_t s) { return s == 0; }));
+            continue;
+        }
+        // The gain rises by 1/480 a frame from 0; both channels carry the monitor.
+        EXPECT_EQ(frame[2 * 9], to_sdk_sample(0.5f * 10.0f / 480.0f));
+        EXPECT_EQ(frame[2 * 9 + 1], frame[2 * 9]);
+        EXPECT_EQ(frame[2 * 479], 16384);
+        EXPECT_EQ(pull_callback(&render, frame, 480), 0);
+        EXPECT_EQ(frame[0], 16384) << "at full gain from the second frame on";
+    }
 }
 
 nlohmann::json two_speakers() {
@@ -184,6 +222,55 @@ TEST(SdkDeviceMode, RestoringWhileTheVenueSpeakerIsOpenFailsTheOwner) {
     auto fresh = owner->shared_or_start();
     ASSERT_TRUE(fresh.has_value()) << fresh.error();
     EXPECT_TRUE(fresh->call(sdk_command::stop_sdk_audio()).has_value());
+}
+
+TEST(SdkDeviceMode, TheEarMonitorIsHandedToTheSdkPlayoutAndBack) {
+    SimWorld world(two_speakers());
+    auto owner = world.start_owner();
+    ASSERT_TRUE(owner.has_value());
+    auto queue = vokari::audio::PlaybackQueue::create(48000, 0, 0);
+    auto monitor = monitor_with(100, 0.5f);
+    monitor->set_running(false);
+    using By = SdkDeviceKey::By;
+    auto opened = owner->call(sdk_command::open_playout({By::Name, "Speakers"}, queue, false, monitor));
+    ASSERT_TRUE(opened.has_value()) << opened.error();
+    EXPECT_TRUE(monitor->running()) << "the speak output feeds the monitor while the SDK plays it";
+    EXPECT_EQ(monitor->queue()->output_format()->rate, 48000u);
+
+    // A venue run takes the devices: the monitor goes quiet, and comes back with them.
+    ASSERT_TRUE(owner->call(sdk_command::stop_sdk_audio()).has_value());
+    EXPECT_FALSE(monitor->running());
+    ASSERT_TRUE(owner->call(sdk_command::restore_venue_hardware()).has_value());
+    EXPECT_TRUE(monitor->running());
+    ASSERT_TRUE(owner->call(sdk_command::release_stream(false, kPlayout)).has_value());
+    EXPECT_FALSE(monitor->running());
+}
+
+// The holders' streams end with a failed owner, also a normal stream parked while a venue holds
+// the devices, so that its follower opens it again on the next owner.
+TEST(SdkDeviceMode, AFailedOwnerEndsEveryStreamItHolds) {
+    SimWorld world(two_speakers());
+    auto owner = world.start_owner();
+    ASSERT_TRUE(owner.has_value());
+    using By = SdkDeviceKey::By;
+    auto listen = std::make_shared<vokari::audio::StreamStatus>();
+    auto opened = owner->call(
+        sdk_command::open_playout({By::Name, "Speakers"}, vokari::audio::PlaybackQueue::create(4800, 0, 0), false,
+                                  nullptr, listen));
+    ASSERT_TRUE(opened.has_value()) << opened.error();
+    EXPECT_EQ(listen->state.load(), vokari::audio::StreamState::Started);
+    ASSERT_TRUE(owner->call(sdk_command::stop_sdk_audio()).has_value());
+    auto venue = std::make_shared<vokari::audio::StreamStatus>();
+    auto speaker = owner->call(sdk_command::open_playout(
+        {By::Id, "twin-1"}, vokari::audio::PlaybackQueue::create(4800, 0, 0), true, nullptr, venue));
+    ASSERT_TRUE(speaker.has_value()) << speaker.error();
+    EXPECT_FALSE(listen->has_ended()) << "parked, not ended";
+
+    EXPECT_EQ(owner->call(sdk_command::restore_venue_hardware()).error(), "RTC_VENUE_STREAM_STILL_OPEN");
+    EXPECT_TRUE(venue->has_ended());
+    EXPECT_TRUE(speaker->link->ended());
+    EXPECT_TRUE(listen->has_ended());
+    EXPECT_TRUE(opened->link->ended());
 }
 
 }  // namespace

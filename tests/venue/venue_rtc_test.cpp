@@ -4,9 +4,12 @@
 // the end. Free slots of the same owner stand in for the service's gateways.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -35,11 +38,27 @@ using test::VenueParts;
 constexpr std::uint32_t kClientUid = 11;
 constexpr std::uint32_t kGatewayUid = 22;
 
-// One gateway's far side: a steady tone in 10 ms blocks of 48 kHz.
+// One gateway's far side: a steady tone in 10 ms blocks of 48 kHz, sent as fast as it plays. A
+// sender that runs ahead overflows the meeting's output, whose drops break the tone's phase.
 struct Gateway {
     rtc_desktop::SharedSlot slot;
     double hz = 0;
     std::int64_t sent = 0;
+    std::optional<std::chrono::steady_clock::time_point> started;
+
+    // The blocks due by now, a few ahead; after a stall the missed beats are not made up.
+    void speak_in_time(const rtc_desktop::RtcOwner& owner) {
+        constexpr std::int64_t kLead = 5;
+        constexpr auto kBlock = std::chrono::milliseconds(10);
+        const auto now = std::chrono::steady_clock::now();
+        if (!started) started = now;
+        std::int64_t due = (now - *started) / kBlock + kLead;
+        if (due - sent > 2 * kLead) {
+            *started += (due - sent - 2 * kLead) * kBlock;
+            due = sent + 2 * kLead;
+        }
+        speak(owner, static_cast<int>(std::max<std::int64_t>(0, due - sent)));
+    }
 
     void speak(const rtc_desktop::RtcOwner& owner, int blocks) {
         for (int b = 0; b < blocks; ++b, ++sent) {
@@ -78,7 +97,7 @@ protected:
             ++choices_;
             return std::make_shared<VenueRtcRoute>(VenueRtcRoute::Parts{
                 client_, installation, *owner_, static_cast<int>(kind), voices,
-                std::make_shared<account::AdmissionHold>(std::move(*hold)), std::move(attempt)});
+                std::make_shared<account::AdmissionHold>(std::move(*hold)), std::move(attempt), sdk_devices_});
         };
     }
 
@@ -92,6 +111,27 @@ protected:
         return test::ready_controller(std::move(deps));
     }
 
+    // The gateways of the two runs the venue's meetings will be given, then the venue started
+    // and live; none when it did not get there.
+    std::shared_ptr<VenueController> live_controller(VenueParts& parts, std::array<Gateway, 2>& gateways) {
+        for (int run = 1; run <= 2; ++run) {
+            auto joined = rtc_test::run(
+                rtc_desktop::join_free_slot(*owner_, FakeRtcNode::channel(run), "gateway-token", kGatewayUid, kClientUid));
+            if (!joined) {
+                ADD_FAILURE() << joined.error();
+                return nullptr;
+            }
+            gateways[static_cast<std::size_t>(run - 1)].slot = *joined;
+        }
+        auto c = managed_controller(parts);
+        if (!c || c->start(false)) return nullptr;
+        if (!test::wait_until([&] { return c->snapshot().state == VenueState::Live; })) {
+            ADD_FAILURE() << c->snapshot().error_text << ::testing::PrintToString(lines("VOKARI_RTC"));
+            return nullptr;
+        }
+        return c;
+    }
+
     std::vector<std::string> lines(std::string_view prefix) const {
         return account::rtc::testing::err_lines_starting(capture_, prefix);
     }
@@ -103,28 +143,17 @@ protected:
     account::AccountClient client_ = account::testing::make_client(peer_.base_url());
     FakeRtcNode node_{rtc_test::kAppId, kClientUid, kGatewayUid};
     std::atomic<int> choices_{0};
+    bool sdk_devices_ = false;
 };
 
 TEST_F(VenueOverRtc, EachOutputIsAMeetingHeardOnItsOwnSpeaker) {
-    // The gateways of the two runs the venue's meetings will be given.
     std::array<Gateway, 2> gateways;
-    for (int run = 1; run <= 2; ++run) {
-        auto joined = rtc_test::run(
-            rtc_desktop::join_free_slot(*owner_, FakeRtcNode::channel(run), "gateway-token", kGatewayUid, kClientUid));
-        ASSERT_TRUE(joined) << joined.error();
-        gateways[static_cast<std::size_t>(run - 1)].slot = *joined;
-    }
-
-    VenueParts parts;
-    auto c = managed_controller(parts);
-    ASSERT_TRUE(c);
     test::TwoSpeakers speakers;
     auto& speaker_a = speakers.a;
     auto& speaker_b = speakers.b;
-
-    ASSERT_FALSE(c->start(false));
-    ASSERT_TRUE(test::wait_until([&] { return c->snapshot().state == VenueState::Live; }))
-        << c->snapshot().error_text << ::testing::PrintToString(lines("VOKARI_RTC"));
+    VenueParts parts;
+    auto c = live_controller(parts, gateways);
+    ASSERT_TRUE(c);
     EXPECT_EQ(choices_.load(), 1) << "one node choice per run";
 
     // One run per output; each run's gateway speaks in the tone of its output's language.
@@ -148,7 +177,7 @@ TEST_F(VenueOverRtc, EachOutputIsAMeetingHeardOnItsOwnSpeaker) {
     EXPECT_EQ(busy.error(), "RTC_DEVICE_OWNER_BUSY");
 
     ASSERT_TRUE(test::wait_until([&] {
-        for (auto& g : gateways) g.speak(*owner_, 20);
+        for (auto& g : gateways) g.speak_in_time(*owner_);
         return speaker_a.tone(kEnglishHz).share > 0.5 && speaker_b.tone(kJapaneseHz).share > 0.5;
     })) << "a: " << speaker_a.tone(kEnglishHz).share << " b: " << speaker_b.tone(kJapaneseHz).share;
     EXPECT_LT(speaker_a.tone(kJapaneseHz).share, 0.1) << "the Japanese meeting stays off the English speaker";
@@ -184,6 +213,78 @@ TEST_F(VenueOverRtc, AMeetingHoldingTheDevicesFailsTheRun) {
     EXPECT_FALSE(archive::lock_history(*parts.history)->open_session_id) << "the record is closed";
     ASSERT_TRUE(c->finish_on_exit());
     EXPECT_TRUE(lines("VOKARI_RTC_VENUE hardware_restored=").empty());
+}
+
+// In SDK-device mode the SDK's own devices stand in for the test microphone and the first speaker:
+// they carry the same ids, and the SDK's microphone plays a tone of its own.
+class VenueOnSdkDevices : public VenueOverRtc {
+protected:
+    static constexpr double kSdkMicrophoneHz = 1200;
+
+    void SetUp() override {
+        const nlohmann::json settings{
+            {"hub", world_.hub().address()},
+            {"recording_devices", {{{"name", "SDK Microphone"}, {"id", "test_mic"}}}},
+            {"playout_devices", {{{"name", "SDK Speakers"}, {"id", "headset_a"}}}},
+            {"recording", {{"tone_hz", kSdkMicrophoneHz}, {"level", 0.3}}}};
+        vokari::testing::spit(world_.dir() / "sim-settings.json", settings.dump());
+        sdk_devices_ = true;
+        VenueOverRtc::SetUp();
+    }
+
+    // What the gateway's slot has received since the last call, as 16-bit mono.
+    static void drain(const rtc_desktop::RtcOwner& owner, const Gateway& gateway, std::vector<std::int16_t>& heard,
+                      double& rate) {
+        for (;;) {
+            auto block = rtc_test::run(rtc_desktop::receive(owner, gateway.slot->slot()));
+            if (!block || !*block) return;
+            const VokariRtcBlock& b = **block;
+            rate = b.sample_rate;
+            const std::uint32_t channels = std::max<std::uint32_t>(1, b.channels);
+            for (std::uint32_t i = 0; i < b.frames; ++i) heard.push_back(b.pcm[i * channels]);
+        }
+    }
+};
+
+TEST_F(VenueOnSdkDevices, TheRunCapturesFromTheSdkMicrophoneAndPlaysItsFirstOutputThere) {
+    std::array<Gateway, 2> gateways;
+    test::TwoSpeakers speakers;
+    VenueParts parts;
+    auto c = live_controller(parts, gateways);
+    ASSERT_TRUE(c);
+    const auto bodies = node_.creation_bodies();
+    ASSERT_EQ(bodies.size(), 2u);
+    for (std::size_t run = 0; run < 2; ++run) {
+        const auto target = nlohmann::json::parse(bodies[run])["directions"][0]["target_language"].get<std::string>();
+        gateways[run].hz = target == "en" ? 500 : 750;
+    }
+
+    // Both meetings send what the SDK's microphone hears, not the sound server's test microphone.
+    std::array<std::vector<std::int16_t>, 2> heard;
+    std::array<double, 2> rates{48000, 48000};
+    ASSERT_TRUE(test::wait_until([&] {
+        for (std::size_t g = 0; g < 2; ++g) drain(*owner_, gateways[g], heard[g], rates[g]);
+        for (std::size_t g = 0; g < 2; ++g) {
+            if (heard[g].size() < 48000) return false;
+            if (peers::read_tone(heard[g].data(), heard[g].size(), kSdkMicrophoneHz, rates[g]).share < 0.5) return false;
+        }
+        return true;
+    })) << "heard " << heard[0].size() << " and " << heard[1].size() << " samples";
+
+    // The second output keeps its own speaker on the sound server; the first plays on the SDK's.
+    ASSERT_TRUE(test::wait_until([&] {
+        for (auto& g : gateways) g.speak_in_time(*owner_);
+        return speakers.b.tone(750).share > 0.5;
+    })) << "b: " << speakers.b.tone(750).share;
+    EXPECT_LT(speakers.a.tone(500).share, 0.1) << "the first output is not on the sound server's headset_a";
+
+    // The run's SDK streams are closed before the devices come back, so they come back whole.
+    ASSERT_TRUE(c->finish_on_exit());
+    EXPECT_EQ(lines("VOKARI_RTC_VENUE hardware_restored="), std::vector<std::string>{"VOKARI_RTC_VENUE hardware_restored=true"});
+    auto after = owner_->call(rtc_desktop::sdk_command::open_playout({rtc_desktop::SdkDeviceKey::By::Id, "headset_a"},
+                                                                     audio::PlaybackQueue::create(4800, 100, 100), false));
+    EXPECT_TRUE(after) << "a normal output opens on the SDK's speaker again: " << (after ? "" : after.error());
+    if (after) EXPECT_TRUE(owner_->call(rtc_desktop::sdk_command::release_stream(false, rtc_desktop::kPlayout)));
 }
 
 }  // namespace

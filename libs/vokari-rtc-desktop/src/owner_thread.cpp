@@ -85,6 +85,7 @@ void pump(RtcBridgeState& state, CommandQueue& queue) {
 }
 
 void end_pump(RtcBridgeState& state) {
+    state.end_links();
     state.capture.reset();
     if (state.api.handle) state.api.io(state.api.handle, 0, 0);
     state.api.destroy(state.api.handle);
@@ -169,6 +170,11 @@ Result<RtcOwner, std::string> RtcOwner::spawn(std::shared_ptr<const RtcBridgeLoa
         RtcBridgeState state;
         state.api = std::move(*api);
         state.render = render;
+        // Also when a command throws: no holder may wait on a stream of a gone owner.
+        struct LinkEnd {
+            RtcBridgeState& state;
+            ~LinkEnd() { state.end_links(); }
+        } link_end{state};
         started->set_value(std::nullopt);
         started.reset();
         pump(state, *queue);
@@ -207,16 +213,22 @@ bool RtcOwner::ended() const { return shared_->ended->load(); }
 
 const std::shared_ptr<const RtcBridgeLoader>& RtcOwner::loader() const { return shared_->loader; }
 
-void RtcBridgeState::fail() {
-    failed = true;
-    if (capture) {
-        capture->link->revoke(false);
-        capture.reset();
-    }
+void RtcBridgeState::end_links() {
+    if (capture) capture->link->revoke(false);
     if (render) {
         auto guard = render->lock();
         if (!guard.poisoned() && guard->has_value()) (*guard)->link->revoke(false);
     }
+    if (venue_hardware) {
+        if (venue_hardware->capture) venue_hardware->capture->link->revoke(false);
+        if (venue_hardware->render) venue_hardware->render->link->revoke(false);
+    }
+}
+
+void RtcBridgeState::fail() {
+    failed = true;
+    end_links();
+    capture.reset();
     if (api.handle) api.io(api.handle, 0, 0);
     stop = true;
 }

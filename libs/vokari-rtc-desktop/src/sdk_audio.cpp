@@ -19,6 +19,11 @@ Reply<void> venue_matches(const RtcBridgeState& state, bool venue) {
     return {};
 }
 
+void mark_started(const std::shared_ptr<RtcLink>& link) {
+    link->state.store(1);
+    if (link->status) link->status->state.store(audio::StreamState::Started);
+}
+
 }  // namespace
 
 std::int16_t to_sdk_sample(float x) noexcept {
@@ -38,6 +43,7 @@ std::int32_t pull_callback(void* context, std::int16_t* frames, std::int32_t fra
         RenderState& stream = **(*guard);
         float mix[kFrames * 2];
         const std::uint64_t delivered = std::min<std::uint64_t>(stream.queue->render_into(mix, kFrames * 2, 2), kFrames);
+        if (stream.monitor.monitor()) stream.mixer.mix_into(mix, kFrames, 2);
         for (std::int32_t i = 0; i < kFrames * 2; ++i) frames[i] = to_sdk_sample(mix[i]);
         stream.link->frames_requested.fetch_add(kFrames);
         stream.link->frames_delivered.fetch_add(delivered);
@@ -84,8 +90,11 @@ SdkStream sdk_device_stream(const RtcOwner& owner, std::uint32_t direction, sdk_
 
 namespace sdk_command {
 
-CommandBody<Opened> open_playout(SdkDeviceKey device, std::shared_ptr<audio::PlaybackQueue> queue, bool venue) {
-    return [device = std::move(device), queue = std::move(queue), venue](RtcBridgeState& state) -> Reply<Opened> {
+CommandBody<Opened> open_playout(SdkDeviceKey device, std::shared_ptr<audio::PlaybackQueue> queue, bool venue,
+                                 std::shared_ptr<audio::SpeakMonitor> monitor,
+                                 std::shared_ptr<audio::StreamStatus> status) {
+    return [device = std::move(device), queue = std::move(queue), venue, monitor = std::move(monitor),
+            status = std::move(status)](RtcBridgeState& state) -> Reply<Opened> {
         if (auto ok = venue_matches(state, venue); !ok) return Err(ok.error());
         {
             auto guard = state.render->lock();
@@ -95,34 +104,42 @@ CommandBody<Opened> open_playout(SdkDeviceKey device, std::shared_ptr<audio::Pla
         auto info = select_device(state, kPlayout, device);
         if (!info) return Err(info.error());
         queue->set_output_format(48000, 2);
-        auto link = std::make_shared<RtcLink>();
+        audio::MonitorMixer mixer;
+        if (monitor) {
+            monitor->set_output_format(48000, 2);
+            mixer = audio::MonitorMixer(monitor, 48000);
+        }
+        auto link = std::make_shared<RtcLink>(status);
         {
             auto guard = state.render->lock();
             if (guard.poisoned()) return Err(std::string("RTC_RENDER_STATE"));
-            *guard = RenderState{queue, link};
+            *guard = RenderState{queue, link, MonitorHandOver(monitor), std::move(mixer)};
         }
         if (auto io = state.apply_io(); !io) {
             state.fail();
             return Err(io.error());
         }
-        link->state.store(1);
+        if (monitor) monitor->set_running(true);
+        mark_started(link);
         return Opened{std::move(*info), link};
     };
 }
 
-CommandBody<Opened> open_recording(SdkDeviceKey device, std::shared_ptr<audio::CaptureWriter> writer, bool venue) {
-    return [device = std::move(device), writer = std::move(writer), venue](RtcBridgeState& state) -> Reply<Opened> {
+CommandBody<Opened> open_recording(SdkDeviceKey device, std::shared_ptr<audio::CaptureWriter> writer, bool venue,
+                                   std::shared_ptr<audio::StreamStatus> status) {
+    return [device = std::move(device), writer = std::move(writer), venue,
+            status = std::move(status)](RtcBridgeState& state) -> Reply<Opened> {
         if (auto ok = venue_matches(state, venue); !ok) return Err(ok.error());
         if (!writer) return Err(std::string("RTC_CAPTURE_WRITER"));
         auto info = select_device(state, kRecording, device);
         if (!info) return Err(info.error());
-        auto link = std::make_shared<RtcLink>();
+        auto link = std::make_shared<RtcLink>(status);
         state.capture = SdkCapture{std::move(*writer), link};
         if (auto io = state.apply_io(); !io) {
             state.fail();
             return Err(io.error());
         }
-        link->state.store(1);
+        mark_started(link);
         return Opened{std::move(*info), link};
     };
 }
@@ -166,6 +183,7 @@ CommandBody<void> stop_sdk_audio() {
             render = std::move(*guard);
             guard->reset();
         }
+        if (render) render->monitor.give_back();
         std::optional<SdkCapture> capture = std::move(state.capture);
         state.capture.reset();
         state.venue_hardware =
@@ -177,40 +195,40 @@ CommandBody<void> stop_sdk_audio() {
 CommandBody<void> restore_venue_hardware() {
     return [](RtcBridgeState& state) -> Reply<void> {
         if (!state.venue_hardware) return {};
-        VenueHardware parked = std::move(*state.venue_hardware);
-        state.venue_hardware.reset();
+        // The parked streams stay in the state until they are back, so that a failure on the
+        // way ends their links too.
+        auto failed = [&state](std::string error) -> Reply<void> {
+            state.fail();
+            state.venue_hardware.reset();
+            return Err(std::move(error));
+        };
         bool still_open = state.capture.has_value();
         {
             auto guard = state.render->lock();
-            if (guard.poisoned()) return Err(std::string("RTC_RENDER_STATE"));
+            if (guard.poisoned()) return failed("RTC_RENDER_STATE");
             still_open = still_open || guard->has_value();
         }
-        if (still_open) {
-            state.fail();
-            return Err(std::string("RTC_VENUE_STREAM_STILL_OPEN"));
-        }
+        if (still_open) return failed("RTC_VENUE_STREAM_STILL_OPEN");
+        const VenueHardware& parked = *state.venue_hardware;
         if (parked.capture && parked.recording_device) {
             auto chosen = select_device(state, kRecording, SdkDeviceKey{SdkDeviceKey::By::Name, *parked.recording_device});
-            if (!chosen) {
-                state.fail();
-                return Err(chosen.error());
-            }
+            if (!chosen) return failed(chosen.error());
         }
         if (parked.render && parked.playout_device) {
             auto chosen = select_device(state, kPlayout, SdkDeviceKey{SdkDeviceKey::By::Name, *parked.playout_device});
-            if (!chosen) {
-                state.fail();
-                return Err(chosen.error());
-            }
+            if (!chosen) return failed(chosen.error());
         }
-        if (parked.capture) {
-            parked.capture->writer.record_gap_frame();
-            state.capture = std::move(parked.capture);
+        VenueHardware back = std::move(*state.venue_hardware);
+        state.venue_hardware.reset();
+        if (back.capture) {
+            back.capture->writer.record_gap_frame();
+            state.capture = std::move(back.capture);
         }
-        if (parked.render) {
+        if (back.render) {
+            back.render->monitor.hand_over();
             auto guard = state.render->lock();
             if (guard.poisoned()) return Err(std::string("RTC_RENDER_STATE"));
-            *guard = std::move(parked.render);
+            *guard = std::move(back.render);
         }
         if (auto io = state.apply_io(); !io) {
             state.fail();

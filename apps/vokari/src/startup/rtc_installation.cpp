@@ -1,5 +1,6 @@
 #include "startup/rtc_installation.hpp"
 
+#include "devices/sdk_device_owner.hpp"
 #include "meeting/rtc_meeting.hpp"
 
 #include <array>
@@ -144,8 +145,12 @@ Result<bool, std::string> load_rtc_installation() {
     if (inst->sdk_audio_devices) {
         auto owner = rtc_desktop::RtcOwner::start(inst->bridge_library, inst->sdk_library, inst->app_id);
         if (!owner) return Err(owner.error());
+        auto device_owner = devices::sdk_device_owner_of_process(*owner);
         auto registered = rtc_desktop::init_rtc_audio(std::move(*owner));
         if (!registered) return Err(registered.error());
+        // The microphone, the listen output and the venue then open on the SDK's own devices.
+        auto handed = devices::audio_backend::init_rtc_audio(std::move(device_owner));
+        if (!handed) return Err(handed.error().message);
     }
 
     log::err(std::string("VOKARI_RTC_INSTALLATION meeting_transport=") + (inst->meeting_transport ? "true" : "false") +

@@ -7,8 +7,10 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/use_future.hpp>
 
+#include "devices/sdk_device_owner.hpp"
 #include "meeting/rtc_meeting.hpp"
 #include "session/rtc_route.hpp"
+#include "startup/rtc_installation.hpp"
 #include "vokari/account/node_selection.hpp"
 #include "vokari/account/requests.hpp"
 #include "vokari/core/log.hpp"
@@ -17,6 +19,15 @@
 namespace vokari::venue {
 
 namespace rtc = account::rtc;
+
+namespace {
+
+bool sdk_device_mode() {
+    const auto installation = startup::stored_installation();
+    return installation && installation->sdk_audio_devices;
+}
+
+}  // namespace
 
 Result<engine::TransportPtr, std::string> VenueRtcRoute::meeting(const std::string& target_language,
                                                                  const std::string& source_language,
@@ -57,6 +68,11 @@ bool VenueRtcRoute::restore_devices() const {
     return restored.has_value();
 }
 
+std::shared_ptr<devices::RtcAudioOwner> VenueRtcRoute::device_owner() const {
+    if (!parts_.sdk_devices) return nullptr;
+    return std::make_shared<devices::SdkDeviceOwner>(parts_.owner, nullptr);
+}
+
 void VenueRtcRoute::stop_meetings() {
     std::vector<std::shared_ptr<rtc::MeetingShared>> meetings;
     {
@@ -93,7 +109,7 @@ RtcRouteChoice rtc_route_choice(std::function<std::optional<account::AccountClie
         if (!owner) return Err(std::move(owner).error());
         return std::make_shared<VenueRtcRoute>(
             VenueRtcRoute::Parts{*client, installation, std::move(*owner), provider, voices, std::move(shared),
-                                 std::move(start_attempt)});
+                                 std::move(start_attempt), sdk_device_mode()});
     };
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/audio_devices.hpp"
 #include "vokari/account/admission.hpp"
 #include "vokari/account/client_events.hpp"
 #include "vokari/account/session.hpp"
@@ -35,6 +36,8 @@ public:
         // The run's admission; every meeting holds a share of it.
         std::shared_ptr<account::AdmissionHold> admission;
         std::optional<account::ClientEvents> start_attempt;
+        // SDK-device mode: the run's capture and first speaker are the SDK's own devices.
+        bool sdk_devices = false;
     };
     explicit VenueRtcRoute(Parts parts) : parts_(std::move(parts)) {}
 
@@ -46,6 +49,8 @@ public:
     Result<void, std::string> take_devices() const;
     // Gives them back and writes the one "VOKARI_RTC_VENUE hardware_restored=" line; true when restored.
     bool restore_devices() const;
+    // The run's owner as the device code's, in SDK-device mode; else none.
+    std::shared_ptr<devices::RtcAudioOwner> device_owner() const;
     // Stops every meeting of the run; their stops go on on the run's executor.
     void stop_meetings();
 

@@ -184,6 +184,10 @@ void run_outputs(VenuePlan plan, const VenueRunEvents& events, const std::shared
     request.outputs = device_outputs;
     request.destination = std::move(capture_tx);
     request.guard = shared->guard;
+    if (auto owner = rtc ? rtc->device_owner() : nullptr) {
+        request.rtc_mode = true;
+        request.rtc_owner = [owner]() -> Result<std::shared_ptr<devices::RtcAudioOwner>, Error> { return owner; };
+    }
     auto streams = devices::venue_session::open_devices(std::move(request));
     if (!streams) return fail_start(streams.error().message);
 

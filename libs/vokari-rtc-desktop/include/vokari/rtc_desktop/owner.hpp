@@ -58,9 +58,11 @@ struct RtcBridgeState {
     bool stop = false;
     bool restart_pending = false;
 
-    // Latches the failure, ends both links, switches the local paths off and stops the pump
-    // after the running command.
+    // Latches the failure, ends every stream's link (the parked ones too), switches the local
+    // paths off and stops the pump after the running command.
     void fail();
+    // Ends the links of the open and the parked streams, so that their holders open anew.
+    void end_links();
     // Re-creates the instance when a leave left no slot joined: re-selects the devices by name
     // and re-applies the local paths.
     Reply<void> restart_if_pending();

@@ -74,10 +74,15 @@ struct Opened {
     std::shared_ptr<RtcLink> link;
 };
 
-// The SDK playout plays `queue`; `venue` must be true exactly while a venue holds the devices.
-CommandBody<Opened> open_playout(SdkDeviceKey device, std::shared_ptr<audio::PlaybackQueue> queue, bool venue);
+// The SDK playout plays `queue`, with the ear monitor mixed in when one is given; `venue` must
+// be true exactly while a venue holds the devices. `status`, when given, is the holder's stream
+// status: started with the stream, ended when the owner fails.
+CommandBody<Opened> open_playout(SdkDeviceKey device, std::shared_ptr<audio::PlaybackQueue> queue, bool venue,
+                                 std::shared_ptr<audio::SpeakMonitor> monitor = nullptr,
+                                 std::shared_ptr<audio::StreamStatus> status = nullptr);
 // The SDK recording device feeds `writer` through the tick.
-CommandBody<Opened> open_recording(SdkDeviceKey device, std::shared_ptr<audio::CaptureWriter> writer, bool venue);
+CommandBody<Opened> open_recording(SdkDeviceKey device, std::shared_ptr<audio::CaptureWriter> writer, bool venue,
+                                   std::shared_ptr<audio::StreamStatus> status = nullptr);
 CommandBody<void> release_stream(bool venue, std::uint32_t direction);
 CommandBody<void> stop_sdk_audio();
 CommandBody<void> restore_venue_hardware();
