@@ -24,14 +24,15 @@ void AccountChanges::announce() {
 void AccountChanges::deliver() {
     // Cleared first: a change made while the followers read is told again.
     pending_.store(false);
-    std::vector<std::shared_ptr<std::function<void()>>> alive;
+    std::vector<std::weak_ptr<std::function<void()>>> followers;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& f : followers_) {
-            if (auto held = f.lock()) alive.push_back(std::move(held));
-        }
+        followers = followers_;
     }
-    for (const auto& f : alive) (*f)();
+    // Each is looked up just before its call: an earlier one may have ended a later one's owner.
+    for (const auto& f : followers) {
+        if (auto held = f.lock()) (*held)();
+    }
 }
 
 }  // namespace vokari::controller
