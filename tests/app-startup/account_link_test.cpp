@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -273,7 +274,7 @@ protected:
 
 TEST_F(AccountTimersTest, TheModeFollowsTheSettingsOnlyOutsideSessions) {
     auto t = timers();
-    t->poll_account_status();
+    t->update_account_status();
     EXPECT_TRUE(applied.empty()) << "unchanged mode";
     {
         auto s = settings->lock();
@@ -281,17 +282,59 @@ TEST_F(AccountTimersTest, TheModeFollowsTheSettingsOnlyOutsideSessions) {
         s->access_mode_user_selected = true;
     }
     w().set_session_active(true);
-    t->poll_account_status();
+    t->update_account_status();
     EXPECT_TRUE(applied.empty()) << "a running session keeps its mode";
     w().set_session_active(false);
-    t->poll_account_status();
-    t->poll_account_status();
+    t->update_account_status();
+    t->update_account_status();
     EXPECT_EQ(applied, std::vector<bool>{true});
     EXPECT_TRUE(personal->get());
     // A mode the user never chose is not theirs.
     settings->lock()->access_mode_user_selected = false;
-    t->poll_account_status();
+    t->update_account_status();
     EXPECT_EQ(applied, (std::vector<bool>{true, false}));
+}
+
+TEST_F(AccountTimersTest, AnAccountChangeOnAnotherThreadReachesTheWindowWithTheNextPostedEvents) {
+    auto t = timers();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(applied.empty());
+    {
+        auto s = settings->lock();
+        s->access_mode = "personal_key";
+        s->access_mode_user_selected = true;
+    }
+    std::thread account_thread([this] { client.state().lock()->profile->wallet.balance_micro = 5'000'000; });
+    account_thread.join();
+    // Posted events only: no timer runs here.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(applied, std::vector<bool>{true});
+    // A session's end is followed as well.
+    w().set_session_active(true);
+    settings->lock()->access_mode_user_selected = false;
+    w().set_session_active(false);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(applied, (std::vector<bool>{true, false}));
+}
+
+TEST(AccountChanges, ABurstIsToldOnceAndAFollowerGoneHearsNothing) {
+    auto changes = std::make_shared<controller::AccountChanges>();
+    int first = 0;
+    int second = 0;
+    auto follow_first = changes->follow([&first] { ++first; });
+    auto follow_second = changes->follow([&second] { ++second; });
+    std::thread burst([&changes] {
+        for (int i = 0; i < 50; ++i) changes->announce();
+    });
+    burst.join();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    follow_second.reset();
+    changes->announce();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, 1);
 }
 
 TEST_F(AccountTimersTest, ProfileRefreshesEvery30sOutsideSessionsAnd5sAfterARecharge) {

@@ -1,5 +1,6 @@
 // The automatic node label: the cached node shown while signed in, one measurement at a time,
 // at most every 30 s for an unchanged key, and a measurement cut off at its limit.
+#include "controller/account_changes.hpp"
 #include "controller/route_status.hpp"
 #include "window_fixture.hpp"
 
@@ -26,9 +27,10 @@ public:
         std::lock_guard lock(mutex);
         return identity;
     }
-    std::optional<std::string> cached_node_id(std::uint8_t, const std::string&) override {
+    std::optional<account::CachedNode> cached_node(std::uint8_t, const std::string&) override {
         std::lock_guard lock(mutex);
-        return node;
+        if (!node) return std::nullopt;
+        return account::CachedNode{*node, remaining};
     }
     boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(std::uint8_t provider,
                                                                           std::string mode) override {
@@ -42,6 +44,9 @@ public:
         }
         co_return Result<void, std::string>();
     }
+    std::shared_ptr<void> follow_changes(std::function<void()> changed) override {
+        return changes->follow(std::move(changed));
+    }
     std::size_t probe_count() {
         std::lock_guard lock(mutex);
         return probes.size();
@@ -50,8 +55,10 @@ public:
     std::mutex mutex;
     std::optional<Identity> identity = Identity{1, "u1"};
     std::optional<std::string> node = "sg-1";
+    std::optional<std::chrono::steady_clock::duration> remaining;
     std::vector<std::pair<std::uint8_t, std::string>> probes;
     bool hang = false;
+    std::shared_ptr<controller::AccountChanges> changes = std::make_shared<controller::AccountChanges>();
 };
 
 class RouteStatusTest : public test::WindowSuite {
@@ -120,6 +127,51 @@ TEST_F(RouteStatusTest, AnUnchangedKeyIsMeasuredAtMostEveryThirtySeconds) {
     route.tick(t0 + 100s);
     EXPECT_EQ(prop("region_choice").toInt(), 1);
     EXPECT_EQ(account->probe_count(), 3u);
+}
+
+TEST_F(RouteStatusTest, ANodeChosenOnAnotherThreadReachesTheLabelWithTheNextPostedEvents) {
+    w().set_session_active(true);
+    controller::RouteStatus route(w().as_weak(), account);
+    route.tick(std::chrono::steady_clock::now());
+    EXPECT_EQ(prop("region_choice").toInt(), 2);
+    std::thread account_thread([this] {
+        {
+            std::lock_guard lock(account->mutex);
+            account->node = "cn-shanghai-1";
+        }
+        account->changes->announce();
+    });
+    account_thread.join();
+    // Posted events only: no timer runs here.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(prop("region_choice").toInt(), 1);
+    EXPECT_EQ(account->probe_count(), 0u) << "a running session measures nothing";
+}
+
+TEST_F(RouteStatusTest, TheTimerWaitsOnlyForWhatFallsDue) {
+    controller::RouteStatus route(w().as_weak(), account);
+    // A running session with a choice that never lapses: nothing falls due.
+    w().set_session_active(true);
+    route.tick(std::chrono::steady_clock::now());
+    EXPECT_EQ(route.next_due(), std::nullopt);
+    // A stored choice lapses by itself.
+    account->remaining = 5s;
+    route.tick(std::chrono::steady_clock::now());
+    ASSERT_TRUE(route.next_due());
+    EXPECT_LE(*route.next_due(), 5000ms);
+    EXPECT_GT(*route.next_due(), 0ms);
+    // Idle: the next measurement, or the lapse if sooner.
+    w().set_session_active(false);
+    account->remaining = 45s;
+    route.tick(std::chrono::steady_clock::now());
+    ASSERT_TRUE(settle(route));
+    ASSERT_TRUE(route.next_due());
+    EXPECT_LE(*route.next_due(), 30000ms);
+    EXPECT_GT(*route.next_due(), 25000ms);
+    // Signed out: nothing to show, nothing to wait for.
+    w().set_signed_in(false);
+    route.tick(std::chrono::steady_clock::now());
+    EXPECT_EQ(route.next_due(), std::nullopt);
 }
 
 TEST_F(RouteStatusTest, AMeasurementPastItsLimitEndsWithTheTimeoutText) {

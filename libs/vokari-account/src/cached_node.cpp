@@ -4,7 +4,7 @@
 
 namespace vokari::account {
 
-std::optional<std::string> cached_node_id(const AccountClient& client, std::uint8_t provider, std::string_view mode) {
+std::optional<CachedNode> cached_node(const AccountClient& client, std::uint8_t provider, std::string_view mode) {
     auto guard = client.state().lock();
     if (guard.poisoned()) return std::nullopt;
     const AccountSession& s = *guard;
@@ -17,17 +17,24 @@ std::optional<std::string> cached_node_id(const AccountClient& client, std::uint
         // A selection still running holds its lock: its node is not settled yet.
         if (fits) {
             if (auto held = shared->pinned_lock->try_lock(); held && shared->pinned_node) {
-                return shared->pinned_node->node_id;
+                return CachedNode{shared->pinned_node->node_id, std::nullopt};
             }
         }
     }
     if (const auto& last = s.nodes.last_auto_node) {
         if (last->generation == s.generation && last->user_id == user && last->provider == provider &&
-            last->scope == mode && client.now() - last->chosen_at < kCachedNodeLife) {
-            return last->node_id;
+            last->scope == mode) {
+            const auto remaining = last->chosen_at + kCachedNodeLife - client.now();
+            if (remaining > Clock::duration::zero()) return CachedNode{last->node_id, remaining};
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> cached_node_id(const AccountClient& client, std::uint8_t provider, std::string_view mode) {
+    auto found = cached_node(client, provider, mode);
+    if (!found) return std::nullopt;
+    return std::move(found->node_id);
 }
 
 }  // namespace vokari::account

@@ -337,6 +337,9 @@ Task<TextResult<ServiceNode>> probe_service_nodes(const AccountClient& client,
         co_return chosen;
     }
     request->pinned_node = *chosen;
+    // The pinned node is the cached one only once its lock is free.
+    pinned.release();
+    client.state().announce_change();
     co_return chosen;
 }
 

@@ -1,6 +1,7 @@
 #include "vokari/account/session.hpp"
 
 #include <array>
+#include <new>
 
 #include "vokari/account/requests.hpp"
 
@@ -19,6 +20,42 @@ std::optional<SessionSnapshot> AccountClient::session_snapshot() const {
     auto guard = state().lock();
     if (guard.poisoned() || !guard->profile) return std::nullopt;
     return SessionSnapshot{guard->profile->user.id, guard->profile->user.display_name};
+}
+
+SessionLock::Guard::~Guard() {
+    if (owner_) owner_->released(*inner_);
+}
+
+SessionLock::Shown SessionLock::shown_of(const AccountSession& s) {
+    return Shown{s.logged_out, s.generation, s.profile, s.nodes.last_auto_node, s.nodes.start_admission.lock().get()};
+}
+
+void SessionLock::released(const AccountSession& s) noexcept {
+    if (!listener_) return;
+    try {
+        try {
+            Shown now = shown_of(s);
+            if (shown_ && *shown_ == now) return;
+            shown_ = std::move(now);
+        } catch (const std::bad_alloc&) {
+            // Without memory to compare, say it changed: a needless update is harmless.
+            shown_.reset();
+        }
+        listener_();
+    } catch (...) {
+        // A guard goes in a destructor: a listener that failed to hand on loses this one change.
+    }
+}
+
+void SessionLock::set_change_listener(std::function<void()> listener) {
+    auto guard = mutex_.lock();
+    listener_ = std::move(listener);
+    shown_.reset();
+}
+
+void SessionLock::announce_change() {
+    auto guard = mutex_.lock();
+    if (listener_) listener_();
 }
 
 TextResult<SessionLock::Guard> map_poisoned_lock(SessionLock::Guard guard) {

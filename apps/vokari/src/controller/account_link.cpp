@@ -74,9 +74,15 @@ std::shared_ptr<void> AccountLink::begin_work() {
 }
 
 void AccountLink::attach(account::AccountClient client) {
+    client.state().set_change_listener([weak = std::weak_ptr(changes_)] {
+        if (auto changes = weak.lock()) changes->announce();
+    });
     auto managed = std::make_shared<account::ManagedAccount>(std::move(client), rtc_);
-    std::lock_guard lock(mutex_);
-    managed_ = std::move(managed);
+    {
+        std::lock_guard lock(mutex_);
+        managed_ = std::move(managed);
+    }
+    changes_->announce();
 }
 
 std::shared_ptr<account::ManagedAccount> AccountLink::managed() const {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "vokari/ui/state_watch.hpp"
+
 namespace vokari::controller {
 
 namespace {
@@ -39,20 +41,30 @@ bool wants_account_follow(const account::AccountClient& client) {
 
 AccountTimers::AccountTimers(Deps deps)
     : deps_(std::make_shared<Deps>(std::move(deps))),
-      status_timer_(std::make_unique<QTimer>()),
       session_timer_(std::make_unique<QTimer>()),
       binding_timer_(std::make_unique<QTimer>()) {
-    QObject::connect(status_timer_.get(), &QTimer::timeout, [this] { poll_account_status(); });
     QObject::connect(session_timer_.get(), &QTimer::timeout, [this] { poll_session_account(); });
     QObject::connect(binding_timer_.get(), &QTimer::timeout, [this] { poll_account_binding(); });
-    status_timer_->start(250);
     session_timer_->start(5000);
     binding_timer_->start(1000);
+    if (auto w = deps_->window.upgrade()) {
+        // The mode is read outside sessions, the prices from the service and direction shown.
+        window_watch_ = std::make_unique<ui::StateWatch>(
+            *w,
+            std::initializer_list<std::string_view>{"session_active", "venue_live", "session_mode", "service_provider",
+                                                    "venue_service_provider", "english_ui", "listen_source_ready",
+                                                    "speak_input_ready"},
+            ui::StateWatch::Delivery::NextTurn, [this] { update_account_status(); });
+    }
+    const auto& changes = deps_->link->changes();
+    account_follow_ = changes->follow([this] { update_account_status(); });
+    // The state as it stands at start-up is shown once the loop turns.
+    changes->announce();
 }
 
 AccountTimers::~AccountTimers() = default;
 
-void AccountTimers::poll_account_status() {
+void AccountTimers::update_account_status() {
     auto w = deps_->window.upgrade();
     if (!w) return;
     const auto snapshot = deps_->link->snapshot();

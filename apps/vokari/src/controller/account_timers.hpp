@@ -1,6 +1,7 @@
 #pragma once
-// The UI timers that follow the account: its status and prices (250 ms), its profile during a
-// managed session (5 s), and the follow-up refreshes after a recharge (1 s).
+// What follows the account on the UI thread: its status and prices whenever the account or the
+// window states they read change, and the timers for what is due by time: its profile during a
+// managed session (5 s), the follow-up refreshes after a recharge and the link's expiry (1 s).
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -17,6 +18,10 @@
 #include "vokari/ui/main_window.hpp"
 
 class QTimer;
+
+namespace vokari::ui {
+class StateWatch;
+}
 
 namespace vokari::controller {
 
@@ -47,8 +52,9 @@ public:
     AccountTimers(const AccountTimers&) = delete;
     AccountTimers& operator=(const AccountTimers&) = delete;
 
-    // One tick of each; the timers call them, and so do the tests.
-    void poll_account_status();
+    // Runs on each change of the account or of the window states it reads; the tests call it too.
+    void update_account_status();
+    // One tick of each timer; the timers call them, and so do the tests.
     void poll_session_account();
     void poll_account_binding();
 
@@ -57,9 +63,11 @@ public:
 private:
     std::shared_ptr<Deps> deps_;
     std::shared_ptr<std::atomic<bool>> session_refresh_running_ = std::make_shared<std::atomic<bool>>(false);
-    std::unique_ptr<QTimer> status_timer_;
     std::unique_ptr<QTimer> session_timer_;
     std::unique_ptr<QTimer> binding_timer_;
+    // Declared last: they stop before the rest goes.
+    std::unique_ptr<ui::StateWatch> window_watch_;
+    std::shared_ptr<void> account_follow_;
 };
 
 }  // namespace vokari::controller

@@ -7,9 +7,11 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <variant>
 
 #include "controller/ui_worker.hpp"
+#include "vokari/ui/state_watch.hpp"
 
 namespace vokari::controller {
 
@@ -53,11 +55,39 @@ RouteStatus::RouteStatus(ui::MainWindowWeak window, std::shared_ptr<RouteAccount
                          std::chrono::steady_clock::duration probe_limit)
     : window_(std::move(window)), account_(std::move(account)), limit_(probe_limit),
       timer_(std::make_unique<QTimer>()) {
+    timer_->setSingleShot(true);
+    // It fires seldom: on time rather than in a coarse window.
+    timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(std::chrono::steady_clock::now()); });
-    timer_->start(250);
+    const auto follow = [this] { tick(std::chrono::steady_clock::now()); };
+    if (auto w = window_.upgrade()) {
+        window_watch_ = std::make_unique<ui::StateWatch>(
+            *w,
+            std::initializer_list<std::string_view>{"signed_in", "session_mode", "service_provider",
+                                                    "venue_service_provider", "session_active", "venue_live",
+                                                    "managed_service"},
+            ui::StateWatch::Delivery::NextTurn, follow);
+    }
+    account_follow_ = account_->follow_changes(follow);
+    // The label as things stand at start-up, once the loop turns.
+    timer_->start(0);
 }
 
 RouteStatus::~RouteStatus() = default;
+
+std::optional<std::chrono::milliseconds> RouteStatus::next_due() const {
+    if (!timer_->isActive()) return std::nullopt;
+    return std::chrono::milliseconds(timer_->remainingTime());
+}
+
+void RouteStatus::arm(std::optional<std::chrono::steady_clock::duration> due) {
+    if (!due) {
+        timer_->stop();
+        return;
+    }
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(*due);
+    timer_->start(std::max<std::chrono::milliseconds>(ms, std::chrono::milliseconds(1)));
+}
 
 void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     auto w = window_.upgrade();
@@ -66,19 +96,35 @@ void RouteStatus::tick(std::chrono::steady_clock::time_point now) {
     if (!identity || !w->get_signed_in()) {
         w->set_region_choice(ui::FoundRegion::NoRegionFound);
         w->set_region_probe_running(false);
+        arm(std::nullopt);
         return;
     }
     const Scope scope = scope_of(*w);
-    w->set_region_choice(region_of(account_->cached_node_id(scope.provider, scope.mode)));
+    const auto cached = account_->cached_node(scope.provider, scope.mode);
+    w->set_region_choice(region_of(cached ? std::optional(cached->node_id) : std::nullopt));
+    // The label changes by itself when a stored choice lapses.
+    std::optional<std::chrono::steady_clock::duration> due = cached ? cached->remaining : std::nullopt;
+    const auto sooner = [&due](std::chrono::steady_clock::duration d) { due = due ? std::min(*due, d) : d; };
 
     const auto mode = static_cast<int>(w->get_session_mode());
-    if (w->get_session_active() || w->get_venue_live() || !w->get_managed_service() || (mode != 0 && mode != 2)) return;
-    if (key_ && key_->identity == *identity && key_->provider == scope.provider && key_->mode == scope.mode &&
-        std::chrono::duration_cast<std::chrono::seconds>(now - key_->started).count() <= 29) {
+    if (w->get_session_active() || w->get_venue_live() || !w->get_managed_service() || (mode != 0 && mode != 2)) {
+        arm(due);
         return;
     }
-    if (running_->exchange(true)) return;
+    constexpr auto kRemeasureAfter = std::chrono::seconds(30);
+    if (key_ && key_->identity == *identity && key_->provider == scope.provider && key_->mode == scope.mode &&
+        std::chrono::duration_cast<std::chrono::seconds>(now - key_->started) < kRemeasureAfter) {
+        sooner(key_->started + kRemeasureAfter - now);
+        arm(due);
+        return;
+    }
+    if (running_->exchange(true)) {
+        arm(due);
+        return;
+    }
     key_ = Key{*identity, scope.provider, scope.mode, now};
+    sooner(kRemeasureAfter);
+    arm(due);
     w->set_region_probe_running(true);
     w->set_region_measured(false);
 

@@ -25,10 +25,14 @@ public:
         return Identity{id->first, std::move(id->second)};
     }
 
-    std::optional<std::string> cached_node_id(std::uint8_t provider, const std::string& mode) override {
+    std::optional<account::CachedNode> cached_node(std::uint8_t provider, const std::string& mode) override {
         auto client = link_->client();
         if (!client) return std::nullopt;
-        return account::cached_node_id(*client, provider, mode);
+        return account::cached_node(*client, provider, mode);
+    }
+
+    std::shared_ptr<void> follow_changes(std::function<void()> changed) override {
+        return link_->changes()->follow(std::move(changed));
     }
 
     boost::asio::awaitable<Result<void, std::string>> refresh_node_probe(std::uint8_t provider,

@@ -12,7 +12,15 @@ namespace vokari::account {
 // How long a stored automatic choice is shown without a new measurement.
 inline constexpr std::chrono::seconds kCachedNodeLife{60};
 
+struct CachedNode {
+    std::string node_id;
+    // How much longer a stored automatic choice counts; none for the admission's pinned node,
+    // which lasts while the admission does.
+    std::optional<Clock::duration> remaining;
+};
+
 // Nothing while signed out, after a sign-out began, or when the state lock is poisoned.
+std::optional<CachedNode> cached_node(const AccountClient& client, std::uint8_t provider, std::string_view mode);
 std::optional<std::string> cached_node_id(const AccountClient& client, std::uint8_t provider, std::string_view mode);
 
 }  // namespace vokari::account

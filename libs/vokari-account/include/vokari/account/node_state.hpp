@@ -42,6 +42,7 @@ struct LastAutoNode {
     std::string scope;
     std::uint64_t generation = 0;
     std::uint8_t provider = 0;
+    bool operator==(const LastAutoNode&) const = default;
 };
 
 struct NodeSelectionRequest;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "vokari/account/async_lock.hpp"
 #include "vokari/account/http_client.hpp"
@@ -68,7 +69,65 @@ struct AccountSession {
     }
 };
 
-using SessionLock = PoisonMutex<AccountSession>;
+// The account state under its lock. The window shows the signed-in user, its profile and its node
+// choice, which account threads change; a guard that leaves any of them changed calls the change
+// listener as it goes, still holding the lock, so the listener only hands the news on.
+class SessionLock {
+    using Inner = PoisonMutex<AccountSession>;
+
+public:
+    class Guard {
+    public:
+        Guard(Guard&& other) noexcept : owner_(std::exchange(other.owner_, nullptr)), inner_(std::move(other.inner_)) {}
+        Guard& operator=(Guard&&) = delete;
+        ~Guard();
+
+        bool poisoned() const noexcept { return inner_.poisoned(); }
+        void clear_poison() noexcept { inner_.clear_poison(); }
+        void poison() noexcept { inner_.poison(); }
+        AccountSession& operator*() noexcept { return *inner_; }
+        const AccountSession& operator*() const noexcept { return *inner_; }
+        AccountSession* operator->() noexcept { return &*inner_; }
+        const AccountSession* operator->() const noexcept { return &*inner_; }
+
+    private:
+        friend class SessionLock;
+        Guard(SessionLock* owner, Inner::Guard inner) : owner_(owner), inner_(std::move(inner)) {}
+        SessionLock* owner_;
+        Inner::Guard inner_;
+    };
+
+    explicit SessionLock(AccountSession initial) : mutex_(std::move(initial)) {}
+    SessionLock(const SessionLock&) = delete;
+    SessionLock& operator=(const SessionLock&) = delete;
+
+    Guard lock() { return Guard(this, mutex_.lock()); }
+    bool is_poisoned() const noexcept { return mutex_.is_poisoned(); }
+    void clear_poison() noexcept { mutex_.clear_poison(); }
+
+    // One listener at a time; empty: none. It must not take this lock.
+    void set_change_listener(std::function<void()> listener);
+    // Calls the listener for a change made outside the lock that alters what is shown.
+    void announce_change();
+
+private:
+    // What the window shows of the state, to tell a change from a mere look.
+    struct Shown {
+        bool logged_out = false;
+        std::uint64_t generation = 0;
+        std::optional<Profile> profile;
+        std::optional<LastAutoNode> last_auto_node;
+        const void* start_admission = nullptr;
+        bool operator==(const Shown&) const = default;
+    };
+    static Shown shown_of(const AccountSession& s);
+    void released(const AccountSession& s) noexcept;
+
+    Inner mutex_;
+    // Both under mutex_.
+    std::function<void()> listener_;
+    std::optional<Shown> shown_;
+};
 
 // What the program sees of the signed-in account; none while signed out.
 struct SessionSnapshot {
