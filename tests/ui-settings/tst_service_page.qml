@@ -339,7 +339,7 @@ Item {
             mouseClick(show(findChild(find("VoiceChoiceField"), "DeviceChoiceButton")))
             tryVerify(() => find("ListOverlay") !== null)
             compare(find("ListOverlay").rows.length, data.service === 0 ? 4 : 8)
-            win.choose_list_row(data.row)
+            PickerFunctions.choose_list_row(win, data.row)
             compare(calls.count, 1)
             for (let i = 0; i < data.args.length; ++i)
                 compare(calls.signalArguments[0][i], data.args[i])

@@ -6,6 +6,7 @@
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
+#include "vokari/ui/window_actions.hpp"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -571,7 +572,7 @@ TEST_F(MainWindowTest, ServiceHighlightSkipsWhatCannotBeChosen) {
     for (const ServiceStep& s : steps) {
         screen_sets("service_selectable", s.selectable);
         screen_sets("service_picker_highlight", s.from);
-        QMetaObject::invokeMethod(root(), "move_service_highlight", Q_ARG(QVariant, s.forward));
+        WindowActions(win()).move_service_highlight(s.forward);
         EXPECT_EQ(prop("service_picker_highlight").toInt(), s.to) << s.from << (s.forward ? " forward" : " backward");
     }
 }
@@ -583,10 +584,10 @@ TEST_F(MainWindowTest, LanguageHighlightWraps) {
     screen_sets("language_picker_side", 0);
     screen_sets("source_selectable_rows", common);
     screen_sets("common_language_cursor", 9);
-    QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, 1));
+    WindowActions(win()).move_language_highlight(1);
     EXPECT_EQ(prop("common_language_cursor").toInt(), 0);
     EXPECT_EQ(prop("language_picker_selected_row").toInt(), 0);
-    QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, -1));
+    WindowActions(win()).move_language_highlight(-1);
     EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
     EXPECT_EQ(prop("language_picker_selected_row").toInt(), 27);
 
@@ -596,16 +597,16 @@ TEST_F(MainWindowTest, LanguageHighlightWraps) {
     win().set_venue_language_options(venue);
     screen_sets("language_picker_venue", true);
     screen_sets("language_picker_selected_row", 11);
-    QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, 1));
+    WindowActions(win()).move_language_highlight(1);
     EXPECT_EQ(prop("language_list_scroll_y").toDouble(), -60);
-    QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, 1));
+    WindowActions(win()).move_language_highlight(1);
     EXPECT_EQ(prop("language_picker_selected_row").toInt(), 0);
     EXPECT_EQ(prop("language_list_scroll_y").toDouble(), 0);
 
     // An empty list leaves everything as it was.
     screen_sets("language_picker_venue", false);
     screen_sets("source_selectable_rows", QVariantList{});
-    QMetaObject::invokeMethod(root(), "move_language_highlight", Q_ARG(QVariant, 1));
+    WindowActions(win()).move_language_highlight(1);
     EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
 }
 
@@ -613,13 +614,13 @@ TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
     std::vector<int> chosen;
     win().on_select_service_node([&](int index) { chosen.push_back(index); });
     screen_sets("region_picker_open", true);
-    for (int bad : {3, -1}) QMetaObject::invokeMethod(root(), "choose_service_node", Q_ARG(QVariant, bad));
+    for (int bad : {3, -1}) WindowActions(win()).choose_service_node(bad);
     win().set_session_active(true);
-    QMetaObject::invokeMethod(root(), "choose_service_node", Q_ARG(QVariant, 1));
+    WindowActions(win()).choose_service_node(1);
     EXPECT_TRUE(chosen.empty());
     EXPECT_TRUE(prop("region_picker_open").toBool());
     win().set_session_active(false);
-    QMetaObject::invokeMethod(root(), "choose_service_node", Q_ARG(QVariant, 1));
+    WindowActions(win()).choose_service_node(1);
     EXPECT_EQ(chosen, std::vector<int>{1});
     EXPECT_EQ(win().get_service_node_index(), ServiceNode::Shanghai);
     EXPECT_FALSE(prop("region_picker_open").toBool());
@@ -628,10 +629,10 @@ TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
 TEST_F(MainWindowTest, ListOverlayKeepsItsHighlightInView) {
     root()->setHeight(300);  // viewport 246
     screen_sets("list_overlay_highlight", 6);
-    QMetaObject::invokeMethod(root(), "scroll_list_overlay_row_into_view");
+    WindowActions(win()).scroll_list_overlay_row_into_view();
     EXPECT_EQ(prop("list_overlay_scroll_y").toDouble(), -34);
     screen_sets("list_overlay_highlight", 0);
-    QMetaObject::invokeMethod(root(), "scroll_list_overlay_row_into_view");
+    WindowActions(win()).scroll_list_overlay_row_into_view();
     EXPECT_EQ(prop("list_overlay_scroll_y").toDouble(), 0);
 }
 

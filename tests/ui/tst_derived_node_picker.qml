@@ -2,49 +2,32 @@ import QtQuick
 import QtTest
 import Vokari.Ui
 
-// The service-node picker against a stand-in window that keeps the node rule of the real one.
+// The service-node picker on the window's interface with its real node rule.
 Item {
     id: scene
     width: 600
     height: 400
 
-    Item {
+    // The bare window interface: its real state groups, derived states and node rule. Its key
+    // scope is this scene's, so the focus can be checked where the keys are sent.
+    MainWindowInterface {
         id: host
-        readonly property SessionState session: SessionState {
-            session_active: false
-        }
-        readonly property GeneralState general: GeneralState {
-            region_picker_open: true
-            english_ui: false
-            venue_live: false
-        }
-        readonly property AccountState account: AccountState {
-            node_picker_anchor: ({ height: 30, width: 120, x: 40, y: 60 })
-            node_picker_highlight: 0
-            service_node_index: WindowEnums.Automatic
-            managed_service: true
-            signed_in: true
-        }
-        // The node label follows the real rule: signed in and not measured yet, it is checking.
-        readonly property DerivedStates derived_states: DerivedStates {
-            account: host.account
-            general: host.general
-        }
         width: 600
         height: 400
+        session.session_active: false
+        general.region_picker_open: true
+        general.english_ui: false
+        general.venue_live: false
+        account.node_picker_anchor: ({ height: 30, width: 120, x: 40, y: 60 })
+        account.node_picker_highlight: 0
+        account.service_node_index: WindowEnums.Automatic
+        account.managed_service: true
+        account.signed_in: true
         property var chosen: []
-        function focus_window_keys() { window_keys.forceActiveFocus() }
-
-        function choose_service_node(row) {
-            if (session.session_active || general.venue_live || !account.managed_service)
-                return
-            account.service_node_index = row
-            general.region_picker_open = false
-            chosen.push(row)
-        }
-
-        FocusScope { id: window_keys }
+        readonly property Item main_key_scope: window_keys
+        onSelect_service_node: (index) => chosen.push(index)
     }
+    FocusScope { id: window_keys }
 
     Component {
         id: picker_component
@@ -68,7 +51,7 @@ Item {
         }
 
         function make() {
-            const p = createTemporaryObject(picker_component, host, { window: host })
+            const p = createTemporaryObject(picker_component, scene, { window: host })
             verify(p)
             p.forceActiveFocus()
             return p
@@ -98,7 +81,7 @@ Item {
         }
 
         function test_without_window_the_card_sits_at_10() {
-            const p = createTemporaryObject(picker_component, host, { window: null })
+            const p = createTemporaryObject(picker_component, scene, { window: null })
             compare(card(p).x, 10)
             compare(card(p).y, 10)
         }
@@ -155,7 +138,7 @@ Item {
             verify(window_keys.activeFocus)
             host.general.region_picker_open = true
             make()
-            mouseClick(host, 590, 390)
+            mouseClick(scene, 590, 390)
             compare(host.general.region_picker_open, false)
         }
 

@@ -87,7 +87,9 @@ public:
     }
     void refresh_audio_devices() override { log_.push_back("refresh_audio_devices"); }
     void refresh_venue_devices() override { log_.push_back("refresh_venue_devices"); }
+    void select_service_node(int index) override { log_.push_back("select_service_node " + std::to_string(index)); }
     void focus_device_picker() override { log_.push_back("focus_device_picker"); }
+    void focus_window_keys() override { log_.push_back("focus_window_keys"); }
 
 private:
     Log& log_;
@@ -352,6 +354,72 @@ TEST(WindowActions, ServiceChoice) {
     }
 }
 
+TEST(WindowActions, NodeChoiceOnlyForTheManagedServiceAtRest) {
+    struct Row {
+        const char* name;
+        int index;
+        std::function<void(Window&)> arrange;
+        Log expected;
+    };
+    const auto managed = [](Window& w) {
+        w.account.set_managed_service(true);
+        w.general.set_region_picker_open(true);
+    };
+    const auto managed_and = [managed](std::function<void(Window&)> more) {
+        return [managed, more](Window& w) {
+            managed(w);
+            more(w);
+        };
+    };
+    const std::vector<Row> rows{
+        {"Shanghai", 1, managed, {"account.service_node_index=Shanghai", "general.region_picker_open=false", "select_service_node 1"}},
+        {"Singapore", 2, managed, {"account.service_node_index=Singapore", "general.region_picker_open=false", "select_service_node 2"}},
+        {"below the rows", -1, managed, {}},
+        {"above the rows", 3, managed, {}},
+        {"own keys", 1, managed_and([](Window& w) { w.account.set_managed_service(false); }), {}},
+        {"a meeting running", 1, managed_and([](Window& w) { w.session.set_session_active(true); }), {}},
+        {"the venue live", 1, managed_and([](Window& w) { w.general.set_venue_live(true); }), {}},
+    };
+    for (const Row& row : rows) {
+        run_cases({{row.name, row.arrange, row.expected}}, [&row](WindowActions& a) { a.choose_service_node(row.index); });
+    }
+}
+
+TEST(WindowActions, ServiceHighlightStepsOverWhatMayBeChosen) {
+    // The usual rows: 0 and 3 may be chosen, 5 (the settings entry) always.
+    const std::vector<Case> cases{
+        {"forward from 0", [](Window& w) { w.account.set_service_picker_highlight(0); }, {"account.service_picker_highlight=5"}},
+        {"forward from 5", [](Window& w) { w.account.set_service_picker_highlight(5); }, {"account.service_picker_highlight=3"}},
+    };
+    run_cases(cases, [](WindowActions& a) { a.move_service_highlight(true); });
+}
+
+TEST(WindowActions, AnchorReportsGrowTheRowsAndKeepTheOthers) {
+    Window w;
+    w.actions.report_anchor(1, 12.5, 40);
+    w.actions.report_anchor(3, 7, 8);
+    EXPECT_EQ(w.general.anchor_x_rows(), (QVariantList{0.0, 12.5, 0.0, 7.0}));
+    EXPECT_EQ(w.general.anchor_y_rows(), (QVariantList{0.0, 40.0, 0.0, 8.0}));
+    w.actions.report_anchor(-1, 1, 1);
+    EXPECT_EQ(w.general.anchor_x_rows().size(), 4);
+}
+
+TEST(WindowActions, VoiceListKeepsItsHighlightInView) {
+    Window w;
+    w.general.set_window_height(300);  // a viewport of 246 px
+    w.devices.set_list_overlay_highlight(6);
+    w.actions.scroll_list_overlay_row_into_view();
+    EXPECT_EQ(w.devices.list_overlay_scroll_y(), -34);
+    // A tall window gives at most 406 px: row 9 ends at 400 and is in view.
+    w.general.set_window_height(2000);
+    w.devices.set_list_overlay_highlight(9);
+    w.actions.scroll_list_overlay_row_into_view();
+    EXPECT_EQ(w.devices.list_overlay_scroll_y(), -34);
+    w.devices.set_list_overlay_highlight(11);
+    w.actions.scroll_list_overlay_row_into_view();
+    EXPECT_EQ(w.devices.list_overlay_scroll_y(), -74);
+}
+
 TEST(WindowActions, DevicePickerOpensRefreshedAndTakesTheKeyboard) {
     const Log refusal{};
     const auto opened = [](const Log& role_states, const char* refresh) {
@@ -490,6 +558,12 @@ TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
     actions.select_translation_service(0);
     actions.start_cable_detection();
     actions.offer_setup_tips();
+    actions.choose_service_node(1);
+    actions.move_language_highlight(1);
+    actions.move_service_highlight(true);
+    actions.scroll_list_overlay_row_into_view();
+    actions.report_anchor(1, 2, 3);
+    actions.focus_window_keys();
     SUCCEED();
 }
 

@@ -17,24 +17,25 @@ Rectangle {
     height: 640
     color: Theme.window_background
 
-    // The window as the popups read it.
+    // The window as the popups read it: the window's interface with sample state.
+    MainWindowInterface {
+        id: host_window
+        width: root.width
+        height: root.height
+        general.english_ui: root.english
+        general.windows_platform: true
+        general.region_picker_open: true
+        account.node_picker_anchor: ({ height: 32, width: 150, x: 380, y: 120 })
+        account.node_picker_highlight: 1
+        account.service_node_index: WindowEnums.Automatic
+        account.signed_in: true
+        account.managed_service: true
+    }
     Item {
         id: host
-        readonly property GeneralState general: GeneralState {
-            english_ui: root.english
-            windows_platform: true
-            region_picker_open: true
-        }
-        readonly property AccountState account: AccountState {
-            node_picker_anchor: ({ height: 32, width: 150, x: 380, y: 120 })
-            node_picker_highlight: 1
-            service_node_index: WindowEnums.Automatic
-            signed_in: true
-        }
+        readonly property GeneralState general: host_window.general
+        readonly property AccountState account: host_window.account
         anchors.fill: parent
-        property string auto_node_label: WindowLogic.auto_node_label(1, signed_in, false, english_ui)
-        function focus_window_keys() {}
-        function choose_service_node(row) { account.service_node_index = row }
 
         // A header row and the node chip that opened the picker, as the workspace shows them.
         Rectangle {
@@ -154,7 +155,7 @@ Rectangle {
 
     Component {
         id: node_picker
-        ServiceNodePicker { window: host }
+        ServiceNodePicker { window: host_window }
     }
 
     Component {

@@ -7,12 +7,14 @@
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/session_state.hpp"
 #include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/window_math.hpp"
 #include "window_core.hpp"
 
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,19 +51,23 @@ public:
     void set_service_provider(int provider) override {
         emit_signal("set_service_provider", Q_ARG(int, provider));
     }
+    void select_service_node(int index) override { emit_signal("select_service_node", Q_ARG(int, index)); }
     void save_venue_settings(int field, int value) override {
         emit_signal("save_venue_settings", Q_ARG(int, field), Q_ARG(int, value));
     }
     void refresh_audio_devices() override { emit_signal("refresh_audio_devices"); }
     void refresh_venue_devices() override { emit_signal("refresh_venue_devices"); }
-    void focus_device_picker() override {
+    void focus_device_picker() override { focus_keys("device_picker_keys"); }
+    void focus_window_keys() override { focus_keys("main_key_scope"); }
+
+private:
+    void focus_keys(const char* name) const {
         // A stand-in names its key scope as a property; the main window holds it as a named child.
-        auto* keys = window_->property("device_picker_keys").value<QQuickItem*>();
-        if (!keys) keys = window_->findChild<QQuickItem*>(QStringLiteral("device_picker_keys"));
+        auto* keys = window_->property(name).value<QQuickItem*>();
+        if (!keys) keys = window_->findChild<QQuickItem*>(QString::fromLatin1(name));
         if (keys) keys->forceActiveFocus(Qt::OtherFocusReason);
     }
 
-private:
     QVariant derived(const char* name) const { return detail::state_holder(window_, name)->property(name); }
 
     template <class... Args>
@@ -274,6 +280,97 @@ void WindowActions::offer_setup_tips() {
     }
     assign(states_.setup, "setup_tip_index", 0);
     assign(states_.setup, "setup_tips_open", true);
+}
+
+void WindowActions::move_language_highlight(int delta) {
+    if (!bound()) return;
+    DevicesState* devices = states_.devices;
+    const auto scroll_to = [devices](double top, double row_height, double viewport) {
+        const double offset = scroll_to_show(top, row_height, viewport, devices->language_list_scroll_y());
+        if (offset != devices->language_list_scroll_y()) assign(devices, "language_list_scroll_y", offset);
+    };
+    if (devices->language_picker_slot_mode()) {
+        const auto n = devices->slot_language_rows().size();
+        if (n < 1) return;
+        assign(devices, "language_picker_selected_row", wrap_row(double(n), delta, devices->language_picker_selected_row()));
+        scroll_to(devices->language_picker_selected_row() * 40.0, 40, devices->language_list_viewport_height() - 14);
+    } else if (devices->language_picker_venue()) {
+        const auto n = devices->venue_picker_rows().size();
+        if (n < 1) return;
+        assign(devices, "language_picker_selected_row", wrap_row(double(n), delta, devices->language_picker_selected_row()));
+        assign(devices, "language_list_scroll_y",
+               scroll_to_show(devices->language_picker_selected_row() * 40.0, 40, 460, devices->language_list_scroll_y()));
+    } else {
+        const QVariantList rows = devices->common_language_rows();
+        const auto n = rows.size();
+        if (n == 0) return;
+        const int cursor = wrap_row(double(n), delta, devices->common_language_cursor());
+        assign(devices, "common_language_cursor", cursor);
+        assign(devices, "language_picker_selected_row", cursor >= 0 && cursor < n ? rows[cursor].toInt() : 0);
+        if (devices->language_catalogue_mode()) {
+            // The catalogue's rows are 55 px high at offsets of their own, in a 520 px list.
+            const QVariantList offsets = devices->language_row_offsets();
+            const int row = devices->language_picker_selected_row();
+            scroll_to(row >= 0 && row < offsets.size() ? offsets[row].toDouble() : 0.0, 55, 520);
+        } else {
+            assign(devices, "language_list_scroll_y", 0.0);
+        }
+    }
+}
+
+void WindowActions::move_service_highlight(bool forward) {
+    if (!port_ || !bound()) return;
+    QVariantList selectable;
+    for (bool row : port_->service_selectable_rows()) selectable.append(row);
+    assign(states_.account, "service_picker_highlight",
+           next_service_highlight(states_.account->service_picker_highlight(), forward, selectable));
+}
+
+void WindowActions::choose_service_node(int index) {
+    if (!port_ || !bound()) return;
+    if (index < 0 || index > 2 || states_.session->session_active() || states_.general->venue_live() ||
+        !states_.account->managed_service()) {
+        return;
+    }
+    assign(states_.account, "service_node_index", static_cast<ServiceNode>(index));
+    assign(states_.general, "region_picker_open", false);
+    port_->select_service_node(index);
+}
+
+void WindowActions::scroll_list_overlay_row_into_view() {
+    if (!bound()) return;
+    DevicesState* devices = states_.devices;
+    // The list stands 40 px clear of the window's height, at most 420 px, its last 14 px kept free.
+    const double viewport = std::min(states_.general->window_height() - 40, 420.0) - 14;
+    assign(devices, "list_overlay_scroll_y",
+           scroll_to_show(devices->list_overlay_highlight() * 40.0, 40, viewport, devices->list_overlay_scroll_y()));
+}
+
+void WindowActions::report_anchor(int number, double x, double y) {
+    if (!bound() || number < 0) return;
+    QVariantList xs = states_.general->anchor_x_rows();
+    QVariantList ys = states_.general->anchor_y_rows();
+    while (xs.size() <= number) xs.append(0.0);
+    while (ys.size() <= number) ys.append(0.0);
+    xs[number] = x;
+    ys[number] = y;
+    assign(states_.general, "anchor_x_rows", xs);
+    assign(states_.general, "anchor_y_rows", ys);
+}
+
+void WindowActions::focus_window_keys() {
+    if (port_) port_->focus_window_keys();
+}
+
+void WindowActionsObject::choose_service_node(QObject* window, double index) const {
+    if (!std::isfinite(index) || std::floor(index) != index || index < 0 || index > 2) return;
+    WindowActions(window).choose_service_node(static_cast<int>(index));
+}
+
+void WindowActionsObject::report_anchor(QObject* window, double number, double x, double y) const {
+    // Anchor numbers are small; a larger one would only grow the rows without use.
+    if (!std::isfinite(number) || std::floor(number) != number || number < 0 || number > 63) return;
+    WindowActions(window).report_anchor(static_cast<int>(number), x, y);
 }
 
 void WindowActionsObject::select_translation_service(QObject* window, double index) const {

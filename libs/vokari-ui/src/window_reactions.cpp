@@ -4,6 +4,7 @@
 #include "vokari/ui/platform_info.hpp"
 #include "vokari/ui/reaction_queue.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
+#include "vokari/ui/window_actions.hpp"
 #include "state_relay.hpp"
 #include "window_core.hpp"
 
@@ -239,7 +240,7 @@ void install_window_reactions(const MainWindow& window) {
             const int current = r.number("list_overlay_selected");
             r.set("list_overlay_highlight", std::max(0, std::min(current, rows - 1)));
             r.set("list_overlay_scroll_y", 0);
-            r.call("scroll_list_overlay_row_into_view");
+            r.with([](const MainWindow& w) { WindowActions(w).scroll_list_overlay_row_into_view(); });
             r.focus("list_overlay_keys");
             return;
         }

@@ -6,7 +6,7 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var window
+    required property MainWindowInterface window
 
     readonly property var anchor: window && window.history.ear_monitor_anchor ? window.history.ear_monitor_anchor
                                                                       : ({ height: 0, width: 0, x: 0, y: 0 })
@@ -45,7 +45,7 @@ Item {
     }
     function report_anchor() {
         if (window)
-            window.anchor_changed(1, card_centre.x, card_centre.y)
+            WindowActions.report_anchor(window, 1, card_centre.x, card_centre.y)
     }
     onCard_centreChanged: if (rules.installed) report_anchor()
     EarMonitorRules {

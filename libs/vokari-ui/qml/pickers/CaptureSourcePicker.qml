@@ -9,7 +9,7 @@ Item {
     id: root
 
     required property MainWindowInterface window
-    readonly property var w: window
+    readonly property MainWindowInterface w: window
 
     readonly property int role: w ? w.devices.device_picker_role : 0
     readonly property bool capture: w ? w.general.device_picker_capture : false
@@ -84,7 +84,7 @@ Item {
     // A selector's hotspot opens the picker for its role, or closes it on the role already open.
     function open_device_picker(capture, role) {
         if (w)
-            w.open_device_picker(capture, role)
+            WindowFunctions.open_device_picker(w, capture, role)
     }
 
     // The list's three measurements, copied to the window for the layers that place by them.
@@ -225,7 +225,7 @@ Item {
                 scroll_offset: root.w ? root.w.devices.device_picker_scroll_y : 0
                 onScroll_offsetChanged: if (root.w && root.w.devices.device_picker_scroll_y !== scroll_offset)
                                             root.w.devices.device_picker_scroll_y = scroll_offset
-                onRow_clicked: (index) => { if (root.w) root.w.choose_device(index) }
+                onRow_clicked: (index) => { if (root.w) PickerFunctions.choose_device(root.w, index) }
             }
 
             Item {

@@ -9,7 +9,7 @@ Rectangle {
     id: root
 
     required property MainWindowInterface window
-    readonly property var w: window
+    readonly property MainWindowInterface w: window
     readonly property DevicesState devices: w ? w.devices : null
     readonly property GeneralState general: w ? w.general : null
     readonly property bool slot_mode: w ? w.devices.language_picker_slot_mode : false
@@ -24,11 +24,11 @@ Rectangle {
         if (!slot_mode) {
             const source_left = WindowLogic.language_picker_x(0, w.general.language_chip_offset, w.general.source_chip_width)
             if (PickerMath.on_header_chip(x, y, source_left, w.general.source_chip_width)) {
-                w.open_language_picker(0)
+                PickerFunctions.open_language_picker(w, 0)
                 return
             }
             if (PickerMath.on_header_chip(x, y, w.devices.target_chip_x, w.general.target_chip_width)) {
-                w.open_language_picker(1)
+                PickerFunctions.open_language_picker(w, 1)
                 return
             }
         }
@@ -60,7 +60,7 @@ Rectangle {
             devices: root.devices
             window_width: root.width
             value: modelData
-            onChosen: (slot) => { if (root.w) root.w.open_language_picker_secondary(slot) }
+            onChosen: (slot) => { if (root.w) PickerFunctions.open_language_picker_secondary(root.w, slot) }
         }
     }
 
@@ -71,7 +71,7 @@ Rectangle {
             devices: root.devices
             general: root.general
             window_width: root.width
-            onChosen: (index) => { if (root.w) root.w.choose_language(index) }
+            onChosen: (index) => { if (root.w) PickerFunctions.choose_language(root.w, index) }
         }
     }
 

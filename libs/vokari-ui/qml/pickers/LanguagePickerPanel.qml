@@ -9,7 +9,7 @@ Item {
     id: root
 
     required property MainWindowInterface window
-    readonly property var w: window
+    readonly property MainWindowInterface w: window
     readonly property DevicesState devices: w ? w.devices : null
     readonly property GeneralState general: w ? w.general : null
     readonly property SessionState session: w ? w.session : null
@@ -37,7 +37,7 @@ Item {
     }
     function choose_language(index) {
         if (w)
-            w.choose_language(index)
+            PickerFunctions.choose_language(w, index)
     }
     function set_scroll(offset) {
         if (w && w.devices.language_list_scroll_y !== offset)

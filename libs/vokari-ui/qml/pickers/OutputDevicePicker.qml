@@ -9,7 +9,7 @@ Rectangle {
     id: root
 
     required property MainWindowInterface window
-    readonly property var w: window
+    readonly property MainWindowInterface w: window
 
     readonly property bool capture: w ? w.general.device_picker_capture : false
     readonly property bool output: w ? w.devices.device_picker_output_list : false
@@ -111,7 +111,7 @@ Rectangle {
                 scroll_offset: root.w ? root.w.devices.device_picker_scroll_y : 0
                 onScroll_offsetChanged: if (root.w && root.w.devices.device_picker_scroll_y !== scroll_offset)
                                             root.w.devices.device_picker_scroll_y = scroll_offset
-                onRow_clicked: (index) => { if (root.w) root.w.choose_device(index) }
+                onRow_clicked: (index) => { if (root.w) PickerFunctions.choose_device(root.w, index) }
             }
 
             Button {

@@ -177,6 +177,36 @@ QtObject {
         win.general.device_picker_open = false
     }
 
+    // Commits row `index` of the voice list: a system voice is chosen at once, a saved voice is
+    // saved by id (which may ask for a postpaid voice's confirmation). Refused rows leave it open.
+    function choose_list_row(win, index) {
+        if (!(index >= 0 && index < win.devices.list_overlay_rows.length))
+            return
+        if (win.devices.list_overlay_kind === WindowEnums.VenueVoices) {
+            if (win.general.venue_live)
+                return
+            win.save_venue_settings(5, index)
+        } else {
+            if (win.session.session_active)
+                return
+            const doubao = win.general.voice_picker_doubao
+            if (index < (doubao ? 3 : 7)) {
+                if (doubao) {
+                    win.general.doubao_voice_index = index
+                    win.select_voice(index)
+                } else {
+                    win.general.qwen_voice_index = index
+                    win.voice_changed(index)
+                }
+            } else {
+                const ids = doubao ? win.general.doubao_voice_ids : win.general.qwen_voice_ids
+                if (index < ids.length)
+                    win.save_voice_settings({ kind: doubao ? 1 : 0, text: ids[index] || "" })
+            }
+        }
+        win.general.list_overlay_open = false
+    }
+
     // The current row of the list the device picker shows.
     function current_device_row(win) {
         return WindowLogic.device_picker_selected_row(win.devices.device_picker_list, win.setup.hifi_cable_ready, win.devices.meeting_bus_selected,

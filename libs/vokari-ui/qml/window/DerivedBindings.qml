@@ -7,8 +7,8 @@ import Vokari.Ui
 QtObject {
     id: root
 
-    property var window
-    readonly property var w: window
+    required property MainWindowInterface window
+    readonly property MainWindowInterface w: window
 
     readonly property WindowKeyRules keys: WindowKeyRules {
         window: root.window

@@ -43,99 +43,15 @@ MainWindowInterface {
 
     // The window-wide key handler takes the keyboard back.
     function focus_window_keys() {
-        main_key_scope.forceActiveFocus()
+        WindowActions.focus_window_keys(root)
     }
 
-    // ---- list functions of the pickers
-
-    // Moves the language picker's highlight by `delta` rows, wrapping around.
-    function move_language_highlight(delta) {
-        if (devices.language_picker_slot_mode) {
-            const n = devices.slot_language_rows.length
-            if (n < 1)
-                return
-            devices.language_picker_selected_row = WindowMath.wrap_row(n, delta, devices.language_picker_selected_row)
-            WindowFunctions.scroll_row_into_view(root)
-        } else if (devices.language_picker_venue) {
-            const n = devices.venue_picker_rows.length
-            if (n < 1)
-                return
-            devices.language_picker_selected_row = WindowMath.wrap_row(n, delta, devices.language_picker_selected_row)
-            devices.language_list_scroll_y = WindowMath.scroll_to_show(devices.language_picker_selected_row * 40, 40, 460,
-                                                               devices.language_list_scroll_y)
-        } else {
-            const rows = devices.common_language_rows
-            const n = rows.length
-            if (n === 0)
-                return
-            devices.common_language_cursor = WindowMath.wrap_row(n, delta, devices.common_language_cursor)
-            const row = devices.common_language_cursor
-            devices.language_picker_selected_row = row >= 0 && row < n ? rows[row] : 0
-            if (devices.language_catalogue_mode)
-                WindowFunctions.scroll_row_into_view_measured(root)
-            else
-                devices.language_list_scroll_y = 0
-        }
-    }
-
-    // Moves the service picker's highlight to the next or previous entry that may be chosen.
-    function move_service_highlight(forward) {
-        account.service_picker_highlight = WindowMath.next_service_highlight(account.service_picker_highlight, forward,
-                                                                     account.service_selectable_rows)
-    }
-
-    // Commits region row `index` (0 automatic, 1 Shanghai, 2 Singapore).
-    function choose_service_node(index) {
-        if (!(index >= 0 && index <= 2) || session.session_active || general.venue_live || !account.managed_service)
-            return
-        account.service_node_index = index
-        general.region_picker_open = false
-        select_service_node(index)
-    }
-
-    // Keeps the keyboard-highlighted row of the list overlay (40 px rows) inside its viewport.
-    function scroll_list_overlay_row_into_view() {
-        const viewport = Math.min(height - 40, 420) - 14
-        devices.list_overlay_scroll_y = WindowMath.scroll_to_show(devices.list_overlay_highlight * 40, 40, viewport,
-                                                          devices.list_overlay_scroll_y)
-    }
-
-    // Commits row `index` of the voice list: a system voice is chosen at once, a saved voice is
-    // saved by id (which may ask for a postpaid voice's confirmation). Refused rows leave it open.
-    function choose_list_row(index) {
-        if (!(index >= 0 && index < devices.list_overlay_rows.length))
-            return
-        if (devices.list_overlay_kind === WindowEnums.VenueVoices) {
-            if (general.venue_live)
-                return
-            save_venue_settings(5, index)
-        } else {
-            if (session.session_active)
-                return
-            const doubao = general.voice_picker_doubao
-            if (index < (doubao ? 3 : 7)) {
-                if (doubao) {
-                    general.doubao_voice_index = index
-                    select_voice(index)
-                } else {
-                    general.qwen_voice_index = index
-                    voice_changed(index)
-                }
-            } else {
-                const ids = doubao ? general.doubao_voice_ids : general.qwen_voice_ids
-                if (index < ids.length)
-                    save_voice_settings({ kind: doubao ? 1 : 0, text: ids[index] || "" })
-            }
-        }
-        general.list_overlay_open = false
-    }
+    // ---- the language and device pickers
 
     // Brings the language picker's highlight to the current choice as it opens.
     function sync_language_picker_selection() {
         PickerFunctions.sync_language_picker_selection(root)
     }
-
-    // ---- the language and device pickers
 
     function open_language_picker(side) { PickerFunctions.open_language_picker(root, side) }
     function open_language_picker_secondary(slot) { PickerFunctions.open_language_picker_secondary(root, slot) }
@@ -147,17 +63,6 @@ MainWindowInterface {
         PickerFunctions.open_settings_device_picker(root, capture, output)
     }
     function choose_device(index) { PickerFunctions.choose_device(root, index) }
-
-    // A panel reports anchor point `number` at (x, y) in window coordinates.
-    function anchor_changed(number, x, y) {
-        const xs = Array.from(general.anchor_x_rows), ys = Array.from(general.anchor_y_rows)
-        while (xs.length <= number) xs.push(0)
-        while (ys.length <= number) ys.push(0)
-        xs[number] = x
-        ys[number] = y
-        general.anchor_x_rows = xs
-        general.anchor_y_rows = ys
-    }
 
     // ---- public functions of the interface
 
@@ -314,7 +219,7 @@ MainWindowInterface {
                 anchor: anchored ? Qt.rect(voice_anchor.x, voice_anchor.y, voice_anchor.width, voice_anchor.height)
                                  : Qt.rect(0, 0, 0, 0)
                 scroll_y: root.devices.list_overlay_scroll_y
-                onChosen: (index) => root.choose_list_row(index)
+                onChosen: (index) => PickerFunctions.choose_list_row(root, index)
                 onDismissed: root.general.list_overlay_open = false
                 onScrolled: (offset) => root.devices.list_overlay_scroll_y = offset
             }

@@ -10,7 +10,7 @@ FocusScope {
     objectName: "RegionPicker"
 
     // The hosting main window; every binding falls back to a harmless value without it.
-    property var window: null
+    required property MainWindowInterface window
 
     readonly property real card_width: 250
     readonly property real card_height: 132
@@ -27,12 +27,12 @@ FocusScope {
 
     function focus_window_keys() {
         if (window)
-            window.focus_window_keys()
+            WindowActions.focus_window_keys(window)
     }
 
     function choose(row) {
         if (window)
-            window.choose_service_node(row)
+            WindowActions.choose_service_node(window, row)
         focus_window_keys()
     }
 

@@ -9,8 +9,8 @@ import Vokari.Ui
 QtObject {
     id: rules
 
-    property var window: null
-    readonly property var w: window
+    required property MainWindowInterface window
+    readonly property MainWindowInterface w: window
 
     function is_up(event) { return event.key === Qt.Key_Up }
     function is_down(event) { return event.key === Qt.Key_Down }
@@ -21,17 +21,11 @@ QtObject {
     function backward(event) {
         return event.key === Qt.Key_Backtab || (event.modifiers & Qt.ShiftModifier) !== 0
     }
-    // Calls a window function that a screen group provides, when it is there.
-    function call(name, arg) {
-        if (typeof w[name] === "function")
-            w[name](arg)
-    }
-
     function service_key(event) {
         if (event.key === Qt.Key_Escape) {
             w.general.service_picker_open = false
         } else if (is_up(event) || is_down(event)) {
-            w.move_service_highlight(is_down(event))
+            WindowActions.move_service_highlight(w, is_down(event))
         } else if (is_commit(event)) {
             const h = w.account.service_picker_highlight
             if (h === WindowEnums.Settings) {
@@ -52,11 +46,11 @@ QtObject {
         if (event.key === Qt.Key_Escape)
             w.general.language_picker_open = false
         else if (is_up(event) || is_down(event))
-            w.move_language_highlight(is_down(event) ? 1 : -1)
+            WindowActions.move_language_highlight(w, is_down(event) ? 1 : -1)
         else if (is_tab(event))
-            w.move_language_highlight(backward(event) ? -1 : 1)
+            WindowActions.move_language_highlight(w, backward(event) ? -1 : 1)
         else if (is_commit(event))
-            call("choose_language", w.devices.language_picker_selected_row)
+            PickerFunctions.choose_language(w, w.devices.language_picker_selected_row)
         else
             return false
         return true
@@ -70,7 +64,7 @@ QtObject {
             if (n > 0)
                 w.devices.device_picker_highlight = WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.device_picker_highlight)
         } else if (is_commit(event)) {
-            call("choose_device", w.devices.device_picker_highlight)
+            PickerFunctions.choose_device(w, w.devices.device_picker_highlight)
         } else {
             return false
         }
@@ -83,14 +77,14 @@ QtObject {
         } else if (is_up(event) || is_down(event)) {
             const n = WindowLogic.list_count(w.devices.list_overlay_rows)
             w.devices.list_overlay_highlight = n > 0 ? WindowMath.wrap_row(n, is_down(event) ? 1 : -1, w.devices.list_overlay_highlight) : 0
-            w.scroll_list_overlay_row_into_view()
+            WindowActions.scroll_list_overlay_row_into_view(w)
         } else if (is_tab(event)) {
             w.devices.list_overlay_from_settings = false
             w.general.list_overlay_open = false
             w.general.tab_backward = backward(event)
             w.devices.list_overlay_tab_count = WindowLogic.saturating_increment(w.devices.list_overlay_tab_count)
         } else if (is_commit(event)) {
-            call("choose_list_row", w.devices.list_overlay_highlight)
+            PickerFunctions.choose_list_row(w, w.devices.list_overlay_highlight)
         } else {
             return false
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The actions that several screens share (the start/stop button, the start requests, the service
-// choices, the Hi-Fi guide's and the device picker's opening, the cancel of an audio preparation,
-// the cable detection and the setup tips' offer), written once in C++.
+// and node choices, the Hi-Fi guide's and the device picker's opening, the cancel of an audio
+// preparation, the cable detection, the setup tips' offer, the pickers' highlight moves and the
+// panels' anchor reports), written once in C++.
 //
 // An action works on the window's typed state objects and fires the window's callbacks; a guard
 // that fails leaves everything as it was. States are written before the callback that follows them
@@ -50,11 +51,14 @@ public:
     virtual void load_sign_in_options() = 0;
     virtual void set_service_mode(bool managed) = 0;
     virtual void set_service_provider(int provider) = 0;
+    virtual void select_service_node(int index) = 0;
     virtual void save_venue_settings(int field, int value) = 0;
     virtual void refresh_audio_devices() = 0;
     virtual void refresh_venue_devices() = 0;
     // Gives the device picker the keyboard, where the window has a key scope of its own for it.
     virtual void focus_device_picker() = 0;
+    // Gives the keyboard back to the window's own key handler.
+    virtual void focus_window_keys() = 0;
 };
 
 class WindowActions {
@@ -94,6 +98,17 @@ public:
     // Opens the setup tips at their first step, only at a quiet moment: signed in, nothing running
     // or being prepared, no venue live, no first-run wizard and no live captions on the screen.
     void offer_setup_tips();
+    // Moves the language picker's highlight by `delta` rows, wrapping around, and scrolls to it.
+    void move_language_highlight(int delta);
+    // Moves the service picker's highlight to the next or previous entry that may be chosen.
+    void move_service_highlight(bool forward);
+    // Commits node row `index` (0 automatic, 1 Shanghai, 2 Singapore) of the managed service.
+    void choose_service_node(int index);
+    // Keeps the keyboard-highlighted row of the voice list (40 px rows) inside its viewport.
+    void scroll_list_overlay_row_into_view();
+    // A panel reports its anchor point `number` at (x, y) in window coordinates.
+    void report_anchor(int number, double x, double y);
+    void focus_window_keys();
 
 private:
     bool bound() const;
@@ -133,6 +148,20 @@ public:
     }
     Q_INVOKABLE void start_cable_detection(QObject* window) const { WindowActions(window).start_cable_detection(); }
     Q_INVOKABLE void offer_setup_tips(QObject* window) const { WindowActions(window).offer_setup_tips(); }
+    Q_INVOKABLE void move_language_highlight(QObject* window, int delta) const {
+        WindowActions(window).move_language_highlight(delta);
+    }
+    Q_INVOKABLE void move_service_highlight(QObject* window, bool forward) const {
+        WindowActions(window).move_service_highlight(forward);
+    }
+    Q_INVOKABLE void scroll_list_overlay_row_into_view(QObject* window) const {
+        WindowActions(window).scroll_list_overlay_row_into_view();
+    }
+    Q_INVOKABLE void focus_window_keys(QObject* window) const { WindowActions(window).focus_window_keys(); }
+    // A script's numbers may be anything: a row or anchor number that is not a whole number in
+    // range does nothing.
+    Q_INVOKABLE void choose_service_node(QObject* window, double index) const;
+    Q_INVOKABLE void report_anchor(QObject* window, double number, double x, double y) const;
     // A script's index may be any number: one that is not a whole number chooses nothing.
     Q_INVOKABLE void select_translation_service(QObject* window, double index) const;
 };
