@@ -317,7 +317,10 @@ TEST_F(AccountTimersTest, AnAccountChangeOnAnotherThreadReachesTheWindowWithTheN
     EXPECT_EQ(applied, (std::vector<bool>{true, false}));
 }
 
-TEST(AccountChanges, ABurstIsToldOnceAndAFollowerGoneHearsNothing) {
+// The window makes the application whose event loop the news is posted to.
+class AccountChanges : public test::WindowSuite {};
+
+TEST_F(AccountChanges, ABurstIsToldOnceAndAFollowerGoneHearsNothing) {
     auto changes = std::make_shared<controller::AccountChanges>();
     int first = 0;
     int second = 0;

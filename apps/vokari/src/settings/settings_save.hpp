@@ -33,7 +33,8 @@ public:
         requires(!std::same_as<std::remove_cvref_t<F>, SettingsSave> &&
                  (std::is_invocable_v<F&, const Settings&, Then> || std::is_invocable_v<F&, const Settings&>))
     SettingsSave(F save) {  // NOLINT(google-explicit-constructor): every saver converts
-        if constexpr (std::is_constructible_v<bool, const F&>) {
+        // A lambda without captures is never empty; only a function object or pointer can be.
+        if constexpr (std::is_constructible_v<bool, const F&> && !std::is_empty_v<F>) {
             if (!static_cast<bool>(save)) return;
         }
         if constexpr (std::is_invocable_v<F&, const Settings&, Then>) {
