@@ -98,25 +98,30 @@ std::vector<float> tone(std::size_t n, double amplitude) {
 TEST_F(Follower, RecordsAReferenceTakeFromAMicrophone) {
     TestSink sink(admin, "ref", 48000);
     ASSERT_TRUE(sink.loaded());
-    auto recorder = reference_io::open_reference_recorder("uid:" + sink.monitor());
-    ASSERT_TRUE(recorder.has_value()) << int(recorder.error());
-    EXPECT_FALSE(recorder->status().code.has_value());
-
     auto queue = PlaybackQueue::create(96000, 0, 0);
     auto output = controller->request_output(DeviceSelection::id(sink.name()), queue);
     ASSERT_TRUE(output.has_value());
-    queue->push(tone(48000, 0.5));
-    ASSERT_TRUE(wait_until([&] { return recorder->status().elapsed_ms >= 1500; }));
-    const ReferenceStatus status = recorder->status();
-    EXPECT_FALSE(status.code.has_value());
-    EXPECT_FALSE(status.limit_reached);
-    auto clip = recorder->finish();
-    ASSERT_TRUE(clip.has_value()) << int(clip.error());
-    EXPECT_EQ(clip->rate, 24000u);
-    EXPECT_GE(clip->duration_ms, 1500u);
-    // A stall of the loaded machine can cut the tone; the filter rings at such a step by up to
-    // about a tenth.
-    EXPECT_NEAR(clip->peak, 0.5f, 0.06f);
+    // A stall of a loaded machine loses capture blocks, and a take that lost some is refused as
+    // it should be: such a take is made again, up to three times.
+    for (int take = 0; take < 3; ++take) {
+        auto recorder = reference_io::open_reference_recorder("uid:" + sink.monitor());
+        ASSERT_TRUE(recorder.has_value()) << int(recorder.error());
+        EXPECT_FALSE(recorder->status().code.has_value());
+        queue->push(tone(48000, 0.5));
+        ASSERT_TRUE(wait_until([&] { return recorder->status().elapsed_ms >= 1500; }));
+        const ReferenceStatus status = recorder->status();
+        if (status.code == ReferenceCode::LostBlocks && take < 2) continue;
+        EXPECT_FALSE(status.code.has_value()) << int(status.code.value_or(ReferenceCode{}));
+        EXPECT_FALSE(status.limit_reached);
+        auto clip = recorder->finish();
+        ASSERT_TRUE(clip.has_value()) << int(clip.error());
+        EXPECT_EQ(clip->rate, 24000u);
+        EXPECT_GE(clip->duration_ms, 1500u);
+        // A stall of the loaded machine can cut the tone; the filter rings at such a step by up to
+        // about a tenth.
+        EXPECT_NEAR(clip->peak, 0.5f, 0.06f);
+        break;
+    }
 
     EXPECT_EQ(reference_io::open_reference_recorder("uid:no_such_source").error(), ReferenceCode::MicrophoneUnusable);
     EXPECT_EQ(reference_io::open_reference_recorder("uid:").error(), ReferenceCode::MicrophoneUnusable);

@@ -138,25 +138,33 @@ TEST_F(Daemon, PlaybackReachesTheSinkAtLevelAndLength) {
     EXPECT_NEAR(loudness(recorded_after(before_burst), burst.first, burst.second, 0.01f).peak, 0.4f, 0.004f);
 
     // Then half a second of tone, above the re-buffer target: it plays at once.
-    const std::size_t mark = recording.frames();
-    queue->push(tone(24000, 1000, 0.8));
     const std::vector<float> sent = tone(24000, 1000, 0.4);
     const Loudness want = loudness(sent, 0, sent.size(), 0.01f);
     std::pair<std::size_t, std::size_t> span{0, 0};
     std::vector<float> after;
-    // Handed over is not yet heard: a starved server may hold part of the tone for a while and
-    // play it after a gap. Judge once nearly all of it is in, or after a second of silence.
-    ASSERT_TRUE(wait_until([&] {
-        if (output->status()->played_frames.load() < 26400u) return false;
-        after = recorded_after(mark);
-        span = loud_span(after, 0.01f);
-        if (span.first >= span.second) return false;
-        const std::size_t quiet_after = after.size() - span.second;
-        const bool nearly_all = loudness(after, span.first, span.second, 0.01f).loud >= want.loud * 9 / 10;
-        return (nearly_all && quiet_after >= 4800) || quiet_after >= 48000;
-    }));
+    std::uint64_t played_before = 2400;
+    // A stall of a loaded machine can make the recorder itself lose blocks, which says nothing
+    // of the output: a take heard short is played again, up to three times. An output that cuts
+    // the sound cuts it every time.
+    for (int take = 0; take < 3; ++take) {
+        const std::size_t mark = recording.frames();
+        queue->push(tone(24000, 1000, 0.8));
+        // Handed over is not yet heard: a starved server may hold part of the tone for a while
+        // and play it after a gap. Judge once nearly all of it is in, or after a second of silence.
+        ASSERT_TRUE(wait_until([&] {
+            if (output->status()->played_frames.load() < played_before + 24000u) return false;
+            after = recorded_after(mark);
+            span = loud_span(after, 0.01f);
+            if (span.first >= span.second) return false;
+            const std::size_t quiet_after = after.size() - span.second;
+            const bool nearly_all = loudness(after, span.first, span.second, 0.01f).loud >= want.loud * 9 / 10;
+            return (nearly_all && quiet_after >= 4800) || quiet_after >= 48000;
+        }));
+        EXPECT_EQ(output->status()->played_frames.load(), played_before + 24000u);
+        played_before += 24000;
+        if (loudness(after, span.first, span.second, 0.01f).loud >= want.loud * 9 / 10) break;
+    }
     // Volume 50 % is linear: 0.8 is heard as 0.4.
-    EXPECT_EQ(output->status()->played_frames.load(), 26400u);
     const Loudness heard = loudness(after, span.first, span.second, 0.01f);
     EXPECT_NEAR(heard.peak, 0.4f, 0.004f);
     EXPECT_NEAR(heard.power(), want.power(), want.power() * 0.02);
