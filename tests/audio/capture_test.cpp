@@ -224,6 +224,29 @@ TEST(CaptureWorker, HandsBlocksToItsSinkAndStops) {
     worker->stop();  // a second stop returns at once
 }
 
+// The worker sleeps between deliveries: every round written after it went idle wakes it again,
+// and a stop wakes it from an empty queue.
+TEST(CaptureWorker, WakesForEachRoundOfChunksAndForItsStop) {
+    std::mutex m;
+    std::condition_variable cv;
+    std::size_t delivered = 0;
+    auto worker = cubeb_backend::spawn_capture_thread(2, 48000, 32, nullptr, [&](CaptureBlock) {
+        std::lock_guard lock(m);
+        ++delivered;
+        cv.notify_all();
+    });
+    ASSERT_TRUE(worker.has_value());
+    CaptureWriter writer = worker->take_writer();
+    std::vector<float> block(2 * 960, 0.25f);  // one 20 ms stereo block
+    for (std::size_t round = 1; round <= 5; ++round) {
+        writer.write_block(block.data(), block.size());
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, 30s, [&] { return delivered == round; })) << "round " << round;
+    }
+    worker->stop();
+    EXPECT_FALSE(worker->running()->load());
+}
+
 TEST(CaptureWorker, ReportsDropsOncePerSecond) {
     log::Capture lines;
     auto worker = cubeb_backend::spawn_capture_thread(1, 48000, 1, nullptr, [](CaptureBlock) {});

@@ -95,6 +95,10 @@ public:
     explicit CaptureReader(std::shared_ptr<detail::ChunkRing> ring) : ring_(std::move(ring)) {}
     // Moves the oldest chunk into `out`; false when the queue is empty.
     bool pop(CaptureChunk& out);
+    // A count that moves on whenever chunks arrive or the worker is stopped; `wait_past` sleeps
+    // until it differs from `seen`.
+    std::uint32_t wake_count() const;
+    void wait_past(std::uint32_t seen) const;
 
 private:
     std::shared_ptr<detail::ChunkRing> ring_;
@@ -119,6 +123,7 @@ public:
 private:
     friend Result<std::pair<CaptureWriter, CaptureReader>, Error> capture::capture_channel(
         std::uint16_t, std::uint32_t, std::size_t, ClientLease);
+    friend class CaptureWorker;
     void record_gap();
 
     ClientLease lease_;
@@ -169,6 +174,8 @@ public:
 
 private:
     CaptureWriter writer_;
+    // The queue, to wake its reader on a stop.
+    std::shared_ptr<detail::ChunkRing> ring_;
     RunningFlag running_;
     std::shared_ptr<CaptureStats> stats_;
     std::thread thread_;
@@ -176,7 +183,8 @@ private:
 
 namespace capture {
 
-// The body of a "vokari-capture" worker: polls the queue every 2 ms until running is cleared.
+// The body of a "vokari-capture" worker: sleeps until chunks arrive, re-cuts them for the sink,
+// and ends once running is cleared and the worker is woken (CaptureWorker::stop does both).
 void run_capture_worker(CaptureReader reader, RunningFlag running, CaptureSink sink, std::shared_ptr<CaptureStats> stats,
                         std::uint32_t rate, std::uint16_t channels, bool diagnostics);
 
