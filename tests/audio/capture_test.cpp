@@ -247,6 +247,40 @@ TEST(CaptureWorker, WakesForEachRoundOfChunksAndForItsStop) {
     EXPECT_FALSE(worker->running()->load());
 }
 
+// The writer wakes the worker only once a block can be complete; whatever the pieces' sizes, each
+// block still reaches the sink as soon as its last sample is written (nothing more is written
+// while the test waits for it).
+TEST(CaptureWorker, HandsOnEachBlockOnceItsLastSampleIsWritten) {
+    const std::vector<std::vector<std::size_t>> cases = {
+        {120, 120, 120, 120, 120, 120, 120, 120},  // eight 2.5 ms pieces make one 20 ms block
+        {300, 300, 300, 300, 300, 420},           // a block, then a piece that completes the next
+        {1000, 900, 20, 1000},                    // pieces over a full chunk, and a tiny one
+        {1, 958, 1},
+    };
+    for (const auto& pieces : cases) {
+        std::mutex m;
+        std::condition_variable cv;
+        std::size_t delivered = 0;
+        auto worker = cubeb_backend::spawn_capture_thread(1, 48000, 32, nullptr, [&](CaptureBlock) {
+            std::lock_guard lock(m);
+            ++delivered;
+            cv.notify_all();
+        });
+        ASSERT_TRUE(worker.has_value());
+        CaptureWriter writer = worker->take_writer();
+        std::size_t written = 0;
+        for (const std::size_t n : pieces) {
+            std::vector<float> piece(n, 0.5f);
+            writer.write_block(piece.data(), piece.size());
+            written += n;
+            std::unique_lock lock(m);
+            ASSERT_TRUE(cv.wait_for(lock, 30s, [&] { return delivered == written / 960; }))
+                << pieces.size() << " pieces, after " << written << " samples";
+        }
+        worker->stop();
+    }
+}
+
 TEST(CaptureWorker, ReportsDropsOncePerSecond) {
     log::Capture lines;
     auto worker = cubeb_backend::spawn_capture_thread(1, 48000, 1, nullptr, [](CaptureBlock) {});

@@ -31,6 +31,9 @@ struct ChunkRing {
     // Raised after chunks were published and on a stop, so the reader sleeps until there is
     // something to do instead of polling; a notify costs nothing while nobody waits.
     alignas(64) std::atomic<std::uint32_t> wake{0};
+    // How many more samples the reader needs before it can hand on a block; the writer wakes it
+    // only then, since fewer would only be stored and slept on again.
+    std::atomic<std::uint64_t> wanted{0};
     void wake_reader() {
         wake.fetch_add(1, std::memory_order_seq_cst);
         wake.notify_one();
@@ -48,6 +51,13 @@ bool now_is_current_or_absent(const std::optional<LeaseTicket>& ticket) {
 }  // namespace
 
 std::uint32_t CaptureReader::wake_count() const { return ring_ ? ring_->wake.load(std::memory_order_seq_cst) : 0; }
+
+void CaptureReader::want(std::uint64_t samples) const {
+    if (!ring_) return;
+    ring_->wanted.store(samples, std::memory_order_seq_cst);
+    // Pairs with the writer's fence: either the next pop sees its chunk or the writer sees this.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
 
 void CaptureReader::wait_past(std::uint32_t seen) const {
     if (ring_) ring_->wake.wait(seen, std::memory_order_seq_cst);
@@ -169,7 +179,14 @@ std::uint64_t CaptureWriter::write_block(const float* samples, std::uint64_t cou
         offset += n;
     }
     stats_->accepted_frames.fetch_add(queued, std::memory_order_relaxed);
-    if (queued > 0) ring_->wake_reader();
+    if (queued > 0) {
+        unwoken_samples_ += queued * channels_;
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (unwoken_samples_ >= ring_->wanted.load(std::memory_order_seq_cst)) {
+            unwoken_samples_ = 0;
+            ring_->wake_reader();
+        }
+    }
     return queued;
 }
 
@@ -266,6 +283,7 @@ void run_capture_worker(CaptureReader reader, RunningFlag running, CaptureSink s
     std::uint64_t last_dropped = 0;
     auto chunk = std::make_unique<CaptureChunk>();
     for (;;) {
+        reader.want(chunker.samples_wanted());
         // Taken before the checks: a chunk or a stop that comes after them changes it, so the
         // wait below cannot miss either.
         const std::uint32_t seen = reader.wake_count();

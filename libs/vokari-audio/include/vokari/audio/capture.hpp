@@ -99,6 +99,8 @@ public:
     // until it differs from `seen`.
     std::uint32_t wake_count() const;
     void wait_past(std::uint32_t seen) const;
+    // Chunks wake the reader only once this many samples arrived since its last wake.
+    void want(std::uint64_t samples) const;
 
 private:
     std::shared_ptr<detail::ChunkRing> ring_;
@@ -130,6 +132,7 @@ private:
     std::uint64_t gap_sequence_ = 0;
     std::uint64_t channels_ = 1;
     std::uint64_t next_position_ = 0;
+    std::uint64_t unwoken_samples_ = 0;
     std::shared_ptr<detail::ChunkRing> ring_;
     RunningFlag running_;
     std::shared_ptr<CaptureStats> stats_;
@@ -143,6 +146,10 @@ public:
     CaptureChunker(std::uint16_t channels, std::uint32_t rate);
     void push(const CaptureChunk& chunk, const RunningFlag& running, const CaptureSink& sink);
     std::uint64_t block_len() const { return block_len_; }
+    // The samples still missing from the next block.
+    std::uint64_t samples_wanted() const {
+        return pending_.size() < block_len_ ? block_len_ - pending_.size() : 1;
+    }
 
 private:
     std::optional<std::uint64_t> expected_position_;
