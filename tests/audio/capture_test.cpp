@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "vokari/core/log.hpp"
 
@@ -224,27 +225,45 @@ TEST(CaptureWorker, HandsBlocksToItsSinkAndStops) {
     worker->stop();  // a second stop returns at once
 }
 
+// A 48 kHz worker whose sink counts blocks; `write` hands it samples, then waits until the sink
+// has seen `blocks` in all.
+class CountingWorker {
+public:
+    explicit CountingWorker(std::uint16_t channels) {
+        auto spawned = cubeb_backend::spawn_capture_thread(channels, 48000, 32, nullptr, [this](CaptureBlock) {
+            std::lock_guard lock(mutex_);
+            ++delivered_;
+            changed_.notify_all();
+        });
+        EXPECT_TRUE(spawned.has_value());
+        if (spawned) worker_.emplace(std::move(spawned).value());
+        if (worker_) writer_ = worker_->take_writer();
+    }
+    bool write(std::size_t samples, std::size_t blocks) {
+        std::vector<float> piece(samples, 0.5f);
+        writer_.write_block(piece.data(), piece.size());
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 30s, [&] { return delivered_ == blocks; });
+    }
+    CaptureWorker& worker() { return *worker_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t delivered_ = 0;
+    std::optional<CaptureWorker> worker_;
+    CaptureWriter writer_;
+};
+
 // The worker sleeps between deliveries: every round written after it went idle wakes it again,
 // and a stop wakes it from an empty queue.
 TEST(CaptureWorker, WakesForEachRoundOfChunksAndForItsStop) {
-    std::mutex m;
-    std::condition_variable cv;
-    std::size_t delivered = 0;
-    auto worker = cubeb_backend::spawn_capture_thread(2, 48000, 32, nullptr, [&](CaptureBlock) {
-        std::lock_guard lock(m);
-        ++delivered;
-        cv.notify_all();
-    });
-    ASSERT_TRUE(worker.has_value());
-    CaptureWriter writer = worker->take_writer();
-    std::vector<float> block(2 * 960, 0.25f);  // one 20 ms stereo block
+    CountingWorker counting(2);
     for (std::size_t round = 1; round <= 5; ++round) {
-        writer.write_block(block.data(), block.size());
-        std::unique_lock lock(m);
-        ASSERT_TRUE(cv.wait_for(lock, 30s, [&] { return delivered == round; })) << "round " << round;
+        ASSERT_TRUE(counting.write(2 * 960, round)) << "round " << round;  // one 20 ms stereo block
     }
-    worker->stop();
-    EXPECT_FALSE(worker->running()->load());
+    counting.worker().stop();
+    EXPECT_FALSE(counting.worker().running()->load());
 }
 
 // The writer wakes the worker only once a block can be complete; whatever the pieces' sizes, each
@@ -258,26 +277,12 @@ TEST(CaptureWorker, HandsOnEachBlockOnceItsLastSampleIsWritten) {
         {1, 958, 1},
     };
     for (const auto& pieces : cases) {
-        std::mutex m;
-        std::condition_variable cv;
-        std::size_t delivered = 0;
-        auto worker = cubeb_backend::spawn_capture_thread(1, 48000, 32, nullptr, [&](CaptureBlock) {
-            std::lock_guard lock(m);
-            ++delivered;
-            cv.notify_all();
-        });
-        ASSERT_TRUE(worker.has_value());
-        CaptureWriter writer = worker->take_writer();
+        CountingWorker counting(1);
         std::size_t written = 0;
         for (const std::size_t n : pieces) {
-            std::vector<float> piece(n, 0.5f);
-            writer.write_block(piece.data(), piece.size());
             written += n;
-            std::unique_lock lock(m);
-            ASSERT_TRUE(cv.wait_for(lock, 30s, [&] { return delivered == written / 960; }))
-                << pieces.size() << " pieces, after " << written << " samples";
+            ASSERT_TRUE(counting.write(n, written / 960)) << pieces.size() << " pieces, after " << written << " samples";
         }
-        worker->stop();
     }
 }
 
