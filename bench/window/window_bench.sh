@@ -3,8 +3,9 @@
 # a fresh profile: the time from the start of the process to its first painted frame, then, once
 # the journey agent has signed in by SMS against the local services and finished the setup
 # wizard, its resident memory with the workspace open (Qt Quick's default renderer) and its CPU
-# over a minute with no session. Each figure is printed beside its goal; it always exits 0 (a
-# benchmark, never a test). Median of three starts unless VOKARI_BENCH_RUNS says otherwise.
+# over a minute with no session, with the eight threads that cost most over that minute. Each
+# figure is printed beside its goal; it always exits 0 (a benchmark, never a test). Median of three
+# starts unless VOKARI_BENCH_RUNS says otherwise.
 #   bench/window/window_bench.sh [PROGRAM] [PROGRAM ARGUMENTS...]
 # PROGRAM defaults to the program of scripts/journey-build.sh (optimized, with the agent), whose
 # build folder also holds the local services (`journey-build.sh vokari_local_services`). Without
