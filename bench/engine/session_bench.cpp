@@ -410,7 +410,8 @@ private:
     std::unique_ptr<peers::DoubaoPeer> doubao_;
     peers::FakeService* peer_ = nullptr;
     std::shared_ptr<QuietUi> ui_ = std::make_shared<QuietUi>();
-    boost::asio::io_context io_;
+    // One thread runs it, as the program runs its engine runtime (engine_runtime_thread).
+    boost::asio::io_context io_{1};
     std::optional<SessionAssembly> assembly_;
     std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues_;
     SessionCommands* commands_ = nullptr;

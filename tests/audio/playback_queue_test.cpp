@@ -116,6 +116,27 @@ TEST(PlaybackQueue, RingKeepsOrderAcrossManyWraps) {
     }
 }
 
+// A ring of many pages, mapped in ahead of its writer stretch by stretch: blocks that straddle
+// those stretches, the ring's unaligned end and its wraps all come back as written.
+TEST(PlaybackQueue, LargeRingKeepsEverySampleAcrossItsFirstPassAndWraps) {
+    constexpr std::uint64_t kCapacity = 200'003;
+    constexpr std::size_t kBlock = 4'801;
+    auto q = PlaybackQueue::create(kCapacity, 0, 0);
+    q->set_output_format(48000, 1);
+    float next_in = 0, next_out = 0;
+    // Kept two blocks ahead of the reader, so the writer runs into fresh memory first.
+    for (int round = 0; round < 3 * static_cast<int>(kCapacity / kBlock); ++round) {
+        for (int ahead = round == 0 ? 2 : 1; ahead > 0; --ahead) {
+            std::vector<float> block(kBlock);
+            for (float& v : block) v = next_in++;
+            ASSERT_EQ(q->push_at_generation(block, q->generation()), std::optional<std::uint64_t>(kBlock));
+        }
+        std::vector<float> out(kBlock, -1.0f);
+        ASSERT_EQ(q->render_into(out.data(), out.size(), 1), kBlock);
+        for (float v : out) ASSERT_EQ(v, next_out++) << "round " << round;
+    }
+}
+
 // Start target 4800 frames, 1000 samples queued, callbacks of 480 frames.
 TEST(PlaybackQueue, ShortUtteranceWaitsTheTargetsDurationThenPlays) {
     auto q = PlaybackQueue::create(100000, 100, 100);

@@ -152,6 +152,60 @@ TEST(AudioWorker, AStaleWorkerSendsNoEnd) {
     EXPECT_EQ(road.queue->pending_samples(), without_tail);
 }
 
+// Back-pressure: a writer that is not taking commands holds the worker at a full channel, and
+// nothing is lost or reordered once it runs.
+TEST(AudioWorker, WaitsAtAFullWriterChannelAndLosesNothing) {
+    boost::asio::io_context io;
+    auto counter = make_generation_cell(1);
+    auto queue = PlaybackQueue::create(480000, 0, 0);
+    queue->set_output_format(24000, 1);
+    auto [writer_tx, writer_rx] = async::make_channel<PlaybackCommand>(1);
+    auto input = worker::spawn_audio_worker(io.get_executor(), writer_tx, counter, 1, std::nullopt);
+    writer_tx.reset();
+    for (std::int16_t n = 1; n <= 5; ++n) {
+        TranslatedAudio a{24000, std::vector<std::int16_t>(100, static_cast<std::int16_t>(1000 * n))};
+        ASSERT_EQ(input.try_send(a), async::TrySend::Sent);
+    }
+    {
+        auto last = std::move(input);
+    }
+    while (io.poll() > 0) {
+    }
+    EXPECT_EQ(queue->pending_samples(), 0u);  // no writer yet: the worker waits with its blocks
+    boost::asio::co_spawn(io, worker::playback_writer(std::move(writer_rx), queue, counter), boost::asio::detached);
+    io.run();
+    ASSERT_EQ(queue->pending_samples(), 500u);
+    std::vector<float> out(500);
+    ASSERT_EQ(queue->render_into(out.data(), out.size(), 1), 500u);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        ASSERT_NEAR(out[i], 1000.0f * static_cast<float>(i / 100 + 1) / 32768.0f, 1e-4f) << i;
+    }
+}
+
+// A block larger than the room left goes in as far as it fits; the rest follows as the output
+// plays, in order.
+TEST(PlaybackWriter, ABlockLargerThanTheRoomLeftFollowsAsTheOutputPlays) {
+    boost::asio::io_context io;
+    auto counter = make_generation_cell(1);
+    auto queue = PlaybackQueue::create(1000, 0, 0);
+    queue->set_output_format(24000, 1);
+    auto [tx, rx] = async::make_channel<PlaybackCommand>(worker::kChannelCapacity);
+    boost::asio::co_spawn(io, worker::playback_writer(std::move(rx), queue, counter), boost::asio::detached);
+    std::vector<std::int16_t> samples(2500);
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>(i);
+    ASSERT_EQ(tx.try_send(PlaybackCommand::make_samples(std::move(samples), 1, 24000)), async::TrySend::Sent);
+    tx.reset();
+    std::vector<float> played;
+    std::vector<float> out(100);
+    for (int step = 0; step < 100000 && played.size() < 2500; ++step) {
+        io.run_for(std::chrono::milliseconds(1));
+        const std::uint64_t n = queue->render_into(out.data(), out.size(), 1);
+        played.insert(played.end(), out.begin(), out.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    ASSERT_EQ(played.size(), 2500u);
+    for (std::size_t i = 0; i < played.size(); ++i) ASSERT_NEAR(played[i], static_cast<float>(i) / 32768.0f, 1e-6f) << i;
+}
+
 TEST(PlaybackWriter, FinalFlushHappensWhenTheChannelCloses) {
     Road road;
     road.send(PlaybackCommand::make_samples(speech(1001), 1, 24000));

@@ -2,6 +2,11 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include "locks.hpp"
 #include "ring.hpp"
 #include "vokari/audio/error.hpp"
@@ -19,6 +24,27 @@ namespace {
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t s = a + b;
     return s < a ? std::numeric_limits<std::uint64_t>::max() : s;
+}
+
+// The ring's memory is mapped in as it is first written, page by page, each page a fault on
+// the writer's thread (the engine's): for the first pass over a ring, that was a fault every
+// 21 ms of 48 kHz audio. Mapping it a stretch ahead in one call costs the kernel far less.
+constexpr std::uint64_t kMapAheadBytes = 256 * 1024;
+
+void map_ahead(RingStorage& r, std::uint64_t slot_end) {
+    if (slot_end <= r.mapped) return;
+    const std::uint64_t ahead = kMapAheadBytes / sizeof(float);
+    const std::uint64_t until = std::min(r.capacity, std::max(slot_end, r.mapped + ahead));
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto from = reinterpret_cast<std::uintptr_t>(r.data.get() + r.mapped);
+    const auto to = reinterpret_cast<std::uintptr_t>(r.data.get() + until);
+    const std::uintptr_t first = (from + page - 1) / page * page;
+    const std::uintptr_t last = to / page * page;
+    // A kernel without the call leaves the pages to their faults, as before.
+    if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+    r.mapped = until;
 }
 
 }  // namespace
@@ -168,6 +194,7 @@ std::uint64_t PlaybackQueue::write_step(ProducerSide& producer, std::span<const 
     if (count == 0) return 0;
     const std::uint64_t pos = r.slot(p.write);
     const std::uint64_t first = std::min(count, capacity_ - pos);
+    map_ahead(r, pos + first);
     std::memcpy(r.data.get() + pos, samples.data(), first * sizeof(float));
     std::memcpy(r.data.get(), samples.data() + first, (count - first) * sizeof(float));
     p.write = r.advance(p.write, count);

@@ -15,6 +15,8 @@ struct RingStorage {
     std::uint64_t capacity;
     std::atomic<std::uint64_t> write{0};
     std::atomic<std::uint64_t> read{0};
+    // Slots below this have been mapped in ahead of the writer; only the producer touches it.
+    std::uint64_t mapped = 0;
 
     std::uint64_t wrap() const { return capacity * 2; }
     std::uint64_t slot(std::uint64_t index) const { return index >= capacity ? index - capacity : index; }

@@ -28,8 +28,12 @@ boost::asio::awaitable<void> audio_worker(async::Receiver<TranslatedAudio> input
         if (!holds(counter, generation)) continue;
         if (feed) feed->send_samples(generation, block->rate, block->samples);
         auto samples = PlaybackCommand::make_samples(std::move(block->samples), generation, block->rate);
-        if (!co_await writer.send(std::move(samples))) {
-            co_return;
+        // Only a full writer queue makes the hand-over wait (and pay for a waiting send).
+        const async::TrySend handed = writer.try_send(samples);
+        if (handed == async::TrySend::Closed) co_return;
+        if (handed == async::TrySend::Full) {
+            const bool sent = co_await writer.send(std::move(samples));
+            if (!sent) co_return;
         }
     }
     if (!holds(counter, generation)) co_return;
@@ -74,7 +78,11 @@ boost::asio::awaitable<void> playback_writer(async::Receiver<PlaybackCommand> co
         }
         const std::vector<float> block = slot->clock.process(command->samples, command->rate);
         if (!holds(counter, g)) continue;
-        co_await queue->push_all(block, counter, g, format->generation);
+        // A queue with room takes the block at once; only the rest waits (a timer and a frame).
+        const std::optional<std::uint64_t> taken = queue->push_at_generation(block, format->generation);
+        if (!taken || *taken >= block.size()) continue;
+        const std::span<const float> rest = std::span<const float>(block).subspan(*taken);
+        co_await queue->push_all(rest, counter, g, format->generation);
     }
     if (slot) {
         ClockSlot taken = std::move(*slot);
