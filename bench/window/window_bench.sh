@@ -19,7 +19,7 @@ cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
 # One start in a fresh profile, on the display xvfb-run gives: "<first frame ms> <rss MB> <idle
 # cpu %>".
 one_run() {
-  local work=$VOKARI_BENCH_WORK
+  local work=$VOKARI_BENCH_WORK run=$1
   local home="$work/home-$1" out="$work/out-$1" program=$2
   shift 2
   mkdir -p "$home"
@@ -48,6 +48,8 @@ one_run() {
   sleep 5
   local rss_kb
   rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  memory_holders "$pid" "$program" >"$work/holders-$run"
+  sed -n 's/^VOKARI_STARTUP_STEPS //p' "$out" | head -1 >"$work/steps-$run"
   local before after
   before=$(cpu_ticks "$pid")
   sleep "$idle_seconds"
@@ -57,6 +59,29 @@ one_run() {
   awk -v p="$painted" -v b="$began" -v r="$rss_kb" -v c0="$before" -v c1="$after" -v t="$ticks" -v s="$idle_seconds" \
     'BEGIN {printf "%d %.1f %.2f", p - b, r / 1024, 100 * (c1 - c0) / t / s}'
   echo " $screen"
+}
+
+# What holds the resident memory, in MB by kind of mapping: the program's own memory (heap, thread
+# stacks, the GL driver's buffers and compiled shaders), the GL driver's code (the software
+# rasterizer and the LLVM it compiles shaders with: file pages shared with every other GL
+# program), Qt's libraries and plugins, the other libraries, the program's image and the fonts.
+memory_holders() {
+  awk -v program="$2" '
+    /^[0-9a-f]+-[0-9a-f]+ / {
+      name = $6
+      if (name == "" || name ~ /^\[/ || name ~ /^\/memfd:/ || name ~ /^\/SYSV/ || name ~ /^\/dev\//) kind = "own"
+      else if (name ~ /libLLVM|\/dri\/|libgallium|libGLX|libGL\.|libEGL|libglapi|libGLdispatch|libdrm/) kind = "gl_driver"
+      else if (name ~ /libQt6|\/qt6\//) kind = "qt"
+      else if (name ~ /\/fonts\//) kind = "fonts"
+      else if (index(name, program) || name ~ /\/vokari$/) kind = "program"
+      else kind = "other_libs"
+      next
+    }
+    /^Rss:/ { kb[kind] += $2 }
+    END {
+      printf "own=%.1f gl_driver=%.1f qt=%.1f other_libs=%.1f program=%.1f fonts=%.1f", \
+        kb["own"] / 1024, kb["gl_driver"] / 1024, kb["qt"] / 1024, kb["other_libs"] / 1024, kb["program"] / 1024, kb["fonts"] / 1024
+    }' "/proc/$1/smaps" 2>/dev/null
 }
 if [ "${1:-}" = "--one-run" ]; then
   shift
@@ -110,6 +135,8 @@ results=()
 for n in $(seq 1 "$runs"); do
   line=$(VOKARI_BENCH_WORK="$work" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --one-run "$n" "$program" "$@")
   echo "run $n: first_frame_ms rss_mb idle_cpu_percent screen = $line"
+  if [ -s "$work/steps-$n" ]; then echo "run $n: start-up steps after main(): $(cat "$work/steps-$n")"; fi
+  if [ -s "$work/holders-$n" ]; then echo "run $n: resident MB by holder: $(cat "$work/holders-$n")"; fi
   results+=("$line")
 done
 first=$(printf '%s\n' "${results[@]}" | awk '{print $1}' | grep -v n/a | median)
