@@ -3,8 +3,10 @@
 # a fresh profile: the time from the start of the process to its first painted frame, then, once
 # the journey agent has signed in by SMS against the local services and finished the setup
 # wizard, its resident memory with the workspace open (Qt Quick's default renderer) and its CPU
-# over a minute with no session. Each figure is printed beside its goal; it always exits 0 (a
-# benchmark, never a test). Median of three starts unless VOKARI_BENCH_RUNS says otherwise.
+# over a minute with no session, with the eight threads that cost most over that minute, and
+# for each start how long each start-up step took and what holds the resident memory. Each
+# figure is printed beside its goal; it always exits 0 (a benchmark, never a test). Median of three
+# starts unless VOKARI_BENCH_RUNS says otherwise.
 #   bench/window/window_bench.sh [PROGRAM] [PROGRAM ARGUMENTS...]
 # PROGRAM defaults to the program of scripts/journey-build.sh (optimized, with the agent), whose
 # build folder also holds the local services (`journey-build.sh vokari_local_services`). Without
@@ -15,12 +17,20 @@ cd "$(dirname "$0")/../.."
 ticks=$(getconf CLK_TCK)
 idle_seconds=${VOKARI_BENCH_IDLE_SECONDS:-60}
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null; }
+# "<thread id> <name> <ticks>" for each live thread of the process; a name may hold spaces.
+thread_ticks() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    sed -n 's/^\([0-9]*\) (\(.*\)) [A-Za-z] \(.*\)$/\1 \2\t\3/p' "$task/stat" 2>/dev/null |
+      awk -F'\t' '{split($2, f, " "); print $1 "\t" f[11] + f[12]}'
+  done
+}
 
 # One start in a fresh profile, on the display xvfb-run gives: "<first frame ms> <rss MB> <idle
 # cpu %>".
 one_run() {
-  local work=$VOKARI_BENCH_WORK run=$1
-  local home="$work/home-$1" out="$work/out-$1" program=$2
+  local work=$VOKARI_BENCH_WORK
+  local run=$1 home="$work/home-$1" out="$work/out-$1" program=$2
   shift 2
   mkdir -p "$home"
   if [ -n "${VOKARI_SERVER_URL:-}" ]; then export VOKARI_JOURNEY_SOCKET="$work/agent-$RANDOM.sock"; fi
@@ -52,8 +62,14 @@ one_run() {
   sed -n 's/^VOKARI_STARTUP_STEPS //p' "$out" | head -1 >"$work/steps-$run"
   local before after
   before=$(cpu_ticks "$pid")
+  thread_ticks "$pid" >"$work/threads-before-$run"
   sleep "$idle_seconds"
   after=$(cpu_ticks "$pid")
+  thread_ticks "$pid" >"$work/threads-after-$run"
+  # The threads that cost most at rest, for the reader of the figures (standard error).
+  awk -F'\t' -v t="$ticks" -v s="$idle_seconds" 'NR == FNR {b[$1] = $2; next}
+    {d = $2 - b[$1]; if (d > 0) printf "  %6.2f%%  thread %s\n", 100 * d / t / s, $1}' \
+    "$work/threads-before-$run" "$work/threads-after-$run" | sort -rn | head -8 >&2
   kill -TERM "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   awk -v p="$painted" -v b="$began" -v r="$rss_kb" -v c0="$before" -v c1="$after" -v t="$ticks" -v s="$idle_seconds" \

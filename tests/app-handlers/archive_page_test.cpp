@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "vokari/archive/history.hpp"
-#include "vokari/ui/reaction_queue.hpp"
 
 namespace {
 
@@ -88,7 +87,7 @@ protected:
         return n;
     }
     static void settle() {
-        w().reactions().settle();
+        w().settle_reactions();
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
             QTest::qWait(10);

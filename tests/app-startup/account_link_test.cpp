@@ -261,11 +261,13 @@ protected:
         return std::make_unique<controller::AccountTimers>(controller::AccountTimers::Deps{
             w().as_weak(), link, settings, personal,
             [this](const ui::MainWindow&, const std::optional<account::Profile>&) { applied.push_back(personal->get()); },
-            std::make_shared<account::AccountSyncState>(), [this] { return now; }});
+            std::make_shared<account::AccountSyncState>(), [this] { return now; },
+            std::make_shared<controller::RechargeLinkCache>(), nullptr, settings_changes});
     }
     account::AccountClient client = offline_client();
     std::shared_ptr<controller::AccountLink> link = std::make_shared<controller::AccountLink>();
     SharedSettings settings = make_shared_settings(Settings{});
+    std::shared_ptr<controller::ChangeNews> settings_changes = controller::tell_settings_changes(*settings);
     std::shared_ptr<engine::Shared<bool>> personal = std::make_shared<engine::Shared<bool>>(false);
     std::vector<bool> applied;
     int refreshes = 0;
@@ -317,11 +319,32 @@ TEST_F(AccountTimersTest, AnAccountChangeOnAnotherThreadReachesTheWindowWithTheN
     EXPECT_EQ(applied, (std::vector<bool>{true, false}));
 }
 
+TEST_F(AccountTimersTest, AnAccessModeChangeAloneIsFollowedOnceFromAnyThread) {
+    auto t = timers();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(applied.empty());
+    // Neither the account nor the window changes: only the settings record, three times at once.
+    std::thread settings_thread([this] {
+        for (const char* mode : {"personal_key", "managed", "personal_key"}) {
+            auto s = settings->lock();
+            s->access_mode = mode;
+            s->access_mode_user_selected = true;
+        }
+    });
+    settings_thread.join();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(applied, std::vector<bool>{true});
+    // A look at the record that changes nothing tells nothing.
+    (void)settings->lock()->access_mode;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(applied, std::vector<bool>{true});
+}
+
 // The window makes the application whose event loop the news is posted to.
 class AccountChanges : public test::WindowSuite {};
 
 TEST_F(AccountChanges, ABurstIsToldOnceAndAFollowerGoneHearsNothing) {
-    auto changes = std::make_shared<controller::AccountChanges>();
+    auto changes = std::make_shared<controller::ChangeNews>();
     int first = 0;
     int second = 0;
     auto follow_first = changes->follow([&first] { ++first; });

@@ -8,7 +8,6 @@
 #include <QQuickWindow>
 #include <QTimer>
 
-#include "vokari/ui/reaction_queue.hpp"
 
 #include "controller/ui_timers.hpp"
 #include "controller/window_engine_ui.hpp"
@@ -61,7 +60,7 @@ std::unique_ptr<ui::MainWindow> ControllerTest::window_;
 
 TEST_F(ControllerTest, TheSessionClockTicksOnlyWhileTheSessionRuns) {
     auto clock = std::make_unique<controller::SessionClockTimer>(w());
-    const auto settle = [] { w().reactions().settle(); };
+    const auto settle = [] { w().settle_reactions(); };
     EXPECT_FALSE(clock->ticking());
     w().set_session_active(true);
     settle();

@@ -1,6 +1,6 @@
 // The automatic node label: the cached node shown while signed in, one measurement at a time,
 // at most every 30 s for an unchanged key, and a measurement cut off at its limit.
-#include "controller/account_changes.hpp"
+#include "controller/change_news.hpp"
 #include "controller/route_status.hpp"
 #include "window_fixture.hpp"
 
@@ -58,7 +58,7 @@ public:
     std::optional<std::chrono::steady_clock::duration> remaining;
     std::vector<std::pair<std::uint8_t, std::string>> probes;
     bool hang = false;
-    std::shared_ptr<controller::AccountChanges> changes = std::make_shared<controller::AccountChanges>();
+    std::shared_ptr<controller::ChangeNews> changes = std::make_shared<controller::ChangeNews>();
 };
 
 class RouteStatusTest : public test::WindowSuite {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+
+#include <thread>
 #include <QQuickWindow>
 
 #include "vokari/ui/main_window.hpp"
@@ -59,7 +61,8 @@ protected:
             w().as_weak(), settings, active, writer.saver(), [this] { ++direction_changes; },
             [this](const ui::MainWindow&, ProviderKind k, bool f, const LanguageDirection& d) {
                 applied.push_back({k, f, d});
-            }});
+            },
+            controller::tell_settings_changes(*settings)});
     }
     SharedSettings settings;
     std::shared_ptr<engine::Shared<LanguageDirection>> active = std::make_shared<engine::Shared<LanguageDirection>>();
@@ -91,6 +94,32 @@ TEST_F(MeetingLanguagesOnWindow, RefreshSavesTheCorrectionAndRebuildsOnlyWhenInp
     EXPECT_EQ(applied.size(), 2u);
     EXPECT_EQ(writer.saved.size(), 1u);
     EXPECT_EQ(direction_changes, 1);
+}
+
+TEST_F(MeetingLanguagesOnWindow, TheyFollowAnyWriterOfTheSettingsAndTheInterfaceLanguage) {
+    Settings s;
+    s.direction = "zh-en";
+    auto m = make(s);
+    const auto follow = controller::wire_meeting_languages(w(), m);
+    ASSERT_EQ(applied.size(), 1u);
+    // A burst of writes on another thread, none through the pickers: one rebuild, on the
+    // posted events alone.
+    std::thread writer_thread([this] {
+        for (const char* direction : {"en-zh", "zh-en", "en-zh"}) settings->lock()->direction = direction;
+    });
+    writer_thread.join();
+    EXPECT_EQ(applied.size(), 1u) << "nothing inside the writes";
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_EQ(applied[1].direction, LanguageDirection::en_zh());
+    EXPECT_EQ(active->get(), LanguageDirection::en_zh());
+    // The interface language, with nothing else.
+    w().set_english_ui(true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(applied.size(), 3u);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(applied.size(), 3u);
+    EXPECT_TRUE(writer.saved.empty()) << "a direction already sound is not saved again";
 }
 
 TEST_F(MeetingLanguagesOnWindow, ARunningSessionShowsItsOwnDirection) {

@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 #include "vokari/core/log.hpp"
 
@@ -222,6 +223,67 @@ TEST(CaptureWorker, HandsBlocksToItsSinkAndStops) {
     EXPECT_FALSE(gate::is_open(blocks[0]));  // a stopped capture closes every gate
     EXPECT_EQ(writer.write_block(piece.data(), piece.size()), 0u);
     worker->stop();  // a second stop returns at once
+}
+
+// A 48 kHz worker whose sink counts blocks; `write` hands it samples, then waits until the sink
+// has seen `blocks` in all.
+class CountingWorker {
+public:
+    explicit CountingWorker(std::uint16_t channels) {
+        auto spawned = cubeb_backend::spawn_capture_thread(channels, 48000, 32, nullptr, [this](CaptureBlock) {
+            std::lock_guard lock(mutex_);
+            ++delivered_;
+            changed_.notify_all();
+        });
+        EXPECT_TRUE(spawned.has_value());
+        if (spawned) worker_.emplace(std::move(spawned).value());
+        if (worker_) writer_ = worker_->take_writer();
+    }
+    bool write(std::size_t samples, std::size_t blocks) {
+        std::vector<float> piece(samples, 0.5f);
+        writer_.write_block(piece.data(), piece.size());
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 30s, [&] { return delivered_ == blocks; });
+    }
+    CaptureWorker& worker() { return *worker_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t delivered_ = 0;
+    std::optional<CaptureWorker> worker_;
+    CaptureWriter writer_;
+};
+
+// The worker sleeps between deliveries: every round written after it went idle wakes it again,
+// and a stop wakes it from an empty queue.
+TEST(CaptureWorker, WakesForEachRoundOfChunksAndForItsStop) {
+    CountingWorker counting(2);
+    for (std::size_t round = 1; round <= 5; ++round) {
+        ASSERT_TRUE(counting.write(2 * 960, round)) << "round " << round;  // one 20 ms stereo block
+    }
+    counting.worker().stop();
+    EXPECT_FALSE(counting.worker().running()->load());
+}
+
+// The writer wakes the worker only once a block can be complete; whatever the pieces' sizes, each
+// block still reaches the sink as soon as its last sample is written (nothing more is written
+// while the test waits for it).
+TEST(CaptureWorker, HandsOnEachBlockOnceItsLastSampleIsWritten) {
+    const std::vector<std::vector<std::size_t>> cases = {
+        {120, 120, 120, 120, 120, 120, 120, 120},  // eight 2.5 ms pieces make one 20 ms block
+        {300, 300, 300, 300, 300, 420},           // a block, then a piece that completes the next
+        {1000, 900, 20, 1000},                    // pieces over a full chunk, and a tiny one
+        {1, 958, 1},
+    };
+    for (const auto& pieces : cases) {
+        CountingWorker counting(1);
+        std::size_t written = 0;
+        for (const std::size_t n : pieces) {
+            written += n;
+            ASSERT_TRUE(counting.write(n, written / 960)) << pieces.size() << " pieces, after " << written << " samples";
+        }
+    }
 }
 
 TEST(CaptureWorker, ReportsDropsOncePerSecond) {

@@ -12,7 +12,6 @@
 #include <optional>
 
 #include "vokari/ui/main_window.hpp"
-#include "vokari/ui/reaction_queue.hpp"
 
 namespace vokari::ui::test {
 
@@ -47,7 +46,7 @@ protected:
         return find_in(window_->window()->contentItem(), QString::fromLatin1(name));
     }
     void settle() const {
-        win().reactions().settle();
+        win().settle_reactions();
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
             QTest::qWait(10);

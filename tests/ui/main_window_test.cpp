@@ -2,7 +2,6 @@
 // change reactions and the layers.
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/platform_info.hpp"
-#include "vokari/ui/reaction_queue.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
@@ -58,7 +57,7 @@ protected:
         return meta->property(meta->indexOfProperty(name)).notifySignal();
     }
     // The reactions run after the turn in which the values changed.
-    void settle() const { win().reactions().settle(); }
+    void settle() const { win().settle_reactions(); }
     // A list property as plain values (the window holds script arrays).
     QVariantList list(const char* name) const {
         QVariant v = prop(name);
@@ -342,28 +341,6 @@ TEST_F(MainWindowTest, AWriteThatFlipsAndFlipsBackWithinOneTurnRunsNoReaction) {
     win().set_session_active(false);
     settle();
     EXPECT_EQ(finished, 1);
-}
-
-TEST_F(MainWindowTest, ReactionsRunInInstallationOrderUntilStable) {
-    std::vector<std::string> order;
-    ReactionQueue& q = win().reactions();
-    // The second reaction turns on what the first watches: both settle in one call, and the
-    // first runs again in a later pass.
-    ASSERT_TRUE(q.watch("sms_sign_in_available", [&](const QVariant& now, const QVariant&) {
-        order.push_back(now.toBool() ? "a on" : "a off");
-    }));
-    ASSERT_TRUE(q.watch("google_bound", [&](const QVariant&, const QVariant&) {
-        order.push_back("c");
-        win().set_sms_sign_in_available(true);
-    }));
-    ASSERT_TRUE(q.watch("session_title", [&](const QVariant& now, const QVariant& before) {
-        order.push_back(before.toString().toStdString() + ">" + now.toString().toStdString());
-    }));
-    win().set_session_title(QStringLiteral("x"));
-    win().set_google_bound(true);
-    settle();
-    EXPECT_EQ(order, (std::vector<std::string>{"c", ">x", "a on"}));
-    EXPECT_EQ(q.marked(), 0);
 }
 
 TEST_F(MainWindowTest, ReactionsRunOnTheNextTurnOfTheLoop) {

@@ -12,7 +12,7 @@ Item {
     QtObject {
         id: fake_window
         readonly property AccountState account: AccountState {
-            service_scroll_y: -1
+            service_picker_highlight: -1
         }
         readonly property GeneralState general: GeneralState {
             device_picker_visible_height: -1
@@ -284,13 +284,13 @@ Item {
 
         function test_mirror_writes_at_creation_and_on_change() {
             const m = createTemporaryObject(mirror_component, scene,
-                                            { holder: fake_window.account, target: "service_scroll_y", value: 17 })
-            compare(fake_window.account.service_scroll_y, 17)
+                                            { holder: fake_window.account, target: "service_picker_highlight", value: 17 })
+            compare(fake_window.account.service_picker_highlight, 17)
             m.value = 23
-            compare(fake_window.account.service_scroll_y, 23)
+            compare(fake_window.account.service_picker_highlight, 23)
             m.holder = null                             // the holder gone: nothing is written
             m.value = 5
-            compare(fake_window.account.service_scroll_y, 23)
+            compare(fake_window.account.service_picker_highlight, 23)
         }
 
         function test_capture_source_copies_in_order_b_c_a() {
@@ -309,11 +309,11 @@ Item {
         function test_layers_write_into_the_real_window() {
             const win = createTemporaryObject(window_component, scene)
             createTemporaryObject(capture_component, scene, { general: win.general, visible_height: 11, content_height: 12, scroll_offset: 13 })
-            createTemporaryObject(mirror_component, scene, { holder: win.account, target: "service_scroll_y", value: 44 })
+            createTemporaryObject(mirror_component, scene, { holder: win.account, target: "service_picker_highlight", value: 44 })
             createTemporaryObject(list_component, scene, { general: win.general, list_x: 20, list_y: 30, list_height: 300,
                                                            window_width: win.width })
             compare([win.general.device_picker_visible_height, win.general.device_picker_content_height, win.general.device_picker_scroll_offset], [11, 12, 13])
-            compare(win.account.service_scroll_y, 44)
+            compare(win.account.service_picker_highlight, 44)
             compare([win.general.list_popup_x, win.general.list_popup_width, win.general.list_popup_y, win.general.list_popup_height], [20, 440, 30, 300])
             compare(win.general.preferred_window_width, 1280)
         }

@@ -1,7 +1,6 @@
 // The derived values, the keyboard rules, the node picker and the installation overlay on the real
 // window (offscreen), driven through the facade as the application drives it.
 #include "vokari/ui/main_window.hpp"
-#include "vokari/ui/reaction_queue.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/theme.hpp"
@@ -53,7 +52,7 @@ protected:
         QQmlProperty::write(win().state_holder(name), QString::fromLatin1(name), value);
     }
     void settle() const {
-        win().reactions().settle();
+        win().settle_reactions();
         QCoreApplication::processEvents();
     }
     QQuickItem* layer(int slot) const {

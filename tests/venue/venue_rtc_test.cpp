@@ -284,7 +284,9 @@ TEST_F(VenueOnSdkDevices, TheRunCapturesFromTheSdkMicrophoneAndPlaysItsFirstOutp
     auto after = owner_->call(rtc_desktop::sdk_command::open_playout({rtc_desktop::SdkDeviceKey::By::Id, "headset_a"},
                                                                      audio::PlaybackQueue::create(4800, 100, 100), false));
     EXPECT_TRUE(after) << "a normal output opens on the SDK's speaker again: " << (after ? "" : after.error());
-    if (after) EXPECT_TRUE(owner_->call(rtc_desktop::sdk_command::release_stream(false, rtc_desktop::kPlayout)));
+    if (after) {
+        EXPECT_TRUE(owner_->call(rtc_desktop::sdk_command::release_stream(false, rtc_desktop::kPlayout)));
+    }
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "controller/voice_wiring.hpp"
 #include "vokari/peers/voice_clone_peer.hpp"
 #include "vokari/providers/provider_hosts.hpp"
-#include "vokari/ui/reaction_queue.hpp"
 #include "vokari/ui/theme.hpp"
 
 // Qt last: its "emit" keyword would break the engine's headers.

@@ -261,7 +261,7 @@ TEST_F(VoicePages, TrainingPageShowsEachOutcome) {
     window->set_voice_training_open(true);
     ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
     // Opening the page prepares its form (create_voice); the outcomes below come after it.
-    window->reactions().settle();
+    window->settle_reactions();
     // The voice timer republishes the page's record; the codes come from it.
     struct Case {
         int code;
@@ -299,7 +299,7 @@ void open_doubao_training(VoicePagesFixture& f) {
     f.window->set_voice_training_open(true);
     ASSERT_TRUE(wait_for([&] { QQuickItem* b = find(*f.window, "retrain_button");
         return find(*f.window, "VoiceTrainingPage") && b && b->isVisible(); }));
-    f.window->reactions().settle();
+    f.window->settle_reactions();
 }
 
 TEST_F(VoicePages, DoubaoTrainingPageShowsTheSlotStateAndItsControlsAct) {

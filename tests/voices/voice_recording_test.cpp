@@ -55,7 +55,7 @@ TEST_F(RecordedVoice, RecordedToneTrainsADoubaoSlot) {
     QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
     ASSERT_TRUE(wait_for([&] { QQuickItem* b = find(*window, "retrain_button"); return b && b->isVisible(); }));
     // Opening the page prepares its form (create_voice); the user's entries come after it.
-    window->reactions().settle();
+    window->settle_reactions();
     window->set_voice_form_display_name(QStringLiteral("Recorded host"));
     window->set_voice_query_postpaid(false);
     window->set_voice_form_voice_name(QStringLiteral("S_take01"));

@@ -1,5 +1,5 @@
 // Start-up's voice wiring on a real window: the labels of the selected saved voices are shown,
-// and follow the interface language through the voice timer.
+// and follow the interface language; the pages' timer runs only while a page is shown.
 #include <gtest/gtest.h>
 
 #include "controller/voice_wiring.hpp"
@@ -40,6 +40,16 @@ TEST(VoiceWiring, StartUpShowsTheSelectedSavedVoices) {
         return shown(window, "voice_unavailable_text") == "The saved voice is unavailable. Select another voice.";
     }));
     EXPECT_EQ(shown(window, "voice_name_text"), "Team voice");
+    EXPECT_FALSE(wiring->following_pages()) << "nothing is shown and no job runs";
+
+    for (const char* page : {"voice_library_open", "voice_training_open", "reference_reading_active"}) {
+        QObject* holder = window.state_holder(page);
+        ASSERT_NE(holder, nullptr) << page;
+        holder->setProperty(page, true);
+        EXPECT_TRUE(wait_for([&] { return wiring->following_pages(); })) << page;
+        holder->setProperty(page, false);
+        EXPECT_TRUE(wait_for([&] { return !wiring->following_pages(); })) << page;
+    }
 }
 
 }  // namespace wiring_cases

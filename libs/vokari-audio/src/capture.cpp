@@ -27,6 +27,17 @@ struct ChunkRing {
         return &slots[t % slots.size()];
     }
     void publish() { tail.store(tail.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+
+    // Raised after chunks were published and on a stop, so the reader sleeps until there is
+    // something to do instead of polling; a notify costs nothing while nobody waits.
+    alignas(64) std::atomic<std::uint32_t> wake{0};
+    // How many more samples the reader needs before it can hand on a block; the writer wakes it
+    // only then, since fewer would only be stored and slept on again.
+    std::atomic<std::uint64_t> wanted{0};
+    void wake_reader() {
+        wake.fetch_add(1, std::memory_order_seq_cst);
+        wake.notify_one();
+    }
 };
 
 }  // namespace detail
@@ -38,6 +49,19 @@ bool now_is_current_or_absent(const std::optional<LeaseTicket>& ticket) {
 }
 
 }  // namespace
+
+std::uint32_t CaptureReader::wake_count() const { return ring_ ? ring_->wake.load(std::memory_order_seq_cst) : 0; }
+
+void CaptureReader::want(std::uint64_t samples) const {
+    if (!ring_) return;
+    ring_->wanted.store(samples, std::memory_order_seq_cst);
+    // Pairs with the writer's fence: either the next pop sees its chunk or the writer sees this.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+}
+
+void CaptureReader::wait_past(std::uint32_t seen) const {
+    if (ring_) ring_->wake.wait(seen, std::memory_order_seq_cst);
+}
 
 bool CaptureReader::pop(CaptureChunk& out) {
     if (!ring_) return false;
@@ -155,6 +179,14 @@ std::uint64_t CaptureWriter::write_block(const float* samples, std::uint64_t cou
         offset += n;
     }
     stats_->accepted_frames.fetch_add(queued, std::memory_order_relaxed);
+    if (queued > 0) {
+        unwoken_samples_ += queued * channels_;
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (unwoken_samples_ >= ring_->wanted.load(std::memory_order_seq_cst)) {
+            unwoken_samples_ = 0;
+            ring_->wake_reader();
+        }
+    }
     return queued;
 }
 
@@ -250,15 +282,24 @@ void run_capture_worker(CaptureReader reader, RunningFlag running, CaptureSink s
     auto last_report = std::chrono::steady_clock::now();
     std::uint64_t last_dropped = 0;
     auto chunk = std::make_unique<CaptureChunk>();
-    while (running->load(std::memory_order_acquire)) {
+    for (;;) {
+        reader.want(chunker.samples_wanted());
+        // Taken before the checks: a chunk or a stop that comes after them changes it, so the
+        // wait below cannot miss either.
+        const std::uint32_t seen = reader.wake_count();
+        if (!running->load(std::memory_order_seq_cst)) break;
+        const std::uint64_t dropped = stats->dropped_frames.load(std::memory_order_relaxed);
+        const bool report_due = diagnostics || dropped != last_dropped;
         if (reader.pop(*chunk)) {
             chunker.push(*chunk, running, sink);
             chunk->ticket.reset();
-        } else {
+        } else if (report_due) {
+            // A report waits for its second even when no chunk comes to wake the worker.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } else {
+            reader.wait_past(seen);
         }
-        const std::uint64_t dropped = stats->dropped_frames.load(std::memory_order_relaxed);
-        if (!diagnostics && dropped == last_dropped) continue;
+        if (!report_due) continue;
         const auto now = std::chrono::steady_clock::now();
         if (now - last_report < std::chrono::seconds(1)) continue;
         detail::log_line("VOKARI_CAPTURE rate=" + std::to_string(rate) + " channels=" + std::to_string(channels) +
@@ -296,7 +337,11 @@ Result<CaptureWorker, Error> spawn_capture_thread(std::uint16_t channels, std::u
 
 CaptureWorker::CaptureWorker(CaptureWriter writer, RunningFlag running, std::shared_ptr<CaptureStats> stats,
                              std::thread thread)
-    : writer_(std::move(writer)), running_(std::move(running)), stats_(std::move(stats)), thread_(std::move(thread)) {}
+    : writer_(std::move(writer)),
+      ring_(writer_.ring_),
+      running_(std::move(running)),
+      stats_(std::move(stats)),
+      thread_(std::move(thread)) {}
 
 CaptureWorker::CaptureWorker(CaptureWorker&&) noexcept = default;
 
@@ -304,6 +349,7 @@ CaptureWorker& CaptureWorker::operator=(CaptureWorker&& o) noexcept {
     if (this != &o) {
         stop();
         writer_ = std::move(o.writer_);
+        ring_ = std::move(o.ring_);
         running_ = std::move(o.running_);
         stats_ = std::move(o.stats_);
         thread_ = std::move(o.thread_);
@@ -314,7 +360,8 @@ CaptureWorker& CaptureWorker::operator=(CaptureWorker&& o) noexcept {
 CaptureWorker::~CaptureWorker() { stop(); }
 
 void CaptureWorker::stop() {
-    if (running_) running_->store(false, std::memory_order_release);
+    if (running_) running_->store(false, std::memory_order_seq_cst);
+    if (ring_) ring_->wake_reader();
     if (!thread_.joinable()) return;
     if (thread_.get_id() == std::this_thread::get_id()) {
         thread_.detach();

@@ -58,7 +58,10 @@ void run_controller(RequestReceiver& requests, Reply<Startup>::Sender startup, b
     // Only the pulse back end lets a stream outlive its device.
     const bool watch_devices = state.backend == "pulse";
     for (;;) {
-        auto got = requests.recv_for(std::chrono::milliseconds(250));
+        // With nothing to watch or report the thread sleeps until it is asked for something.
+        const bool polling = diagnostics || (watch_devices && !state.streams.empty());
+        auto got = polling ? requests.recv_for(std::chrono::milliseconds(250))
+                           : requests.recv_until(std::chrono::steady_clock::time_point::max());
         if (got) {
             std::unique_ptr<Operation> op = std::move(got).value();
             if (!op) break;  // the shutdown message

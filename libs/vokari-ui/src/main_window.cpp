@@ -1,12 +1,12 @@
 #include "vokari/ui/main_window.hpp"
 
 #include "vokari/ui/platform_info.hpp"
-#include "vokari/ui/reaction_queue.hpp"
+#include "vokari/ui/general_state.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
+#include "vokari/ui/window_reactions.hpp"
 #include "window_core.hpp"
 #include "window_icon.hpp"
-#include "window_reactions.hpp"
 
 #include <QFile>
 #include <QFont>
@@ -74,6 +74,30 @@ Status ensure_application() {
     return {};
 }
 
+// The UI globals start as copies of their states and follow them inside the write: they only pass
+// the value on, and nothing else in the window waits for them.
+void follow_with_globals(const detail::WindowCore& core) {
+    QQuickWindow* window = core.window();
+    auto* general = window->property("general").value<GeneralState*>();
+    if (!general) qFatal("The window lacks its state object general");
+    PlatformInfo* platform = PlatformInfo::instance(core.engine());
+    RuntimeTextBridge* texts = RuntimeTextBridge::instance(core.engine());
+    const auto platform_follows = [platform, general] { platform->set_windows_platform(general->windows_platform()); };
+    const auto texts_follow = [texts, general] { texts->set_to_english(general->english_ui()); };
+    // Texts that name no family use the interface font.
+    const auto font_follows = [general] {
+        QFont font = QGuiApplication::font();
+        font.setFamily(general->ui_font_family());
+        QGuiApplication::setFont(font);
+    };
+    platform_follows();
+    texts_follow();
+    font_follows();
+    QObject::connect(general, &GeneralState::windows_platform_changed, window, platform_follows);
+    QObject::connect(general, &GeneralState::english_ui_changed, window, texts_follow);
+    QObject::connect(general, &GeneralState::ui_font_family_changed, window, font_follows);
+}
+
 // Both faces of the display typeface, from the bytes the program carries, before any layer.
 Status register_typeface() {
     for (const char* face : {":/vokari/fonts/InterDisplay-Regular.otf", ":/vokari/fonts/InterDisplay-Medium.otf"}) {
@@ -109,16 +133,9 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     MainWindow main(core);
     if (first_states) first_states(main);
     component.completeCreate();
-    // The globals start as copies of the root properties; reactions keep them equal afterwards.
-    const auto state = [window](const char* name) { return detail::state_holder(window, name)->property(name); };
-    PlatformInfo::instance(core->engine())->set_windows_platform(state("windows_platform").toBool());
-    RuntimeTextBridge::instance(core->engine())->set_to_english(state("english_ui").toBool());
+    follow_with_globals(*core);
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
-    // Texts that name no family use the interface font; a reaction follows later changes.
-    QFont font = QGuiApplication::font();
-    font.setFamily(state("ui_font_family").toString());
-    QGuiApplication::setFont(font);
-    install_window_reactions(main);
+    core->adopt_reactions(std::make_unique<WindowReactions>(main));
     if (auto* scope = window->findChild<QQuickItem*>(QStringLiteral("main_key_scope"))) scope->forceActiveFocus();
     return main;
 }
@@ -148,8 +165,8 @@ QQuickWindow* MainWindow::window() const {
     return core_->window();
 }
 
-ReactionQueue& MainWindow::reactions() const {
-    return core_->reactions();
+void MainWindow::settle_reactions() const {
+    if (WindowReactions* reactions = core_->reactions()) reactions->settle();
 }
 
 void MainWindow::require_single_handlers(std::function<void(const char* callback)> on_duplicate) const {

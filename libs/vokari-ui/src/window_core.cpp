@@ -1,7 +1,7 @@
 #include "window_core.hpp"
 
 #include "vokari/ui/callback_relay.hpp"
-#include "vokari/ui/reaction_queue.hpp"
+#include "vokari/ui/window_reactions.hpp"
 
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -79,7 +79,7 @@ bool same_value(const QVariant& a, const QVariant& b) {
 }
 
 WindowCore::WindowCore(std::unique_ptr<QQmlEngine> engine, QQuickWindow* window)
-    : engine_(std::move(engine)), window_(window), reactions_(std::make_unique<ReactionQueue>(window)) {
+    : engine_(std::move(engine)), window_(window) {
     const auto& table = interface_properties();
     properties_.reserve(table.size());
     for (const auto& p : table) {
@@ -99,6 +99,10 @@ WindowCore::~WindowCore() {
     if (auto* relay = window_->property("callback_relay").value<CallbackRelay*>()) relay->set_sink({});
     delete window_;
     engine_.reset();
+}
+
+void WindowCore::adopt_reactions(std::unique_ptr<WindowReactions> reactions) {
+    reactions_ = std::move(reactions);
 }
 
 QVariant WindowCore::read(int index) const {

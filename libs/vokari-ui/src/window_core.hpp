@@ -18,7 +18,7 @@ class QQuickWindow;
 
 namespace vokari::ui {
 
-class ReactionQueue;
+class WindowReactions;
 
 namespace detail {
 
@@ -120,7 +120,9 @@ public:
 
     QQmlEngine* engine() const { return engine_.get(); }
     QQuickWindow* window() const { return window_; }
-    ReactionQueue& reactions() const { return *reactions_; }
+    // The window's change reactions, made once its tree is complete; they end before the window.
+    void adopt_reactions(std::unique_ptr<WindowReactions> reactions);
+    WindowReactions* reactions() const { return reactions_.get(); }
 
     // Property `index` of the table.
     QVariant read(int index) const;
@@ -154,7 +156,7 @@ private:
     std::vector<Slot> slots_;
     bool single_handlers_ = false;
     std::function<void(const char* callback)> on_duplicate_;
-    std::unique_ptr<ReactionQueue> reactions_;
+    std::unique_ptr<WindowReactions> reactions_;
 };
 
 }  // namespace detail

@@ -50,4 +50,8 @@ double scroll_to_show(double top, double row_height, double viewport, double off
     return offset;
 }
 
+int saturating_increment(int value, double by) {
+    return to_int(double(value) + by);
+}
+
 }  // namespace vokari::ui

@@ -1,264 +1,373 @@
-#include "window_reactions.hpp"
+#include "vokari/ui/window_reactions.hpp"
 
+#include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/general_state.hpp"
 #include "vokari/ui/main_window.hpp"
-#include "vokari/ui/platform_info.hpp"
-#include "vokari/ui/reaction_queue.hpp"
-#include "vokari/ui/runtime_text_bridge.hpp"
-#include "vokari/ui/window_actions.hpp"
-#include "state_relay.hpp"
-#include "window_core.hpp"
+#include "vokari/ui/session_state.hpp"
+#include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/window_math.hpp"
 
-#include <QFont>
-#include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <exception>
 
 namespace vokari::ui {
 
 namespace {
 
-// The reactions reach the window through a weak handle: the queue lives inside the window, and a
-// reaction must not keep it alive.
-class Root {
-public:
-    explicit Root(const MainWindow& window) : weak_(window.as_weak()) {}
+// A reaction that keeps re-arming reactions would never settle; past this many passes the rest is
+// left to the turns of the loop, which keep running.
+constexpr int max_passes = 64;
 
-    QQuickWindow* window() const {
-        auto w = weak_.upgrade();
-        return w ? w->window() : nullptr;
-    }
-    QVariant get(const char* name) const {
-        QQuickWindow* w = window();
-        return w ? detail::state_holder(w, name)->property(name) : QVariant();
-    }
-    bool flag(const char* name) const { return get(name).toBool(); }
-    int number(const char* name) const { return get(name).toInt(); }
-    // Window-internal writes: the properties have no accessor, and QQmlProperty drops a binding.
-    void set(const char* name, const QVariant& value) const {
-        if (QQuickWindow* w = window()) QQmlProperty::write(detail::state_holder(w, name), QString::fromLatin1(name), value);
-    }
-    void focus(const char* object_name) const {
-        QQuickWindow* w = window();
-        if (!w) return;
-        if (auto* item = w->findChild<QQuickItem*>(QString::fromLatin1(object_name))) item->forceActiveFocus();
-    }
-    void call(const char* function) const {
-        if (QQuickWindow* w = window()) QMetaObject::invokeMethod(w, function);
-    }
-    // Runs `f` with the window, for firing callbacks through their invokers.
-    template <class F>
-    void with(F f) const {
-        if (auto w = weak_.upgrade()) f(*w);
-    }
-    std::optional<MainWindow> main() const { return weak_.upgrade(); }
-
-private:
-    MainWindowWeak weak_;
-};
-
-QVariant eight_false() {
+QVariantList eight_false() {
     QVariantList flags;
     for (int i = 0; i < 8; ++i) flags.append(false);
     return flags;
 }
 
-// The UI globals follow their states inside the write: they only pass the value on, and nothing
-// else in the window waits for them.
-void follow_with_globals(const MainWindow& window) {
-    const auto follow = [&window](const char* state, std::function<void(const QVariant&)> apply) {
-        QObject* holder = window.state_holder(state);
-        // Made a child of the window, it ends with it.
-        auto* relay = new detail::StateRelay([holder, state, apply] { apply(holder->property(state)); }, false,
-                                             window.window());
-        relay->listen(holder, state);
-    };
-    QQmlEngine* engine = qmlEngine(window.window());
-    follow("english_ui", [engine](const QVariant& now) { RuntimeTextBridge::instance(engine)->set_to_english(now.toBool()); });
-    follow("windows_platform",
-           [engine](const QVariant& now) { PlatformInfo::instance(engine)->set_windows_platform(now.toBool()); });
-    follow("ui_font_family", [](const QVariant& now) {
-        QFont font = QGuiApplication::font();
-        font.setFamily(now.toString());
-        QGuiApplication::setFont(font);
-    });
+template <class State>
+State* state_group(QObject* window, const char* group) {
+    auto* state = window ? qobject_cast<State*>(window->property(group).value<QObject*>()) : nullptr;
+    if (!state) qFatal("The window lacks its state object %s", group);
+    return state;
 }
+
+WindowActionStates states_of(const MainWindow& window) {
+    QObject* root = window.window();
+    return {state_group<SessionState>(root, "session"), state_group<AccountState>(root, "account"),
+            state_group<GeneralState>(root, "general"), state_group<SetupState>(root, "setup"),
+            state_group<DevicesState>(root, "devices")};
+}
+
+// The window's side, reached through a weak handle: the reactions live inside the window and must
+// not keep it alive.
+class MainWindowReactionPort final : public WindowReactionPort {
+public:
+    explicit MainWindowReactionPort(MainWindowWeak window) : window_(std::move(window)) {}
+
+    void focus(KeyScope scope) override {
+        const char* name = scope == KeyScope::DevicePicker    ? "device_picker_keys"
+                           : scope == KeyScope::ServicePicker ? "service_picker_keys"
+                           : scope == KeyScope::ListOverlay   ? "list_overlay_keys"
+                                                              : "main_key_scope";
+        with([name](const MainWindow& w) {
+            if (auto* item = w.window()->findChild<QQuickItem*>(QString::fromLatin1(name))) item->forceActiveFocus();
+        });
+    }
+    void sync_language_picker_selection() override {
+        with([](const MainWindow& w) { QMetaObject::invokeMethod(w.window(), "sync_language_picker_selection"); });
+    }
+    void scroll_list_overlay_row_into_view() override {
+        with([](const MainWindow& w) { WindowActions(w).scroll_list_overlay_row_into_view(); });
+    }
+    void cancel_audio_preparation() override {
+        with([](const MainWindow& w) { w.invoke_cancel_audio_preparation(); });
+    }
+    void reload_support_qr() override {
+        with([](const MainWindow& w) { w.invoke_reload_support_qr(); });
+    }
+    void load_sign_in_options() override {
+        with([](const MainWindow& w) { w.invoke_load_sign_in_options(); });
+    }
+    void finish_archive_session() override {
+        with([](const MainWindow& w) { w.invoke_finish_archive_session(); });
+    }
+    void set_monitor_volume(int volume) override {
+        with([volume](const MainWindow& w) { w.invoke_set_monitor_volume(volume); });
+    }
+    void session_mode_changed(int mode) override {
+        with([mode](const MainWindow& w) { w.invoke_session_mode_changed(mode); });
+    }
+    void refresh_account_profile() override {
+        with([](const MainWindow& w) { w.invoke_refresh_account_profile(); });
+    }
+    void create_voice() override {
+        with([](const MainWindow& w) { w.invoke_create_voice(); });
+    }
+    void request_voice_query() override {
+        with([](const MainWindow& w) { w.invoke_request_voice_query(); });
+    }
+    void start_reference_reading() override {
+        with([](const MainWindow& w) { w.invoke_start_reference_reading(); });
+    }
+    void clear_reference_audio() override {
+        with([](const MainWindow& w) { w.invoke_clear_reference_audio(); });
+    }
+
+private:
+    template <class F>
+    void with(F f) const {
+        if (auto w = window_.upgrade()) f(*w);
+    }
+
+    MainWindowWeak window_;
+};
 
 }  // namespace
 
-void install_window_reactions(const MainWindow& window) {
-    follow_with_globals(window);
-    ReactionQueue& q = window.reactions();
-    const Root r(window);
-    const auto turned_on = [](const QVariant& now) { return now.toBool(); };
+WindowReactions::WindowReactions(const WindowActionStates& states, std::unique_ptr<WindowReactionPort> port,
+                                 QObject* parent)
+    : QObject(parent), states_(states), port_(std::move(port)) {
+    if (!states_.session || !states_.account || !states_.general || !states_.setup || !states_.devices) {
+        qFatal("The window's reactions lack a state group");
+    }
+    install();
+}
 
-    q.watch("signed_in", [r](const QVariant& now, const QVariant&) {
-        r.set("start_blocked", false);
-        if (now.toBool()) return;
-        r.set("region_picker_open", false);
-        if (auto w = r.main()) w->invoke_cancel_audio_preparation();
+WindowReactions::WindowReactions(const MainWindow& window)
+    : WindowReactions(states_of(window), std::make_unique<MainWindowReactionPort>(window.as_weak())) {}
+
+WindowReactions::~WindowReactions() = default;
+
+template <class Holder, class T>
+void WindowReactions::react(Holder* holder, void (Holder::*changed)(), T (Holder::*read)() const,
+                            std::function<void(T now)> reaction) {
+    const std::size_t index = reactions_.size();
+    reactions_.push_back({[holder, read, kept = (holder->*read)(), reaction = std::move(reaction)]() mutable {
+        const T now = (holder->*read)();
+        if (now == kept) return;
+        kept = now;
+        reaction(now);
+    }});
+    connect(holder, changed, this, [this, index] { mark(index); });
+}
+
+void WindowReactions::mark(std::size_t index) {
+    Reaction& reaction = reactions_[index];
+    if (reaction.waiting) return;
+    reaction.waiting = true;
+    // Queued on this object: reactions that are gone run nothing.
+    QMetaObject::invokeMethod(this, [this, index] { run(index); }, Qt::QueuedConnection);
+}
+
+void WindowReactions::run(std::size_t index) {
+    Reaction& reaction = reactions_[index];
+    // Already run by a settle.
+    if (!reaction.waiting) return;
+    reaction.waiting = false;
+    try {
+        reaction.run_if_changed();
+    } catch (const std::exception& e) {
+        qWarning("A reaction of the window failed: %s", e.what());
+    } catch (...) {
+        qWarning("A reaction of the window failed");
+    }
+}
+
+void WindowReactions::settle() {
+    if (settling_) return;
+    settling_ = true;
+    for (int pass = 0; pass < max_passes && waiting() > 0; ++pass) {
+        for (std::size_t i = 0; i < reactions_.size(); ++i) run(i);
+    }
+    settling_ = false;
+    if (waiting() > 0) qWarning("The window's reactions did not settle within %d passes", max_passes);
+}
+
+int WindowReactions::waiting() const {
+    return int(std::count_if(reactions_.begin(), reactions_.end(), [](const Reaction& r) { return r.waiting; }));
+}
+
+void WindowReactions::install() {
+    SessionState* session = states_.session;
+    AccountState* account = states_.account;
+    GeneralState* general = states_.general;
+    SetupState* setup = states_.setup;
+    DevicesState* devices = states_.devices;
+    WindowReactionPort* port = port_.get();
+    using Scope = WindowReactionPort::KeyScope;
+
+    react<AccountState, bool>(account, &AccountState::signed_in_changed, &AccountState::signed_in, [=](bool now) {
+        session->set_start_blocked(false);
+        if (now) return;
+        general->set_region_picker_open(false);
+        port->cancel_audio_preparation();
     });
-    q.watch("device_picker_open", [r](const QVariant& now, const QVariant&) {
-        if (now.toBool()) {
-            r.set("device_picker_highlight", r.get("device_picker_selected_row"));
-            r.set("device_picker_scroll_y", 0);
-            r.focus("device_picker_keys");
-            return;
-        }
-        if (r.flag("settings_visible")) return;
-        if (r.flag("device_picker_has_role") && r.number("device_picker_role") != 0) return;
-        r.focus("main_key_scope");
+    react<GeneralState, bool>(general, &GeneralState::device_picker_open_changed, &GeneralState::device_picker_open,
+                              [=](bool now) {
+                                  if (now) {
+                                      devices->set_device_picker_highlight(devices->device_picker_selected_row());
+                                      devices->set_device_picker_scroll_y(0);
+                                      port->focus(Scope::DevicePicker);
+                                      return;
+                                  }
+                                  if (general->settings_visible()) return;
+                                  if (devices->device_picker_has_role() && devices->device_picker_role() != 0) return;
+                                  port->focus(Scope::Window);
+                              });
+    react<GeneralState, bool>(general, &GeneralState::contact_page_visible_changed, &GeneralState::contact_page_visible,
+                              [=](bool now) {
+                                  if (now) port->reload_support_qr();
+                              });
+    react<DevicesState, bool>(devices, &DevicesState::language_routes_open_changed, &DevicesState::language_routes_open,
+                              [=](bool) {
+                                  devices->set_route_menu_open_flags(eight_false());
+                                  if (devices->language_picker_slot_mode()) general->set_language_picker_open(false);
+                              });
+    react<AccountState, bool>(account, &AccountState::low_balance_changed, &AccountState::low_balance, [=](bool now) {
+        if (!now) return;
+        account->set_api_key_extra_input(QString());
+        account->set_api_key_input(QString());
+        account->set_key_dialog_workspace_text(account->workspace_id_text());
     });
-    q.watch("contact_page_visible", [r, turned_on](const QVariant& now, const QVariant&) {
-        if (turned_on(now)) r.with([](const MainWindow& w) { w.invoke_reload_support_qr(); });
-    });
-    q.watch("language_routes_open", [r](const QVariant&, const QVariant&) {
-        r.set("route_menu_open_flags", eight_false());
-        if (r.flag("language_picker_slot_mode")) r.set("language_picker_open", false);
-    });
-    q.watch("low_balance", [r, turned_on](const QVariant& now, const QVariant&) {
-        if (!turned_on(now)) return;
-        r.set("api_key_extra_input", QString());
-        r.set("api_key_input", QString());
-        r.set("key_dialog_workspace_text", r.get("workspace_id_text"));
-    });
-    q.watch("language_picker_open", [r](const QVariant& now, const QVariant&) {
-        if (now.toBool())
-            r.call("sync_language_picker_selection");
-        else
-            r.focus("main_key_scope");
-    });
-    q.watch("sign_in_required", [r](const QVariant& now, const QVariant&) {
-        if (now.toBool()) {
-            r.set("settings_visible", false);
-            r.set("login_method", static_cast<int>(SignInMethod::AnyMethod));
-            r.set("sign_in_dialog_open", false);
-            for (const char* flag : {"service_picker_open", "language_picker_open", "device_picker_open",
-                                     "list_overlay_open", "low_balance", "meeting_app_example_open",
-                                     "setup_popover_open"}) {
-                r.set(flag, false);
-            }
-            r.set("api_key_input", QString());
-            r.with([](const MainWindow& w) { w.invoke_load_sign_in_options(); });
-        } else if (!r.flag("hifi_guide_open")) {
-            r.focus("main_key_scope");
-        }
-        if (r.flag("hifi_guide_open")) {
-            r.set("hifi_guide_focus_token", saturating_increment(r.number("hifi_guide_focus_token")));
-        }
-    });
-    q.watch("managed_service", [r](const QVariant&, const QVariant&) { r.set("start_blocked", false); });
-    q.watch("meeting_app_setup_available", [r](const QVariant& now, const QVariant&) {
-        if (now.toBool()) return;
-        r.set("meeting_app_example_open", false);
-        r.set("setup_popover_open", false);
-        r.set("setup_popover_anchor", to_variant(AnchorRect{}));
-    });
-    q.watch("meeting_app_example_open", [r](const QVariant& now, const QVariant&) {
-        if (now.toBool() && !r.flag("meeting_app_setup_available")) r.set("meeting_app_example_open", false);
-        if (!r.flag("meeting_app_example_open")) r.focus("main_key_scope");
-    });
-    q.watch("service_provider", [r](const QVariant&, const QVariant&) {
-        r.set("list_overlay_open", false);
-        r.set("voice_settings_error", QString());
-        r.set("service_scroll_y", 0);
-    });
-    q.watch("service_picker_open", [r](const QVariant& now, const QVariant&) {
-        if (now.toBool()) {
-            r.set("service_picker_highlight", r.flag("service_picker_for_venue") ? r.get("venue_service_provider")
-                                                                                  : r.get("service_provider"));
-            r.focus("service_picker_keys");
-        } else if (!r.flag("settings_visible")) {
-            r.focus("main_key_scope");
-        }
-    });
-    q.watch("session_active", [r](const QVariant&, const QVariant&) {
+    react<GeneralState, bool>(general, &GeneralState::language_picker_open_changed, &GeneralState::language_picker_open,
+                              [=](bool now) {
+                                  if (now)
+                                      port->sync_language_picker_selection();
+                                  else
+                                      port->focus(Scope::Window);
+                              });
+    react<GeneralState, bool>(general, &GeneralState::sign_in_required_changed, &GeneralState::sign_in_required,
+                              [=](bool now) {
+                                  if (now) {
+                                      general->set_settings_visible(false);
+                                      account->set_login_method(SignInMethod::AnyMethod);
+                                      account->set_sign_in_dialog_open(false);
+                                      general->set_service_picker_open(false);
+                                      general->set_language_picker_open(false);
+                                      general->set_device_picker_open(false);
+                                      general->set_list_overlay_open(false);
+                                      account->set_low_balance(false);
+                                      general->set_meeting_app_example_open(false);
+                                      setup->set_setup_popover_open(false);
+                                      account->set_api_key_input(QString());
+                                      port->load_sign_in_options();
+                                  } else if (!setup->hifi_guide_open()) {
+                                      port->focus(Scope::Window);
+                                  }
+                                  if (setup->hifi_guide_open()) {
+                                      setup->set_hifi_guide_focus_token(saturating_increment(setup->hifi_guide_focus_token()));
+                                  }
+                              });
+    react<AccountState, bool>(account, &AccountState::managed_service_changed, &AccountState::managed_service,
+                              [=](bool) { session->set_start_blocked(false); });
+    react<GeneralState, bool>(general, &GeneralState::meeting_app_setup_available_changed,
+                              &GeneralState::meeting_app_setup_available, [=](bool now) {
+                                  if (now) return;
+                                  general->set_meeting_app_example_open(false);
+                                  setup->set_setup_popover_open(false);
+                                  setup->set_setup_popover_anchor(to_variant(AnchorRect{}));
+                              });
+    react<GeneralState, bool>(general, &GeneralState::meeting_app_example_open_changed,
+                              &GeneralState::meeting_app_example_open, [=](bool now) {
+                                  if (now && !general->meeting_app_setup_available()) general->set_meeting_app_example_open(false);
+                                  if (!general->meeting_app_example_open()) port->focus(Scope::Window);
+                              });
+    react<AccountState, ServiceProvider>(account, &AccountState::service_provider_changed, &AccountState::service_provider,
+                                         [=](ServiceProvider) {
+                                             general->set_list_overlay_open(false);
+                                             general->set_voice_settings_error(QString());
+                                         });
+    react<GeneralState, bool>(general, &GeneralState::service_picker_open_changed, &GeneralState::service_picker_open,
+                              [=](bool now) {
+                                  if (now) {
+                                      const ServiceProvider shown = account->service_picker_for_venue()
+                                                                        ? general->venue_service_provider()
+                                                                        : account->service_provider();
+                                      account->set_service_picker_highlight(static_cast<int>(shown));
+                                      port->focus(Scope::ServicePicker);
+                                  } else if (!general->settings_visible()) {
+                                      port->focus(Scope::Window);
+                                  }
+                              });
+    react<SessionState, bool>(session, &SessionState::session_active_changed, &SessionState::session_active, [=](bool) {
         // Each step reads the flag afresh: a step may have changed it.
-        if (r.flag("session_active")) r.set("region_picker_open", false);
-        if (r.flag("session_active") && (r.flag("language_picker_slot_mode") || r.flag("language_picker_slot_mode"))) {
-            r.set("language_picker_open", false);
-        }
-        if (!r.flag("session_active")) r.with([](const MainWindow& w) { w.invoke_finish_archive_session(); });
+        if (session->session_active()) general->set_region_picker_open(false);
+        if (session->session_active() && devices->language_picker_slot_mode()) general->set_language_picker_open(false);
+        if (!session->session_active()) port->finish_archive_session();
     });
-    q.watch("settings_visible", [r](const QVariant& now, const QVariant&) {
-        r.set("monitor_volume_dragging", false);
-        r.set("route_menu_open_flags", eight_false());
-        r.set("ear_monitor_panel_open", false);
-        if (now.toBool()) {
-            if (!r.flag("low_balance")) r.set("key_dialog_venue", false);
-            r.set("device_picker_venue", false);
-            r.set("service_picker_for_venue", false);
-            r.set("service_notice_for_venue", false);
-            r.set("language_picker_open", false);
-        } else {
-            r.set("settings_active_row", -1);
-            r.set("list_overlay_open", false);
-            r.set("list_overlay_from_settings", false);
-            r.set("list_overlay_tab_count", 0);
-            r.set("voice_library_open", false);
-            r.set("pending_page_index", -1);
-        }
-    });
-    q.watch("settings_page", [r](const QVariant&, const QVariant&) {
-        r.set("settings_active_row", -1);
-        r.set("pending_page_index", -1);
-        r.set("list_overlay_open", false);
-        r.set("list_overlay_from_settings", false);
-        r.set("list_overlay_kind", static_cast<int>(VoiceContext::InSettings));
-    });
-    q.watch("monitor_volume_dragging", [r](const QVariant& now, const QVariant&) {
-        if (!now.toBool()) r.with([v = r.number("monitor_volume")](const MainWindow& w) { w.invoke_set_monitor_volume(v); });
-    });
-    q.watch("ear_monitor_panel_open", [r](const QVariant& now, const QVariant&) {
-        if (!now.toBool()) r.with([v = r.number("monitor_volume")](const MainWindow& w) { w.invoke_set_monitor_volume(v); });
-    });
-    q.watch("session_mode", [r](const QVariant& now, const QVariant&) {
-        for (const char* flag : {"service_picker_open", "language_picker_open", "device_picker_open",
-                                 "list_overlay_open", "start_blocked", "service_notice_for_venue",
-                                 "key_dialog_venue"}) {
-            r.set(flag, false);
-        }
-        r.focus("main_key_scope");
-        const int mode = now.toInt();
-        if (mode == 0 || mode == 2) r.with([v = mode](const MainWindow& w) { w.invoke_session_mode_changed(v); });
-        if (mode == 2 && r.flag("signed_in")) r.with([](const MainWindow& w) { w.invoke_refresh_account_profile(); });
-    });
-    q.watch("voice_training_open", [r, turned_on](const QVariant& now, const QVariant&) {
-        if (turned_on(now)) r.with([](const MainWindow& w) { w.invoke_create_voice(); });
-    });
-    q.watch("voice_library_open", [r](const QVariant& now, const QVariant&) {
-        if (now.toBool()) {
-            r.set("voice_library_opened", true);
-            return;
-        }
-        r.set("reference_reading_active", false);
-        r.with([](const MainWindow& w) { w.invoke_request_voice_query(); });
-    });
-    q.watch("list_overlay_open", [r](const QVariant& now, const QVariant&) {
-        if (now.toBool()) {
-            const int rows = int(detail::plain(r.get("list_overlay_rows")).toList().size());
-            const int current = r.number("list_overlay_selected");
-            r.set("list_overlay_highlight", std::max(0, std::min(current, rows - 1)));
-            r.set("list_overlay_scroll_y", 0);
-            r.with([](const MainWindow& w) { WindowActions(w).scroll_list_overlay_row_into_view(); });
-            r.focus("list_overlay_keys");
-            return;
-        }
-        if (r.flag("settings_visible")) return;
-        if (r.number("list_overlay_kind") >= static_cast<int>(VoiceContext::HostedPanel)) {
-            r.set("voice_panel_focus_token", saturating_increment(r.number("voice_panel_focus_token")));
-        } else {
-            r.focus("main_key_scope");
-        }
-    });
-    q.watch("reference_reading_active", [r](const QVariant& now, const QVariant&) {
-        if (now.toBool()) {
-            r.with([](const MainWindow& w) { w.invoke_start_reference_reading(); });
-            return;
-        }
-        r.set("voice_training_open", false);
-        r.with([](const MainWindow& w) { w.invoke_clear_reference_audio(); });
-    });
+    react<GeneralState, bool>(general, &GeneralState::settings_visible_changed, &GeneralState::settings_visible,
+                              [=](bool now) {
+                                  devices->set_monitor_volume_dragging(false);
+                                  devices->set_route_menu_open_flags(eight_false());
+                                  general->set_ear_monitor_panel_open(false);
+                                  if (now) {
+                                      if (!account->low_balance()) account->set_key_dialog_venue(false);
+                                      devices->set_device_picker_venue(false);
+                                      account->set_service_picker_for_venue(false);
+                                      account->set_service_notice_for_venue(false);
+                                      general->set_language_picker_open(false);
+                                  } else {
+                                      general->set_settings_active_row(-1);
+                                      general->set_list_overlay_open(false);
+                                      devices->set_list_overlay_from_settings(false);
+                                      devices->set_list_overlay_tab_count(0);
+                                      general->set_voice_library_open(false);
+                                      general->set_pending_page_index(-1);
+                                  }
+                              });
+    react<GeneralState, SettingsPage>(general, &GeneralState::settings_page_changed, &GeneralState::settings_page,
+                                      [=](SettingsPage) {
+                                          general->set_settings_active_row(-1);
+                                          general->set_pending_page_index(-1);
+                                          general->set_list_overlay_open(false);
+                                          devices->set_list_overlay_from_settings(false);
+                                          devices->set_list_overlay_kind(VoiceContext::InSettings);
+                                      });
+    react<DevicesState, bool>(devices, &DevicesState::monitor_volume_dragging_changed,
+                              &DevicesState::monitor_volume_dragging, [=](bool now) {
+                                  if (!now) port->set_monitor_volume(devices->monitor_volume());
+                              });
+    react<GeneralState, bool>(general, &GeneralState::ear_monitor_panel_open_changed, &GeneralState::ear_monitor_panel_open,
+                              [=](bool now) {
+                                  if (!now) port->set_monitor_volume(devices->monitor_volume());
+                              });
+    react<SessionState, SessionMode>(session, &SessionState::session_mode_changed, &SessionState::session_mode,
+                                     [=](SessionMode mode) {
+                                         general->set_service_picker_open(false);
+                                         general->set_language_picker_open(false);
+                                         general->set_device_picker_open(false);
+                                         general->set_list_overlay_open(false);
+                                         session->set_start_blocked(false);
+                                         account->set_service_notice_for_venue(false);
+                                         account->set_key_dialog_venue(false);
+                                         port->focus(Scope::Window);
+                                         if (mode != SessionMode::Archive) port->session_mode_changed(static_cast<int>(mode));
+                                         if (mode == SessionMode::Venue && account->signed_in()) port->refresh_account_profile();
+                                     });
+    react<GeneralState, bool>(general, &GeneralState::voice_training_open_changed, &GeneralState::voice_training_open,
+                              [=](bool now) {
+                                  if (now) port->create_voice();
+                              });
+    react<GeneralState, bool>(general, &GeneralState::voice_library_open_changed, &GeneralState::voice_library_open,
+                              [=](bool now) {
+                                  if (now) return;
+                                  general->set_reference_reading_active(false);
+                                  port->request_voice_query();
+                              });
+    react<GeneralState, bool>(general, &GeneralState::list_overlay_open_changed, &GeneralState::list_overlay_open,
+                              [=](bool now) {
+                                  if (now) {
+                                      const int rows = int(devices->list_overlay_rows().size());
+                                      const int current = devices->list_overlay_selected();
+                                      devices->set_list_overlay_highlight(std::max(0, std::min(current, rows - 1)));
+                                      devices->set_list_overlay_scroll_y(0);
+                                      port->scroll_list_overlay_row_into_view();
+                                      port->focus(Scope::ListOverlay);
+                                      return;
+                                  }
+                                  if (general->settings_visible()) return;
+                                  if (static_cast<int>(devices->list_overlay_kind()) >=
+                                      static_cast<int>(VoiceContext::HostedPanel)) {
+                                      general->set_voice_panel_focus_token(
+                                          saturating_increment(general->voice_panel_focus_token()));
+                                  } else {
+                                      port->focus(Scope::Window);
+                                  }
+                              });
+    react<GeneralState, bool>(general, &GeneralState::reference_reading_active_changed,
+                              &GeneralState::reference_reading_active, [=](bool now) {
+                                  if (now) {
+                                      port->start_reference_reading();
+                                      return;
+                                  }
+                                  general->set_voice_training_open(false);
+                                  port->clear_reference_audio();
+                              });
 }
 
 }  // namespace vokari::ui

@@ -20,7 +20,7 @@ bool listen_pair_is_ready_hifi(const WindowsAudioRoutes& stored, const cables::C
 
 }  // namespace
 
-PoisonMutex<Settings>::Guard lock_settings(const SharedSettings& settings) {
+SettingsLock::Guard lock_settings(const SharedSettings& settings) {
     auto guard = settings->lock();
     if (guard.poisoned()) {
         std::fputs("settings lock poisoned\n", stderr);
@@ -44,7 +44,7 @@ std::optional<std::string> save_settings_file(const SettingsFileSave& save, cons
     return std::nullopt;
 }
 
-void queue_locked_settings_save(PoisonMutex<Settings>::Guard guard, const QueuedSettingsSave& save, SaveOutcome then) {
+void queue_locked_settings_save(SettingsLock::Guard guard, const QueuedSettingsSave& save, SaveOutcome then) {
     const settings::SettingsSave saver =
         save ? settings::SettingsSave(save) : settings::SettingsSave([](const Settings& s) { return settings::save_settings(s); });
     saver.submit_locked(std::move(guard), std::move(then));

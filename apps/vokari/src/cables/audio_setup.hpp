@@ -11,7 +11,7 @@
 namespace vokari::audio_setup {
 
 // The shared settings' lock; a poisoned lock stops the program.
-PoisonMutex<Settings>::Guard lock_settings(const SharedSettings& settings);
+SettingsLock::Guard lock_settings(const SharedSettings& settings);
 
 // Writes the settings file; a failure's text, or nothing. Empty: written at once, on the caller's
 // thread. The program passes its background writer's, so that every write keeps its turn.
@@ -25,7 +25,7 @@ using QueuedSettingsSave = std::function<void(const Settings&, SaveOutcome then)
 // Hands the locked settings over, then releases the lock. Submitted under the lock, the saves
 // reach the writer in the order of the changes. Empty `save`: written at once, after the lock is
 // released, and `then` runs before the call returns. `then` never runs under the lock.
-void queue_locked_settings_save(PoisonMutex<Settings>::Guard guard, const QueuedSettingsSave& save, SaveOutcome then);
+void queue_locked_settings_save(SettingsLock::Guard guard, const QueuedSettingsSave& save, SaveOutcome then);
 
 
 cables::CableRoutes to_cable_routes(const WindowsAudioRoutes& r);

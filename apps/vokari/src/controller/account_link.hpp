@@ -10,7 +10,7 @@
 #include <string>
 
 #include "session/managed_account.hpp"
-#include "controller/account_changes.hpp"
+#include "controller/change_news.hpp"
 #include "controller/handlers/handler_context.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -37,7 +37,7 @@ public:
     std::optional<handlers::AccountSnapshot> snapshot() const;
     // Told when the attached client's signed-in user, profile or node choice changed, and when a
     // client is attached.
-    const std::shared_ptr<AccountChanges>& changes() const { return changes_; }
+    const std::shared_ptr<ChangeNews>& changes() const { return changes_; }
 
     Result<engine::AccountIdentity, std::string> signed_in_identity() override;
     std::optional<std::string> valid_access_token() override;
@@ -65,7 +65,7 @@ private:
     std::shared_ptr<account::ManagedAccount> managed_;
     std::atomic<bool> settled_{false};
     std::shared_ptr<std::atomic<int>> work_ = std::make_shared<std::atomic<int>>(0);
-    std::shared_ptr<AccountChanges> changes_ = std::make_shared<AccountChanges>();
+    std::shared_ptr<ChangeNews> changes_ = std::make_shared<ChangeNews>();
 };
 
 std::optional<handlers::AccountSnapshot> account_snapshot(const account::AccountClient& client);

@@ -58,6 +58,7 @@ AccountTimers::AccountTimers(Deps deps)
     }
     const auto& changes = deps_->link->changes();
     account_follow_ = changes->follow([this] { update_account_status(); });
+    if (deps_->settings_changes) settings_follow_ = deps_->settings_changes->follow([this] { update_account_status(); });
     // The state as it stands at start-up is shown once the loop turns.
     changes->announce();
 }

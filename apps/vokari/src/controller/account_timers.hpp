@@ -1,6 +1,6 @@
 #pragma once
-// What follows the account on the UI thread: its status and prices whenever the account or the
-// window states they read change, and the timers for what is due by time: its profile during a
+// What follows the account on the UI thread: its status and prices whenever the account, the
+// settings record or the window states they read change, and the timers for what is due by time: its profile during a
 // managed session (5 s), the follow-up refreshes after a recharge and the link's expiry (1 s).
 #include <atomic>
 #include <chrono>
@@ -46,6 +46,8 @@ public:
         // The recharge link shown for copying goes once it has expired.
         std::shared_ptr<RechargeLinkCache> recharge_link = std::make_shared<RechargeLinkCache>();
         std::function<std::int64_t()> now_ms;  // Unix milliseconds; empty: the system clock
+        // The settings record's changes (the access mode lives there); empty: not followed.
+        std::shared_ptr<ChangeNews> settings_changes;
     };
     explicit AccountTimers(Deps deps);
     ~AccountTimers();
@@ -68,6 +70,7 @@ private:
     // Declared last: they stop before the rest goes.
     std::unique_ptr<ui::StateWatch> window_watch_;
     std::shared_ptr<void> account_follow_;
+    std::shared_ptr<void> settings_follow_;
 };
 
 }  // namespace vokari::controller

@@ -1,13 +1,13 @@
 #include "controller/meeting_language_control.hpp"
 
 #include <QString>
-#include <QTimer>
 
 #include <optional>
 
 #include "settings/languages.hpp"
 #include "vokari/ui/language_pickers.hpp"
 #include "settings/meeting_languages.hpp"
+#include "vokari/ui/state_watch.hpp"
 
 namespace vokari::controller {
 
@@ -21,9 +21,9 @@ const QString kSaveFailed = QStringLiteral("语言设置保存失败，请重试
 
 }  // namespace
 
-bool MeetingLanguages::commit(const ui::MainWindow& w, PoisonMutex<Settings>::Guard live, Settings changed) const {
-    // A write that fails later: the old languages are back, and the poll's refresh brings the
-    // pickers and the meeting's direction along.
+bool MeetingLanguages::commit(const ui::MainWindow& w, SettingsLock::Guard live, Settings changed) const {
+    // A write that fails later: the old languages are back, and the refresh that follows the
+    // settings' change brings the pickers and the meeting's direction along.
     const auto progress = settings::commit_and_save(
         d_.settings, std::move(live), std::move(changed), d_.save,
         [window = d_.window](const settings::SettingsSave::Failure& failure) {
@@ -41,7 +41,7 @@ bool MeetingLanguages::refresh(bool force) {
     if (!w) return false;
     const bool session_active = w->get_session_active();
     const bool english = w->get_english_ui();
-    std::optional<PoisonMutex<Settings>::Guard> s;
+    std::optional<SettingsLock::Guard> s;
     s.emplace(d_.settings->lock());
     const ProviderKind kind = ml::picker_kind((*s)->provider);
     const bool fixed = ml::fixed_voice(**s);
@@ -168,7 +168,7 @@ void apply_meeting_language_pickers(const ui::MainWindow& window, ProviderKind k
         });
 }
 
-std::unique_ptr<QTimer> wire_meeting_languages(const ui::MainWindow& window, std::shared_ptr<MeetingLanguages> languages) {
+std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window, std::shared_ptr<MeetingLanguages> languages) {
     window.on_select_direction_language([languages](int side, int row) { languages->select_language(side, row); });
     window.on_confirm_direction_language([weak = window.as_weak(), languages] {
         if (auto w = weak.upgrade()) languages->select_language(0, w->get_confirm_language_row());
@@ -181,11 +181,21 @@ std::unique_ptr<QTimer> wire_meeting_languages(const ui::MainWindow& window, std
         if (holder) languages->select_language(0, holder->property("target_language_row").toInt());
     });
     window.on_select_meeting_language([languages](int slot, int index) { languages->select_qwen_language(slot, index); });
-    auto timer = std::make_unique<QTimer>();
-    QObject::connect(timer.get(), &QTimer::timeout, [languages] { languages->refresh(false); });
-    timer->start(100);
+    struct Follow {
+        std::shared_ptr<void> settings;
+        // The pickers' language and whether a meeting runs.
+        std::unique_ptr<ui::StateWatch> window;
+    };
+    auto follow = std::make_shared<Follow>();
+    const auto refresh = [weak = std::weak_ptr<MeetingLanguages>(languages)] {
+        if (auto held = weak.lock()) held->refresh(false);
+    };
+    if (const auto& changes = languages->settings_changes()) follow->settings = changes->follow(refresh);
+    follow->window = std::make_unique<ui::StateWatch>(
+        window, std::initializer_list<std::string_view>{"english_ui", "session_active"}, ui::StateWatch::Delivery::NextTurn,
+        refresh);
     languages->refresh(false);
-    return timer;
+    return follow;
 }
 
 }  // namespace vokari::controller

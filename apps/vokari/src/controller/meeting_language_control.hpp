@@ -5,13 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "controller/change_news.hpp"
 #include "controller/handlers/handler_ports.hpp"
 #include "settings/settings.hpp"
 #include "settings/settings_save.hpp"
 #include "vokari/engine/services.hpp"
 #include "vokari/ui/main_window.hpp"
-
-class QTimer;
 
 namespace vokari::controller {
 
@@ -32,6 +31,8 @@ public:
         // Re-issues both meeting directions; called with the settings lock held.
         std::function<void()> on_direction_changed;
         LanguagePickerApplier apply_pickers;
+        // The settings record's changes; without it only the window's own states are followed.
+        std::shared_ptr<ChangeNews> settings_changes;
     };
     explicit MeetingLanguages(Deps deps) : d_(std::move(deps)) {}
     // Start-up hands the direction change its final form once the handlers' state exists.
@@ -46,10 +47,12 @@ public:
     // slot 0 speak input, 1 speak output, 2 listen input, 3 listen output.
     void select_qwen_language(int slot, int index);
 
+    const std::shared_ptr<ChangeNews>& settings_changes() const { return d_.settings_changes; }
+
 private:
     // Commits the changed languages and hands them to the save; false when the write is known to
     // have failed (the settings are as before, the reason shown).
-    bool commit(const ui::MainWindow& w, PoisonMutex<Settings>::Guard live, Settings changed) const;
+    bool commit(const ui::MainWindow& w, SettingsLock::Guard live, Settings changed) const;
 
     Deps d_;
     std::string picker_key_;
@@ -62,8 +65,10 @@ void apply_direction_index(const ui::MainWindow& window, api::ProviderKind kind,
 void apply_meeting_language_pickers(const ui::MainWindow& window, api::ProviderKind kind, bool fixed_voice,
                                     const api::LanguageDirection& direction);
 
-// Registers the pair picker's handlers, starts the 100 ms poll and runs the first refresh.
-// The returned timer lives as long as the window.
-std::unique_ptr<QTimer> wire_meeting_languages(const ui::MainWindow& window, std::shared_ptr<MeetingLanguages> languages);
+// Registers the pair picker's handlers, runs the first refresh, and refreshes again on the next
+// turn after a change of the settings record (whoever wrote it, a failed save's rollback among
+// them) or of the window states the pickers read. The pickers follow while the handle lives.
+[[nodiscard]] std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window,
+                                                           std::shared_ptr<MeetingLanguages> languages);
 
 }  // namespace vokari::controller

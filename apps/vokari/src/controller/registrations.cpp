@@ -41,7 +41,7 @@ RegisteredHandlers register_handlers(const ui::MainWindow& window, const AppHand
     // The start click's audio preflight, the cable check and the Hi-Fi recommendation.
     device_window::register_device_window_handlers(window, handles.device_window);
     // The meeting's language pickers.
-    kept.language_poll = wire_meeting_languages(window, handles.meeting_languages);
+    kept.language_follow = wire_meeting_languages(window, handles.meeting_languages);
     // The ear monitor's switch and volume, and the setup tips.
     apply_speak_monitor_settings(window, handles.settings, handles.monitor, handles.save);
     kept.coach = std::make_unique<ConfigurationCoach>(window, handles.settings, handles.save);

@@ -69,14 +69,14 @@ struct AppHandles {
     std::function<void(const char* callback)> on_duplicate_handler;
 };
 
-// The polls that belong to the registered handlers; they live as long as the window.
+// What keeps the registered handlers' followers going; it lives as long as the window.
 struct RegisteredHandlers {
     RegisteredHandlers();
     RegisteredHandlers(RegisteredHandlers&&) noexcept;
     RegisteredHandlers& operator=(RegisteredHandlers&&) noexcept;
     ~RegisteredHandlers();
 
-    std::unique_ptr<QTimer> language_poll;
+    std::shared_ptr<void> language_follow;
     std::unique_ptr<ConfigurationCoach> coach;
 };
 

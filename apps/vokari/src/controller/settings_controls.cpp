@@ -62,7 +62,7 @@ void show_monitor_save_failed(const MonitorDeps& d, bool restored, bool switch_c
 // Commits the monitor's change and hands it to the save; a write that fails puts back the listed
 // fields and shows why. True unless the write is known to have failed.
 template <class... Fields>
-bool commit_monitor_change(const std::shared_ptr<const MonitorDeps>& d, PoisonMutex<Settings>::Guard live,
+bool commit_monitor_change(const std::shared_ptr<const MonitorDeps>& d, SettingsLock::Guard live,
                            Settings changed, bool restored, bool switch_changed, Fields Settings::*... fields) {
     const auto known = settings::commit_and_save(
         d->settings, std::move(live), std::move(changed), d->save,

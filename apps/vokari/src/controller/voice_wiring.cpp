@@ -51,7 +51,25 @@ VoiceWiring::VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps)
     library_page_.english = window.get_english_ui();
     show_labels(window_, voices::saved_voice_labels(*deps_.settings->lock(), library_page_.english));
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-    timer_.start(100);
+    // The pages are followed while one is shown or a job runs; at rest a change of what they show
+    // wakes them.
+    watch_ = std::make_unique<ui::StateWatch>(
+        window,
+        std::initializer_list<std::string_view>{"voice_library_open", "voice_training_open", "reference_reading_active",
+                                                "english_ui", "session_active"},
+        ui::StateWatch::Delivery::NextTurn, [this] { tick(); });
+    tick();
+}
+
+bool VoiceWiring::pages_live() const {
+    const auto& ref = reference_page_;
+    return library_page_.open || creation_page_.open || ref.step_shown || ref.job_pending || ref.recording ||
+           ref.previewing || creation_->running() || query_ != nullptr;
+}
+
+void VoiceWiring::follow_pages() {
+    if (!pages_live()) timer_.stop();
+    else if (!timer_.isActive()) timer_.start(100);
 }
 
 void VoiceWiring::take_window_state(const ui::MainWindow& w) {
@@ -124,6 +142,7 @@ void VoiceWiring::publish(const ui::MainWindow& w) {
     w.set_voice_form_preview_text(qs(c.form.preview_text));
     w.set_voice_form_english(c.form.english);
     w.set_voice_form_retrain_confirmed(c.form.retrain_confirmed);
+    follow_pages();
 }
 
 // One status query: the worker fills `result` once.
@@ -268,7 +287,10 @@ void VoiceWiring::tick() {
     if (w) take_window_state(*w);
     // A creation's result is recorded even when the window is gone.
     creation_->poll(w ? &creation_page_ : nullptr);
-    if (!w) return;
+    if (!w) {
+        if (!creation_->running()) timer_.stop();
+        return;
+    }
     reference_->poll(reference_page_);
     library_->poll(library_page_);
     take_query_result();

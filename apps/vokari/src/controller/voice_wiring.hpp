@@ -1,7 +1,7 @@
 #pragma once
 // Start-up's part for the user's own voices: the labels of the selected saved voices on the
 // window, and the controllers of the voice pages (creation, reference clip, library) with the
-// one 100 ms timer that follows their workers. The pages bind to the records kept here.
+// 100 ms timer that follows their workers while a page is shown or a job runs. The pages bind to the records kept here.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +14,7 @@
 #include "vokari/engine/services.hpp"
 #include "vokari/providers/provider.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/state_watch.hpp"
 
 // Qt last: its "emit" keyword would break the engine's headers.
 #include <QTimer>
@@ -56,10 +57,15 @@ public:
     // library's notes.
     void forget_library_query();
     struct SlotQuery;
+    // Whether the pages' timer runs.
+    bool following_pages() const { return timer_.isActive(); }
 
 private:
     void tick();
     void take_query_result();
+    bool pages_live() const;
+    // Runs the 100 ms timer only while pages_live().
+    void follow_pages();
 
     ui::MainWindowWeak window_;
     VoiceWiringDeps deps_;
@@ -73,6 +79,7 @@ private:
     // A save's outcome that arrives after the wiring is gone finds this expired.
     std::shared_ptr<char> alive_ = std::make_shared<char>();
     QTimer timer_;
+    std::unique_ptr<ui::StateWatch> watch_;
 };
 
 // Shows the saved voices and starts the voice timer. UI thread, before the event loop.

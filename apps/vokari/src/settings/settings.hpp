@@ -10,6 +10,7 @@
 
 #include "settings/audio_routes.hpp"
 #include "settings/saved_voices.hpp"
+#include "settings/settings_lock.hpp"
 #include "settings/toml_io.hpp"
 #include "settings/venue_settings.hpp"
 #include "vokari/core/app_paths.hpp"
@@ -65,9 +66,11 @@ struct Settings {
 };
 
 // The one record the program shares: lock it, change it (or a copy), save while still holding
-// the lock, then unlock; so saves, which reuse one temporary name, never overlap.
-using SharedSettings = std::shared_ptr<PoisonMutex<Settings>>;
-inline SharedSettings make_shared_settings(Settings s) { return std::make_shared<PoisonMutex<Settings>>(std::move(s)); }
+// the lock, then unlock; so saves, which reuse one temporary name, never overlap. The release of
+// a guard that changed it is told to the lock's listener.
+using SettingsLock = RecordLock<Settings>;
+using SharedSettings = std::shared_ptr<SettingsLock>;
+inline SharedSettings make_shared_settings(Settings s) { return std::make_shared<SettingsLock>(std::move(s)); }
 
 namespace settings {
 

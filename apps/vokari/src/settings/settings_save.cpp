@@ -2,7 +2,7 @@
 
 namespace vokari::settings {
 
-void SettingsSave::submit_locked(PoisonMutex<Settings>::Guard guard, Then then) const {
+void SettingsSave::submit_locked(SettingsLock::Guard guard, Then then) const {
     if (queued_) {
         queued_(*guard, std::move(then));
         return;

@@ -53,7 +53,7 @@ public:
     // Hands the locked settings over, then releases the lock: submitted under it, the saves keep
     // the order of the changes. `then` never runs under the lock. Without a saver nothing is
     // written and `then` hears success at once.
-    void submit_locked(PoisonMutex<Settings>::Guard guard, Then then) const;
+    void submit_locked(SettingsLock::Guard guard, Then then) const;
 
 private:
     static std::string failure_text(const std::string& text) { return text; }
@@ -86,7 +86,7 @@ void put_back_unchanged(Settings& live, const Settings& before, const Settings& 
 // listed fields go back (see put_back_unchanged), without the lock. Returns what is known of the
 // write at return; an outcome that arrives after the return goes to `later`.
 template <class... Fields>
-SaveKnown commit_and_save(const SharedSettings& settings, PoisonMutex<Settings>::Guard live, Settings changed,
+SaveKnown commit_and_save(const SharedSettings& settings, SettingsLock::Guard live, Settings changed,
                              const SettingsSave& save, SettingsSave::Then later, Fields Settings::*... fields) {
     struct Known {
         std::atomic<SaveProgress> progress{SaveProgress::Pending};

@@ -92,6 +92,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     // The one shared settings record; every control below saves through it.
     bound->settings = make_shared_settings(settings);
     const SharedSettings& shared_settings = bound->settings;
+    // Whoever shows what the record holds follows its changes, whichever writer made them.
+    const auto settings_changes = controller::tell_settings_changes(*shared_settings);
     // The one writer of the settings file: every save below takes its turn there, so no older
     // snapshot is written after a newer one.
     bound->settings_writer = std::make_shared<settings::SettingsWriter>([](const Settings& s) -> settings::SettingsWriter::Outcome {
@@ -180,7 +182,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
             commands->stop(engine::kSpeak);
             commands->stop(engine::kListen);
         },
-        controller::apply_meeting_language_pickers});
+        controller::apply_meeting_language_pickers, settings_changes});
     const auto& meeting_languages = bound->meeting_languages;
     // Device scans run on their own thread; the timers bring their results to the window.
     if (auto spawned = controller::AudioCatalog::spawn(controller::CatalogSources::devices(audio_host, own_pid))) {
@@ -213,7 +215,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     bound->account_timers = std::make_unique<controller::AccountTimers>(controller::AccountTimers::Deps{
         window.as_weak(), account_link, shared_settings, inputs.personal_mode,
         account_area->writer(), std::make_shared<account::AccountSyncState>(), [] { return std::chrono::steady_clock::now(); },
-        account_area->recharge_link(), nullptr});
+        account_area->recharge_link(), nullptr, settings_changes});
     // The handlers' shared records, then every handler of the window in one registration.
     {
         auto handler_context = handlers::context_from(*control, {bound->history, keys_present, audio, bound->settings_writer});

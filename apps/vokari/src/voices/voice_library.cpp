@@ -40,7 +40,7 @@ bool postpaid(const DoubaoClonedVoice& v) { return std::holds_alternative<Doubao
 
 // Commits a voice change and hands it to the save; true unless its write is known to have failed.
 // A write that fails later puts the voice fields back and runs `failed`.
-bool commit_voice_change(const SharedSettings& settings, PoisonMutex<Settings>::Guard live, Settings changed,
+bool commit_voice_change(const SharedSettings& settings, SettingsLock::Guard live, Settings changed,
                          const SaveSettings& save, SaveFailed failed) {
     const auto progress = settings::commit_and_save(
         settings, std::move(live), std::move(changed), save,

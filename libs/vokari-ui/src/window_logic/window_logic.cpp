@@ -1,6 +1,6 @@
 #include "vokari/ui/window_logic.hpp"
 
-#include "vokari/ui/reaction_queue.hpp"
+#include "vokari/ui/window_math.hpp"
 
 #include <QAbstractItemModel>
 #include <QMetaProperty>

@@ -191,7 +191,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
     const bool window_unchanged = w.get_signed_in() && w.get_session_mode() == ui::SessionMode::Meeting &&
                                   static_cast<int>(w.get_service_provider()) == w.get_start_snapshot_provider() &&
                                   w.get_managed_service() == w.get_start_snapshot_managed();
-    std::optional<PoisonMutex<Settings>::Guard> guard(audio_setup::lock_settings(job.settings));
+    std::optional<SettingsLock::Guard> guard(audio_setup::lock_settings(job.settings));
     if (auto taken = audio_setup::take_audio_preflight(**guard, job.routes, window_unchanged, *result); !taken) {
         guard.reset();
         fail_preflight(w, taken.error());

@@ -95,6 +95,12 @@ public:
     explicit CaptureReader(std::shared_ptr<detail::ChunkRing> ring) : ring_(std::move(ring)) {}
     // Moves the oldest chunk into `out`; false when the queue is empty.
     bool pop(CaptureChunk& out);
+    // A count that moves on whenever chunks arrive or the worker is stopped; `wait_past` sleeps
+    // until it differs from `seen`.
+    std::uint32_t wake_count() const;
+    void wait_past(std::uint32_t seen) const;
+    // Chunks wake the reader only once this many samples arrived since its last wake.
+    void want(std::uint64_t samples) const;
 
 private:
     std::shared_ptr<detail::ChunkRing> ring_;
@@ -119,12 +125,14 @@ public:
 private:
     friend Result<std::pair<CaptureWriter, CaptureReader>, Error> capture::capture_channel(
         std::uint16_t, std::uint32_t, std::size_t, ClientLease);
+    friend class CaptureWorker;
     void record_gap();
 
     ClientLease lease_;
     std::uint64_t gap_sequence_ = 0;
     std::uint64_t channels_ = 1;
     std::uint64_t next_position_ = 0;
+    std::uint64_t unwoken_samples_ = 0;
     std::shared_ptr<detail::ChunkRing> ring_;
     RunningFlag running_;
     std::shared_ptr<CaptureStats> stats_;
@@ -138,6 +146,10 @@ public:
     CaptureChunker(std::uint16_t channels, std::uint32_t rate);
     void push(const CaptureChunk& chunk, const RunningFlag& running, const CaptureSink& sink);
     std::uint64_t block_len() const { return block_len_; }
+    // The samples still missing from the next block.
+    std::uint64_t samples_wanted() const {
+        return pending_.size() < block_len_ ? block_len_ - pending_.size() : 1;
+    }
 
 private:
     std::optional<std::uint64_t> expected_position_;
@@ -169,6 +181,8 @@ public:
 
 private:
     CaptureWriter writer_;
+    // The queue, to wake its reader on a stop.
+    std::shared_ptr<detail::ChunkRing> ring_;
     RunningFlag running_;
     std::shared_ptr<CaptureStats> stats_;
     std::thread thread_;
@@ -176,7 +190,8 @@ private:
 
 namespace capture {
 
-// The body of a "vokari-capture" worker: polls the queue every 2 ms until running is cleared.
+// The body of a "vokari-capture" worker: sleeps until chunks arrive, re-cuts them for the sink,
+// and ends once running is cleared and the worker is woken (CaptureWorker::stop does both).
 void run_capture_worker(CaptureReader reader, RunningFlag running, CaptureSink sink, std::shared_ptr<CaptureStats> stats,
                         std::uint32_t rate, std::uint16_t channels, bool diagnostics);
 

@@ -25,7 +25,6 @@ class QQuickWindow;
 
 namespace vokari::ui {
 
-class ReactionQueue;
 class Theme;
 class MainWindowWeak;
 
@@ -57,8 +56,9 @@ public:
     // or the root object for the states still on the root (for the screens' tests).
     QObject* state_holder(std::string_view name) const;
 
-    // The change reactions of the window; more can be installed beside the window's own.
-    ReactionQueue& reactions() const;
+    // Runs now the window's change reactions that wait for the next turn of the event loop, and
+    // those that their writes make wait, as the loop's turns would (for tests that turn no loop).
+    void settle_reactions() const;
 
     // From now on every callback takes one handler for good: a later registration of a callback
     // that has had one is a wiring fault. It is ignored and reported to

@@ -2,7 +2,7 @@
 // The window's derived rules as seen from QML: `WindowLogic.<rule>(inputs...)`. A binding that
 // calls one of these lists every property the rule reads as an argument, so it re-evaluates on
 // each change of them; lists pass through as they are (string lists or models).
-#include "vokari/ui/reaction_queue.hpp"
+#include "vokari/ui/window_math.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/window_logic.hpp"
 

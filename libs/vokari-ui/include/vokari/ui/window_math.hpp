@@ -21,6 +21,10 @@ int next_service_highlight(double current, bool forward, const QVariantList& sel
 // `viewport` pixels scrolled to `offset`; the offset unchanged when the row is already in view.
 double scroll_to_show(double top, double row_height, double viewport, double offset);
 
+// Increments a counter of the window as the window counts: in floating point, stored as a 32-bit
+// int, saturating at the int range.
+int saturating_increment(int value, double by = 1.0);
+
 class WindowMath : public QObject {
     Q_OBJECT
     QML_ELEMENT

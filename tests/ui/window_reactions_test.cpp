@@ -1,0 +1,264 @@
+// The window's change reactions on the typed state objects, without a window: when they run, and
+// what each change closes, seeds, focuses and tells.
+#include "vokari/ui/account_state.hpp"
+#include "vokari/ui/devices_state.hpp"
+#include "vokari/ui/general_state.hpp"
+#include "vokari/ui/session_state.hpp"
+#include "vokari/ui/setup_state.hpp"
+#include "vokari/ui/window_reactions.hpp"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vokari::ui {
+namespace reactions_test {
+
+using Calls = std::vector<std::string>;
+
+class RecordingPort final : public WindowReactionPort {
+public:
+    explicit RecordingPort(Calls& calls) : calls_(calls) {}
+
+    void focus(KeyScope scope) override {
+        calls_.push_back(scope == KeyScope::DevicePicker    ? "focus device picker"
+                         : scope == KeyScope::ServicePicker ? "focus service picker"
+                         : scope == KeyScope::ListOverlay   ? "focus list overlay"
+                                                            : "focus window");
+    }
+    void sync_language_picker_selection() override { calls_.push_back("sync_language_picker_selection"); }
+    void scroll_list_overlay_row_into_view() override { calls_.push_back("scroll_list_overlay_row_into_view"); }
+    void cancel_audio_preparation() override { calls_.push_back("cancel_audio_preparation"); }
+    void reload_support_qr() override { calls_.push_back("reload_support_qr"); }
+    void load_sign_in_options() override { calls_.push_back("load_sign_in_options"); }
+    void finish_archive_session() override { calls_.push_back("finish_archive_session"); }
+    void set_monitor_volume(int volume) override { calls_.push_back("set_monitor_volume " + std::to_string(volume)); }
+    void session_mode_changed(int mode) override { calls_.push_back("session_mode_changed " + std::to_string(mode)); }
+    void refresh_account_profile() override { calls_.push_back("refresh_account_profile"); }
+    void create_voice() override { calls_.push_back("create_voice"); }
+    void request_voice_query() override { calls_.push_back("request_voice_query"); }
+    void start_reference_reading() override { calls_.push_back("start_reference_reading"); }
+    void clear_reference_audio() override { calls_.push_back("clear_reference_audio"); }
+
+private:
+    Calls& calls_;
+};
+
+// The state groups; the reactions are made after a case has arranged its start.
+struct Groups {
+    Calls calls;
+    SessionState session;
+    AccountState account;
+    GeneralState general;
+    SetupState setup;
+    DevicesState devices;
+    std::unique_ptr<WindowReactions> reactions;
+
+    void start_reacting() {
+        reactions = std::make_unique<WindowReactions>(WindowActionStates{&session, &account, &general, &setup, &devices},
+                                                      std::make_unique<RecordingPort>(calls));
+    }
+};
+
+struct Case {
+    const char* name;
+    std::function<void(Groups&)> arrange;
+    std::function<void(Groups&)> change;
+    Calls calls;
+    std::function<void(Groups&)> check;
+};
+
+TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
+    const std::vector<Case> cases{
+        {"signing out closes the region picker and cancels a preparation",
+         [](Groups& g) {
+             g.account.set_signed_in(true);
+             g.general.set_region_picker_open(true);
+             g.session.set_start_blocked(true);
+         },
+         [](Groups& g) { g.account.set_signed_in(false); },
+         {"cancel_audio_preparation"},
+         [](Groups& g) {
+             EXPECT_FALSE(g.general.region_picker_open());
+             EXPECT_FALSE(g.session.start_blocked());
+         }},
+        {"signing in only lifts the start block",
+         [](Groups& g) {
+             g.general.set_region_picker_open(true);
+             g.session.set_start_blocked(true);
+         },
+         [](Groups& g) { g.account.set_signed_in(true); },
+         {},
+         [](Groups& g) {
+             EXPECT_TRUE(g.general.region_picker_open());
+             EXPECT_FALSE(g.session.start_blocked());
+         }},
+        {"the device picker opens on its current row, scrolled to the top",
+         [](Groups& g) {
+             g.devices.set_device_picker_selected_row(3);
+             g.devices.set_device_picker_scroll_y(-80);
+         },
+         [](Groups& g) { g.general.set_device_picker_open(true); },
+         {"focus device picker"},
+         [](Groups& g) {
+             EXPECT_EQ(g.devices.device_picker_highlight(), 3);
+             EXPECT_EQ(g.devices.device_picker_scroll_y(), 0);
+         }},
+        {"a device picker closed over the settings leaves the keyboard there",
+         [](Groups& g) {
+             g.general.set_settings_visible(true);
+             g.general.set_device_picker_open(true);
+         },
+         [](Groups& g) { g.general.set_device_picker_open(false); },
+         {},
+         nullptr},
+        {"the archive closes the pickers and tells nobody",
+         [](Groups& g) {
+             g.account.set_signed_in(true);
+             g.general.set_service_picker_open(true);
+             g.general.set_list_overlay_open(true);
+             g.account.set_key_dialog_venue(true);
+         },
+         [](Groups& g) { g.session.set_session_mode(SessionMode::Archive); },
+         // The closed list overlay and service picker hand the keyboard back too.
+         {"focus window", "focus window", "focus window"},
+         [](Groups& g) {
+             EXPECT_FALSE(g.general.service_picker_open());
+             EXPECT_FALSE(g.general.list_overlay_open());
+             EXPECT_FALSE(g.account.key_dialog_venue());
+         }},
+        {"the venue, signed in, is told and refreshes the profile",
+         [](Groups& g) { g.account.set_signed_in(true); },
+         [](Groups& g) { g.session.set_session_mode(SessionMode::Venue); },
+         {"focus window", "session_mode_changed 2", "refresh_account_profile"},
+         nullptr},
+        {"the list overlay's highlight stays inside its rows",
+         [](Groups& g) {
+             g.devices.set_list_overlay_rows({QStringLiteral("a"), QStringLiteral("b")});
+             g.devices.set_list_overlay_selected(5);
+             g.devices.set_list_overlay_scroll_y(-40);
+         },
+         [](Groups& g) { g.general.set_list_overlay_open(true); },
+         {"scroll_list_overlay_row_into_view", "focus list overlay"},
+         [](Groups& g) {
+             EXPECT_EQ(g.devices.list_overlay_highlight(), 1);
+             EXPECT_EQ(g.devices.list_overlay_scroll_y(), 0);
+         }},
+        {"a list overlay of a hosted panel gives the keyboard back to the panel",
+         [](Groups& g) {
+             g.devices.set_list_overlay_kind(VoiceContext::HostedPanel);
+             g.general.set_voice_panel_focus_token(4);
+             g.general.set_list_overlay_open(true);
+         },
+         [](Groups& g) { g.general.set_list_overlay_open(false); },
+         {},
+         [](Groups& g) { EXPECT_EQ(g.general.voice_panel_focus_token(), 5); }},
+        {"the panel's focus token saturates",
+         [](Groups& g) {
+             g.devices.set_list_overlay_kind(VoiceContext::VenueVoices);
+             g.general.set_voice_panel_focus_token(std::numeric_limits<int>::max());
+             g.general.set_list_overlay_open(true);
+         },
+         [](Groups& g) { g.general.set_list_overlay_open(false); },
+         {},
+         [](Groups& g) { EXPECT_EQ(g.general.voice_panel_focus_token(), std::numeric_limits<int>::max()); }},
+        {"closing the settings closes the voice library, whose closing ends a reading",
+         [](Groups& g) {
+             g.general.set_settings_visible(true);
+             g.general.set_voice_library_open(true);
+             g.general.set_reference_reading_active(true);
+             g.general.set_voice_training_open(true);
+             g.general.set_settings_active_row(2);
+         },
+         [](Groups& g) { g.general.set_settings_visible(false); },
+         {"request_voice_query", "clear_reference_audio"},
+         [](Groups& g) {
+             EXPECT_FALSE(g.general.voice_library_open());
+             EXPECT_FALSE(g.general.reference_reading_active());
+             EXPECT_FALSE(g.general.voice_training_open());
+             EXPECT_EQ(g.general.settings_active_row(), -1);
+         }},
+        {"the end of a session finishes its archive record",
+         [](Groups& g) { g.session.set_session_active(true); },
+         [](Groups& g) { g.session.set_session_active(false); },
+         {"finish_archive_session"},
+         nullptr},
+        {"the monitor volume is sent once the drag ends, as it stands then",
+         [](Groups& g) { g.devices.set_monitor_volume_dragging(true); },
+         [](Groups& g) {
+             g.devices.set_monitor_volume(40);
+             g.devices.set_monitor_volume_dragging(false);
+             g.devices.set_monitor_volume(55);
+         },
+         {"set_monitor_volume 55"},
+         nullptr},
+        {"a low balance starts the key dialog empty on the current workspace",
+         [](Groups& g) {
+             g.account.set_api_key_input(QStringLiteral("sk-typed"));
+             g.account.set_workspace_id_text(QStringLiteral("ws-9"));
+         },
+         [](Groups& g) { g.account.set_low_balance(true); },
+         {},
+         [](Groups& g) {
+             EXPECT_TRUE(g.account.api_key_input().isEmpty());
+             EXPECT_EQ(g.account.key_dialog_workspace_text(), QStringLiteral("ws-9"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Groups g;
+        if (c.arrange) c.arrange(g);
+        g.start_reacting();
+        c.change(g);
+        EXPECT_TRUE(g.calls.empty()) << "a reaction ran inside the write";
+        g.reactions->settle();
+        EXPECT_EQ(g.calls, c.calls);
+        EXPECT_EQ(g.reactions->waiting(), 0);
+        if (c.check) c.check(g);
+    }
+}
+
+TEST(WindowReactions, AValueThatFlipsBackWithinATurnRunsNothing) {
+    Groups g;
+    g.start_reacting();
+    g.session.set_session_active(true);
+    g.session.set_session_active(false);
+    g.general.set_voice_training_open(true);
+    g.general.set_voice_training_open(false);
+    g.reactions->settle();
+    EXPECT_EQ(g.calls, Calls{});
+    // The next real change runs, once.
+    g.general.set_voice_training_open(true);
+    g.reactions->settle();
+    g.reactions->settle();
+    EXPECT_EQ(g.calls, Calls{"create_voice"});
+}
+
+TEST(WindowReactions, TheLoopsNextTurnRunsThemWithNothingButPostedEvents) {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "reactions";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
+    Groups g;
+    g.start_reacting();
+    g.general.set_voice_training_open(true);
+    g.general.set_voice_training_open(false);
+    g.general.set_voice_training_open(true);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(g.calls, Calls{"create_voice"});
+    // Reactions that are gone leave their posted turns empty.
+    g.general.set_reference_reading_active(true);
+    g.reactions.reset();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(g.calls, Calls{"create_voice"});
+}
+
+}  // namespace reactions_test
+}  // namespace vokari::ui
