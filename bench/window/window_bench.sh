@@ -3,7 +3,8 @@
 # a fresh profile: the time from the start of the process to its first painted frame, then, once
 # the journey agent has signed in by SMS against the local services and finished the setup
 # wizard, its resident memory with the workspace open (Qt Quick's default renderer) and its CPU
-# over a minute with no session, with the eight threads that cost most over that minute. Each
+# over a minute with no session, with the eight threads that cost most over that minute, and
+# for each start how long each start-up step took and what holds the resident memory. Each
 # figure is printed beside its goal; it always exits 0 (a benchmark, never a test). Median of three
 # starts unless VOKARI_BENCH_RUNS says otherwise.
 #   bench/window/window_bench.sh [PROGRAM] [PROGRAM ARGUMENTS...]
@@ -57,6 +58,8 @@ one_run() {
   sleep 5
   local rss_kb
   rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+  memory_holders "$pid" "$program" >"$work/holders-$run"
+  sed -n 's/^VOKARI_STARTUP_STEPS //p' "$out" | head -1 >"$work/steps-$run"
   local before after
   before=$(cpu_ticks "$pid")
   thread_ticks "$pid" >"$work/threads-before-$run"
@@ -72,6 +75,29 @@ one_run() {
   awk -v p="$painted" -v b="$began" -v r="$rss_kb" -v c0="$before" -v c1="$after" -v t="$ticks" -v s="$idle_seconds" \
     'BEGIN {printf "%d %.1f %.2f", p - b, r / 1024, 100 * (c1 - c0) / t / s}'
   echo " $screen"
+}
+
+# What holds the resident memory, in MB by kind of mapping: the program's own memory (heap, thread
+# stacks, the GL driver's buffers and compiled shaders), the GL driver's code (the software
+# rasterizer and the LLVM it compiles shaders with: file pages shared with every other GL
+# program), Qt's libraries and plugins, the other libraries, the program's image and the fonts.
+memory_holders() {
+  awk -v program="$2" '
+    /^[0-9a-f]+-[0-9a-f]+ / {
+      name = $6
+      if (name == "" || name ~ /^\[/ || name ~ /^\/memfd:/ || name ~ /^\/SYSV/ || name ~ /^\/dev\//) kind = "own"
+      else if (name ~ /libLLVM|\/dri\/|libgallium|libGLX|libGL\.|libEGL|libglapi|libGLdispatch|libdrm/) kind = "gl_driver"
+      else if (name ~ /libQt6|\/qt6\//) kind = "qt"
+      else if (name ~ /\/fonts\//) kind = "fonts"
+      else if (index(name, program) || name ~ /\/vokari$/) kind = "program"
+      else kind = "other_libs"
+      next
+    }
+    /^Rss:/ { kb[kind] += $2 }
+    END {
+      printf "own=%.1f gl_driver=%.1f qt=%.1f other_libs=%.1f program=%.1f fonts=%.1f", \
+        kb["own"] / 1024, kb["gl_driver"] / 1024, kb["qt"] / 1024, kb["other_libs"] / 1024, kb["program"] / 1024, kb["fonts"] / 1024
+    }' "/proc/$1/smaps" 2>/dev/null
 }
 if [ "${1:-}" = "--one-run" ]; then
   shift
@@ -125,6 +151,8 @@ results=()
 for n in $(seq 1 "$runs"); do
   line=$(VOKARI_BENCH_WORK="$work" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --one-run "$n" "$program" "$@")
   echo "run $n: first_frame_ms rss_mb idle_cpu_percent screen = $line"
+  if [ -s "$work/steps-$n" ]; then echo "run $n: start-up steps after main(): $(cat "$work/steps-$n")"; fi
+  if [ -s "$work/holders-$n" ]; then echo "run $n: resident MB by holder: $(cat "$work/holders-$n")"; fi
   results+=("$line")
 done
 first=$(printf '%s\n' "${results[@]}" | awk '{print $1}' | grep -v n/a | median)

@@ -39,6 +39,7 @@ using namespace vokari;
 }  // namespace
 
 int main(int argc, char** argv) {
+    startup::StartupSteps steps;
     std::signal(SIGPIPE, SIG_IGN);
 
     providers::runtime::ensure_tls_provider();
@@ -47,6 +48,7 @@ int main(int argc, char** argv) {
         log::err("VOKARI_RTC_STARTUP " + rtc.error());
         return 1;
     }
+    steps.mark("rtc");
     if (controller::wants_device_list(argc, argv)) {
         startup::list_audio_devices();
         return 0;
@@ -54,15 +56,19 @@ int main(int argc, char** argv) {
 
     // The services that run before the window: settings, keys, devices, queues, the session.
     const auto services = startup::build_services(*rtc);
+    steps.mark("services");
 
     // The window, bound once.
     auto created = ui::MainWindow::create([&services](const ui::MainWindow& w) { startup::show_first_states(w, *services); });
     if (!created) fatal("window: " + created.error().message);
     const ui::MainWindow window = std::move(created).value();
+    steps.mark("window");
     const auto bound = startup::bind_window(window, *services);
+    steps.mark("bind");
 
     auto runtime = controller::EngineRuntime::start(*services->session, startup::meeting_transport_flag() ? 2 : 1);
     if (!runtime) fatal(runtime.error().message);
+    steps.mark("engine");
 
     // A termination request from the session (log-out, system shutdown) closes the window as the
     // user would.
@@ -76,11 +82,14 @@ int main(int argc, char** argv) {
     // started the program can compare with its own. On standard error: the engine line stays the
     // last of standard output.
     QMetaObject::Connection first_frame;
-    first_frame = QObject::connect(window.window(), &QQuickWindow::frameSwapped, [&first_frame] {
+    // With it, how long each step took up to that frame.
+    first_frame = QObject::connect(window.window(), &QQuickWindow::frameSwapped, [&first_frame, &steps] {
         QObject::disconnect(first_frame);
+        steps.mark("first_frame");
         const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
         log::err("VOKARI_WINDOW_PAINTED unix_ms=" +
                  std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count()));
+        log::err(steps.line());
     });
 
     // Run.
@@ -92,6 +101,7 @@ int main(int argc, char** argv) {
     std::cout.flush();
     window.invoke_load_sign_in_options();
     controller::start_journey_agent(window);
+    steps.mark("ready");
 
     if (auto ran = window.run(); !ran) fatal("window: " + ran.error().message);
 

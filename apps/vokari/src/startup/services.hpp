@@ -18,12 +18,16 @@
 
 // The window's headers last: Qt's keyword macros would trip the engine's headers.
 #include "controller/startup/devices_startup.hpp"
+#include "vokari/cables/detection.hpp"
 
 namespace vokari::startup {
 
 struct Services {
     Settings settings;  // as loaded, routes applied
     std::optional<std::string> cable_error;
+    // The virtual cables as start-up found them; the window shows this one rather than asking the
+    // sound server again a moment later.
+    std::optional<Result<cables::CableDetection, Error>> cable_detection;
     Result<Credentials, app_paths::IoError> credentials;
     UiTexts ui_texts;
     // Whether the RTC installation plays through the SDK's own devices.

@@ -42,4 +42,10 @@ providers::ProviderKeys merge_keys(const providers::ProviderKeys& env, const pro
     return out;
 }
 
+void StartupSteps::mark(std::string_view step, Clock::time_point at) {
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(at - last_).count();
+    fields_ += " " + std::string(step) + "_ms=" + std::to_string(took);
+    last_ = at;
+}
+
 }  // namespace vokari::startup

@@ -1,6 +1,7 @@
 #pragma once
 // The one-line records that start-up writes for operators.
 #include <array>
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -36,5 +37,19 @@ std::string credentials_line(const providers::ProviderKeys& keys);
 // Environment keys first, then the file's; the workspace from the environment, else the saved one.
 providers::ProviderKeys merge_keys(const providers::ProviderKeys& env, const providers::ProviderKeys& file,
                                    const std::string& saved_workspace);
+
+// How long each start-up step took, each from the end of the one before, for the start-up
+// benchmark: "VOKARI_STARTUP_STEPS services_ms=40 window_ms=210 ...".
+class StartupSteps {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit StartupSteps(Clock::time_point began = Clock::now()) : last_(began) {}
+    void mark(std::string_view step, Clock::time_point at = Clock::now());
+    std::string line() const { return "VOKARI_STARTUP_STEPS" + fields_; }
+
+private:
+    Clock::time_point last_;
+    std::string fields_;
+};
 
 }  // namespace vokari::startup

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
+import Vokari.Ui
 
 // A stroked line icon on a 24-unit canvas, chosen by name; an unknown name draws the arrow.
 Item {
@@ -22,24 +22,15 @@ Item {
 
     width: 20
     height: 20
-    // Multisampled, so the thin strokes stay smooth at 16 and 20 px.
-    // The software renderer draws no multisampled layers; it antialiases shapes itself.
-    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-    layer.samples: 4
 
-    Shape {
-        width: 24
-        height: 24
-        scale: root.width / 24
-        transformOrigin: Item.TopLeft
-        ShapePath {
-            fillColor: "transparent"
-            strokeColor: root.icon_color
-            strokeWidth: 1.5
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            miterLimit: 4
-            PathSvg { path: root.path_data }
-        }
+    // Painted with anti-aliasing into one texture: no multisampled layer, whose buffers and
+    // shader variants a software GL driver builds at the first frame.
+    VectorPath {
+        anchors.fill: parent
+        path: root.path_data
+        view_size: Qt.size(24, 24)
+        stroke_color: root.icon_color
+        fill_color: "transparent"
+        stroke_width: 1.5 * Math.min(root.width, root.height) / 24
     }
 }
