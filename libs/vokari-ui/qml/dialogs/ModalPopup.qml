@@ -27,6 +27,8 @@ Item {
     // Escape closed it; the owner clears its open state.
     signal dismissed()
     signal backdrop_clicked()
+    // The popup is up and the frame has given the focus to its first control.
+    signal opened()
 
     anchors.fill: parent
 
@@ -58,7 +60,10 @@ Item {
                 onActivated: popup.close()
             }
         }
-        onOpened: frame.take_focus()
+        onOpened: {
+            frame.take_focus()
+            host.opened()
+        }
         onClosed: host.dismissed()
     }
 }
