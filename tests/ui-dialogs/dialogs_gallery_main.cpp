@@ -14,7 +14,10 @@ namespace {
 
 namespace gallery = vokari::ui::gallery;
 
-void set(QQuickWindow* root, const char* name, const QVariant& value) { root->setProperty(name, value); }
+// The state lives in the window's group objects, each property in the one that holds it.
+void set(const vokari::ui::MainWindow& w, const char* name, const QVariant& value) {
+    w.state_holder(name)->setProperty(name, value);
+}
 
 // Every dialog closed, the window at its ordinary size.
 void quiet(const vokari::ui::MainWindow& w) {
@@ -23,14 +26,14 @@ void quiet(const vokari::ui::MainWindow& w) {
     w.set_update_available(false);
     w.set_postpaid_voice_confirm_visible(false);
     w.set_session_active(false);
-    set(root, "delete_record_dialog_open", false);
-    set(root, "list_overlay_open", false);
-    set(root, "driver_install_dialog_open", false);
-    set(root, "meeting_app_example_open", false);
-    set(root, "setup_tips_open", false);
-    set(root, "hifi_guide_open", false);
-    set(root, "audio_status_text", QString());
-    set(root, "other_platform", false);
+    set(w, "delete_record_dialog_open", false);
+    set(w, "list_overlay_open", false);
+    set(w, "driver_install_dialog_open", false);
+    set(w, "meeting_app_example_open", false);
+    set(w, "setup_tips_open", false);
+    set(w, "hifi_guide_open", false);
+    set(w, "audio_status_text", QString());
+    set(w, "other_platform", false);
     w.set_windows_platform(false);
     root->resize(1280, 880);
 }
@@ -50,10 +53,10 @@ int main(int argc, char** argv) {
                  w.set_session_stopped_text(QStringLiteral("我说：连接翻译服务超时，请检查网络后重试"));
                  w.set_session_stopped_visible(true);
              }},
-            {QStringLiteral("delete"), [&w, root] {
-                 set(root, "archive_session_id", QStringLiteral("s-1"));
+            {QStringLiteral("delete"), [&w] {
+                 set(w, "archive_session_id", QStringLiteral("s-1"));
                  w.set_archive_detail_text(QStringLiteral("下周的发布计划和测试安排"));
-                 set(root, "delete_record_dialog_open", true);
+                 set(w, "delete_record_dialog_open", true);
              }},
             {QStringLiteral("postpaid"), [&w] {
                  w.set_postpaid_voice_id(QStringLiteral("S_paid"));
@@ -67,54 +70,54 @@ int main(int argc, char** argv) {
                  w.set_postpaid_voice_text(QStringLiteral("一段很长的音色描述，超出卡片宽度时在边缘截断而不换行 · MyVoice02"));
                  w.set_postpaid_voice_confirm_visible(true);
              }},
-            {QStringLiteral("voice-list"), [root] {
-                 set(root, "list_overlay_kind", 1);
-                 set(root, "list_overlay_rows", QStringList{QStringLiteral("Tina · 温柔女声"), QStringLiteral("Cindy"),
+            {QStringLiteral("voice-list"), [&w] {
+                 set(w, "list_overlay_kind", 1);
+                 set(w, "list_overlay_rows", QStringList{QStringLiteral("Tina · 温柔女声"), QStringLiteral("Cindy"),
                                                             QStringLiteral("Ethan"), QStringLiteral("Serena"),
                                                             QStringLiteral("Dylan"), QStringLiteral("Jada"),
                                                             QStringLiteral("实时克隆输入声音"), QStringLiteral("我的声音")});
-                 set(root, "qwen_voice_index", 6);
-                 set(root, "list_overlay_highlight", 2);
-                 set(root, "list_overlay_open", true);
+                 set(w, "qwen_voice_index", 6);
+                 set(w, "list_overlay_highlight", 2);
+                 set(w, "list_overlay_open", true);
              }},
-            {QStringLiteral("driver-windows"), [&w, root] {
+            {QStringLiteral("driver-windows"), [&w] {
                  w.set_windows_platform(true);
-                 set(root, "driver_install_dialog_open", true);
+                 set(w, "driver_install_dialog_open", true);
              }},
-            {QStringLiteral("driver-other"), [&w, root] {
+            {QStringLiteral("driver-other"), [&w] {
                  w.set_windows_platform(false);
-                 set(root, "driver_install_dialog_open", true);
+                 set(w, "driver_install_dialog_open", true);
              }},
-            {QStringLiteral("example-windows"), [&w, root] {
+            {QStringLiteral("example-windows"), [&w] {
                  w.set_windows_platform(true);
-                 set(root, "meeting_app_example_open", true);
+                 set(w, "meeting_app_example_open", true);
              }},
-            {QStringLiteral("example-other"), [&w, root] {
+            {QStringLiteral("example-other"), [&w] {
                  w.set_windows_platform(false);
-                 set(root, "other_platform", true);
-                 set(root, "meeting_app_example_open", true);
+                 set(w, "other_platform", true);
+                 set(w, "meeting_app_example_open", true);
              }},
             {QStringLiteral("tour-step1"), [root] {
                  QMetaObject::invokeMethod(root, "offer_setup_tips");
              }},
-            {QStringLiteral("tour-step2"), [root] {
+            {QStringLiteral("tour-step2"), [&w, root] {
                  QMetaObject::invokeMethod(root, "offer_setup_tips");
-                 set(root, "setup_tip_index", 1);
+                 set(w, "setup_tip_index", 1);
              }},
-            {QStringLiteral("tour-step3"), [root] {
+            {QStringLiteral("tour-step3"), [&w, root] {
                  QMetaObject::invokeMethod(root, "offer_setup_tips");
-                 set(root, "setup_tip_index", 2);
+                 set(w, "setup_tip_index", 2);
              }},
-            {QStringLiteral("guide-download"), [&w, root] {
+            {QStringLiteral("guide-download"), [&w] {
                  w.set_windows_platform(true);
-                 set(root, "hifi_cable_absent", true);
+                 set(w, "hifi_cable_absent", true);
                  w.invoke_open_hifi_guide(0);
              }},
-            {QStringLiteral("guide-install"), [&w, root] {
+            {QStringLiteral("guide-install"), [&w] {
                  w.set_windows_platform(true);
-                 set(root, "hifi_cable_absent", false);
-                 set(root, "hifi_cable_detail_text", QStringLiteral("Hi-Fi Cable 已安装，等待重启后生效"));
-                 set(root, "audio_status_text", QStringLiteral("无法打开 Windows 声音设置"));
+                 set(w, "hifi_cable_absent", false);
+                 set(w, "hifi_cable_detail_text", QStringLiteral("Hi-Fi Cable 已安装，等待重启后生效"));
+                 set(w, "audio_status_text", QStringLiteral("无法打开 Windows 声音设置"));
                  w.invoke_open_hifi_guide(0);
              }},
             {QStringLiteral("update-optional"), [&w] {

@@ -46,7 +46,8 @@ Item {
             tryVerify(() => win.active)
         }
         function guide() { return findChild(win.contentItem, "HifiCableGuide") }
-        function part(name) { return findChild(guide(), name) }
+        // The guide stands in a popup: its parts are found under the popup's content.
+        function part(name) { return findChild(guide().dialog_popup.contentItem, name) }
         function focused() { return win.activeFocusItem ? win.activeFocusItem.objectName : "" }
         function open(absent) {
             win.setup.hifi_cable_absent = absent
@@ -95,7 +96,7 @@ Item {
             compare(focused(), "next_button")
             part("back_button").clicked()
             compare(win.setup.hifi_guide_step, 0)
-            findChild(guide(), "step_tab_1").clicked()
+            part("step_tab_1").clicked()
             compare(win.setup.hifi_guide_step, 1)
             // The window writing a step past the last shows the last.
             win.setup.hifi_guide_step = 5
@@ -163,6 +164,31 @@ Item {
             tryVerify(() => view.contentHeight > view.height)
             tryVerify(() => part("page_scroll_bar").visible)
             tryCompare(part("card"), "height", 552)
+        }
+
+        // Both are popups of the window's overlay, drawn in the layers' order whichever opened
+        // first. The update dialog opened over the guide takes the keyboard, and Escape stands
+        // aside for it while the guide is open.
+        function test_the_update_dialog_stands_above_the_guide_data() {
+            return [ { tag: "guide first", guide_first: true }, { tag: "update first", guide_first: false } ]
+        }
+        function test_the_update_dialog_stands_above_the_guide(data) {
+            win.general.update_required = false
+            if (data.guide_first)
+                open(false)
+            win.general.update_available = true
+            if (!data.guide_first)
+                open(false)
+            const update_item = findChild(win.contentItem, "ClientUpdateDialog").dialog_popup.contentItem.parent
+            const guide_item = guide().dialog_popup.contentItem.parent
+            verify(update_item.parent === guide_item.parent)
+            verify(update_item.z > guide_item.z)
+            if (!data.guide_first)
+                return
+            compare(focused(), "download_button")
+            keyClick(Qt.Key_Escape)
+            verify(win.general.update_available)
+            verify(guide())
         }
 
         function test_not_opened_off_windows() {

@@ -93,6 +93,39 @@ Item {
             compare(quits, 1)
         }
 
+        // Escape belongs to the dialog's popup; it stands aside, as the window's shortcut does,
+        // while the Hi-Fi Cable guide or the language picker's held state is up.
+        function test_escape_by_what_else_is_open_data() {
+            return [
+                { tag: "alone", set: () => {}, closes: true },
+                { tag: "over the settings", set: () => win.general.settings_visible = true, closes: true, keeps: () => win.general.settings_visible },
+                { tag: "guide open", set: () => win.setup.hifi_guide_open = true, closes: false },
+                { tag: "picker holds the keys", set: () => win.devices.language_picker_state = true, closes: false },
+            ]
+        }
+        function test_escape_by_what_else_is_open(data) {
+            data.set()
+            open(false)
+            keyClick(Qt.Key_Escape)
+            compare(win.general.update_available, !data.closes)
+            compare(!!dialog(), !data.closes)
+            if (data.keeps)
+                verify(data.keeps())
+        }
+
+        // The popup is drawn in the window's overlay: it must leave the screen the moment the
+        // dialog's state closes it, not when the dialog is deleted later, and the keyboard goes
+        // back to the window.
+        function test_closing_from_outside_hides_the_popup_at_once() {
+            open(false)
+            const popup = findChild(dialog(), "dialog_popup")
+            verify(popup.visible)
+            verify(popup.modal)
+            win.general.update_available = false
+            verify(!popup.visible)
+            compare(win.activeFocusItem.objectName, "main_key_scope")
+        }
+
         function test_card_and_texts_data() {
             return [
                 { tag: "1280 x 800", w: 1280, h: 800, card: [560, 520, 360, 140] },

@@ -290,13 +290,17 @@ TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
     EXPECT_FALSE(wl::escape_enabled(st));
     EXPECT_EQ(wl::escape_target(st), T::Nothing);
 
+    // The update dialog takes Escape itself, optional or required: the shortcut stands aside and
+    // closes nothing beneath it.
     st.update_available = true;
     st.settings_visible = true;
-    EXPECT_TRUE(wl::escape_enabled(st));
-    EXPECT_EQ(wl::escape_target(st), T::UpdateDialog);
-    st.update_required = true;
-    EXPECT_EQ(wl::escape_target(st), T::Nothing);
+    for (const bool required : {false, true}) {
+        st.update_required = required;
+        EXPECT_FALSE(wl::escape_enabled(st)) << required;
+        EXPECT_EQ(wl::escape_target(st), T::Nothing) << required;
+    }
     st.update_available = st.update_required = false;
+    EXPECT_TRUE(wl::escape_enabled(st));
     EXPECT_EQ(wl::escape_target(st), T::SettingsWindow);
 
     // Blocked entirely while the Hi-Fi guide or a route dropdown is up.

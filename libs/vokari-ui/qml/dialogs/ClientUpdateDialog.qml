@@ -5,7 +5,10 @@ import Vokari.Ui
 // The offer of a newer client. Optional: "Later" closes it. Required (this version is no longer
 // supported): a red notice says so, and the first button quits instead; the download stays
 // offered, so the dialog always has a way out. The notice's texts are shown as plain text.
-ModalFrame {
+// Escape closes the optional offer: the dialog is the window's topmost and the first its Escape
+// order names. Escape stands aside, as the window's shortcut does, while the Hi-Fi Cable guide or
+// a route menu holds it.
+ModalPopup {
     id: root
     objectName: "ClientUpdateDialog"
 
@@ -15,6 +18,11 @@ ModalFrame {
     initial_focus: download_button
 
     readonly property bool required_update: window.general.update_required
+    readonly property bool escape_stands_aside: window.setup.hifi_guide_open || window.devices.route_dropdown_open
+                                                || window.devices.language_picker_state
+    stacking: 24
+    closes_on_escape: !required_update && !escape_stands_aside
+    onDismissed: window.general.update_available = false
     readonly property real card_width: Math.min(width - 48, 560)
     readonly property real content_width: card_width - 48
 

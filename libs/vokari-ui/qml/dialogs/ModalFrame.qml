@@ -53,15 +53,16 @@ FocusScope {
 
     // Tab never leaves the dialog. A shortcut is matched before the focused control sees the key,
     // so the controls' own Tab chain, which would walk out into the window, never runs.
+    // A frame with no chain leaves Tab to its content's own ring.
     Shortcut {
         context: Qt.WindowShortcut
-        enabled: frame.activeFocus
+        enabled: frame.activeFocus && frame.focus_chain.length > 0
         sequences: ["Tab"]
         onActivated: frame.cycle_focus(1)
     }
     Shortcut {
         context: Qt.WindowShortcut
-        enabled: frame.activeFocus
+        enabled: frame.activeFocus && frame.focus_chain.length > 0
         sequences: ["Backtab", "Shift+Tab", "Shift+Backtab"]
         onActivated: frame.cycle_focus(-1)
     }

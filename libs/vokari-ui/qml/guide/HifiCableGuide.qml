@@ -7,13 +7,15 @@ import Vokari.Ui
 // detection that tells whether the system now sees the cable. The card owns the keyboard: Escape
 // skips, Tab walks the guide's own focus ring, Control+Return goes nowhere. "Done" closes; skip,
 // the close button and Escape close and record that the recommendation was dismissed.
-Item {
+// It stands in a popup of the window's overlay, the window's layers' order kept among the popups.
+ModalPopup {
     id: root
     objectName: "HifiCableGuide"
 
     required property MainWindowInterface window
 
-    anchors.fill: parent
+    stacking: 23
+    onOpened: focus_stop(0)
 
     readonly property bool english_ui: window.general.english_ui
     readonly property bool busy: window.session.start_pending || window.session.session_active || window.general.venue_live
@@ -72,21 +74,8 @@ Item {
     onCurrent_stepChanged: focus_stop(0)
     readonly property int focus_request: window.setup.hifi_guide_focus_token
     onFocus_requestChanged: focus_stop(0)
-    Component.onCompleted: focus_stop(0)
 
-    Rectangle {
-        objectName: "backdrop"
-        anchors.fill: parent
-        color: Theme.scrim
-    }
-    // Nothing beneath the guide can be used, and a click beside the card does not close it.
-    MouseArea {
-        objectName: "pointer_block"
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.AllButtons
-        onWheel: (wheel) => wheel.accepted = true
-    }
+    // The frame's scrim takes every pointer event beside the card; a click there does not close it.
 
     Rectangle {
         id: card
@@ -271,8 +260,10 @@ Item {
                         objectName: "back_button"
                         visible: root.current_step > 0
                         Layout.fillWidth: false
-                        Layout.preferredWidth: visible ? 90 : 0
-                        Layout.minimumWidth: visible ? 90 : 0
+                        // By the step, not by `visible`: that is also false while the popup is
+                        // still opening, and the row would keep the width it saw then.
+                        Layout.preferredWidth: root.current_step > 0 ? 90 : 0
+                        Layout.minimumWidth: root.current_step > 0 ? 90 : 0
                         Layout.preferredHeight: 36
                         kind: "secondary"
                         font_size: 14

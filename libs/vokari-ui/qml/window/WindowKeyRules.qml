@@ -172,10 +172,13 @@ QtObject {
     }
     readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
 
-    // Closes exactly one thing: the first that applies.
+    // Closes exactly one thing: the first that applies. The order is the window's own, not the
+    // layers' stacking (the stopped notice before the sign-in screen above it, the postpaid
+    // question before the voice pages and dialogs above it, the settings row before the dialogs
+    // over the settings, the voice list before the device pickers beneath it), so it stays one
+    // explicit list. The client update dialog, topmost and first, takes Escape in its popup.
     function run_escape() {
         switch (WindowLogic.escape_target(escape_state)) {
-        case WindowEnums.UpdateDialog: w.general.update_available = false; break
         case WindowEnums.SessionErrorDialog: w.session.session_stopped_visible = false; break
         case WindowEnums.SignIn:
             if (w.account.login_method === WindowEnums.AnyMethod)

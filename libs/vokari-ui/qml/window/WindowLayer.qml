@@ -1,9 +1,16 @@
 import QtQuick
+import Vokari.Ui
 
 // One conditional layer of the main window: its component exists exactly while `active` holds,
 // created synchronously (so the frame after the change already has it) and fresh each time.
 Loader {
+    id: layer
+
     property int slot: -1
+    // The item shown last. A dialog that is a popup is drawn in the window's overlay, not in the
+    // layer, so when the layer goes away its popup is closed here at once rather than being left
+    // on screen until the item is deleted.
+    property Item shown: null
 
     objectName: "layer_" + slot
     x: 0
@@ -13,9 +20,21 @@ Loader {
     asynchronous: false
 
     // A layer that goes away while it holds the keyboard focus hands it back to the scope it
-    // stands in, the window's own key scope.
+    // stands in, the window's own key scope; so does a dialog popup that closes with no other
+    // popup left to take the focus.
     onItemChanged: {
-        if (!item && activeFocus)
-            focus = false
+        const dialog = layer.shown as ModalPopup
+        const popup = dialog ? dialog.dialog_popup : null
+        layer.shown = layer.item
+        if (popup) {
+            popup.close()
+            const focused = layer.Window.activeFocusItem
+            if (!focused || focused === layer.Window.contentItem) {
+                layer.forceActiveFocus(Qt.OtherFocusReason)
+                layer.focus = false
+            }
+        }
+        if (!layer.item && layer.activeFocus)
+            layer.focus = false
     }
 }

@@ -6,13 +6,13 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var wizard: null
-    readonly property var w: wizard ? wizard.window : null
+    required property WizardContext wizard
+    readonly property MainWindowInterface w: wizard.window
     readonly property real button_width: label_measure.implicitWidth + 34
 
     objectName: "DriverInstallButton"
     x: 32
-    width: wizard ? wizard.block_width : -64
+    width: wizard.block_width
     height: 55
     implicitHeight: 55
 

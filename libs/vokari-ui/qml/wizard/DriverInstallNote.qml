@@ -3,13 +3,13 @@ import Vokari.Ui
 
 // What installing the virtual cable driver does on this platform.
 NoticeCard {
-    property var wizard: null
-    readonly property bool windows: wizard && wizard.window ? wizard.window.general.windows_platform : false
-    readonly property bool on_linux: wizard && wizard.window ? wizard.window.general.linux_platform : false
+    required property WizardContext wizard
+    readonly property bool windows: wizard.windows
+    readonly property bool on_linux: wizard.on_linux
 
     objectName: "DriverInstallNote"
     x: 32
-    width: wizard ? wizard.block_width : -64
+    width: wizard.block_width
     text: windows && on_linux
         ? UiText.pick("安装包已包含 VB-CABLE；授权安装后自动配置。会议麦克风选择 CABLE Output，对方声音选择会议应用。",
                       "The installer includes VB-CABLE and configures it after authorization. Select CABLE Output as the meeting microphone and select the meeting app as the incoming source.")

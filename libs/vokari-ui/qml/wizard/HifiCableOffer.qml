@@ -6,14 +6,14 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var wizard: null
-    readonly property var w: wizard ? wizard.window : null
+    required property WizardContext wizard
+    readonly property MainWindowInterface w: wizard.window
     readonly property bool english: w ? w.general.english_ui : false
     readonly property real button_width: Math.max(width, 80)
 
     objectName: "HifiCableOffer"
     x: 32
-    width: wizard ? wizard.block_width : -64
+    width: wizard.block_width
     height: description.preferred_height + 12 + 36
     implicitHeight: height
 
@@ -38,7 +38,7 @@ Item {
         height: 36
         font_size: 14
         text: root.english ? "Hi-Fi Cable installation guide" : "Hi-Fi Cable 安装引导"
-        onClicked: if (root.w) root.w.open_hifi_guide(1)
+        onClicked: WindowFunctions.open_hifi_guide(root.w, 1)
     }
 
     WindowPlacement {

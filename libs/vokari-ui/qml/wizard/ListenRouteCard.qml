@@ -3,12 +3,12 @@ import Vokari.Ui
 
 // The meeting's speaker → Vokari → the device on which the user hears the translation.
 AudioRouteFlow {
-    property var wizard: null
-    readonly property var w: wizard ? wizard.window : null
+    required property WizardContext wizard
+    readonly property MainWindowInterface w: wizard.window
 
     objectName: "ListenRouteCard"
     x: 32
-    width: wizard ? wizard.block_width : -64
+    width: wizard.block_width
     left_label: w ? w.devices.listen_source_label : ""
     left_caption: UiText.pick("会议里的扬声器", "Meeting speaker")
     left_highlighted: true

@@ -7,7 +7,7 @@ import Vokari.Ui
 WizardStepFrame {
     id: root
 
-    readonly property var w: wizard ? wizard.window : null
+    readonly property MainWindowInterface w: wizard.window
     readonly property bool windows: w ? w.general.windows_platform : false
     readonly property bool english: w ? w.general.english_ui : false
     readonly property string microphone_name: w ? w.devices.meeting_microphone_label : ""

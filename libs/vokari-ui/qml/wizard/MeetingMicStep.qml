@@ -8,7 +8,7 @@ import Vokari.Ui
 WizardStepFrame {
     id: root
 
-    readonly property var w: wizard ? wizard.window : null
+    readonly property MainWindowInterface w: wizard.window
     readonly property bool windows: w ? w.general.windows_platform : false
     readonly property bool missing: w ? w.devices.virtual_cable_missing : false
     readonly property bool installing: w ? w.devices.cable_installing : false

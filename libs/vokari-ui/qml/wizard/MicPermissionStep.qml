@@ -6,7 +6,7 @@ import Vokari.Ui
 WizardStepFrame {
     id: root
 
-    readonly property var w: wizard ? wizard.window : null
+    readonly property MainWindowInterface w: wizard.window
     readonly property bool windows: w ? w.general.windows_platform : false
     readonly property bool on_linux: w ? w.general.linux_platform : false
 

@@ -3,10 +3,10 @@ import Vokari.Ui
 
 // The grey line above a route diagram, one line in an 18 px slot.
 ParagraphText {
-    property var wizard: null
+    required property real block_width
 
     x: 32
-    width: wizard ? wizard.block_width : -64
+    width: block_width
     height: 18
     font_size: 12
     color: Theme.text_muted

@@ -5,8 +5,8 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var wizard: null
-    readonly property bool windows: wizard && wizard.window ? wizard.window.general.windows_platform : false
+    required property WizardContext wizard
+    readonly property bool windows: wizard.windows
     readonly property var names: [
         UiText.pick("系统权限", "Permissions"),
         windows ? UiText.pick("虚拟线缆", "Virtual cables") : UiText.pick("虚拟声卡", "Virtual devices"),
@@ -15,7 +15,7 @@ Rectangle {
 
     objectName: "SetupStepList"
     x: 32
-    width: wizard ? wizard.block_width : -64
+    width: wizard.block_width
     height: 2 + 52 * names.length
     implicitHeight: height
     radius: 12

@@ -127,6 +127,19 @@ Item {
 
     onStepChanged: view.contentY = 0
 
+    WizardContext {
+        id: context
+        window: root.window
+        block_width: root.block_width
+        windows: root.windows
+        on_linux: root.on_linux
+        back_label: root.back_label
+        back_label_width: root.back_label_width
+        later_label: root.later_label
+        later_label_width: root.later_label_width
+        onMove_requested: (delta) => root.move_step(delta)
+    }
+
     SetupWizardRules {
         id: rules
         page_index: root.step
@@ -182,7 +195,7 @@ Item {
             Repeater {
                 model: root.step_names
                 StepRailItem {
-                    wizard: root
+                    setup: root.window.setup
                 }
             }
         }
@@ -237,7 +250,7 @@ Item {
                 Loader {
                     active: root.step === 0
                     visible: active
-                    sourceComponent: WizardPageSpacer { wizard: root; height: 30 }
+                    sourceComponent: WizardPageSpacer { block_width: root.block_width; height: 30 }
                 }
                 ParagraphText {
                     objectName: "step_title"
@@ -275,105 +288,105 @@ Item {
                 Loader {
                     active: root.step === 0
                     visible: active
-                    sourceComponent: ManagedServiceNotice { wizard: root }
+                    sourceComponent: ManagedServiceNotice { block_width: root.block_width }
                 }
                 Loader {
                     active: root.step === 0
                     visible: active
-                    sourceComponent: SetupStepList { wizard: root }
+                    sourceComponent: SetupStepList { wizard: context }
                 }
                 Loader {
                     active: root.step === 1
                     visible: active
-                    sourceComponent: MicPermissionStep { wizard: root }
+                    sourceComponent: MicPermissionStep { wizard: context }
                 }
                 Loader {
                     active: root.step === 1
                     visible: active
-                    sourceComponent: WizardPageSpacer { wizard: root; height: 16 }
+                    sourceComponent: WizardPageSpacer { block_width: root.block_width; height: 16 }
                 }
                 Loader {
                     active: root.step === 1
                     visible: active
-                    sourceComponent: PermissionNote { wizard: root }
+                    sourceComponent: PermissionNote { block_width: root.block_width }
                 }
                 Loader {
                     active: root.step === 2
                     visible: active
-                    sourceComponent: MeetingMicStep { wizard: root }
+                    sourceComponent: MeetingMicStep { wizard: context }
                 }
                 Loader {
                     active: root.step === 2 && root.cable_missing
                     visible: active
-                    sourceComponent: DriverInstallButton { wizard: root }
+                    sourceComponent: DriverInstallButton { wizard: context }
                 }
                 Loader {
                     active: root.step === 2 && root.windows
                     visible: active
-                    sourceComponent: HifiCableOffer { wizard: root }
+                    sourceComponent: HifiCableOffer { wizard: context }
                 }
                 Loader {
                     active: root.step === 2
                     visible: active
-                    sourceComponent: WizardPageSpacer { wizard: root; height: 16 }
+                    sourceComponent: WizardPageSpacer { block_width: root.block_width; height: 16 }
                 }
                 Loader {
                     active: root.step === 2
                     visible: active
-                    sourceComponent: DriverInstallNote { wizard: root }
+                    sourceComponent: DriverInstallNote { wizard: context }
                 }
                 Loader {
                     active: root.step === 3
                     visible: active
                     sourceComponent: RouteHeading {
                         objectName: "SpeakRouteHeading"
-                        wizard: root
+                        block_width: root.block_width
                         text: UiText.pick("你说的话", "What you say")
                     }
                 }
                 Loader {
                     active: root.step === 3
                     visible: active
-                    sourceComponent: WizardPageSpacer { wizard: root; height: 8 }
+                    sourceComponent: WizardPageSpacer { block_width: root.block_width; height: 8 }
                 }
                 Loader {
                     active: root.step === 3
                     visible: active
-                    sourceComponent: SpeakRouteCard { wizard: root }
+                    sourceComponent: SpeakRouteCard { wizard: context }
                 }
                 Loader {
                     active: root.step === 3
                     visible: active
-                    sourceComponent: WizardPageSpacer { wizard: root; height: 18 }
+                    sourceComponent: WizardPageSpacer { block_width: root.block_width; height: 18 }
                 }
                 Loader {
                     active: root.step === 3
                     visible: active
                     sourceComponent: RouteHeading {
                         objectName: "ListenRouteHeading"
-                        wizard: root
+                        block_width: root.block_width
                         text: UiText.pick("对方的话", "What they say")
                     }
                 }
                 Loader {
                     active: root.step === 3
                     visible: active
-                    sourceComponent: WizardPageSpacer { wizard: root; height: 8 }
+                    sourceComponent: WizardPageSpacer { block_width: root.block_width; height: 8 }
                 }
                 Loader {
                     active: root.step === 3
                     visible: active
-                    sourceComponent: ListenRouteCard { wizard: root }
+                    sourceComponent: ListenRouteCard { wizard: context }
                 }
                 Loader {
                     active: root.step === 3
                     visible: active
-                    sourceComponent: WizardPageSpacer { wizard: root; height: 24 }
+                    sourceComponent: WizardPageSpacer { block_width: root.block_width; height: 24 }
                 }
                 Loader {
                     active: root.step === 3
                     visible: active
-                    sourceComponent: MeetingAppDeviceTable { wizard: root }
+                    sourceComponent: MeetingAppDeviceTable { wizard: context }
                 }
             }
         }
@@ -462,7 +475,7 @@ Item {
             active: root.step > 0
             x: 32
             y: 16
-            sourceComponent: WizardBackButton { wizard: root }
+            sourceComponent: WizardBackButton { wizard: context }
         }
 
         // Why the finished setup could not be stored: shown between the footer's buttons.
@@ -491,7 +504,7 @@ Item {
             active: root.later_shown
             x: root.later_x
             y: 16
-            sourceComponent: WizardLaterButton { wizard: root }
+            sourceComponent: WizardLaterButton { wizard: context }
         }
 
         PrimaryActionButton {

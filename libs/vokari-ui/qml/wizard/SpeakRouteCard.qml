@@ -4,13 +4,13 @@ import Vokari.Ui
 // Your microphone → Vokari → the meeting's microphone, which is the virtual cable (never the
 // physical microphone: the meeting would hear the untranslated voice).
 AudioRouteFlow {
-    property var wizard: null
-    readonly property var w: wizard ? wizard.window : null
+    required property WizardContext wizard
+    readonly property MainWindowInterface w: wizard.window
     readonly property int index: w ? w.devices.speak_input_index : 0
 
     objectName: "SpeakRouteCard"
     x: 32
-    width: wizard ? wizard.block_width : -64
+    width: wizard.block_width
     left_label: index > 0 ? WindowLogic.row_text(w ? w.devices.speak_input_devices : [], index)
                           : UiText.pick("你的麦克风", "Your microphone")
     left_caption: UiText.pick("你的声音", "Your voice")

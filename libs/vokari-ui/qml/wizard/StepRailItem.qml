@@ -6,12 +6,12 @@ import Vokari.Ui
 Item {
     id: root
 
-    property var wizard: null
+    required property SetupState setup
     required property int index
     required property string modelData
     readonly property string label: modelData
 
-    readonly property int step: wizard ? wizard.step : 0
+    readonly property int step: setup.onboarding_step
     readonly property int number: index + 1
     readonly property bool active: step === index
     readonly property bool done: step > index

@@ -3,14 +3,14 @@ import Vokari.Ui
 
 // The footer's Back button: one step down.
 Button {
-    property var wizard: null
-    readonly property var w: wizard ? wizard.window : null
+    required property WizardContext wizard
+    readonly property MainWindowInterface w: wizard.window
 
     objectName: "WizardBackButton"
     kind: "ghost"
-    width: (wizard ? wizard.back_label_width : 0) + 34
+    width: wizard.back_label_width + 34
     height: 39
     font_size: 14
-    text: wizard ? wizard.back_label : ""
-    onClicked: if (wizard) wizard.move_step(-1)
+    text: wizard.back_label
+    onClicked: wizard.move_step(-1)
 }

@@ -4,15 +4,15 @@ import Vokari.Ui
 // The footer's Later button on the virtual-cable step: goes on without the cable. Inert while an
 // installation runs.
 Button {
-    property var wizard: null
-    readonly property var w: wizard ? wizard.window : null
+    required property WizardContext wizard
+    readonly property MainWindowInterface w: wizard.window
 
     objectName: "WizardLaterButton"
     kind: "ghost"
-    width: (wizard ? wizard.later_label_width : 0) + 34
+    width: wizard.later_label_width + 34
     height: 39
     font_size: 14
-    text: wizard ? wizard.later_label : ""
-    enabled: !(w && w.devices.cable_installing)
-    onClicked: if (wizard) wizard.move_step(1)
+    text: wizard.later_label
+    enabled: !w.devices.cable_installing
+    onClicked: wizard.move_step(1)
 }

@@ -2,10 +2,10 @@ import QtQuick
 
 // An empty gap of fixed height between two blocks of the wizard's page.
 Item {
-    property var wizard: null
+    required property real block_width
 
     objectName: "WizardPageSpacer"
     x: 32
-    width: wizard ? wizard.block_width : 0
+    width: block_width
     Accessible.ignored: true
 }

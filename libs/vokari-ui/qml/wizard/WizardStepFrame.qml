@@ -6,12 +6,12 @@ import Vokari.Ui
 Rectangle {
     id: root
 
-    property var wizard: null
+    required property WizardContext wizard
     default property alias cards: stack.data
     readonly property real card_width: width - 2
 
     x: 32
-    width: wizard ? wizard.block_width : -64
+    width: wizard.block_width
     height: stack.height + 2
     implicitHeight: height
     radius: 12

@@ -361,8 +361,10 @@ EscapeState escape_state_from(const QVariantMap& m) {
 }
 
 bool escape_enabled(const EscapeState& s) {
-    if (s.hifi_guide_open || s.route_dropdown_open) return false;
-    return s.update_available || s.session_stopped_visible || s.sign_in_required || s.sign_in_dialog_open ||
+    // The client update dialog is the topmost popup and the first in the order: while it is shown
+    // Escape is its own, and a required update swallows the key.
+    if (s.update_available || s.hifi_guide_open || s.route_dropdown_open) return false;
+    return s.session_stopped_visible || s.sign_in_required || s.sign_in_dialog_open ||
            s.postpaid_voice_confirm_visible || s.voice_library_open || s.settings_active_row >= 0 ||
            s.delete_record_dialog_open || s.low_balance || s.driver_install_dialog_open || s.monitor_volume_dragging ||
            s.list_overlay_open || s.device_picker_open || s.language_picker_open || s.service_picker_open ||
@@ -370,8 +372,8 @@ bool escape_enabled(const EscapeState& s) {
 }
 
 EscapeTarget escape_target(const EscapeState& s) {
-    // A required update hides everything beneath it and cannot be dismissed.
-    if (s.update_available) return s.update_required ? EscapeTarget::Nothing : EscapeTarget::UpdateDialog;
+    // The update dialog's popup answers Escape itself and hides everything beneath it.
+    if (s.update_available) return EscapeTarget::Nothing;
     if (s.session_stopped_visible) return EscapeTarget::SessionErrorDialog;
     if (s.sign_in_dialog_open || s.sign_in_required) return EscapeTarget::SignIn;
     if (s.postpaid_voice_confirm_visible) return EscapeTarget::PostpaidVoiceConfirm;
