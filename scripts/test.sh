@@ -25,18 +25,57 @@ trap print_times EXIT
 if [ "${VOKARI_SKIP_DEPS:-0}" != 1 ]; then timed "dependencies" bash scripts/install-deps.sh; fi
 build=${VOKARI_BUILD_DIR:-build/test}
 jobs=$(nproc)
+
+# The journey test's program: optimized and without sanitizers, as users get it, with the
+# development switches that point it at the local fake services (build/journey). The journey is
+# required; VOKARI_JOURNEY=0 leaves it out (then it skips) for a quick local run. It builds beside
+# the test build, with a share of the cores: each build's single-threaded stretches (configure,
+# code generators, the last heavy sources) leave cores idle that the other one fills. Both end
+# before a test starts, so no build competes with the paced tests.
+journey_pid=""
+if [ "${VOKARI_JOURNEY:-1}" = 1 ]; then
+  journey_jobs=$(( jobs / 4 > 1 ? jobs / 4 : 1 ))
+  journey_log=$(mktemp /tmp/vokari-journey-build.XXXXXX)
+  # In a process group of its own, so that a failed test build ends the journey build's compilers.
+  VOKARI_JOURNEY_JOBS=$journey_jobs JOURNEY_LOG=$journey_log setsid -w bash -c '
+    began=$SECONDS status=0
+    bash scripts/journey-build.sh >"$JOURNEY_LOG" 2>&1 || status=$?
+    echo "$((SECONDS - began)) $status" >"$JOURNEY_LOG.status"' &
+  journey_pid=$!
+  trap 'kill -- -"$journey_pid" 2>/dev/null || true; print_times' EXIT
+  jobs_beside=$(( jobs - journey_jobs + 1 ))
+else
+  jobs_beside=$jobs
+fi
+
 # The benchmarks and the screen galleries are not tests: left out here to keep the test run short
 # on a small machine (VOKARI_BUILD_BENCH=ON / VOKARI_BUILD_GALLERIES=ON bring them back).
 timed "test build: configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOKARI_SANITIZE="${VOKARI_SANITIZE-address,undefined}" -DVOKARI_TEST_SEAMS=ON \
   -DVOKARI_BUILD_BENCH="${VOKARI_BUILD_BENCH:-OFF}" -DVOKARI_BUILD_GALLERIES="${VOKARI_BUILD_GALLERIES:-OFF}"
-timed "test build" cmake --build "$build" -j "$jobs"
+timed "test build" cmake --build "$build" -j "$jobs_beside"
+# The Windows test's cross build, here rather than inside the test run, where its compilers would
+# take the cores from the paced tests.
+if ctest --test-dir "$build" -N -R '^windows_cross$' | grep -q '^Total Tests: 1$'; then
+  timed "Windows cross build" env VOKARI_WINDOWS_BUILD_ONLY=1 VOKARI_WINDOWS_JOBS="$jobs_beside" \
+    bash scripts/test-windows.sh "$PWD/$build/windows"
+fi
 
-# The journey test's program: optimized and without sanitizers, as users get it, with the
-# development switches that point it at the local fake services (build/journey). The journey is
-# required; VOKARI_JOURNEY=0 leaves it out (then it skips) for a quick local run.
-if [ "${VOKARI_JOURNEY:-1}" = 1 ]; then
-  timed "journey build" bash scripts/journey-build.sh
+if [ -n "$journey_pid" ]; then
+  waited=$SECONDS
+  wait "$journey_pid" || true
+  trap print_times EXIT
+  cat "$journey_log"
+  read -r took status <"$journey_log.status" || { took=$((SECONDS - waited)); status=1; }
+  rm -f "$journey_log" "$journey_log.status"
+  note=""
+  if [ "$status" != 0 ]; then note=" (failed, exit $status)"; fi
+  step_times+=$(printf '  %-24s %3d min %02d s%s' "journey build (beside)" $((took / 60)) $((took % 60)) "$note")$'\n'
+  step_times+=$(printf '  %-24s %3d min %02d s' "waiting for the journey" $(((SECONDS - waited) / 60)) $(((SECONDS - waited) % 60)))$'\n'
+  if [ "$status" != 0 ]; then
+    echo "== journey build failed (exit $status)"
+    exit "$status"
+  fi
   export VOKARI_JOURNEY_REQUIRED=1
 fi
 
