@@ -3,9 +3,12 @@ add_library(vokari_options INTERFACE)
 target_compile_options(vokari_options INTERFACE -Wall -Wextra)
 if(VOKARI_SANITIZE)
   target_compile_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE} -fno-omit-frame-pointer)
-  # The tests' fake services (Beast's templates) compile in under half the time without UBSan's
-  # checks; they keep ASan. A target marked VOKARI_TEST_PEER leaves UBSan out.
-  target_compile_options(vokari_options INTERFACE $<$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PEER>>:-fno-sanitize=undefined>)
+  # The tests' fake services (Beast's templates) and the test programs' own sources compile in
+  # under half the time without UBSan's checks (a test program's batch: 84 s -> 39 s); they keep
+  # ASan, and the libraries under test keep both. A target marked VOKARI_TEST_PEER or
+  # VOKARI_TEST_PROGRAM leaves UBSan out.
+  set(_test_code "$<OR:$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PEER>>,$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PROGRAM>>>")
+  target_compile_options(vokari_options INTERFACE $<${_test_code}:-fno-sanitize=undefined>)
   target_link_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE})
   # A sanitized build only runs tests: line tables are all its reports need, and -Og compiles in
   # about half the time of -O1 once UBSan's checks are in (the optimizer works hard on them) while
@@ -141,6 +144,15 @@ set(VOKARI_PCH_vokari_audio ${VOKARI_PCH_ASIO})
 set(VOKARI_PCH_vokari_providers ${VOKARI_PCH_ASIO})
 set(VOKARI_PCH_vokari_engine ${VOKARI_PCH_ASIO})
 
+# The test programs' own sources leave UBSan out (see above) unless VOKARI_UBSAN_IN_TESTS is on;
+# their shared precompiled headers are built the same way, or the compiler could not use them.
+option(VOKARI_UBSAN_IN_TESTS "Compile the test programs' own sources with UBSan too" OFF)
+function(_vokari_test_program_flags target)
+  if(NOT VOKARI_UBSAN_IN_TESTS)
+    set_property(TARGET ${target} PROPERTY VOKARI_TEST_PROGRAM ON)
+  endif()
+endfunction()
+
 # The test programs share one precompiled header per header set: compiled once per program, the
 # test framework's headers cost more build time than many programs' own sources. The header is
 # built by a small program of its own with the same flags; a test whose flags differ still builds,
@@ -169,6 +181,7 @@ function(_vokari_test_pch name defs)
       target_link_libraries(${_host} PRIVATE Boost::headers nlohmann_json::nlohmann_json)
     endif()
     target_compile_definitions(${_host} PRIVATE ${defs})
+    _vokari_test_program_flags(${_host})
     target_precompile_headers(${_host} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${_headers})
   endif()
   target_precompile_headers(${name} REUSE_FROM ${_host})
@@ -189,6 +202,7 @@ function(vokari_test name)
   endif()
   vokari_unity(${name} ${ARG_BATCH})
   target_compile_options(${name} PRIVATE -fPIC)
+  _vokari_test_program_flags(${name})
   target_link_libraries(${name} PRIVATE vokari_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   # libpulse's package flags define _REENTRANT, which the header set must be built with too.
   set(_defs "")
