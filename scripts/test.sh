@@ -37,10 +37,11 @@ if [ "${VOKARI_JOURNEY:-1}" = 1 ]; then
   journey_jobs=$(( jobs / 4 > 1 ? jobs / 4 : 1 ))
   journey_log=$(mktemp /tmp/vokari-journey-build.XXXXXX)
   # In a process group of its own, so that a failed test build ends the journey build's compilers.
+  journey_began=$(date +%s)
   VOKARI_JOURNEY_JOBS=$journey_jobs JOURNEY_LOG=$journey_log setsid -w bash -c '
-    began=$SECONDS status=0
+    status=0
     bash scripts/journey-build.sh >"$JOURNEY_LOG" 2>&1 || status=$?
-    echo "$((SECONDS - began)) $status" >"$JOURNEY_LOG.status"' &
+    echo "$status $(date +%s)" >"$JOURNEY_LOG.status"' &
   journey_pid=$!
   trap 'kill -- -"$journey_pid" 2>/dev/null || true; print_times' EXIT
   jobs_beside=$(( jobs - journey_jobs + 1 ))
@@ -62,19 +63,30 @@ if ctest --test-dir "$build" -N -R '^windows_cross$' | grep -q '^Total Tests: 1$
 fi
 
 if [ -n "$journey_pid" ]; then
-  waited=$SECONDS
+  # Still building on its share of the cores: stopped, it goes on with all of them (ninja keeps
+  # what it finished).
+  rest=0
+  if [ ! -e "$journey_log.status" ]; then
+    rest=1
+    kill -INT -- -"$journey_pid" 2>/dev/null || true
+  fi
   wait "$journey_pid" || true
   trap print_times EXIT
   cat "$journey_log"
-  read -r took status <"$journey_log.status" || { took=$((SECONDS - waited)); status=1; }
+  read -r status ended <"$journey_log.status" || { status=1 ended=$(date +%s); }
+  took=$((ended - journey_began))
   rm -f "$journey_log" "$journey_log.status"
-  note=""
-  if [ "$status" != 0 ]; then note=" (failed, exit $status)"; fi
-  step_times+=$(printf '  %-24s %3d min %02d s%s' "journey build (beside)" $((took / 60)) $((took % 60)) "$note")$'\n'
-  step_times+=$(printf '  %-24s %3d min %02d s' "waiting for the journey" $(((SECONDS - waited) / 60)) $(((SECONDS - waited) % 60)))$'\n'
-  if [ "$status" != 0 ]; then
-    echo "== journey build failed (exit $status)"
-    exit "$status"
+  if [ "$rest" = 1 ]; then
+    step_times+=$(printf '  %-24s %3d min %02d s (stopped for the rest)' "journey build (beside)" $((took / 60)) $((took % 60)))$'\n'
+    timed "journey build (the rest)" bash scripts/journey-build.sh
+  else
+    note=""
+    if [ "$status" != 0 ]; then note=" (failed, exit $status)"; fi
+    step_times+=$(printf '  %-24s %3d min %02d s%s' "journey build (beside)" $((took / 60)) $((took % 60)) "$note")$'\n'
+    if [ "$status" != 0 ]; then
+      echo "== journey build failed (exit $status)"
+      exit "$status"
+    fi
   fi
   export VOKARI_JOURNEY_REQUIRED=1
 fi
