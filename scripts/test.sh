@@ -29,16 +29,17 @@ jobs=$(nproc)
 # The journey test's program: optimized and without sanitizers, as users get it, with the
 # development switches that point it at the local fake services (build/journey). The journey is
 # required; VOKARI_JOURNEY=0 leaves it out (then it skips) for a quick local run. It builds beside
-# the test build, with a share of the cores: each build's single-threaded stretches (configure,
-# code generators, the last heavy sources) leave cores idle that the other one fills. Both end
-# before a test starts, so no build competes with the paced tests.
+# the test build, with a share of the cores and at a lower priority: it takes the cores that the
+# test build's single-threaded stretches (configure, code generators, the last heavy sources)
+# leave idle, without slowing the test build down. Both end before a test starts, so no build
+# competes with the paced tests.
 journey_pid=""
 if [ "${VOKARI_JOURNEY:-1}" = 1 ]; then
   journey_jobs=$(( jobs / 4 > 1 ? jobs / 4 : 1 ))
   journey_log=$(mktemp /tmp/vokari-journey-build.XXXXXX)
   # In a process group of its own, so that a failed test build ends the journey build's compilers.
   journey_began=$(date +%s)
-  VOKARI_JOURNEY_JOBS=$journey_jobs JOURNEY_LOG=$journey_log setsid -w bash -c '
+  VOKARI_JOURNEY_JOBS=$journey_jobs JOURNEY_LOG=$journey_log nice -n 10 setsid -w bash -c '
     status=0
     bash scripts/journey-build.sh >"$JOURNEY_LOG" 2>&1 || status=$?
     echo "$status $(date +%s)" >"$JOURNEY_LOG.status"' &
