@@ -33,8 +33,10 @@ jobs=$(nproc)
 # test build's single-threaded stretches (configure, code generators, the last heavy sources)
 # leave idle, without slowing the test build down. Both end before a test starts, so no build
 # competes with the paced tests.
+# VOKARI_JOURNEY_BESIDE=1 builds it that way; by default it builds after the test build, until a
+# two-core run shows the overlap to be the faster (one with both at the same priority was not).
 journey_pid=""
-if [ "${VOKARI_JOURNEY:-1}" = 1 ]; then
+if [ "${VOKARI_JOURNEY:-1}" = 1 ] && [ "${VOKARI_JOURNEY_BESIDE:-0}" = 1 ]; then
   journey_jobs=$(( jobs / 4 > 1 ? jobs / 4 : 1 ))
   journey_log=$(mktemp /tmp/vokari-journey-build.XXXXXX)
   # In a process group of its own, so that a failed test build ends the journey build's compilers.
@@ -89,6 +91,9 @@ if [ -n "$journey_pid" ]; then
       exit "$status"
     fi
   fi
+  export VOKARI_JOURNEY_REQUIRED=1
+elif [ "${VOKARI_JOURNEY:-1}" = 1 ]; then
+  timed "journey build" bash scripts/journey-build.sh
   export VOKARI_JOURNEY_REQUIRED=1
 fi
 
