@@ -28,13 +28,11 @@ jobs=$(nproc)
 
 # The journey test's program: optimized and without sanitizers, as users get it, with the
 # development switches that point it at the local fake services (build/journey). The journey is
-# required; VOKARI_JOURNEY=0 leaves it out (then it skips) for a quick local run. It builds beside
-# the test build, with a share of the cores and at a lower priority: it takes the cores that the
-# test build's single-threaded stretches (configure, code generators, the last heavy sources)
-# leave idle, without slowing the test build down. Both end before a test starts, so no build
-# competes with the paced tests.
-# VOKARI_JOURNEY_BESIDE=1 builds it that way; by default it builds after the test build, until a
-# two-core run shows the overlap to be the faster (one with both at the same priority was not).
+# required; VOKARI_JOURNEY=0 leaves it out (then it skips) for a quick local run. It builds after
+# the test build; VOKARI_JOURNEY_BESIDE=1 builds it beside the test build instead, with a share of
+# the cores and at a lower priority, to take the cores that the test build's single-threaded
+# stretches leave idle (not yet shown faster on two cores: a run with both at the same priority
+# was slower). Either way both end before a test starts, so no build competes with the paced tests.
 journey_pid=""
 if [ "${VOKARI_JOURNEY:-1}" = 1 ] && [ "${VOKARI_JOURNEY_BESIDE:-0}" = 1 ]; then
   journey_jobs=$(( jobs / 4 > 1 ? jobs / 4 : 1 ))
