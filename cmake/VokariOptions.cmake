@@ -3,9 +3,12 @@ add_library(vokari_options INTERFACE)
 target_compile_options(vokari_options INTERFACE -Wall -Wextra)
 if(VOKARI_SANITIZE)
   target_compile_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE} -fno-omit-frame-pointer)
-  # The tests' fake services (Beast's templates) compile in under half the time without UBSan's
-  # checks; they keep ASan. A target marked VOKARI_TEST_PEER leaves UBSan out.
-  target_compile_options(vokari_options INTERFACE $<$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PEER>>:-fno-sanitize=undefined>)
+  # The tests' fake services (Beast's templates) and the test programs' own sources compile in
+  # under half the time without UBSan's checks (a test program's batch: 84 s -> 39 s); they keep
+  # ASan, and the libraries under test keep both. A target marked VOKARI_TEST_PEER or
+  # VOKARI_TEST_PROGRAM leaves UBSan out.
+  set(_test_code "$<OR:$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PEER>>,$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PROGRAM>>>")
+  target_compile_options(vokari_options INTERFACE $<${_test_code}:-fno-sanitize=undefined>)
   target_link_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE})
   # A sanitized build only runs tests: line tables are all its reports need, and -Og compiles in
   # about half the time of -O1 once UBSan's checks are in (the optimizer works hard on them) while
@@ -141,6 +144,15 @@ set(VOKARI_PCH_vokari_audio ${VOKARI_PCH_ASIO})
 set(VOKARI_PCH_vokari_providers ${VOKARI_PCH_ASIO})
 set(VOKARI_PCH_vokari_engine ${VOKARI_PCH_ASIO})
 
+# The test programs' own sources leave UBSan out (see above) unless VOKARI_UBSAN_IN_TESTS is on;
+# their shared precompiled headers are built the same way, or the compiler could not use them.
+option(VOKARI_UBSAN_IN_TESTS "Compile the test programs' own sources with UBSan too" OFF)
+function(_vokari_test_program_flags target)
+  if(NOT VOKARI_UBSAN_IN_TESTS)
+    set_property(TARGET ${target} PROPERTY VOKARI_TEST_PROGRAM ON)
+  endif()
+endfunction()
+
 # The test programs share one precompiled header per header set: compiled once per program, the
 # test framework's headers cost more build time than many programs' own sources. The header is
 # built by a small program of its own with the same flags; a test whose flags differ still builds,
@@ -169,21 +181,28 @@ function(_vokari_test_pch name defs)
       target_link_libraries(${_host} PRIVATE Boost::headers nlohmann_json::nlohmann_json)
     endif()
     target_compile_definitions(${_host} PRIVATE ${defs})
+    _vokari_test_program_flags(${_host})
     target_precompile_headers(${_host} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${_headers})
   endif()
   target_precompile_headers(${name} REUSE_FROM ${_host})
 endfunction()
 
-# vokari_test(NAME SOURCES... [DEPS ...] [LABELS ...] [PCH headers...] [BATCH n]): one GoogleTest
-# program, its cases registered with CTest. Its sources compile in unity batches of BATCH (6).
+# vokari_test(NAME SOURCES... [DEPS ...] [LABELS ...] [PCH headers...] [BATCH n] [PER_CASE]): one
+# GoogleTest program, registered with CTest as one test per suite (the suite's cases share a
+# process), or one per case with PER_CASE, for a program whose cases cannot share one.
+# VOKARI_TEST_PER_CASE=ON registers every program's cases one by one. Its sources compile in unity
+# batches of BATCH (6).
+option(VOKARI_TEST_PER_CASE "Register every GoogleTest case as a CTest test of its own" OFF)
+set(VOKARI_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/VokariSuiteTests.cmake)
 function(vokari_test name)
-  cmake_parse_arguments(ARG "" "RESOURCE_LOCK;BATCH" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "RESOURCE_LOCK;BATCH" "SOURCES;DEPS;LABELS;PCH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(NOT ARG_BATCH)
     set(ARG_BATCH 6)
   endif()
   vokari_unity(${name} ${ARG_BATCH})
   target_compile_options(${name} PRIVATE -fPIC)
+  _vokari_test_program_flags(${name})
   target_link_libraries(${name} PRIVATE vokari_options ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   # libpulse's package flags define _REENTRANT, which the header set must be built with too.
   set(_defs "")
@@ -191,17 +210,28 @@ function(vokari_test name)
     set(_defs _REENTRANT)
   endif()
   _vokari_test_pch(${name} "${_defs}" ${ARG_PCH})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS)
-  # The discovery flattens list-valued properties, so the labels and the lock are set by a file
-  # that CTest reads after the discovered tests. Tests that play into or record from the shared
-  # test devices take a lock on them, or a parallel run hears another test's sound.
-  set(_props "LABELS [==[${ARG_LABELS}]==]")
-  if(ARG_RESOURCE_LOCK)
-    string(APPEND _props " RESOURCE_LOCK ${ARG_RESOURCE_LOCK}")
+  # A cross build's programs cannot run here to list their cases: its script runs them whole.
+  if(CMAKE_CROSSCOMPILING)
+    return()
   endif()
-  set(_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  file(WRITE ${_file} "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ${_props})\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_file})
+  # After each link the program lists its cases and a script writes its tests (as
+  # gtest_discover_tests does, grouped). Tests that play into or record from the shared test
+  # devices take a lock on them, or a parallel run hears another test's sound.
+  set(_per_case OFF)
+  if(ARG_PER_CASE OR VOKARI_TEST_PER_CASE)
+    set(_per_case ON)
+  endif()
+  string(REPLACE ";" "," _labels "${ARG_LABELS}")
+  set(_tests ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DWORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR}
+            -DOUTPUT=${_tests} -DLABELS=${_labels} -DRESOURCE_LOCK=${ARG_RESOURCE_LOCK} -DPER_CASE=${_per_case}
+            -P ${VOKARI_SUITE_TESTS_SCRIPT}
+    VERBATIM)
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${_include} "if(EXISTS [==[${_tests}]==])\n  include([==[${_tests}]==])\nelse()\n"
+       "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
 # vokari_gallery(NAME SOURCES... [QML file]): renders screens for people to look at; not a test. Left

@@ -14,6 +14,8 @@ cmake -S "$root/tests/windows/cross" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG"
 cmake --build "$build" -j "$jobs"
+# The test command builds it before the tests, which then only run it.
+if [ "${VOKARI_WINDOWS_BUILD_ONLY:-0}" = 1 ]; then exit 0; fi
 
 export WINEPREFIX="$build/wineprefix"
 export WINEDEBUG=-all

@@ -25,17 +25,72 @@ trap print_times EXIT
 if [ "${VOKARI_SKIP_DEPS:-0}" != 1 ]; then timed "dependencies" bash scripts/install-deps.sh; fi
 build=${VOKARI_BUILD_DIR:-build/test}
 jobs=$(nproc)
+
+# The journey test's program: optimized and without sanitizers, as users get it, with the
+# development switches that point it at the local fake services (build/journey). The journey is
+# required; VOKARI_JOURNEY=0 leaves it out (then it skips) for a quick local run. It builds after
+# the test build; VOKARI_JOURNEY_BESIDE=1 builds it beside the test build instead, with a share of
+# the cores and at a lower priority, to take the cores that the test build's single-threaded
+# stretches leave idle (not yet shown faster on two cores: a run with both at the same priority
+# was slower). Either way both end before a test starts, so no build competes with the paced tests.
+journey_pid=""
+if [ "${VOKARI_JOURNEY:-1}" = 1 ] && [ "${VOKARI_JOURNEY_BESIDE:-0}" = 1 ]; then
+  journey_jobs=$(( jobs / 4 > 1 ? jobs / 4 : 1 ))
+  journey_log=$(mktemp /tmp/vokari-journey-build.XXXXXX)
+  # In a process group of its own, so that a failed test build ends the journey build's compilers.
+  journey_began=$(date +%s)
+  VOKARI_JOURNEY_JOBS=$journey_jobs JOURNEY_LOG=$journey_log nice -n 10 setsid -w bash -c '
+    status=0
+    bash scripts/journey-build.sh >"$JOURNEY_LOG" 2>&1 || status=$?
+    echo "$status $(date +%s)" >"$JOURNEY_LOG.status"' &
+  journey_pid=$!
+  trap 'kill -- -"$journey_pid" 2>/dev/null || true; print_times' EXIT
+  jobs_beside=$(( jobs - journey_jobs + 1 ))
+else
+  jobs_beside=$jobs
+fi
+
 # The benchmarks and the screen galleries are not tests: left out here to keep the test run short
 # on a small machine (VOKARI_BUILD_BENCH=ON / VOKARI_BUILD_GALLERIES=ON bring them back).
 timed "test build: configure" cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVOKARI_SANITIZE="${VOKARI_SANITIZE-address,undefined}" -DVOKARI_TEST_SEAMS=ON \
   -DVOKARI_BUILD_BENCH="${VOKARI_BUILD_BENCH:-OFF}" -DVOKARI_BUILD_GALLERIES="${VOKARI_BUILD_GALLERIES:-OFF}"
-timed "test build" cmake --build "$build" -j "$jobs"
+timed "test build" cmake --build "$build" -j "$jobs_beside"
+# The Windows test's cross build, here rather than inside the test run, where its compilers would
+# take the cores from the paced tests.
+if ctest --test-dir "$build" -N -R '^windows_cross$' | grep -q '^Total Tests: 1$'; then
+  timed "Windows cross build" env VOKARI_WINDOWS_BUILD_ONLY=1 VOKARI_WINDOWS_JOBS="$jobs_beside" \
+    bash scripts/test-windows.sh "$PWD/$build/windows"
+fi
 
-# The journey test's program: optimized and without sanitizers, as users get it, with the
-# development switches that point it at the local fake services (build/journey). The journey is
-# required; VOKARI_JOURNEY=0 leaves it out (then it skips) for a quick local run.
-if [ "${VOKARI_JOURNEY:-1}" = 1 ]; then
+if [ -n "$journey_pid" ]; then
+  # Still building on its share of the cores: stopped, it goes on with all of them (ninja keeps
+  # what it finished).
+  rest=0
+  if [ ! -e "$journey_log.status" ]; then
+    rest=1
+    kill -INT -- -"$journey_pid" 2>/dev/null || true
+  fi
+  wait "$journey_pid" || true
+  trap print_times EXIT
+  cat "$journey_log"
+  read -r status ended <"$journey_log.status" || { status=1 ended=$(date +%s); }
+  took=$((ended - journey_began))
+  rm -f "$journey_log" "$journey_log.status"
+  if [ "$rest" = 1 ]; then
+    step_times+=$(printf '  %-24s %3d min %02d s (stopped for the rest)' "journey build (beside)" $((took / 60)) $((took % 60)))$'\n'
+    timed "journey build (the rest)" bash scripts/journey-build.sh
+  else
+    note=""
+    if [ "$status" != 0 ]; then note=" (failed, exit $status)"; fi
+    step_times+=$(printf '  %-24s %3d min %02d s%s' "journey build (beside)" $((took / 60)) $((took % 60)) "$note")$'\n'
+    if [ "$status" != 0 ]; then
+      echo "== journey build failed (exit $status)"
+      exit "$status"
+    fi
+  fi
+  export VOKARI_JOURNEY_REQUIRED=1
+elif [ "${VOKARI_JOURNEY:-1}" = 1 ]; then
   timed "journey build" bash scripts/journey-build.sh
   export VOKARI_JOURNEY_REQUIRED=1
 fi
