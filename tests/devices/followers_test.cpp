@@ -310,7 +310,10 @@ TEST_F(SoundServer, ReferencePreviewPlaysThroughAndRefusesMissingOutputs) {
     // A loaded test server may hold a stream back for seconds; this is about playing through.
     PreviewTiming patient;
     patient.stall_limit = std::chrono::seconds(30);
-    auto preview = start_reference_preview(shared_clip, "uid:headset_b", patient);
+    // A sink of its own: a shared speaker would carry this clip into another test's recording.
+    TestSink sink(admin, "preview", 48000);
+    ASSERT_TRUE(sink.loaded());
+    auto preview = start_reference_preview(shared_clip, "uid:" + sink.name(), patient);
     ASSERT_TRUE(preview.has_value());
     ASSERT_TRUE(wait_until([&] { return !preview->snapshot().playing; }, std::chrono::seconds(60)));
     const auto done = preview->snapshot();

@@ -35,15 +35,20 @@ public:
             copy = samples_;
             rate = rate_;
         }
-        // Only the stretches that sound count: the silence around the speech would dilute it.
-        constexpr std::size_t kStretch = 480;
-        std::vector<std::int16_t> sounding;
-        for (std::size_t i = 0; i + kStretch <= copy.size(); i += kStretch) {
-            double sum = 0;
-            for (std::size_t j = i; j < i + kStretch; ++j) sum += static_cast<double>(copy[j]) * copy[j];
-            if (std::sqrt(sum / kStretch) > 300) sounding.insert(sounding.end(), copy.begin() + i, copy.begin() + i + kStretch);
+        // Only the stretches that sound count: the silence around the speech would dilute it. Each
+        // 20 ms stretch is measured on its own: a starved server plays the tone with gaps, and
+        // pieces joined out of phase would cancel in one measurement over them all.
+        const auto stretch = static_cast<std::size_t>(rate / 50);
+        double tone_energy = 0, sounding_energy = 0;
+        for (std::size_t i = 0; stretch && i + stretch <= copy.size(); i += stretch) {
+            const auto reading = peers::read_tone(copy.data() + i, stretch, hz, rate);
+            const double energy = reading.mean_energy * static_cast<double>(stretch);
+            if (std::sqrt(reading.mean_energy) * 32768 <= 300) continue;
+            tone_energy += reading.share * energy;
+            sounding_energy += energy;
         }
-        return peers::read_tone(sounding.data(), sounding.size(), hz, rate);
+        if (sounding_energy <= 0) return {};
+        return {sounding_energy / static_cast<double>(copy.size()), tone_energy / sounding_energy};
     }
 
 private:
