@@ -3,7 +3,8 @@ import QtTest
 import Vokari.Ui
 
 // The translation-stopped and delete-record dialogs on the real window: what opens them, where
-// the focus goes and stays, what Escape and the buttons do, and that the page beneath is blocked.
+// the focus goes and stays, what Escape and the buttons do, that the page beneath is blocked, and
+// the stopped notice beneath the sign-in screen.
 Item {
     id: scene
     width: 300
@@ -122,6 +123,41 @@ Item {
             const hit = win.contentItem.childAt(10, 10)
             verify(hit)
             compare(win.contentItem.mapToItem(block, 10, 10).x, 10)
+        }
+
+        // The sign-in screen is drawn over the stopped notice and takes the pointer before it, yet
+        // Escape closes the notice first; each close gives the keyboard back to what is left.
+        function test_sign_in_screen_over_the_stopped_notice() {
+            const cancels = []
+            win.cancel_sign_in.connect(() => cancels.push("sign-in"))
+            win.session.session_stopped_visible = true
+            win.account.sign_in_dialog_open = true
+            const landing = dialog("LandingScreen")
+            verify(landing)
+            verify(landing.dialog_popup.z > dialog("TranslationStoppedDialog").dialog_popup.z)
+            const acknowledge = part("TranslationStoppedDialog", "acknowledge_button")
+            mouseClick(acknowledge, acknowledge.width / 2, acknowledge.height / 2)
+            verify(win.session.session_stopped_visible, "the click reached the notice beneath")
+            keyClick(Qt.Key_Escape)
+            compare(win.session.session_stopped_visible, false)
+            verify(!dialog("TranslationStoppedDialog"))
+            compare(win.account.sign_in_dialog_open, true)
+            verify(landing.dialog_popup.visible)
+            keyClick(Qt.Key_Escape)
+            compare(cancels, ["sign-in"])
+            compare(win.account.sign_in_dialog_open, false)
+            verify(!dialog("LandingScreen"))
+            compare(focused_name(), "main_key_scope")
+        }
+
+        // Closed from outside, the sign-in screen leaves the screen at once, before it is deleted.
+        function test_sign_in_screen_closed_from_outside_hides_at_once() {
+            win.account.sign_in_dialog_open = true
+            const popup = dialog("LandingScreen").dialog_popup
+            verify(popup.visible)
+            win.account.sign_in_dialog_open = false
+            compare(popup.visible, false)
+            tryCompare(win, "activeFocusItem", findChild(win.contentItem, "main_key_scope"))
         }
 
         function test_delete_removes_the_record_it_opened_on() {

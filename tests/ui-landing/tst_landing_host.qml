@@ -44,9 +44,10 @@ Item {
             }
             return seen
         }
+        // The screen's content stands in its popup, in the window's overlay.
         function inside(item) {
             for (let it = item; it; it = it.parent)
-                if (it === screen())
+                if (it === screen().dialog_popup.contentItem)
                     return true
             return false
         }

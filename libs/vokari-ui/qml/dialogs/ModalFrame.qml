@@ -14,6 +14,10 @@ FocusScope {
     property list<Item> focus_chain
     // Takes the keyboard focus when the frame is created; the first control of the chain if unset.
     property Item initial_focus: null
+    // False for a host that draws its own backdrop.
+    property bool scrim_shown: true
+    // False for a dialog that must leave the keyboard where it is when it appears.
+    property bool takes_focus: true
 
     // A press on the scrim beside the dialog; most dialogs leave it unanswered.
     signal backdrop_clicked()
@@ -49,7 +53,7 @@ FocusScope {
             frame.forceActiveFocus(Qt.OtherFocusReason)
     }
 
-    Component.onCompleted: take_focus()
+    Component.onCompleted: if (takes_focus) take_focus()
 
     // Tab never leaves the dialog. A shortcut is matched before the focused control sees the key,
     // so the controls' own Tab chain, which would walk out into the window, never runs.
@@ -70,6 +74,7 @@ FocusScope {
     Rectangle {
         objectName: "scrim"
         anchors.fill: parent
+        visible: frame.scrim_shown
         color: Theme.scrim
     }
 

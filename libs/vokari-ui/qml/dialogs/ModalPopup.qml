@@ -10,7 +10,8 @@ import Vokari.Ui
 // keyboard back. While a modal popup is up the window's own shortcuts stand aside, so a dialog
 // that Escape closes says so in `closes_on_escape`; its shortcut acts whatever has the focus (a
 // popup's close policy would act only on a key press that reaches the popup, and a page beneath
-// may take the focus while it is open).
+// may take the focus while it is open). A dialog whose Escape follows the window's order instead
+// (something beneath it may close first) hands the key on through `window_escape`.
 Item {
     id: host
 
@@ -23,12 +24,20 @@ Item {
     default property alias content: frame.data
 
     property bool closes_on_escape: false
+    // While set (and the dialog does not close itself), Escape is the window's: `window_escape`.
+    property bool window_escape_enabled: false
+    // False for a dialog that leaves the keyboard where it is when it appears.
+    property bool takes_focus: true
+    // False for a dialog that draws its own backdrop.
+    property alias scrim_shown: frame.scrim_shown
 
     // Escape closed it; the owner clears its open state.
     signal dismissed()
     signal backdrop_clicked()
     // The popup is up and the frame has given the focus to its first control.
     signal opened()
+    // Escape was pressed while the window's order decides what it closes.
+    signal window_escape()
 
     anchors.fill: parent
 
@@ -46,22 +55,29 @@ Item {
         modal: true
         // The frame draws the scrim itself, in the theme's colour.
         dim: false
-        focus: true
+        focus: host.takes_focus
         closePolicy: Toolkit.Popup.NoAutoClose
         visible: true
         ModalFrame {
             id: frame
+            takes_focus: host.takes_focus
             onBackdrop_clicked: host.backdrop_clicked()
 
             Shortcut {
                 context: Qt.WindowShortcut
-                enabled: host.closes_on_escape && popup.opened
+                enabled: popup.opened && (host.closes_on_escape || host.window_escape_enabled)
                 sequences: ["Escape"]
-                onActivated: popup.close()
+                onActivated: {
+                    if (host.closes_on_escape)
+                        popup.close()
+                    else
+                        host.window_escape()
+                }
             }
         }
         onOpened: {
-            frame.take_focus()
+            if (host.takes_focus)
+                frame.take_focus()
             host.opened()
         }
         onClosed: host.dismissed()

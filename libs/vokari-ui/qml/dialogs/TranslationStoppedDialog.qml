@@ -4,13 +4,15 @@ import Vokari.Ui
 
 // The notice that a translation stopped for good: a fixed message, the application's own words
 // on the failure in a scrollable area, and one button that closes it. It restarts nothing.
-ModalFrame {
+// Escape runs the window's order, which closes it before the sign-in screen drawn above it.
+ModalPopup {
     id: root
     objectName: "TranslationStoppedDialog"
 
     required property SessionState session
     focus_chain: [acknowledge]
     initial_focus: acknowledge
+    stacking: 21
 
     readonly property real card_width: Math.min(width - 48, 500)
     readonly property real content_width: card_width - 48

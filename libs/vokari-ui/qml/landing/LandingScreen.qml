@@ -3,8 +3,10 @@ import Vokari.Ui
 
 // Stands between the user and the workspace while an account is needed: the full landing page for
 // a signed-out user, or the sign-in panel over a scrim when a sign-in or a link is asked for. It
-// keeps the pointer off the workspace and the keyboard focus inside itself.
-Item {
+// keeps the pointer off the workspace and the keyboard focus inside itself. It stands in a popup
+// of the window's overlay, below the Hi-Fi Cable guide's and the update dialog's; Escape there is
+// the window's, whose order closes the stopped notice beneath first.
+ModalPopup {
     id: screen
     objectName: "LandingScreen"
 
@@ -14,7 +16,12 @@ Item {
     readonly property alias start_anchor: start_anchor
     readonly property alias end_anchor: end_anchor
 
-    anchors.fill: parent
+    stacking: 22
+    // The background below is the scrim, or the page's own colour.
+    scrim_shown: false
+    initial_focus: start_anchor
+    // Opened under the Hi-Fi Cable guide, it leaves the keyboard to the guide.
+    takes_focus: !(window && window.setup.hifi_guide_open)
 
     // Both faces of the display typeface, from the program's own resources.
     FontLoader { source: "qrc:/vokari/fonts/InterDisplay-Regular.otf" }
@@ -31,11 +38,6 @@ Item {
         const next = anchor.nextItemInFocusChain(!backward)
         if (next)
             next.forceActiveFocus(backward ? Qt.BacktabFocusReason : Qt.TabFocusReason)
-    }
-
-    Component.onCompleted: {
-        if (!(window && window.setup.hifi_guide_open))
-            start_anchor.forceActiveFocus()
     }
 
     Rectangle {

@@ -147,7 +147,10 @@ MainWindowInterface {
         }
 
         // The layers, lowest first: a later layer is drawn above an earlier one and gets the
-        // pointer first. A layer shown again is a fresh instance.
+        // pointer first. A layer shown again is a fresh instance. From the stopped notice up the
+        // layers are popups, drawn in the window's overlay above every item, so each higher layer
+        // is one too, its popup stacked by its slot; while one is up it holds the window's
+        // shortcuts, and Escape there runs the window's order.
         WindowLayer {
             slot: 0
             active: !root.setup.first_run_wizard_open && !root.general.sign_in_required
@@ -313,11 +316,15 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 21
+            window_escape_enabled: derived.escape_enabled
+            onWindow_escape: derived.run_escape()
             active: root.session.session_stopped_visible
             sourceComponent: TranslationStoppedDialog { session: root.session }
         }
         WindowLayer {
             slot: 22
+            window_escape_enabled: derived.escape_enabled
+            onWindow_escape: derived.run_escape()
             active: root.general.sign_in_required || root.account.sign_in_dialog_open
             sourceComponent: LandingScreen { window: root }
         }

@@ -11,6 +11,10 @@ Loader {
     // layer, so when the layer goes away its popup is closed here at once rather than being left
     // on screen until the item is deleted.
     property Item shown: null
+    // For a dialog popup whose Escape follows the window's order: whether that order has
+    // something to close, and the press to hand on.
+    property bool window_escape_enabled: false
+    signal window_escape()
 
     objectName: "layer_" + slot
     x: 0
@@ -36,5 +40,16 @@ Loader {
         }
         if (!layer.item && layer.activeFocus)
             layer.focus = false
+    }
+
+    Binding {
+        target: layer.item as ModalPopup
+        when: (layer.item as ModalPopup) !== null
+        property: "window_escape_enabled"
+        value: layer.window_escape_enabled
+    }
+    Connections {
+        target: layer.item as ModalPopup
+        function onWindow_escape() { layer.window_escape() }
     }
 }
