@@ -160,6 +160,37 @@ Item {
             tryCompare(win, "activeFocusItem", findChild(win.contentItem, "main_key_scope"))
         }
 
+        // A toast over the delete dialog is drawn above it and below the stopped notice, takes
+        // neither the keyboard, the pointer nor the dialog's Escape.
+        function test_toast_over_the_delete_dialog() {
+            win.general.delete_record_dialog_open = true
+            tryVerify(() => focused_name() === "cancel_button")
+            win.general.toast_text = "已复制"
+            const layer = findChild(win.contentItem, "layer_20")
+            tryVerify(() => layer.item)
+            const toast = findChild(layer.item, "toast_popup")
+            verify(toast.visible)
+            verify(!toast.modal)
+            verify(toast.z > dialog("DeleteRecordDialog").dialog_popup.z)
+            win.session.session_stopped_visible = true
+            verify(dialog("TranslationStoppedDialog").dialog_popup.z > toast.z)
+            win.session.session_stopped_visible = false
+            part("DeleteRecordDialog", "cancel_button").forceActiveFocus()
+            keyClick(Qt.Key_Tab)
+            compare(focused_name(), "delete_button")
+            // A press on the bubble is not the toast's.
+            const bubble = findChild(win.contentItem, "toast_bubble")
+            const spy = createTemporaryObject(spy_component, scene,
+                                              { target: part("DeleteRecordDialog", "pointer_block"), signalName: "pressed" })
+            mouseClick(bubble, bubble.width / 2, bubble.height / 2)
+            compare(spy.count, 1)
+            win.general.toast_text = ""
+            tryVerify(() => !layer.item)
+            keyClick(Qt.Key_Escape)
+            compare(win.general.delete_record_dialog_open, false)
+            compare(deleted, [])
+        }
+
         function test_delete_removes_the_record_it_opened_on() {
             win.history.archive_session_id = "session-a"
             win.history.archive_detail_text = "周会 {0} $&"
@@ -209,5 +240,10 @@ Item {
             tryVerify(() => cancel.width > zh)
             compare(part("DeleteRecordDialog", "title").text, "Delete this record?")
         }
+    }
+
+    Component {
+        id: spy_component
+        SignalSpy {}
     }
 }

@@ -147,10 +147,10 @@ MainWindowInterface {
         }
 
         // The layers, lowest first: a later layer is drawn above an earlier one and gets the
-        // pointer first. A layer shown again is a fresh instance. From the stopped notice up the
-        // layers are popups, drawn in the window's overlay above every item, so each higher layer
-        // is one too, its popup stacked by its slot; while one is up it holds the window's
-        // shortcuts, and Escape there runs the window's order.
+        // pointer first. A layer shown again is a fresh instance. From the delete-record dialog up,
+        // the layers are popups, drawn in the window's overlay above every item (so no layer
+        // above one can stay an item), stacked by their slots. A modal one holds the window's
+        // shortcuts while it is up, and Escape there runs the window's order.
         WindowLayer {
             slot: 0
             active: !root.setup.first_run_wizard_open && !root.general.sign_in_required
@@ -306,6 +306,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 19
+            window_escape_enabled: derived.escape_enabled
+            onWindow_escape: derived.run_escape()
             active: root.general.delete_record_dialog_open
             sourceComponent: DeleteRecordDialog { window: root }
         }

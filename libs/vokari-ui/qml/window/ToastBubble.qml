@@ -1,8 +1,12 @@
 import QtQuick
+import QtQuick.Controls.Basic as Toolkit
 import Vokari.Ui
 
 // The toast: a bubble 96 px above the window's bottom edge, centred, inverted against the window's
-// colours. It has no timer: whoever writes the toast text clears it.
+// colours. It has no timer: whoever writes the toast text clears it. It stands in a popup of the
+// window's overlay, below the dialogs' popups above its layer; the popup is not modal, has no
+// area of its own (so a press on the bubble still reaches what lies beneath) and never takes the
+// keyboard, and it hides the moment its text is cleared.
 Item {
     id: root
 
@@ -18,43 +22,60 @@ Item {
 
     anchors.fill: parent
 
-    BoxShadow {
-        objectName: "toast_shadow"
-        x: bubble.x - extent
-        y: bubble.y - extent
-        width: bubble.width + 2 * extent
-        height: bubble.height + 2 * extent
-        color: Theme.dark_mode ? Qt.rgba(0, 0, 0, 0x66 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 0x14 / 255)
-        radius: 10
-        blur: 12
-        offset_y: 4
-    }
+    Toolkit.Popup {
+        objectName: "toast_popup"
+        parent: root
+        x: 0
+        y: 0
+        width: 0
+        height: 0
+        padding: 0
+        background: null
+        modal: false
+        dim: false
+        focus: false
+        closePolicy: Toolkit.Popup.NoAutoClose
+        z: 20
+        visible: root.message !== ""
 
-    Rectangle {
-        id: bubble
-        objectName: "toast_bubble"
-        x: (root.window_width - width) * 0.5
-        y: root.window_height - root.bubble_height - 96
-        width: root.bubble_width
-        height: root.bubble_height
-        radius: 10
-        color: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
+        BoxShadow {
+            objectName: "toast_shadow"
+            x: bubble.x - extent
+            y: bubble.y - extent
+            width: bubble.width + 2 * extent
+            height: bubble.height + 2 * extent
+            color: Theme.dark_mode ? Qt.rgba(0, 0, 0, 0x66 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 0x14 / 255)
+            radius: 10
+            blur: 12
+            offset_y: 4
+        }
 
-        ParagraphText {
-            id: message_text
-            objectName: "toast_text"
-            x: 14
-            y: 8
-            width: bubble.width - 28
-            height: preferred_height
-            text: root.message
-            font_size: 13
-            line_height: 19.5
-            wrap: Text.WordWrap
-            horizontal_alignment: Text.AlignHCenter
-            color: Theme.dark_mode ? Qt.rgba(31 / 255, 31 / 255, 31 / 255, 1) : Qt.rgba(250 / 255, 250 / 255, 250 / 255, 1)
-            Accessible.role: Accessible.StaticText
-            Accessible.name: root.message
+        Rectangle {
+            id: bubble
+            objectName: "toast_bubble"
+            x: (root.window_width - width) * 0.5
+            y: root.window_height - root.bubble_height - 96
+            width: root.bubble_width
+            height: root.bubble_height
+            radius: 10
+            color: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
+
+            ParagraphText {
+                id: message_text
+                objectName: "toast_text"
+                x: 14
+                y: 8
+                width: bubble.width - 28
+                height: preferred_height
+                text: root.message
+                font_size: 13
+                line_height: 19.5
+                wrap: Text.WordWrap
+                horizontal_alignment: Text.AlignHCenter
+                color: Theme.dark_mode ? Qt.rgba(31 / 255, 31 / 255, 31 / 255, 1) : Qt.rgba(250 / 255, 250 / 255, 250 / 255, 1)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.message
+            }
         }
     }
 }
