@@ -191,6 +191,29 @@ Item {
             compare(deleted, [])
         }
 
+        // The cable installation overlay leaves the keyboard where it was, takes the pointer, and
+        // Escape under it still runs the window's order (it is not in that order itself).
+        function test_install_overlay_keeps_the_keyboard_and_the_escape_order() {
+            win.general.settings_visible = true
+            win.focus_window_keys()
+            const holder = win.activeFocusItem
+            win.devices.cable_installing = true
+            const overlay = dialog("CableInstallOverlay")
+            verify(overlay && overlay.dialog_popup.visible)
+            compare(win.activeFocusItem, holder)
+            const spy = createTemporaryObject(spy_component, scene,
+                                              { target: findChild(overlay, "pointer_block"), signalName: "pressed" })
+            mouseClick(win.contentItem, 10, 10)
+            compare(spy.count, 1)
+            keyClick(Qt.Key_Escape)
+            compare(win.general.settings_visible, false)
+            compare(win.devices.cable_installing, true)
+            compare(focused_name(), "main_key_scope")
+            win.devices.cable_installing = false
+            compare(overlay.dialog_popup.visible, false)
+            compare(focused_name(), "main_key_scope")
+        }
+
         function test_delete_removes_the_record_it_opened_on() {
             win.history.archive_session_id = "session-a"
             win.history.archive_detail_text = "周会 {0} $&"

@@ -4,8 +4,9 @@ import Vokari.Ui
 
 // The modal notice shown while the virtual audio devices install: a backdrop over the whole
 // window and a card asking the user to confirm the system's administrator prompt. No buttons;
-// it exists only while `cable_installing` holds.
-Item {
+// it exists only while `cable_installing` holds. Its popup's frame swallows the pointer, so the
+// window beneath is not usable while the installer runs; the keyboard stays where it was.
+ModalPopup {
     id: root
     // Named as the window names its layer.
     objectName: "CableInstallOverlay"
@@ -15,20 +16,14 @@ Item {
 
     readonly property bool windows_platform: general ? general.windows_platform : false
 
-    anchors.fill: parent
+    stacking: 18
+    takes_focus: false
+    scrim_shown: false
 
     Rectangle {
         objectName: "backdrop"
         anchors.fill: parent
         color: Theme.scrim
-    }
-
-    // Swallows pointer input: the window beneath is not usable while the installer runs.
-    MouseArea {
-        anchors.fill: parent
-        hoverEnabled: true
-        acceptedButtons: Qt.AllButtons
-        onWheel: (wheel) => wheel.accepted = true
     }
 
     Rectangle {
