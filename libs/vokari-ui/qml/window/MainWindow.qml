@@ -147,7 +147,7 @@ MainWindowInterface {
         }
 
         // The layers, lowest first: a later layer is drawn above an earlier one and gets the
-        // pointer first. A layer shown again is a fresh instance. From the cable installation overlay up,
+        // pointer first. A layer shown again is a fresh instance. From the driver install dialog up,
         // the layers are popups, drawn in the window's overlay above every item (so no layer
         // above one can stay an item), stacked by their slots. A modal one holds the window's
         // shortcuts while it is up, and Escape there runs the window's order.
@@ -296,6 +296,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 17
+            window_escape_enabled: derived.escape_enabled
+            onWindow_escape: derived.run_escape()
             active: root.devices.driver_install_dialog_open
             sourceComponent: DriverInstallDialog { window: root }
         }
