@@ -18,7 +18,20 @@ namespace {
 using vokari::ui::MainWindow;
 namespace gallery = vokari::ui::gallery;
 
-void set(QQuickWindow* root, const char* name, const QVariant& value) { root->setProperty(name, value); }
+// A state lives on the window or in the group object that holds it.
+void set(QQuickWindow* root, const char* name, const QVariant& value) {
+    if (root->metaObject()->indexOfProperty(name) >= 0) {
+        root->setProperty(name, value);
+        return;
+    }
+    for (const char* group : {"general", "account", "session", "devices", "setup", "dialogs", "history"}) {
+        QObject* holder = root->property(group).value<QObject*>();
+        if (holder && holder->metaObject()->indexOfProperty(name) >= 0) {
+            holder->setProperty(name, value);
+            return;
+        }
+    }
+}
 
 void quiet(QQuickWindow* root) {
     set(root, "low_balance", false);

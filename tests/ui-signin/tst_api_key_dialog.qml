@@ -133,6 +133,19 @@ Item {
             compare(win.account.api_key_dialog_message, "")
         }
 
+        // A message that arrives as the dialog opens still makes room for its line, and the
+        // field shrinks back once it is cleared.
+        function test_a_message_on_opening_grows_the_key_field() {
+            open(1)
+            win.account.api_key_dialog_message = "密钥看起来不完整，请检查是否整段粘贴"
+            const field = part("key_field")
+            tryCompare(field, "height", 58)
+            const line = findChild(field, "error_line")
+            verify(line.mapToItem(part("card"), 0, 0).y + line.height <= part("button_row").mapToItem(part("card"), 0, 0).y)
+            win.account.api_key_dialog_message = ""
+            tryCompare(field, "height", 38)
+        }
+
         function test_a_failed_save_keeps_the_dialog_and_shows_why_data() {
             return [
                 { tag: "file not written", result: 2, text: "仅本次运行可用 · 保存失败" },

@@ -5,8 +5,10 @@ import Vokari.Ui
 // The modal dialog for the user's own key of one service (the window's key_dialog_provider; Qwen
 // also takes its workspace). The key is trimmed before it is checked and stored, the dialog
 // closes only once the key was stored, and the typed key leaves the window's state with the
-// dialog however it closes (Cancel, Save, Escape, sign-out).
-FocusScope {
+// dialog however it closes (Cancel, Save, Escape, sign-out). Its popup stands below the
+// meeting-app example's; its fields and buttons walk their own Tab ring, and Escape runs the
+// window's order.
+ModalPopup {
     id: root
 
     // The window whose key states the dialog edits and whose save and guide callbacks it fires.
@@ -18,6 +20,7 @@ FocusScope {
     readonly property bool has_message: w !== null && w.account.api_key_dialog_message !== ""
     // The error line adds 20 px to the key field; the card grows with it so nothing is cut.
     readonly property real card_height: (qwen ? 300 : 250) + (has_message ? 20 : 0)
+    readonly property real key_field_height: 38 + (has_message ? 20 : 0)
     readonly property real card_y: (height - card_height) / 2
     // Set from the workspace's hand-over until its outcome arrives; a second Save waits for it.
     property bool awaiting_workspace: false
@@ -140,7 +143,7 @@ FocusScope {
     }
 
     objectName: "ApiKeyDialog"
-    anchors.fill: parent
+    stacking: 15
 
     Connections {
         target: root.w ? root.w.account : null
@@ -153,15 +156,11 @@ FocusScope {
     Component.onCompleted: {
         if (w)
             w.account.api_key_dialog_message = ""
-        key_field.focus_input()
     }
+    // The text cursor goes into the key field once the popup is up.
+    onOpened: key_field.focus_input()
     Component.onDestruction: forget_typed_key()
 
-    Rectangle {
-        objectName: "scrim"
-        anchors.fill: parent
-        color: Theme.dark_mode ? Qt.rgba(0, 0, 0, 153 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 97 / 255)
-    }
     MouseArea {
         objectName: "scrim_area"
         anchors.fill: parent
@@ -220,9 +219,11 @@ FocusScope {
                 id: key_field
                 objectName: "key_field"
                 Layout.fillWidth: true
-                Layout.preferredHeight: height
-                Layout.minimumHeight: height
-                Layout.maximumHeight: height
+                // The field's own height, the error line included; given by value, since the
+                // layout's first pass, before the popup is sized, would otherwise pin a stale one.
+                Layout.preferredHeight: root.key_field_height
+                Layout.minimumHeight: root.key_field_height
+                Layout.maximumHeight: root.key_field_height
                 text: root.w ? root.w.account.api_key_input : ""
                 password: true
                 placeholder: UiText.pick("粘贴 API Key", "Paste API key")
