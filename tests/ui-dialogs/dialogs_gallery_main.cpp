@@ -1,5 +1,6 @@
 // Renders the modal dialogs (translation stopped, delete record, postpaid voice, the voice list,
-// driver install, setup example, client update optional and required), the Hi-Fi Cable guide and
+// driver install, setup example, the voice library, creation and training pages, client update
+// optional and required), the Hi-Fi Cable guide and
 // the guided tour through the window's facade, in both themes and both interface languages, for
 // people to look at. Run it under Xvfb.
 #include <QQuickWindow>
@@ -32,6 +33,9 @@ void quiet(const vokari::ui::MainWindow& w) {
     set(w, "meeting_app_example_open", false);
     set(w, "setup_tips_open", false);
     set(w, "hifi_guide_open", false);
+    set(w, "voice_training_open", false);
+    set(w, "reference_reading_active", false);
+    set(w, "voice_library_open", false);
     set(w, "audio_status_text", QString());
     set(w, "other_platform", false);
     w.set_windows_platform(false);
@@ -97,6 +101,9 @@ int main(int argc, char** argv) {
                  set(w, "other_platform", true);
                  set(w, "meeting_app_example_open", true);
              }},
+            {QStringLiteral("voice-library"), [&w] { set(w, "voice_library_open", true); }},
+            {QStringLiteral("voice-creation"), [&w] { set(w, "reference_reading_active", true); }},
+            {QStringLiteral("voice-training"), [&w] { set(w, "voice_training_open", true); }},
             {QStringLiteral("tour-step1"), [root] {
                  QMetaObject::invokeMethod(root, "offer_setup_tips");
              }},

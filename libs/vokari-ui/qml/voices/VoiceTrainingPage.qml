@@ -6,8 +6,10 @@ import Vokari.Ui
 // The creation form of a new voice: display name, voice id (Qwen prefix, Doubao slot id or
 // custom name), the clip's language and text, the Doubao preview text, slot choice and retrain
 // consent, the create button with its busy row, state and message lines, the Doubao status
-// query and the way back to the library. Tab runs by numbered slots (VoiceTrainingFocus).
-FocusScope {
+// query and the way back to the library. Tab runs by numbered slots (VoiceTrainingFocus). Its
+// popup stands below the API key dialog's; it opens on its close button, and Escape runs the
+// window's order.
+ModalPopup {
     id: training
 
     required property VoicesState voices
@@ -84,7 +86,9 @@ FocusScope {
     }
 
     objectName: "VoiceTrainingPage"
-    Component.onCompleted: focus_default()
+    stacking: 14
+    scrim_shown: false
+    initial_focus: close_button
     // Leaving Doubao hides its stops; the focus must not stay on a hidden one.
     onDoubaoChanged: if (!doubao && ((focus_slot >= 5 && focus_slot <= 7) || focus_slot === 9)) focus_default()
 

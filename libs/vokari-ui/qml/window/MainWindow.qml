@@ -147,7 +147,7 @@ MainWindowInterface {
         }
 
         // The layers, lowest first: a later layer is drawn above an earlier one and gets the
-        // pointer first. A layer shown again is a fresh instance. From the API key dialog up,
+        // pointer first. A layer shown again is a fresh instance. From the voice training page up,
         // the layers are popups, drawn in the window's overlay above every item (so no layer
         // above one can stay an item), stacked by their slots. A modal one holds the window's
         // shortcuts while it is up, and Escape there runs the window's order.
@@ -269,6 +269,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 14
+            window_escape_enabled: derived.escape_enabled
+            onWindow_escape: derived.run_escape()
             active: root.general.voice_training_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceTrainingPage {
                 voices: root.voices
