@@ -6,8 +6,9 @@ import Vokari.Ui
 // The reference audio of a new voice: guidance and reading script, recording from the
 // microphone (level, time, 60 s at most) or importing a WAV file, preview, the check messages,
 // and the way on to the training page. A take is never dropped without asking: the backdrop does
-// nothing while a clip is held or a recording runs, and leaving asks first.
-FocusScope {
+// nothing while a clip is held or a recording runs, and leaving asks first. Its popup stands
+// below the training page's; it opens on its close button, and Escape runs the window's order.
+ModalPopup {
     id: page
 
     required property VoicesState voices
@@ -39,10 +40,10 @@ FocusScope {
     }
 
     objectName: "VoiceCreationPage"
-    Component.onCompleted: {
-        voices.reference_leave_asked = false
-        close_button.forceActiveFocus(Qt.OtherFocusReason)
-    }
+    stacking: 13
+    scrim_shown: false
+    initial_focus: close_button
+    Component.onCompleted: voices.reference_leave_asked = false
 
     Rectangle {
         anchors.fill: parent

@@ -5,8 +5,10 @@ import Vokari.Ui
 
 // The voice library: the saved voices of one service (Doubao or Qwen) over a dimmed window, with
 // Doubao's slot query, the state notes, the in-page postpaid confirmation, and the start of a new
-// voice. Tab moves by numbered zones (VoiceLibraryFocus), not by the toolkit's focus chain.
-FocusScope {
+// voice. Tab moves by numbered zones (VoiceLibraryFocus), not by the toolkit's focus chain. Its
+// popup stands below the creation page's; it opens on its close button, and Escape runs the
+// window's order.
+ModalPopup {
     id: page_root
 
     required property VoicesState voices
@@ -86,6 +88,9 @@ FocusScope {
     }
 
     objectName: "VoiceLibraryPage"
+    stacking: 12
+    scrim_shown: false
+    initial_focus: close_button
 
     // Created fresh whenever they are shown, so the query panel and the confirmation start anew.
     Component {
@@ -103,7 +108,6 @@ FocusScope {
             width: page_root.column_width
         }
     }
-    Component.onCompleted: focus_close()
     onPending_postpaid_voice_idChanged: {
         if (pending_postpaid_voice_id === "")
             return

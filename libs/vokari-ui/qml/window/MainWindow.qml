@@ -147,7 +147,7 @@ MainWindowInterface {
         }
 
         // The layers, lowest first: a later layer is drawn above an earlier one and gets the
-        // pointer first. A layer shown again is a fresh instance. From the voice training page up,
+        // pointer first. A layer shown again is a fresh instance. From the voice library page up,
         // the layers are popups, drawn in the window's overlay above every item (so no layer
         // above one can stay an item), stacked by their slots. A modal one holds the window's
         // shortcuts while it is up, and Escape there runs the window's order.
@@ -240,6 +240,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 12
+            window_escape_enabled: derived.escape_enabled
+            onWindow_escape: derived.run_escape()
             active: root.general.voice_library_open && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceLibraryPage {
                 voices: root.voices
@@ -253,6 +255,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 13
+            window_escape_enabled: derived.escape_enabled
+            onWindow_escape: derived.run_escape()
             active: root.general.reference_reading_active && (!root.general.voice_provider_qwen || root.general.qwen_voice_pages_enabled)
             sourceComponent: VoiceCreationPage {
                 voices: root.voices
