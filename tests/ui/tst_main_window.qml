@@ -74,6 +74,38 @@ Item {
                 compare(item.objectName, data.layer)
         }
 
+        // From the postpaid question up every layer is a popup in the window's overlay, which
+        // draws above every item: each stacks by its slot, so the drawing order stays the layers'.
+        function test_upper_layers_are_popups_stacked_by_slot_data() {
+            return [
+                { slot: 11, set: { qwen_voice_pages_enabled: true, postpaid_voice_confirm_visible: true } },
+                { slot: 12, set: { voice_library_open: true } },
+                { slot: 13, set: { reference_reading_active: true } },
+                { slot: 14, set: { voice_training_open: true } },
+                { slot: 15, set: { signed_in: true, low_balance: true } },
+                { slot: 16, set: { windows_platform: true, meeting_app_example_open: true } },
+                { slot: 17, set: { driver_install_dialog_open: true } },
+                { slot: 18, set: { cable_installing: true } },
+                { slot: 19, set: { delete_record_dialog_open: true } },
+                { slot: 20, set: { toast_text: "已复制" }, popup: "toast_popup" },
+                { slot: 21, set: { session_stopped_visible: true } },
+                { slot: 22, set: { sign_in_dialog_open: true } },
+                { slot: 23, set: { windows_platform: true, hifi_guide_open: true } },
+                { slot: 24, set: { update_available: true } },
+            ].map(row => Object.assign(row, { tag: "layer " + row.slot }))
+        }
+        function test_upper_layers_are_popups_stacked_by_slot(data) {
+            const win = createTemporaryObject(window_component, scene)
+            for (const key in data.set)
+                win.state_holder(key)[key] = data.set[key]
+            tryVerify(() => layer_item(win, data.slot))
+            const item = layer_item(win, data.slot)
+            const popup = data.popup ? findChild(item, data.popup) : item.dialog_popup
+            verify(popup, "layer " + data.slot + " stands in a popup")
+            compare(popup.z, data.slot)
+            compare(popup.modal, !data.popup)
+        }
+
         function test_setter_from_qml_ends_a_start_binding() {
             const win = createTemporaryObject(window_component, scene)
             win.general.windows_platform = true

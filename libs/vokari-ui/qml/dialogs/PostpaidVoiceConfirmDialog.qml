@@ -4,8 +4,9 @@ import Vokari.Ui
 
 // Asks before the first paid use of a postpaid Doubao voice: the first real synthesis fixes the
 // voice to a paid slot and charges for it. Cancel asks to close; confirm asks the application to
-// record the approval, and the application closes the dialog once it has.
-ModalFrame {
+// record the approval, and the application closes the dialog once it has. Its popup stands
+// below the voice pages'; Escape runs the window's order, which puts this question first.
+ModalPopup {
     id: root
     objectName: "PostpaidVoiceConfirmDialog"
 
@@ -19,6 +20,7 @@ ModalFrame {
 
     focus_chain: [cancel_button, confirm_button]
     initial_focus: cancel_button
+    stacking: 11
 
     readonly property real card_width: Math.min(width - 48, 520)
 

@@ -147,7 +147,7 @@ MainWindowInterface {
         }
 
         // The layers, lowest first: a later layer is drawn above an earlier one and gets the
-        // pointer first. A layer shown again is a fresh instance. From the voice library page up,
+        // pointer first. A layer shown again is a fresh instance. From the postpaid voice question up,
         // the layers are popups, drawn in the window's overlay above every item (so no layer
         // above one can stay an item), stacked by their slots. A modal one holds the window's
         // shortcuts while it is up, and Escape there runs the window's order.
@@ -229,6 +229,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 11
+            window_escape_enabled: derived.escape_enabled
+            onWindow_escape: derived.run_escape()
             // The voice pages' switch gates it as it gates them (start-up turns it on).
             active: root.general.postpaid_voice_confirm_visible && root.general.qwen_voice_pages_enabled
             sourceComponent: PostpaidVoiceConfirmDialog {

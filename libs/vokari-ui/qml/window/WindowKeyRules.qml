@@ -176,7 +176,8 @@ QtObject {
     // layers' stacking (the stopped notice before the sign-in screen above it, the postpaid
     // question before the voice pages and dialogs above it, the settings row before the dialogs
     // over the settings, the voice list before the device pickers beneath it), so it stays one
-    // explicit list. The client update dialog, topmost and first, takes Escape in its popup.
+    // explicit list. The client update dialog, topmost and first, takes Escape in its popup; the
+    // other dialog popups, which hold the window's shortcuts while they are up, hand it here.
     function run_escape() {
         switch (WindowLogic.escape_target(escape_state)) {
         case WindowEnums.SessionErrorDialog: w.session.session_stopped_visible = false; break
