@@ -82,7 +82,7 @@ Item {
             active: root.row_count === 0
             visible: active
             width: 299
-            height: item ? item.height : 0
+            height: item ? (item as Item).height : 0
             sourceComponent: ArchiveNoMatchPanel { window: root.window; page: root }
         }
         Item {

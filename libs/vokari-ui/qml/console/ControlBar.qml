@@ -313,7 +313,10 @@ Rectangle {
                         active: root.session_icon !== ""
                         sourceComponent: SessionIconRow {
                             objectName: "session_icon_row"
-                            bar: root
+                            width: root.session_button_width
+                            text: root.session_text
+                            text_color: root.session_text_color
+                            icon: root.session_icon
                         }
                     }
 

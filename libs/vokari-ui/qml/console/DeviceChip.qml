@@ -114,7 +114,11 @@ Rectangle {
 
     Loader {
         active: root.has_meter
-        sourceComponent: DeviceChipLevelMeter { chip: root }
+        sourceComponent: DeviceChipLevelMeter {
+            chip_width: root.width
+            active: root.live && !root.muted
+            level: root.level
+        }
     }
 
     MouseArea {

@@ -1,13 +1,12 @@
 import QtQuick
 import Vokari.Ui
 
-// The microphone chip's input meter at its right end, centred in the chip's height.
+// The microphone chip's input meter at its right end, centred in the chip's height; the chip
+// gives its width, whether the meter runs and the level.
 LevelMeter {
-    property Item chip
+    required property real chip_width
 
     objectName: "chip_meter"
-    x: chip ? chip.width - 33 : 0
+    x: chip_width - 33
     y: 13
-    active: chip ? chip.live && !chip.muted : false
-    level: chip ? chip.level : 0
 }

@@ -5,16 +5,16 @@ import Vokari.Ui
 Item {
     id: root
 
-    property Item bar
-
-    readonly property string text: bar ? bar.session_text : ""
-    readonly property color text_color: bar ? bar.session_text_color : "transparent"
+    // The session button's text, its colour and its icon; the bar also sets the row's width to the
+    // button's.
+    required property string text
+    required property color text_color
+    required property string icon
     readonly property real padding: text !== "" ? 16 : 0
     readonly property real label_width: label_loader.item ? (label_loader.item as Item).implicitWidth : 0
     readonly property real content_width: padding * 2 + 18 + (label_loader.item ? 8 + label_width : 0)
     readonly property real start_x: padding + Math.max(0, (width - content_width) / 2)
 
-    width: bar ? bar.session_button_width : 0
     height: 42
 
     Item {
@@ -26,7 +26,7 @@ Item {
         IconView {
             objectName: "session_icon"
             y: 12
-            icon: root.bar ? root.bar.session_icon : ""
+            icon: root.icon
             color: root.text_color
             Accessible.ignored: true
         }

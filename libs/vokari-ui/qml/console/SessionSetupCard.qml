@@ -38,10 +38,8 @@ Rectangle {
 
     // The cells of a row: icon 18, title 112, the content, an optional action, the status mark 18.
     function row_cells(action_width) {
-        const cells = [[18, 18, 18, 0], [112, 112, 112, 0], [0, 0, -1, 1]]
-        if (action_width >= 0)
-            cells.push([action_width, action_width, action_width, 0])
-        cells.push([18, 18, 18, 0])
+        const action = action_width >= 0 ? [[action_width, action_width, action_width, 0]] : []
+        const cells = [[18, 18, 18, 0], [112, 112, 112, 0], [0, 0, -1, 1], ...action, [18, 18, 18, 0]]
         return ConsoleLogic.lay_out_row(row_width, 16, 16, 12, cells)
     }
     function picker(input, role) {

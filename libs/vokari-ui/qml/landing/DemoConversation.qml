@@ -9,12 +9,16 @@ Item {
     id: card
     objectName: "demo_card"
 
-    property var page: null
+    // The landing's state of the demo; its tabs and pause button ask the landing to change it.
+    required property bool narrow
+    required property bool english
+    required property int step
+    required property bool playing
+    required property bool in_person
+    signal meetings_chosen()
+    signal in_person_chosen()
+    signal pause_toggled()
 
-    readonly property bool narrow: page.narrow
-    readonly property bool english: page.english_ui
-    readonly property int step: page.demo_step
-    readonly property bool playing: page.demo_playing
     readonly property real content_height: first_message.height + 16 + second_message.height
 
     readonly property real center_size: narrow ? 48 : 64
@@ -36,7 +40,7 @@ Item {
                                                   : (english ? "Resume demo" : "继续演示")
     readonly property string pause_icon: playing ? "pause" : "play"
 
-    readonly property var lines: page.demo_in_person
+    readonly property var lines: in_person
         ? ["很高兴见到你，欢迎来到上海。", "Nice to meet you. Welcome to Shanghai.",
            "Thank you. It’s wonderful to be here.", "谢谢，很高兴来到这里。"]
         : ["我们来讨论一下新项目。", "Let’s talk about the new project.",
@@ -97,13 +101,13 @@ Item {
             y: 6
             width: card.scenario_tab_width
             height: 44
-            background: !page.demo_in_person ? "#EDF3FF" : "transparent"
-            hover_background: !page.demo_in_person ? "#EDF3FF" : "#E7EEF9"
+            background: !card.in_person ? "#EDF3FF" : "transparent"
+            hover_background: !card.in_person ? "#EDF3FF" : "#E7EEF9"
             label: card.english ? "Meetings" : "会议翻译"
             label_size: card.narrow ? 12 : 14
-            label_color: !page.demo_in_person ? "#234E9E" : "#161B22"
-            label_medium: !page.demo_in_person
-            onClicked: page.choose_meetings()
+            label_color: !card.in_person ? "#234E9E" : "#161B22"
+            label_medium: !card.in_person
+            onClicked: card.meetings_chosen()
         }
         LandingButton {
             objectName: "in_person_tab"
@@ -111,13 +115,13 @@ Item {
             y: 6
             width: card.scenario_tab_width
             height: 44
-            background: page.demo_in_person ? "#EDF3FF" : "transparent"
-            hover_background: page.demo_in_person ? "#EDF3FF" : "#E7EEF9"
+            background: card.in_person ? "#EDF3FF" : "transparent"
+            hover_background: card.in_person ? "#EDF3FF" : "#E7EEF9"
             label: card.english ? "In person" : "会场口译"
             label_size: card.narrow ? 12 : 14
-            label_color: page.demo_in_person ? "#234E9E" : "#161B22"
-            label_medium: page.demo_in_person
-            onClicked: page.choose_in_person()
+            label_color: card.in_person ? "#234E9E" : "#161B22"
+            label_medium: card.in_person
+            onClicked: card.in_person_chosen()
         }
         LandingButton {
             objectName: "demo_pause_button"
@@ -128,7 +132,7 @@ Item {
             hover_background: "#E7EEF9"
             icon_name: card.pause_icon
             accessible_name: card.pause_label
-            onClicked: page.toggle_demo()
+            onClicked: card.pause_toggled()
         }
         Rectangle {
             y: 56
@@ -270,7 +274,9 @@ Item {
                 required property int index
                 objectName: "demo_step_" + index
                 step_index: index
-                page: card.page
+                playing: card.playing
+                demo_step: card.step
+                english: card.english
             }
         }
         Item {

@@ -6,12 +6,14 @@ RowLayout {
     id: step
 
     property int step_index: 0
-    property var page: null
+    property bool playing: false
+    property int demo_step: 0
+    property bool english: false
 
     readonly property bool active: {
-        if (!page || !page.demo_playing)
+        if (!playing)
             return false
-        let r = page.demo_step % 3
+        let r = demo_step % 3
         if (r < 0)
             r += 3
         return Math.abs(r - step_index) < 1e-6
@@ -34,11 +36,10 @@ RowLayout {
     LandingText {
         objectName: "step_label"
         text: {
-            const english = step.page && step.page.english_ui
             switch (step.step_index) {
-            case 0: return english ? "Receive" : "接收语音"
-            case 1: return english ? "Translate" : "实时翻译"
-            default: return english ? "Respond" : "传达回应"
+            case 0: return step.english ? "Receive" : "接收语音"
+            case 1: return step.english ? "Translate" : "实时翻译"
+            default: return step.english ? "Respond" : "传达回应"
             }
         }
         font_size: 12

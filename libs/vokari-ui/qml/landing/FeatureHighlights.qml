@@ -17,6 +17,7 @@ RowLayout {
             { icon: "caption", en: "Original + translation", zh: "原文译文同步" },
         ]
         delegate: RowLayout {
+            id: feature
             required property var modelData
             objectName: modelData.icon + "_feature"
             spacing: 8
@@ -31,12 +32,12 @@ RowLayout {
                     y: 3.2
                     width: 16
                     height: 16
-                    icon: modelData.icon
+                    icon: feature.modelData.icon
                 }
             }
             LandingText {
                 objectName: "label"
-                text: row.page && row.page.english_ui ? modelData.en : modelData.zh
+                text: row.page && row.page.english_ui ? feature.modelData.en : feature.modelData.zh
                 font_size: 14
                 color: "#536174"
                 Layout.preferredHeight: 22.4

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Vokari.Ui
 
 // The start screen for a user who is not signed in: the top bar, the hero column with the demo,
@@ -266,7 +265,14 @@ Item {
         }
         DemoConversation {
             id: demo_card
-            page: landing
+            narrow: landing.narrow
+            english: landing.english_ui
+            step: landing.demo_step
+            playing: landing.demo_playing
+            in_person: landing.demo_in_person
+            onMeetings_chosen: landing.choose_meetings()
+            onIn_person_chosen: landing.choose_in_person()
+            onPause_toggled: landing.toggle_demo()
             x: 0
             y: landing.demo_card_y
             width: landing.hero_width

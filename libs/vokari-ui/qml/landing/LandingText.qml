@@ -17,7 +17,7 @@ Item {
     property int wrap: Text.NoWrap
 
     // "Consolas" is asked of the system; where it is missing a monospaced face stands in.
-    readonly property string resolved_family: font_family === "Consolas" && Qt.fontFamilies().indexOf("Consolas") < 0
+    readonly property string resolved_family: font_family === "Consolas" && !Array.from(Qt.fontFamilies()).includes("Consolas")
                                               ? "monospace" : font_family
     readonly property alias text_item: label
     readonly property real sample_height: sample.implicitHeight

@@ -207,8 +207,10 @@ Item {
         if (!started)
             return
         viewport_overflows = viewport_height > visible_height
-        // Moving the view lays the list out again: not from inside its own change.
-        Qt.callLater(follow_step)
+        // Moving the view lays the list out again: not from inside its own change. (Read into a
+        // local first: Qt 6.4's qmllint takes a direct Qt.callLater(...) for a property, not a method.)
+        const call_later = Qt.callLater
+        call_later(follow_step)
     }
     onVisible_heightChanged: {
         if (!started)

@@ -1,5 +1,4 @@
 import QtQuick
-import Vokari.Ui
 
 // A transparent touch area exactly over one device selector of the live screens while the
 // capture-source picker is open: a click opens the picker for that selector's role (or closes it

@@ -11,7 +11,7 @@ Loader {
     asynchronous: false
     Layout.fillWidth: true
     Layout.preferredWidth: 394
-    readonly property real block_height: fixed_height > 0 ? fixed_height : (item ? item.implicitHeight : 0)
+    readonly property real block_height: fixed_height > 0 ? fixed_height : (item ? (item as Item).implicitHeight : 0)
     Layout.minimumHeight: block_height
     Layout.maximumHeight: block_height
     Layout.preferredHeight: block_height
