@@ -160,6 +160,25 @@ Item {
             tryCompare(win, "activeFocusItem", findChild(win.contentItem, "main_key_scope"))
         }
 
+        // The stopped notice over the delete dialog: once acknowledged, the keyboard is the
+        // dialog's again, on the control that had it, and Tab stays inside it.
+        function test_closing_a_dialog_hands_the_keyboard_to_the_one_beneath() {
+            win.general.delete_record_dialog_open = true
+            tryVerify(() => focused_name() === "cancel_button")
+            keyClick(Qt.Key_Tab)
+            compare(focused_name(), "delete_button")
+            win.session.session_stopped_visible = true
+            compare(focused_name(), "acknowledge_button")
+            keyClick(Qt.Key_Space)
+            compare(win.session.session_stopped_visible, false)
+            compare(focused_name(), "delete_button")
+            keyClick(Qt.Key_Tab)
+            compare(focused_name(), "cancel_button")
+            keyClick(Qt.Key_Escape)
+            compare(win.general.delete_record_dialog_open, false)
+            compare(focused_name(), "main_key_scope")
+        }
+
         // A toast over the delete dialog is drawn above it and below the stopped notice, takes
         // neither the keyboard, the pointer nor the dialog's Escape.
         function test_toast_over_the_delete_dialog() {

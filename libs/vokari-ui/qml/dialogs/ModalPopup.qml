@@ -41,6 +41,12 @@ Item {
 
     anchors.fill: parent
 
+    // The keyboard to the dialog again: the frame, a focus scope, gives it to the control that
+    // had it last inside.
+    function take_focus() {
+        frame.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     Toolkit.Popup {
         id: popup
         objectName: "dialog_popup"

@@ -23,9 +23,26 @@ Loader {
     height: parent ? parent.height : 0
     asynchronous: false
 
+    // The highest other layer's dialog that is up and takes the keyboard, or null.
+    function dialog_left_open() {
+        let best = null
+        let best_slot = -1
+        const layers = layer.parent ? layer.parent.children : []
+        for (let i = 0; i < layers.length; ++i) {
+            const other = layers[i] as WindowLayer
+            const dialog = other && other !== layer ? other.item as ModalPopup : null
+            if (dialog && dialog.takes_focus && dialog.dialog_popup.opened && other.slot > best_slot) {
+                best = dialog
+                best_slot = other.slot
+            }
+        }
+        return best
+    }
+
     // A layer that goes away while it holds the keyboard focus hands it back to the scope it
-    // stands in, the window's own key scope; so does a dialog popup that closes with no other
-    // popup left to take the focus.
+    // stands in, the window's own key scope. A dialog popup that closes with no other popup
+    // taking the focus hands it to the dialog still up beneath it, else to that scope: the keys
+    // must not land behind a modal dialog.
     onItemChanged: {
         const dialog = layer.shown as ModalPopup
         const popup = dialog ? dialog.dialog_popup : null
@@ -34,8 +51,13 @@ Loader {
             popup.close()
             const focused = layer.Window.activeFocusItem
             if (!focused || focused === layer.Window.contentItem) {
-                layer.forceActiveFocus(Qt.OtherFocusReason)
-                layer.focus = false
+                const beneath = layer.dialog_left_open()
+                if (beneath) {
+                    beneath.take_focus()
+                } else {
+                    layer.forceActiveFocus(Qt.OtherFocusReason)
+                    layer.focus = false
+                }
             }
         }
         if (!layer.item && layer.activeFocus)
