@@ -207,7 +207,7 @@ inline void resample_frames(State& s, const float* buf, std::uint64_t frames, fl
 
 #ifdef VOKARI_RESAMPLE_WIDE
 template <class State>
-__attribute__((target("avx"))) void wide_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
+__attribute__((target("avx"), flatten)) void wide_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
     resample_frames<dot64_wide>(s, buf, frames, dst);
 }
 #endif
