@@ -174,6 +174,31 @@ TEST(ResampleStream, KeepsTheRemainderAndRebuildsOnANewPair) {
     EXPECT_EQ(pending.size(), 10u);  // the old remainder was dropped with the old pair
 }
 
+// Pieces of any size, some whole blocks read in place and some joined to a remainder, give the
+// same samples as one resampler fed block by block.
+TEST(ResampleStream, PiecesOfAnySizeGiveTheSameSamplesAsWholeBlocks) {
+    std::vector<float> signal(4800);
+    for (std::size_t i = 0; i < signal.size(); ++i) signal[i] = std::sin(static_cast<float>(i) * 0.03f) * 0.5f;
+    auto whole = Resampler::create(48000, 16000, 1);
+    ASSERT_TRUE(whole);
+    std::vector<float> want;
+    for (std::size_t at = 0; at + 480 <= signal.size(); at += 480) {
+        ASSERT_TRUE(whole->process_into(std::span<const float>(signal).subspan(at, 480), want));
+    }
+
+    std::optional<Resampler> slot;
+    std::vector<float> pending;
+    std::vector<float> got;
+    std::size_t at = 0;
+    for (const std::size_t piece : {960u, 480u, 100u, 860u, 960u, 1u, 479u, 960u}) {
+        resample_stream(got, slot, pending, std::span<const float>(signal).subspan(at, piece), 48000, 16000);
+        at += piece;
+        EXPECT_EQ(pending.size(), at % 480) << at;
+    }
+    ASSERT_EQ(at, signal.size());
+    EXPECT_EQ(got, want);
+}
+
 TEST(Downmix, AveragesFramesIncludingAPartialLastFrame) {
     EXPECT_EQ(downmix_to_mono(std::vector<float>{1, 3, 5, 7, 9}, 2), (std::vector<float>{2, 6, 4.5f}));
     EXPECT_EQ(downmix_to_mono(std::vector<float>{1, 2, 3}, 1), (std::vector<float>{1, 2, 3}));

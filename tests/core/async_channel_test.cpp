@@ -238,7 +238,8 @@ struct QueuedAudio {
 Clock::duration audio_length(const QueuedAudio& item) { return item.length; }
 
 // A receiver that waits for an amount of audio is woken once that much is queued, or once the
-// channel is half full; relaying senders learn what it waits for.
+// channel is half full; relaying senders learn what it waits for, and when it waits again after
+// they saw it had enough.
 TEST(Channel, ATimedReceiverIsWokenOnceItsAudioIsQueued) {
     auto [tx, rx] = make_channel<QueuedAudio>(8);
     run([&]() -> Task<int> {
@@ -287,6 +288,21 @@ TEST(Channel, ATimedReceiverIsWokenOnceItsAudioIsQueued) {
         rx.wake_when_queued(0ms);
         EXPECT_EQ(tx.try_send(QueuedAudio{1ms}), TrySend::Sent);
         EXPECT_TRUE(co_await notified(woken));
+
+        // A sender that saw the demand met relays every item: once the receiver has taken them
+        // and waits again for the same figure, the sender is told, once.
+        while (rx.try_receive()) {
+        }
+        rx.wake_when_queued(100ms);
+        EXPECT_TRUE(co_await notified(demand));
+        EXPECT_EQ(tx.try_send(QueuedAudio{100ms}), TrySend::Sent);
+        EXPECT_EQ(tx.wake_shortfall(), 0ns);
+        while (rx.try_receive()) {
+        }
+        rx.wake_when_queued(100ms);
+        EXPECT_TRUE(co_await notified(demand));
+        rx.wake_when_queued(100ms);
+        EXPECT_FALSE(co_await notified(demand));
 
         rx.close_and_discard();
         EXPECT_EQ(tx.wake_shortfall(), Clock::duration::max());

@@ -207,7 +207,7 @@ inline void resample_frames(State& s, const float* buf, std::uint64_t frames, fl
 
 #ifdef VOKARI_RESAMPLE_WIDE
 template <class State>
-__attribute__((target("avx"))) void wide_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
+__attribute__((target("avx"), flatten)) void wide_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
     resample_frames<dot64_wide>(s, buf, frames, dst);
 }
 #endif
@@ -282,15 +282,28 @@ void resample_stream(std::vector<float>& out, std::optional<Resampler>& slot, st
         if (!made) return;
         slot.emplace(std::move(made).value());
     }
-    pending.insert(pending.end(), block.begin(), block.end());
     const std::size_t n = slot->block_frames();
-    std::size_t offset = 0;
-    while (pending.size() - offset >= n) {
-        const std::size_t before = out.size();
-        if (!slot->process_into(std::span<const float>(pending.data() + offset, n), out)) out.resize(before);
-        offset += n;
+    // With nothing pending the whole blocks are read where they lie; only the rest is copied.
+    std::span<const float> source = block;
+    const bool joined = !pending.empty();
+    if (joined) {
+        pending.insert(pending.end(), block.begin(), block.end());
+        source = pending;
     }
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(offset));
+    const std::size_t blocks = source.size() / n;
+    // Room for every block's output at once, so a long input grows `out` once.
+    const std::uint64_t per_block = (static_cast<std::uint64_t>(n) * output_rate + input_rate - 1) / input_rate + 1;
+    out.reserve(out.size() + blocks * per_block);
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::size_t before = out.size();
+        if (!slot->process_into(source.subspan(b * n, n), out)) out.resize(before);
+    }
+    const std::size_t used = blocks * n;
+    if (joined) {
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used));
+    } else {
+        pending.assign(block.begin() + static_cast<std::ptrdiff_t>(used), block.end());
+    }
 }
 
 std::vector<float> downmix_to_mono(std::span<const float> samples, std::uint32_t channels) {

@@ -256,6 +256,8 @@ struct ChannelState {
     Clock::duration queued_length{};
     Clock::duration wake_length{};
     WakerList demand_wakers;
+    // A sender was told the receiver has all it waits for queued.
+    bool demand_met_seen = false;
 
     bool full() const { return capacity != 0 && queue.size() >= capacity; }
 
@@ -353,8 +355,9 @@ public:
         if (!state_) return Clock::duration::max();
         std::lock_guard lock(state_->mutex);
         if (state_->closed) return Clock::duration::max();
-        return state_->wake_length > state_->queued_length ? state_->wake_length - state_->queued_length
-                                                           : Clock::duration{};
+        state_->demand_met_seen = state_->wake_length <= state_->queued_length;
+        if (!state_->demand_met_seen) return state_->wake_length - state_->queued_length;
+        return Clock::duration{};
     }
     // `waker` is woken when the receiver changes how much audio it waits for.
     void watch_demand(const WakerPtr& waker) const
@@ -519,8 +522,12 @@ public:
     {
         if (!state_) return;
         std::lock_guard lock(state_->mutex);
-        if (length == state_->wake_length) return;
+        // A sender that saw the demand met (and so relays every item) learns that it is open
+        // again once the receiver has taken what it waited for, even at an unchanged length.
+        const bool reopened = state_->demand_met_seen && state_->queued_length < length;
+        if (length == state_->wake_length && !reopened) return;
         state_->wake_length = length;
+        state_->demand_met_seen = false;
         state_->demand_wakers.notify_all();
         if (!state_->queue.empty() && state_->queued_length >= length) state_->receiver_wakers.notify_all();
     }
