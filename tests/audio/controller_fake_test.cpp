@@ -271,6 +271,25 @@ TEST_F(FakeController, AQuietOutputPausesUntilItsFirstPush) {
     EXPECT_TRUE(stream->has_ended());
 }
 
+// A live ear monitor with nothing to mix is silence too; a push into the monitor's own queue
+// starts the output again.
+TEST_F(FakeController, AnOutputWithALiveEarMonitorPausesUntilTheMonitorIsFed) {
+    AudioController controller = start();
+    fake().devices = {{"dev", "Device", 2, 48000}};
+    auto monitor = SpeakMonitor::create(make_generation_cell(), true, 50);
+    auto stream = controller.request_output(DeviceSelection::id("dev"), queue(), monitor);
+    ASSERT_TRUE(stream.has_value());
+    ASSERT_TRUE(monitor->is_audible().audible);
+    const FakeStream s = fake().last_stream();
+    std::vector<float> out(2 * 480);
+    for (int i = 0; i < 50; ++i) s.data(nullptr, s.user, nullptr, out.data(), 480);
+    ASSERT_TRUE(wait_until([&] { return stream->status()->paused.load(); }));
+    EXPECT_TRUE(monitor->running()) << "a paused output still carries the monitor";
+    monitor->queue()->push(std::vector<float>(480, 0.5f));
+    ASSERT_TRUE(wait_until([&] { return !stream->status()->paused.load(); }));
+    EXPECT_FALSE(stream->has_ended());
+}
+
 TEST_F(FakeController, AnInputThatEndsStopsItsCaptureGate) {
     AudioController controller = start();
     fake().devices = {{"mic", "Mic", 1, 48000}};

@@ -16,6 +16,8 @@ namespace {
 struct OutputSide {
     std::shared_ptr<PlaybackQueue> queue;
     MonitorMixer mixer;
+    // The ear monitor's queue: what the mixer took from it is sound too.
+    std::shared_ptr<PlaybackQueue> monitor_queue;
 };
 
 // libcubeb's user data for the data and state callbacks of one stream; only they touch it.
@@ -49,15 +51,21 @@ long data_callback(cubeb_stream*, void* user, const void* input, void* output, l
     if (cb->output) {
         auto* out = static_cast<float*>(output);
         std::uint64_t taken = 0;
+        bool monitor_heard = false;
         if (!ended) {
             taken = cb->output->queue->render_into(out, samples, cb->channels);
-            if (cb->output->mixer.mode() != MonitorMixer::Mode::None) cb->output->mixer.mix_into(out, frames, cb->channels);
+            if (cb->output->mixer.mode() != MonitorMixer::Mode::None) {
+                const PlaybackQueue* monitored = cb->output->monitor_queue.get();
+                const std::uint64_t heard_before = monitored ? monitored->consumed_total() : 0;
+                cb->output->mixer.mix_into(out, frames, cb->channels);
+                monitor_heard = monitored && monitored->consumed_total() != heard_before;
+            }
         } else {
             std::fill(out, out + samples, 0.0f);
         }
         const std::uint64_t requested = status.requested_frames.fetch_add(frames, std::memory_order_relaxed) + frames;
         status.played_frames.fetch_add(taken, std::memory_order_relaxed);
-        if (taken > 0 || cb->output->mixer.mode() == MonitorMixer::Mode::Mixing) {
+        if (taken > 0 || monitor_heard) {
             status.sounding_until.store(requested, std::memory_order_relaxed);
         }
     } else {
@@ -157,7 +165,8 @@ Result<std::unique_ptr<ControlledStream>, Error> create_stream(ControllerState& 
     cb->diagnostics = diagnostics_requested();
     if (device.direction == DeviceDirection::Output) {
         if (!queue) return Err(error_kind::kStream, "output queue missing");
-        cb->output.emplace(OutputSide{queue, monitor ? MonitorMixer(monitor, rate) : MonitorMixer()});
+        cb->output.emplace(OutputSide{queue, monitor ? MonitorMixer(monitor, rate) : MonitorMixer(),
+                                      monitor ? monitor->queue() : nullptr});
     } else {
         if (!worker) return Err(error_kind::kStream, "capture writer missing");
         cb->input.emplace(worker->take_writer());
