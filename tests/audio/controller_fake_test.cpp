@@ -290,6 +290,33 @@ TEST_F(FakeController, AnOutputWithALiveEarMonitorPausesUntilTheMonitorIsFed) {
     EXPECT_FALSE(stream->has_ended());
 }
 
+// An input held while nothing reads it stays open: its stop is no end, and it runs again when
+// let go. A stop after that is an end.
+TEST_F(FakeController, AnInputHeldWhileUnreadStaysOpenAndRunsAgain) {
+    AudioController controller = start();
+    fake().devices = {{"mic", "Mic", 1, 48000}};
+    auto stream = controller.request(DeviceSelection::id("mic"), kIn, [](CaptureBlock) {}, nullptr, nullptr);
+    ASSERT_TRUE(stream.has_value());
+    const FakeStream s = fake().last_stream();
+    s.state(nullptr, s.user, CUBEB_STATE_STARTED);
+    const int started = [] {
+        std::lock_guard lock(fake().mutex);
+        return fake().starts;
+    }();
+    controller.hold_input(stream->id(), true);
+    ASSERT_TRUE(wait_until([&] { return stream->status()->paused.load(); }));
+    s.state(nullptr, s.user, CUBEB_STATE_STOPPED);
+    EXPECT_FALSE(stream->has_ended());
+    controller.hold_input(stream->id(), false);
+    ASSERT_TRUE(wait_until([&] { return !stream->status()->paused.load(); }));
+    {
+        std::lock_guard lock(fake().mutex);
+        EXPECT_EQ(fake().starts, started + 1);
+    }
+    s.state(nullptr, s.user, CUBEB_STATE_STOPPED);
+    EXPECT_TRUE(stream->has_ended());
+}
+
 TEST_F(FakeController, AnInputThatEndsStopsItsCaptureGate) {
     AudioController controller = start();
     fake().devices = {{"mic", "Mic", 1, 48000}};

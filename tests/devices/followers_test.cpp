@@ -303,6 +303,12 @@ TEST_F(SoundServer, MeetingBusFollowerReportsLossAndRecovery) {
     auto follower = MeetingBusFollower::spawn(wake, engine::BusForwardContext{selection, 1, sender});
     ASSERT_TRUE(follower.has_value());
     EXPECT_TRUE(follower->status().ready);
+    // Open but resting while no session reads; a session's channel gets the capture at once.
+    {
+        auto session = sender->reset_channel();
+        ASSERT_TRUE(wait_until([&] { return session.size() > 0; }));
+    }
+    // Unplugged while resting again: the loss is still found and the capture opened again.
     sink.unload();
     ASSERT_TRUE(wait_until([&] { return follower->status().attempts == 1 && !follower->status().ready; }));
     ASSERT_TRUE(wait_until([&] { return follower->status().error == "Hi-Fi Cable endpoints not found"; }));

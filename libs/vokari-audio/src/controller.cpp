@@ -242,6 +242,19 @@ Result<std::uint32_t, Error> AudioController::output_latency(const AudioStream& 
         });
 }
 
+void AudioController::hold_input(std::uint64_t stream_id, bool held) const {
+    auto hold = [stream_id, held](ControllerState& state) {
+        auto it = state.streams.find(stream_id);
+        if (it == state.streams.end() || it->second->direction != DeviceDirection::Input) return;
+        if (held) {
+            it->second->pause();
+        } else {
+            it->second->resume();
+        }
+    };
+    (void)inner_->requests.send(std::make_unique<detail::OperationOf<decltype(hold)>>(std::move(hold)));
+}
+
 AudioStream::AudioStream(AudioDevice device, std::shared_ptr<StreamStatus> status, std::uint64_t id,
                          std::optional<AudioController> controller, std::function<void()> closer, std::uint32_t rate,
                          std::uint16_t channels, std::shared_ptr<CaptureStats> capture_stats)

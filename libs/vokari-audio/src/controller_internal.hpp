@@ -181,6 +181,7 @@ public:
     Result<void, Error> start();
     // An output with nothing to play for half a second is stopped; its queues wake it.
     void pause_if_quiet();
+    void pause();
     void resume();
     void report() const;
     Result<std::uint32_t, Error> output_latency();

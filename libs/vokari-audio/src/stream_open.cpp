@@ -357,23 +357,25 @@ void ControlledStream::pause_if_quiet() {
     const std::uint64_t sounding = status->sounding_until.load(std::memory_order_relaxed);
     // Half a second of silence after the last sound: what the server still holds is silence too.
     if (requested - std::min(requested, sounding) < rate / 2 || !nothing_to_play(*this)) return;
-    status->paused.store(true, std::memory_order_release);
-    queue->arm_wake();
-    if (monitor) monitor->queue()->arm_wake();
-    paused = true;
-    if (api->stream_stop(stream) != CUBEB_OK) {
-        resume();
-        return;
-    }
+    pause();
     // A push between the check and the stop found the wake armed and posted a resume, or it
     // lands here: either way the stream plays it.
-    if (!nothing_to_play(*this)) resume();
+    if (paused && !nothing_to_play(*this)) resume();
+}
+
+void ControlledStream::pause() {
+    if (paused || !stream || status->has_ended()) return;
+    status->paused.store(true, std::memory_order_release);
+    if (queue) queue->arm_wake();
+    if (monitor) monitor->queue()->arm_wake();
+    paused = true;
+    if (api->stream_stop(stream) != CUBEB_OK) resume();
 }
 
 void ControlledStream::resume() {
     if (!paused) return;
     paused = false;
-    queue->disarm_wake();
+    if (queue) queue->disarm_wake();
     if (monitor) monitor->queue()->disarm_wake();
     status->sounding_until.store(status->requested_frames.load(std::memory_order_relaxed), std::memory_order_relaxed);
     const int r = api->stream_start(stream);
@@ -384,6 +386,7 @@ void ControlledStream::resume() {
         while (!is_terminal_state(current) &&
                !status->state.compare_exchange_weak(current, StreamState::Error, std::memory_order_acq_rel)) {
         }
+        if (capture_worker && capture_worker->running()) capture_worker->running()->store(false, std::memory_order_release);
         log_line(std::string("VOKARI_AUDIO_RESUME failed id=") + device_id + " error=" + cubeb_error_name(r));
     }
 }

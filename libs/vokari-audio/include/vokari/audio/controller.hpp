@@ -100,6 +100,9 @@ public:
                                               std::shared_ptr<SpeakMonitor> monitor = nullptr) const;
     // The stream's latency in frames.
     static Result<std::uint32_t, Error> output_latency(const AudioStream& stream);
+    // Holds an input stopped while nothing reads it, or lets it run again; it stays open and
+    // its stop is no end. Never waits: asked from capture paths.
+    void hold_input(std::uint64_t stream_id, bool held) const;
 
     const std::string& backend() const;
 
