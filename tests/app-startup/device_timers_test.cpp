@@ -1,15 +1,17 @@
 // The device timers on a real window: a failed or fresh catalog, a start that waited for the
-// devices, a listen source failing during a session, and the SMS cooldown.
+// devices, a listen source failing during a session, the SMS cooldown, and no timer at rest.
 #include "controller/device_timers.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "cables/audio_setup.hpp"
 #include "vokari/cables/routes.hpp"
 #include "devices/microphone_follower.hpp"
+#include "eventually.hpp"
 #include "window_fixture.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QQuickWindow>
 
 #include <thread>
@@ -287,6 +289,56 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
     timers.poll_audio_followers();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
+}
+
+// At rest no timer runs: a catalog reaches the window when it lands. The queue lines are read
+// while a session plays, the cooldown counts while it runs, the install watch asks for catalogs
+// while a cable is missing under automatic set-up and nothing is being installed.
+TEST_F(DeviceTimersTest, AtRestNoTimerRunsAndEachRunsOnlyWhileItsStateLasts) {
+    catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+    selection->virtual_mic_ready = true;
+    w().set_virtual_cable_missing(false);
+    w().set_cable_installing(false);
+    w().set_sms_cooldown(0);
+    controller::DeviceTimers timers(deps());
+    const auto settled = [] { QCoreApplication::processEvents(); };
+    using Running = std::vector<std::string>;
+    const auto running_after_turn = [&] {
+        settled();
+        return timers.running_timers();
+    };
+    EXPECT_EQ(running_after_turn(), Running{});
+
+    w().set_audio_refreshing(true);
+    catalog->request();
+    ASSERT_TRUE(test::eventually([&] {
+        settled();
+        return !w().get_audio_refreshing();
+    }));
+    EXPECT_FALSE(rows("speak_input_devices").isEmpty());
+    EXPECT_EQ(running_after_turn(), Running{});
+
+    w().set_sms_cooldown(2);
+    EXPECT_EQ(running_after_turn(), Running{"sms cooldown"});
+    timers.tick_sms_cooldown();
+    timers.tick_sms_cooldown();
+    EXPECT_EQ(running_after_turn(), Running{});
+
+    w().set_session_active(true);
+    EXPECT_EQ(running_after_turn(), Running{"queue status"});
+    w().set_session_active(false);
+    EXPECT_EQ(running_after_turn(), Running{});
+
+    const std::uint64_t serial = catalog->serial();
+    w().set_virtual_cable_missing(true);
+    EXPECT_EQ(running_after_turn(), Running{"cable install"});
+    timers.poll_cable_install();
+    EXPECT_EQ(catalog->serial(), serial + 1);
+    w().set_cable_installing(true);
+    EXPECT_EQ(running_after_turn(), Running{});
+    w().set_cable_installing(false);
+    w().set_virtual_cable_missing(false);
+    EXPECT_EQ(running_after_turn(), Running{});
 }
 
 TEST_F(DeviceTimersTest, TheSmsCooldownStopsAtZero) {

@@ -1,6 +1,7 @@
 // The controller against a fake libcubeb, for the cases a real sound server cannot produce.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "daemon_support.hpp"
@@ -30,6 +31,24 @@ protected:
         return std::move(c).value();
     }
     static std::shared_ptr<PlaybackQueue> queue() { return PlaybackQueue::create(48000, 100, 100); }
+    // An output on a 48 kHz device, started, whose queue plays from the first sample.
+    struct StartedOutput {
+        AudioController controller;
+        std::shared_ptr<PlaybackQueue> q;
+        std::optional<AudioStream> stream;
+        FakeStream s;
+    };
+    StartedOutput started_output() {
+        StartedOutput o{start(), queue(), std::nullopt, {}};
+        fake().devices = {{"dev", "Device", 2, 48000}};
+        auto stream = o.controller.request_output(DeviceSelection::id("dev"), o.q);
+        EXPECT_TRUE(stream.has_value());
+        if (stream) o.stream.emplace(std::move(stream).value());
+        o.q->override_buffer_target(0);
+        o.s = fake().last_stream();
+        o.s.state(nullptr, o.s.user, CUBEB_STATE_STARTED);
+        return o;
+    }
 };
 
 TEST_F(FakeController, OpenAnswersEachCheckInOrder) {
@@ -179,14 +198,11 @@ TEST_F(FakeController, LatencyIsTheMinimumWithinTenMillisecondsAnd96000Frames) {
 }
 
 TEST_F(FakeController, TheFirstTerminalStateStaysAndEndsTheOutput) {
-    AudioController controller = start();
-    fake().devices = {{"dev", "Device", 2, 48000}};
-    auto q = queue();
-    auto stream = controller.request_output(DeviceSelection::id("dev"), q);
+    StartedOutput output = started_output();
+    const std::shared_ptr<PlaybackQueue>& q = output.q;
+    std::optional<AudioStream>& stream = output.stream;
+    const FakeStream& s = output.s;
     ASSERT_TRUE(stream.has_value());
-    q->override_buffer_target(0);
-    const FakeStream s = fake().last_stream();
-    s.state(nullptr, s.user, CUBEB_STATE_STARTED);
     EXPECT_FALSE(stream->has_ended());
     q->push(std::vector<float>(100, 0.5f));
     std::vector<float> out(2 * 10, -1.0f);
@@ -204,6 +220,101 @@ TEST_F(FakeController, TheFirstTerminalStateStaysAndEndsTheOutput) {
     EXPECT_EQ(stream->status()->played_frames.load(), 10u);
     EXPECT_EQ(stream->status()->requested_frames.load(), 20u);
     EXPECT_EQ(stream->status()->callback_count.load(), 2u);
+}
+
+// An output with nothing to play is stopped after half a second of silence, and that stop is no
+// end; the first push starts it again and the whole block plays. A stop after that is an end.
+TEST_F(FakeController, AQuietOutputPausesUntilItsFirstPush) {
+    StartedOutput output = started_output();
+    const std::shared_ptr<PlaybackQueue>& q = output.q;
+    std::optional<AudioStream>& stream = output.stream;
+    const FakeStream& s = output.s;
+    ASSERT_TRUE(stream.has_value());
+    auto count = [](const std::string& call) {
+        const auto calls = fake().calls_snapshot();
+        return std::count(calls.begin(), calls.end(), call);
+    };
+    auto starts = [] {
+        std::lock_guard lock(fake().mutex);
+        return fake().starts;
+    };
+    const int started = starts();
+    std::vector<float> out(2 * 480);
+    auto render = [&](long frames) {
+        out.assign(static_cast<std::size_t>(2 * frames), -1.0f);
+        return s.data(nullptr, s.user, nullptr, out.data(), frames);
+    };
+    for (int i = 0; i < 50; ++i) render(480);
+    ASSERT_TRUE(wait_until([&] { return stream->status()->paused.load(); }));
+    EXPECT_EQ(count("stream_stop"), 1);
+    // The stop's own notice.
+    s.state(nullptr, s.user, CUBEB_STATE_STOPPED);
+    EXPECT_FALSE(stream->has_ended());
+
+    std::vector<float> block(1000);
+    for (std::size_t i = 0; i < block.size(); ++i) block[i] = 0.25f + static_cast<float>(i) / 4000.0f;
+    EXPECT_EQ(q->push(block), 0u);
+    ASSERT_TRUE(wait_until([&] { return !stream->status()->paused.load(); }));
+    EXPECT_EQ(starts(), started + 1);
+    s.state(nullptr, s.user, CUBEB_STATE_STARTED);
+    std::vector<float> heard;
+    for (int i = 0; i < 3; ++i) {
+        render(480);
+        for (std::size_t f = 0; f < 480; ++f) heard.push_back(out[2 * f]);
+    }
+    heard.resize(block.size() + 1);
+    EXPECT_EQ(std::vector<float>(heard.begin(), heard.end() - 1), block);
+    EXPECT_EQ(heard.back(), 0.0f);
+    EXPECT_EQ(stream->status()->played_frames.load(), block.size());
+
+    s.state(nullptr, s.user, CUBEB_STATE_STOPPED);
+    EXPECT_TRUE(stream->has_ended());
+}
+
+// A live ear monitor with nothing to mix is silence too; a push into the monitor's own queue
+// starts the output again.
+TEST_F(FakeController, AnOutputWithALiveEarMonitorPausesUntilTheMonitorIsFed) {
+    AudioController controller = start();
+    fake().devices = {{"dev", "Device", 2, 48000}};
+    auto monitor = SpeakMonitor::create(make_generation_cell(), true, 50);
+    auto stream = controller.request_output(DeviceSelection::id("dev"), queue(), monitor);
+    ASSERT_TRUE(stream.has_value());
+    ASSERT_TRUE(monitor->is_audible().audible);
+    const FakeStream s = fake().last_stream();
+    std::vector<float> out(2 * 480);
+    for (int i = 0; i < 50; ++i) s.data(nullptr, s.user, nullptr, out.data(), 480);
+    ASSERT_TRUE(wait_until([&] { return stream->status()->paused.load(); }));
+    EXPECT_TRUE(monitor->running()) << "a paused output still carries the monitor";
+    monitor->queue()->push(std::vector<float>(480, 0.5f));
+    ASSERT_TRUE(wait_until([&] { return !stream->status()->paused.load(); }));
+    EXPECT_FALSE(stream->has_ended());
+}
+
+// An input held while nothing reads it stays open: its stop is no end, and it runs again when
+// let go. A stop after that is an end.
+TEST_F(FakeController, AnInputHeldWhileUnreadStaysOpenAndRunsAgain) {
+    AudioController controller = start();
+    fake().devices = {{"mic", "Mic", 1, 48000}};
+    auto stream = controller.request(DeviceSelection::id("mic"), kIn, [](CaptureBlock) {}, nullptr, nullptr);
+    ASSERT_TRUE(stream.has_value());
+    const FakeStream s = fake().last_stream();
+    s.state(nullptr, s.user, CUBEB_STATE_STARTED);
+    const int started = [] {
+        std::lock_guard lock(fake().mutex);
+        return fake().starts;
+    }();
+    controller.hold_input(stream->id(), true);
+    ASSERT_TRUE(wait_until([&] { return stream->status()->paused.load(); }));
+    s.state(nullptr, s.user, CUBEB_STATE_STOPPED);
+    EXPECT_FALSE(stream->has_ended());
+    controller.hold_input(stream->id(), false);
+    ASSERT_TRUE(wait_until([&] { return !stream->status()->paused.load(); }));
+    {
+        std::lock_guard lock(fake().mutex);
+        EXPECT_EQ(fake().starts, started + 1);
+    }
+    s.state(nullptr, s.user, CUBEB_STATE_STOPPED);
+    EXPECT_TRUE(stream->has_ended());
 }
 
 TEST_F(FakeController, AnInputThatEndsStopsItsCaptureGate) {

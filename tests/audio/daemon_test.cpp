@@ -174,6 +174,46 @@ TEST_F(Daemon, PlaybackReachesTheSinkAtLevelAndLength) {
     EXPECT_EQ(AudioController::output_latency(*output).error().message, "native output latency unavailable");
 }
 
+// An output with nothing to play pauses; the first push starts it again and the whole block is
+// heard, the first sample too. A take heard short under load is played again, as above.
+TEST_F(Daemon, APausedOutputPlaysTheWholeFirstBlock) {
+    TestSink sink(admin, "rest", 48000);
+    ASSERT_TRUE(sink.loaded());
+    Recording recording;
+    auto capture = controller->request(DeviceSelection::id(sink.monitor()), DeviceDirection::Input, recording.sink(), nullptr, nullptr);
+    ASSERT_TRUE(capture.has_value()) << capture.error().message;
+    auto queue = PlaybackQueue::create(480000, 20, 20);
+    auto output = controller->request_output(DeviceSelection::id(sink.name()), queue);
+    ASSERT_TRUE(output.has_value()) << output.error().message;
+
+    const std::vector<float> sent = tone(4800, 1000, 0.5);
+    const Loudness want = loudness(sent, 0, sent.size(), 0.01f);
+    Loudness heard;
+    std::uint64_t played_before = 0;
+    for (int take = 0; take < 3; ++take) {
+        ASSERT_TRUE(wait_until([&] { return output->status()->paused.load(); }));
+        const std::size_t mark = recording.frames();
+        queue->push(sent);
+        std::vector<float> after;
+        ASSERT_TRUE(wait_until([&] {
+            if (output->status()->played_frames.load() < played_before + sent.size()) return false;
+            const std::vector<float> all = recording.samples();
+            after.assign(all.begin() + static_cast<std::ptrdiff_t>(mark), all.end());
+            const auto span = loud_span(after, 0.01f);
+            return span.first < span.second && after.size() >= span.second + 4800;
+        }));
+        EXPECT_FALSE(output->has_ended());
+        EXPECT_EQ(output->status()->played_frames.load(), played_before + sent.size());
+        played_before += sent.size();
+        const auto span = loud_span(after, 0.01f);
+        heard = loudness(after, span.first, span.second, 0.01f);
+        if (heard.loud >= want.loud * 9 / 10) break;
+    }
+    EXPECT_NEAR(heard.peak, 0.5f, 0.005f);
+    EXPECT_GE(heard.loud, want.loud * 9 / 10);
+    EXPECT_LE(heard.loud, want.loud + 8);
+}
+
 // Blocks from a monitor pass the gate into a small channel that nobody drains: the drops are
 // logged at 1, 2, 4 and 8. A new microphone generation then closes the gate silently.
 TEST_F(Daemon, CaptureForwarderLogsDropsAtPowersOfTwo) {

@@ -112,6 +112,7 @@ int fake_register_changed(cubeb_stream*, cubeb_device_changed_callback) { return
 int fake_start(cubeb_stream*) {
     auto& f = FakeCubeb::get();
     std::lock_guard lock(f.mutex);
+    ++f.starts;
     return f.start_result;
 }
 
@@ -145,6 +146,7 @@ void FakeCubeb::reset() {
     enumerate_result = preferred_result = min_latency_result = stream_init_result = start_result = CUBEB_OK;
     preferred_rate = 44100;
     min_latency = 0;
+    starts = 0;
     streams.clear();
     calls.clear();
 }

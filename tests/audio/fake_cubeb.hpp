@@ -42,6 +42,7 @@ struct FakeCubeb {
     std::uint32_t min_latency = 0;
     int stream_init_result = CUBEB_OK;
     int start_result = CUBEB_OK;
+    int starts = 0;  // stream_start calls, kept apart from `calls`
     std::vector<FakeStream> streams;  // every stream created, in order
     std::vector<std::string> calls;   // "stream_destroy", "destroy", ...
 

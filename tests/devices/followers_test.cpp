@@ -80,6 +80,22 @@ TEST_F(SoundServer, FilteredListsHideCablesAndCableEndpoints) {
     install_cable_lookup(lookup);
     EXPECT_FALSE(contains(ids(output_devices_or_empty()), "headset_b"));
     EXPECT_EQ(default_input_device_id(), std::optional<std::string>("test_mic"));
+
+    // A listing's test takes the whole listing at once, and the single test is then not asked.
+    auto listings = std::make_shared<std::atomic<int>>(0);
+    auto singles = std::make_shared<std::atomic<int>>(0);
+    lookup.is_cable_endpoint = [singles](const AudioDevice&) { return ++*singles < 0; };
+    lookup.cable_endpoints = [listings](const std::vector<AudioDevice>& devices) {
+        ++*listings;
+        std::vector<bool> cable;
+        for (const auto& d : devices) cable.push_back(d.id == "headset_b");
+        return cable;
+    };
+    install_cable_lookup(lookup);
+    EXPECT_FALSE(contains(ids(output_devices_or_empty()), "headset_b"));
+    EXPECT_TRUE(contains(ids(output_devices_or_empty()), "headset_a"));
+    EXPECT_GE(listings->load(), 2);
+    EXPECT_EQ(singles->load(), 0);
 }
 
 TEST_F(SoundServer, PhysicalOutputResolution) {
@@ -287,6 +303,12 @@ TEST_F(SoundServer, MeetingBusFollowerReportsLossAndRecovery) {
     auto follower = MeetingBusFollower::spawn(wake, engine::BusForwardContext{selection, 1, sender});
     ASSERT_TRUE(follower.has_value());
     EXPECT_TRUE(follower->status().ready);
+    // Open but resting while no session reads; a session's channel gets the capture at once.
+    {
+        auto session = sender->reset_channel();
+        ASSERT_TRUE(wait_until([&] { return session.size() > 0; }));
+    }
+    // Unplugged while resting again: the loss is still found and the capture opened again.
     sink.unload();
     ASSERT_TRUE(wait_until([&] { return follower->status().attempts == 1 && !follower->status().ready; }));
     ASSERT_TRUE(wait_until([&] { return follower->status().error == "Hi-Fi Cable endpoints not found"; }));

@@ -18,6 +18,23 @@ CaptureInput listen_block() {
     return in;
 }
 
+// The demand is told at once, by each new channel, and once by the first send into a closed one.
+TEST(CaptureSender, TellsWhetherASessionReads) {
+    auto sender = CaptureSender::create();
+    std::vector<bool> told;
+    sender->on_demand([&told](bool reading) { told.push_back(reading); });
+    EXPECT_EQ(told, std::vector<bool>{false});
+    EXPECT_EQ(sender->try_send(listen_block(), std::nullopt, nullptr, 0), CaptureSend::Closed);
+    auto rx = sender->reset_channel();
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+    EXPECT_EQ(sender->try_send(listen_block(), std::nullopt, nullptr, 0), CaptureSend::Sent);
+    rx.close_and_drain();
+    EXPECT_EQ(sender->try_send(listen_block(), std::nullopt, nullptr, 0), CaptureSend::Closed);
+    EXPECT_EQ(sender->try_send(listen_block(), std::nullopt, nullptr, 0), CaptureSend::Closed);
+    EXPECT_EQ(told, (std::vector<bool>{false, true, false}));
+    sender->on_demand(nullptr);
+}
+
 TEST(CaptureSender, RefusesUntilASessionAndDropsStaleOrOverflowingAudio) {
     auto sender = CaptureSender::create();
     EXPECT_EQ(sender->try_send(listen_block(), std::nullopt, nullptr, 0), CaptureSend::Closed);

@@ -28,8 +28,15 @@ thread_local ControllerState* t_state = nullptr;
 
 using Startup = Result<std::string, Error>;
 
-void run_controller(RequestReceiver& requests, Reply<Startup>::Sender startup, bool diagnostics,
-                    const CubebFunctions& functions) {
+bool any_output_playing(const ControllerState& state) {
+    for (const auto& [id, stream] : state.streams) {
+        if (stream->direction == DeviceDirection::Output && stream->queue && !stream->paused) return true;
+    }
+    return false;
+}
+
+void run_controller(RequestReceiver& requests, RequestSender own_requests, Reply<Startup>::Sender startup,
+                    bool diagnostics, const CubebFunctions& functions) {
     if (const std::int32_t hr = enter_audio_apartment(); hr < 0) {
         char text[16];
         std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(hr));
@@ -38,6 +45,7 @@ void run_controller(RequestReceiver& requests, Reply<Startup>::Sender startup, b
     }
     ControllerState state;
     state.api = functions;
+    state.requests.emplace(std::move(own_requests));
     if (const int r = state.api.init(&state.context, "Vokari", kBackendName); r != CUBEB_OK) {
         startup.send(Err(error_kind::kControllerStart, r, std::string("cubeb context: ") + cubeb_error_name(r)));
         leave_audio_apartment();
@@ -55,11 +63,12 @@ void run_controller(RequestReceiver& requests, Reply<Startup>::Sender startup, b
     set_running_state(&state);
     auto reported_at = std::chrono::steady_clock::now();
     auto checked_at = reported_at;
+    auto quiet_checked_at = reported_at;
     // Only the pulse back end lets a stream outlive its device.
     const bool watch_devices = state.backend == "pulse";
     for (;;) {
-        // With nothing to watch or report the thread sleeps until it is asked for something.
-        const bool polling = diagnostics || (watch_devices && !state.streams.empty());
+        // With nothing to watch, pause or report the thread sleeps until it is asked for something.
+        const bool polling = diagnostics || (watch_devices && !state.streams.empty()) || any_output_playing(state);
         auto got = polling ? requests.recv_for(std::chrono::milliseconds(250))
                            : requests.recv_until(std::chrono::steady_clock::time_point::max());
         if (got) {
@@ -74,12 +83,17 @@ void run_controller(RequestReceiver& requests, Reply<Startup>::Sender startup, b
             end_streams_of_vanished_devices(state);
             checked_at = std::chrono::steady_clock::now();
         }
+        if (std::chrono::steady_clock::now() - quiet_checked_at >= std::chrono::milliseconds(250)) {
+            for (const auto& [id, stream] : state.streams) stream->pause_if_quiet();
+            quiet_checked_at = std::chrono::steady_clock::now();
+        }
         if (diagnostics && std::chrono::steady_clock::now() - reported_at >= std::chrono::seconds(1)) {
             for (const auto& [id, stream] : state.streams) stream->report();
             reported_at = std::chrono::steady_clock::now();
         }
     }
     set_running_state(nullptr);
+    state.requests.reset();
     // Requests still waiting are dropped unrun, which closes their replies.
     requests.close();
     while (requests.try_recv()) {
@@ -93,9 +107,9 @@ Result<AudioController, Error> start_controller(const CubebFunctions& functions)
     auto [sender, receiver] = vokari::make_channel<std::unique_ptr<Operation>>();
     Reply<Startup> startup;
     const bool diagnostics = diagnostics_requested();
-    auto thread = start_thread("vokari-audio-control", [receiver = std::move(receiver), tx = startup.sender(),
-                                                        diagnostics, functions]() mutable {
-        run_controller(receiver, std::move(tx), diagnostics, functions);
+    auto thread = start_thread("vokari-audio-control", [receiver = std::move(receiver), own = sender,
+                                                        tx = startup.sender(), diagnostics, functions]() mutable {
+        run_controller(receiver, std::move(own), std::move(tx), diagnostics, functions);
     });
     if (!thread) return Err(with_context("audio control thread: ", std::move(thread).error()));
     std::optional<Startup> answer = startup.wait();
@@ -226,6 +240,19 @@ Result<std::uint32_t, Error> AudioController::output_latency(const AudioStream& 
             if (it == state.streams.end()) return Err(error_kind::kStreamClosed, "audio stream closed");
             return it->second->output_latency();
         });
+}
+
+void AudioController::hold_input(std::uint64_t stream_id, bool held) const {
+    auto hold = [stream_id, held](ControllerState& state) {
+        auto it = state.streams.find(stream_id);
+        if (it == state.streams.end() || it->second->direction != DeviceDirection::Input) return;
+        if (held) {
+            it->second->pause();
+        } else {
+            it->second->resume();
+        }
+    };
+    (void)inner_->requests.send(std::make_unique<detail::OperationOf<decltype(hold)>>(std::move(hold)));
 }
 
 AudioStream::AudioStream(AudioDevice device, std::shared_ptr<StreamStatus> status, std::uint64_t id,

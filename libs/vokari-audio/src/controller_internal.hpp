@@ -98,6 +98,8 @@ class ControlledStream;
 
 struct ControllerState {
     std::map<std::uint64_t, std::unique_ptr<ControlledStream>> streams;
+    // The controller's own request channel, for the wakes of paused outputs.
+    std::optional<RequestSender> requests;
     cubeb* context = nullptr;
     CubebFunctions api;
     std::string backend;
@@ -177,6 +179,10 @@ public:
     ~ControlledStream();
 
     Result<void, Error> start();
+    // An output with nothing to play for half a second is stopped; its queues wake it.
+    void pause_if_quiet();
+    void pause();
+    void resume();
     void report() const;
     Result<std::uint32_t, Error> output_latency();
 
@@ -192,6 +198,8 @@ public:
     std::optional<CaptureWorker> capture_worker;
     std::shared_ptr<PlaybackQueue> queue;
     std::shared_ptr<SpeakMonitor> monitor;
+    std::uint64_t id = 0;
+    bool paused = false;
     // The callbacks' own states, freed once libcubeb has let go of the stream.
     std::shared_ptr<void> callback_state;
     std::shared_ptr<void> device_changed_state;

@@ -78,6 +78,11 @@ struct PlaybackQueue::Locked {
     PoisonMutex<ProducerSide> producer;
     PoisonMutex<ConsumerSide> consumer;
     PoisonMutex<Policy> policy;
+    struct Wake {
+        std::uint64_t owner = 0;
+        std::function<void()> wake;
+    };
+    PoisonMutex<Wake> wake;
 };
 
 namespace {
@@ -86,6 +91,7 @@ constexpr const char* kTelemetryLock = "playback telemetry";
 constexpr const char* kServerLock = "server buffer telemetry";
 constexpr const char* kProducerLock = "playback producer";
 constexpr const char* kConsumerLock = "playback consumer";
+constexpr const char* kWakeLock = "playback wake";
 }  // namespace
 
 struct PlaybackQueue::Retired {
@@ -204,17 +210,54 @@ std::uint64_t PlaybackQueue::write_step(ProducerSide& producer, std::span<const 
 }
 
 std::uint64_t PlaybackQueue::push(std::span<const float> samples) {
-    const std::uint64_t before = generation();
-    auto producer = lock_or_die(locked_->producer, kProducerLock);
-    if ((before & 1) != 0 || generation() != before) return samples.size();
-    return samples.size() - write_step(*producer, samples);
+    std::uint64_t taken = 0;
+    {
+        const std::uint64_t before = generation();
+        auto producer = lock_or_die(locked_->producer, kProducerLock);
+        if ((before & 1) != 0 || generation() != before) return samples.size();
+        taken = write_step(*producer, samples);
+    }
+    if (taken > 0) wake_if_armed();
+    return samples.size() - taken;
 }
 
 std::optional<std::uint64_t> PlaybackQueue::push_at_generation(std::span<const float> samples,
                                                                std::uint64_t generation) {
-    auto producer = lock_or_die(locked_->producer, kProducerLock);
-    if ((generation & 1) != 0 || this->generation() != generation) return std::nullopt;
-    return write_step(*producer, samples);
+    std::uint64_t taken = 0;
+    {
+        auto producer = lock_or_die(locked_->producer, kProducerLock);
+        if ((generation & 1) != 0 || this->generation() != generation) return std::nullopt;
+        taken = write_step(*producer, samples);
+    }
+    if (taken > 0) wake_if_armed();
+    return taken;
+}
+
+void PlaybackQueue::set_wake(std::uint64_t owner, std::function<void()> wake) {
+    auto guard = lock_or_die(locked_->wake, kWakeLock);
+    guard->owner = owner;
+    guard->wake = std::move(wake);
+}
+
+void PlaybackQueue::clear_wake(std::uint64_t owner) {
+    std::function<void()> taken;
+    {
+        auto guard = lock_or_die(locked_->wake, kWakeLock);
+        if (guard->owner != owner) return;
+        taken = std::move(guard->wake);
+        guard->wake = nullptr;
+    }
+}
+
+void PlaybackQueue::wake_if_armed() {
+    // The plain load keeps the exchange off the producer's every push.
+    if (!wake_armed_.load(std::memory_order_seq_cst) || !disarm_wake()) return;
+    std::function<void()> wake;
+    {
+        auto guard = lock_or_die(locked_->wake, kWakeLock);
+        wake = guard->wake;
+    }
+    if (wake) wake();
 }
 
 std::uint64_t PlaybackQueue::render_into(float* buffer, std::uint64_t length, std::uint64_t channels) {
@@ -334,7 +377,14 @@ Result<void, Error> PlaybackQueue::attach_renderer(std::uint64_t generation,
         rg->renderer = std::move(renderer);
         rg->generation = generation;
     }
+    wake_if_armed();
     return {};
+}
+
+bool PlaybackQueue::renderer_attached() {
+    // Held only briefly by the callback: a busy lock counts as attached, which only delays a pause.
+    auto rg = detail::try_lock_sound(locked_->renderer);
+    return !rg || (*rg)->renderer != nullptr;
 }
 
 void PlaybackQueue::detach_renderer(std::uint64_t generation) {

@@ -16,6 +16,8 @@ namespace {
 struct OutputSide {
     std::shared_ptr<PlaybackQueue> queue;
     MonitorMixer mixer;
+    // The ear monitor's queue: what the mixer took from it is sound too.
+    std::shared_ptr<PlaybackQueue> monitor_queue;
 };
 
 // libcubeb's user data for the data and state callbacks of one stream; only they touch it.
@@ -49,14 +51,23 @@ long data_callback(cubeb_stream*, void* user, const void* input, void* output, l
     if (cb->output) {
         auto* out = static_cast<float*>(output);
         std::uint64_t taken = 0;
+        bool monitor_heard = false;
         if (!ended) {
             taken = cb->output->queue->render_into(out, samples, cb->channels);
-            if (cb->output->mixer.mode() != MonitorMixer::Mode::None) cb->output->mixer.mix_into(out, frames, cb->channels);
+            if (cb->output->mixer.mode() != MonitorMixer::Mode::None) {
+                const PlaybackQueue* monitored = cb->output->monitor_queue.get();
+                const std::uint64_t heard_before = monitored ? monitored->consumed_total() : 0;
+                cb->output->mixer.mix_into(out, frames, cb->channels);
+                monitor_heard = monitored && monitored->consumed_total() != heard_before;
+            }
         } else {
             std::fill(out, out + samples, 0.0f);
         }
-        status.requested_frames.fetch_add(frames, std::memory_order_relaxed);
+        const std::uint64_t requested = status.requested_frames.fetch_add(frames, std::memory_order_relaxed) + frames;
         status.played_frames.fetch_add(taken, std::memory_order_relaxed);
+        if (taken > 0 || monitor_heard) {
+            status.sounding_until.store(requested, std::memory_order_relaxed);
+        }
     } else {
         if (!ended && input != nullptr && cb->input) cb->input->write_block(static_cast<const float*>(input), samples);
         status.requested_frames.fetch_add(frames, std::memory_order_relaxed);
@@ -77,6 +88,8 @@ void state_callback(cubeb_stream*, void* user, cubeb_state state) {
             next = StreamState::Started;
             break;
         case CUBEB_STATE_STOPPED:
+            // The controller's own pause of a quiet output.
+            if (cb->status->paused.load(std::memory_order_acquire)) return;
             next = StreamState::Stopped;
             break;
         case CUBEB_STATE_DRAINED:
@@ -152,7 +165,8 @@ Result<std::unique_ptr<ControlledStream>, Error> create_stream(ControllerState& 
     cb->diagnostics = diagnostics_requested();
     if (device.direction == DeviceDirection::Output) {
         if (!queue) return Err(error_kind::kStream, "output queue missing");
-        cb->output.emplace(OutputSide{queue, monitor ? MonitorMixer(monitor, rate) : MonitorMixer()});
+        cb->output.emplace(OutputSide{queue, monitor ? MonitorMixer(monitor, rate) : MonitorMixer(),
+                                      monitor ? monitor->queue() : nullptr});
     } else {
         if (!worker) return Err(error_kind::kStream, "capture writer missing");
         cb->input.emplace(worker->take_writer());
@@ -262,6 +276,18 @@ Result<OpenReply, Error> open_stream(ControllerState& state, OpenRequest request
     const char* backend = state.api.get_backend_id(state.context);
     log_line(std::string("VOKARI_AUDIO_OPEN backend=") + (backend ? backend : "") + " id=" + device.id +
              " rate=" + std::to_string(rate) + " channels=" + std::to_string(n) + " float32=true");
+    stream->id = id;
+    if (state.requests) {
+        // Posted to this thread: libcubeb's stream calls are the controller's alone.
+        auto wake = [requests = *state.requests, id] {
+            auto resume = [id](ControllerState& s) {
+                if (auto it = s.streams.find(id); it != s.streams.end()) it->second->resume();
+            };
+            (void)requests.send(std::make_unique<OperationOf<decltype(resume)>>(std::move(resume)));
+        };
+        if (stream->queue) stream->queue->set_wake(id, wake);
+        if (stream->monitor) stream->monitor->queue()->set_wake(id, wake);
+    }
     state.streams.emplace(id, std::move(stream));
     return OpenReply{std::move(device), std::move(status), id, rate, n, std::move(capture_stats)};
 }
@@ -296,6 +322,8 @@ void end_streams_of_vanished_devices(ControllerState& state) {
 }
 
 ControlledStream::~ControlledStream() {
+    if (queue) queue->clear_wake(id);
+    if (monitor) monitor->queue()->clear_wake(id);
     if (monitor) monitor->set_running(false);
     if (capture_worker && capture_worker->running()) capture_worker->running()->store(false, std::memory_order_release);
     if (stream) {
@@ -313,6 +341,54 @@ Result<void, Error> ControlledStream::start() {
     if (!stream) return Err(error_kind::kStreamClosed, "stream closed");
     if (const int r = api->stream_start(stream); r != CUBEB_OK) return Err(error_kind::kStream, r, std::string("cubeb start: ") + cubeb_error_name(r));
     return {};
+}
+
+namespace {
+
+bool nothing_to_play(const ControlledStream& s) {
+    return s.queue->is_idle() && !s.queue->renderer_attached() && (!s.monitor || s.monitor->queue()->is_idle());
+}
+
+}  // namespace
+
+void ControlledStream::pause_if_quiet() {
+    if (paused || !stream || direction != DeviceDirection::Output || !queue || status->has_ended()) return;
+    const std::uint64_t requested = status->requested_frames.load(std::memory_order_relaxed);
+    const std::uint64_t sounding = status->sounding_until.load(std::memory_order_relaxed);
+    // Half a second of silence after the last sound: what the server still holds is silence too.
+    if (requested - std::min(requested, sounding) < rate / 2 || !nothing_to_play(*this)) return;
+    pause();
+    // A push between the check and the stop found the wake armed and posted a resume, or it
+    // lands here: either way the stream plays it.
+    if (paused && !nothing_to_play(*this)) resume();
+}
+
+void ControlledStream::pause() {
+    if (paused || !stream || status->has_ended()) return;
+    status->paused.store(true, std::memory_order_release);
+    if (queue) queue->arm_wake();
+    if (monitor) monitor->queue()->arm_wake();
+    paused = true;
+    if (api->stream_stop(stream) != CUBEB_OK) resume();
+}
+
+void ControlledStream::resume() {
+    if (!paused) return;
+    paused = false;
+    if (queue) queue->disarm_wake();
+    if (monitor) monitor->queue()->disarm_wake();
+    status->sounding_until.store(status->requested_frames.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    const int r = api->stream_start(stream);
+    status->paused.store(false, std::memory_order_release);
+    if (r != CUBEB_OK) {
+        // A stream that cannot start again has ended: its follower opens a new one.
+        StreamState current = status->state.load(std::memory_order_acquire);
+        while (!is_terminal_state(current) &&
+               !status->state.compare_exchange_weak(current, StreamState::Error, std::memory_order_acq_rel)) {
+        }
+        if (capture_worker && capture_worker->running()) capture_worker->running()->store(false, std::memory_order_release);
+        log_line(std::string("VOKARI_AUDIO_RESUME failed id=") + device_id + " error=" + cubeb_error_name(r));
+    }
 }
 
 Result<std::uint32_t, Error> ControlledStream::output_latency() {

@@ -8,14 +8,17 @@
 namespace vokari::audio {
 
 void VirtualMicStatusHolder::publish(VirtualMicStatus record, bool lost) {
-    std::lock_guard lock(mutex_);
-    record.lost_count = status_.lost_count + (lost ? 1 : 0);
-    record.version = status_.version;
-    if (!lost && record.ready == status_.ready && record.rate == status_.rate && record.error == status_.error) return;
-    record.version += 1;
-    detail::log_line(std::string("VOKARI_VIRTUAL_MIC ready=") + (record.ready ? "true" : "false") +
-                     " rate=" + std::to_string(record.rate) + " error=" + debug_option(record.error));
-    status_ = std::move(record);
+    {
+        std::lock_guard lock(mutex_);
+        record.lost_count = status_.lost_count + (lost ? 1 : 0);
+        record.version = status_.version;
+        if (!lost && record.ready == status_.ready && record.rate == status_.rate && record.error == status_.error) return;
+        record.version += 1;
+        detail::log_line(std::string("VOKARI_VIRTUAL_MIC ready=") + (record.ready ? "true" : "false") +
+                         " rate=" + std::to_string(record.rate) + " error=" + debug_option(record.error));
+        status_ = std::move(record);
+    }
+    changed.tell();
 }
 
 SpeakCableOpener output_device_opener(AudioController controller, DeviceSelection selection) {

@@ -17,7 +17,15 @@ Receiver<CaptureInput> CaptureSender::reset_channel() {
     auto [tx, rx] = make_channel<CaptureInput>(capacity_);
     created_at_ = Clock::now();
     sender_ = std::move(tx);
+    reading_ = true;
+    if (demand_) demand_(true);
     return std::move(rx);
+}
+
+void CaptureSender::on_demand(std::function<void(bool reading)> listener) {
+    std::lock_guard lock(mutex_);
+    demand_ = std::move(listener);
+    if (demand_) demand_(reading_);
 }
 
 CaptureSend CaptureSender::try_send(CaptureInput block, std::optional<Clock::time_point> captured_at,
@@ -31,7 +39,11 @@ CaptureSend CaptureSender::try_send(CaptureInput block, std::optional<Clock::tim
     switch (sender_.try_send(block)) {
         case TrySend::Sent: return CaptureSend::Sent;
         case TrySend::Full: return CaptureSend::Full;
-        case TrySend::Closed: return CaptureSend::Closed;
+        case TrySend::Closed: break;
+    }
+    if (reading_) {
+        reading_ = false;
+        if (demand_) demand_(false);
     }
     return CaptureSend::Closed;
 }

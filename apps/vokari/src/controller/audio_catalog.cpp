@@ -100,12 +100,17 @@ void AudioCatalog::run(const std::shared_ptr<Shared>& shared, const CatalogSourc
         const std::uint64_t serial = shared->serial.load();
         if (serial == handled) continue;
         auto result = build_audio_catalog(sources);
+        bool delivered = false;
         {
             std::lock_guard lock(shared->mutex);
             if (shared->stop) return;
             // A request that came meanwhile has its own wake: this result is already stale.
-            if (shared->serial.load() == serial) shared->results.push_back({serial, std::move(result)});
+            if (shared->serial.load() == serial) {
+                shared->results.push_back({serial, std::move(result)});
+                delivered = true;
+            }
         }
+        if (delivered) shared->delivered.tell();
         handled = serial;
     }
 }

@@ -15,6 +15,7 @@
 #include "devices/audio_devices.hpp"
 #include "devices/choices.hpp"
 #include "devices/listen_source.hpp"
+#include "vokari/audio/change_hook.hpp"
 #include "vokari/cables/detection.hpp"
 #include "vokari/core/result.hpp"
 
@@ -63,6 +64,8 @@ public:
     std::uint64_t serial() const { return shared_->serial.load(); }
     // The last delivered result for the current serial; older ones are dropped.
     std::optional<CatalogDelivery> take_result();
+    // Called from the catalog's thread when a result is there to take.
+    void on_result(std::function<void()> listener) { shared_->delivered.set(std::move(listener)); }
 
 private:
     struct Shared {
@@ -72,6 +75,7 @@ private:
         bool stop = false;
         std::atomic<std::uint64_t> serial{0};
         std::deque<CatalogDelivery> results;
+        audio::ChangeHook delivered;
     };
     AudioCatalog() = default;
     static void run(const std::shared_ptr<Shared>& shared, const CatalogSources& sources);

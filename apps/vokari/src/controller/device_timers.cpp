@@ -43,34 +43,95 @@ handlers::Endpoints endpoint_names(const cables::CableDetection& detection) {
 }  // namespace
 
 DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
-    const auto every = [this](int ms, void (DeviceTimers::*tick)()) {
-        auto timer = std::make_unique<QTimer>();
-        QObject::connect(timer.get(), &QTimer::timeout, [this, tick] { (this->*tick)(); });
-        timer->start(ms);
-        timers_.push_back(std::move(timer));
+    const auto timer = [this](int ms, void (DeviceTimers::*tick)()) {
+        auto t = std::make_unique<QTimer>();
+        t->setInterval(ms);
+        QObject::connect(t.get(), &QTimer::timeout, [this, tick] { (this->*tick)(); });
+        return t;
     };
-    every(50, &DeviceTimers::poll_audio_catalog);
-    every(2000, &DeviceTimers::poll_cable_install);
-    every(100, &DeviceTimers::poll_queue_status);
-    every(250, &DeviceTimers::poll_audio_followers);
-    every(1000, &DeviceTimers::tick_sms_cooldown);
+    queue_timer_ = timer(100, &DeviceTimers::poll_queue_status);
+    cable_timer_ = timer(2000, &DeviceTimers::poll_cable_install);
+    sms_timer_ = timer(1000, &DeviceTimers::tick_sms_cooldown);
+
+    followed_.push_back(catalog_news_->follow([this] { poll_audio_catalog(); }));
+    followed_.push_back(follower_news_->follow([this] {
+        poll_audio_followers();
+        poll_queue_status();
+    }));
+    // Told from the workers' threads; the news posts the round to the UI thread.
+    const auto tell = [](const std::shared_ptr<ChangeNews>& news) {
+        return [weak = std::weak_ptr<ChangeNews>(news)] {
+            if (auto held = weak.lock()) held->announce();
+        };
+    };
+    if (d_.catalog) d_.catalog->on_result(tell(catalog_news_));
+    if (d_.output) d_.output->on_change(tell(follower_news_));
+    if (d_.source) d_.source->on_change(tell(follower_news_));
+    if (d_.microphone) d_.microphone->on_change(tell(follower_news_));
+    if (d_.on_virtual_mic_change) d_.on_virtual_mic_change(tell(follower_news_));
+    if (d_.settings_changes) followed_.push_back(d_.settings_changes->follow([this] { run_while(*cable_timer_, cable_install_watched()); }));
+    if (auto w = d_.window.upgrade()) follow_window(*w);
+    // What landed before the news had a listener.
+    catalog_news_->announce();
+    follower_news_->announce();
 }
 
 DeviceTimers::~DeviceTimers() = default;
+
+void DeviceTimers::follow_window(const ui::MainWindow& w) {
+    using Delivery = ui::StateWatch::Delivery;
+    // A session's start and end, and the interface language, change the readiness and the lines.
+    watches_.push_back(std::make_unique<ui::StateWatch>(
+        w, std::initializer_list<std::string_view>{"session_active", "english_ui"}, Delivery::NextTurn, [this] {
+            poll_audio_followers();
+            poll_queue_status();
+        }));
+    watches_.push_back(std::make_unique<ui::StateWatch>(
+        w, std::initializer_list<std::string_view>{"virtual_cable_missing", "cable_installing"}, Delivery::NextTurn,
+        [this] { run_while(*cable_timer_, cable_install_watched()); }));
+    watches_.push_back(std::make_unique<ui::StateWatch>(
+        w, std::initializer_list<std::string_view>{"sms_cooldown"}, Delivery::NextTurn, [this] {
+            auto win = d_.window.upgrade();
+            run_while(*sms_timer_, win && win->get_sms_cooldown() > 0);
+        }));
+    run_while(*cable_timer_, cable_install_watched());
+    run_while(*sms_timer_, w.get_sms_cooldown() > 0);
+}
+
+void DeviceTimers::run_while(QTimer& timer, bool wanted) {
+    if (!wanted) {
+        timer.stop();
+    } else if (!timer.isActive()) {
+        timer.start();
+    }
+}
+
+std::vector<std::string> DeviceTimers::running_timers() const {
+    std::vector<std::string> running;
+    if (queue_timer_->isActive()) running.emplace_back("queue status");
+    if (cable_timer_->isActive()) running.emplace_back("cable install");
+    if (sms_timer_->isActive()) running.emplace_back("sms cooldown");
+    return running;
+}
 
 void DeviceTimers::tick_sms_cooldown() {
     auto w = d_.window.upgrade();
     if (!w) return;
     if (const int left = w->get_sms_cooldown(); left > 0) w->set_sms_cooldown(left - 1);
+    run_while(*sms_timer_, w->get_sms_cooldown() > 0);
+}
+
+bool DeviceTimers::cable_install_watched() const {
+    auto w = d_.window.upgrade();
+    if (!w || !d_.catalog) return false;
+    auto s = d_.settings->lock();
+    return (s->windows_audio_auto || s->windows_audio.empty()) && w->get_virtual_cable_missing() && !w->get_cable_installing();
 }
 
 void DeviceTimers::poll_cable_install() {
-    auto w = d_.window.upgrade();
-    if (!w || !d_.catalog) return;
-    auto s = d_.settings->lock();
-    if ((s->windows_audio_auto || s->windows_audio.empty()) && w->get_virtual_cable_missing() && !w->get_cable_installing()) {
-        d_.catalog->request();
-    }
+    const bool watched = cable_install_watched();
+    if (watched) d_.catalog->request();
+    run_while(*cable_timer_, watched);
 }
 
 void DeviceTimers::poll_queue_status() {
@@ -79,16 +140,21 @@ void DeviceTimers::poll_queue_status() {
     const bool english = w->get_english_ui();
     const std::array<bool, 2> available{d_.selection->virtual_mic_ready, d_.selection->voice_output_ready};
     std::array<QString, 2> lines;
+    bool buffered_any = false;
     for (std::size_t i = 0; i < 2; ++i) {
         std::optional<std::uint64_t> buffered;
         if (d_.queues[i]) {
             const auto b = d_.queues[i]->buffered_with_server();
             if (b.current) buffered = b.total_ms;
         }
+        buffered_any = buffered_any || buffered.value_or(0) > 0;
         lines[i] = q(app::queue_status_text(i == 1, available[i], buffered, english));
     }
     w->set_virtual_cable_status_text(lines[0]);
     w->set_voice_output_status_text(lines[1]);
+    // The queues fill only under a session; what one left is followed until it has played.
+    queues_buffered_ = buffered_any;
+    run_while(*queue_timer_, w->get_session_active() || queues_buffered_);
 }
 
 void DeviceTimers::poll_audio_catalog() {

@@ -1,16 +1,19 @@
 #pragma once
-// UI timers that move what the device threads found into the window: the audio catalog (50 ms),
-// the external cable install watch (2 s), the queued-audio lines (100 ms), the followers'
-// statuses (250 ms) and the SMS cooldown (1 s).
+// What the device threads found, moved into the window on the UI thread: the audio catalog and
+// the followers' statuses as each lands, the queued-audio lines every 100 ms while a session
+// plays, the external cable install watch every 2 s while a cable is missing and set-up is
+// automatic, and the SMS cooldown every second while it runs. At rest no timer runs.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "cables/audio_setup.hpp"
 #include "controller/audio_catalog.hpp"
+#include "controller/change_news.hpp"
 #include "controller/handler_workers.hpp"
 #include "controller/handlers/handler_context.hpp"
 #include "controller/listen_source_control.hpp"
@@ -21,6 +24,7 @@
 #include "vokari/audio/playback.hpp"
 #include "vokari/audio/virtual_mic.hpp"
 #include "vokari/ui/main_window.hpp"
+#include "vokari/ui/state_watch.hpp"
 
 class QTimer;
 
@@ -42,22 +46,30 @@ public:
         // How the routes that follow a detection are saved (empty: written at once); their
         // publishing waits for the write's outcome.
         audio_setup::QueuedSettingsSave save;
+        // Sets who the virtual microphone follower tells of its changes (empty: none).
+        std::function<void(std::function<void()>)> on_virtual_mic_change;
+        std::shared_ptr<ChangeNews> settings_changes;  // may be empty
     };
-    // Starts the timers; they run as long as this lives.
+    // Follows the workers and the window's states as long as this lives.
     explicit DeviceTimers(Deps deps);
     ~DeviceTimers();
     DeviceTimers(const DeviceTimers&) = delete;
     DeviceTimers& operator=(const DeviceTimers&) = delete;
 
-    // One tick of each, as their timers run them.
+    // One round of each, as their news or timers run them.
     void poll_audio_catalog();
     void poll_cable_install();
     void poll_queue_status();
     void poll_audio_followers();
     void tick_sms_cooldown();
+    // The timers running now, by name ("queue status", "cable install", "sms cooldown").
+    std::vector<std::string> running_timers() const;
 
 private:
     void apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog);
+    bool cable_install_watched() const;
+    void run_while(QTimer& timer, bool wanted);
+    void follow_window(const ui::MainWindow& w);
 
     Deps d_;
     std::uint64_t output_revision_ = 0;
@@ -65,7 +77,15 @@ private:
     std::uint64_t virtual_mic_version_ = 0;
     std::uint64_t virtual_mic_connections_ = 0;
     std::uint64_t microphone_revision_ = 0;
-    std::vector<std::unique_ptr<QTimer>> timers_;
+    // The last queue lines showed audio still buffered: they are read until it has played.
+    bool queues_buffered_ = false;
+    std::unique_ptr<QTimer> queue_timer_;
+    std::unique_ptr<QTimer> cable_timer_;
+    std::unique_ptr<QTimer> sms_timer_;
+    std::shared_ptr<ChangeNews> catalog_news_ = std::make_shared<ChangeNews>();
+    std::shared_ptr<ChangeNews> follower_news_ = std::make_shared<ChangeNews>();
+    std::vector<std::shared_ptr<void>> followed_;
+    std::vector<std::unique_ptr<ui::StateWatch>> watches_;
 };
 
 }  // namespace vokari::controller

@@ -21,12 +21,15 @@ std::string error_text(const std::optional<std::string>& error) {
 }  // namespace
 
 void ListenSourceState::publish(const audio::GenerationCell& selection, SourceStatus next) {
-    std::lock_guard lock(mutex_);
-    if (next.selection != selection->load() || same_state(next, status_)) return;
-    next.revision = status_.revision + 1;
-    log::err(fmt::format("VOKARI_SOURCE_STATE selection={} source=\"{}\" ready={} error={}", next.selection,
-                         devices::listen_source_key(next.source), next.ready, error_text(next.error)));
-    status_ = std::move(next);
+    {
+        std::lock_guard lock(mutex_);
+        if (next.selection != selection->load() || same_state(next, status_)) return;
+        next.revision = status_.revision + 1;
+        log::err(fmt::format("VOKARI_SOURCE_STATE selection={} source=\"{}\" ready={} error={}", next.selection,
+                             devices::listen_source_key(next.source), next.ready, error_text(next.error)));
+        status_ = std::move(next);
+    }
+    changed.tell();
 }
 
 SourceStatus ListenSourceState::snapshot() const {

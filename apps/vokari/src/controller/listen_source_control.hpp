@@ -14,6 +14,7 @@
 
 #include "devices/host_capture.hpp"
 #include "devices/listen_source.hpp"
+#include "vokari/audio/change_hook.hpp"
 #include "vokari/audio/generation.hpp"
 #include "vokari/core/result.hpp"
 #include "vokari/engine/capture_sender.hpp"
@@ -37,6 +38,7 @@ public:
     // next revision and writes a VOKARI_SOURCE_STATE line.
     void publish(const audio::GenerationCell& selection, SourceStatus next);
     SourceStatus snapshot() const;
+    audio::ChangeHook changed;
 
 private:
     mutable std::mutex mutex_;
@@ -74,6 +76,8 @@ public:
     // A new selection: raises the generation, publishes it as not ready, and queues it.
     void request(devices::ListenSource source);
     SourceStatus snapshot() const { return state_->snapshot(); }
+    // Called after each published change, from the thread that made it.
+    void on_change(std::function<void()> listener) { state_->changed.set(std::move(listener)); }
     const audio::GenerationCell& selection() const { return selection_; }
     void stop();
 

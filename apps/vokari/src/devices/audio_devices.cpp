@@ -65,11 +65,15 @@ std::vector<AudioDevice> filter_devices(const std::vector<AudioDevice>& devices)
     for (const auto& d : devices) entries.push_back(entry_from_device(d));
     const std::vector<DeviceEntry> kept = engine::translate::collect_device_entries(entries);
     const CableLookup cables = cable_lookup();
+    std::vector<bool> cable;
+    if (cables.cable_endpoints) cable = cables.cable_endpoints(devices);
     std::vector<AudioDevice> out;
-    for (const auto& d : devices) {
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const AudioDevice& d = devices[i];
         bool survived = false;
         for (const auto& e : kept) survived = survived || e.id == d.id;
-        if (survived && !cables.is_cable_endpoint(d)) out.push_back(d);
+        if (!survived) continue;
+        if (i < cable.size() ? !cable[i] : !cables.is_cable_endpoint(d)) out.push_back(d);
     }
     return out;
 }

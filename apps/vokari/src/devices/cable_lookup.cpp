@@ -6,6 +6,7 @@
 #include "devices/texts.hpp"
 #include "vokari/cables/resolve.hpp"
 #include "vokari/cables/routes.hpp"
+#include "vokari/platform/device_tree.hpp"
 
 namespace vokari::devices {
 
@@ -26,6 +27,14 @@ CableLookup& installed() {
 CableLookup registered_cables() {
     CableLookup out;
     out.is_cable_endpoint = [](const audio::AudioDevice& d) { return cables::is_cable_endpoint(d.id); };
+    // Each look at the tree is a connection to the sound server: one per listing, not per device.
+    out.cable_endpoints = [](const std::vector<audio::AudioDevice>& devices) {
+        std::vector<bool> cable;
+        cable.reserve(devices.size());
+        auto tree = platform::open_device_tree();
+        for (const auto& d : devices) cable.push_back(tree ? cables::is_cable_endpoint(*tree, d.id) : cables::is_cable_endpoint(d.id));
+        return cable;
+    };
     out.listen_cable_ready = [] { return cables::listen_cable_ready(); };
     out.open_speak_cable_output = cables::speak_cable_opener();
     out.resolve_listen_cable = []() -> Result<ListenCableEndpoints, Error> {
@@ -60,7 +69,13 @@ CableLookup no_cables() {
 void install_cable_lookup(CableLookup lookup) {
     std::lock_guard lock(lookup_mutex());
     CableLookup& current = installed();
-    if (lookup.is_cable_endpoint) current.is_cable_endpoint = std::move(lookup.is_cable_endpoint);
+    // A replaced single test also replaces the listing's, which would not know it.
+    if (lookup.is_cable_endpoint) {
+        current.is_cable_endpoint = std::move(lookup.is_cable_endpoint);
+        current.cable_endpoints = std::move(lookup.cable_endpoints);
+    } else if (lookup.cable_endpoints) {
+        current.cable_endpoints = std::move(lookup.cable_endpoints);
+    }
     if (lookup.listen_cable_ready) current.listen_cable_ready = std::move(lookup.listen_cable_ready);
     if (lookup.open_speak_cable_output) current.open_speak_cable_output = std::move(lookup.open_speak_cable_output);
     if (lookup.resolve_listen_cable) current.resolve_listen_cable = std::move(lookup.resolve_listen_cable);

@@ -4,6 +4,7 @@
 // one replaceable record so that tests can put other cables in place.
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "vokari/audio/controller.hpp"
 #include "vokari/audio/virtual_mic.hpp"
@@ -19,6 +20,8 @@ struct ListenCableEndpoints {
 
 struct CableLookup {
     std::function<bool(const audio::AudioDevice&)> is_cable_endpoint;
+    // The same test for a whole listing, with one look at the device tree (empty: device by device).
+    std::function<std::vector<bool>(const std::vector<audio::AudioDevice>&)> cable_endpoints;
     std::function<bool()> listen_cable_ready;
     audio::SpeakCableOpener open_speak_cable_output;
     // The listen capture id configured, then the two endpoints found among the present ones.

@@ -75,14 +75,17 @@ OutputStatus ListenOutputState::status() const {
 }
 
 void ListenOutputState::publish(OutputStatus record) {
-    std::lock_guard lock(mutex_);
-    record.revision = status_.revision;
-    if (record == status_) return;
-    record.revision += 1;
-    log::err(std::string("VOKARI_OUTPUT_STATE ready=") + (record.ready ? "true" : "false") +
-             " device=" + debug_quote(record.label) + " rate=" + std::to_string(record.sample_rate) +
-             " error=" + debug_option(record.error));
-    status_ = std::move(record);
+    {
+        std::lock_guard lock(mutex_);
+        record.revision = status_.revision;
+        if (record == status_) return;
+        record.revision += 1;
+        log::err(std::string("VOKARI_OUTPUT_STATE ready=") + (record.ready ? "true" : "false") +
+                 " device=" + debug_quote(record.label) + " rate=" + std::to_string(record.sample_rate) +
+                 " error=" + debug_option(record.error));
+        status_ = std::move(record);
+    }
+    changed.tell();
 }
 
 namespace audio_devices {

@@ -10,6 +10,7 @@
 
 #include "devices/audio_devices.hpp"
 #include "devices/parker.hpp"
+#include "vokari/audio/change_hook.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/core/result.hpp"
 
@@ -31,6 +32,7 @@ public:
     OutputStatus status() const;
     // Stores and logs a record that differs from the held one (revision aside).
     void publish(OutputStatus record);
+    audio::ChangeHook changed;
 
 private:
     mutable std::mutex mutex_;
@@ -61,6 +63,8 @@ public:
 
     Result<void, Error> set_preference(std::string preference);
     OutputStatus status() const { return state_->status(); }
+    // Called from the follower's thread after each published change.
+    void on_change(std::function<void()> listener) { state_->changed.set(std::move(listener)); }
 
 private:
     ListenOutputControl() = default;

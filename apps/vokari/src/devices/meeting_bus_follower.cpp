@@ -34,17 +34,31 @@ Result<AudioStream, Error> open_attempt(const BusThread& t, std::uint64_t attemp
     return engine::start_bus_capture(*controller, audio::DeviceSelection::id(cable->capture.id), std::move(state));
 }
 
+// The capture stays open while the source is selected, but rests while no session reads it.
+void rest_while_unread(const BusThread& t, const std::optional<AudioStream>& stream) {
+    if (!t.source.sender) return;
+    if (!stream || !stream->controller()) {
+        t.source.sender->on_demand(nullptr);
+        return;
+    }
+    t.source.sender->on_demand([controller = *stream->controller(), id = stream->id()](bool reading) {
+        controller.hold_input(id, !reading);
+    });
+}
+
 void run(BusThread t, ReadySignal ready) {
     std::optional<AudioStream> stream;
     for (;;) {
         if (t.control->stop.load()) {
             t.wake->fetch_add(1);
             stream.reset();
+            rest_while_unread(t, stream);
             return;
         }
         if (stream && stream->has_ended()) {
             t.wake->fetch_add(1);
             stream.reset();
+            rest_while_unread(t, stream);
             engine::drive::publish_capture_status(*t.status, {"meeting bus endpoint lost; reconnecting", 0, 0, false}, 1);
         }
         if (!stream) {
@@ -52,6 +66,7 @@ void run(BusThread t, ReadySignal ready) {
             auto opened = open_attempt(t, attempt);
             if (opened) {
                 stream.emplace(std::move(opened).value());
+                rest_while_unread(t, stream);
                 engine::drive::publish_capture_status(*t.status, {std::nullopt, 0, 0, true}, 0);
             } else {
                 engine::drive::publish_capture_status(*t.status, {opened.error().message, 0, 0, false}, 0);

@@ -74,17 +74,20 @@ MicrophoneState MicrophoneStateCell::snapshot() const {
 }
 
 void MicrophoneStateCell::publish(const std::atomic<std::uint64_t>& latest, MicrophoneState record, bool lost) {
-    std::lock_guard lock(mutex_);
-    if (record.request_id != latest.load()) return;
-    record.lost_count = state_.lost_count + (lost ? 1 : 0);
-    record.revision = state_.revision;
-    if (!lost && record.request_id == state_.request_id && record.ready == state_.ready &&
-        record.selection == state_.selection && record.error == state_.error) {
-        return;
+    {
+        std::lock_guard lock(mutex_);
+        if (record.request_id != latest.load()) return;
+        record.lost_count = state_.lost_count + (lost ? 1 : 0);
+        record.revision = state_.revision;
+        if (!lost && record.request_id == state_.request_id && record.ready == state_.ready &&
+            record.selection == state_.selection && record.error == state_.error) {
+            return;
+        }
+        record.revision += 1;
+        log_state(record);
+        state_ = std::move(record);
     }
-    record.revision += 1;
-    log_state(record);
-    state_ = std::move(record);
+    changed.tell();
 }
 
 Result<std::shared_ptr<MicrophoneFollower>, Error> MicrophoneFollower::spawn(async::Sender<audio::CaptureBlock> engine,
@@ -125,6 +128,7 @@ Result<std::uint64_t, Error> MicrophoneFollower::send_command(std::optional<std:
     s.revision += 1;
     s.ready = false;
     log::err("VOKARI_MIC_SELECT selection=" + std::to_string(id) + " selected=" + debug_option(selection));
+    state_->changed.tell();
     if (!commands_ || !commands_->send(MicrophoneCommand{std::move(selection), id})) {
         return Err(kDevicesError, "microphone monitor closed");
     }

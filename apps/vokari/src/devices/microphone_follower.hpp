@@ -11,6 +11,7 @@
 
 #include "devices/audio_devices.hpp"
 #include "devices/parker.hpp"
+#include "vokari/audio/change_hook.hpp"
 #include "vokari/core/channel.hpp"
 #include "vokari/core/result.hpp"
 
@@ -37,6 +38,7 @@ public:
     MicrophoneState snapshot() const;
     // Drops a record whose request is no longer the latest; stores and logs a changed one.
     void publish(const std::atomic<std::uint64_t>& latest, MicrophoneState record, bool lost);
+    audio::ChangeHook changed;
 
 private:
     friend class MicrophoneFollower;
@@ -57,6 +59,8 @@ public:
     // The request id that now applies.
     Result<std::uint64_t, Error> send_command(std::optional<std::string> selection);
     MicrophoneState status() const { return state_->snapshot(); }
+    // Called after each change, from the thread that made it.
+    void on_change(std::function<void()> listener) { state_->changed.set(std::move(listener)); }
 
 private:
     MicrophoneFollower() = default;

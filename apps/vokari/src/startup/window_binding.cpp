@@ -265,9 +265,14 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
                  },
                  posted_save, {}});
     app_handles.voices = bound->voice_wiring.get();
+    std::function<void(std::function<void()>)> on_virtual_mic_change;
+    if (const auto& follower = services.virtual_mic.follower) {
+        on_virtual_mic_change = [follower](std::function<void()> told) { follower->on_change(std::move(told)); };
+    }
     bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
         window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
-        {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save});
+        {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save,
+        std::move(on_virtual_mic_change), settings_changes});
     // Venue interpretation: its controller with its threads and status timer.
     bound->venue = controller::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms});

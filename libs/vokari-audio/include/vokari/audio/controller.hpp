@@ -61,6 +61,11 @@ struct StreamStatus {
     std::atomic<std::uint64_t> played_frames{0};
     std::atomic<std::uint64_t> callback_count{0};
     std::atomic<std::uint64_t> max_callback_us{0};
+    // An output's requested frames at the end of its last callback that carried sound.
+    std::atomic<std::uint64_t> sounding_until{0};
+    // Set while the controller holds an output stopped for want of anything to play: that stop
+    // is no end, and the queue's first push starts the stream again.
+    std::atomic<bool> paused{false};
 
     bool has_ended() const { return is_terminal_state(state.load(std::memory_order_acquire)); }
 };
@@ -95,6 +100,9 @@ public:
                                               std::shared_ptr<SpeakMonitor> monitor = nullptr) const;
     // The stream's latency in frames.
     static Result<std::uint32_t, Error> output_latency(const AudioStream& stream);
+    // Holds an input stopped while nothing reads it, or lets it run again; it stays open and
+    // its stop is no end. Never waits: asked from capture paths.
+    void hold_input(std::uint64_t stream_id, bool held) const;
 
     const std::string& backend() const;
 

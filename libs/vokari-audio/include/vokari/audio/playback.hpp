@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -89,6 +90,16 @@ public:
 
     Result<void, Error> attach_renderer(std::uint64_t generation, std::shared_ptr<PlaybackRenderer> renderer);
     void detach_renderer(std::uint64_t generation);
+    bool renderer_attached();
+
+    // An output paused while it has nothing to play is woken by the queue itself: the owner
+    // registers `wake` and arms it before it pauses; the first push or renderer attach after
+    // that calls `wake` once, from the producer's thread. Clearing takes only the owner's own.
+    void set_wake(std::uint64_t owner, std::function<void()> wake);
+    void clear_wake(std::uint64_t owner);
+    void arm_wake() { wake_armed_.store(true, std::memory_order_seq_cst); }
+    // True when the wake was still armed, so the caller resumes and no producer will.
+    bool disarm_wake() { return wake_armed_.exchange(false, std::memory_order_seq_cst); }
     std::optional<std::uint64_t> buffered_ms();
     BufferedWithServer buffered_with_server();
     bool record_server_buffer(std::uint64_t generation, std::uint32_t level_ms);
@@ -106,6 +117,7 @@ private:
     std::uint64_t write_step(ProducerSide& producer, std::span<const float> samples);
     void recompute_targets();
     bool generation_is(std::uint64_t g) const { return generation() == g; }
+    void wake_if_armed();
 
     const std::uint64_t capacity_;
     const std::uint32_t start_ms_;
@@ -124,6 +136,7 @@ private:
     std::atomic<std::uint32_t> rate_{0};
     std::atomic<std::uint16_t> channels_{0};
     std::atomic<std::uint32_t> volume_percent_{100};
+    std::atomic<bool> wake_armed_{false};
 };
 
 namespace playback {

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "vokari/audio/change_hook.hpp"
 #include "vokari/audio/controller.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/core/result.hpp"
@@ -36,6 +37,7 @@ public:
     // Merges a new record: counts a loss, and prints and stores the record when it differs from
     // the held one (a loss always does).
     void publish(VirtualMicStatus record, bool lost);
+    ChangeHook changed;
 
 private:
     mutable std::mutex mutex_;
@@ -135,6 +137,8 @@ public:
     ~VirtualMicFollower() { stop(); }
 
     VirtualMicStatus status() const { return status_->snapshot(); }
+    // Called from the follower's thread after each published change.
+    void on_change(std::function<void()> listener) { status_->changed.set(std::move(listener)); }
     void stop();
 
 private:

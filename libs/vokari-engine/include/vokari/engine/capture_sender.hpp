@@ -5,6 +5,7 @@
 // never waits.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +34,10 @@ public:
     // current channel was made.
     CaptureSend try_send(CaptureInput block, std::optional<Clock::time_point> captured_at,
                          const audio::GenerationCell& current_generation, std::uint64_t expected_generation);
+    // Whether a session reads: told true by each new channel, false by the first send that finds
+    // its channel closed, and at once to a new listener. A capture may rest while nobody reads.
+    // The listener runs under the sender's lock and must not wait.
+    void on_demand(std::function<void(bool reading)> listener);
 
 private:
     explicit CaptureSender(std::size_t capacity);
@@ -40,6 +45,8 @@ private:
     Sender<CaptureInput> sender_;
     Clock::time_point created_at_;
     std::size_t capacity_;
+    std::function<void(bool)> demand_;
+    bool reading_ = false;
 };
 
 // The meeting-bus forwarder of one opening of the meeting-bus capture.
