@@ -149,7 +149,9 @@ TEST_F(ServiceChoice, TheServiceModeIsSavedAndRefusedWhileTranslating) {
         EXPECT_EQ(text(prop("session_error_text")), c.want_error);
         EXPECT_EQ(drain().size(), c.want_stops);
         EXPECT_EQ(stand_ins->status_refreshes, c.want_stops ? 1 : 0);
-        if (c.want_stops) EXPECT_FALSE(w().get_session_active());
+        if (c.want_stops) {
+            EXPECT_FALSE(w().get_session_active());
+        }
     }
 }
 
@@ -187,7 +189,9 @@ TEST_F(ServiceChoice, TheNodePreferenceIsSavedOrPutBack) {
         EXPECT_EQ(ctx->settings->lock()->translation_node, c.want);
         EXPECT_EQ(workers.saves.size(), c.want_save ? 1u : 0u);
         EXPECT_EQ(text(prop("session_error_text")), c.want_error);
-        if (c.save_error) EXPECT_EQ(w().get_service_node_index(), ui::ServiceNode::Singapore);
+        if (c.save_error) {
+            EXPECT_EQ(w().get_service_node_index(), ui::ServiceNode::Singapore);
+        }
     }
 }
 

@@ -1,0 +1,208 @@
+// The real window's list functions, the window against the table it was generated from, and
+// posting to the UI thread.
+#include "main_window_fixture.hpp"
+
+namespace vokari::ui {
+namespace {
+
+using test::MainWindowTest;
+
+// The list functions.
+
+struct ServiceStep {
+    QVariantList selectable;
+    int from;
+    bool forward;
+    int to;
+};
+
+TEST_F(MainWindowTest, ServiceHighlightSkipsWhatCannotBeChosen) {
+    const QVariantList usual{true, false, false, true}, none{false, false, false, false};
+    const ServiceStep steps[] = {
+        {usual, 0, true, 5}, {usual, 5, true, 3}, {usual, 3, true, 0}, {usual, 0, false, 3},
+        {usual, 3, false, 5}, {none, 0, true, 5}, {none, 5, true, 5}, {{true, true, true, true}, 9, false, 2},
+    };
+    for (const ServiceStep& s : steps) {
+        screen_sets("service_selectable", s.selectable);
+        screen_sets("service_picker_highlight", s.from);
+        WindowActions(win()).move_service_highlight(s.forward);
+        EXPECT_EQ(prop("service_picker_highlight").toInt(), s.to) << s.from << (s.forward ? " forward" : " backward");
+    }
+}
+
+TEST_F(MainWindowTest, LanguageHighlightWraps) {
+    QVariantList common;
+    for (int i = 0; i < 10; ++i) common.append(i * 3);
+    // The source side's selectable rows are the rows the highlight walks.
+    screen_sets("language_picker_side", 0);
+    screen_sets("source_selectable_rows", common);
+    screen_sets("common_language_cursor", 9);
+    WindowActions(win()).move_language_highlight(1);
+    EXPECT_EQ(prop("common_language_cursor").toInt(), 0);
+    EXPECT_EQ(prop("language_picker_selected_row").toInt(), 0);
+    WindowActions(win()).move_language_highlight(-1);
+    EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
+    EXPECT_EQ(prop("language_picker_selected_row").toInt(), 27);
+
+    // The venue list scrolls with fixed 40 px rows in 460 px.
+    QStringList venue;
+    for (int i = 0; i < 13; ++i) venue.append(QString::number(i));
+    win().set_venue_language_options(venue);
+    screen_sets("language_picker_venue", true);
+    screen_sets("language_picker_selected_row", 11);
+    WindowActions(win()).move_language_highlight(1);
+    EXPECT_EQ(prop("language_list_scroll_y").toDouble(), -60);
+    WindowActions(win()).move_language_highlight(1);
+    EXPECT_EQ(prop("language_picker_selected_row").toInt(), 0);
+    EXPECT_EQ(prop("language_list_scroll_y").toDouble(), 0);
+
+    // An empty list leaves everything as it was.
+    screen_sets("language_picker_venue", false);
+    screen_sets("source_selectable_rows", QVariantList{});
+    WindowActions(win()).move_language_highlight(1);
+    EXPECT_EQ(prop("common_language_cursor").toInt(), 9);
+}
+
+TEST_F(MainWindowTest, ChoosingAServiceNodeIsGuarded) {
+    std::vector<int> chosen;
+    win().on_select_service_node([&](int index) { chosen.push_back(index); });
+    screen_sets("region_picker_open", true);
+    for (int bad : {3, -1}) WindowActions(win()).choose_service_node(bad);
+    win().set_session_active(true);
+    WindowActions(win()).choose_service_node(1);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_TRUE(prop("region_picker_open").toBool());
+    win().set_session_active(false);
+    WindowActions(win()).choose_service_node(1);
+    EXPECT_EQ(chosen, std::vector<int>{1});
+    EXPECT_EQ(win().get_service_node_index(), ServiceNode::Shanghai);
+    EXPECT_FALSE(prop("region_picker_open").toBool());
+}
+
+TEST_F(MainWindowTest, ListOverlayKeepsItsHighlightInView) {
+    root()->setHeight(300);  // viewport 246
+    screen_sets("list_overlay_highlight", 6);
+    WindowActions(win()).scroll_list_overlay_row_into_view();
+    EXPECT_EQ(prop("list_overlay_scroll_y").toDouble(), -34);
+    screen_sets("list_overlay_highlight", 0);
+    WindowActions(win()).scroll_list_overlay_row_into_view();
+    EXPECT_EQ(prop("list_overlay_scroll_y").toDouble(), 0);
+}
+
+// The window against the table it was generated from.
+
+TEST_F(MainWindowTest, EveryEntryOfTheTableIsOnTheWindowWithItsStart) {
+    QFile file(QStringLiteral(VOKARI_UI_TABLE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const auto table = nlohmann::json::parse(file.readAll().toStdString());
+    const QMetaObject* meta = root()->metaObject();
+    int public_count = 0;
+    for (const auto& p : table["properties"]) {
+        const std::string name = p["name"];
+        const std::string type = p["type"];
+        // Tables that screens add later do not move the pinned count of the window's own tables.
+        const std::string origin = p["origin"];
+        const bool own = origin.starts_with("properties") || origin.starts_with("derived") || origin == "window.toml";
+        public_count += own && p["dir"] != "private";
+        // A state sits in one place: its group's object or, not moved yet, the root.
+        const QMetaObject* holder = win().state_holder(name)->metaObject();
+        if (holder != meta) {
+            EXPECT_LT(meta->indexOfProperty(name.c_str()), 0) << name << " is on the root too";
+        }
+        const int index = holder->indexOfProperty(name.c_str());
+        ASSERT_GE(index, 0) << name;
+        const QVariant value = prop(name.c_str());
+        if (type == "bool") {
+            EXPECT_EQ(holder->property(index).metaType(), QMetaType::fromType<bool>()) << name;
+        }
+        if (type == "int") {
+            EXPECT_EQ(holder->property(index).metaType(), QMetaType::fromType<int>()) << name;
+        }
+        // A state object holds its coded states as their enums; the root's QML keeps them as ints.
+        if (type.starts_with("enum:")) {
+            const std::string held = holder != meta ? "vokari::ui::" + type.substr(5) : "int";
+            EXPECT_EQ(std::string(holder->property(index).metaType().name()), held) << name;
+        }
+        if (type == "string") {
+            EXPECT_EQ(holder->property(index).metaType(), QMetaType::fromType<QString>()) << name;
+        }
+        if (p["start"].is_boolean()) {
+            EXPECT_EQ(value.toBool(), p["start"].get<bool>()) << name;
+        }
+        if (p["start"].is_number()) {
+            EXPECT_EQ(value.toDouble(), p["start"].get<double>()) << name;
+        }
+        if (p["start"].is_string() && !type.starts_with("enum:")) {
+            EXPECT_EQ(value.toString().toStdString(), p["start"].get<std::string>()) << name;
+        }
+        if (p["start_tr"].is_array() && p["start_tr"][0].is_string()) {
+            EXPECT_EQ(value.toString().toStdString(), p["start_tr"][0].get<std::string>()) << name;
+        }
+        if (p["start"].is_null() && p["start_tr"].is_null() && p["bind"].is_null() && p["rule"].is_null() &&
+            !p["measured"].get<bool>()) {
+            if (type == "bool") {
+                EXPECT_FALSE(value.toBool()) << name;
+            }
+            if (type == "string") {
+                EXPECT_TRUE(value.toString().isEmpty()) << name;
+            }
+            if (type == "int" || type == "real") {
+                EXPECT_EQ(value.toDouble(), 0) << name;
+            }
+        }
+        // One name per state: the other labels of an entry are documentation, not properties.
+        for (const auto& label : p["spec_names"]) {
+            EXPECT_LT(meta->indexOfProperty(label.get<std::string>().c_str()), 0) << label;
+            EXPECT_LT(holder->indexOfProperty(label.get<std::string>().c_str()), 0) << label;
+        }
+    }
+    // Planned entries wait for their screens: the window has nothing of them yet.
+    for (const auto& planned : table["planned"]) {
+        EXPECT_LT(meta->indexOfProperty(planned.get<std::string>().c_str()), 0) << planned;
+    }
+    EXPECT_EQ(public_count, 204);  // entries nothing uses yet wait in the planned tables
+    int callbacks = 0;
+    for (const auto& c : table["callbacks"]) {
+        const std::string name = c["name"];
+        bool found = false;
+        for (int m = 0; m < meta->methodCount(); ++m) {
+            const QMetaMethod method = meta->method(m);
+            if (method.methodType() == QMetaMethod::Signal && method.name() == QByteArray::fromStdString(name)) {
+                EXPECT_EQ(method.parameterCount(), int(c["args"].size())) << name;
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << name;
+        ++callbacks;
+    }
+    EXPECT_GE(callbacks, 94);
+}
+
+TEST_F(MainWindowTest, StartListsInBothLanguages) {
+    EXPECT_EQ(list("provider_flags"), (QVariantList{false, false, false, false}));
+    EXPECT_EQ(list("qwen_voice_ids").size(), 7);
+    EXPECT_EQ(prop("doubao_voice_options").toStringList().value(2), QStringLiteral("男声 · 京腔侃爷"));
+    win().set_english_ui(true);
+    EXPECT_EQ(prop("doubao_voice_options").toStringList().value(2), QStringLiteral("Male · Jingqiang Kanye"));
+    EXPECT_EQ(prop("speak_input_devices").toStringList(), QStringList{QStringLiteral("Close")});
+}
+
+// Last: once the loop has run, posting ends for the whole program.
+TEST_F(MainWindowTest, ZzClosuresPostedBeforeTheLoopRunWhenItStarts) {
+    std::vector<int> ran;
+    std::thread([&] {
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(post_to_ui([&ran, i] { ran.push_back(i); }));
+    }).join();
+    EXPECT_TRUE(ran.empty());
+    const MainWindowWeak weak = win().as_weak();
+    post_to_ui([weak] {
+        if (auto w = weak.upgrade()) w->window()->close();
+    });
+    const Status ran_loop = win().run();
+    EXPECT_TRUE(ran_loop.has_value());
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_FALSE(post_to_ui([] {}));
+}
+
+}  // namespace
+}  // namespace vokari::ui
