@@ -4,7 +4,8 @@
 # the journey agent has signed in by SMS against the local services and finished the setup
 # wizard, its resident memory with the workspace open (Qt Quick's default renderer) and its CPU
 # over a minute with no session, with the eight threads that cost most over that minute, and
-# for each start how long each start-up step took and what holds the resident memory. Each
+# for each start how long each start-up step took and what holds the resident memory; then the
+# same profile started again, whose first frame no longer waits for the shaders to compile. Each
 # figure is printed beside its goal; it always exits 0 (a benchmark, never a test). Median of three
 # starts unless VOKARI_BENCH_RUNS says otherwise.
 #   bench/window/window_bench.sh [PROGRAM] [PROGRAM ARGUMENTS...]
@@ -77,6 +78,26 @@ one_run() {
   echo " $screen"
 }
 
+# The same profile started again: the shaders the first start compiled are in its cache now, as on
+# every start after a user's first. Prints the time to the first painted frame.
+again_run() {
+  local home="$VOKARI_BENCH_WORK/home-$1" out="$VOKARI_BENCH_WORK/again-$1" program=$2
+  shift 2
+  local began painted=""
+  began=$(date +%s%3N)
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb "$program" "$@" >"$out" 2>&1 &
+  local pid=$!
+  for _ in $(seq 1 300); do
+    painted=$(sed -n 's/^VOKARI_WINDOW_PAINTED unix_ms=\([0-9]*\).*/\1/p' "$out" | head -1)
+    if [ -n "$painted" ] || ! kill -0 "$pid" 2>/dev/null; then break; fi
+    sleep 0.05
+  done
+  kill -TERM "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  if [ -n "$painted" ]; then echo $((painted - began)); else echo n/a; fi
+}
+
 # What holds the resident memory, in MB by kind of mapping: the program's own memory (heap, thread
 # stacks, the GL driver's buffers and compiled shaders), the GL driver's code (the software
 # rasterizer and the LLVM it compiles shaders with: file pages shared with every other GL
@@ -102,6 +123,11 @@ memory_holders() {
 if [ "${1:-}" = "--one-run" ]; then
   shift
   one_run "$@"
+  exit 0
+fi
+if [ "${1:-}" = "--again-run" ]; then
+  shift
+  again_run "$@"
   exit 0
 fi
 
@@ -153,12 +179,16 @@ for n in $(seq 1 "$runs"); do
   echo "run $n: first_frame_ms rss_mb idle_cpu_percent screen = $line"
   if [ -s "$work/steps-$n" ]; then echo "run $n: start-up steps after main(): $(cat "$work/steps-$n")"; fi
   if [ -s "$work/holders-$n" ]; then echo "run $n: resident MB by holder: $(cat "$work/holders-$n")"; fi
-  results+=("$line")
+  again=$(VOKARI_BENCH_WORK="$work" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --again-run "$n" "$program" "$@")
+  echo "run $n: first_frame_ms of a later start in the same profile = $again"
+  results+=("$line $again")
 done
 first=$(printf '%s\n' "${results[@]}" | awk '{print $1}' | grep -v n/a | median)
 rss=$(printf '%s\n' "${results[@]}" | awk '{print $2}' | grep -v n/a | median)
 idle=$(printf '%s\n' "${results[@]}" | awk '{print $3}' | grep -v n/a | median)
-echo "window_first_frame_ms=$first goal_ms=400 (median of $runs)"
+again=$(printf '%s\n' "${results[@]}" | awk '{print $5}' | grep -v n/a | median)
+echo "window_first_frame_ms=$first goal_ms=400 (a first start in a fresh profile, median of $runs)"
+echo "window_first_frame_again_ms=$again goal_ms=400 (a later start, the first start's caches kept, median of $runs)"
 shown=$(printf '%s\n' "${results[@]}" | awk '{print $4}' | sort | uniq -c | sort -rn | awk 'NR == 1 {print $2}')
 echo "window_rss_mb=$rss goal_mb=150 on the ${shown:-n/a} (median of $runs)"
 echo "window_idle_cpu_percent=$idle goal_percent=1 over ${idle_seconds} s on the ${shown:-n/a} (median of $runs)"
