@@ -55,7 +55,7 @@ Item {
             tryVerify(() => win.active)
         }
         function overlay() { return findChild(win.contentItem, "ListOverlay") }
-        // The row showing `label`, searched through the overlay's item tree.
+        // The row showing `label`, searched through the item tree of the overlay's popup.
         function row(label) {
             const walk = (item) => {
                 if (item.label === label && item.selected !== undefined)
@@ -67,7 +67,7 @@ Item {
                 }
                 return null
             }
-            return walk(overlay())
+            return walk(overlay().dialog_popup.contentItem)
         }
 
         function test_placement_data() {
@@ -146,6 +146,24 @@ Item {
             keyClick(Qt.Key_Return)
             compare(calls, ["voice_changed 1"])
             compare(win.general.list_overlay_open, false)
+        }
+
+        // The list blocks the pointer but not the window's shortcuts: Control+Return acts on the
+        // session and Escape closes the list, by the window's rules.
+        function test_the_window_shortcuts_act_while_it_is_up() {
+            open_window()
+            win.devices.list_overlay_kind = WindowEnums.VenueVoices
+            win.devices.list_overlay_rows = ["Tina", "Cindy"]
+            win.general.list_overlay_open = true
+            verify(overlay())
+            verify(overlay().dialog_popup.opened)
+            compare(win.session.session_error_text, "")
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            compare(win.session.session_error_text, "请检查音频设备")
+            verify(overlay())
+            keyClick(Qt.Key_Escape)
+            compare(win.general.list_overlay_open, false)
+            verify(!overlay())
         }
 
         function test_rows_clicks_and_dismissal() {

@@ -78,6 +78,8 @@ Item {
         // draws above every item: each stacks by its slot, so the drawing order stays the layers'.
         function test_upper_layers_are_popups_stacked_by_slot_data() {
             return [
+                // The voice list leaves the window's shortcuts acting.
+                { slot: 10, set: { list_overlay_open: true }, modal: false },
                 { slot: 11, set: { qwen_voice_pages_enabled: true, postpaid_voice_confirm_visible: true } },
                 { slot: 12, set: { voice_library_open: true } },
                 { slot: 13, set: { reference_reading_active: true } },
@@ -103,7 +105,7 @@ Item {
             const popup = data.popup ? findChild(item, data.popup) : item.dialog_popup
             verify(popup, "layer " + data.slot + " stands in a popup")
             compare(popup.z, data.slot)
-            compare(popup.modal, !data.popup)
+            compare(popup.modal, data.modal ?? !data.popup)
         }
 
         function test_setter_from_qml_ends_a_start_binding() {

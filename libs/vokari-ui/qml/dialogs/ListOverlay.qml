@@ -4,7 +4,9 @@ import Vokari.Ui
 // The voice drop-down: a floating list of voice names, either dropped from the control that
 // opened it or centred in the window. It takes no keyboard focus (the window's keys move the
 // highlight); a click on a row reports it, a click anywhere else, or on the opener again, dismisses.
-Item {
+// Its popup stands above the device pickers' layers and below the dialogs'; it leaves the window's
+// shortcuts acting, so Escape and Control+Return keep the window's rules while it is up.
+ModalPopup {
     id: root
     objectName: "ListOverlay"
 
@@ -19,10 +21,12 @@ Item {
     required property real scroll_y
 
     signal chosen(int index)
-    signal dismissed()
     signal scrolled(real scroll_y)
 
-    anchors.fill: parent
+    stacking: 10
+    scrim_shown: false
+    takes_focus: false
+    holds_window_shortcuts: false
 
     readonly property real panel_width: Math.min(width - 40, 440)
     readonly property real panel_height: Math.min(height - 40, Math.min(40 * rows.length + 14, 420))
@@ -33,11 +37,8 @@ Item {
                                               : below_y + panel_height <= height - 10 ? below_y
                                                                                       : Math.max(anchor.y - panel_height - 4, 10)
 
-    MouseArea {
-        objectName: "backdrop"
-        anchors.fill: parent
-        onClicked: root.dismissed()
-    }
+    onBackdrop_clicked: root.dismissed()
+
     // Over the opener, so a second click on it closes the list instead of reopening it.
     MouseArea {
         objectName: "anchor_guard"

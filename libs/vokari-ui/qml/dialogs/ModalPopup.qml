@@ -28,6 +28,9 @@ Item {
     property bool window_escape_enabled: false
     // False for a dialog that leaves the keyboard where it is when it appears.
     property bool takes_focus: true
+    // False for an overlay that blocks only the pointer beneath and leaves the window's shortcuts
+    // acting while it is up.
+    property bool holds_window_shortcuts: true
     // False for a dialog that draws its own backdrop.
     property alias scrim_shown: frame.scrim_shown
 
@@ -58,7 +61,7 @@ Item {
         height: host.height
         padding: 0
         background: null
-        modal: true
+        modal: host.holds_window_shortcuts
         // The frame draws the scrim itself, in the theme's colour.
         dim: false
         focus: host.takes_focus
