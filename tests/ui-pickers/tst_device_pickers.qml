@@ -326,6 +326,22 @@ Item {
             compare(findChild(p, "list").first_row_muted, data.dim)
         }
 
+        // Its popup takes no keyboard focus: the window's keys still move the highlight and
+        // Escape still closes it.
+        function test_output_picker_keys() {
+            win.open_settings_device_picker(false, true)
+            wait(0)
+            verify(picker("OutputDevicePicker").dialog_popup.opened)
+            const rows = win.devices.device_picker_rows.length
+            verify(rows > 1)
+            const start = win.devices.device_picker_highlight
+            keyClick(Qt.Key_Down)
+            compare(win.devices.device_picker_highlight, (start + 1) % rows)
+            keyClick(Qt.Key_Escape)
+            verify(!win.general.device_picker_open)
+            verify(!picker("OutputDevicePicker"))
+        }
+
         function test_output_picker_buttons() {
             win.open_settings_device_picker(false, false)
             const p = picker("OutputDevicePicker")

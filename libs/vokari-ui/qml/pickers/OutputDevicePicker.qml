@@ -4,8 +4,10 @@ import Vokari.Ui
 
 // The modal device picker of the audio settings page: my microphone, the output of the other
 // side's translated voice, or the other side's audio source. A dimmed window with a centred
-// panel: title and refresh button, a hint, the device list and a done button.
-Rectangle {
+// panel: title and refresh button, a hint, the device list and a done button. Its popup stands
+// above the settings' layer and below the voice list's; it takes no keyboard focus (the window's
+// keys move the highlight) and leaves the window's shortcuts acting, so Escape keeps the window's order.
+ModalPopup {
     id: root
 
     required property MainWindowInterface window
@@ -19,19 +21,14 @@ Rectangle {
     readonly property real panel_y: (window_height - panel_height) / 2
 
     objectName: "OutputDevicePicker"
-    width: window_width
-    height: window_height
-    color: Theme.dark_mode ? "#99000000" : "#61111111"
+    stacking: 9
+    takes_focus: false
+    holds_window_shortcuts: false
+    onBackdrop_clicked: root.done()
 
     function done() {
         if (w)
             w.general.device_picker_open = false
-    }
-
-    MouseArea {
-        objectName: "backdrop"
-        anchors.fill: parent
-        onClicked: root.done()
     }
 
     Rectangle {
