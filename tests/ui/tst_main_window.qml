@@ -78,7 +78,8 @@ Item {
         // draws above every item: each stacks by its slot, so the drawing order stays the layers'.
         function test_upper_layers_are_popups_stacked_by_slot_data() {
             return [
-                // The output picker and the voice list leave the window's shortcuts acting.
+                // The device pickers and the voice list leave the window's shortcuts acting.
+                { slot: 8, set: { device_picker_open: true, device_picker_has_role: true }, modal: false },
                 { slot: 9, set: { device_picker_open: true }, modal: false },
                 { slot: 10, set: { list_overlay_open: true }, modal: false },
                 { slot: 11, set: { qwen_voice_pages_enabled: true, postpaid_voice_confirm_visible: true } },

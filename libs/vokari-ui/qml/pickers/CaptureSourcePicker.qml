@@ -5,7 +5,9 @@ import Vokari.Ui
 // The device picker of the live screens' six selectors: a 334 px panel at the selector that
 // opened it (roles 3 to 6 grow upward from it), with the role's title, a refresh button, the
 // device list and a note. The selectors stay clickable through hotspots above the backdrop.
-Item {
+// Its popup stands above the wizard's layer and below the output picker's; it takes no keyboard
+// focus (the window's keys move the highlight) and leaves the window's shortcuts acting.
+ModalPopup {
     id: root
 
     required property MainWindowInterface window
@@ -50,8 +52,10 @@ Item {
         : UiText.pick("对方的译声从这里播放给你；不显示 Vokari 虚拟声卡。", "Their translated voice plays here. Vokari virtual devices are hidden.")
 
     objectName: "CaptureSourcePicker"
-    width: window_width
-    height: window_height
+    stacking: 8
+    scrim_shown: false
+    takes_focus: false
+    holds_window_shortcuts: false
 
     function publish() {
         if (!w)
