@@ -52,6 +52,23 @@ Item {
             settle()
         }
 
+        // The wizard leaves the keyboard with the window; Tab walks into its controls from there.
+        function test_tab_reaches_the_wizard_controls() {
+            win.requestActivate()
+            tryVerify(() => win.active)
+            const page = wizard().dialog_popup ? wizard().dialog_popup.contentItem : wizard()
+            const in_page = (item) => {
+                for (let at = item; at; at = at.parent) {
+                    if (at === page)
+                        return true
+                }
+                return false
+            }
+            verify(!in_page(win.activeFocusItem))
+            keyClick(Qt.Key_Tab)
+            verify(in_page(win.activeFocusItem), String(win.activeFocusItem))
+        }
+
         function test_sidebar_brand_and_rail_rows() {
             compare(find("sidebar").width, 252)
             compare(at(find("brand_logo")), Qt.point(20, 50))
