@@ -135,6 +135,15 @@ private:
         if (!request.contains("within")) return {window->contentItem()};
         std::vector<QQuickItem*> scopes;
         collect_named(window->contentItem(), QString::fromStdString(request.value("within", "")), scopes);
+        // A popup's content is drawn in the window's overlay, outside the item that declares it:
+        // what a user sees of a named screen includes its popups.
+        const std::size_t named = scopes.size();
+        for (std::size_t i = 0; i < named; ++i) {
+            for (QObject* child : scopes[i]->findChildren<QObject*>()) {
+                if (!child->inherits("QQuickPopup")) continue;
+                if (auto* content = child->property("contentItem").value<QQuickItem*>()) scopes.push_back(content);
+            }
+        }
         return scopes;
     }
 
