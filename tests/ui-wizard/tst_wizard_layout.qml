@@ -52,11 +52,25 @@ Item {
             settle()
         }
 
-        // The wizard leaves the keyboard with the window; Tab walks into its controls from there.
-        function test_tab_reaches_the_wizard_controls() {
+        // The wizard takes the keyboard as it opens: the first Tab lands on its first control, Tab
+        // walks its controls in reading order and wraps, Shift+Tab walks them the other way.
+        function test_tab_walks_the_wizard_controls_data() {
+            return [
+                { tag: "welcome", step: 0, order: ["PrimaryActionButton"] },
+                { tag: "permissions", step: 1, order: ["action_button", "WizardBackButton", "PrimaryActionButton"] },
+                { tag: "devices", step: 2, order: ["WizardBackButton", "PrimaryActionButton"] },
+                { tag: "cable missing", step: 2, windows: true, missing: true,
+                  order: ["install_button", "guide_button", "WizardBackButton", "WizardLaterButton"] },
+                { tag: "meeting app", step: 3, order: ["copy_button", "copy_button", "WizardBackButton", "PrimaryActionButton"] },
+            ]
+        }
+        function test_tab_walks_the_wizard_controls(data) {
+            win.general.windows_platform = !!data.windows
+            win.devices.virtual_cable_missing = !!data.missing
+            go(data.step)
             win.requestActivate()
             tryVerify(() => win.active)
-            const page = wizard().dialog_popup ? wizard().dialog_popup.contentItem : wizard()
+            const page = wizard().dialog_popup.contentItem
             const in_page = (item) => {
                 for (let at = item; at; at = at.parent) {
                     if (at === page)
@@ -64,9 +78,44 @@ Item {
                 }
                 return false
             }
-            verify(!in_page(win.activeFocusItem))
+            const walk = (key, modifiers, count) => {
+                const names = []
+                for (let i = 0; i < count; ++i) {
+                    keyClick(key, modifiers)
+                    verify(in_page(win.activeFocusItem), String(win.activeFocusItem))
+                    names.push(win.activeFocusItem.objectName)
+                }
+                return names
+            }
+            const n = data.order.length
+            compare(walk(Qt.Key_Tab, Qt.NoModifier, n + 1), data.order.concat([data.order[0]]))
+            compare(walk(Qt.Key_Backtab, Qt.ShiftModifier, n), data.order.slice().reverse())
+        }
+
+        // A dialog opened over the wizard hands the keyboard back to the wizard with no control
+        // focused, so the next Tab starts again at its first control.
+        function test_a_dialog_over_it_hands_the_keyboard_back() {
+            win.general.windows_platform = true
+            win.devices.virtual_cable_missing = true
+            go(2)
+            win.requestActivate()
+            tryVerify(() => win.active)
             keyClick(Qt.Key_Tab)
-            verify(in_page(win.activeFocusItem), String(win.activeFocusItem))
+            keyClick(Qt.Key_Tab)
+            compare(win.activeFocusItem.objectName, "guide_button")
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            const install = win.activeFocusItem
+            compare(install.objectName, "install_button")
+            keyClick(Qt.Key_Space)
+            verify(win.devices.driver_install_dialog_open)
+            verify(!install.activeFocus)
+            keyClick(Qt.Key_Escape)
+            verify(!win.devices.driver_install_dialog_open)
+            wait(0)
+            verify(!install.activeFocus)
+            verify(!findChild(install, "focus_ring").visible)
+            keyClick(Qt.Key_Tab)
+            compare(win.activeFocusItem, install)
         }
 
         function test_sidebar_brand_and_rail_rows() {

@@ -33,6 +33,9 @@ Item {
     property bool holds_window_shortcuts: true
     // False for a dialog that draws its own backdrop.
     property alias scrim_shown: frame.scrim_shown
+    // False for a page that, given the keyboard back, holds it itself with no control focused,
+    // so the next Tab starts again at its first control.
+    property bool refocuses_last_control: true
 
     // Escape closed it; the owner clears its open state.
     signal dismissed()
@@ -45,9 +48,20 @@ Item {
     anchors.fill: parent
 
     // The keyboard to the dialog again: the frame, a focus scope, gives it to the control that
-    // had it last inside.
+    // had it last inside, or keeps it itself.
     function take_focus() {
         frame.forceActiveFocus(Qt.OtherFocusReason)
+        if (host.refocuses_last_control)
+            return
+        // Each item let go hands the focus to its scope, up to the frame.
+        let item = frame.Window.activeFocusItem
+        while (item && item !== frame && frame.activeFocus) {
+            item.focus = false
+            const next = frame.Window.activeFocusItem
+            if (next === item)
+                break
+            item = next
+        }
     }
 
     Toolkit.Popup {

@@ -5,7 +5,10 @@ import Vokari.Ui
 // The first-run setup: a 252 px sidebar with the brand and the step rail, the scrolling page of
 // the current step, and the footer with Back, Later and the primary button. The step lives on the
 // window, so a wizard made again shows where the window stands; nothing here animates.
-Item {
+// Its popup stands above the settings' layer and below the device pickers'. It takes the keyboard
+// as it opens, so Tab walks its own controls from the first one, and leaves the window's shortcuts
+// acting: their rules say what they do while it is up.
+ModalPopup {
     id: root
 
     required property MainWindowInterface window
@@ -122,8 +125,12 @@ Item {
     }
 
     objectName: "SetupWizard"
-    implicitWidth: width
-    implicitHeight: 250
+    stacking: 7
+    // Its own background covers the window.
+    scrim_shown: false
+    holds_window_shortcuts: false
+    // A dialog over it that closes leaves no control focused, as when the wizard opened.
+    refocuses_last_control: false
 
     onStepChanged: view.contentY = 0
 
