@@ -562,6 +562,31 @@ Item {
             verify(find("RouteSummary"))
         }
 
+        // A route's language list opens above the settings window, whose popup holds the pointer
+        // beneath it, and below the device pickers; a click on a row picks that language.
+        function test_a_route_language_list_opens_above_the_settings() {
+            const selections = spy("select_meeting_language")
+            win.devices.slot_input_language_rows = ["中文", "English", "日本語"]
+            win.devices.slot_output_language_rows = ["中文", "English"]
+            win.devices.slot_language_indexes = [0, 1, 1, 0]
+            win.devices.slot_languages_active = true
+            wait(0)
+            const combo = findChild(find("LanguageRouteSelector_2"), "route_language_combo")
+            mouseClick(show(combo))
+            tryVerify(() => combo.popup.opened)
+            const settings = find("SettingsWindow").dialog_popup
+            verify(combo.popup.z > settings.z, String(combo.popup.z))
+            verify(combo.popup.z < 8, String(combo.popup.z))
+            // The list lays its rows out before the next frame, as a person sees it.
+            const list = combo.popup.contentItem
+            tryVerify(() => list.itemAtIndex(2) !== null && !isPolishScheduled(list))
+            mouseClick(list.itemAtIndex(2))
+            compare(selections.count, 1)
+            compare(selections.signalArguments[0][0], 2)
+            compare(selections.signalArguments[0][1], 2)
+            verify(!combo.popup.opened)
+        }
+
         function test_english_texts() {
             UiText.english = true
             win.account.service_provider = 3

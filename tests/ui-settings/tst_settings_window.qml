@@ -212,6 +212,26 @@ Item {
             compare(win.general.settings_visible, false)
         }
 
+        // A dialog over the settings hands the keyboard back to the settings' control that had
+        // it, never to the window behind them; Tab goes on from there.
+        function test_a_dialog_over_it_hands_the_keyboard_back() {
+            open_page(2)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            const entry = find("SettingsNavItem0")
+            compare(entry.activeFocus, true)
+            win.devices.driver_install_dialog_open = true
+            wait(0)
+            compare(entry.activeFocus, false)
+            keyClick(Qt.Key_Escape)
+            compare(win.devices.driver_install_dialog_open, false)
+            compare(win.general.settings_visible, true)
+            wait(0)
+            compare(entry.activeFocus, true)
+            keyClick(Qt.Key_Tab)
+            compare(find("SettingsNavItem1").activeFocus, true)
+        }
+
         function test_refocus_brings_the_focus_to_the_close_button() {
             open_page(1)
             win.refocus()

@@ -526,6 +526,13 @@ TEST_F(WindowKeysTest, PlainTabOutOfTheSettingsVoicePickerFocusesTheSettingsWind
     settle();
     QQuickItem* settings = layer(6);
     ASSERT_NE(settings, nullptr);
+    // The settings window stands in a popup, its elements in the popup's content in the
+    // window's overlay.
+    auto* popup = settings->property("dialog_popup").value<QObject*>();
+    ASSERT_NE(popup, nullptr);
+    auto* content = popup->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    auto settings_has_focus = [&] { return content->isAncestorOf(root()->activeFocusItem()); };
     auto open_picker = [&] {
         screen_sets("list_overlay_kind", 0);
         screen_sets("list_overlay_from_settings", true);
@@ -535,18 +542,18 @@ TEST_F(WindowKeysTest, PlainTabOutOfTheSettingsVoicePickerFocusesTheSettingsWind
     open_picker();
     key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(prop("list_overlay_tab_count").toInt(), 1);
-    EXPECT_FALSE(settings->hasActiveFocus());
+    EXPECT_FALSE(settings_has_focus());
     open_picker();
     key(Qt::Key_Tab);
     EXPECT_EQ(prop("list_overlay_tab_count").toInt(), 2);
-    EXPECT_TRUE(settings->hasActiveFocus());
+    EXPECT_TRUE(settings_has_focus());
     // From another context the focus stays where the window puts it.
     root()->contentItem()->forceActiveFocus();
     screen_sets("list_overlay_kind", 1);
     screen_sets("list_overlay_open", true);
     settle();
     key(Qt::Key_Tab);
-    EXPECT_FALSE(settings->hasActiveFocus());
+    EXPECT_FALSE(settings_has_focus());
 }
 
 // ---- layers

@@ -48,6 +48,8 @@ Item {
     ThemedComboBox {
         id: combo
         objectName: "route_language_combo"
+        // Above the settings' layer, below the device pickers'.
+        list_stacking: 6.5
         x: 0
         y: caption_text.preferred_height + 6
         width: Math.max(root.width, 0)

@@ -5,15 +5,20 @@ import Vokari.Ui
 // The settings overlay: a dimmed backdrop that closes it on a click, and a centred panel with the
 // navigation column and the content area (the page title, the header's refresh button and one
 // hosted page). Everything follows the window's settings_page; nothing survives a close. Two
-// zero-width sentinels keep Tab inside the panel, by way of two anchors. A focus scope, so the
-// window holds the active focus whenever one of its elements does.
-FocusScope {
+// zero-width sentinels keep Tab inside the panel, by way of two anchors. Its modal popup stands
+// above the ear-monitor panel's layer and below the setup wizard's; Escape there runs the
+// window's order (a settings row, a picker over it, then the window itself).
+ModalPopup {
     id: root
 
     required property MainWindowInterface window
     required property SettingsState settings_state
 
     objectName: "SettingsWindow"
+    stacking: 6
+    // It draws its own backdrop, which closes it on a click.
+    scrim_shown: false
+    initial_focus: first_anchor
 
     readonly property int page: window ? window.general.settings_page : -1
     readonly property real window_width: window ? width : 0
@@ -34,8 +39,6 @@ FocusScope {
     function refocus() {
         navigation.close_button.forceActiveFocus(Qt.OtherFocusReason)
     }
-
-    Component.onCompleted: first_anchor.forceActiveFocus(Qt.OtherFocusReason)
 
     Rectangle {
         objectName: "SettingsBackdrop"

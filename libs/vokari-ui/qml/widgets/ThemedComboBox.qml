@@ -5,6 +5,12 @@ import Vokari.Ui
 // The toolkit's drop-down in the window's theme, its list included.
 Toolkit.ComboBox {
     id: control
+
+    // Where its list stands among the window's popups, which are stacked by their layers: above
+    // the layer that holds the drop-down.
+    property real list_stacking: 0
+
+    popup.z: list_stacking
     background: Rectangle {
         implicitWidth: 140
         implicitHeight: 34

@@ -39,15 +39,13 @@ QtObject {
         return null
     }
 
-    // Gives the keyboard focus to the settings window's fixed element (its "refocus_target", else
-    // the settings window itself); sets nothing else. Nothing happens while it is not shown.
+    // Gives the keyboard focus to the settings window's fixed element, its close button; sets
+    // nothing else. Nothing happens while it is not shown.
     function refocus() {
         const layer = w ? find_item(w.contentItem, "layer_6") : null
-        const settings = layer ? layer.item : null
-        if (!settings)
-            return
-        const target = find_item(settings, "refocus_target") || find_item(settings, "SettingsCloseButton") || settings
-        target.forceActiveFocus(Qt.OtherFocusReason)
+        const settings = layer ? layer.item as SettingsWindow : null
+        if (settings)
+            settings.refocus()
     }
 
     // While the settings window is shown, a plain Tab out of its voice picker (opened from the

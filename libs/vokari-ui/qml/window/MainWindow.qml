@@ -147,7 +147,7 @@ MainWindowInterface {
         }
 
         // The layers, lowest first: a later layer is drawn above an earlier one and gets the
-        // pointer first. A layer shown again is a fresh instance. From the setup wizard up, the
+        // pointer first. A layer shown again is a fresh instance. From the settings window up, the
         // layers are popups, drawn in the window's overlay above every item (so no layer above
         // one can stay an item), stacked by their slots. A modal one holds the window's shortcuts
         // while it is up, and Escape there runs the window's order; the wizard, the device pickers
@@ -187,6 +187,8 @@ MainWindowInterface {
         }
         WindowLayer {
             slot: 6
+            window_escape_enabled: derived.escape_enabled
+            onWindow_escape: derived.run_escape()
             active: root.general.settings_visible
             sourceComponent: SettingsWindow { window: root; settings_state: root.settings }
         }
