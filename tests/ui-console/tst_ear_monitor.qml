@@ -17,6 +17,15 @@ Item {
         id: panel_component
         EarMonitorPanel {}
     }
+    Component {
+        id: workspace_component
+        MainWindow {
+            width: 1100
+            height: 720
+            account.startup_state_loaded: true
+            account.signed_in: true
+        }
+    }
 
     TestCase {
         name: "EarMonitor"
@@ -186,6 +195,39 @@ Item {
             compare(win.general.ear_monitor_panel_open, false)
         }
 
+        // On the window the card takes the keyboard as the panel opens, and its controls stand in
+        // the window's Tab chain after the workspace's: Tab walks them and on into the workspace,
+        // Shift+Tab from the card back to the workspace's last control, which the panel leaves usable.
+        function test_the_card_stands_in_the_window_tab_chain() {
+            win.general.ear_monitor_panel_open = false
+            tryVerify(() => !panel)
+            const shown = createTemporaryObject(workspace_component, scene)
+            shown.show()
+            shown.requestActivate()
+            tryVerify(() => shown.active)
+            const name = () => shown.activeFocusItem ? shown.activeFocusItem.objectName : ""
+            const walk = (key, modifiers) => { keyClick(key, modifiers); return name() }
+            // The workspace's first control (the sidebar's settings entry) and its last (the
+            // ear-monitor button).
+            const first = "settings_entry"
+            const last = "monitor_keys"
+            shown.general.ear_monitor_panel_open = true
+            tryVerify(() => name() === "card_keys", 5000, name())
+            compare(walk(Qt.Key_Tab), "switch_keys")
+            compare(walk(Qt.Key_Tab), "volume_slider")
+            compare(walk(Qt.Key_Tab), first)
+            verify(shown.general.ear_monitor_panel_open)
+            compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "volume_slider")
+            // Shift+Tab passes over the card's own scope, which holds the switch.
+            compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "switch_keys")
+            compare(walk(Qt.Key_Tab, Qt.ShiftModifier), last)
+            // Back into the card, whose scope hands the focus to the control that had it.
+            compare(walk(Qt.Key_Tab), "switch_keys")
+            keyClick(Qt.Key_Escape)
+            verify(!shown.general.ear_monitor_panel_open)
+            compare(walk(Qt.Key_Tab), first)
+        }
+
         function test_set_value_action() {
             card().set_value_action("37.5")
             compare(previews, [38])
@@ -203,6 +245,9 @@ Item {
 
         function test_button_toggles_the_panel_and_closes_other_overlays() {
             win.general.ear_monitor_panel_open = false
+            // Gone before the bar comes, as the window's layer takes it away: its popup would
+            // stand above the bar.
+            tryVerify(() => !panel)
             const button = createTemporaryObject(Qt.createComponent("qrc:/qt/qml/Vokari/Ui/ControlBar.qml"), scene,
                                                  { window: win, width: 400 })
             const ear = findChild(button, "ear_monitor_button")

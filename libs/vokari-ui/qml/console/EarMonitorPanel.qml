@@ -2,8 +2,10 @@ import QtQuick
 import Vokari.Ui
 
 // The overlay with the ear-monitor card just above the ear-monitor button. A click outside the
-// card closes it; the card's changes go to the window's callbacks.
-Item {
+// card closes it; the card's changes go to the window's callbacks. Its popup stands above the
+// language picker's layer and below the settings'; the card takes the keyboard as it opens, its
+// controls stand in the window's Tab chain, and the window's shortcuts keep acting.
+ModalPopup {
     id: root
 
     required property MainWindowInterface window
@@ -18,7 +20,10 @@ Item {
     // The last previewed volume not yet saved; saved when the panel goes, however it goes.
     property var unsaved: null
 
-    anchors.fill: parent
+    stacking: 5
+    scrim_shown: false
+    holds_window_shortcuts: false
+    joins_window_tab_chain: true
 
     function close() {
         save_unsaved()

@@ -36,6 +36,10 @@ Item {
     // False for a page that, given the keyboard back, holds it itself with no control focused,
     // so the next Tab starts again at its first control.
     property bool refocuses_last_control: true
+    // True for an overlay whose controls stand in the window's Tab chain where its layer stands,
+    // as they did while it was an item: Tab walks from the window's controls into its own and on
+    // out again (a popup's content is a Tab chain of its own otherwise).
+    property bool joins_window_tab_chain: false
 
     // Escape closed it; the owner clears its open state.
     signal dismissed()
@@ -64,6 +68,19 @@ Item {
         }
     }
 
+    // The popup's place in the window's Tab chain: Tab reaches the first entry and goes on to the
+    // popup's first control, Shift+Tab reaches the second and goes on to its last control.
+    TabChainSentinel {
+        id: window_chain_start
+        active: host.joins_window_tab_chain
+        onReached: first_in_popup.step(true)
+    }
+    TabChainSentinel {
+        id: window_chain_entry
+        active: host.joins_window_tab_chain
+        onReached: last_in_popup.step(false)
+    }
+
     Toolkit.Popup {
         id: popup
         objectName: "dialog_popup"
@@ -81,6 +98,12 @@ Item {
         focus: host.takes_focus
         closePolicy: Toolkit.Popup.NoAutoClose
         visible: true
+        // The ends of the popup's own Tab chain: past either, Tab goes on in the window's chain.
+        TabChainSentinel {
+            id: first_in_popup
+            active: host.joins_window_tab_chain
+            onReached: window_chain_start.step(false)
+        }
         ModalFrame {
             id: frame
             takes_focus: host.takes_focus
@@ -97,6 +120,11 @@ Item {
                         host.window_escape()
                 }
             }
+        }
+        TabChainSentinel {
+            id: last_in_popup
+            active: host.joins_window_tab_chain
+            onReached: window_chain_entry.step(true)
         }
         onOpened: {
             if (host.takes_focus)
