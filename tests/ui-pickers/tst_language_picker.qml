@@ -36,8 +36,9 @@ Item {
         function overlay() {
             return findChild(win.contentItem, "LanguagePickerOverlay")
         }
+        // Searched through the content of the overlay's popup, which the window's overlay draws.
         function item(name) {
-            return findChild(overlay(), name)
+            return findChild(overlay().dialog_popup.contentItem, name)
         }
         function row(code, zh, en, own, src, tgt) {
             return { chinese_name: zh, code: code, english_name: en, native_name: own, source_row: src, target_row: tgt }

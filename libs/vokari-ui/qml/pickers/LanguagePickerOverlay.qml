@@ -4,8 +4,10 @@ import Vokari.Ui
 // The whole-window layer of the language picker: the panel (direction) or the slot list (route
 // slot) above a transparent backdrop. A click outside them closes the picker, except a click on
 // the chip that can re-target it: the header's language chips in direction mode, the slot chips
-// in slot mode.
-Rectangle {
+// in slot mode. Its popup stands above the service picker's layer and below the ear-monitor
+// panel's; it takes no keyboard focus (the window's keys move the highlight) and leaves the
+// window's shortcuts acting.
+ModalPopup {
     id: root
 
     required property MainWindowInterface window
@@ -14,9 +16,10 @@ Rectangle {
     readonly property GeneralState general: w ? w.general : null
     readonly property bool slot_mode: w ? w.devices.language_picker_slot_mode : false
 
-    width: w ? w.width : 0
-    height: w ? w.height : 0
-    color: "transparent"
+    stacking: 4
+    scrim_shown: false
+    takes_focus: false
+    holds_window_shortcuts: false
 
     function dismiss(x, y) {
         if (!w)
