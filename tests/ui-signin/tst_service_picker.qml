@@ -42,18 +42,23 @@ Item {
         function picker() {
             return findChild(win.contentItem, "ServicePickerDialog")
         }
+        // What the picker shows, searched through the content of its popup, which the window's
+        // overlay draws.
+        function shown_part(name) {
+            return findChild(picker().dialog_popup.contentItem, name)
+        }
         function open() {
             win.general.service_picker_open = true
             verify(picker())
             return picker()
         }
         function row(service) {
-            return findChild(findChild(picker(), "service_row_" + service), "option")
+            return findChild(shown_part("service_row_" + service), "option")
         }
 
         function test_default_list() {
             open()
-            const panel = findChild(picker(), "panel")
+            const panel = shown_part("panel")
             compare(panel.height, 287)
             verify(panel.width >= 300)
             compare(Qt.point(panel.x, panel.y), Qt.point(264, 48))
@@ -73,7 +78,7 @@ Item {
                 compare(row(s).detail, "即将上架")
                 compare(row(s).enabled, false)
             }
-            compare(findChild(picker(), "manage_entry").label, "管理服务与密钥…")
+            compare(shown_part("manage_entry").label, "管理服务与密钥…")
         }
 
         function test_details_and_check_mark_data() {
@@ -126,11 +131,11 @@ Item {
         function test_clicks_off_the_entries_close_it() {
             for (const where of ["padding", "separator", "outside"]) {
                 open()
-                const panel = findChild(picker(), "panel")
+                const panel = shown_part("panel")
                 if (where === "padding")
                     mouseClick(panel, panel.width / 2, 3)
                 else if (where === "separator")
-                    mouseClick(findChild(picker(), "separator"))
+                    mouseClick(shown_part("separator"))
                 else
                     mouseClick(picker(), 1000, 700)
                 verify(!win.general.service_picker_open, where)
@@ -140,7 +145,7 @@ Item {
         function test_manage_entry_opens_the_service_settings() {
             win.general.settings_page = 3
             open()
-            mouseClick(findChild(picker(), "manage_entry"))
+            mouseClick(shown_part("manage_entry"))
             verify(!win.general.service_picker_open)
             compare(win.general.settings_page, 0)
             verify(win.general.settings_visible)
@@ -157,7 +162,7 @@ Item {
             compare(win.account.service_picker_highlight, 0)
             keyClick(Qt.Key_Down)
             compare(win.account.service_picker_highlight, 5)
-            compare(findChild(picker(), "manage_entry").highlighted, true)
+            compare(shown_part("manage_entry").highlighted, true)
             keyClick(Qt.Key_Return)
             verify(!win.general.service_picker_open)
             verify(win.general.settings_visible)
@@ -185,7 +190,7 @@ Item {
             tryCompare(win, "width", data.w)
             tryCompare(win, "height", data.h)
             open()
-            const panel = findChild(picker(), "panel")
+            const panel = shown_part("panel")
             tryCompare(picker(), "width", data.w)
             tryCompare(picker(), "height", data.h)
             compare(panel.width, 300)

@@ -4,8 +4,9 @@ import Vokari.Ui
 // The floating list of translation services under the live header: one row per service (the
 // current one checked), a separator and the entry that opens the service settings. A click
 // outside the entries closes it; the window's picker key scope does the keys. The panel is kept
-// inside the window however narrow or short it is.
-Item {
+// inside the window however narrow or short it is. Its popup stands above the tour's layer and
+// below the language picker's; it takes no keyboard focus and leaves the window's shortcuts acting.
+ModalPopup {
     id: root
 
     required property MainWindowInterface window
@@ -53,7 +54,10 @@ Item {
     }
 
     objectName: "ServicePickerDialog"
-    anchors.fill: parent
+    stacking: 3
+    scrim_shown: false
+    takes_focus: false
+    holds_window_shortcuts: false
 
     MouseArea {
         objectName: "click_away"
