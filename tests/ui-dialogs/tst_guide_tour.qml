@@ -44,6 +44,26 @@ Item {
             return step === 0 ? win.history.devices_card_rect : step === 1 ? win.setup.setup_tips_target : win.history.ear_monitor_anchor
         }
 
+        // The card leaves the keyboard where it is and the pointer beside it to the window; its
+        // buttons stand in the window's Tab chain after the workspace's last control and before
+        // its first.
+        function test_the_card_stands_in_the_window_and_leaves_it_usable() {
+            open()
+            const name = () => win.activeFocusItem ? win.activeFocusItem.objectName : ""
+            const walk = (key, modifiers) => { keyClick(key, modifiers); return name() }
+            compare(name(), "main_key_scope")
+            findChild(win.contentItem, "monitor_keys").forceActiveFocus(Qt.TabFocusReason)
+            compare(walk(Qt.Key_Tab), "skip_button")
+            compare(walk(Qt.Key_Tab), "next_button")
+            compare(walk(Qt.Key_Tab), "settings_entry")
+            compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "next_button")
+            compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "skip_button")
+            compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "monitor_keys")
+            verify(win.setup.setup_tips_open)
+            mouseClick(findChild(win.contentItem, "settings_entry"))
+            verify(win.general.settings_visible)
+        }
+
         // The anchors are the ones the live console and the control bar report at each size.
         function test_card_stands_beside_its_control_data() {
             const rows = []

@@ -74,10 +74,11 @@ Item {
                 compare(item.objectName, data.layer)
         }
 
-        // From the service picker up every layer is a popup in the window's overlay, which
+        // From the tour up every layer is a popup in the window's overlay, which
         // draws above every item: each stacks by its slot, so the drawing order stays the layers'.
         function test_upper_layers_are_popups_stacked_by_slot_data() {
             return [
+                { slot: 2, set: { signed_in: true, setup_tips_open: true }, modal: false },
                 { slot: 3, set: { service_picker_open: true }, modal: false },
                 { slot: 4, set: { language_picker_open: true }, modal: false },
                 { slot: 5, set: { ear_monitor_panel_open: true }, modal: false },

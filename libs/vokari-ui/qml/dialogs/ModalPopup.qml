@@ -40,6 +40,9 @@ Item {
     // as they did while it was an item: Tab walks from the window's controls into its own and on
     // out again (a popup's content is a Tab chain of its own otherwise).
     property bool joins_window_tab_chain: false
+    // False for an overlay that leaves the pointer to the window beside its own controls: its
+    // popup then has no area of its own, and its content reaches out of it.
+    property bool blocks_pointer: true
 
     // Escape closed it; the owner clears its open state.
     signal dismissed()
@@ -88,8 +91,8 @@ Item {
         parent: host
         x: 0
         y: 0
-        width: host.width
-        height: host.height
+        width: host.blocks_pointer ? host.width : 0
+        height: host.blocks_pointer ? host.height : 0
         padding: 0
         background: null
         modal: host.holds_window_shortcuts

@@ -5,8 +5,11 @@ import Vokari.Ui
 // The three-step coach of the live console: one callout card beside the control the step
 // explains (the meeting devices, the meeting app's audio set-up, the ear monitor), with a notch
 // towards it. Nothing is dimmed or blocked: the window stays usable while the card is shown.
-// Next walks the steps; skipping or finishing closes the tour and records it as done.
-Item {
+// Next walks the steps; skipping or finishing closes the tour and records it as done. Its popup
+// stands above the region picker's layer and below the service picker's; it takes neither the
+// pointer beside the card nor the keyboard, its buttons stand in the window's Tab chain, and the
+// window's shortcuts keep acting.
+ModalPopup {
     id: root
     objectName: "GuideTour"
 
@@ -26,7 +29,12 @@ Item {
     readonly property real card_y: TourPlacement.card_y(step, target_y, target_height, height, card_height)
     readonly property real bottom_inset: card_height - 16 - content_height
 
-    anchors.fill: parent
+    stacking: 2
+    scrim_shown: false
+    takes_focus: false
+    holds_window_shortcuts: false
+    joins_window_tab_chain: true
+    blocks_pointer: false
     // The window keeps its own copy of the inset, taken at once and on every change.
     Component.onCompleted: window.setup.setup_tips_bottom_inset = bottom_inset
     onBottom_insetChanged: window.setup.setup_tips_bottom_inset = bottom_inset

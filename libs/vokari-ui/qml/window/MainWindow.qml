@@ -147,12 +147,12 @@ MainWindowInterface {
         }
 
         // The layers, lowest first: a later layer is drawn above an earlier one and gets the
-        // pointer first. A layer shown again is a fresh instance. From the service picker up, the
+        // pointer first. A layer shown again is a fresh instance. From the tour up, the
         // layers are popups, drawn in the window's overlay above every item (so no layer above
         // one can stay an item), stacked by their slots. A modal one holds the window's shortcuts
-        // while it is up, and Escape there runs the window's order; the service and language
-        // pickers, the ear-monitor panel, the wizard, the device pickers and the voice list leave
-        // them acting.
+        // while it is up, and Escape there runs the window's order; the tour, the service and
+        // language pickers, the ear-monitor panel, the wizard, the device pickers and the voice
+        // list leave them acting.
         WindowLayer {
             slot: 0
             active: !root.setup.first_run_wizard_open && !root.general.sign_in_required
