@@ -53,7 +53,8 @@ Item {
         function make() {
             const p = createTemporaryObject(picker_component, scene, { window: host })
             verify(p)
-            p.forceActiveFocus()
+            // The keys go to the picker's card as soon as it shows.
+            tryVerify(() => findChild(p, "card").activeFocus)
             return p
         }
 

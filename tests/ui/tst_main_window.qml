@@ -74,16 +74,17 @@ Item {
                 compare(item.objectName, data.layer)
         }
 
-        // From the tour up every layer is a popup in the window's overlay, which
+        // Above the workspace every layer is a popup in the window's overlay, which
         // draws above every item: each stacks by its slot, so the drawing order stays the layers'.
         function test_upper_layers_are_popups_stacked_by_slot_data() {
             return [
+                // Only the settings window and the dialogs hold the window's shortcuts.
+                { slot: 1, set: { region_picker_open: true }, modal: false },
                 { slot: 2, set: { signed_in: true, setup_tips_open: true }, modal: false },
                 { slot: 3, set: { service_picker_open: true }, modal: false },
                 { slot: 4, set: { language_picker_open: true }, modal: false },
                 { slot: 5, set: { ear_monitor_panel_open: true }, modal: false },
                 { slot: 6, set: { settings_visible: true } },
-                // The wizard, the device pickers and the voice list leave the window's shortcuts acting.
                 { slot: 7, set: { signed_in: true, first_run_wizard_open: true }, modal: false },
                 { slot: 8, set: { device_picker_open: true, device_picker_has_role: true }, modal: false },
                 { slot: 9, set: { device_picker_open: true }, modal: false },
@@ -114,6 +115,35 @@ Item {
             verify(popup, "layer " + data.slot + " stands in a popup")
             compare(popup.z, data.slot)
             compare(popup.modal, data.modal ?? !data.popup)
+        }
+
+        // The region picker's card takes the keyboard as it opens, with the window's Tab chain
+        // around it as before it stood in a popup: Tab goes on to the workspace's first control,
+        // Shift+Tab into the card's rows; Control+Return still acts.
+        function test_region_picker_keys() {
+            const win = createTemporaryObject(window_component, scene, { width: 1280, height: 880 })
+            win.account.startup_state_loaded = true
+            win.account.signed_in = true
+            win.show()
+            win.requestActivate()
+            tryVerify(() => win.active)
+            const open = () => {
+                win.account.node_picker_anchor = { height: 30, width: 80, x: 500, y: 46 }
+                win.general.region_picker_open = true
+                tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === "card")
+            }
+            open()
+            keyClick(Qt.Key_Tab)
+            compare(win.activeFocusItem.objectName, "settings_entry")
+            verify(win.general.region_picker_open)
+            win.general.region_picker_open = false
+            open()
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            const row = win.activeFocusItem
+            verify(String(row).startsWith("OptionRow"), String(row))
+            compare(row.label, layer_item(win, 1).rows[2])
+            keyClick(Qt.Key_Return, Qt.ControlModifier)
+            compare(win.session.session_error_text, "请检查音频设备")
         }
 
         function test_setter_from_qml_ends_a_start_binding() {

@@ -54,6 +54,16 @@ Item {
 
     anchors.fill: parent
 
+    // Tab and Shift+Tab from a content element that is no stop of the chain itself, as the
+    // window's chain took them while the popup was an item: forwards past the popup, backwards
+    // to its last control.
+    function tab_from_element(forward) {
+        if (forward)
+            window_chain_entry.step(true)
+        else
+            last_in_popup.step(false)
+    }
+
     // The keyboard to the dialog again: the frame, a focus scope, gives it to the control that
     // had it last inside, or keeps it itself.
     function take_focus() {

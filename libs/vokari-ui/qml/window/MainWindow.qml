@@ -147,12 +147,11 @@ MainWindowInterface {
         }
 
         // The layers, lowest first: a later layer is drawn above an earlier one and gets the
-        // pointer first. A layer shown again is a fresh instance. From the tour up, the
-        // layers are popups, drawn in the window's overlay above every item (so no layer above
-        // one can stay an item), stacked by their slots. A modal one holds the window's shortcuts
-        // while it is up, and Escape there runs the window's order; the tour, the service and
-        // language pickers, the ear-monitor panel, the wizard, the device pickers and the voice
-        // list leave them acting.
+        // pointer first. A layer shown again is a fresh instance. Above the workspace, the
+        // layers are popups, drawn in the window's overlay above every item, stacked by their
+        // slots. A modal one holds the window's shortcuts while it is up, and Escape there runs
+        // the window's order; the region, service, language and device pickers, the tour, the
+        // ear-monitor panel, the wizard and the voice list leave them acting.
         WindowLayer {
             slot: 0
             active: !root.setup.first_run_wizard_open && !root.general.sign_in_required

@@ -3,8 +3,10 @@ import Vokari.Ui
 
 // The popup in which a signed-in user picks the managed service's node: automatic, Shanghai or
 // Singapore. It opens 4 px below the element that opened it and stays inside the window; it
-// exists only while `region_picker_open` holds (the window creates and destroys it).
-FocusScope {
+// exists only while `region_picker_open` holds (the window creates and destroys it). Its popup
+// stands above the workspace and below the tour's; its card takes the keyboard as it opens, its
+// rows stand in the window's Tab chain, and the window's shortcuts keep acting.
+ModalPopup {
     id: root
     // Named as the window names its layer.
     objectName: "RegionPicker"
@@ -20,10 +22,12 @@ FocusScope {
     readonly property bool english: window ? window.general.english_ui : false
     readonly property var rows: WindowLogic.service_node_rows(window ? window.account.auto_node_label : "", english)
 
-    anchors.fill: parent
-    focus: true
+    stacking: 1
+    scrim_shown: false
+    holds_window_shortcuts: false
+    joins_window_tab_chain: true
     // The keys go to the picker as soon as it shows.
-    Component.onCompleted: card.forceActiveFocus()
+    initial_focus: card
 
     function focus_window_keys() {
         if (window)
@@ -69,6 +73,8 @@ FocusScope {
                 root.window.account.node_picker_highlight = WindowLogic.node_highlight_step(root.window.account.node_picker_highlight, false)
             } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
                 root.choose(root.window.account.node_picker_highlight)
+            } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                root.tab_from_element(event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier))
             } else {
                 return
             }
