@@ -292,6 +292,31 @@ TEST_F(DriveFixture, ARefusedSendPrefersTheQueuedCauseOfAClosedSession) {
     EXPECT_TRUE(is_connection_failure(r.error()));
 }
 
+// A transport whose queue lets its reader catch up (a managed meeting's input) is waited on: a
+// moment without room is not a failure, and a stop still ends the wait.
+TEST_F(DriveFixture, ASendThatMayWaitWaitsForRoomAndYieldsToAStop) {
+    provider->send_may_wait = true;
+    provider->room->store(false);
+    start();
+    ASSERT_TRUE(started());
+    CaptureInput block;
+    block.audio.samples.assign(1280 * 3, 0.25f);
+    block.audio.channels = 1;
+    block.audio.rate = 16000;
+    ASSERT_EQ(capture.first.try_send(block), TrySend::Sent);
+    ASSERT_TRUE(rt.run_until([&] { return provider->waiting_sends.load() == 1; })) << "the send waits for room";
+    provider->room->store(true);
+    ASSERT_TRUE(rt.run_until([&] { return provider->packet_count() >= 3; }));
+
+    provider->room->store(false);
+    ASSERT_TRUE(rt.run_until([&] { return provider->waiting_sends.load() == 1; })) << "a silence packet waits too";
+    stop.send(true);
+    auto r = finish();
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_TRUE(r->closed);
+    EXPECT_EQ(provider->waiting_sends.load(), 0) << "the waiting send was abandoned";
+}
+
 TEST_F(DriveFixture, AVenueStopAbandonsTheOutputWhereverItStands) {
     provider->start_result.reset();
     StopSender venue(false);
