@@ -60,6 +60,14 @@ struct DriveFixture : ::testing::Test {
         EXPECT_TRUE(r->closed);
         EXPECT_LT(Clock::now() - stopped_at, 30s) << "no usage wait";
     }
+    // Three 80 ms packets of a steady level at 16 kHz.
+    static CaptureInput three_packets_of_capture() {
+        CaptureInput block;
+        block.audio.samples.assign(1280 * 3, 0.25f);
+        block.audio.channels = 1;
+        block.audio.rate = 16000;
+        return block;
+    }
     std::size_t closes() {
         std::lock_guard lock(provider->mutex);
         return provider->closes;
@@ -89,11 +97,7 @@ TEST_F(DriveFixture, AStopWhileConnectingAbandonsTheStart) {
 TEST_F(DriveFixture, CapturedAudioBecomesPacketsAndSilenceKeepsTheInputAlive) {
     start();
     ASSERT_TRUE(started());
-    CaptureInput block;
-    block.audio.samples.assign(1280 * 3, 0.25f);
-    block.audio.channels = 1;
-    block.audio.rate = 16000;
-    ASSERT_EQ(capture.first.try_send(block), TrySend::Sent);
+    ASSERT_EQ(capture.first.try_send(three_packets_of_capture()), TrySend::Sent);
     ASSERT_TRUE(rt.run_until([&] { return provider->packet_count() >= 3; }));
     // The capture side goes away: ticks keep sending silence.
     capture.first.reset();
@@ -299,11 +303,7 @@ TEST_F(DriveFixture, ASendThatMayWaitWaitsForRoomAndYieldsToAStop) {
     provider->room->store(false);
     start();
     ASSERT_TRUE(started());
-    CaptureInput block;
-    block.audio.samples.assign(1280 * 3, 0.25f);
-    block.audio.channels = 1;
-    block.audio.rate = 16000;
-    ASSERT_EQ(capture.first.try_send(block), TrySend::Sent);
+    ASSERT_EQ(capture.first.try_send(three_packets_of_capture()), TrySend::Sent);
     ASSERT_TRUE(rt.run_until([&] { return provider->waiting_sends.load() == 1; })) << "the send waits for room";
     provider->room->store(true);
     ASSERT_TRUE(rt.run_until([&] { return provider->packet_count() >= 3; }));
