@@ -99,7 +99,10 @@ public:
                 ~Waiting() { --count; }
             } waiting{state_->waiting_sends};
             ++state_->waiting_sends;
-            while (!state_->room->load()) co_await sleep_until(Clock::now() + std::chrono::milliseconds(5));
+            while (!state_->room->load()) {
+                const auto wake = Clock::now() + std::chrono::milliseconds(5);
+                co_await sleep_until(wake);
+            }
         }
         co_return try_send_audio(std::move(packet));
     }
