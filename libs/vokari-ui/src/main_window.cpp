@@ -58,6 +58,11 @@ void queue_on_app(std::function<void()> closure) {
 
 // The platform's UI back end, made on first use.
 Status ensure_application() {
+    // The window renders on the GUI thread. A render thread of its own buys nothing for a window
+    // that repaints a few times a second, and costs a second font engine for every face (the CJK
+    // faces are large), a heap arena and a GL surface of its own: about 8 MB with a software GL.
+    // QSG_RENDER_LOOP set by the user still wins.
+    if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         static int argc = 1;
