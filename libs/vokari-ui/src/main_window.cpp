@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSurfaceFormat>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <mutex>
@@ -63,6 +64,15 @@ Status ensure_application() {
     // faces are large), a heap arena and a GL surface of its own: about 8 MB with a software GL.
     // QSG_RENDER_LOOP set by the user still wins.
     if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
+    // Nor does it need a depth or stencil buffer, each as large as the window: no item clips
+    // under a rotation (stencil clips) and batches drawn back to front need no depth test.
+    if (!qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER")) {
+        qputenv("QSG_NO_DEPTH_BUFFER", "1");
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        format.setDepthBufferSize(0);
+        format.setStencilBufferSize(0);
+        QSurfaceFormat::setDefaultFormat(format);
+    }
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         static int argc = 1;
