@@ -46,11 +46,18 @@ void blur_alpha(QImage& image, qreal sigma) {
 
 BoxShadow::BoxShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAntialiasing(true);
+    touch();
 }
 
 void BoxShadow::touch() {
+    // A clear shadow (a button's that is not primary) has no content: no image of its size in
+    // memory, none in the GPU's. It is marked dirty before its content goes, so that the scene
+    // graph drops the node it drew last.
+    const bool shows = color_.alpha() > 0;
+    if (shows) setFlag(ItemHasContents, true);
+    if (flags() & ItemHasContents) update();
+    if (!shows) setFlag(ItemHasContents, false);
     emit changed();
-    update();
 }
 
 void BoxShadow::set_color(const QColor& c) {
