@@ -178,6 +178,10 @@ Item {
             verify(Px.near(below(), bg, 0), "ghost: " + Px.describe(below(), bg))
             b.kind = "primary"
             verify(below()[0] < bg[0] - 1, "primary again: " + Px.describe(below(), bg))
+            // A shown shadow that changes colour draws in the new one.
+            Theme.dark_mode = true
+            const dark_bg = Px.channels(Theme.window_background)
+            verify(below()[0] < dark_bg[0] - 1, "primary dark: " + Px.describe(below(), dark_bg))
         }
 
         function test_disabled_look_is_translucent() {
