@@ -155,12 +155,14 @@ MainWindowInterface {
         WindowLayer {
             slot: 0
             active: !root.setup.first_run_wizard_open && !root.general.sign_in_required
-            sourceComponent: WorkspacePage { window: root }
+            screen: "WorkspacePage"
+            screen_properties: ({ window: root })
         }
         WindowLayer {
             slot: 1
             active: root.general.region_picker_open
-            sourceComponent: ServiceNodePicker { window: root }
+            screen: "ServiceNodePicker"
+            screen_properties: ({ window: root })
         }
         WindowLayer {
             slot: 2
@@ -168,42 +170,50 @@ MainWindowInterface {
                     && root.general.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.general.settings_visible
                     && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.general.device_picker_open
                     && !root.general.list_overlay_open && !root.general.region_picker_open && !root.general.ear_monitor_panel_open
-            sourceComponent: GuideTour { window: root }
+            screen: "GuideTour"
+            screen_properties: ({ window: root })
         }
         WindowLayer {
             slot: 3
             active: root.general.service_picker_open
-            sourceComponent: ServicePickerDialog { window: root }
+            screen: "ServicePickerDialog"
+            screen_properties: ({ window: root })
         }
         WindowLayer {
             slot: 4
             active: root.general.language_picker_open
-            sourceComponent: LanguagePickerOverlay { objectName: "LanguagePickerOverlay"; window: root }
+            screen: "LanguagePickerOverlay"
+            screen_properties: ({ objectName: "LanguagePickerOverlay", window: root })
         }
         WindowLayer {
             slot: 5
             active: root.general.ear_monitor_panel_open && root.session.session_mode !== 2
-            sourceComponent: EarMonitorPanel { objectName: "EarMonitorPanel"; window: root }
+            screen: "EarMonitorPanel"
+            screen_properties: ({ objectName: "EarMonitorPanel", window: root })
         }
         WindowLayer {
             slot: 6
             active: root.general.settings_visible
-            sourceComponent: SettingsWindow { window: root; settings_state: root.settings }
+            screen: "SettingsWindow"
+            screen_properties: ({ window: root, settings_state: root.settings })
         }
         WindowLayer {
             slot: 7
             active: root.setup.first_run_wizard_open && !root.general.sign_in_required
-            sourceComponent: SetupWizard { window: root }
+            screen: "SetupWizard"
+            screen_properties: ({ window: root })
         }
         WindowLayer {
             slot: 8
             active: root.general.device_picker_open && root.devices.device_picker_has_role
-            sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root }
+            screen: "CaptureSourcePicker"
+            screen_properties: ({ objectName: "CaptureSourcePicker", window: root })
         }
         WindowLayer {
             slot: 9
             active: root.general.device_picker_open && !root.devices.device_picker_has_role
-            sourceComponent: OutputDevicePicker { objectName: "OutputDevicePicker"; window: root }
+            screen: "OutputDevicePicker"
+            screen_properties: ({ objectName: "OutputDevicePicker", window: root })
         }
         WindowLayer {
             slot: 10
@@ -298,54 +308,62 @@ MainWindowInterface {
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.account.low_balance && root.account.signed_in
-            sourceComponent: ApiKeyDialog { window: root }
+            screen: "ApiKeyDialog"
+            screen_properties: ({ window: root })
         }
         WindowLayer {
             slot: 16
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.general.meeting_app_setup_available && root.general.meeting_app_example_open
-            sourceComponent: MeetingAppSetupExample { window: root }
+            screen: "MeetingAppSetupExample"
+            screen_properties: ({ window: root })
         }
         WindowLayer {
             slot: 17
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.devices.driver_install_dialog_open
-            sourceComponent: DriverInstallDialog { window: root }
+            screen: "DriverInstallDialog"
+            screen_properties: ({ window: root })
         }
         WindowLayer {
             slot: 18
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.devices.cable_installing
-            sourceComponent: VirtualDeviceInstallOverlay { general: root.general }
+            screen: "VirtualDeviceInstallOverlay"
+            screen_properties: ({ general: root.general })
         }
         WindowLayer {
             slot: 19
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.general.delete_record_dialog_open
-            sourceComponent: DeleteRecordDialog { window: root }
+            screen: "DeleteRecordDialog"
+            screen_properties: ({ window: root })
         }
         WindowLayer {
             slot: 20
             active: root.general.toast_display_text !== ""
-            sourceComponent: ToastBubble { general: root.general }
+            screen: "ToastBubble"
+            screen_properties: ({ general: root.general })
         }
         WindowLayer {
             slot: 21
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.session.session_stopped_visible
-            sourceComponent: TranslationStoppedDialog { session: root.session }
+            screen: "TranslationStoppedDialog"
+            screen_properties: ({ session: root.session })
         }
         WindowLayer {
             slot: 22
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.general.sign_in_required || root.account.sign_in_dialog_open
-            sourceComponent: LandingScreen { window: root }
+            screen: "LandingScreen"
+            screen_properties: ({ window: root })
         }
         WindowLayer {
             slot: 23
@@ -355,7 +373,8 @@ MainWindowInterface {
         WindowLayer {
             slot: 24
             active: root.general.update_available
-            sourceComponent: ClientUpdateDialog { window: root; dialogs: root.dialogs }
+            screen: "ClientUpdateDialog"
+            screen_properties: ({ window: root, dialogs: root.dialogs })
         }
     }
 }
