@@ -155,14 +155,12 @@ MainWindowInterface {
         WindowLayer {
             slot: 0
             active: !root.setup.first_run_wizard_open && !root.general.sign_in_required
-            screen: "WorkspacePage"
-            screen_properties: ({ window: root })
+            sourceComponent: WorkspacePage { window: root }
         }
         WindowLayer {
             slot: 1
             active: root.general.region_picker_open
-            screen: "ServiceNodePicker"
-            screen_properties: ({ window: root })
+            sourceComponent: ServiceNodePicker { window: root }
         }
         WindowLayer {
             slot: 2
@@ -170,50 +168,42 @@ MainWindowInterface {
                     && root.general.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.general.settings_visible
                     && !root.setup.hifi_guide_open && !root.devices.driver_install_dialog_open && !root.general.device_picker_open
                     && !root.general.list_overlay_open && !root.general.region_picker_open && !root.general.ear_monitor_panel_open
-            screen: "GuideTour"
-            screen_properties: ({ window: root })
+            sourceComponent: GuideTour { window: root }
         }
         WindowLayer {
             slot: 3
             active: root.general.service_picker_open
-            screen: "ServicePickerDialog"
-            screen_properties: ({ window: root })
+            sourceComponent: ServicePickerDialog { window: root }
         }
         WindowLayer {
             slot: 4
             active: root.general.language_picker_open
-            screen: "LanguagePickerOverlay"
-            screen_properties: ({ objectName: "LanguagePickerOverlay", window: root })
+            sourceComponent: LanguagePickerOverlay { objectName: "LanguagePickerOverlay"; window: root }
         }
         WindowLayer {
             slot: 5
             active: root.general.ear_monitor_panel_open && root.session.session_mode !== 2
-            screen: "EarMonitorPanel"
-            screen_properties: ({ objectName: "EarMonitorPanel", window: root })
+            sourceComponent: EarMonitorPanel { objectName: "EarMonitorPanel"; window: root }
         }
         WindowLayer {
             slot: 6
             active: root.general.settings_visible
-            screen: "SettingsWindow"
-            screen_properties: ({ window: root, settings_state: root.settings })
+            sourceComponent: SettingsWindow { window: root; settings_state: root.settings }
         }
         WindowLayer {
             slot: 7
             active: root.setup.first_run_wizard_open && !root.general.sign_in_required
-            screen: "SetupWizard"
-            screen_properties: ({ window: root })
+            sourceComponent: SetupWizard { window: root }
         }
         WindowLayer {
             slot: 8
             active: root.general.device_picker_open && root.devices.device_picker_has_role
-            screen: "CaptureSourcePicker"
-            screen_properties: ({ objectName: "CaptureSourcePicker", window: root })
+            sourceComponent: CaptureSourcePicker { objectName: "CaptureSourcePicker"; window: root }
         }
         WindowLayer {
             slot: 9
             active: root.general.device_picker_open && !root.devices.device_picker_has_role
-            screen: "OutputDevicePicker"
-            screen_properties: ({ objectName: "OutputDevicePicker", window: root })
+            sourceComponent: OutputDevicePicker { objectName: "OutputDevicePicker"; window: root }
         }
         WindowLayer {
             slot: 10
@@ -308,62 +298,54 @@ MainWindowInterface {
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.account.low_balance && root.account.signed_in
-            screen: "ApiKeyDialog"
-            screen_properties: ({ window: root })
+            sourceComponent: ApiKeyDialog { window: root }
         }
         WindowLayer {
             slot: 16
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.general.meeting_app_setup_available && root.general.meeting_app_example_open
-            screen: "MeetingAppSetupExample"
-            screen_properties: ({ window: root })
+            sourceComponent: MeetingAppSetupExample { window: root }
         }
         WindowLayer {
             slot: 17
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.devices.driver_install_dialog_open
-            screen: "DriverInstallDialog"
-            screen_properties: ({ window: root })
+            sourceComponent: DriverInstallDialog { window: root }
         }
         WindowLayer {
             slot: 18
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.devices.cable_installing
-            screen: "VirtualDeviceInstallOverlay"
-            screen_properties: ({ general: root.general })
+            sourceComponent: VirtualDeviceInstallOverlay { general: root.general }
         }
         WindowLayer {
             slot: 19
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.general.delete_record_dialog_open
-            screen: "DeleteRecordDialog"
-            screen_properties: ({ window: root })
+            sourceComponent: DeleteRecordDialog { window: root }
         }
         WindowLayer {
             slot: 20
             active: root.general.toast_display_text !== ""
-            screen: "ToastBubble"
-            screen_properties: ({ general: root.general })
+            sourceComponent: ToastBubble { general: root.general }
         }
         WindowLayer {
             slot: 21
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.session.session_stopped_visible
-            screen: "TranslationStoppedDialog"
-            screen_properties: ({ session: root.session })
+            sourceComponent: TranslationStoppedDialog { session: root.session }
         }
         WindowLayer {
             slot: 22
             window_escape_enabled: derived.escape_enabled
             onWindow_escape: derived.run_escape()
             active: root.general.sign_in_required || root.account.sign_in_dialog_open
-            screen: "LandingScreen"
-            screen_properties: ({ window: root })
+            sourceComponent: LandingScreen { window: root }
         }
         WindowLayer {
             slot: 23
@@ -373,8 +355,7 @@ MainWindowInterface {
         WindowLayer {
             slot: 24
             active: root.general.update_available
-            screen: "ClientUpdateDialog"
-            screen_properties: ({ window: root, dialogs: root.dialogs })
+            sourceComponent: ClientUpdateDialog { window: root; dialogs: root.dialogs }
         }
     }
 }

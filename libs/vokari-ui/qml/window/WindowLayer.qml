@@ -15,11 +15,6 @@ Loader {
     // something to close, and the press to hand on.
     property bool window_escape_enabled: false
     signal window_escape()
-    // The screen's file name (without ".qml") and the values it starts with, in place of a
-    // `sourceComponent`: its types are then loaded when it first shows rather than with the
-    // window, and most screens never show in a run.
-    property string screen: ""
-    property var screen_properties: ({})
 
     objectName: "layer_" + slot
     x: 0
@@ -67,11 +62,6 @@ Loader {
         }
         if (!layer.item && layer.activeFocus)
             layer.focus = false
-    }
-
-    Component.onCompleted: {
-        if (layer.screen !== "")
-            layer.setSource(Qt.resolvedUrl(layer.screen + ".qml"), layer.screen_properties)
     }
 
     Binding {
