@@ -104,10 +104,11 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Every test that plays or records shares the one test sound server, and the journeys and RTC
-# meetings pace real time: on a machine with many cores, more than 16 at once starve the server
-# rather than finish sooner.
-test_jobs=$(( jobs > 16 ? 16 : jobs ))
+# Many tests spend their time waiting on real time (paced audio, the journeys, RTC meetings,
+# time-outs), so twice as many tests as cores keep the cores busy (on two cores a third of the
+# time of one test per core). Every test that plays or records shares the one test sound server:
+# more than 16 at once starve it rather than finish sooner.
+test_jobs=$(( jobs * 2 > 16 ? 16 : jobs * 2 ))
 timed "tests" ctest --test-dir "$build" --output-on-failure -j "$test_jobs" --timeout 600
 
 # The clang fuzz build: libFuzzer with the libraries instrumented for coverage.

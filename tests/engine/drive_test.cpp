@@ -60,6 +60,14 @@ struct DriveFixture : ::testing::Test {
         EXPECT_TRUE(r->closed);
         EXPECT_LT(Clock::now() - stopped_at, 30s) << "no usage wait";
     }
+    // Three 80 ms packets of a steady level at 16 kHz.
+    static CaptureInput three_packets_of_capture() {
+        CaptureInput block;
+        block.audio.samples.assign(1280 * 3, 0.25f);
+        block.audio.channels = 1;
+        block.audio.rate = 16000;
+        return block;
+    }
     std::size_t closes() {
         std::lock_guard lock(provider->mutex);
         return provider->closes;
@@ -89,11 +97,7 @@ TEST_F(DriveFixture, AStopWhileConnectingAbandonsTheStart) {
 TEST_F(DriveFixture, CapturedAudioBecomesPacketsAndSilenceKeepsTheInputAlive) {
     start();
     ASSERT_TRUE(started());
-    CaptureInput block;
-    block.audio.samples.assign(1280 * 3, 0.25f);
-    block.audio.channels = 1;
-    block.audio.rate = 16000;
-    ASSERT_EQ(capture.first.try_send(block), TrySend::Sent);
+    ASSERT_EQ(capture.first.try_send(three_packets_of_capture()), TrySend::Sent);
     ASSERT_TRUE(rt.run_until([&] { return provider->packet_count() >= 3; }));
     // The capture side goes away: ticks keep sending silence.
     capture.first.reset();
@@ -290,6 +294,27 @@ TEST_F(DriveFixture, ARefusedSendPrefersTheQueuedCauseOfAClosedSession) {
     auto r = finish();
     ASSERT_FALSE(r);
     EXPECT_TRUE(is_connection_failure(r.error()));
+}
+
+// A transport whose queue lets its reader catch up (a managed meeting's input) is waited on: a
+// moment without room is not a failure, and a stop still ends the wait.
+TEST_F(DriveFixture, ASendThatMayWaitWaitsForRoomAndYieldsToAStop) {
+    provider->send_may_wait = true;
+    provider->room->store(false);
+    start();
+    ASSERT_TRUE(started());
+    ASSERT_EQ(capture.first.try_send(three_packets_of_capture()), TrySend::Sent);
+    ASSERT_TRUE(rt.run_until([&] { return provider->waiting_sends.load() == 1; })) << "the send waits for room";
+    provider->room->store(true);
+    ASSERT_TRUE(rt.run_until([&] { return provider->packet_count() >= 3; }));
+
+    provider->room->store(false);
+    ASSERT_TRUE(rt.run_until([&] { return provider->waiting_sends.load() == 1; })) << "a silence packet waits too";
+    stop.send(true);
+    auto r = finish();
+    ASSERT_TRUE(r) << r.error().text;
+    EXPECT_TRUE(r->closed);
+    EXPECT_EQ(provider->waiting_sends.load(), 0) << "the waiting send was abandoned";
 }
 
 TEST_F(DriveFixture, AVenueStopAbandonsTheOutputWhereverItStands) {

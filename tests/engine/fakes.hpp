@@ -28,6 +28,11 @@ struct FakeProviderState {
     std::optional<ProviderError> send_error;
     // The session's reader outlives close() (its events channel stays open).
     bool keep_events_on_close = false;
+    // A queue that makes senders wait: try_send_audio refuses while `room` is unset, send_audio
+    // waits for it.
+    bool send_may_wait = false;
+    std::shared_ptr<std::atomic<bool>> room = std::make_shared<std::atomic<bool>>(true);
+    std::atomic<int> waiting_sends{0};
 
     std::size_t packet_count() {
         std::lock_guard lock(mutex);
@@ -83,9 +88,25 @@ public:
     providers::ProviderStatus try_send_audio(PcmPacket packet) override {
         std::lock_guard lock(state_->mutex);
         if (state_->send_error) return Err(*state_->send_error);
+        if (!state_->room->load()) return Err(ProviderError::message("input queue full"));
         state_->packets.push_back(std::move(packet));
         return {};
     }
+    Task<providers::ProviderStatus> send_audio(PcmPacket packet) override {
+        if (state_->send_may_wait && !state_->room->load()) {
+            struct Waiting {
+                std::atomic<int>& count;
+                ~Waiting() { --count; }
+            } waiting{state_->waiting_sends};
+            ++state_->waiting_sends;
+            while (!state_->room->load()) {
+                const auto wake = Clock::now() + std::chrono::milliseconds(5);
+                co_await sleep_until(wake);
+            }
+        }
+        co_return try_send_audio(std::move(packet));
+    }
+    bool send_may_wait() const override { return state_->send_may_wait; }
     void close() override {
         std::lock_guard lock(state_->mutex);
         ++state_->closes;

@@ -1,4 +1,5 @@
 #include "vokari/engine/meeting_transport.hpp"
+#include "vokari/engine/venue_gate.hpp"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,17 @@ TEST_F(BoundFixture, StartsTheInnerTransportOnceAdmitted) {
     account->refuse_starts("余额不足");
     auto refused = bound();
     EXPECT_EQ(rt.run(refused->start_direction({}, {})).error().to_string(), "余额不足");
+}
+
+// Whether the innermost transport may wait reaches the engine through every wrapper, so a
+// meeting's queue is waited on rather than taken as full at once.
+TEST_F(BoundFixture, WrappersTellWhetherTheInnerSendMayWait) {
+    for (const bool waits : {false, true}) {
+        provider->send_may_wait = waits;
+        TransportPtr chain = std::make_unique<venue::ReleaseOnceTransport>(
+            std::make_unique<venue::ReadyStampTransport>(bound(), std::make_shared<Shared<std::optional<Clock::time_point>>>()));
+        EXPECT_EQ(chain->send_may_wait(), waits);
+    }
 }
 
 TEST_F(BoundFixture, AStartLongAfterTheUsersStartTimesOutWithoutTouchingTheInner) {

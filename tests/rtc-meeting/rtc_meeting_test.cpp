@@ -2,6 +2,8 @@
 // control lease, the meeting socket, the bridge slot joined and primed on the simulated SDK, the
 // user's audio out and the far side's audio in, a token renewal and a caption, then the stop
 // with its summary. A free slot of the same owner stands in for the service's gateway.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "account_fixture.hpp"
@@ -165,6 +167,13 @@ TEST_F(RtcMeetingTest, ASpeakOnlyMeetingFromCreationToSummaryWithARenewalAndACap
         auto sent = rtc_test::run(rtc_desktop::send(*owner_, gateway_->slot(), voice, 48000, 2000 + 10 * i, nullptr));
         ASSERT_TRUE(sent) << sent.error();
     }
+    // Pulled as the output device would, so it is decoded before the stop below however late a
+    // loaded machine gets to it.
+    ASSERT_TRUE(eventually([&] {
+        std::vector<float> pulled(480);
+        queue_->render_into(pulled.data(), pulled.size(), 1);
+        return std::any_of(pulled.begin(), pulled.end(), [](float s) { return s != 0.0f; });
+    }));
 
     // A token renewal goes to the bridge, a caption to the engine.
     ASSERT_TRUE(node_.send_meeting(api::Server{api::Server::RenewToken{api::Direction::Speak, "renewed-channel-token",

@@ -167,6 +167,23 @@ Item {
             verify(other.activeFocus)
         }
 
+        // A shadow that turns clear leaves nothing drawn behind, and draws again with its colour back.
+        function test_shadow_goes_and_comes_back_with_the_kind() {
+            Theme.dark_mode = false
+            const b = make({ kind: "primary" })
+            const bg = Px.channels(Theme.window_background)
+            const below = () => Px.at(grabImage(stage), 20 + 60, 20 + 30 + 2)
+            verify(below()[0] < bg[0] - 1, "primary: " + Px.describe(below(), bg))
+            b.kind = "ghost"
+            verify(Px.near(below(), bg, 0), "ghost: " + Px.describe(below(), bg))
+            b.kind = "primary"
+            verify(below()[0] < bg[0] - 1, "primary again: " + Px.describe(below(), bg))
+            // A shown shadow that changes colour draws in the new one.
+            Theme.dark_mode = true
+            const dark_bg = Px.channels(Theme.window_background)
+            verify(below()[0] < dark_bg[0] - 1, "primary dark: " + Px.describe(below(), dark_bg))
+        }
+
         function test_disabled_look_is_translucent() {
             Theme.dark_mode = false
             make({ kind: "dark", enabled: false })

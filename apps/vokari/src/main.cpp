@@ -16,6 +16,7 @@
 #include "controller/app_helpers.hpp"
 #include "controller/engine_runtime.hpp"
 #include "controller/journey_agent.hpp"
+#include "startup/allocator.hpp"
 #include "startup/rtc_installation.hpp"
 #include "startup/services.hpp"
 #include "startup/shutdown.hpp"
@@ -39,6 +40,7 @@ using namespace vokari;
 }  // namespace
 
 int main(int argc, char** argv) {
+    startup::tune_allocator();
     startup::StartupSteps steps;
     std::signal(SIGPIPE, SIG_IGN);
 

@@ -108,9 +108,17 @@ Task<DeliveryResult> send_packet(PcmBuffer bytes, std::uint32_t sample_rate, Tra
                                  StopSignal& stop) {
     if (!bytes || bytes->empty()) co_return Delivery::Delivered;
     if (stop.borrow() || stop.has_changed()) co_return Delivery::Stopped;
-    // A provider takes audio without waiting, so no race with the stop (and no parallel group
-    // and timer per packet) is needed: the stop was looked at just above.
-    auto status = provider.try_send_audio(PcmPacket{std::move(bytes), sample_rate, 1});
+    PcmPacket packet{std::move(bytes), sample_rate, 1};
+    if (provider.send_may_wait()) {
+        auto sent = co_await (stop_changed(stop) || provider.send_audio(std::move(packet)));
+        if (sent.index() == 0) co_return Delivery::Stopped;
+        auto& status = std::get<1>(sent);
+        if (!status) co_return Err(std::move(status).error());
+        co_return Delivery::Delivered;
+    }
+    // A provider that takes audio without waiting needs no race with the stop (and no parallel
+    // group per packet): the stop was looked at just above.
+    auto status = provider.try_send_audio(std::move(packet));
     if (!status) co_return Err(std::move(status).error());
     co_return Delivery::Delivered;
 }

@@ -3,8 +3,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace vokari::ui {
@@ -29,11 +33,19 @@ void box_line(std::vector<int>& tmp, uchar* data, int n, int stride, int r) {
 
 }  // namespace
 
+namespace {
+
+// The radius of each of the three box blurs that together give about the requested deviation.
+int box_radius(qreal sigma) {
+    const qreal ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
+    return std::max(1, int(std::lround((ideal - 1) / 2)));
+}
+
+}  // namespace
+
 void blur_alpha(QImage& image, qreal sigma) {
     if (sigma <= 0 || image.isNull()) return;
-    // Box widths whose three passes give about the requested deviation.
-    const qreal ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
-    const int r = std::max(1, int(std::lround((ideal - 1) / 2)));
+    const int r = box_radius(sigma);
     QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
     const int w = alpha.width(), h = alpha.height();
     std::vector<int> tmp;
@@ -44,8 +56,117 @@ void blur_alpha(QImage& image, qreal sigma) {
     image = alpha.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-BoxShadow::BoxShadow(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+namespace {
+
+struct ShadowLook {
+    QColor color;
+    qreal radius = 0;
+    qreal blur = 0;
+    qreal offset_x = 0;
+    qreal offset_y = 0;
+    qreal extent = 0;
+    qreal dpr = 1;
+    bool operator==(const ShadowLook&) const = default;
+};
+
+// The shadow of a caster grown by the extent on every side to `pixels` (device pixels), the
+// caster itself left clear.
+QImage shadow_image(const ShadowLook& look, QSize pixels) {
+    const qreal dpr = look.dpr;
+    const qreal e = look.extent;
+    const QRectF caster(e, e, pixels.width() / dpr - 2 * e, pixels.height() / dpr - 2 * e);
+    QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    if (caster.width() <= 0 || caster.height() <= 0) return mask;
+    {
+        QPainter p(&mask);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(caster.translated(look.offset_x, look.offset_y), look.radius, look.radius);
+    }
+    // A blur of b px spreads like a Gaussian of deviation b / 2.
+    blur_alpha(mask, look.blur / 2 * dpr);
+    {
+        QPainter p(&mask);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(mask.rect(), look.color);
+        // Nothing under the caster: a translucent caster must not look darker for its shadow.
+        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(dpr, dpr);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        p.drawRoundedRect(caster, look.radius, look.radius);
+    }
+    return mask;
+}
+
+// The device pixels from an edge of the item within which the shadow still changes along that
+// edge: the extent, the offset, the corner and the blur's reach. Past them, to the middle, every
+// line across the edge is the same.
+int corner_reach(const ShadowLook& look, qreal offset) {
+    const qreal sigma = look.blur / 2 * look.dpr;
+    const int blur_reach = sigma > 0 ? 3 * box_radius(sigma) : 0;
+    return int(std::ceil((look.extent + std::abs(offset) + look.radius) * look.dpr)) + blur_reach + 2;
+}
+
+// The shadow drawn as nine patches of one texture: the corners and edges as painted, the middle
+// stretched. A shadow large enough for it keeps a texture of its corners only, whatever its size.
+// Image nodes, unlike a geometry of its own, draw on every back end.
+class ShadowNode : public QSGNode {
+public:
+    explicit ShadowNode(QQuickWindow* window) {
+        for (auto& patch : patches_) {
+            patch = window->createImageNode();
+            patch->setOwnsTexture(false);
+            patch->setFiltering(QSGTexture::Linear);
+            appendChildNode(patch);
+        }
+    }
+    ~ShadowNode() override {
+        // Before the texture they draw.
+        for (auto* patch : patches_) delete patch;
+    }
+    ShadowNode(const ShadowNode&) = delete;
+    ShadowNode& operator=(const ShadowNode&) = delete;
+
+    // A new texture when the look or the painted size changed.
+    void set_texture(QQuickWindow* window, const ShadowLook& look, QSize pixels) {
+        if (texture_ && look == look_ && pixels == pixels_) return;
+        // The patches let go of the old texture before it goes.
+        std::unique_ptr<QSGTexture> texture(window->createTextureFromImage(shadow_image(look, pixels)));
+        for (auto* patch : patches_) patch->setTexture(texture.get());
+        texture_ = std::move(texture);
+        look_ = look;
+        pixels_ = pixels;
+    }
+
+    // Places the patches: `xs`, `ys` the item's coordinates of the patch edges, `us`, `vs` the
+    // texture's pixels.
+    void place(const std::array<qreal, 4>& xs, const std::array<qreal, 4>& ys, const std::array<qreal, 4>& us,
+               const std::array<qreal, 4>& vs) {
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                QSGImageNode* patch = patches_[std::size_t(row * 3 + col)];
+                patch->setRect(QRectF(QPointF(xs[col], ys[row]), QPointF(xs[col + 1], ys[row + 1])));
+                patch->setSourceRect(QRectF(QPointF(us[col], vs[row]), QPointF(us[col + 1], vs[row + 1])));
+            }
+        }
+    }
+
+private:
+    std::unique_ptr<QSGTexture> texture_;
+    std::array<QSGImageNode*, 9> patches_{};
+    ShadowLook look_;
+    QSize pixels_;
+};
+
+}  // namespace
+
+BoxShadow::BoxShadow(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents, true);
 }
 
 void BoxShadow::touch() {
@@ -87,40 +208,33 @@ qreal BoxShadow::extent() const {
     return std::ceil(blur_ * 1.5 + std::max(std::abs(offset_x_), std::abs(offset_y_)));
 }
 
-void BoxShadow::paint(QPainter* painter) {
-    if (color_.alpha() == 0) return;
+QSGNode* BoxShadow::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     const qreal e = extent();
-    const QRectF caster(e, e, width() - 2 * e, height() - 2 * e);
-    if (caster.width() <= 0 || caster.height() <= 0) return;
-
-    // Work in device pixels so the blur is as wide on screen at any scale.
-    const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    QImage mask(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
-    {
-        QPainter p(&mask);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr, dpr);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawRoundedRect(caster.translated(offset_x_, offset_y_), radius_, radius_);
+    // A clear shadow (a button's that is not primary) keeps no texture at all.
+    if (color_.alpha() == 0 || width() <= 2 * e || height() <= 2 * e || !window()) {
+        delete old;
+        return nullptr;
     }
-    // A blur of b px spreads like a Gaussian of deviation b / 2.
-    blur_alpha(mask, blur_ / 2 * dpr);
-    {
-        QPainter p(&mask);
-        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        p.fillRect(mask.rect(), color_);
-        // Nothing under the caster: a translucent caster must not look darker for its shadow.
-        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(dpr, dpr);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawRoundedRect(caster, radius_, radius_);
-    }
-    mask.setDevicePixelRatio(dpr);
-    painter->drawImage(QPointF(0, 0), mask);
+    auto* node = static_cast<ShadowNode*>(old);
+    if (!node) node = new ShadowNode(window());
+    const ShadowLook look{color_, radius_, blur_, offset_x_, offset_y_, e, window()->effectiveDevicePixelRatio()};
+    const int reach_x = corner_reach(look, offset_x_), reach_y = corner_reach(look, offset_y_);
+    const int full_w = int(std::ceil(width() * look.dpr)), full_h = int(std::ceil(height() * look.dpr));
+    // Each axis is patched when the item leaves room for a middle line, else painted whole.
+    const bool patch_x = full_w > 2 * reach_x + 1, patch_y = full_h > 2 * reach_y + 1;
+    const QSize pixels(patch_x ? 2 * reach_x + 1 : full_w, patch_y ? 2 * reach_y + 1 : full_h);
+    node->set_texture(window(), look, pixels);
+    const auto edges = [&look](bool patched, int reach, qreal size) {
+        const qreal border = patched ? reach / look.dpr : size / 2;
+        return std::array<qreal, 4>{0, border, size - border, size};
+    };
+    const auto texture_edges = [](bool patched, int reach, int pixels) {
+        const qreal border = patched ? reach : pixels / 2.0;
+        return std::array<qreal, 4>{0, border, pixels - border, qreal(pixels)};
+    };
+    node->place(edges(patch_x, reach_x, width()), edges(patch_y, reach_y, height()),
+                texture_edges(patch_x, reach_x, pixels.width()), texture_edges(patch_y, reach_y, pixels.height()));
+    return node;
 }
 
 }  // namespace vokari::ui

@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSurfaceFormat>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <mutex>
@@ -58,6 +59,20 @@ void queue_on_app(std::function<void()> closure) {
 
 // The platform's UI back end, made on first use.
 Status ensure_application() {
+    // The window renders on the GUI thread. A render thread of its own buys nothing for a window
+    // that repaints a few times a second, and costs a second font engine for every face (the CJK
+    // faces are large), a heap arena and a GL surface of its own: about 8 MB with a software GL.
+    // QSG_RENDER_LOOP set by the user still wins.
+    if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
+    // Nor does it need a depth or stencil buffer, each as large as the window: no item clips
+    // under a rotation (stencil clips) and batches drawn back to front need no depth test.
+    if (!qEnvironmentVariableIsSet("QSG_NO_DEPTH_BUFFER")) {
+        qputenv("QSG_NO_DEPTH_BUFFER", "1");
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        format.setDepthBufferSize(0);
+        format.setStencilBufferSize(0);
+        QSurfaceFormat::setDefaultFormat(format);
+    }
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         static int argc = 1;

@@ -64,7 +64,10 @@ Task<StepResult> guarded_step(Instant deadline, std::string timeout_code, StepCh
     // waited for even then, since it works on the caller's queues.
     auto strand = asio::make_strand(co_await asio::this_coro::executor);
     auto stop = std::make_shared<asio::cancellation_signal>();
-    auto [done_sender, done] = async::make_channel<StepResult>(1);
+    // Plain names, not a structured binding: the wind-down lambda below uses the receiver.
+    auto done_channel = async::make_channel<StepResult>(1);
+    auto& done_sender = done_channel.first;
+    auto& done = done_channel.second;
     asio::co_spawn(strand, std::move(step),
                    asio::bind_cancellation_slot(stop->slot(), [sender = done_sender](std::exception_ptr failure,
                                                                                      StepResult result) {

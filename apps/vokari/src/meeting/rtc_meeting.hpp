@@ -81,6 +81,8 @@ public:
         providers::ProviderStartRequest request, providers::EventSender events) override;
     providers::ProviderStatus try_send(providers::PcmPacket packet) override;
     engine::Task<providers::ProviderStatus> send(providers::PcmPacket packet) override;
+    // A full input queue is waited on for up to 2 s before it fails the meeting.
+    bool send_may_wait() const override { return true; }
     bool query() override { return true; }
     void stop_now() override;
 

@@ -44,6 +44,7 @@ public:
     Task<ProviderResult<SessionAudioFormat>> reconnect(ProviderStartRequest request, EventSender events) override;
     providers::ProviderStatus try_send_audio(PcmPacket packet) override;
     Task<providers::ProviderStatus> send_audio(PcmPacket packet) override;
+    bool send_may_wait() const override { return parts_.transport->send_may_wait(); }
     void close() override;
 
     void publish_status(StatusKind kind, std::uint8_t attempt, std::uint8_t total);

@@ -36,6 +36,8 @@ public:
     // Never waits; a refused chunk is released.
     virtual ProviderStatus try_send(PcmPacket packet) = 0;
     virtual Task<ProviderStatus> send(PcmPacket packet) = 0;
+    // Whether send may wait for room (a queue that gives the reader time to catch up).
+    virtual bool send_may_wait() const { return false; }
     // The readiness query.
     virtual bool query() = 0;
     // Never fails.
@@ -54,6 +56,7 @@ public:
     Task<ProviderResult<SessionAudioFormat>> start_direction(ProviderStartRequest request, EventSender events) override;
     ProviderStatus try_send(PcmPacket packet) override { return provider_->try_send_audio(std::move(packet)); }
     Task<ProviderStatus> send(PcmPacket packet) override { return provider_->send_audio(std::move(packet)); }
+    bool send_may_wait() const override { return provider_->send_may_wait(); }
     bool query() override { return true; }
     void stop_now() override { provider_->close(); }
 
@@ -95,6 +98,7 @@ public:
     Task<ProviderResult<SessionAudioFormat>> stop_direction(ProviderStartRequest request, EventSender events) override;
     ProviderStatus try_send(PcmPacket packet) override;
     Task<ProviderStatus> send(PcmPacket packet) override;
+    bool send_may_wait() const override { return inner_ && inner_->send_may_wait(); }
     bool query() override;
     void stop_now() override;
 
@@ -133,6 +137,7 @@ public:
     Task<ProviderResult<SessionAudioFormat>> stop_direction(ProviderStartRequest request, EventSender events) override;
     ProviderStatus try_send(PcmPacket packet) override { return parts_.inner->try_send(std::move(packet)); }
     Task<ProviderStatus> send(PcmPacket packet) override { return parts_.inner->send(std::move(packet)); }
+    bool send_may_wait() const override { return parts_.inner->send_may_wait(); }
     bool query() override { return parts_.inner->query(); }
     void stop_now() override;
 

@@ -43,6 +43,7 @@ public:
     Task<ProviderResult<SessionAudioFormat>> stop_direction(ProviderStartRequest request, EventSender events) override;
     ProviderStatus try_send(PcmPacket packet) override { return inner_->try_send(std::move(packet)); }
     Task<ProviderStatus> send(PcmPacket packet) override { return inner_->send(std::move(packet)); }
+    bool send_may_wait() const override { return inner_->send_may_wait(); }
     bool query() override { return true; }
     void stop_now() override { inner_->stop_now(); }
 
@@ -63,6 +64,7 @@ public:
     }
     ProviderStatus try_send(PcmPacket packet) override { return inner_->try_send(std::move(packet)); }
     Task<ProviderStatus> send(PcmPacket packet) override { return inner_->send(std::move(packet)); }
+    bool send_may_wait() const override { return inner_->send_may_wait(); }
     bool query() override { return inner_->query(); }
     void stop_now() override { release_once(); }
     // The first stop after each start reaches the wrapped transport; later ones do not.

@@ -79,6 +79,8 @@ public:
     virtual ProviderStatus try_send_audio(PcmPacket packet) = 0;
     // try_send_audio as an awaitable; completes when first awaited.
     virtual boost::asio::awaitable<ProviderStatus> send_audio(PcmPacket packet);
+    // Whether send_audio may wait for room; when not, try_send_audio is all a sender needs.
+    virtual bool send_may_wait() const { return false; }
     virtual bool wants_input_drain() const { return false; }
     // Sets the current session's closed flag; the session's writer winds the service down.
     virtual void close() = 0;

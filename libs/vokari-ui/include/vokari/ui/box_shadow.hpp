@@ -2,14 +2,15 @@
 // The drop shadow of a rounded rectangle, painted with a Gaussian-like blur on the CPU so that it
 // draws on every scene graph back end (shader effects do not draw on the offscreen platform).
 // The item covers the caster grown by `extent` on every side; the caster itself stays clear.
+// Only its corners and edges are kept as a texture, the middle stretched, whatever its size.
 #include <QColor>
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace vokari::ui {
 
-class BoxShadow : public QQuickPaintedItem {
+class BoxShadow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
 
@@ -36,7 +37,8 @@ public:
     void set_offset_y(qreal v);
     qreal extent() const;
 
-    void paint(QPainter* painter) override;
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 signals:
     void changed();
