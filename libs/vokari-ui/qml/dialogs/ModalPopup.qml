@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Controls.Basic as Toolkit
 import Vokari.Ui
 
-// A modal dialog of the window shown as a popup in the window's overlay; the popup opens as the
-// dialog is created. The dialog's content is declared inside and stands in a ModalFrame, which
+// A dialog or overlay of the window shown as a popup in the window's overlay; the popup opens as
+// the dialog is created. The dialog's content is declared inside and stands in a ModalFrame, which
 // draws the scrim, takes the pointer beside the card and keeps Tab inside. The popup fills the
-// window; `stacking` orders it among the other popups as the window's layers are ordered. The
+// window; `stacking` orders it among the other popups as the window's layers are ordered (the
+// properties below let an overlay keep the pointer, the keyboard or the window's shortcuts and
+// Tab chain where they were while it was an item). The
 // window's layer closes the popup when the dialog goes away (see WindowLayer) and takes the
 // keyboard back. While a modal popup is up the window's own shortcuts stand aside, so a dialog
 // that Escape closes says so in `closes_on_escape`; its shortcut acts whatever has the focus (a
