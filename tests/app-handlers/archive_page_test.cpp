@@ -5,7 +5,9 @@
 #include <QQuickItem>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -61,8 +63,16 @@ protected:
 
     // Writes `count` sessions spread over `days` days, then loads the folder as start-up does.
     void load(int count, int days) {
+        // A day's sessions lie a minute apart, closer when the run is just after midnight, so
+        // that they stay within their calendar day.
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        const std::int64_t since_midnight = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+        const std::int64_t per_day = std::max(1, (count + days - 1) / days);
+        const std::int64_t step = std::min<std::int64_t>(60, since_midnight / per_day);
         for (int i = 0; i < count; ++i) {
-            const std::int64_t ago = (i % days) * kSecondsPerDay + 60 * (i / days);
+            const std::int64_t ago = (i % days) * kSecondsPerDay + step * (i / days);
             const auto s = generated_session(i, ago);
             std::ofstream(folder / "sessions" / (s.id + ".json")) << s.to_json();
         }
