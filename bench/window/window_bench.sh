@@ -2,7 +2,8 @@
 # The program's window at its cold start and at rest, under Xvfb with a private sound server and
 # a fresh profile: the time from the start of the process to its first painted frame, then, once
 # the journey agent has signed in by SMS against the local services and finished the setup
-# wizard, its resident memory with the workspace open (Qt Quick's default renderer) and its CPU
+# wizard, its resident memory with the workspace open (with the renderer the program picks: Qt
+# Quick's software renderer where no GPU draws; QSG_RHI_BACKEND=opengl measures GL) and its CPU
 # over a minute with no session, with the eight threads that cost most over that minute, and
 # for each start how long each start-up step took and what holds the resident memory; then the
 # same profile started again, whose first frame no longer waits for the shaders to compile. Each
@@ -61,6 +62,7 @@ one_run() {
   rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
   memory_holders "$pid" "$program" >"$work/holders-$run"
   sed -n 's/^VOKARI_STARTUP_STEPS //p' "$out" | head -1 >"$work/steps-$run"
+  sed -n 's/^VOKARI_RENDERER //p' "$out" | head -1 >"$work/renderer-$run"
   local before after
   before=$(cpu_ticks "$pid")
   thread_ticks "$pid" >"$work/threads-before-$run"
@@ -179,6 +181,7 @@ for n in $(seq 1 "$runs"); do
   echo "run $n: first_frame_ms rss_mb idle_cpu_percent screen = $line"
   if [ -s "$work/steps-$n" ]; then echo "run $n: start-up steps after main(): $(cat "$work/steps-$n")"; fi
   if [ -s "$work/holders-$n" ]; then echo "run $n: resident MB by holder: $(cat "$work/holders-$n")"; fi
+  if [ -s "$work/renderer-$n" ]; then echo "run $n: renderer: $(cat "$work/renderer-$n")"; fi
   again=$(VOKARI_BENCH_WORK="$work" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --again-run "$n" "$program" "$@")
   echo "run $n: first_frame_ms of a later start in the same profile = $again"
   results+=("$line $again")

@@ -22,6 +22,7 @@ Item {
     Component { id: meter; LevelMeter { x: 10; y: 10 } }
     Component { id: mono; CaptionMonoLine { x: 10; y: 10; text: "12:04:31" } }
     Component { id: vector; VectorPath { x: 10; y: 10; width: 24; height: 24; stroke_color: "black" } }
+    Component { id: product_mark; ProductMark { x: 10; y: 10; width: 128; height: 128 } }
 
     TestCase {
         name: "Icons"
@@ -307,6 +308,32 @@ Item {
             verify(bar.height < 14)
             tryCompare(bar, "height", 14, 1000)
             compare(bar.y, 0)
+        }
+
+        // Points of the mark's 1024-unit canvas and the colour each shows at 128 px: the page outside
+        // the tile's rounded corner, the tile, the transcript bubble and a text bar on it, the
+        // voice bubble's outline over the transcript (drawn after it, under the voice's fill), the
+        // voice bubble and a sound bar on it.
+        function test_product_mark_data() {
+            return [
+                { tag: "beside the tile", at: [120, 120], colour: "#FFFFFF" },
+                { tag: "tile", at: [160, 860], colour: "#131313", tolerance: 12 },
+                { tag: "transcript bubble", at: [640, 300], colour: "#FAFAFA" },
+                { tag: "transcript bar", at: [440, 388], colour: "#111111" },
+                { tag: "voice outline", at: [600, 458], colour: "#1B1B1B" },
+                { tag: "voice fill over the outline's inner half", at: [600, 478], colour: "#2F6FEB" },
+                { tag: "voice bubble", at: [770, 720], colour: "#2F6FEB" },
+                { tag: "sound bar", at: [588, 616], colour: "#FFFFFF" },
+            ]
+        }
+
+        function test_product_mark(row) {
+            const mark = make(product_mark)
+            waitForRendering(mark)
+            const image = grabImage(stage)
+            const px = Px.at(image, 10 + Math.floor(row.at[0] / 8), 10 + Math.floor(row.at[1] / 8))
+            verify(Px.near(px, Qt.color(row.colour), row.tolerance || 4), row.tag + ": " + px)
+            compare(mark.Accessible.role, Accessible.Graphic)
         }
 
         function test_caption_mono_line() {

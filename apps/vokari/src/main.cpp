@@ -23,6 +23,7 @@
 #include "startup/startup_lines.hpp"
 #include "startup/window_binding.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/platform/graphics.hpp"
 #include "vokari/platform/termination.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/ui/main_window.hpp"
@@ -35,6 +36,17 @@ using namespace vokari;
 [[noreturn]] void fatal(const std::string& what) {
     log::err(what);
     std::abort();
+}
+
+// The scene graph's back end, for the start-up benchmark.
+const char* renderer_name(QSGRendererInterface::GraphicsApi api) {
+    switch (api) {
+        case QSGRendererInterface::Software: return "software";
+        case QSGRendererInterface::OpenGL: return "opengl";
+        case QSGRendererInterface::Direct3D11: return "direct3d11";
+        case QSGRendererInterface::Vulkan: return "vulkan";
+        default: return "other";
+    }
 }
 
 }  // namespace
@@ -61,6 +73,7 @@ int main(int argc, char** argv) {
     steps.mark("services");
 
     // The window, bound once.
+    if (!platform::gpu_present()) ui::MainWindow::draw_without_gpu();
     auto created = ui::MainWindow::create([&services](const ui::MainWindow& w) { startup::show_first_states(w, *services); });
     if (!created) fatal("window: " + created.error().message);
     const ui::MainWindow window = std::move(created).value();
@@ -84,9 +97,10 @@ int main(int argc, char** argv) {
     // started the program can compare with its own. On standard error: the engine line stays the
     // last of standard output.
     QMetaObject::Connection first_frame;
-    // With it, how long each step took up to that frame.
-    first_frame = QObject::connect(window.window(), &QQuickWindow::frameSwapped, [&first_frame, &steps] {
+    // With it, the renderer and how long each step took up to that frame.
+    first_frame = QObject::connect(window.window(), &QQuickWindow::frameSwapped, [&first_frame, &steps, &window] {
         QObject::disconnect(first_frame);
+        log::err(std::string("VOKARI_RENDERER ") + renderer_name(window.window()->rendererInterface()->graphicsApi()));
         steps.mark("first_frame");
         const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
         log::err("VOKARI_WINDOW_PAINTED unix_ms=" +

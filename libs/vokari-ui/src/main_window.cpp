@@ -155,6 +155,11 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     return main;
 }
 
+void MainWindow::draw_without_gpu() {
+    if (qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND")) return;
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
 MainWindowWeak MainWindow::as_weak() const {
     return MainWindowWeak(std::this_thread::get_id(), core_);
 }

@@ -41,6 +41,12 @@ public:
     // already knows them does not build the layers of the start values only to drop them.
     static Result<MainWindow> create(const std::function<void(const MainWindow&)>& first_states = {});
 
+    // Where no GPU draws, the window is drawn by Qt Quick's own software renderer: a GL emulated
+    // on the processor (llvmpipe) compiles its shaders with LLVM at start and holds tens of
+    // megabytes for it, to draw rectangles, text and images. A renderer the user names
+    // (QT_QUICK_BACKEND, QSG_RHI_BACKEND) still wins. Call before `create`.
+    static void draw_without_gpu();
+
     MainWindowWeak as_weak() const;
 
     // Shows the window, runs the UI event loop until it ends, hides the window. After it returns,

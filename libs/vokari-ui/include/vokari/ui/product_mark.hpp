@@ -1,0 +1,21 @@
+#pragma once
+// The product's mark as one drawing: a dark tile, a light transcript bubble and a blue voice
+// bubble in front with four sound bars, on a 1024-unit canvas fitted into the item. Painted with
+// anti-aliasing in one texture, so that its small rounded bars keep their shape on every scene
+// graph back end, the software one included.
+#include <QQuickPaintedItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace vokari::ui {
+
+class ProductMarkDrawing : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+
+public:
+    explicit ProductMarkDrawing(QQuickItem* parent = nullptr);
+
+    void paint(QPainter* painter) override;
+};
+
+}  // namespace vokari::ui
