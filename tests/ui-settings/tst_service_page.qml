@@ -88,6 +88,26 @@ Item {
             compare(find("key_storage_note").text, "在此保存的密钥写入本机私有文件（权限 0600），不会写入 settings.toml。")
         }
 
+        // The measuring copies (the language note, the header's service name) are hidden, not
+        // merely clipped to nothing: some scene graph backends draw what an empty clip holds.
+        function test_no_text_stands_in_an_empty_clip() {
+            win.account.service_provider = 0
+            wait(0)
+            verify(find("SpeakLanguageField"))
+            const drawn = []
+            function walk(item, clipped_away) {
+                if (!item.visible)
+                    return
+                if (clipped_away && typeof item.text === "string" && item.text !== "")
+                    drawn.push(item.objectName + ": " + item.text)
+                const empty = item.clip && (item.width <= 0 || item.height <= 0)
+                for (let i = 0; i < item.children.length; ++i)
+                    walk(item.children[i], clipped_away || empty)
+            }
+            walk(win.contentItem, false)
+            compare(drawn, [])
+        }
+
         function test_what_exists_for_each_service_data() {
             return [
                 { tag: "doubao", service: 0, workspace: false, guide: true, voice: true, heading: "豆包同声传译 设置" },

@@ -2,6 +2,8 @@
 // change reactions and the layers.
 #include "main_window_fixture.hpp"
 
+#include <cmath>
+
 namespace vokari::ui {
 namespace {
 
@@ -443,8 +445,9 @@ TEST_F(MainWindowTest, ToastBubbleGeometryAndColours) {
     ASSERT_TRUE(bubble && text);
     const double w = text->property("preferred_width").toDouble();
     const double h = text->property("preferred_height").toDouble();
-    EXPECT_DOUBLE_EQ(bubble->width(), w + 28);
-    EXPECT_DOUBLE_EQ(bubble->x(), (1280 - (w + 28)) / 2);
+    // The bubble stands on whole pixels.
+    EXPECT_DOUBLE_EQ(bubble->width(), std::ceil(w) + 28);
+    EXPECT_DOUBLE_EQ(bubble->x(), std::round((1280 - (std::ceil(w) + 28)) / 2));
     EXPECT_DOUBLE_EQ(bubble->y(), 880 - (h + 16) - 96);
     EXPECT_EQ(bubble->property("color").value<QColor>(), QColor(17, 17, 17));
     win().global_theme().set_dark_mode(true);

@@ -43,11 +43,12 @@ Item {
     height: field_height
     implicitHeight: height
 
-    // Measures the note for the panel's height; never shown.
+    // Measures the note for the panel's height; never shown. Hidden rather than clipped to
+    // nothing: not every scene graph backend honours an empty clip.
     Item {
         width: 0
         height: 0
-        clip: true
+        visible: false
 
         ParagraphText {
             id: note_measure

@@ -80,7 +80,9 @@ Item {
         Rectangle {
             objectName: "radio_circle"
             x: 0
-            y: (root.height - root.separator - 18) / 2
+            // On a whole pixel: a ring between two pixels is drawn at different places by different
+            // scene graph backends.
+            y: Math.round((root.height - root.separator - 18) / 2)
             width: 18
             height: 18
             radius: 9

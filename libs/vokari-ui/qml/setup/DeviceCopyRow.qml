@@ -35,7 +35,7 @@ Item {
     Item {
         width: 0
         height: 0
-        clip: true
+        visible: false
         Text {
             id: measure
             text: UiText.pick("复制", "Copy")

@@ -87,7 +87,8 @@ QtObject {
     }
 
     // The measuring copy of the service name: alone in a clipping 0 x 0 wrapper at the window's
-    // origin, so nothing of it is drawn; the header lays itself out from its measured size.
+    // origin, so nothing of it is drawn; the header lays itself out from its measured size. Also
+    // hidden: not every scene graph backend honours an empty clip.
     readonly property Item service_name_wrapper: Item {
         objectName: "service_name_wrapper"
         parent: root.w ? root.w.contentItem : null
@@ -96,6 +97,7 @@ QtObject {
         width: 0
         height: 0
         clip: true
+        visible: false
 
         Text {
             id: service_name_copy

@@ -17,7 +17,7 @@ Item {
     readonly property real window_width: general ? general.window_width : 0
     readonly property real window_height: general ? general.window_height : 0
 
-    readonly property real bubble_width: Math.min(message_text.preferred_width + 28, window_width - 64)
+    readonly property real bubble_width: Math.min(Math.ceil(message_text.preferred_width) + 28, window_width - 64)
     readonly property real bubble_height: message_text.preferred_height + 16
 
     anchors.fill: parent
@@ -53,7 +53,8 @@ Item {
         Rectangle {
             id: bubble
             objectName: "toast_bubble"
-            x: (root.window_width - width) * 0.5
+            // On a whole pixel, so that every scene graph backend draws its rounded edges alike.
+            x: Math.round((root.window_width - width) * 0.5)
             y: root.window_height - root.bubble_height - 96
             width: root.bubble_width
             height: root.bubble_height
