@@ -28,15 +28,12 @@ void bar(QPainter* p, const QRectF& r, const QColor& color) {
 
 }  // namespace
 
-ProductMarkDrawing::ProductMarkDrawing(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
-}
-
-void ProductMarkDrawing::paint(QPainter* p) {
-    const double k = std::min(width(), height()) / kCanvas;
+void paint_product_mark(QPainter* p, QSizeF size) {
+    const double k = std::min(size.width(), size.height()) / kCanvas;
     if (k <= 0) return;
+    p->save();
     p->setRenderHint(QPainter::Antialiasing, true);
-    p->translate((width() - kCanvas * k) / 2, (height() - kCanvas * k) / 2);
+    p->translate((size.width() - kCanvas * k) / 2, (size.height() - kCanvas * k) / 2);
     p->scale(k, k);
 
     QLinearGradient tile(0, 100, 0, 924);
@@ -65,6 +62,13 @@ void ProductMarkDrawing::paint(QPainter* p) {
     bar(p, QRectF(566, 540, 36, 150), white);
     bar(p, QRectF(632, 560, 36, 110), white);
     bar(p, QRectF(698, 585, 36, 60), white);
+    p->restore();
 }
+
+ProductMarkDrawing::ProductMarkDrawing(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+}
+
+void ProductMarkDrawing::paint(QPainter* painter) { paint_product_mark(painter, size()); }
 
 }  // namespace vokari::ui

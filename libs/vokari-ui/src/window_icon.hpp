@@ -1,5 +1,5 @@
 #pragma once
-// The application's icon, drawn from its vector description.
+// The application's icon: the product's mark.
 #include <QImage>
 
 namespace vokari::ui {
