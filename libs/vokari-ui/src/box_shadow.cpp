@@ -31,10 +31,6 @@ void box_line(std::vector<int>& tmp, uchar* data, int n, int stride, int r) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The radius of each of the three box blurs that together give about the requested deviation.
 int box_radius(qreal sigma) {
     const qreal ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
