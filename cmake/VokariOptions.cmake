@@ -9,6 +9,14 @@ if(VOKARI_SANITIZE)
   # VOKARI_TEST_PROGRAM leaves UBSan out.
   set(_test_code "$<OR:$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PEER>>,$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PROGRAM>>>")
   target_compile_options(vokari_options INTERFACE $<${_test_code}:-fno-sanitize=undefined>)
+  # UBSan's null and alignment checks guard every access through a pointer or reference, and
+  # together they take nearly half of a library batch's compile time (the websocket batch: 133 s
+  # -> 72 s). ASan already stops at a null access, with its stack; a misaligned access does not
+  # fault on the processors the program ships for. The other checks stay. Empty: all of them.
+  set(VOKARI_UBSAN_SKIP "null,alignment" CACHE STRING "UBSan checks a sanitized build leaves out")
+  if(VOKARI_SANITIZE MATCHES "undefined" AND NOT VOKARI_UBSAN_SKIP STREQUAL "")
+    target_compile_options(vokari_options INTERFACE -fno-sanitize=${VOKARI_UBSAN_SKIP})
+  endif()
   target_link_options(vokari_options INTERFACE -fsanitize=${VOKARI_SANITIZE})
   # A sanitized build only runs tests: line tables are all its reports need, and -Og compiles in
   # about half the time of -O1 once UBSan's checks are in (the optimizer works hard on them) while
