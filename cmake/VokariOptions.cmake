@@ -23,6 +23,9 @@ if(VOKARI_SANITIZE)
   # the tests still run at a useful speed. After the build type's flags, so they win.
   set(VOKARI_SANITIZE_CODEGEN "-Og;-g1" CACHE STRING "Optimization and debug-info flags of a sanitized build")
   target_compile_options(vokari_options INTERFACE ${VOKARI_SANITIZE_CODEGEN})
+  # The test programs' own code does little work at run time: unoptimized, it compiles about a
+  # tenth faster. The libraries they test, and the fake services, keep the flags above.
+  target_compile_options(vokari_options INTERFACE $<$<BOOL:$<TARGET_PROPERTY:VOKARI_TEST_PROGRAM>>:-O0>)
   # Its programs link at a fixed address: a position-independent one relocates the sanitizers'
   # millions of metadata pointers each time it starts, and every test case is a process of its
   # own (start-up about 2.5 -> 0.85 CPU-s per case). lld, when installed, links them in about a
