@@ -25,6 +25,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include "byte_stream.hpp"
 #include "text.hpp"
 #include "tls_context.hpp"
 #include "upgrade.hpp"
@@ -39,8 +40,8 @@ namespace http = boost::beast::http;
 using tcp = asio::ip::tcp;
 using boost::system::error_code;
 
-using PlainWs = websocket::stream<tcp::socket>;
-using TlsWs = websocket::stream<asio::ssl::stream<tcp::socket>>;
+using runtime::ByteStream;
+using Ws = websocket::stream<ByteStream>;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -174,12 +175,10 @@ void WaitRegistry::shutdown() {
 }  // namespace
 
 struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
-    Impl(asio::any_io_executor strand_, std::unique_ptr<PlainWs> plain_, std::unique_ptr<TlsWs> tls_,
-         std::shared_ptr<TlsConfig::Context> ctx_)
+    Impl(asio::any_io_executor strand_, std::unique_ptr<Ws> ws_, std::shared_ptr<TlsConfig::Context> ctx_)
         : strand(std::move(strand_)),
-          plain(std::move(plain_)),
-          tls(std::move(tls_)),
           tls_ctx(std::move(ctx_)),
+          ws(std::move(ws_)),
           write_wait(strand),
           read_wait(strand) {
         // A close frame counts once it is read, whatever the reply and the teardown that follow
@@ -187,14 +186,12 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         auto note_close = [this](websocket::frame_type kind, beast::string_view) {
             if (kind == websocket::frame_type::close) close_seen = true;
         };
-        if (tls) tls->control_callback(note_close);
-        if (plain) plain->control_callback(note_close);
+        ws->control_callback(note_close);
     }
 
     template <class F>
     decltype(auto) with_ws(F&& f) {
-        if (tls) return f(*tls);
-        return f(*plain);
+        return f(*ws);
     }
 
     void begin_write(std::string message, bool binary) {
@@ -274,9 +271,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     }
 
     asio::any_io_executor strand;
-    std::unique_ptr<PlainWs> plain;
-    std::unique_ptr<TlsWs> tls;
-    std::shared_ptr<TlsConfig::Context> tls_ctx;  // outlives the TLS stream
+    std::shared_ptr<TlsConfig::Context> tls_ctx;  // outlives the TLS stream, declared first
+    std::unique_ptr<Ws> ws;
     bool writing = false;
     std::optional<error_code> write_result;
     std::string write_buf;
@@ -534,7 +530,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
     auto strand = stream.get_executor();
 
     if (url.scheme == "ws") {
-        auto ws = std::make_unique<PlainWs>(std::move(stream));
+        auto ws = std::make_unique<Ws>(ByteStream::plain(std::move(stream)));
         apply_settings(*ws, ws_settings, headers);
         auto stage = StageTimer::start("websocket_upgrade", connection);
         auto [ec, res] = co_await handshake(*ws, url);
@@ -544,7 +540,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
             co_return Err(runtime::managed_http_error_message(upgrade_failure(ec, res), managed));
         }
         stage.set_outcome("ok");
-        auto impl = std::make_shared<WebSocket::Impl>(strand, std::move(ws), nullptr, nullptr);
+        auto impl = std::make_shared<WebSocket::Impl>(strand, std::move(ws), nullptr);
         auto out = finish(std::move(impl), res, managed, observer);
         stage.report();
         co_return out;
@@ -561,18 +557,16 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
         // The store is read afresh for every attempt.
         ctx = system_roots_for(seams).context();
     }
-    auto ws = std::make_unique<TlsWs>(std::move(stream), ctx->ssl);
-    if (!set_server_name(ws->next_layer().native_handle(), host)) {
+    auto tls_stream = std::make_unique<ByteStream::TlsStream>(std::move(stream), ctx->ssl);
+    if (!set_server_name(tls_stream->native_handle(), host)) {
         if (staged) co_return Err(ProviderError::protocol("invalid TLS hostname"));
         combined->set_outcome("failed");
         co_return Err(ProviderError::network("invalid TLS hostname"));
     }
-    apply_settings(*ws, ws_settings, headers);
-
     {
         std::optional<StageTimer> tls_stage;
         if (staged) tls_stage.emplace(StageTimer::start("tls", connection));
-        auto [ec] = co_await ws->next_layer().async_handshake(asio::ssl::stream_base::client,
+        auto [ec] = co_await tls_stream->async_handshake(asio::ssl::stream_base::client,
                                                               asio::as_tuple(asio::use_awaitable));
         if (ec) {
             bool gone = co_await abandoned();
@@ -585,12 +579,15 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
             f.description = "TLS error: " + ec.message();
             // OpenSSL's reason for refusing the peer's certificate tells an expired certificate,
             // a wrong name and an unknown issuer (a TLS-inspecting proxy) apart.
-            const long verify = SSL_get_verify_result(ws->next_layer().native_handle());
+            const long verify = SSL_get_verify_result(tls_stream->native_handle());
             if (verify != X509_V_OK) f.description += std::string(": ") + X509_verify_cert_error_string(verify);
             co_return Err(runtime::managed_http_error_message(f, managed));
         }
         if (tls_stage) tls_stage->set_outcome("ok");
     }
+
+    auto ws = std::make_unique<Ws>(ByteStream::tls(std::move(tls_stream)));
+    apply_settings(*ws, ws_settings, headers);
 
     std::optional<StageTimer> upgrade_stage;
     if (staged) upgrade_stage.emplace(StageTimer::start("websocket_upgrade", connection));
@@ -602,7 +599,7 @@ asio::awaitable<ProviderResult<UpgradedWebsocket>> tls_websocket_upgrade(tcp::so
         co_return Err(runtime::managed_http_error_message(upgrade_failure(ec, res), managed));
     }
     stage.set_outcome("ok");
-    auto impl = std::make_shared<WebSocket::Impl>(strand, nullptr, std::move(ws), std::move(ctx));
+    auto impl = std::make_shared<WebSocket::Impl>(strand, std::move(ws), std::move(ctx));
     auto out = finish(std::move(impl), res, managed, observer);
     stage.report();
     co_return out;
