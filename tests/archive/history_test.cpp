@@ -189,6 +189,38 @@ TEST_F(HistoryTest, SessionLeftOpenByACrashLoadsClosedToTheHistoryAndCanBeDelete
     EXPECT_FALSE(fs::exists(folder() / "crashed.json"));
 }
 
+TEST_F(HistoryTest, HistoryOpenedEmptyAdoptsItsFolderLaterAndKeepsWhatBeganMeanwhile) {
+    fs::create_directories(folder());
+    write_file(folder() / "t-old.json", session_file("t-old", "2025-02-27T00:00:00Z"));
+    write_file(folder() / "t-new.json", session_file("t-new", "2025-03-02T00:00:00Z"));
+
+    auto opened = ArchiveHistory::open_empty(folder(), testing::clock_of(clock_));
+    ASSERT_TRUE(opened) << opened.error().message;
+    ArchiveHistory h = std::move(*opened);
+    EXPECT_TRUE(h.sessions.empty()) << "nothing is read before the worker reads it";
+
+    // A session begins while the folder is being read; its file is on disk before the read ends.
+    ASSERT_TRUE(begin_meeting_session(h, "p", "d", "zh", "en"));
+    const std::string begun = *h.open_session_id;
+    ArchiveHistory read = load();
+    ASSERT_EQ(read.sessions.size(), 3u);
+    clock_->advance(3s);
+    ASSERT_TRUE(h.sync_captions({{"大家好", "Hello, everyone", true}}));
+
+    h.adopt_loaded(std::move(read.sessions));
+    std::vector<std::string> ids;
+    for (const auto& s : h.sessions) ids.push_back(s.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"t-new", begun, "t-old"})) << "newest first, each once";
+    ASSERT_NE(h.find(begun), nullptr);
+    EXPECT_EQ(h.find(begun)->captions.size(), 1u) << "the running session is not replaced by its older file";
+    EXPECT_EQ(h.open_session_id, begun);
+    ASSERT_TRUE(h.close_open_session());
+    EXPECT_NE(file_of(begun).find("Hello, everyone"), std::string::npos);
+
+    write_file(folder().parent_path() / "blocked", "a file where the folder belongs");
+    EXPECT_FALSE(ArchiveHistory::open_empty(folder().parent_path() / "blocked"));
+}
+
 TEST_F(HistoryTest, BeginClosesThePreviousSessionFirst) {
     ArchiveHistory h = load();
     ASSERT_TRUE(begin_venue_session(h, "Doubao AST 2.0 · Vokari 服务", "zh", "en / ja"));

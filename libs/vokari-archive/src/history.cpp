@@ -80,6 +80,29 @@ Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, Archi
     return h;
 }
 
+Result<ArchiveHistory, Error> ArchiveHistory::open_empty(const fs::path& folder, ArchiveClock clock) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return Err(io_error(ec));
+    ArchiveHistory h;
+    h.folder = folder;
+    h.last_saved = clock.mono_now();
+    h.clock = std::move(clock);
+    return h;
+}
+
+void ArchiveHistory::adopt_loaded(std::vector<Session> loaded) {
+    std::vector<Session> adopted;
+    adopted.reserve(loaded.size() + sessions.size());
+    for (auto& session : loaded) {
+        if (!find(session.id)) adopted.push_back(std::move(session));
+    }
+    for (auto& session : sessions) adopted.push_back(std::move(session));
+    std::stable_sort(adopted.begin(), adopted.end(),
+                     [](const Session& a, const Session& b) { return a.started_at > b.started_at; });
+    sessions = std::move(adopted);
+}
+
 Session* ArchiveHistory::find(std::string_view id) {
     const auto i = index_of(sessions, id);
     return i ? &sessions[*i] : nullptr;

@@ -11,11 +11,13 @@
 #include "controller/app_helpers.hpp"
 #include "controller/devices/device_window.hpp"
 #include "controller/handler_workers.hpp"
+#include "controller/handlers/handlers.hpp"
 #include "controller/handlers/account_handlers.hpp"
 #include "controller/handlers/startup_context.hpp"
 #include "controller/handlers/ui_font.hpp"
 #include "controller/listen_link.hpp"
 #include "controller/settings_controls.hpp"
+#include "controller/ui_worker.hpp"
 #include "controller/window_engine_ui.hpp"
 #include "controller/window_texts.hpp"
 #include "session_voice.hpp"
@@ -42,12 +44,42 @@ void enable_runtime_text(const ui::MainWindow& window) {
     bridge->set_enabled(true);
 }
 
-archive::SharedHistory load_history(const ui::MainWindow& window) {
-    auto loaded = archive::ArchiveHistory::load(app_paths::data_dir() / "sessions");
-    if (loaded) return archive::make_shared_history(std::move(loaded).value());
-    log::err("VOKARI_ARCHIVE unavailable: " + loaded.error().message);
-    window.set_archive_status_text(QString::fromStdString("会话记录不可用：" + loaded.error().message));
-    return {};
+void show_history_unavailable(const ui::MainWindow& window, const std::string& reason) {
+    log::err("VOKARI_ARCHIVE unavailable: " + reason);
+    window.set_archive_status_text(QString::fromStdString("会话记录不可用：" + reason));
+}
+
+// The history's folder is opened here; its records are read on a worker, so a long history never
+// holds back the first frame. The lists fill once they are read.
+archive::SharedHistory open_history(const ui::MainWindow& window) {
+    const auto folder = app_paths::data_dir() / "sessions";
+    auto opened = archive::ArchiveHistory::open_empty(folder);
+    if (!opened) {
+        show_history_unavailable(window, opened.error().message);
+        return {};
+    }
+    auto history = archive::make_shared_history(std::move(opened).value());
+    controller::start_plain_worker([history, folder, weak = window.as_weak()] {
+        auto loaded = archive::ArchiveHistory::load(folder);
+        if (!loaded) {
+            const std::string reason = loaded.error().message;
+            (void)ui::post_to_ui([weak, reason] {
+                if (auto w = weak.upgrade()) show_history_unavailable(*w, reason);
+            });
+            return;
+        }
+        {
+            auto guard = archive::lock_history(*history);
+            guard->adopt_loaded(std::move(loaded.value().sessions));
+        }
+        (void)ui::post_to_ui([weak, history] {
+            auto w = weak.upgrade();
+            if (!w) return;
+            auto guard = archive::lock_history(*history);
+            handlers::refresh_archive_list(*w, *guard, w->get_session_search_text().toStdString());
+        });
+    });
+    return history;
 }
 
 // One presence per provider, in provider order.
@@ -87,7 +119,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     controller::device_startup::show_settings_path(window);
 
     // Session history.
-    bound->history = load_history(window);
+    bound->history = open_history(window);
 
     // The one shared settings record; every control below saves through it.
     bound->settings = make_shared_settings(settings);

@@ -45,6 +45,13 @@ struct ArchiveHistory {
     // Creates the folder and reads every "<id>.json" in it; unreadable files are skipped with
     // "VOKARI_ARCHIVE skipped unreadable session <path>" on standard error.
     static Result<ArchiveHistory, Error> load(const std::filesystem::path& folder, ArchiveClock clock = {});
+    // Creates the folder and holds no sessions yet: the program starts with it and adopts what
+    // `load` reads later, so the first window does not wait for the history.
+    static Result<ArchiveHistory, Error> open_empty(const std::filesystem::path& folder, ArchiveClock clock = {});
+    // Takes in sessions read from the folder after the program began using it. A session this
+    // history already holds (begun or changed since) stays as it is here. Until then only those
+    // are listed, so none of the read ones can have been deleted meanwhile.
+    void adopt_loaded(std::vector<Session> loaded);
 
     // Stamps the open session's end, saves it and forgets it; success when none is open.
     Status close_open_session();
