@@ -6,7 +6,9 @@
 # Quick's software renderer where no GPU draws; QSG_RHI_BACKEND=opengl measures GL) and its CPU
 # over a minute with no session, with the eight threads that cost most over that minute, and
 # for each start how long each start-up step took and what holds the resident memory; then the
-# same profile started again, whose first frame no longer waits for the shaders to compile. Each
+# same profile started again, whose first frame no longer waits for the shaders to compile, and
+# that profile once more with a generated history of 1,000 sessions (VOKARI_BENCH_HISTORY_SESSIONS;
+# 0 leaves it out), whose first frame must not wait for the history either. Each
 # figure is printed beside its goal; it always exits 0 (a benchmark, never a test). Median of three
 # starts unless VOKARI_BENCH_RUNS says otherwise.
 #   bench/window/window_bench.sh [PROGRAM] [PROGRAM ARGUMENTS...]
@@ -186,12 +188,27 @@ for n in $(seq 1 "$runs"); do
   echo "run $n: first_frame_ms of a later start in the same profile = $again"
   results+=("$line $again")
 done
+# The first profile again, now with a long history in its data folder: the first frame must not
+# wait for it.
+history_sessions=${VOKARI_BENCH_HISTORY_SESSIONS:-1000}
+history_first=()
+if [ "$history_sessions" -gt 0 ] && [ -d "$work/home-1" ]; then
+  python3 "$(dirname "$self")/make_history.py" "$work/home-1/.config/Vokari/sessions" "$history_sessions"
+  for n in $(seq 1 "$runs"); do
+    history_first+=("$(VOKARI_BENCH_WORK="$work" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --again-run 1 "$program" "$@")")
+    echo "history run $n: first_frame_ms with $history_sessions saved sessions = ${history_first[-1]}"
+  done
+fi
 first=$(printf '%s\n' "${results[@]}" | awk '{print $1}' | grep -v n/a | median)
 rss=$(printf '%s\n' "${results[@]}" | awk '{print $2}' | grep -v n/a | median)
 idle=$(printf '%s\n' "${results[@]}" | awk '{print $3}' | grep -v n/a | median)
 again=$(printf '%s\n' "${results[@]}" | awk '{print $5}' | grep -v n/a | median)
 echo "window_first_frame_ms=$first goal_ms=400 (a first start in a fresh profile, median of $runs)"
 echo "window_first_frame_again_ms=$again goal_ms=400 (a later start, the first start's caches kept, median of $runs)"
+if [ "${#history_first[@]}" -gt 0 ]; then
+  history_median=$(printf '%s\n' "${history_first[@]}" | grep -v n/a | median)
+  echo "window_first_frame_history_ms=$history_median goal_ms=400 (a later start with $history_sessions saved sessions, median of $runs)"
+fi
 shown=$(printf '%s\n' "${results[@]}" | awk '{print $4}' | sort | uniq -c | sort -rn | awk 'NR == 1 {print $2}')
 echo "window_rss_mb=$rss goal_mb=150 on the ${shown:-n/a} (median of $runs)"
 echo "window_idle_cpu_percent=$idle goal_percent=1 over ${idle_seconds} s on the ${shown:-n/a} (median of $runs)"
