@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support.hpp"
+#include "text.hpp"
+#include "vokari/core/utf8.hpp"
 #include "vokari/archive/history.hpp"
 #include "vokari/archive/rows.hpp"
 
@@ -154,6 +156,35 @@ TEST_F(RowsTest, SearchIsTrimmedAndFullyLowerCased) {
         std::vector<std::string> ids;
         for (const auto& row : session_list_rows(sessions, c.query, c.english, kNow)) ids.push_back(row.id);
         EXPECT_EQ(ids, c.ids) << c.query;
+    }
+}
+
+// The search looks for the query in the full lower case of each caption; the matcher that skips
+// building it must give the same answer for every text, whatever its script or its bytes.
+TEST(LowerContains, AnswersAsTheFullLowerCaseDoes) {
+    const std::string_view texts[] = {
+        "", "hello world", "Hello World", "HELLO", "好的，我们从哪里开始？", "好的 OK，Hello", "ΣΟΦΟΣ ÄRGER",
+        "İstanbul", "Ｆｕｌｌｗｉｄｔｈ", "Ärger über München", "\xff\xfe" "ABC", "abc\xe4\xbd", "日本語のテキスト",
+        "한국어 텍스트", "Ꙁꙁ Cyrillic", "Ⰰ Glagolitic", "xAAAB aaAb", "The end. Last Word",
+    };
+    const std::string_view needles[] = {"", "hello", "hello world", "好的", "ok，hello", "σοφος", "ärger",
+                                        "i\u0307stanbul", "ｆｕｌｌ", "münchen", "\xef\xbf\xbd", "abc",
+                                        "テキスト", "텍스트", "ꙁꙁ", "ⰰ", "o", "xyz", "aab",
+                                        "b aaab", "last word", "word!", "the end. last word and more"};
+    for (std::string_view sample : texts) {
+        const std::string lower = text::to_lower(sample);
+        for (std::string_view needle : needles) {
+            EXPECT_EQ(text::lower_contains(sample, needle), lower.find(needle) != std::string::npos)
+                << "'" << sample << "' / '" << needle << "'";
+        }
+    }
+    // The scripts the matcher passes without the table have no lower case.
+    for (const auto [first, end] : {std::pair<char32_t, char32_t>{0x2E80, 0xA640}, {0xAC00, 0xD7B0}}) {
+        for (char32_t c = first; c < end; ++c) {
+            std::string one;
+            utf8::append(c, one);
+            ASSERT_EQ(text::to_lower(one), one) << static_cast<std::uint32_t>(c);
+        }
     }
 }
 

@@ -22,13 +22,13 @@ bool contains(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;
 }
 
-// `query` is already trimmed and lower-cased.
-bool listed(const Session& s, std::string_view query, bool english) {
+// `query` is already trimmed and lower-cased; `matcher` looks for it.
+bool listed(const Session& s, std::string_view query, const text::LowerMatcher& matcher, bool english) {
     if (s.captions.empty() && s.bills.empty()) return false;
     if (query.empty()) return true;
     if (contains(text::to_lower(session_title(s, english)), query)) return true;
     for (const Caption& c : s.captions) {
-        if (contains(text::to_lower(c.original), query) || contains(text::to_lower(c.translation), query)) return true;
+        if (matcher.found_in(c.original) || matcher.found_in(c.translation)) return true;
     }
     return false;
 }
@@ -91,9 +91,10 @@ std::string session_list_label(const Session& session, bool english, bool with_d
 std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,
                                               bool english, const Timestamp& now) {
     const std::string needle = text::to_lower(text::trim(query));
+    const text::LowerMatcher matcher(needle);
     std::vector<SessionListRow> rows;
     for (const Session& s : sessions) {
-        if (!listed(s, needle, english)) continue;
+        if (!listed(s, needle, matcher, english)) continue;
         SessionListRow row;
         row.day_label = relative_day_label(s, english, now);
         row.id = s.id;

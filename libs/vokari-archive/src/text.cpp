@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -73,6 +74,61 @@ std::string to_lower(std::string_view s) {
     }
     return out;
 }
+
+bool lower_keeps(char32_t c) {
+    if (c == 0x0130 || c == 0x03A3) return false;
+    // CJK, kana, Hangul and Yi have no case: the common scripts of captions skip the table.
+    if ((c >= 0x2E80 && c < 0xA640) || (c >= 0xAC00 && c < 0xD7B0)) return true;
+    return simple_lower(c) == c;
+}
+
+namespace {
+char ascii_folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+LowerMatcher::LowerMatcher(std::string_view needle) : needle_(needle) {
+    skip_.fill(needle_.size());
+    for (std::size_t i = 0; i + 1 < needle_.size(); ++i) {
+        const char c = needle_[i];
+        skip_[static_cast<unsigned char>(c)] = needle_.size() - 1 - i;
+        if (c >= 'a' && c <= 'z') skip_[static_cast<unsigned char>(c - 'a' + 'A')] = needle_.size() - 1 - i;
+    }
+}
+
+bool LowerMatcher::found_in(std::string_view haystack) const {
+    for (std::size_t pos = 0; pos < haystack.size();) {
+        // Eight bytes at a time while they are ASCII.
+        std::uint64_t word = 0;
+        if (pos + 8 <= haystack.size()) {
+            std::memcpy(&word, haystack.data() + pos, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                pos += 8;
+                continue;
+            }
+        }
+        if (static_cast<unsigned char>(haystack[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        const utf8::Step step = utf8::step(haystack, pos);
+        if (!step.valid() || !lower_keeps(step.scalar)) return to_lower(haystack).find(needle_) != std::string::npos;
+        pos += step.size;
+    }
+    // Only ASCII letters change: the lower case is the text with those folded, so the query is
+    // looked for in the text itself, folding them as it compares. UTF-8 never matches inside a
+    // character.
+    const std::size_t m = needle_.size();
+    if (m == 0) return true;
+    for (std::size_t at = 0; at + m <= haystack.size();) {
+        std::size_t i = m;
+        while (i > 0 && ascii_folded(haystack[at + i - 1]) == needle_[i - 1]) --i;
+        if (i == 0) return true;
+        at += skip_[static_cast<unsigned char>(haystack[at + m - 1])];
+    }
+    return false;
+}
+
+bool lower_contains(std::string_view haystack, std::string_view needle) { return LowerMatcher(needle).found_in(haystack); }
 
 std::string ascii_lower(std::string_view s) {
     std::string out(s);

@@ -1,0 +1,56 @@
+// One search of the history list over 1,000 sessions of 184 captions each, English and Chinese
+// captions mixed as in a meeting; the goal is under 50 ms of work a query.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "vokari/archive/rows.hpp"
+
+namespace {
+
+using vokari::archive::Caption;
+using vokari::archive::Session;
+
+const std::vector<Session>& long_history() {
+    static const std::vector<Session> sessions = [] {
+        std::mt19937 rng(7);
+        const char* english[] = {"Meeting", "budget", "Schedule", "design", "Review", "customer", "release", "plan"};
+        const char* chinese[] = {"会议", "预算", "日程", "设计", "评审", "客户", "发布", "计划"};
+        std::vector<Session> out(1000);
+        for (std::size_t n = 0; n < out.size(); ++n) {
+            Session& s = out[n];
+            s.mode = "meeting";
+            s.id = "s" + std::to_string(n);
+            s.started_at = *vokari::archive::parse_rfc3339("2025-03-01T08:00:00Z");
+            for (int c = 0; c < 184; ++c) {
+                std::string en, zh;
+                for (int w = 0; w < 12; ++w) {
+                    en += english[rng() % 8];
+                    en += ' ';
+                    zh += chinese[rng() % 8];
+                }
+                const bool mine = c % 2 == 0;
+                s.captions.push_back(Caption{mine, mine ? zh : en, mine ? en : zh, static_cast<std::uint64_t>(c) * 4000});
+            }
+        }
+        return out;
+    }();
+    return sessions;
+}
+
+void search(benchmark::State& state, const char* query) {
+    const auto& sessions = long_history();
+    const auto now = *vokari::archive::parse_rfc3339("2025-03-02T08:00:00Z");
+    for (auto _ : state) {
+        auto rows = vokari::archive::session_list_rows(sessions, query, false, now);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(search, no_match, "no such words")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search, chinese_no_match, "没有这些词")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search, every_session, "budget")->Unit(benchmark::kMillisecond);
