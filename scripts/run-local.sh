@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole program by hand without the product's cloud: builds the development program of
-# build/journey (scripts/journey-build.sh: optimized, with the development switches that point it
-# at local services) and the local fake services, starts them, then the program against them.
+# build/journey (scripts/journey-build.sh: optimized, with the development switches that let it
+# take local services from its environment) and the local fake services, starts them on free ports
+# with a test CA of their own, then the program against them. Several runs work side by side.
 # Sign in by SMS with any phone number and the code 123456; every translation service takes any
 # key. Release builds (scripts/run.sh) still accept only the official services.
 set -euo pipefail
@@ -11,34 +12,35 @@ bash scripts/journey-build.sh vokari_local_services
 build=build/journey
 # Without a sound server, a private one with the virtual cable devices, as scripts/run.sh does.
 if ! pactl info >/dev/null 2>&1; then
-  export VOKARI_AUDIO_DIR=${VOKARI_AUDIO_DIR:-/tmp/vokari-run-audio}
+  export VOKARI_AUDIO_DIR=${VOKARI_AUDIO_DIR:-$(mktemp -d /tmp/vokari-run-audio.XXXXXX)}
   bash scripts/start-test-audio.sh
   # shellcheck disable=SC1091
   source "$VOKARI_AUDIO_DIR/env"
   audio_started=1
 fi
-services_out=$(mktemp /tmp/vokari-local-services.XXXXXX)
-"$build/bin/vokari-local-services" "$PWD/$build/dev-trust.pem" >"$services_out" 2>&1 &
+# This run's folder: the services' CA and the environment that points the program at them.
+run_dir=$(mktemp -d /tmp/vokari-local-services.XXXXXX)
+"$build/bin/vokari-local-services" "$run_dir" >"$run_dir/services.out" 2>&1 &
 services=$!
 cleanup() {
   kill "$services" 2>/dev/null || true
   wait "$services" 2>/dev/null || true
-  rm -f "$services_out"
+  rm -rf "$run_dir"
   if [ "${audio_started:-0}" = 1 ]; then bash scripts/stop-test-audio.sh; fi
 }
 trap cleanup EXIT
 line=""
 for _ in $(seq 1 100); do
-  line=$(grep -m1 '^VOKARI_LOCAL_SERVICES ' "$services_out" || true)
+  line=$(grep -m1 '^VOKARI_LOCAL_SERVICES ' "$run_dir/services.out" || true)
   if [ -n "$line" ] || ! kill -0 "$services" 2>/dev/null; then break; fi
   sleep 0.1
 done
-if [ -z "$line" ]; then echo "the local services did not start:" >&2; cat "$services_out" >&2; exit 1; fi
+if [ -z "$line" ]; then echo "the local services did not start:" >&2; cat "$run_dir/services.out" >&2; exit 1; fi
 echo "$line"
-account=$(sed -n 's/.* account=\([^ ]*\).*/\1/p' <<<"$line")
-proxy=$(sed -n 's/.* proxy=\([^ ]*\).*/\1/p' <<<"$line")
-# Qwen's local host is reached only through the local proxy; the other services are on loopback,
-# which never goes through a proxy.
-export VOKARI_SERVER_URL="$account" HTTPS_PROXY="$proxy" VOKARI_AUDIO_HOST="$PWD/$build/bin/vokari-audio-host"
+# VOKARI_SERVER_URL, VOKARI_DEV_TRUST_PEM, VOKARI_DEV_*_HOST and HTTPS_PROXY (Qwen's local host is
+# reached only through the local proxy; the other services are on loopback, never proxied).
+# shellcheck disable=SC1091
+source "$run_dir/env"
+export VOKARI_AUDIO_HOST="$PWD/$build/bin/vokari-audio-host"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}; fi
 "$build/apps/vokari/vokari" "$@"

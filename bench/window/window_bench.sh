@@ -160,7 +160,7 @@ source "$VOKARI_AUDIO_DIR/env"
 build_dir=$(dirname "$(dirname "$(dirname "$program")")")
 services=""
 if [ -x "$build_dir/bin/vokari-local-services" ]; then
-  "$build_dir/bin/vokari-local-services" "$PWD/$build_dir/dev-trust.pem" >"$work/services.out" 2>&1 &
+  "$build_dir/bin/vokari-local-services" "$work/services" >"$work/services.out" 2>&1 &
   services=$!
   line=""
   for _ in $(seq 1 100); do
@@ -169,9 +169,9 @@ if [ -x "$build_dir/bin/vokari-local-services" ]; then
     sleep 0.1
   done
   if [ -n "$line" ]; then
-    VOKARI_SERVER_URL=$(sed -n 's/.* account=\([^ ]*\).*/\1/p' <<<"$line")
-    HTTPS_PROXY=$(sed -n 's/.* proxy=\([^ ]*\).*/\1/p' <<<"$line")
-    export VOKARI_SERVER_URL HTTPS_PROXY VOKARI_AUDIO_HOST="$PWD/$build_dir/bin/vokari-audio-host"
+    # shellcheck disable=SC1091
+    source "$work/services/env"
+    export VOKARI_AUDIO_HOST="$PWD/$build_dir/bin/vokari-audio-host"
   fi
 fi
 

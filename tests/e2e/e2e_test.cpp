@@ -33,6 +33,7 @@
 #include "vokari/peers/test_ca.hpp"
 #include "vokari/peers/tone_meter.hpp"
 #include "run_program.hpp"
+#include "../journey/journey_support.hpp"
 
 namespace {
 
@@ -365,6 +366,111 @@ TEST_F(EndToEnd, ManagedRelayRefusalFailsTheStart) {
     const auto& rec = s["recordings"];
     EXPECT_LT(tone_share(read_wav(rec["vb_cable_input.monitor"].get<std::string>()), 440), 0.1);
     EXPECT_LT(tone_share(read_wav(rec["headset_a.monitor"].get<std::string>()), 440), 0.1);
+}
+
+// One run of the local services program (scripts/run-local.sh's), started in a folder of its own.
+struct LocalServices {
+    explicit LocalServices(fs::path folder)
+        : dir(std::move(folder)),
+          process({VOKARI_LOCAL_SERVICES, dir.string()}, {}, dir.string() + ".out", dir.string() + ".err") {}
+
+    // Waits for its line of addresses; then reads the environment it wrote for the program.
+    bool wait_ready() {
+        std::string line;
+        const bool printed = vokari::journey::wait_for(
+            [&] {
+                std::ifstream out(dir.string() + ".out");
+                for (std::string l; std::getline(out, l);)
+                    if (l.starts_with("VOKARI_LOCAL_SERVICES ")) line = l;
+                return !line.empty() || !process.running();
+            },
+            60s);
+        if (!printed || line.empty()) return false;
+        std::istringstream words(line);
+        for (std::string word; words >> word;)
+            if (const auto eq = word.find('='); eq != std::string::npos) printed_[word.substr(0, eq)] = word.substr(eq + 1);
+        // Lines of the form: export NAME='value'
+        std::ifstream env_file(dir / "env");
+        for (std::string l; std::getline(env_file, l);) {
+            const auto eq = l.find('=');
+            if (!l.starts_with("export ") || eq == std::string::npos || l.size() < eq + 3) continue;
+            env[l.substr(7, eq - 7)] = l.substr(eq + 2, l.size() - eq - 3);
+        }
+        return true;
+    }
+    std::string printed(const std::string& name) const { return printed_.count(name) ? printed_.at(name) : ""; }
+    std::string stderr_text() const {
+        std::ifstream in(dir.string() + ".err");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path dir;
+    vokari::journey::Process process;
+    std::map<std::string, std::string> env;
+
+private:
+    std::map<std::string, std::string> printed_;
+};
+
+// Two runs of the local services at once: each listens on ports of its own and writes a CA of its
+// own, so a session against either, trusting only that run's CA, translates while the other run
+// is up; both end cleanly.
+TEST_F(EndToEnd, TwoLocalServiceSetsServeSessionsSideBySide) {
+    std::vector<std::unique_ptr<LocalServices>> sets;
+    for (const char* name : {"services-a", "services-b"}) sets.push_back(std::make_unique<LocalServices>(dir / name));
+    for (auto& set : sets) ASSERT_TRUE(set->wait_ready()) << set->stderr_text();
+
+    const std::vector<std::string> names{"VOKARI_SERVER_URL",      "VOKARI_DEV_TRUST_PEM",   "VOKARI_DEV_DOUBAO_HOST",
+                                         "VOKARI_DEV_OPENAI_HOST", "VOKARI_DEV_GEMINI_HOST", "VOKARI_DEV_QWEN_HOST",
+                                         "HTTPS_PROXY"};
+    for (const auto& name : names) {
+        ASSERT_TRUE(sets[0]->env.count(name) && sets[1]->env.count(name)) << name;
+        EXPECT_NE(sets[0]->env[name], sets[1]->env[name]) << name << " is the same for both runs";
+    }
+    std::ifstream first(sets[0]->env["VOKARI_DEV_TRUST_PEM"]), second(sets[1]->env["VOKARI_DEV_TRUST_PEM"]);
+    const std::string ca_a{std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>()};
+    const std::string ca_b{std::istreambuf_iterator<char>(second), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(ca_a.starts_with("-----BEGIN CERTIFICATE-----")) << ca_a;
+    EXPECT_NE(ca_a, ca_b) << "each run has a CA of its own";
+    EXPECT_TRUE(sets[1]->env["VOKARI_DEV_QWEN_HOST"].starts_with("relay.vokari.test:"));
+
+    for (auto& set : sets) {
+        const std::string url = set->printed("doubao");
+        EXPECT_TRUE(url.starts_with("wss://" + set->env["VOKARI_DEV_DOUBAO_HOST"] + "/")) << url;
+        // The later "--ca" wins: this run's CA only.
+        check_session(run("doubao", url, "speak,listen", {"--endpoint", url, "--ca", set->env["VOKARI_DEV_TRUST_PEM"]}),
+                      "Doubao AST 2.0", 440, true,
+                      {{"你好，欢迎参加今天的会议", "Hello, welcome to today's meeting"},
+                       {"我们先看一下上周的进展", "Let's first look at last week's progress"}});
+    }
+    for (auto& set : sets) {
+        set->process.terminate();
+        EXPECT_EQ(set->process.wait_exit(30s), 0) << set->stderr_text();
+    }
+}
+
+// A start that fails, before its services listen or after, is one line on standard error and exit
+// code 1, never an abort.
+TEST(LocalServicesStart, FailureIsOneLineAndExitCodeOne) {
+    const fs::path dir = fs::temp_directory_path() / ("vokari-local-start-" + std::to_string(std::random_device{}()));
+    fs::create_directories(dir / "taken" / "env" / "inside");
+    std::ofstream(dir / "a-file") << "not a folder";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {"no folder given", {VOKARI_LOCAL_SERVICES}},
+        {"the folder is a file", {VOKARI_LOCAL_SERVICES, (dir / "a-file").string()}},
+        {"its env file cannot be written, once everything listens",
+         {VOKARI_LOCAL_SERVICES, (dir / "taken").string()}},
+    };
+    for (const auto& [label, args] : cases) {
+        vokari::journey::Process p(args, {}, dir / "out", dir / "err");
+        EXPECT_EQ(p.wait_exit(60s), 1) << label;
+        std::ifstream err(dir / "err");
+        std::vector<std::string> lines;
+        for (std::string l; std::getline(err, l);) lines.push_back(l);
+        EXPECT_EQ(lines.size(), 1u) << label;
+        if (!lines.empty()) EXPECT_NE(lines[0].find("vokari-local-services"), std::string::npos) << label << ": " << lines[0];
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -94,8 +94,8 @@ protected:
         }
         dir = fs::temp_directory_path() / ("vokari-journey-" + std::to_string(std::random_device{}()));
         fs::create_directories(dir / "home");
-        // The program trusts the file its build names: the CA of this process's fakes.
-        std::ofstream(VOKARI_JOURNEY_TRUST_PEM) << peers::TestCa::shared().cert_pem();
+        // The program trusts the file VOKARI_DEV_TRUST_PEM names: the CA of this process's fakes.
+        std::ofstream(dir / "trust.pem") << peers::TestCa::shared().cert_pem();
         speech = dir / "speech.wav";
         meeting = dir / "meeting.wav";
         ASSERT_EQ(run({"espeak-ng", "-w", speech.string(), "你好，今天的会议现在开始。"}), 0);
@@ -149,9 +149,8 @@ protected:
 };
 
 template <class Peer>
-std::unique_ptr<Peer> fake(const Service& s, std::uint16_t port) {
+std::unique_ptr<Peer> fake(const Service& s) {
     typename Peer::Script script;
-    script.port = port;
     script.captions.clear();
     for (const auto& [source, translation] : s.captions) script.captions.push_back({source, translation});
     script.tone_ms = kToneMs;
@@ -172,17 +171,17 @@ void Journey::run_journey(const Variant& v) {
     fs::create_directories(shots);
     std::cout << "journey screenshots: " << shots << std::endl;
 
-    // The services, each on the port the program's build names.
+    // The services, each on a free port, which the program learns from its environment.
     // In the proxy variant the account service has a name only the proxy knows, so the program
     // reaches it through the tunnel or not at all (loopback addresses always go direct).
-    peers::AccountPeer account(std::vector<std::string>{VOKARI_JOURNEY_PROXIED_HOST});
+    peers::AccountPeer account(std::vector<std::string>{std::string(peers::kTestHost)});
     const std::string account_url =
-        v.proxy ? "https://" VOKARI_JOURNEY_PROXIED_HOST ":" + std::to_string(account.port()) : account.base_url();
+        v.proxy ? "https://" + std::string(peers::kTestHost) + ":" + std::to_string(account.port()) : account.base_url();
     account.set_user("journey-user", {"sms"});
-    auto doubao = fake<peers::DoubaoPeer>(kDoubao, VOKARI_JOURNEY_DOUBAO_PORT);
-    auto qwen = fake<peers::QwenPeer>(kQwen, VOKARI_JOURNEY_QWEN_PORT);
+    auto doubao = fake<peers::DoubaoPeer>(kDoubao);
+    auto qwen = fake<peers::QwenPeer>(kQwen);
     peers::ConnectProxy proxy;
-    proxy.map_host(VOKARI_JOURNEY_PROXIED_HOST);
+    proxy.map_host(std::string(peers::kTestHost));
     // A signed-in user translates through the product's service: the account names one node,
     // which relays each service's protocol to its fake.
     peers::NodeRelay node;
@@ -236,6 +235,10 @@ void Journey::run_journey(const Variant& v) {
         {"XDG_CONFIG_HOME", (dir / "home" / ".config").string()},
         {"XDG_DATA_HOME", (dir / "home" / ".local" / "share").string()},
         {"VOKARI_SERVER_URL", account_url},
+        {"VOKARI_DEV_TRUST_PEM", (dir / "trust.pem").string()},
+        {"VOKARI_DEV_DOUBAO_HOST", "127.0.0.1:" + std::to_string(doubao->server().port())},
+        // Qwen's host is a name only the proxy resolves: its road goes through a proxy.
+        {"VOKARI_DEV_QWEN_HOST", std::string(peers::kTestHost) + ":" + std::to_string(qwen->server().port())},
         {"VOKARI_AUDIO_HOST", VOKARI_JOURNEY_AUDIO_HOST},
         {"VOKARI_JOURNEY_SOCKET", (dir / "agent.sock").string()},
         {"QT_QPA_PLATFORM", "offscreen"},

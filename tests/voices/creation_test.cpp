@@ -26,7 +26,7 @@ std::shared_ptr<const std::vector<std::uint8_t>> small_wav() {
 // A controller wired to the fake service, with settings saved into memory.
 struct Fixture {
     explicit Fixture(Settings initial = {})
-        : peer("sk-user", {std::string(providers::hosts::kQwenBeijing)}), settings(make_shared_settings(std::move(initial))) {
+        : peer("sk-user", {std::string(providers::hosts::qwen_beijing())}), settings(make_shared_settings(std::move(initial))) {
         keys->dashscope_api_key = "sk-user";
     }
 

@@ -40,7 +40,7 @@ std::shared_ptr<const std::vector<std::uint8_t>> wav_bytes(bool valid = true) {
 }
 
 std::vector<std::string> hosts() {
-    return {std::string(providers::hosts::kDoubao), std::string(providers::hosts::kQwenBeijing)};
+    return {std::string(providers::hosts::doubao()), std::string(providers::hosts::qwen_beijing())};
 }
 
 EnrollmentJob doubao_job(bool confirmed, bool valid_wav = true) {

@@ -20,7 +20,7 @@ using Kind = VoiceEnrollmentError::Kind;
 
 // The hosts the clients name; the tests resolve them to the fakes.
 std::vector<std::string> service_hosts() {
-    return {std::string(hosts::kQwenBeijing), std::string(hosts::kQwenIntl), std::string(hosts::kDoubao)};
+    return {std::string(hosts::qwen_beijing()), std::string(hosts::qwen_intl()), std::string(hosts::doubao())};
 }
 using peers::CloneAnswer;
 
@@ -168,8 +168,8 @@ TEST(EnrollmentFrame, RequestIdsAreFreshVersion4Uuids) {
 
 TEST(QwenEnrollment, EndpointByRegionAndWorkspace) {
     auto url = [](QwenRegion region, std::string ws) { return qwen::customization_url(QwenVoiceScope{region, std::move(ws)}); };
-    EXPECT_EQ(*url(QwenRegion::Beijing, ""), "https://" + std::string(hosts::kQwenBeijing) + std::string(qwen::kCustomizationPath));
-    EXPECT_EQ(*url(QwenRegion::Intl, ""), "https://" + std::string(hosts::kQwenIntl) + std::string(qwen::kCustomizationPath));
+    EXPECT_EQ(*url(QwenRegion::Beijing, ""), "https://" + std::string(hosts::qwen_beijing()) + std::string(qwen::kCustomizationPath));
+    EXPECT_EQ(*url(QwenRegion::Intl, ""), "https://" + std::string(hosts::qwen_intl()) + std::string(qwen::kCustomizationPath));
     EXPECT_EQ(*url(QwenRegion::Beijing, "ws-1a"),
               "https://ws-1a" + std::string(hosts::kQwenBeijingWorkspaceDomain) + std::string(qwen::kCustomizationPath));
     EXPECT_NE(hosts::kQwenBeijingWorkspaceDomain.find("cn-beijing"), std::string_view::npos);
@@ -474,7 +474,7 @@ TEST(DoubaoEnrollment, QueryAndTrainAtTheFakeService) {
     ASSERT_TRUE(reqs[0].header("x-api-request-id") && reqs[1].header("x-api-request-id"));
     EXPECT_EQ(reqs[0].header("x-api-request-id")->size(), 36u);
     EXPECT_NE(reqs[0].header("x-api-request-id"), reqs[1].header("x-api-request-id"));
-    EXPECT_EQ(client->base_url(), "https://" + std::string(hosts::kDoubao) + "/api/v3/tts");
+    EXPECT_EQ(client->base_url(), "https://" + std::string(hosts::doubao()) + "/api/v3/tts");
 }
 
 TEST(DoubaoEnrollment, PolicyOfQueryAndUpload) {

@@ -113,7 +113,7 @@ struct VoicePagesFixture : ::testing::Test {
         }
         deps.transport.extra_roots_pem = {peers::VoiceClonePeer::ca_pem()};
         deps.transport.resolve = [this](std::string_view host) -> std::optional<std::string> {
-            return host == providers::hosts::kDoubao ? doubao.authority() : qwen.authority();
+            return host == providers::hosts::doubao() ? doubao.authority() : qwen.authority();
         };
         refresh_voice_picker(*window, *settings->lock());
         wiring = wire_voices(*window, std::move(deps));
@@ -144,8 +144,8 @@ struct VoicePagesFixture : ::testing::Test {
         window->set_english_ui(false);
     }
 
-    peers::QwenClonePeer qwen{"sk-qwen", {std::string(providers::hosts::kQwenBeijing)}};
-    peers::DoubaoClonePeer doubao{"dk-doubao", {std::string(providers::hosts::kDoubao)}};
+    peers::QwenClonePeer qwen{"sk-qwen", {std::string(providers::hosts::qwen_beijing())}};
+    peers::DoubaoClonePeer doubao{"dk-doubao", {std::string(providers::hosts::doubao())}};
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys = std::make_shared<engine::Shared<providers::ProviderKeys>>();
     std::optional<ui::MainWindow> window;
     SharedSettings settings;

@@ -21,6 +21,7 @@
 #include <openssl/rand.h>
 
 #include "vokari/peers/test_ca.hpp"
+#include "vokari/peers/peer_thread.hpp"
 #include "request_log.hpp"
 #include "rtc_service.hpp"
 
@@ -334,7 +335,7 @@ struct AccountPeer::Impl {
             auto stream = std::make_shared<asio::ssl::stream<tcp::socket>>(std::move(socket), tls);
             std::lock_guard lock(mutex);
             open_streams.push_back(stream);
-            connections.emplace_back([this, stream] { serve(stream); });
+            connections.emplace_back([this, stream] { run_logged("account service connection", [&] { serve(stream); }); });
         }
     }
 };
@@ -352,7 +353,7 @@ AccountPeer::AccountPeer(std::vector<std::string> extra_hosts) : impl_(std::make
     impl_->acceptor.open(ep.protocol());
     impl_->acceptor.bind(ep);
     impl_->acceptor.listen();
-    impl_->accept_thread = std::thread([this] { impl_->accept_loop(); });
+    impl_->accept_thread = std::thread([this] { run_logged("account service", [this] { impl_->accept_loop(); }); });
 }
 
 AccountPeer::~AccountPeer() {

@@ -15,7 +15,7 @@ namespace vokari::providers::doubao {
 namespace wire = vokari::doubao_wire;
 
 ProviderResult<std::string> translation_endpoint(const std::optional<std::string>& endpoint_override) {
-    if (!endpoint_override) return fmt::format("wss://{}{}", hosts::kDoubao, kPath);
+    if (!endpoint_override) return fmt::format("wss://{}{}", hosts::doubao(), kPath);
     if (endpoint_override->find(kDialoguePath) != std::string::npos) {
         return Err(ProviderError::text_error("dialogue endpoint is not the translation product"));
     }

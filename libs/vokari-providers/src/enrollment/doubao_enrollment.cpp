@@ -136,7 +136,7 @@ Result<DoubaoEnrollmentClient, VoiceEnrollmentError> DoubaoEnrollmentClient::cre
                                                                                     TransportOptions transport) {
     VOKARI_TRY_STATUS(api_key_header(api_key));
     VOKARI_TRY(auto http, http_client(std::move(transport)));
-    return DoubaoEnrollmentClient("https://" + std::string(hosts::kDoubao) + std::string(kClonePath),
+    return DoubaoEnrollmentClient("https://" + std::string(hosts::doubao()) + std::string(kClonePath),
                                   std::move(api_key), std::move(http));
 }
 

@@ -17,7 +17,7 @@ Result<std::string, VoiceEnrollmentError> customization_url(const QwenVoiceScope
     const bool intl = scope.region == QwenRegion::Intl;
     std::string host;
     if (scope.workspace_id.empty()) {
-        host = std::string(intl ? hosts::kQwenIntl : hosts::kQwenBeijing);
+        host = std::string(intl ? hosts::qwen_intl() : hosts::qwen_beijing());
     } else {
         host = scope.workspace_id + std::string(intl ? hosts::kQwenIntlWorkspaceDomain : hosts::kQwenBeijingWorkspaceDomain);
     }

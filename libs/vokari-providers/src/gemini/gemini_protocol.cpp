@@ -41,7 +41,7 @@ bool is_target_language(std::string_view code) {
 
 std::string endpoint_url(const std::optional<std::string>& endpoint_override, std::string_view api_key) {
     if (endpoint_override) return *endpoint_override;
-    return fmt::format("wss://{}{}?key={}", hosts::kGemini, kPath, percent_encode(api_key));
+    return fmt::format("wss://{}{}?key={}", hosts::gemini(), kPath, percent_encode(api_key));
 }
 
 std::string setup_message(std::string_view target_language) {

@@ -30,7 +30,7 @@ bool is_target_language(std::string_view code) {
 }
 
 std::string default_endpoint() {
-    return fmt::format("wss://{}/v1/realtime/translations?model={}", hosts::kOpenAi, kModel);
+    return fmt::format("wss://{}/v1/realtime/translations?model={}", hosts::openai(), kModel);
 }
 
 bool names_refused_model(std::string_view url) {

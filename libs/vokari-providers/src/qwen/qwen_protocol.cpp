@@ -93,7 +93,7 @@ ProviderResult<std::string> session_url(const std::optional<std::string>& endpoi
     if (scoped) {
         host = *workspace_id + std::string(beijing ? hosts::kQwenBeijingWorkspaceDomain : hosts::kQwenIntlWorkspaceDomain);
     } else {
-        host = std::string(beijing ? hosts::kQwenBeijing : hosts::kQwenIntl);
+        host = std::string(beijing ? hosts::qwen_beijing() : hosts::qwen_intl());
     }
     return fmt::format("wss://{}/api-ws/v1/realtime?model={}", host, kModel);
 }

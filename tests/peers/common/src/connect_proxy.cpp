@@ -1,4 +1,5 @@
 #include "vokari/peers/connect_proxy.hpp"
+#include "vokari/peers/peer_thread.hpp"
 
 #include <condition_variable>
 #include <map>
@@ -118,7 +119,7 @@ ConnectProxy::ConnectProxy() : impl_(std::make_unique<Impl>()) {
     impl_->acceptor.bind(ep);
     impl_->acceptor.listen();
     asio::co_spawn(impl_->io, impl_->accept_loop(), asio::detached);
-    impl_->thread = std::thread([this] { impl_->io.run(); });
+    impl_->thread = std::thread([this] { run_io_logged("connect proxy", impl_->io); });
 }
 
 ConnectProxy::~ConnectProxy() {

@@ -13,6 +13,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include "vokari/peers/test_ca.hpp"
+#include "vokari/peers/peer_thread.hpp"
 
 namespace vokari::peers {
 
@@ -87,7 +88,7 @@ public:
         }
         read();
         watch_client();
-        thread_ = std::thread([this] { io_.run(); });
+        thread_ = std::thread([this] { run_io_logged("node relay link", io_); });
     }
     ~Link() {
         io_.stop();

@@ -1,4 +1,5 @@
 #include "vokari/peers/ws_server.hpp"
+#include "vokari/peers/peer_thread.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -421,7 +422,7 @@ WsServer::WsServer(Options options) : impl_(std::make_unique<Impl>(std::move(opt
     impl_->acceptor.bind(ep);
     impl_->acceptor.listen();
     asio::co_spawn(impl_->io, impl_->accept_loop(), asio::detached);
-    impl_->thread = std::thread([this] { impl_->io.run(); });
+    impl_->thread = std::thread([this] { run_io_logged("websocket server", impl_->io); });
 }
 
 WsServer::~WsServer() {

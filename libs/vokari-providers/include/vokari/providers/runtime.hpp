@@ -44,8 +44,9 @@ boost::asio::awaitable<ProviderResult<UpgradedWebsocket>> open_control_websocket
 
 // The roots the RTC websockets trust (the account clients' built-in list). Until set, the system store.
 void set_builtin_roots(TlsConfig roots);
-// Development builds made with VOKARI_DEV_TRUST_PEM: that file's certificates (a local test CA),
-// which every client trusts beside its own roots. Empty in every other build.
+// Development builds (VOKARI_DEV_SERVICE): the certificates of the file that VOKARI_DEV_TRUST_PEM
+// names (a local test CA), which every client trusts beside its own roots. Empty in every other
+// build.
 std::string development_roots_pem();
 
 // --- set-up helpers -----------------------------------------------------------------------------
