@@ -9,7 +9,7 @@ build=build/journey
 began=$(date +%s)
 # -U: an older journey build's cache still holds the local services' fixed ports and trust file;
 # the program now learns them from the environment that each run of the local services writes.
-cmake -S . -B "$build" -G Ninja -C cmake/journey/initial-cache.cmake \
-  -U 'VOKARI_*_HOST' -U VOKARI_DEV_TRUST_PEM >/dev/null
+cmake -S . -B "$build" -G Ninja -U VOKARI_DOUBAO_HOST -U VOKARI_GEMINI_HOST -U VOKARI_OPENAI_HOST \
+  -U 'VOKARI_QWEN_*_HOST' -U VOKARI_DEV_TRUST_PEM -C cmake/journey/initial-cache.cmake >/dev/null
 cmake --build "$build" -j "${VOKARI_JOURNEY_JOBS:-$(nproc)}" --target vokari vokari_audio_host_exe vokari_rtc_desktop vokari_rtc_sim "$@"
 echo "journey build: $(( $(date +%s) - began )) s"

@@ -11,8 +11,13 @@ if [ "${VOKARI_SKIP_DEPS:-0}" != 1 ]; then bash scripts/install-deps.sh; fi
 bash scripts/journey-build.sh vokari_local_services
 build=build/journey
 # Without a sound server, a private one with the virtual cable devices, as scripts/run.sh does.
+# A folder of its own unless one is given: the start script empties the folder it is given.
 if ! pactl info >/dev/null 2>&1; then
-  export VOKARI_AUDIO_DIR=${VOKARI_AUDIO_DIR:-$(mktemp -d /tmp/vokari-run-audio.XXXXXX)}
+  if [ -z "${VOKARI_AUDIO_DIR:-}" ]; then
+    VOKARI_AUDIO_DIR=$(mktemp -d /tmp/vokari-run-audio.XXXXXX)
+    audio_made=1
+  fi
+  export VOKARI_AUDIO_DIR
   bash scripts/start-test-audio.sh
   # shellcheck disable=SC1091
   source "$VOKARI_AUDIO_DIR/env"
@@ -27,6 +32,7 @@ cleanup() {
   wait "$services" 2>/dev/null || true
   rm -rf "$run_dir"
   if [ "${audio_started:-0}" = 1 ]; then bash scripts/stop-test-audio.sh; fi
+  if [ "${audio_made:-0}" = 1 ]; then rm -rf "$VOKARI_AUDIO_DIR"; fi
 }
 trap cleanup EXIT
 line=""
