@@ -7,6 +7,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=build/journey
 began=$(date +%s)
+# One build of the folder at a time: a second scripts/run-local.sh, or a test command beside it,
+# waits for the first one's.
+mkdir -p "$build"
+exec 9>"$build/.build-lock"
+flock 9
 # -U: an older journey build's cache still holds the local services' fixed ports and trust file;
 # the program now learns them from the environment that each run of the local services writes.
 cmake -S . -B "$build" -G Ninja -U VOKARI_DOUBAO_HOST -U VOKARI_GEMINI_HOST -U VOKARI_OPENAI_HOST \
