@@ -302,9 +302,13 @@ void EngineLoop::on_caption(RelayedCaption event) {
         auto guard = archive::lock_history(*in_.history);
         const archive::Session* open = guard->open_session();
         if (open && open->mode != "venue") {
+            // A session without captions or bills is left out of the lists until it has one.
+            const bool was_listed = !open->captions.empty() || !open->bills.empty();
             if (auto synced = guard->sync_captions(rows); !synced) {
                 log::err("VOKARI_ARCHIVE update failed: " + synced.error().message);
             }
+            open = guard->open_session();
+            if (!was_listed && open && !open->captions.empty() && in_.ui) in_.ui->session_listed(in_.history);
         }
     }
     auto live = chat::live_rows(transcript_);
