@@ -296,7 +296,7 @@ void EngineLoop::on_caption(RelayedCaption event) {
     }
     const api::LanguageDirection setting =
         in_.language_direction ? in_.language_direction->get() : api::LanguageDirection::zh_en();
-    append_chat_caption(transcript_, d, setting, event.caption);
+    append_chat_caption(transcript_, d, setting, event.caption, local_time_text(), archive::MonoTime::clock::now());
     if (in_.history) {
         const auto rows = chat::archive_rows(transcript_);
         auto guard = archive::lock_history(*in_.history);
