@@ -237,6 +237,7 @@ MainWindowInterface {
                 anchor: anchored ? Qt.rect(voice_anchor.x, voice_anchor.y, voice_anchor.width, voice_anchor.height)
                                  : Qt.rect(0, 0, 0, 0)
                 scroll_y: root.devices.list_overlay_scroll_y
+                general: root.general
                 onChosen: (index) => PickerFunctions.choose_list_row(root, index)
                 onDismissed: root.general.list_overlay_open = false
                 onScrolled: (offset) => root.devices.list_overlay_scroll_y = offset
