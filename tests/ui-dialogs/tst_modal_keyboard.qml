@@ -90,6 +90,16 @@ Item {
                   is_open: () => win.general.postpaid_voice_confirm_visible },
                 { tag: "settings", name: "SettingsWindow", escape_closes: true, own: "settings_visible",
                   open: () => win.general.settings_visible = true, is_open: () => win.general.settings_visible },
+                { tag: "hifi guide", name: "HifiCableGuide", escape_closes: true,
+                  open: () => { win.general.windows_platform = true; win.open_hifi_guide(0) }, is_open: () => win.setup.hifi_guide_open },
+                { tag: "voice library", name: "VoiceLibraryPage", escape_closes: true,
+                  open: () => win.general.voice_library_open = true, is_open: () => win.general.voice_library_open },
+                // Escape closes the creation and training pages only while something else has the
+                // window's Escape on; alone they keep it.
+                { tag: "voice creation", name: "VoiceCreationPage", escape_closes: false,
+                  open: () => win.general.reference_reading_active = true, is_open: () => win.general.reference_reading_active },
+                { tag: "voice training", name: "VoiceTrainingPage", escape_closes: false,
+                  open: () => win.general.voice_training_open = true, is_open: () => win.general.voice_training_open },
                 { tag: "sign in", name: "LandingScreen", escape_closes: true, own: "sign_in",
                   open: () => win.account.sign_in_dialog_open = true, is_open: () => win.account.sign_in_dialog_open },
             ]
