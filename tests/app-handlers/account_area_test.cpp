@@ -373,6 +373,25 @@ protected:
     int refreshes = 0;
 };
 
+// Two clicks on "Top up" before the link comes: one request, one page opened.
+TEST_F(AccountPagesTest, ASecondRechargeClickWhileTheLinkIsRequestedStartsNothing) {
+    sign_in();
+    peer.set_delay("/v1/auth/recharge-intent", std::chrono::milliseconds(200));
+    controller::open_recharge(w(), pages);
+    EXPECT_TRUE(w().get_recharge_link_pending());
+    controller::open_recharge(w(), pages);
+    ASSERT_TRUE(wait_opened(1)) << text(prop("account_notice"));
+    ASSERT_TRUE(pump_until([this] { return !link->busy(); }));
+    settle();
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_EQ(peer.requests_to("/v1/auth/recharge-intent").size(), 1u);
+    EXPECT_FALSE(w().get_recharge_link_pending());
+
+    // Once the answer came, the next click goes ahead.
+    controller::open_recharge(w(), pages);
+    ASSERT_TRUE(wait_opened(2)) << text(prop("account_notice"));
+}
+
 TEST_F(AccountPagesTest, RechargeIssuesOneLinkAndReusesIt) {
     sign_in();
     controller::open_recharge(w(), pages);

@@ -426,5 +426,33 @@ TEST_F(AccountHandlerTest, ProfileRefreshRunsOneAtATime) {
     EXPECT_EQ(text(prop("account_notice")), "INTERNAL: down");
 }
 
+// The background refresh runs every few seconds after "Top up": it must not wipe the notice a
+// recharge failure left, only the one its own failure showed.
+TEST_F(AccountHandlerTest, ABackgroundRefreshClearsOnlyItsOwnNotice) {
+    sign_in_by_sms();
+    auto refresh = [&] {
+        handlers::refresh_account_profile(w(), flows);
+        return pump_until([&] { return !flows->profile_refresh_busy.load(); });
+    };
+    const QString recharge_failure = QStringLiteral("无法打开系统浏览器；可复制链接或重试打开");
+    w().set_account_notice(recharge_failure);
+    ASSERT_TRUE(refresh());
+    ASSERT_TRUE(refresh());
+    EXPECT_EQ(text(prop("account_notice")), recharge_failure.toStdString());
+
+    peer.script("/v1/me", {500, {}, R"({"code":"INTERNAL","message":"down"})"});
+    ASSERT_TRUE(refresh());
+    EXPECT_EQ(text(prop("account_notice")), "INTERNAL: down");
+    ASSERT_TRUE(refresh());
+    EXPECT_EQ(text(prop("account_notice")), "");
+
+    // Its failure replaced by another notice before it recovers: that notice stays too.
+    peer.script("/v1/me", {500, {}, R"({"code":"INTERNAL","message":"down"})"});
+    ASSERT_TRUE(refresh());
+    w().set_account_notice(recharge_failure);
+    ASSERT_TRUE(refresh());
+    EXPECT_EQ(text(prop("account_notice")), recharge_failure.toStdString());
+}
+
 }  // namespace
 }  // namespace handler_test

@@ -2,6 +2,7 @@
 // recording stand-ins for the microphone follower and the listen-source worker.
 #include "handler_fixture.hpp"
 
+#include "controller/window_engine_ui.hpp"
 #include "vokari/archive/history.hpp"
 
 namespace {
@@ -41,6 +42,39 @@ protected:
     }
     std::filesystem::path folder;
 };
+
+// The history page stays open while a session starts: the session joins its lists, under the
+// page's search text, as soon as its first caption is archived, as the engine reports it.
+TEST_F(StartStop, TheSessionListsShowASessionThatStartsOnceItHasACaption) {
+    struct Case {
+        const char* search;
+        int listed;
+    };
+    const auto count = [](const char* name) { return w().state_holder(name)->property(name).toList().size(); };
+    for (const Case c : {Case{"", 1}, Case{"no-such-session", 0}}) {
+        SCOPED_TRACE(c.search);
+        w().set_session_mode(ui::SessionMode::Archive);
+        w().state_holder("session_search_text")->setProperty("session_search_text", QString::fromUtf8(c.search));
+        w().set_session_active(true);
+        w().invoke_start_translation();
+        ASSERT_TRUE(open_session());
+        EXPECT_EQ(count("session_list_rows"), 0) << "no caption yet";
+        {
+            auto guard = archive::lock_history(*ctx->history);
+            ASSERT_TRUE(guard->sync_captions({{"你好", "Hello", true}}));
+        }
+        controller::WindowEngineUi(w().as_weak()).session_listed(ctx->history);
+        ASSERT_TRUE(pump_until([&] { return count("recent_session_rows") == 1; }));
+        EXPECT_EQ(count("session_list_rows"), c.listed);
+        w().invoke_stop_translation();
+        drain();
+        // The next start begins with an empty archive again.
+        auto guard = archive::lock_history(*ctx->history);
+        for (const auto& s : std::vector(guard->sessions)) ASSERT_TRUE(archive::delete_session(*guard, s.id));
+        w().set_recent_session_rows({});
+        w().set_session_list_rows({});
+    }
+}
 
 TEST_F(StartStop, StartArmsBothDirectionsAndTheRestartPollStartsThemWhenReady) {
     ctx->language_direction->set(api::LanguageDirection::en_zh());

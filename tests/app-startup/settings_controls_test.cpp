@@ -272,6 +272,28 @@ TEST_F(PostpaidApproval, AYesThatCannotBeRecordedChangesNothing) {
     }
 }
 
+// The window's Doubao voice list offers the saved voices after the three of its own, so the
+// postpaid one can be chosen there, and once chosen it is the list's current row.
+TEST_F(PostpaidApproval, TheDoubaoVoiceListOffersTheSavedVoices) {
+    const auto strings = [](const char* name) { return w().state_holder(name)->property(name).toStringList(); };
+    controller::refresh_voice_picker(w(), *settings->lock());
+    const QStringList labels = strings("doubao_voice_options");
+    const QStringList ids = strings("doubao_voice_ids");
+    ASSERT_EQ(labels.size(), 4);
+    ASSERT_EQ(ids.size(), 4);
+    EXPECT_EQ(labels[3], QStringLiteral("我的预先音色 · 主持人"));
+    EXPECT_EQ(ids[3], QStringLiteral("S_paid"));
+    EXPECT_EQ(w().state_holder("doubao_voice_index")->property("doubao_voice_index").toInt(), 0);
+
+    // Its row goes to the voice settings' save, which asks before the first use.
+    w().set_postpaid_voice_confirm_visible(false);
+    controller::save_voice_choice(w(), settings, {}, ui::VoiceSettingsRecord{1, ids[3]}, writer.saver());
+    EXPECT_TRUE(dialog_open());
+    controller::confirm_postpaid_voice(w(), settings, writer.saver());
+    EXPECT_EQ(w().state_holder("doubao_voice_index")->property("doubao_voice_index").toInt(), 3);
+    EXPECT_FALSE(w().state_holder("doubao_realtime_clone_selected")->property("doubao_realtime_clone_selected").toBool());
+}
+
 // The voice list's saved Doubao voice: a postpaid one asks first and chooses nothing; the yes
 // then chooses it. A refused choice names its reason.
 TEST_F(PostpaidApproval, TheVoiceListAsksBeforeAPostpaidVoiceAndTheYesChoosesIt) {

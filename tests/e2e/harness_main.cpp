@@ -157,6 +157,7 @@ public:
         ++usage_saved_;
         changed_.notify_all();
     }
+    void session_listed(archive::SharedHistory) override {}
     void direction_live(Direction d, GenerationStamp stamp) override {
         if (!stamp.current()) return;
         std::cout << "VOKARI_E2E live direction=" << api::to_string(d) << std::endl;

@@ -20,6 +20,7 @@ class RecordingUi final : public EngineUi {
 public:
     void refresh(RefreshUpdate) override {}
     void usage_saved(archive::SharedHistory) override { ++usage_saved_count; }
+    void session_listed(archive::SharedHistory) override { ++session_listed_count; }
     void direction_live(Direction d, GenerationStamp) override { live.push_back(d); }
     void captions(CaptionsUpdate u) override { caption_updates.push_back(std::move(u)); }
     void microphone_level(MicLevelUpdate u) override { levels.push_back(u.text); }
@@ -28,6 +29,7 @@ public:
     void access_check_failure(Direction, GenerationStamp, std::string text) override { access.push_back(text); }
 
     int usage_saved_count = 0;
+    int session_listed_count = 0;
     std::vector<Direction> live;
     std::vector<CaptionsUpdate> caption_updates;
     std::vector<std::string> levels;
@@ -289,6 +291,8 @@ TEST_F(EngineRig, CaptionsReachTheWindowAndTheArchiveAndUsageIsSettled) {
     ASSERT_EQ(sender.try_send(E::Transcript{"Hello", true, providers::TranscriptStage::Final}), providers::TrySend::Sent);
     ASSERT_EQ(sender.try_send(E::Usage{test::total_usage(11), "u", true}), providers::TrySend::Sent);
     ASSERT_TRUE(rt.run_until([&] { return ui->caption_updates.size() >= 2; }));
+    // The first archived caption puts the open session into the lists, once.
+    EXPECT_EQ(ui->session_listed_count, 1);
     const auto& last = ui->caption_updates.back();
     ASSERT_EQ(last.rows.size(), 1u);
     EXPECT_EQ(last.rows[0].original, "你好");

@@ -94,6 +94,21 @@ Item {
             compare(findChild(o, "anchor_guard").visible, data.anchored)
         }
 
+        // The list on the window publishes its frame into the window's state as it opens and
+        // as it moves.
+        function test_the_window_list_publishes_its_frame() {
+            open_window()
+            win.devices.list_overlay_rows = ["a", "b", "c"]
+            win.general.list_overlay_open = true
+            verify(overlay())
+            const panel = findChild(overlay(), "panel")
+            compare([win.general.list_popup_x, win.general.list_popup_y, win.general.list_popup_width,
+                     win.general.list_popup_height], [panel.x, panel.y, panel.width, panel.height])
+            win.devices.list_overlay_rows = ["a", "b", "c", "d", "e"]
+            compare(win.general.list_popup_height, panel.height)
+            compare(win.general.list_popup_y, panel.y)
+        }
+
         function test_a_narrow_window_narrows_the_panel() {
             const host = createTemporaryObject(overlay_component, scene)
             host.width = 400

@@ -73,19 +73,20 @@ Item {
             tryCompare(part("TranslationStoppedDialog", "card"), "width", data.card)
         }
 
-        // Each dialog: its opening flag, the control that has the focus first, the controls Tab
-        // cycles through, and what Escape leaves of the flag.
+        // Each dialog: its opening flag, what has the focus first (the dialog itself where no
+        // control may take a stray key), the controls Tab cycles through, and what Escape leaves
+        // of the flag.
         function test_focus_is_trapped_and_escape_closes_data() {
             return [
                 { tag: "stopped", open: () => win.session.session_stopped_visible = true,
                   is_open: () => win.session.session_stopped_visible, name: "TranslationStoppedDialog",
-                  cycle: ["acknowledge_button", "acknowledge_button"], escape_closes: true },
+                  cycle: ["modal_frame", "acknowledge_button", "acknowledge_button"], escape_closes: true },
                 { tag: "delete", open: () => win.general.delete_record_dialog_open = true,
                   is_open: () => win.general.delete_record_dialog_open, name: "DeleteRecordDialog",
                   cycle: ["cancel_button", "delete_button", "cancel_button"], escape_closes: true },
                 { tag: "driver install", open: () => win.devices.driver_install_dialog_open = true,
                   is_open: () => win.devices.driver_install_dialog_open, name: "DriverInstallDialog",
-                  cycle: ["install_button", "later_button", "install_button"], escape_closes: true },
+                  cycle: ["modal_frame", "later_button", "install_button", "later_button"], escape_closes: true },
                 { tag: "optional update", open: () => { win.general.update_required = false; win.general.update_available = true },
                   is_open: () => win.general.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: true },
@@ -168,6 +169,8 @@ Item {
             keyClick(Qt.Key_Tab)
             compare(focused_name(), "delete_button")
             win.session.session_stopped_visible = true
+            compare(focused_name(), "modal_frame")
+            keyClick(Qt.Key_Tab)
             compare(focused_name(), "acknowledge_button")
             keyClick(Qt.Key_Space)
             compare(win.session.session_stopped_visible, false)

@@ -268,6 +268,39 @@ Item {
             compare(saves.count, 1)
         }
 
+        // Typing and then closing the settings, or choosing another page, with the mouse at once:
+        // neither click takes the focus from the field, and the entry is handed over all the same.
+        function test_an_uncommitted_workspace_is_handed_over_when_the_row_goes_data() {
+            return [
+                { tag: "close button", click: "SettingsCloseButton", closes: true },
+                { tag: "beside the panel", at: [8, 8], closes: true },
+                { tag: "another page", click: "SettingsNavItem2", closes: false },
+            ]
+        }
+        function test_an_uncommitted_workspace_is_handed_over_when_the_row_goes(data) {
+            win.account.service_provider = 3
+            win.account.workspace_id_text = "old-id"
+            wait(0)
+            const saves = spy("save_workspace_id")
+            const field = find("QwenWorkspaceSettingField")
+            field.focus_input()
+            keySequence("Ctrl+A")
+            for (const letter of "ws-new")
+                keyClick(letter)
+            compare(saves.count, 0)
+            if (data.click) {
+                const target = find(data.click)
+                verify(target, data.click)
+                mouseClick(target)
+            } else {
+                mouseClick(win.contentItem, data.at[0], data.at[1])
+            }
+            compare(win.general.settings_visible, !data.closes)
+            compare(find("QwenWorkspaceSettingRow"), null)
+            compare(saves.count, 1)
+            compare(saves.signalArguments[0][0], "ws-new")
+        }
+
         function test_a_workspace_saved_later_shows_the_id_the_application_took() {
             win.account.service_provider = 3
             win.account.workspace_id_text = "old-id"

@@ -359,6 +359,20 @@ TEST_F(MainWindowTest, LayersStackInTheirDeclaredOrder) {
     EXPECT_EQ(expected, 25);
 }
 
+// The application's first states may already offer an update: the dialog keeps the keyboard
+// through the rest of the start-up instead of handing it to the window behind it.
+TEST(MainWindowStartTest, AnUpdateOfferedByTheFirstStatesHoldsTheKeyboard) {
+    auto made = MainWindow::create([](const MainWindow& w) {
+        w.set_startup_state_loaded(true);
+        w.set_signed_in(true);
+        w.set_update_available(true);
+    });
+    ASSERT_TRUE(made.has_value()) << made.error().message;
+    QQuickItem* focused = made->window()->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), QStringLiteral("download_button"));
+}
+
 TEST_F(MainWindowTest, ALayerShownAgainIsAFreshInstance) {
     win().set_settings_visible(true);
     QQuickItem* first = layer(6);

@@ -136,14 +136,20 @@ Status ArchiveHistory::sync_captions(const std::vector<CaptionRow>& rows) {
         now_ms = static_cast<std::uint64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(now - *open_since).count());
     }
+    auto spoken_ms = [this](MonoTime at) -> std::uint64_t {
+        if (!open_since || at <= *open_since) return 0;
+        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(at - *open_since).count());
+    };
     std::vector<Caption>& captions = sessions[*i].captions;
     for (std::size_t j = 0; j < rows.size(); ++j) {
         if (j < captions.size()) {
             captions[j].mine = rows[j].mine;
             captions[j].original = rows[j].original;
             captions[j].translation = rows[j].translation;
+            if (rows[j].spoken_at) captions[j].elapsed_ms = spoken_ms(*rows[j].spoken_at);
         } else {
-            captions.push_back(Caption{rows[j].mine, rows[j].original, rows[j].translation, now_ms});
+            captions.push_back(Caption{rows[j].mine, rows[j].original, rows[j].translation,
+                                       rows[j].spoken_at ? spoken_ms(*rows[j].spoken_at) : now_ms});
         }
     }
     if (captions.size() > rows.size()) captions.resize(rows.size());

@@ -85,11 +85,17 @@ std::vector<Chars> matching(const std::vector<Chars>& leading, const Chars& othe
     return out;
 }
 
-std::vector<std::pair<Chars, Chars>> split_chars(Chars a, Chars b) {
-    std::vector<std::pair<Chars, Chars>> out;
+// One piece of a pair cut to the limit, with where each side begins in the text it came from.
+struct Chunk {
+    Chars a, b;
+    std::size_t a_at = 0, b_at = 0;
+};
+
+std::vector<Chunk> split_chars(Chars a, Chars b, std::size_t a_at = 0, std::size_t b_at = 0) {
+    std::vector<Chunk> out;
     for (;;) {
         if (a.size() <= kRowLimit && b.size() <= kRowLimit) {
-            out.emplace_back(std::move(a), std::move(b));
+            out.push_back({std::move(a), std::move(b), a_at, b_at});
             return out;
         }
         const std::size_t m = std::max(a.size(), b.size());
@@ -98,10 +104,28 @@ std::vector<std::pair<Chars, Chars>> split_chars(Chars a, Chars b) {
             return std::clamp<std::size_t>(len * kRowLimit / m, 1, len);
         };
         const std::size_t ta = share(a.size()), tb = share(b.size());
-        out.emplace_back(a.substr(0, ta), b.substr(0, tb));
+        out.push_back({a.substr(0, ta), b.substr(0, tb), a_at, b_at});
         a.erase(0, ta);
         b.erase(0, tb);
+        a_at += ta;
+        b_at += tb;
     }
+}
+
+std::size_t leading_spaces(const Chars& s) {
+    std::size_t n = 0;
+    while (n < s.size() && is_space(s[n])) ++n;
+    return n;
+}
+
+// The mark under character `at`: the last one that begins at or before it.
+const SpokenMark* mark_at(const std::vector<SpokenMark>& marks, std::size_t at) {
+    const SpokenMark* found = nullptr;
+    for (const SpokenMark& m : marks) {
+        if (m.at > at) break;
+        found = &m;
+    }
+    return found;
 }
 
 std::size_t length(const std::string& s) { return utf8::count(s); }
@@ -117,18 +141,29 @@ void add_turn(const TranscriptTurn& turn, std::vector<ChatRow>& rows, bool& clos
     const auto other_pieces = matching(lead_pieces, other);
     const bool leading_final = lead_original ? turn.original_final : turn.translation_final;
 
-    std::vector<std::pair<Chars, Chars>> chunks;  // (original side, translation side)
+    std::vector<Chunk> chunks;  // a: the original side, b: the translation side
     std::vector<Chars> chunk_leads;
+    std::size_t lead_at = 0, other_at = 0;
     for (std::size_t i = 0; i < lead_pieces.size(); ++i) {
         const Chars& o = lead_original ? lead_pieces[i] : other_pieces[i];
         const Chars& t = lead_original ? other_pieces[i] : lead_pieces[i];
-        for (auto& chunk : split_chars(o, t)) {
-            chunk_leads.push_back(lead_original ? chunk.first : chunk.second);
+        const std::size_t o_at = lead_original ? lead_at : other_at, t_at = lead_original ? other_at : lead_at;
+        for (auto& chunk : split_chars(o, t, o_at, t_at)) {
+            chunk_leads.push_back(lead_original ? chunk.a : chunk.b);
             chunks.push_back(std::move(chunk));
         }
+        lead_at += lead_pieces[i].size();
+        other_at += other_pieces[i].size();
     }
+    // A new row's time: that of the earlier-arrived of its two first characters.
+    auto row_time = [&turn](const Chunk& chunk, const Chars& a, const Chars& b) {
+        const SpokenMark* o = a.empty() ? nullptr : mark_at(turn.original_marks, chunk.a_at + leading_spaces(chunk.a));
+        const SpokenMark* t = b.empty() ? nullptr : mark_at(turn.translation_marks, chunk.b_at + leading_spaces(chunk.b));
+        const SpokenMark* first = !o ? t : !t ? o : (o->order <= t->order ? o : t);
+        return first ? std::pair{first->time, first->spoken_at} : std::pair{turn.time, std::optional<archive::MonoTime>{}};
+    };
     for (std::size_t c = 0; c < chunks.size(); ++c) {
-        const Chars a = trim(chunks[c].first), b = trim(chunks[c].second);
+        const Chars a = trim(chunks[c].a), b = trim(chunks[c].b);
         const std::string a_text = encode(a), b_text = encode(b);
         auto fits = [](const std::string& row_text, bool spaced, const Chars& piece) {
             const std::size_t sep = (!row_text.empty() && spaced && !piece.empty()) ? 1 : 0;
@@ -139,7 +174,9 @@ void add_turn(const TranscriptTurn& turn, std::vector<ChatRow>& rows, bool& clos
                           fits(rows.back().original, turn.source_spaced, a) &&
                           fits(rows.back().translation, turn.target_spaced, b);
         if (!join) {
-            rows.push_back(ChatRow{{}, {}, turn.time, turn.mine, turn.source_english, turn.source_spaced, turn.target_spaced});
+            auto [time, spoken_at] = row_time(chunks[c], a, b);
+            rows.push_back(ChatRow{{}, {}, std::move(time), turn.mine, turn.source_english, turn.source_spaced,
+                                   turn.target_spaced, spoken_at});
         }
         ChatRow& row = rows.back();
         auto append = [](std::string& text, bool spaced, const std::string& piece) {
@@ -180,7 +217,7 @@ std::string char_slice(const std::string& text, std::size_t from, std::size_t to
 
 std::vector<std::pair<std::string, std::string>> split_pair_to_limit(const std::string& a, const std::string& b) {
     std::vector<std::pair<std::string, std::string>> out;
-    for (auto& [x, y] : split_chars(decode(a), decode(b))) out.emplace_back(encode(x), encode(y));
+    for (auto& chunk : split_chars(decode(a), decode(b))) out.emplace_back(encode(chunk.a), encode(chunk.b));
     return out;
 }
 
@@ -192,7 +229,7 @@ std::vector<ChatRow> build_chat_rows(const std::vector<TranscriptTurn>& turns, R
 }
 
 void ChatTranscript::push_caption(int direction, bool source_english, bool source_spaced, bool target_spaced,
-                                  ChatCaption caption, std::string time) {
+                                  ChatCaption caption, std::string time, std::optional<archive::MonoTime> spoken_at) {
     if (direction != 0 && direction != 1) return;
     if (caption.text.empty() && caption.kind != CaptionKind::Final) return;
     const int part = caption.part == CaptionPart::Original ? 0 : 1;
@@ -210,8 +247,19 @@ void ChatTranscript::push_caption(int direction, bool source_english, bool sourc
     const std::size_t at = index[k];
     TranscriptTurn& turn = turns_[at];
     dirty_from_ = std::min(dirty_from_, at);
-    if (!caption.text.empty() && turn.time.empty()) turn.time = std::move(time);
+    if (!caption.text.empty() && turn.time.empty()) turn.time = time;
     std::string& text = part == 0 ? turn.original : turn.translation;
+    // The new text from the old end on arrived now; a replacement that is shorter drops the
+    // marks past its end.
+    if (!caption.text.empty()) {
+        std::vector<SpokenMark>& marks = part == 0 ? turn.original_marks : turn.translation_marks;
+        const std::size_t before = length(text);
+        const std::size_t after = caption.kind == CaptionKind::Delta ? before + length(caption.text) : length(caption.text);
+        while (!marks.empty() && marks.back().at >= after) marks.pop_back();
+        const std::size_t from = marks.empty() ? 0 : std::min(before, after);
+        if (marks.empty() || from > marks.back().at) marks.push_back({from, captions_, std::move(time), spoken_at});
+        ++captions_;
+    }
     switch (caption.kind) {
         case CaptionKind::Delta: text += caption.text; break;
         case CaptionKind::Partial: text = std::move(caption.text); break;
@@ -243,7 +291,9 @@ std::vector<ChatRow> ChatTranscript::rows(RowMode mode) {
 
 std::vector<archive::CaptionRow> archive_rows(ChatTranscript& transcript) {
     std::vector<archive::CaptionRow> out;
-    for (auto& row : transcript.rows(RowMode::Full)) out.push_back({std::move(row.original), std::move(row.translation), row.mine});
+    for (auto& row : transcript.rows(RowMode::Full)) {
+        out.push_back({std::move(row.original), std::move(row.translation), row.mine, row.spoken_at});
+    }
     return out;
 }
 

@@ -32,14 +32,14 @@ CaptionLanguages caption_languages(Direction direction, const api::LanguageDirec
 
 void append_chat_caption(chat::ChatTranscript& transcript, Direction direction,
                          const api::LanguageDirection& setting, const CaptionEvent& caption,
-                         const std::string& time_text) {
+                         const std::string& time_text, std::optional<archive::MonoTime> spoken_at) {
     const CaptionLanguages facts = caption_languages(direction, setting);
     chat::ChatCaption piece{caption.text, caption.is_output ? chat::CaptionPart::Translation : chat::CaptionPart::Original,
                             chat::CaptionKind::Delta};
     if (caption.stage == providers::TranscriptStage::Partial) piece.kind = chat::CaptionKind::Partial;
     if (caption.stage == providers::TranscriptStage::Final) piece.kind = chat::CaptionKind::Final;
     transcript.push_caption(static_cast<int>(index(direction)), facts.source_is_english, facts.source_uses_spacing,
-                            facts.target_uses_spacing, std::move(piece), time_text);
+                            facts.target_uses_spacing, std::move(piece), time_text, spoken_at);
 }
 
 void archive_usage(const archive::SharedHistory& history, PendingUsageMap& pending, UsageRecord record) {

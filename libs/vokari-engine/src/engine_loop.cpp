@@ -296,15 +296,19 @@ void EngineLoop::on_caption(RelayedCaption event) {
     }
     const api::LanguageDirection setting =
         in_.language_direction ? in_.language_direction->get() : api::LanguageDirection::zh_en();
-    append_chat_caption(transcript_, d, setting, event.caption);
+    append_chat_caption(transcript_, d, setting, event.caption, local_time_text(), archive::MonoTime::clock::now());
     if (in_.history) {
         const auto rows = chat::archive_rows(transcript_);
         auto guard = archive::lock_history(*in_.history);
         const archive::Session* open = guard->open_session();
         if (open && open->mode != "venue") {
+            // A session without captions or bills is left out of the lists until it has one.
+            const bool was_listed = !open->captions.empty() || !open->bills.empty();
             if (auto synced = guard->sync_captions(rows); !synced) {
                 log::err("VOKARI_ARCHIVE update failed: " + synced.error().message);
             }
+            open = guard->open_session();
+            if (!was_listed && open && !open->captions.empty() && in_.ui) in_.ui->session_listed(in_.history);
         }
     }
     auto live = chat::live_rows(transcript_);

@@ -4,6 +4,7 @@
 #include "vokari/ui/general_state.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
+#include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
 #include "window_core.hpp"
 #include "window_icon.hpp"
@@ -151,7 +152,8 @@ Result<MainWindow> MainWindow::create(const std::function<void(const MainWindow&
     follow_with_globals(*core);
     window->setIcon(QIcon(QPixmap::fromImage(window_icon(256))));
     core->adopt_reactions(std::make_unique<WindowReactions>(main));
-    if (auto* scope = window->findChild<QQuickItem*>(QStringLiteral("main_key_scope"))) scope->forceActiveFocus();
+    // A dialog the first states opened keeps the keyboard.
+    WindowActions(main).focus_window_keys();
     return main;
 }
 

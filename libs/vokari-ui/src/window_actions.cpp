@@ -58,7 +58,14 @@ public:
     void refresh_audio_devices() override { emit_signal("refresh_audio_devices"); }
     void refresh_venue_devices() override { emit_signal("refresh_venue_devices"); }
     void focus_device_picker() override { focus_keys("device_picker_keys"); }
-    void focus_window_keys() override { focus_keys("main_key_scope"); }
+    void focus_window_keys() override {
+        // The main window hands the keys to its highest modal dialog instead while one is up.
+        if (window_->metaObject()->indexOfMethod("take_window_keys()") >= 0) {
+            QMetaObject::invokeMethod(window_, "take_window_keys");
+            return;
+        }
+        focus_keys("main_key_scope");
+    }
 
 private:
     void focus_keys(const char* name) const {

@@ -54,7 +54,12 @@ public:
                            : scope == KeyScope::ServicePicker ? "service_picker_keys"
                            : scope == KeyScope::ListOverlay   ? "list_overlay_keys"
                                                               : "main_key_scope";
-        with([name](const MainWindow& w) {
+        with([name, scope](const MainWindow& w) {
+            // The window's own keys go where the window says: to a modal dialog while one is up.
+            if (scope == KeyScope::Window) {
+                WindowActions(w).focus_window_keys();
+                return;
+            }
             if (auto* item = w.window()->findChild<QQuickItem*>(QString::fromLatin1(name))) item->forceActiveFocus();
         });
     }

@@ -168,12 +168,16 @@ void open_recharge(const ui::MainWindow& w, const std::shared_ptr<AccountPages>&
         open_recharge_page(w, pages, std::move(*cached));
         return;
     }
+    // A second click while the link is requested would open the page twice.
+    if (w.get_recharge_link_pending()) return;
     pages->recharge_link->clear();
+    w.set_recharge_link_pending(true);
     const auto generation = pages->generation->load();
     start_worker<TextResult<RechargeLink>>(
         w.as_weak(), recharge_link_job(*client, pages->link->begin_work()),
         [](std::string text) { return TextResult<RechargeLink>(account::Fail(text)); },
         [pages, generation, user](const ui::MainWindow& sw, TextResult<RechargeLink> made) {
+            sw.set_recharge_link_pending(false);
             if (pages->generation->load() != generation || signed_in_user(*pages) != user) return;
             if (!made) {
                 sw.set_account_notice(qs(made.error()));

@@ -51,6 +51,10 @@ void WindowEngineUi::usage_saved(archive::SharedHistory history) {
     post_session_update(window_, {}, [history](const ui::MainWindow& w) { refresh_history_list(w, history); });
 }
 
+void WindowEngineUi::session_listed(archive::SharedHistory history) {
+    usage_saved(std::move(history));
+}
+
 void WindowEngineUi::direction_live(engine::Direction, engine::GenerationStamp stamp) {
     post_session_update(window_, {stamp}, [](const ui::MainWindow& w) {
         if (!w.get_session_active()) return;

@@ -19,6 +19,7 @@ public:
 
     void refresh(engine::RefreshUpdate update) override;
     void usage_saved(archive::SharedHistory history) override;
+    void session_listed(archive::SharedHistory history) override;
     void direction_live(engine::Direction direction, engine::GenerationStamp stamp) override;
     void captions(engine::CaptionsUpdate update) override;
     void microphone_level(engine::MicLevelUpdate update) override;

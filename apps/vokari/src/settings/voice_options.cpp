@@ -68,6 +68,14 @@ VoiceOptions voice_options(const Settings& s, bool english_ui) {
         o.doubao_ids.emplace_back(kDoubaoRows[i].id);
         if (i > 0 && s.doubao_voice == kDoubaoRows[i].id) o.doubao_selected = static_cast<std::int32_t>(i);
     }
+    // The saved Doubao voices follow as the Qwen ones do: the list's rows from 3 on are chosen
+    // through the voice settings' save, which asks before a postpaid voice's first use.
+    for (auto it = s.doubao_clones.rbegin(); it != s.doubao_clones.rend(); ++it) {
+        if (!s.selected_doubao_clone.empty() && it->voice.speaker_id == s.selected_doubao_clone)
+            o.doubao_selected = static_cast<std::int32_t>(o.doubao_ids.size());
+        o.doubao_labels.push_back(saved_prefix + it->name);
+        o.doubao_ids.push_back(it->voice.speaker_id);
+    }
     o.doubao_realtime_selected = o.doubao_selected == 0;
     return o;
 }

@@ -14,6 +14,9 @@ FocusScope {
     property list<Item> focus_chain
     // Takes the keyboard focus when the frame is created; the first control of the chain if unset.
     property Item initial_focus: null
+    // False for a dialog that opens with the keyboard on itself and no control focused: a stray
+    // Return or Space then does nothing, and the first Tab reaches the first control.
+    property bool opens_on_control: true
     // False for a host that draws its own backdrop.
     property bool scrim_shown: true
     // False for a dialog that must leave the keyboard where it is when it appears.
@@ -22,6 +25,7 @@ FocusScope {
     // A press on the scrim beside the dialog; most dialogs leave it unanswered.
     signal backdrop_clicked()
 
+    objectName: "modal_frame"
     anchors.fill: parent
     focus: true
 
@@ -46,7 +50,7 @@ FocusScope {
     }
 
     function take_focus() {
-        const first = initial_focus ? initial_focus : focus_chain.length > 0 ? focus_chain[0] : null
+        const first = !opens_on_control ? null : initial_focus ? initial_focus : focus_chain.length > 0 ? focus_chain[0] : null
         if (first)
             first.forceActiveFocus(Qt.OtherFocusReason)
         else

@@ -20,6 +20,7 @@ Item {
     // The frame's Tab chain and the control that takes the focus first.
     property alias focus_chain: frame.focus_chain
     property alias initial_focus: frame.initial_focus
+    property alias opens_on_control: frame.opens_on_control
     property alias stacking: popup.z
     // Read by the layer that hosts the dialog.
     readonly property Toolkit.Popup dialog_popup: popup

@@ -5,13 +5,15 @@ import Vokari.Ui
 // The notice that a translation stopped for good: a fixed message, the application's own words
 // on the failure in a scrollable area, and one button that closes it. It restarts nothing.
 // Escape runs the window's order, which closes it before the sign-in screen drawn above it.
+// It opens holding the keyboard with its button unfocused, so a Control+Return meant for the
+// session is not taken as an acknowledgement; Tab reaches the button.
 ModalPopup {
     id: root
     objectName: "TranslationStoppedDialog"
 
     required property SessionState session
     focus_chain: [acknowledge]
-    initial_focus: acknowledge
+    opens_on_control: false
     stacking: 21
 
     readonly property real card_width: Math.min(width - 48, 500)

@@ -5,7 +5,9 @@ import Vokari.Ui
 // application takes the id. The entry is handed over when the user commits it (Return or leaving
 // the field), never letter by letter, so the text typed on the way to a URL ("h", "ht", ...) is
 // never stored; the application refuses an entry that is no workspace and keeps the stored id.
-// A refused entry stays as typed under its error line; a new row shows the stored id.
+// A refused entry stays as typed under its error line; a new row shows the stored id. A click on
+// a button or the close button takes no focus from the field, so an entry still uncommitted when
+// the row goes away (the settings closed, another page chosen) is handed over then.
 Item {
     id: root
 
@@ -50,6 +52,7 @@ Item {
     }
 
     objectName: "QwenWorkspaceSettingRow"
+    Component.onDestruction: commit()
 
     Connections {
         target: root.window ? root.window.account : null

@@ -46,6 +46,17 @@ MainWindowInterface {
         WindowActions.focus_window_keys(root)
     }
 
+    // Where the window's keys go back to: the highest modal dialog that is up, else the main key
+    // scope. Nothing behind a modal dialog may take the keyboard while it is up.
+    function take_window_keys() {
+        // The workspace's layer holds no dialog, so the highest of the others is the window's.
+        const dialog = workspace_layer.highest_dialog(-1, true)
+        if (dialog)
+            dialog.take_focus()
+        else
+            main_key_scope.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     // ---- the language and device pickers
 
     // Brings the language picker's highlight to the current choice as it opens.
@@ -153,6 +164,7 @@ MainWindowInterface {
         // the window's order; the region, service, language and device pickers, the tour, the
         // ear-monitor panel, the wizard and the voice list leave them acting.
         WindowLayer {
+            id: workspace_layer
             slot: 0
             active: !root.setup.first_run_wizard_open && !root.general.sign_in_required
             sourceComponent: WorkspacePage { window: root }
@@ -225,6 +237,7 @@ MainWindowInterface {
                 anchor: anchored ? Qt.rect(voice_anchor.x, voice_anchor.y, voice_anchor.width, voice_anchor.height)
                                  : Qt.rect(0, 0, 0, 0)
                 scroll_y: root.devices.list_overlay_scroll_y
+                general: root.general
                 onChosen: (index) => PickerFunctions.choose_list_row(root, index)
                 onDismissed: root.general.list_overlay_open = false
                 onScrolled: (offset) => root.devices.list_overlay_scroll_y = offset

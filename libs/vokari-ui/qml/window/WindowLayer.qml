@@ -23,20 +23,37 @@ Loader {
     height: parent ? parent.height : 0
     asynchronous: false
 
-    // The highest other layer's dialog that is up and takes the keyboard, or null.
-    function dialog_left_open() {
+    // The highest other layer's dialog above `lowest_slot` that is up and takes the keyboard (a
+    // modal one only, when `modal` is set), or null.
+    function highest_dialog(lowest_slot, modal) {
         let best = null
-        let best_slot = -1
+        let best_slot = lowest_slot
         const layers = layer.parent ? layer.parent.children : []
         for (let i = 0; i < layers.length; ++i) {
             const other = layers[i] as WindowLayer
             const dialog = other && other !== layer ? other.item as ModalPopup : null
-            if (dialog && dialog.takes_focus && dialog.dialog_popup.opened && other.slot > best_slot) {
+            if (dialog && dialog.takes_focus && (!modal || dialog.holds_window_shortcuts)
+                    && dialog.dialog_popup.opened && other.slot > best_slot) {
                 best = dialog
                 best_slot = other.slot
             }
         }
         return best
+    }
+    function dialog_left_open() {
+        return highest_dialog(-1, false)
+    }
+
+    // A dialog that opens beneath one already up (the settings behind the key dialog that the
+    // same click opened) leaves the keyboard to the one above. Its popup may open as it is
+    // created, before the layer holds it, or later.
+    function yield_keys_to_dialog_above() {
+        const dialog = layer.item as ModalPopup
+        if (!dialog || !dialog.takes_focus)
+            return
+        const above = layer.highest_dialog(layer.slot, false)
+        if (above)
+            above.take_focus()
     }
 
     // A layer that goes away while it holds the keyboard focus hands it back to the scope it
@@ -62,6 +79,7 @@ Loader {
         }
         if (!layer.item && layer.activeFocus)
             layer.focus = false
+        layer.yield_keys_to_dialog_above()
     }
 
     Binding {
@@ -73,5 +91,6 @@ Loader {
     Connections {
         target: layer.item as ModalPopup
         function onWindow_escape() { layer.window_escape() }
+        function onOpened() { layer.yield_keys_to_dialog_above() }
     }
 }

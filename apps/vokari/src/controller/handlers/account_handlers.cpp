@@ -160,6 +160,12 @@ bool linking_allowed(const ui::MainWindow& w) {
            w.get_signed_in();
 }
 
+// The notice the window holds now; the interface gives the application no getter for it.
+QString shown_account_notice(const ui::MainWindow& w) {
+    const QObject* holder = w.state_holder("account_notice");
+    return holder ? holder->property("account_notice").toString() : QString();
+}
+
 }  // namespace
 
 account::CancelReceiver FlowSlot::begin() {
@@ -514,11 +520,15 @@ void refresh_account_profile(const ui::MainWindow& w, const std::shared_ptr<Acco
                     sw.set_low_balance(false);
                 }
                 sw.set_start_blocker_text(QStringLiteral("账户校验失败，请重试"));
-                sw.set_account_notice(qs(outcome.error()));
+                flows->refresh_notice = qs(outcome.error());
+                sw.set_account_notice(flows->refresh_notice);
                 return;
             }
             apply_profile(sw, *flows, *outcome);
-            sw.set_account_notice(QString());
+            if (!flows->refresh_notice.isEmpty() && shown_account_notice(sw) == flows->refresh_notice) {
+                sw.set_account_notice(QString());
+            }
+            flows->refresh_notice.clear();
         });
 }
 

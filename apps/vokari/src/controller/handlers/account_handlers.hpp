@@ -65,6 +65,9 @@ struct AccountFlows {
     std::shared_ptr<engine::Shared<bool>> personal_key_mode;
     // The account poll's record (UI thread only).
     std::shared_ptr<account::AccountSyncState> follow = std::make_shared<account::AccountSyncState>();
+    // The notice the last background refresh showed, its own failure (UI thread only): a later
+    // successful one clears that notice and no other, so a recharge failure's reason stays.
+    QString refresh_notice;
 
     // The account area's writer; none: signed out.
     std::function<void(const ui::MainWindow&, const std::optional<account::Profile>&)> apply_status;

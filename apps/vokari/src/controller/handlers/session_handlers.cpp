@@ -86,6 +86,8 @@ void begin_archive(const ui::MainWindow& w, HandlerContext& ctx, int provider, b
         return;
     }
     ctx.commands->set_archive_context(history.open_session_id);
+    // The history page may be open: it lists the new session at once.
+    refresh_archive_list(w, history, w.get_session_search_text().toStdString());
 }
 
 }  // namespace

@@ -29,6 +29,8 @@ struct CaptionRow {
     std::string original;
     std::string translation;
     bool mine = false;
+    // When its text was spoken; without it a caption is stamped when it first appears.
+    std::optional<MonoTime> spoken_at;
 };
 
 // Caption updates are written at most this often while a session runs.
@@ -55,7 +57,8 @@ struct ArchiveHistory {
 
     // Stamps the open session's end, saves it and forgets it; success when none is open.
     Status close_open_session();
-    // Makes the open session's captions equal to the rows; writes at most every 2 s.
+    // Makes the open session's captions equal to the rows; writes at most every 2 s. A row that
+    // knows when it was spoken is stamped with that, however the rows were cut before.
     Status sync_captions(const std::vector<CaptionRow>& rows);
     // Replaces the bill with the same id in that session, or adds it, then saves. An unknown
     // session (or no archive context at all) is no error.

@@ -6,6 +6,7 @@
 // the archive.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,16 @@ struct ChatCaption {
     CaptionKind kind = CaptionKind::Delta;
 };
 
+// Where a piece of a part's text arrived, and when: from character `at` on. `order` counts the
+// transcript's captions, so marks of the two parts compare by arrival.
+struct SpokenMark {
+    std::size_t at = 0;
+    std::uint64_t order = 0;
+    std::string time;
+    std::optional<archive::MonoTime> spoken_at;
+    bool operator==(const SpokenMark&) const = default;
+};
+
 struct TranscriptTurn {
     std::string original;
     std::string translation;
@@ -33,16 +44,22 @@ struct TranscriptTurn {
     bool source_english = false;
     bool source_spaced = true;
     bool target_spaced = true;
+    // A turn that runs on (a service that never closes its parts) holds minutes of speech: a row
+    // cut from it takes the time its own text arrived, not the turn's.
+    std::vector<SpokenMark> original_marks;
+    std::vector<SpokenMark> translation_marks;
 };
 
 struct ChatRow {
     std::string original;
     std::string translation;
+    // When the row's first text arrived: the turn's time where the turn keeps no marks.
     std::string time;
     bool mine = false;
     bool source_english = false;
     bool source_spaced = true;
     bool target_spaced = true;
+    std::optional<archive::MonoTime> spoken_at;
     bool operator==(const ChatRow&) const = default;
 };
 
@@ -63,7 +80,7 @@ class ChatTranscript {
 public:
     // `direction`: 0 speak, 1 listen; the three flags count only when the caption opens a turn.
     void push_caption(int direction, bool source_english, bool source_spaced, bool target_spaced, ChatCaption caption,
-                      std::string time);
+                      std::string time, std::optional<archive::MonoTime> spoken_at = std::nullopt);
 
     const std::vector<TranscriptTurn>& turns() const { return turns_; }
     // The rows, equal to build_chat_rows(turns(), mode); only turns from the first one a caption
@@ -84,6 +101,7 @@ private:
     std::vector<Checkpoint> checkpoints_;  // one per turn built
     bool closed_ = false;
     std::size_t dirty_from_ = 0;
+    std::uint64_t captions_ = 0;
 };
 
 // Every row, as the archive keeps them.

@@ -31,7 +31,8 @@ CaptionLanguages caption_languages(Direction direction, const api::LanguageDirec
 
 void append_chat_caption(chat::ChatTranscript& transcript, Direction direction,
                          const api::LanguageDirection& setting, const CaptionEvent& caption,
-                         const std::string& time_text = local_time_text());
+                         const std::string& time_text = local_time_text(),
+                         std::optional<archive::MonoTime> spoken_at = std::nullopt);
 
 // The archive session and the mode of a start, under the bill id it was started with.
 struct PendingUsage {

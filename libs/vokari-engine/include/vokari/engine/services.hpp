@@ -235,6 +235,8 @@ public:
     virtual ~EngineUi() = default;
     virtual void refresh(RefreshUpdate update) = 0;
     virtual void usage_saved(archive::SharedHistory history) = 0;
+    // The open session's first caption is archived: the session lists show it from now on.
+    virtual void session_listed(archive::SharedHistory history) = 0;
     virtual void direction_live(Direction direction, GenerationStamp stamp) = 0;
     virtual void captions(CaptionsUpdate update) = 0;
     virtual void microphone_level(MicLevelUpdate update) = 0;
