@@ -158,7 +158,9 @@ TEST_F(VoicePages, DoubaoQuerySavesTheSlotsVoiceAndUsesIt) {
     EXPECT_EQ(state(*window, "voice_query_message").toString(), QString());
     ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr; }));
     ASSERT_EQ(settings->lock()->doubao_clones.size(), 1u);
-    EXPECT_EQ(state(*window, "voice_library_note").toInt(), static_cast<int>(ui::VoiceLibraryNote::Incompatible)) << "active: 5";
+    EXPECT_EQ(state(*window, "voice_library_note").toInt(), static_cast<int>(ui::VoiceLibraryNote::Synced))
+        << "the slot's voice is saved and usable";
+    EXPECT_EQ(state(*window, "voice_creation_result").toInt(), 2) << "the training page reads it as ready";
 
     window->invoke_use_saved_voice(QStringLiteral("S_prepaid1"), false);
     EXPECT_TRUE(wait_for([&] { return settings->lock()->selected_doubao_clone == "S_prepaid1"; }));
