@@ -195,13 +195,66 @@ TEST_F(VoicePages, PostpaidVoiceIsUsedOnlyAfterTheConfirmationWhichRecordsTheApp
         << "the confirmation closes when done";
 }
 
+// The creation page in both languages: its texts, Tab among the buttons that can act (the rules
+// skip the disabled ones), and the way to the creation status without a new clip.
+TEST_F(VoicePages, CreationPageTextsTabOrderAndTheStatusRoute) {
+    open_qwen_creation_page();
+    ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
+    QQuickItem* page = find(*window, "VoiceCreationPage");
+    struct Texts {
+        bool english;
+        const char *title, *copy, *choose, *record, *preview, *next, *consent;
+    };
+    for (const Texts& t : {Texts{false, "千问 · 参考音频", "复制朗读文本", "选择 WAV 文件", "开始录制", "原音试听",
+                                 "创建与训练状态", "请使用本人或已获授权的声音。选择文件、录制和原音试听均在本机处理，关闭此页会释放参考音频。"},
+                           Texts{true, "Qwen · Reference audio", "Copy reading text", "Choose WAV file", "Start recording",
+                                 "Preview original", "Creation and training status",
+                                 "Use your own voice or a voice you have permission to use. File selection, recording and "
+                                 "original-audio preview are processed locally. Closing this page releases the reference audio."}}) {
+        window->set_english_ui(t.english);
+        EXPECT_TRUE(wait_for([&] { return text_of(*window, "creation_title") == QString::fromUtf8(t.title); }));
+        EXPECT_EQ(text_of(*window, "copy_script_button"), QString::fromUtf8(t.copy));
+        EXPECT_EQ(text_of(*window, "import_button"), QString::fromUtf8(t.choose));
+        EXPECT_EQ(text_of(*window, "record_button"), QString::fromUtf8(t.record));
+        EXPECT_EQ(text_of(*window, "preview_button"), QString::fromUtf8(t.preview));
+        EXPECT_EQ(text_of(*window, "continue_button"), QString::fromUtf8(t.next));
+        EXPECT_EQ(text_of(*window, "closing_note_2"), QString::fromUtf8(t.consent));
+    }
+    window->set_english_ui(false);
+
+    // No microphone and no clip: only the choose and continue buttons of the footer can act.
+    window->set_speak_input_ready(false);
+    const auto target = [&](int from, bool backward) {
+        QVariant to;
+        QMetaObject::invokeMethod(page, "tab_target", Q_RETURN_ARG(QVariant, to), Q_ARG(QVariant, from), Q_ARG(QVariant, backward));
+        return to.toInt();
+    };
+    struct Step {
+        int from;
+        bool backward;
+        int to;
+    };
+    // 0 return, 1 choose, 2 record, 3 preview, 4 continue, 5 copy.
+    for (const Step& k : {Step{0, false, 5}, Step{5, false, 1}, Step{1, false, 4}, Step{4, false, 0}, Step{0, true, 4},
+                          Step{4, true, 1}, Step{1, true, 5}, Step{5, true, 0}}) {
+        EXPECT_EQ(target(k.from, k.backward), k.to) << k.from << (k.backward ? " back" : " forward");
+    }
+    window->set_speak_input_ready(true);
+    EXPECT_TRUE(wait_for([&] { return target(1, false) == 2; })) << "with a microphone the record button is next";
+    EXPECT_EQ(target(4, true), 2) << "the preview button is skipped without a clip";
+    // A real Tab from the return button lands on the copy button.
+    ASSERT_TRUE(wait_for([&] { return find(*window, "view_library_button")->hasActiveFocus(); }));
+    QMetaObject::invokeMethod(find(*window, "view_library_button"), "tab_pressed", Q_ARG(bool, false));
+    EXPECT_TRUE(wait_for([&] { return find(*window, "copy_script_button")->hasActiveFocus(); }));
+
+    // Without a clip the continue button leads to the status of earlier creations.
+    QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
+    EXPECT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
+}
+
 TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
-    make(Settings{});
-    set_keys(nullptr, "sk-qwen");
-    window->invoke_open_voice_library(false);
-    ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
-    QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
-    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") != nullptr; }));
+    open_qwen_creation_page();
+    ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
     EXPECT_TRUE(wait_for([&] { return !text_of(*window, "reading_script").isEmpty(); })) << "opening starts a reading";
     shots(QStringLiteral("creation"));
 
