@@ -357,6 +357,38 @@ void open_doubao_training(VoicePagesFixture& f) {
     f.window->settle_reactions();
 }
 
+// The Doubao form stays inside its card at the window's sizes, in both languages: every block is
+// as wide as the form (the preview field too) and none reaches past the visible area.
+TEST_F(VoicePages, DoubaoTrainingFormFitsItsCardAtEveryWindowSize) {
+    make(Settings{});
+    set_keys("dk-doubao", nullptr);
+    open_doubao_training(*this);
+    // As the page opened first, then after each change of size and language.
+    for (const QSize size : {QSize(1000, 700), QSize(700, 560), QSize(1600, 1000)}) {
+        for (const bool english : {false, true}) {
+            if (size != QSize(1000, 700) || english) {
+                window->window()->resize(size);
+                window->set_english_ui(english);
+            }
+            for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            const auto where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + (english ? " en" : " zh");
+            QQuickItem* form = find(*window, "training_form");
+            QQuickItem* field = find(*window, "display_name_field");
+            ASSERT_TRUE(form && field) << where;
+            EXPECT_DOUBLE_EQ(find(*window, "preview_text_field")->width(), field->width()) << where;
+            EXPECT_DOUBLE_EQ(find(*window, "retrain_button")->width(), field->width()) << where;
+            for (const char* name : {"preview_label", "preview_text_field", "preview_note", "slot_choice", "retrain_button",
+                                     "display_name_field", "reference_text_field"}) {
+                QQuickItem* item = find(*window, name);
+                ASSERT_NE(item, nullptr) << name;
+                const QPointF at = item->mapToItem(form, QPointF(0, 0));
+                EXPECT_GE(at.x(), 0) << where << " " << name;
+                EXPECT_LE(at.x() + item->width(), form->width() + 0.5) << where << " " << name << " is " << item->width() << " wide";
+            }
+        }
+    }
+}
+
 TEST_F(VoicePages, DoubaoTrainingPageShowsTheSlotStateAndItsControlsAct) {
     make(Settings{});
     set_keys("dk-doubao", nullptr);
