@@ -143,6 +143,34 @@ TEST_F(VoicePages, DoubaoTabOrderTakesTheQueryPanelStopsInSlotOrder) {
     shots(QStringLiteral("library-doubao"));
 }
 
+// The query panel names its field by the mode, keeps its placeholders in both languages and says
+// that a query uploads nothing.
+TEST_F(VoicePages, QueryPanelTextsFollowTheModeAndTheLanguage) {
+    make(Settings{});
+    set_keys("dk-doubao", nullptr);
+    window->invoke_open_doubao_voice_library();
+    ASSERT_TRUE(wait_for([&] { return find(*window, "query_slot_field") != nullptr; }));
+    struct Case {
+        bool postpaid, english;
+        const char *label, *placeholder, *note;
+    };
+    const Case cases[] = {
+        {false, false, "豆包槽位 ID", "S_…", "这里只查询已有音色，不会上传音频或启用槽位。"},
+        {true, false, "豆包自定义名称", "VokariVoice01", "这里只查询已有音色，不会上传音频或启用槽位。"},
+        {false, true, "Doubao slot ID", "S_…", "This queries an existing voice without uploading audio or activating a slot."},
+        {true, true, "Doubao custom name", "VokariVoice01", "This queries an existing voice without uploading audio or activating a slot."},
+    };
+    for (const auto& c : cases) {
+        window->set_voice_query_postpaid(c.postpaid);
+        window->set_english_ui(c.english);
+        QQuickItem* field = find(*window, "query_slot_field");
+        EXPECT_TRUE(wait_for([&] { return field->property("accessible_label").toString() == QString::fromUtf8(c.label); }))
+            << c.label;
+        EXPECT_EQ(field->property("placeholder").toString(), QString::fromUtf8(c.placeholder)) << c.label;
+        EXPECT_EQ(text_of(*window, "query_note"), QString::fromUtf8(c.note)) << c.label;
+    }
+}
+
 TEST_F(VoicePages, DoubaoQuerySavesTheSlotsVoiceAndUsesIt) {
     make(Settings{});
     set_keys("dk-doubao", nullptr);
