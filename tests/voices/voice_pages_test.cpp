@@ -249,6 +249,10 @@ TEST_F(VoicePages, CreationPageTextsTabOrderAndTheStatusRoute) {
         EXPECT_EQ(text_of(*window, "closing_note_2"), QString::fromUtf8(t.consent));
     }
     window->set_english_ui(false);
+    shots(QStringLiteral("creation-fresh"));
+    window->window()->resize(QSize(700, 560));
+    shots(QStringLiteral("creation-small"));
+    window->window()->resize(QSize(1000, 700));
 
     // No microphone and no clip: only the choose and continue buttons of the footer can act.
     window->set_speak_input_ready(false);
@@ -405,6 +409,7 @@ TEST_F(VoicePages, DoubaoTrainingFormFitsItsCardAtEveryWindowSize) {
             ASSERT_TRUE(form && field) << where;
             EXPECT_DOUBLE_EQ(find(*window, "preview_text_field")->width(), field->width()) << where;
             EXPECT_DOUBLE_EQ(find(*window, "retrain_button")->width(), field->width()) << where;
+            if (size == QSize(700, 560) && !english) shots(QStringLiteral("training-doubao-small"));
             for (const char* name : {"preview_label", "preview_text_field", "preview_note", "slot_choice", "retrain_button",
                                      "display_name_field", "reference_text_field"}) {
                 QQuickItem* item = find(*window, name);

@@ -157,10 +157,10 @@ ModalPopup {
                 clip: true
                 contentWidth: availableWidth
                 Toolkit.ScrollBar.horizontal.policy: Toolkit.ScrollBar.AlwaysOff
-                // The window-wide policy: the toolkit's bar here, the program's own where the
-                // toolkit's bars are off.
-                Toolkit.ScrollBar.vertical.policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff
-                                                                                 : Toolkit.ScrollBar.AsNeeded
+                // The toolkit's bar stays in sight while there is more to read, the program's own
+                // stands in where the toolkit's bars are off.
+                Toolkit.ScrollBar.vertical.policy: PlatformInfo.windows_platform || !overflows ? Toolkit.ScrollBar.AlwaysOff
+                                                                                               : Toolkit.ScrollBar.AlwaysOn
                 readonly property bool overflows: contentHeight > availableHeight
 
                 ColumnLayout {
@@ -296,6 +296,9 @@ ModalPopup {
                     id: choose_button
                     objectName: "import_button"
                     Layout.fillWidth: true
+                    // Equal thirds, whatever the labels' lengths.
+                    Layout.preferredWidth: 1
+                    Layout.minimumWidth: 80
                     Layout.preferredHeight: 36
                     kind: "secondary"
                     font_size: 14
@@ -309,6 +312,8 @@ ModalPopup {
                     id: record_button
                     objectName: "record_button"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.minimumWidth: 80
                     Layout.preferredHeight: 36
                     kind: page.recording ? "danger" : "secondary"
                     font_size: 14
@@ -324,6 +329,8 @@ ModalPopup {
                     id: preview_button
                     objectName: "preview_button"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Layout.minimumWidth: 80
                     Layout.preferredHeight: 36
                     kind: "secondary"
                     font_size: 14

@@ -168,8 +168,10 @@ ModalPopup {
                     clip: true
                     contentWidth: availableWidth
                     Toolkit.ScrollBar.horizontal.policy: Toolkit.ScrollBar.AlwaysOff
-                    Toolkit.ScrollBar.vertical.policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff
-                                                                                     : Toolkit.ScrollBar.AsNeeded
+                    // In sight while there is more of the form; the program's own bar stands in
+                    // where the toolkit's bars are off.
+                    Toolkit.ScrollBar.vertical.policy: PlatformInfo.windows_platform || !overflows
+                                                       ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AlwaysOn
                     readonly property bool overflows: contentHeight > availableHeight
 
                     ColumnLayout {
