@@ -4,7 +4,10 @@
 # take local services from its environment) and the local fake services, starts them on free ports
 # with a test CA of their own, then the program against them. Several runs work side by side.
 # Sign in by SMS with any phone number and the code 123456; every translation service takes any
-# key. Release builds (scripts/run.sh) still accept only the official services.
+# key, and the voice pages create Qwen voices and train the Doubao slots S_local01 and S_local02
+# with any key. VOKARI_LOCAL_RTC=1 runs the product's meetings and venues on Doubao and Qwen over
+# RTC (a local RTC node and media hub, the simulated RTC SDK) instead of the relay.
+# Release builds (scripts/run.sh) still accept only the official services.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${VOKARI_SKIP_DEPS:-0}" != 1 ]; then bash scripts/install-deps.sh; fi
@@ -25,7 +28,9 @@ if ! pactl info >/dev/null 2>&1; then
 fi
 # This run's folder: the services' CA and the environment that points the program at them.
 run_dir=$(mktemp -d /tmp/vokari-local-services.XXXXXX)
-"$build/bin/vokari-local-services" "$run_dir" >"$run_dir/services.out" 2>&1 &
+services_args=("$run_dir")
+if [ "${VOKARI_LOCAL_RTC:-0}" = 1 ]; then services_args+=(--rtc); fi
+"$build/bin/vokari-local-services" "${services_args[@]}" >"$run_dir/services.out" 2>&1 &
 services=$!
 cleanup() {
   kill "$services" 2>/dev/null || true
@@ -44,7 +49,8 @@ done
 if [ -z "$line" ]; then echo "the local services did not start:" >&2; cat "$run_dir/services.out" >&2; exit 1; fi
 echo "$line"
 # VOKARI_SERVER_URL, VOKARI_DEV_TRUST_PEM, VOKARI_DEV_*_HOST and HTTPS_PROXY (Qwen's local host is
-# reached only through the local proxy; the other services are on loopback, never proxied).
+# reached only through the local proxy; the other services are on loopback, never proxied), and
+# with VOKARI_LOCAL_RTC=1 the RTC installation and the simulated SDK's settings.
 # shellcheck disable=SC1091
 source "$run_dir/env"
 export VOKARI_AUDIO_HOST="$PWD/$build/bin/vokari-audio-host"

@@ -1,6 +1,8 @@
 // The account as the engine drives it: node choice, then the relay transport on that node.
 #include "session/managed_account.hpp"
 #include "nodes_fixture.hpp"
+#include "venue/venue_rtc.hpp"
+#include "vokari/account/managed_route.hpp"
 #include "vokari/engine/meeting_transport.hpp"
 
 #include <boost/asio/io_context.hpp>
@@ -59,6 +61,42 @@ TEST_F(ManagedAccountTest, StartsOfASignedInUserRecordTheirEvents) {
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 1));
     EXPECT_EQ(account.new_start_admission("meeting", "other").error(), "翻译模式无效");
     EXPECT_EQ(*account.provider_proxy_url("qwen"), "wss://" + testing::host_of(kRegionSg) + "/v1/proxy/qwen/realtime");
+}
+
+// A venue run on the product's service goes where a meeting's relay start goes: the relay of the
+// node the choice gave it (by the user's node preference), never the account service's address.
+TEST_F(ManagedAccountTest, AVenueRunOnTheRelayGoesThroughTheRelayOfTheChosenNode) {
+    struct Case {
+        const char* name;
+        std::uint8_t preference;
+        std::string nodes;
+        std::string_view region;  // the node whose relay the run takes
+    };
+    const std::vector<Case> cases = {
+        {"one node, automatic choice", kNodeAuto, node_list({{"cn-shanghai-1", official(kRegionCn)}}), kRegionCn},
+        {"the user picked Singapore", kNodeSingapore,
+         node_list({{"cn-shanghai-1", official(kRegionCn)}, {"sg-1", official(kRegionSg)}}), kRegionSg},
+        {"the user picked Shanghai", kNodeShanghai,
+         node_list({{"cn-shanghai-1", official(kRegionCn)}, {"sg-1", official(kRegionSg)}}), kRegionCn},
+    };
+    for (const auto& k : cases) {
+        sg.set_service_nodes(k.nodes);
+        forget_node_measurements(client, *signed_in_identity(client));
+        auto choice = venue::service_route_choice([this] { return std::optional<AccountClient>(client); }, nullptr);
+        // What the plan put there before a node was known.
+        providers::ProviderSessionConfig voices;
+        voices.managed_route = providers::ManagedRoute{"wss://" + testing::host_of(kRegionSg) + "/v1/proxy/qwen/realtime", "",
+                                                       std::nullopt, "venue", api::Direction::Speak};
+        auto route = choice(engine::ProviderKind::Qwen, voices, k.preference, std::nullopt);
+        ASSERT_TRUE(route) << k.name << ": " << route.error();
+        EXPECT_FALSE(route->rtc) << k.name;
+        ASSERT_TRUE(route->relay) << k.name;
+        ASSERT_TRUE(route->admission) << k.name;
+        EXPECT_EQ(route->relay->url, "wss://" + testing::host_of(k.region) + "/v1/proxy/qwen/realtime") << k.name;
+        EXPECT_EQ(route->relay->mode, "venue") << k.name;
+        EXPECT_EQ(route->relay->session_run, route->admission->admission()->id) << k.name;
+        EXPECT_FALSE(route->relay->access_token.empty()) << k.name;
+    }
 }
 
 // The check the engine starts beside a meeting's listen direction: its rounds come at the

@@ -39,6 +39,13 @@ TEST(SessionErrorMessage, UserTexts) {
         {"RTC join: UNAUTHORIZED", "网络不佳或连接暂时异常，请重试"},
         {"socket read failed", "网络不佳或连接暂时异常，请重试"},
         {"", "网络不佳或连接暂时异常，请重试"},
+        // the RTC side's own codes: the ear monitor's rate, the service's limit, a node that refuses a meeting
+        {"我说：RTC_MONITOR_REQUIRES_48K", "我说：音频设备已变化，请检查设备后重试"},
+        {"SESSION_LIMIT", "本次翻译已达到时长上限，请重新开始"},
+        {"SESSION_LIMIT (HTTP 429)", "本次翻译已达到时长上限，请重新开始"},
+        {"NODE_DRAINING (HTTP 503)", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
+        {"我听：NODE_CAPACITY (HTTP 503)", "我听：所选翻译节点暂不可用，请稍后重试或选择其他节点"},
+        {"Node draining (HTTP 503)", "网络不佳或连接暂时异常，请重试"},
     };
     for (const auto& c : cases) EXPECT_EQ(session_error_message(c.message), c.expected) << c.message;
 }
@@ -53,6 +60,7 @@ TEST(SessionErrorMessage, SecretsAreRedactedBeforeTheTextIsKept) {
 TEST(SessionErrorMessage, EveryFixedTextHasAnEnglishForm) {
     for (const char* message :
          {"UNAUTHORIZED", "RTC_DECODE_FORMAT", "RTC_SESSION_LIMIT", "RTC_DECODE_BACKLOG", "INSUFFICIENT_BALANCE",
+          "RTC_MONITOR_REQUIRES_48K", "SESSION_LIMIT", "NODE_DRAINING (HTTP 503)",
           "RTC_LISTEN_UNAVAILABLE", "会场音频采集已中断", "missing api key for x",
           "selected venue speaker is unavailable", "HTTP error: 401 Unauthorized", "other"}) {
         const auto english =

@@ -143,7 +143,8 @@ vokari::api::OutputDelivery delivery(const std::string& run, std::uint64_t gener
 }
 
 // The speak output feeds the ear monitor while it is live: its own buffer renders the monitor's
-// queue and its frames count in the monitor totals; a silent or 44.1 kHz monitor gets nothing.
+// queue and its frames count in the monitor totals; a silent monitor gets nothing, and one whose
+// output does not run at 48 kHz ends the output's writes with the reason.
 TEST(RtcOutput, TheSpeakOutputFeedsALiveEarMonitorAtFortyEightKilohertz) {
     LeasedRun run;
     auto listen = run.output(OutputDirection::Listen);
@@ -154,14 +155,23 @@ TEST(RtcOutput, TheSpeakOutputFeedsALiveEarMonitorAtFortyEightKilohertz) {
         std::uint32_t rate;
         std::uint8_t volume;
         bool fed;
+        const char* error;  // of the first block, or none
     };
-    for (const Case c : {Case{48000, 80, true}, Case{48000, 0, false}, Case{44100, 80, false}}) {
+    for (const Case c : {Case{48000, 80, true, nullptr}, Case{48000, 0, false, nullptr},
+                         Case{44100, 80, false, "RTC_MONITOR_REQUIRES_48K"}, Case{44100, 0, false, nullptr}}) {
         SCOPED_TRACE(c.rate + c.volume);
         auto speak = run.output(OutputDirection::Speak);
         monitor->set_output_format(c.rate, 1);
         monitor->set_volume(c.volume);
         monitor->set_running(true);
         ASSERT_TRUE(speak.attach_monitor(monitor, run.lease).has_value());
+        if (c.error) {
+            const auto pushed = speak.push_block(block_of(1000), run.permit());
+            ASSERT_FALSE(pushed.has_value());
+            EXPECT_EQ(pushed.error(), c.error);
+            EXPECT_EQ(speak.monitor_handed_frames(), 0u);
+            continue;
+        }
         // More than the buffer's 100 ms start level.
         for (int i = 0; i < 12; ++i) ASSERT_TRUE(speak.push_block(block_of(1000), run.permit()).has_value());
         std::vector<float> pulled(480, 0.0f);

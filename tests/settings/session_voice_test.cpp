@@ -72,3 +72,24 @@ TEST(SessionVoice, GeminiAndOpenAiNeedNoVoice) {
         EXPECT_FALSE(r->qwen_voice);
     }
 }
+
+// A start on the product's service leaves a chosen saved voice aside; the user is told only then.
+TEST(SessionVoice, ASavedVoiceIsSetAsideOnlyWhereOneIsChosen) {
+    Settings doubao_saved;
+    doubao_saved.selected_doubao_clone = "S_one";
+    struct Case {
+        const char* name;
+        ProviderKind kind;
+        Settings settings;
+        bool set_aside;
+    };
+    const std::vector<Case> cases = {
+        {"a saved Qwen voice", ProviderKind::Qwen, qwen(false, "clone-1"), true},
+        {"Qwen cloning in real time", ProviderKind::Qwen, qwen(true, ""), false},
+        {"a Qwen system voice", ProviderKind::Qwen, qwen(false, ""), false},
+        {"a saved Doubao voice", ProviderKind::Doubao, doubao_saved, true},
+        {"a Doubao option", ProviderKind::Doubao, Settings{}, false},
+        {"another service", ProviderKind::Gemini, qwen(false, "clone-1"), false},
+    };
+    for (const auto& k : cases) EXPECT_EQ(session_voice::saved_voice_set_aside(k.kind, k.settings), k.set_aside) << k.name;
+}

@@ -79,7 +79,7 @@ Item {
                 { tag: "venue own key missing", set: Object.assign({}, venue, { managed_service: false, venue_key_ready: false }),
                   zh: "设置密钥以开始", en: "Set key to start", icon: "play", variant: "primary", enabled: true, opacity: 1 },
                 { tag: "venue key, status poll blocks", set: Object.assign({}, venue, { managed_service: false, venue_key_ready: true,
-                  venue_qwen_selected: true, venue_own_key_start_ready: false }), zh: "开始口译", en: "Start interpretation", icon: "play",
+                  venue_own_key_start_ready: false }), zh: "开始口译", en: "Start interpretation", icon: "play",
                   variant: "primary", enabled: false, opacity: 0.45 },
                 { tag: "venue connecting", set: Object.assign({}, venue, { venue_live: true, venue_state: 1 }), zh: "取消",
                   en: "Cancel", icon: "close", variant: "secondary", enabled: true, opacity: 1 },
@@ -194,7 +194,11 @@ Item {
                 { tag: "venue", set: { session_mode: 2, session_error_text: "连接中断" },
                   zh: "现场发言翻译为目标语言，通过所选扬声器播报",
                   en: "Translate venue speech into the target language and play it through your speaker", red: false },
-                { tag: "venue notice", set: { session_mode: 2, venue_error_text: "连接中断" }, zh: "连接中断", en: "Connection lost", red: true }
+                { tag: "venue notice", set: { session_mode: 2, venue_error_text: "连接中断" }, zh: "连接中断", en: "Connection lost", red: true },
+                { tag: "venue output limit", set: { session_mode: 2, venue_status_message: "最多支持 32 路输出" },
+                  zh: "最多支持 32 路输出", en: "最多支持 32 路输出", red: true },
+                { tag: "venue error before the status", set: { session_mode: 2, venue_error_text: "连接中断",
+                  venue_status_message: "会场配置保存失败：disk full" }, zh: "连接中断", en: "Connection lost", red: true }
             ]
         }
         function test_mode_hint(row) {

@@ -102,6 +102,12 @@ TEST_F(WindowLogicWindowTest, StartReadinessFollowsServiceKeysAndRoutes) {
     EXPECT_TRUE(flag("service_ready"));
     win().set_session_mode(SessionMode::Venue);
     EXPECT_FALSE(flag("service_ready"));
+    // The venue's own key, as the venue code reports it, is what a venue start needs.
+    win().set_venue_key_ready(true);
+    EXPECT_TRUE(flag("service_ready"));
+    win().set_personal_key_ready(false);
+    EXPECT_TRUE(flag("service_ready"));
+    win().set_venue_key_ready(false);
 
     win().set_session_mode(SessionMode::Meeting);
     EXPECT_FALSE(flag("live_routes_ready"));

@@ -84,20 +84,22 @@ protected:
     }
 
     // The route the node choice gives a run when the node offers RTC.
-    RtcRouteChoice rtc_choice() {
+    VenueRouteChoice rtc_choice() {
         auto installation = std::make_shared<account::rtc::RtcInstallationAccess>();
         installation->owner = [owner = *owner_]() -> Result<rtc_desktop::RtcOwner, std::string> { return owner; };
         installation->app_id = rtc_test::kAppId;
         installation->node = *account::parse_url(node_.origin());
         return [this, installation](engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
-                                    std::optional<account::ClientEvents> attempt)
-                   -> Result<std::shared_ptr<VenueRtcRoute>, std::string> {
+                                    std::uint8_t, std::optional<account::ClientEvents> attempt)
+                   -> Result<VenueServiceRoute, std::string> {
             auto hold = account::acquire_start_admission(client_, static_cast<std::uint8_t>(kind), "venue", 0, true);
             if (!hold) return Err(hold.error());
             ++choices_;
-            return std::make_shared<VenueRtcRoute>(VenueRtcRoute::Parts{
+            VenueServiceRoute route;
+            route.rtc = std::make_shared<VenueRtcRoute>(VenueRtcRoute::Parts{
                 client_, installation, *owner_, static_cast<int>(kind), voices,
                 std::make_shared<account::AdmissionHold>(std::move(*hold)), std::move(attempt), sdk_devices_});
+            return route;
         };
     }
 
@@ -107,7 +109,7 @@ protected:
         auto deps = parts.deps();
         deps.personal_mode->set(false);
         deps.account = std::make_shared<engine::LocalAccount>("https://127.0.0.1:9");
-        deps.rtc_route = rtc_choice();
+        deps.service_route = rtc_choice();
         return test::ready_controller(std::move(deps));
     }
 
@@ -156,9 +158,13 @@ TEST_F(VenueOverRtc, EachOutputIsAMeetingHeardOnItsOwnSpeaker) {
     ASSERT_TRUE(c);
     EXPECT_EQ(choices_.load(), 1) << "one node choice per run";
 
-    // One run per output; each run's gateway speaks in the tone of its output's language.
+    // One run per output; each run's gateway speaks in the tone of its output's language. Both
+    // runs name the one venue they belong to.
     const auto bodies = node_.creation_bodies();
     ASSERT_EQ(bodies.size(), 2u);
+    const auto first = nlohmann::json::parse(bodies[0]);
+    ASSERT_TRUE(first.contains("venue_session_id")) << bodies[0];
+    EXPECT_EQ(nlohmann::json::parse(bodies[1]).value("venue_session_id", ""), first["venue_session_id"]);
     constexpr double kEnglishHz = 500;
     constexpr double kJapaneseHz = 750;
     for (std::size_t run = 0; run < 2; ++run) {

@@ -94,6 +94,17 @@ std::vector<QQuickItem*> all_items(QQuickItem* item, const QString& name) {
         for (QQuickItem* found : all_items(child, name)) out.push_back(found);
     return out;
 }
+// A window past start-up with a user signed in, large enough for the whole console.
+ui::MainWindow signed_in_window(bool english) {
+    auto created = ui::MainWindow::create();
+    EXPECT_TRUE(created) << (created ? "" : created.error().message);
+    auto window = std::move(created).value();
+    window.set_english_ui(english);
+    window.set_startup_state_loaded(true);
+    window.set_signed_in(true);
+    window.window()->resize(1280, 880);
+    return window;
+}
 void settle() {
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
@@ -101,13 +112,7 @@ void settle() {
 // The routing panel of the console, in venue mode, against the controller: its cards are the
 // controller's additional outputs, and its buttons and selectors edit them.
 TEST(VenueWindow, TheRoutingPanelShowsTheControllersOutputsAndEditsThem) {
-    auto created = ui::MainWindow::create();
-    ASSERT_TRUE(created) << created.error().message;
-    auto window = std::move(created).value();
-    window.set_english_ui(false);
-    window.set_startup_state_loaded(true);
-    window.set_signed_in(true);
-    window.window()->resize(1280, 880);
+    auto window = signed_in_window(false);
     venue::test::VenueParts parts;
     const auto install = install_two_speaker_venue(window, parts, false);
     ASSERT_TRUE(install);
@@ -155,6 +160,42 @@ TEST(VenueWindow, TheRoutingPanelShowsTheControllersOutputsAndEditsThem) {
     EXPECT_FALSE(parts.venue().multi_output) << "removing the last output goes back to one output";
     EXPECT_TRUE(cards().empty());
     EXPECT_DOUBLE_EQ(panel->height(), 40);
+}
+
+// What the venue says of itself reaches the window in its language: the default speaker's row
+// names the device, and the output limit shows under the console's bar where the venue's notices do.
+TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLanguage) {
+    auto window = signed_in_window(true);
+    venue::test::VenueParts parts;
+    const auto install = install_two_speaker_venue(window, parts, false);
+    ASSERT_TRUE(install);
+    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
+    EXPECT_EQ(shown(window, "venue_voice_output_devices").toStringList().value(0), "System default · Left Speaker");
+    window.set_english_ui(false);
+    EXPECT_TRUE(wait_for([&] {
+        return shown(window, "venue_voice_output_devices").toStringList().value(0) == "系统默认 · Left Speaker";
+    }));
+
+    window.set_session_mode(ui::SessionMode::Venue);
+    for (int i = 0; i < 31; ++i) window.invoke_add_venue_output();
+    ASSERT_EQ(parts.venue().additional_outputs.size(), 31u);
+    settle();
+    QQuickItem* hint = find_item(window.window()->contentItem(), QStringLiteral("mode_hint"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->property("text").toString(), QStringLiteral("现场发言翻译为目标语言，通过所选扬声器播报"));
+    window.invoke_add_venue_output();
+    settle();
+    EXPECT_EQ(parts.venue().additional_outputs.size(), 31u);
+    EXPECT_EQ(hint->property("text").toString(), QStringLiteral("最多支持 32 路输出"));
+    // A failed save says so in the same place; the next good one clears it.
+    *parts.save_fails = true;
+    window.invoke_remove_venue_output(0);
+    settle();
+    EXPECT_EQ(hint->property("text").toString(), QStringLiteral("会场配置保存失败：disk full"));
+    *parts.save_fails = false;
+    window.invoke_remove_venue_output(0);
+    settle();
+    EXPECT_EQ(hint->property("text").toString(), QStringLiteral("现场发言翻译为目标语言，通过所选扬声器播报"));
 }
 
 }  // namespace venue_window_cases

@@ -116,7 +116,7 @@ TEST(VoiceCreation, AnswerlessServerLeavesAnUnknownReceiptAndIsNeverAskedAgain) 
     EXPECT_TRUE(f.live().qwen_clones.empty());
     EXPECT_FALSE(page.busy);
     EXPECT_EQ(page.step, kCodeResultUnknown);
-    EXPECT_EQ(page.status, "voice enrollment request failed (timeout=false, result_unknown=true)");
+    EXPECT_EQ(page.status, "") << "the code's own text tells the user; the request's fields go to the log";
 
     // A second submit of the same form sends nothing and says why.
     page.step = 0;

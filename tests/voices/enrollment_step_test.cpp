@@ -115,6 +115,32 @@ TEST(EnrollmentStep, RequestErrorsBecomeTheJobsFailure) {
     }
 }
 
+// The page shows the code's text; beside it only a check's fixed text, never a request's fields.
+TEST(EnrollmentStep, ARequestsFailureShowsOnlyItsCodeAndACheckItsText) {
+    using E = VoiceEnrollmentError;
+    struct Case {
+        E error;
+        std::uint32_t code;
+        std::string detail;
+    };
+    const std::vector<Case> cases = {
+        {E::service_rejected(404, std::nullopt, false), kCodeRequestFailed, ""},
+        {E::service_rejected(500, std::string("Throttling"), true), kCodeResultUnknown, ""},
+        {E::request_failed(true, true), kCodeResultUnknown, ""},
+        {E::request_failed(false, false), kCodeRequestFailed, ""},
+        {E::invalid_response(true), kCodeResultUnknown, ""},
+        {E::missing_api_key(), kCodeRequestFailed, ""},
+        {E::invalid("reference audio is too large"), kCodeRequestFailed, "reference audio is too large"},
+    };
+    for (const auto& k : cases) {
+        const auto f = failure_from_enrollment_error(k.error);
+        EXPECT_EQ(f.code, k.code) << k.error.text();
+        EXPECT_EQ(f.detail, k.detail) << k.error.text();
+        EXPECT_EQ(f.message, k.error.text()) << "the log keeps the whole text";
+        EXPECT_EQ(f.result_unknown, k.error.result_unknown) << k.error.text();
+    }
+}
+
 TEST(EnrollmentStep, DoubaoResultReplacesTheSlotsSavedVoice) {
     Settings s;
     CreationTarget target;

@@ -48,6 +48,39 @@ TEST_F(ReferenceOnDevices, SilentTakeFromTheMicrophoneIsRefusedAsSilent) {
     EXPECT_FALSE(page.has_clip);
 }
 
+// The saved microphone choice is read as the meeting's picker reads it: a user who never picked
+// one has "default", which is the sound server's default source, the test microphone here.
+TEST_F(ReferenceOnDevices, TheSavedMicrophoneChoiceIsResolvedAsTheMeetingResolvesIt) {
+    struct Case {
+        std::string key;
+        bool records;
+    };
+    const std::vector<Case> cases = {
+        {"default", true},
+        {"uid:test_mic", true},
+        {"device:Test Microphone", true},
+        {"uid:no_such_microphone", false},
+        {"device:No Such Microphone", false},
+        {"Test Microphone", false},  // a bare text is no saved key
+    };
+    for (const auto& k : cases) {
+        VoiceReferenceController::Deps deps;
+        deps.microphone_key = [key = k.key] { return std::optional<std::string>(key); };
+        VoiceReferenceController c(std::move(deps));
+        ReferencePage page;
+        page.provider_doubao = true;
+        c.start_reading(page);
+        c.toggle_recording(page);
+        ASSERT_TRUE(wait_polling(c, page, [&] { return !c.job_pending(); })) << k.key;
+        EXPECT_EQ(page.recording, k.records) << k.key << ": state " << page.state;
+        EXPECT_EQ(page.state, k.records ? 0 : kRefNoMicrophone) << k.key;
+        if (page.recording) {
+            c.toggle_recording(page);
+            ASSERT_TRUE(wait_polling(c, page, [&] { return !c.job_pending(); })) << k.key;
+        }
+    }
+}
+
 TEST_F(ReferenceOnDevices, PreviewPlaysToItsEnd) {
     std::vector<std::int16_t> samples(24000 / 2);
     for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<std::int16_t>((i % 48) * 500 - 12000);

@@ -201,6 +201,36 @@ TEST(SavedVoices, DoubaoOptionChoice) {
     EXPECT_EQ(writes, before) << "the option already chosen writes nothing";
 }
 
+// A failed slot query reads as the page's message for its kind, in both languages, and never as
+// the request's fields.
+TEST(VoiceQueryMessages, AFailedQueryReadsAsItsKind) {
+    using E = providers::voice_enrollment::VoiceEnrollmentError;
+    struct Case {
+        E error;
+        std::string zh, en;
+    };
+    const std::vector<Case> cases = {
+        {E::missing_api_key(), "请先在翻译设置中配置这个服务的 API key。",
+         "Configure this service's API key in translation settings first."},
+        {E::request_failed(false, false), "无法连接音色服务，请检查网络连接。",
+         "Could not connect to the voice service. Check your connection."},
+        {E::request_failed(true, false), "音色查询超时，请检查网络连接后重试。",
+         "The voice query timed out. Check your connection and try again."},
+        {E::service_rejected(404, std::nullopt, false), "音色查询失败（HTTP 404）。", "Voice query failed (HTTP 404)."},
+        {E::service_rejected(403, std::string("45000010"), false), "音色查询失败（HTTP 403, code 45000010）。",
+         "Voice query failed (HTTP 403, code 45000010)."},
+        {E::invalid_response(false), "音色服务返回的元数据无效，请重新查询状态。",
+         "The voice service returned invalid metadata. Check its status again."},
+        {E::invalid("doubao speaker id is invalid"), "请检查音色 ID，以及翻译设置中的 API key 和业务空间。",
+         "Check the voice ID, API key and workspace in translation settings."},
+    };
+    for (const auto& k : cases) {
+        const auto message = query_failure_message(k.error);
+        EXPECT_EQ(query_message_text(message, false), k.zh) << k.error.text();
+        EXPECT_EQ(query_message_text(message, true), k.en) << k.error.text();
+    }
+}
+
 }  // namespace choice_cases
 }  // namespace vokari::voices
 

@@ -125,6 +125,15 @@ struct VoicePagesFixture : ::testing::Test {
         if (dashscope_key) k.dashscope_api_key = dashscope_key;
         keys->set(k);
     }
+    // A fresh window with a Qwen key, its voice library open and the creation page opened from it.
+    void open_qwen_creation_page() {
+        make(Settings{});
+        set_keys(nullptr, "sk-qwen");
+        window->invoke_open_voice_library(false);
+        if (!wait_for([&] { return find(*window, "reference_button") != nullptr; })) return;
+        QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
+        (void)wait_for([&] { return find(*window, "VoiceCreationPage") != nullptr; });
+    }
     void shots(const QString& name) const {
         const QString folder = qEnvironmentVariable("VOKARI_VOICE_SHOTS");
         if (folder.isEmpty()) return;

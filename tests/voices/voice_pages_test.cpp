@@ -143,6 +143,34 @@ TEST_F(VoicePages, DoubaoTabOrderTakesTheQueryPanelStopsInSlotOrder) {
     shots(QStringLiteral("library-doubao"));
 }
 
+// The query panel names its field by the mode, keeps its placeholders in both languages and says
+// that a query uploads nothing.
+TEST_F(VoicePages, QueryPanelTextsFollowTheModeAndTheLanguage) {
+    make(Settings{});
+    set_keys("dk-doubao", nullptr);
+    window->invoke_open_doubao_voice_library();
+    ASSERT_TRUE(wait_for([&] { return find(*window, "query_slot_field") != nullptr; }));
+    struct Case {
+        bool postpaid, english;
+        const char *label, *placeholder, *note;
+    };
+    const Case cases[] = {
+        {false, false, "豆包槽位 ID", "S_…", "这里只查询已有音色，不会上传音频或启用槽位。"},
+        {true, false, "豆包自定义名称", "VokariVoice01", "这里只查询已有音色，不会上传音频或启用槽位。"},
+        {false, true, "Doubao slot ID", "S_…", "This queries an existing voice without uploading audio or activating a slot."},
+        {true, true, "Doubao custom name", "VokariVoice01", "This queries an existing voice without uploading audio or activating a slot."},
+    };
+    for (const auto& c : cases) {
+        window->set_voice_query_postpaid(c.postpaid);
+        window->set_english_ui(c.english);
+        QQuickItem* field = find(*window, "query_slot_field");
+        EXPECT_TRUE(wait_for([&] { return field->property("accessible_label").toString() == QString::fromUtf8(c.label); }))
+            << c.label;
+        EXPECT_EQ(field->property("placeholder").toString(), QString::fromUtf8(c.placeholder)) << c.label;
+        EXPECT_EQ(text_of(*window, "query_note"), QString::fromUtf8(c.note)) << c.label;
+    }
+}
+
 TEST_F(VoicePages, DoubaoQuerySavesTheSlotsVoiceAndUsesIt) {
     make(Settings{});
     set_keys("dk-doubao", nullptr);
@@ -158,7 +186,9 @@ TEST_F(VoicePages, DoubaoQuerySavesTheSlotsVoiceAndUsesIt) {
     EXPECT_EQ(state(*window, "voice_query_message").toString(), QString());
     ASSERT_TRUE(wait_for([&] { return find(*window, "voice_row_0") != nullptr; }));
     ASSERT_EQ(settings->lock()->doubao_clones.size(), 1u);
-    EXPECT_EQ(state(*window, "voice_library_note").toInt(), static_cast<int>(ui::VoiceLibraryNote::Incompatible)) << "active: 5";
+    EXPECT_EQ(state(*window, "voice_library_note").toInt(), static_cast<int>(ui::VoiceLibraryNote::Synced))
+        << "the slot's voice is saved and usable";
+    EXPECT_EQ(state(*window, "voice_creation_result").toInt(), 2) << "the training page reads it as ready";
 
     window->invoke_use_saved_voice(QStringLiteral("S_prepaid1"), false);
     EXPECT_TRUE(wait_for([&] { return settings->lock()->selected_doubao_clone == "S_prepaid1"; }));
@@ -193,13 +223,70 @@ TEST_F(VoicePages, PostpaidVoiceIsUsedOnlyAfterTheConfirmationWhichRecordsTheApp
         << "the confirmation closes when done";
 }
 
+// The creation page in both languages: its texts, Tab among the buttons that can act (the rules
+// skip the disabled ones), and the way to the creation status without a new clip.
+TEST_F(VoicePages, CreationPageTextsTabOrderAndTheStatusRoute) {
+    open_qwen_creation_page();
+    ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
+    QQuickItem* page = find(*window, "VoiceCreationPage");
+    struct Texts {
+        bool english;
+        const char *title, *copy, *choose, *record, *preview, *next, *consent;
+    };
+    for (const Texts& t : {Texts{false, "千问 · 参考音频", "复制朗读文本", "选择 WAV 文件", "开始录制", "原音试听",
+                                 "创建与训练状态", "请使用本人或已获授权的声音。选择文件、录制和原音试听均在本机处理，关闭此页会释放参考音频。"},
+                           Texts{true, "Qwen · Reference audio", "Copy reading text", "Choose WAV file", "Start recording",
+                                 "Preview original", "Creation and training status",
+                                 "Use your own voice or a voice you have permission to use. File selection, recording and "
+                                 "original-audio preview are processed locally. Closing this page releases the reference audio."}}) {
+        window->set_english_ui(t.english);
+        EXPECT_TRUE(wait_for([&] { return text_of(*window, "creation_title") == QString::fromUtf8(t.title); }));
+        EXPECT_EQ(text_of(*window, "copy_script_button"), QString::fromUtf8(t.copy));
+        EXPECT_EQ(text_of(*window, "import_button"), QString::fromUtf8(t.choose));
+        EXPECT_EQ(text_of(*window, "record_button"), QString::fromUtf8(t.record));
+        EXPECT_EQ(text_of(*window, "preview_button"), QString::fromUtf8(t.preview));
+        EXPECT_EQ(text_of(*window, "continue_button"), QString::fromUtf8(t.next));
+        EXPECT_EQ(text_of(*window, "closing_note_2"), QString::fromUtf8(t.consent));
+    }
+    window->set_english_ui(false);
+    shots(QStringLiteral("creation-fresh"));
+    window->window()->resize(QSize(700, 560));
+    shots(QStringLiteral("creation-small"));
+    window->window()->resize(QSize(1000, 700));
+
+    // No microphone and no clip: only the choose and continue buttons of the footer can act.
+    window->set_speak_input_ready(false);
+    const auto target = [&](int from, bool backward) {
+        QVariant to;
+        QMetaObject::invokeMethod(page, "tab_target", Q_RETURN_ARG(QVariant, to), Q_ARG(QVariant, from), Q_ARG(QVariant, backward));
+        return to.toInt();
+    };
+    struct Step {
+        int from;
+        bool backward;
+        int to;
+    };
+    // 0 return, 1 choose, 2 record, 3 preview, 4 continue, 5 copy.
+    for (const Step& k : {Step{0, false, 5}, Step{5, false, 1}, Step{1, false, 4}, Step{4, false, 0}, Step{0, true, 4},
+                          Step{4, true, 1}, Step{1, true, 5}, Step{5, true, 0}}) {
+        EXPECT_EQ(target(k.from, k.backward), k.to) << k.from << (k.backward ? " back" : " forward");
+    }
+    window->set_speak_input_ready(true);
+    EXPECT_TRUE(wait_for([&] { return target(1, false) == 2; })) << "with a microphone the record button is next";
+    EXPECT_EQ(target(4, true), 2) << "the preview button is skipped without a clip";
+    // A real Tab from the return button lands on the copy button.
+    ASSERT_TRUE(wait_for([&] { return find(*window, "view_library_button")->hasActiveFocus(); }));
+    QMetaObject::invokeMethod(find(*window, "view_library_button"), "tab_pressed", Q_ARG(bool, false));
+    EXPECT_TRUE(wait_for([&] { return find(*window, "copy_script_button")->hasActiveFocus(); }));
+
+    // Without a clip the continue button leads to the status of earlier creations.
+    QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
+    EXPECT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
+}
+
 TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
-    make(Settings{});
-    set_keys(nullptr, "sk-qwen");
-    window->invoke_open_voice_library(false);
-    ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
-    QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
-    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") != nullptr; }));
+    open_qwen_creation_page();
+    ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
     EXPECT_TRUE(wait_for([&] { return !text_of(*window, "reading_script").isEmpty(); })) << "opening starts a reading";
     shots(QStringLiteral("creation"));
 
@@ -300,6 +387,39 @@ void open_doubao_training(VoicePagesFixture& f) {
     ASSERT_TRUE(wait_for([&] { QQuickItem* b = find(*f.window, "retrain_button");
         return find(*f.window, "VoiceTrainingPage") && b && b->isVisible(); }));
     f.window->settle_reactions();
+}
+
+// The Doubao form stays inside its card at the window's sizes, in both languages: every block is
+// as wide as the form (the preview field too) and none reaches past the visible area.
+TEST_F(VoicePages, DoubaoTrainingFormFitsItsCardAtEveryWindowSize) {
+    make(Settings{});
+    set_keys("dk-doubao", nullptr);
+    open_doubao_training(*this);
+    // As the page opened first, then after each change of size and language.
+    for (const QSize size : {QSize(1000, 700), QSize(700, 560), QSize(1600, 1000)}) {
+        for (const bool english : {false, true}) {
+            if (size != QSize(1000, 700) || english) {
+                window->window()->resize(size);
+                window->set_english_ui(english);
+            }
+            for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            const auto where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + (english ? " en" : " zh");
+            QQuickItem* form = find(*window, "training_form");
+            QQuickItem* field = find(*window, "display_name_field");
+            ASSERT_TRUE(form && field) << where;
+            EXPECT_DOUBLE_EQ(find(*window, "preview_text_field")->width(), field->width()) << where;
+            EXPECT_DOUBLE_EQ(find(*window, "retrain_button")->width(), field->width()) << where;
+            if (size == QSize(700, 560) && !english) shots(QStringLiteral("training-doubao-small"));
+            for (const char* name : {"preview_label", "preview_text_field", "preview_note", "slot_choice", "retrain_button",
+                                     "display_name_field", "reference_text_field"}) {
+                QQuickItem* item = find(*window, name);
+                ASSERT_NE(item, nullptr) << name;
+                const QPointF at = item->mapToItem(form, QPointF(0, 0));
+                EXPECT_GE(at.x(), 0) << where << " " << name;
+                EXPECT_LE(at.x() + item->width(), form->width() + 0.5) << where << " " << name << " is " << item->width() << " wide";
+            }
+        }
+    }
 }
 
 TEST_F(VoicePages, DoubaoTrainingPageShowsTheSlotStateAndItsControlsAct) {

@@ -39,11 +39,15 @@ TEST_F(RecordedVoice, RecordedToneTrainsADoubaoSlot) {
     ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
     QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "record_button") != nullptr && !text_of(*window, "reading_script").isEmpty(); }));
+    // Recording needs a microphone the console has found usable.
+    EXPECT_FALSE(find(*window, "record_button")->isEnabled());
+    window->set_speak_input_ready(true);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "record_button")->isEnabled(); }));
 
     QMetaObject::invokeMethod(find(*window, "record_button"), "activate");
     ASSERT_TRUE(feed_until([&] { return state(*window, "reference_capture_open").toBool(); }))
         << "the microphone opens; state " << state(*window, "reference_state").toInt();
-    ASSERT_TRUE(feed_until([&] { return text_of(*window, "record_button") == QStringLiteral("停止录音") &&
+    ASSERT_TRUE(feed_until([&] { return text_of(*window, "record_button") == QStringLiteral("停止录制") &&
                                         state(*window, "reference_duration_text").toString() >= QStringLiteral("00:04"); }));
     EXPECT_GT(state(*window, "reference_level").toDouble(), 0.0) << "the tone shows on the level";
     QMetaObject::invokeMethod(find(*window, "record_button"), "activate");

@@ -184,10 +184,10 @@ Result<void, std::string> RtcOutput::feed_monitor(const VokariRtcBlock& block, c
         detach_monitor_playback();
     }
     if (!link.attachment) {
-        // The monitor's output may run at another rate than the bridge's 48 kHz: it then stays
-        // without the far side's voice rather than ending the meeting.
+        // Without a device format the monitor is not open yet; the next block tries again.
         const auto format = queue->output_format();
-        if (!format || format->rate != 48000) return {};
+        if (!format) return {};
+        if (format->rate != 48000) return Err(std::string("RTC_MONITOR_REQUIRES_48K"));
         auto playback = create_playback(link.lease);
         if (!playback) return Err(playback.error());
         queue->clear();

@@ -5,13 +5,23 @@
 // by side. In DIR it writes the CA (trust.pem) and, once everything listens, the development
 // program's environment as shell lines to source (env); then it prints where everything is and
 // runs until SIGINT or SIGTERM. A failed start is one line on standard error and exit code 1.
-//   vokari-local-services DIR
+// The Qwen and Doubao hosts also answer the voice pages' clone requests (any key is taken), and
+// the Doubao account holds two prepaid voice slots. With --rtc the account names an RTC node
+// instead, whose gateway meets the program's simulated RTC SDK on a media hub: the managed meeting
+// and the venue on Doubao or Qwen then run over RTC; the RTC installation and the simulated SDK's
+// settings are written into DIR and named in the environment.
+//   vokari-local-services DIR [--rtc]
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "vokari/peers/account_peer.hpp"
 #include "vokari/peers/connect_proxy.hpp"
@@ -20,7 +30,10 @@
 #include "vokari/peers/node_relay.hpp"
 #include "vokari/peers/openai_peer.hpp"
 #include "vokari/peers/qwen_peer.hpp"
+#include "vokari/peers/rtc_node_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
+#include "vokari/peers/voice_clone_peer.hpp"
+#include "vokari/rtc_hub/media_hub.hpp"
 
 namespace {
 
@@ -61,7 +74,60 @@ void write_whole(const fs::path& path, const std::string& text) {
 
 std::string loopback(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
 
-int serve(const fs::path& dir) {
+// The voice pages' clone requests, on the host of the translation service they belong to.
+void serve_voice_clones(peers::WsServer& server, peers::VoiceClonePeer& clones) {
+    server.on_http([&clones](const peers::HttpExchange& exchange) {
+        peers::CloneRequest request{exchange.method, exchange.target, {}, exchange.body};
+        for (const auto& [name, value] : exchange.headers) {
+            std::string lower = name;
+            for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            request.headers.emplace_back(std::move(lower), value);
+        }
+        const auto answer = clones.handle(request);
+        if (answer.kind != peers::CloneAnswer::Kind::Reply) return peers::HttpReply{500, {}, {}};
+        return peers::HttpReply{answer.status, {{"Content-Type", "application/json"}}, answer.body};
+    });
+}
+
+// The node of --rtc and what the program needs to reach it: its RTC installation file and the
+// simulated SDK's devices (the test sound server's), written into `dir`.
+struct RtcSide {
+    std::unique_ptr<vokari::rtc_hub::MediaHub> hub;
+    std::unique_ptr<peers::RtcNodePeer> node;
+    fs::path installation, sim_settings;
+};
+
+RtcSide start_rtc_side(const peers::AccountPeer& account, const fs::path& dir) {
+    RtcSide side;
+    side.hub = vokari::rtc_hub::MediaHub::start();
+    if (!side.hub) throw std::runtime_error("the media hub cannot listen");
+    // Plain HTTP: the only node on the loopback address a development build takes.
+    peers::RtcNodePeer::Options options;
+    options.tls = false;
+    options.gateway.repeat = true;
+    options.gateway.captions = {{"你好，欢迎参加今天的会议", "Hello, welcome to today's meeting"},
+                                {"我们先看一下上周的进展", "Let's first look at last week's progress"}};
+    side.node = std::make_unique<peers::RtcNodePeer>(
+        side.hub->address(),
+        [&account](std::string_view authorization) { return authorization == "Bearer " + account.current_access_token(); },
+        options);
+    side.installation = fs::absolute(dir / "rtc-desktop.json");
+    side.sim_settings = fs::absolute(dir / "sim-rtc.json");
+    const nlohmann::json installation{{"app_id", options.app_id},
+                                      {"bridge_library", VOKARI_LOCAL_RTC_BRIDGE},
+                                      {"sdk_library", VOKARI_LOCAL_RTC_SIM},
+                                      {"meeting_transport", true},
+                                      {"sdk_audio_devices", false}};
+    write_whole(side.installation, installation.dump());
+    const nlohmann::json sim{{"hub", side.hub->address()},
+                             {"recording_devices", {{{"name", "Test Microphone"}, {"id", "test_mic"}}}},
+                             {"playout_devices",
+                              {{{"name", "Headset A"}, {"id", "headset_a"}}, {{"name", "Headset B"}, {"id", "headset_b"}}}}};
+    write_whole(side.sim_settings, sim.dump());
+    return side;
+}
+
+int serve(const fs::path& dir, bool rtc) {
     fs::create_directories(dir);
     const fs::path trust = fs::absolute(dir / "trust.pem");
     write_whole(trust, peers::TestCa::shared().cert_pem());
@@ -79,9 +145,21 @@ int serve(const fs::path& dir) {
     node.route("qwen", qwen.url());
     node.route("gemini", gemini.url());
     account.set_service_nodes(node.service_nodes_body());
+    peers::QwenClonePeer qwen_clones("");
+    peers::DoubaoClonePeer doubao_clones("");
+    doubao_clones.set_slot("S_local01", {});
+    doubao_clones.set_slot("S_local02", {});
+    doubao_clones.status_after_training = 2;  // ready at once: a query after the training finds the voice
+    serve_voice_clones(qwen.server(), qwen_clones);
+    serve_voice_clones(doubao.server(), doubao_clones);
+    std::optional<RtcSide> rtc_side;
+    if (rtc) {
+        rtc_side = start_rtc_side(account, dir);
+        account.set_service_nodes(rtc_side->node->service_nodes_body());
+    }
     // Qwen's host is reached only through the proxy; the others are on loopback, which never goes
     // through a proxy.
-    const std::vector<std::pair<std::string, std::string>> env{
+    std::vector<std::pair<std::string, std::string>> env{
         {"VOKARI_SERVER_URL", account.base_url()},
         {"VOKARI_DEV_TRUST_PEM", trust.string()},
         {"VOKARI_DEV_DOUBAO_HOST", loopback(doubao.server().port())},
@@ -89,6 +167,10 @@ int serve(const fs::path& dir) {
         {"VOKARI_DEV_GEMINI_HOST", loopback(gemini.server().port())},
         {"VOKARI_DEV_QWEN_HOST", std::string(peers::kTestHost) + ":" + std::to_string(qwen.server().port())},
         {"HTTPS_PROXY", proxy.address()}};
+    if (rtc_side) {
+        env.emplace_back("VOKARI_RTC_DESKTOP_CONFIG", rtc_side->installation.string());
+        env.emplace_back("VOKARI_SIM_RTC_SETTINGS", rtc_side->sim_settings.string());
+    }
     std::string lines;
     for (const auto& [name, value] : env) lines += "export " + name + "=" + quoted(value) + "\n";
     const fs::path env_file = fs::absolute(dir / "env");
@@ -98,7 +180,8 @@ int serve(const fs::path& dir) {
     std::cout << "VOKARI_LOCAL_SERVICES env=" << env_file.string() << " account=" << account.base_url()
               << " proxy=" << proxy.address() << " node=" << node.origin() << " doubao=" << doubao.url()
               << " openai=" << openai.url() << " qwen=" << qwen.url() << " gemini=" << gemini.url()
-              << " sms_code=123456" << std::endl;
+              << (rtc_side ? " rtc_node=" + rtc_side->node->origin() : std::string()) << " sms_code=123456"
+              << " doubao_slots=S_local01,S_local02" << std::endl;
     while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     return 0;
 }
@@ -106,12 +189,13 @@ int serve(const fs::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || argv[1][0] == '\0') {
-        std::cerr << "usage: vokari-local-services DIR" << std::endl;
+    const bool rtc = argc == 3 && std::string_view(argv[2]) == "--rtc";
+    if ((argc != 2 && !rtc) || argv[1][0] == '\0') {
+        std::cerr << "usage: vokari-local-services DIR [--rtc]" << std::endl;
         return 1;
     }
     try {
-        return serve(argv[1]);
+        return serve(argv[1], rtc);
     } catch (const std::exception& e) {
         std::cerr << "vokari-local-services: cannot start: " << e.what() << std::endl;
         return 1;

@@ -71,18 +71,7 @@ struct VoiceClonePeer::Impl {
         r.target = std::string(req.target());
         for (const auto& f : req) r.headers.emplace_back(lower_name(std::string(f.name_string())), std::string(f.value()));
         r.body = req.body();
-        CloneAnswer answer;
-        {
-            std::lock_guard lock(mutex);
-            log.push_back(r);
-            if (!scripts.empty()) {
-                answer = std::move(scripts.front());
-                scripts.pop_front();
-            } else {
-                answer = owner->answer(r);
-            }
-        }
-        changed.notify_all();
+        CloneAnswer answer = owner->handle(r);
         switch (answer.kind) {
             case CloneAnswer::Kind::CloseAfterRequest:
                 beast::get_lowest_layer(*stream).shutdown(tcp::socket::shutdown_both, ec);
@@ -174,6 +163,22 @@ void VoiceClonePeer::script(CloneAnswer answer) {
     impl_->scripts.push_back(std::move(answer));
 }
 
+CloneAnswer VoiceClonePeer::handle(const CloneRequest& request) {
+    CloneAnswer answer;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->log.push_back(request);
+        if (!impl_->scripts.empty()) {
+            answer = std::move(impl_->scripts.front());
+            impl_->scripts.pop_front();
+        } else {
+            answer = this->answer(request);
+        }
+    }
+    impl_->changed.notify_all();
+    return answer;
+}
+
 std::vector<CloneRequest> VoiceClonePeer::requests() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->log;
@@ -188,7 +193,10 @@ CloneAnswer QwenClonePeer::answer(const CloneRequest& request) {
     if (request.target != "/api/v1/services/audio/tts/customization" || request.method != "POST") {
         return json_reply(404, {{"code", "NotFound"}, {"message", "no such route"}});
     }
-    if (request.header("authorization") != "Bearer " + api_key_) {
+    const auto authorization = request.header("authorization");
+    const bool key_ok = api_key_.empty() ? authorization && authorization->size() > 7 && authorization->starts_with("Bearer ")
+                                         : authorization == "Bearer " + api_key_;
+    if (!key_ok) {
         return json_reply(401, {{"code", "InvalidApiKey"}, {"message", "Invalid API-key provided."}});
     }
     Json body = Json::parse(request.body, nullptr, false);
@@ -219,7 +227,10 @@ CloneAnswer DoubaoClonePeer::answer(const CloneRequest& request) {
     const bool query = request.target == "/api/v3/tts/get_voice";
     const bool train = request.target == "/api/v3/tts/voice_clone";
     if ((!query && !train) || request.method != "POST") return json_reply(404, {{"code", 404}, {"message", "no such route"}});
-    if (request.header("x-api-key") != api_key_) return json_reply(401, {{"code", 45000010}, {"message", "invalid key"}});
+    const auto key = request.header("x-api-key");
+    if (api_key_.empty() ? !key || key->empty() : key != api_key_) {
+        return json_reply(401, {{"code", 45000010}, {"message", "invalid key"}});
+    }
     if (!request.header("x-api-request-id")) return json_reply(400, {{"code", 45000001}, {"message", "request id"}});
     Json body = Json::parse(request.body, nullptr, false);
     if (!body.is_object() || !body.contains("speaker_id") || !body["speaker_id"].is_string()) {

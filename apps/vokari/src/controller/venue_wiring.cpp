@@ -187,7 +187,11 @@ public:
             window,
             std::initializer_list<std::string_view>{"signed_in", "english_ui", "managed_service", "provider_flags",
                                                     "workspace_id_text"},
-            ui::StateWatch::Delivery::NextTurn, [this] { refresh(); });
+            ui::StateWatch::Delivery::NextTurn, [this] {
+                // The panel's texts follow them: the whole venue is written again.
+                changes_->count.fetch_add(1);
+                refresh();
+            });
     }
 
     bool polling() const { return timer_.isActive(); }
@@ -257,7 +261,7 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
     deps.account = parts.account;
     deps.buffering_ms = parts.buffering_ms;
     if (parts.account) {
-        deps.rtc_route = venue::rtc_route_choice([link = std::weak_ptr<AccountLink>(parts.account)] {
+        deps.service_route = venue::service_route_choice([link = std::weak_ptr<AccountLink>(parts.account)] {
             auto l = link.lock();
             return l ? l->client() : std::nullopt;
         }, parts.account->rtc_access());

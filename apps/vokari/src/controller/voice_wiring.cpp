@@ -27,6 +27,17 @@ void show_labels(const ui::MainWindowWeak& weak, const voices::SavedVoiceLabels&
 
 }  // namespace
 
+int doubao_creation_result(DoubaoVoiceState state) {
+    switch (state) {
+        case DoubaoVoiceState::NotFound: return 5;
+        case DoubaoVoiceState::Training: return 3;
+        case DoubaoVoiceState::Failed: return 4;
+        case DoubaoVoiceState::Ready:
+        case DoubaoVoiceState::Active: return 2;
+    }
+    return 0;
+}
+
 VoiceWiring::VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps)
     : window_(window.as_weak()), deps_(std::move(deps)) {
     if (!deps_.save) deps_.save = voices::default_settings_saver();
@@ -245,10 +256,11 @@ void VoiceWiring::take_query_result() {
         return;
     }
     if (!*result) {
-        auto failure = voices::failure_from_enrollment_error(result->error());
-        if (failure.message.empty()) failure.message = "服务请求失败，请检查账号权限与配置";
-        library_->set_message(page, voices::VoiceQueryMessage{voices::VoiceQueryMessage::Fixed{failure.message}});
-        creation_page_.status = failure.message;
+        log::err("VOKARI_VOICE query failed: " + result->error().text());
+        library_->set_message(page, voices::query_failure_message(result->error()));
+        // The training page says so with its own text for a failed request.
+        creation_page_.step = voices::kCodeRequestFailed;
+        creation_page_.status.clear();
         creation_page_.result = 0;
         return;
     }
@@ -265,16 +277,10 @@ void VoiceWiring::take_query_result() {
         creation_page_.status = *text;
         return;
     }
-    int code = std::get<int>(applied);
-    switch (result->value().state) {
-        case DoubaoVoiceState::NotFound: code = 2; break;
-        case DoubaoVoiceState::Training: code = 3; break;
-        case DoubaoVoiceState::Failed: code = 4; break;
-        case DoubaoVoiceState::Ready:
-        case DoubaoVoiceState::Active: code = 5; break;
-        default: code = 0;
-    }
-    creation_page_.result = code == 2 ? 5 : code == 3 ? 3 : code == 4 ? 4 : code == 5 ? 2 : 0;
+    // The library's line is the query's own code (1: the slot's voice is saved and usable); the
+    // training page reads the slot's state.
+    const int code = std::get<int>(applied);
+    creation_page_.result = doubao_creation_result(result->value().state);
     if (for_library) {
         page.query_state = code;
         library_->set_message(page, {});

@@ -24,13 +24,16 @@ namespace vokari::controller {
 struct VoiceWiringDeps {
     SharedSettings settings;
     std::shared_ptr<engine::Shared<providers::ProviderKeys>> keys;
-    // "uid:<endpoint id>" (or "default") of the microphone a reference recording uses, or none.
+    // The saved microphone choice a reference recording uses ("default", "uid:…" or "device:…"), or none.
     std::function<std::optional<std::string>()> microphone_key;
     // Where the voice records are saved (empty: settings.toml) and how the cloning services are
     // reached.
     voices::SaveSettings save;
     voices::TransportOptions transport;
 };
+
+// The training page's result for a queried slot's state: 2 ready, 3 training, 4 failed, 5 empty.
+int doubao_creation_result(DoubaoVoiceState state);
 
 // What start-up keeps until the window closes.
 class VoiceWiring {

@@ -96,6 +96,12 @@ std::size_t resolve_saved_device_choice(std::vector<DeviceChoice>& choices, cons
     return find_or_add_device_choice(choices, key, default_id);
 }
 
+std::optional<std::string> saved_microphone_device(std::vector<DeviceChoice> choices, const std::string& key) {
+    const auto& chosen = choices[resolve_saved_device_choice(choices, key)];
+    if (chosen.kind != DeviceChoice::Kind::Device) return std::nullopt;
+    return "uid:" + chosen.id;
+}
+
 std::vector<OutputOption> output_device_options(const std::vector<DeviceEntry>& devices,
                                                 const std::optional<std::string>& default_id) {
     std::string label = "系统默认（未找到扬声器）";

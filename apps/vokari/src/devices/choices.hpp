@@ -37,6 +37,10 @@ std::vector<DeviceChoice> device_choices_from(const std::vector<DeviceEntry>& de
 std::size_t find_or_add_device_choice(std::vector<DeviceChoice>& choices, const std::string& key,
                                       const std::optional<std::string>& default_id);
 std::size_t resolve_saved_device_choice(std::vector<DeviceChoice>& choices, const std::string& key);
+// The capture device a saved microphone key ("default", "uid:<id>", "device:<name>") stands for,
+// as the microphone picker of a meeting resolves it: "uid:<id>" of a device that is there; none
+// when the key is off or its device is gone.
+std::optional<std::string> saved_microphone_device(std::vector<DeviceChoice> choices, const std::string& key);
 
 struct OutputOption {
     std::string id;  // the key

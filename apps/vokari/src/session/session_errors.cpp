@@ -27,7 +27,7 @@ const std::array<CodeGroup, 9> kGeneralCodes = {{
     {{"RTC_INPUT_CLOSED", "RTC_CONTROL_CLOSED", "RTC_SERVER_STOPPED"}, Reason::PeerClosed},
     {{"RTC_MEDIA_CONNECT"}, Reason::Network},
     {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_REQUIRES_48K",
-      "RTC_OUTPUT_DEVICE_CHANGED"},
+      "RTC_OUTPUT_DEVICE_CHANGED", "RTC_MONITOR_REQUIRES_48K"},
      Reason::Device},
     {{"RTC_INPUT_REVOKED", "RTC_OUTPUT_REVOKED", "RTC_PERMISSION_EXPIRED", "INSUFFICIENT_BALANCE"}, Reason::Permission},
     {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, Reason::Buffer},
@@ -51,12 +51,15 @@ struct FixedText {
     std::string_view text;
 };
 
-const std::array<FixedText, 7> kFixedTexts = {{
+const std::array<FixedText, 8> kFixedTexts = {{
     {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, "登录或使用授权已失效，请重新登录后重试"},
     {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_REQUIRES_48K",
-      "RTC_OUTPUT_DEVICE_CHANGED"},
+      "RTC_OUTPUT_DEVICE_CHANGED", "RTC_MONITOR_REQUIRES_48K"},
      "音频设备已变化，请检查设备后重试"},
-    {{"RTC_SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始"},
+    // The RTC service's own limit, from its error message or its refusal of a creation.
+    {{"RTC_SESSION_LIMIT", "SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始"},
+    // A node that refuses a meeting's creation while it drains or is full, as the relay's does.
+    {{"NODE_CAPACITY", "NODE_DRAINING", "NODE_NOT_READY"}, "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
     {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, "音频处理暂时繁忙，请稍后重试"},
     {{"INSUFFICIENT_BALANCE"}, "余额不足，请充值后重试"},
     {{"RTC_SPEAK_UNAVAILABLE", "RTC_LISTEN_UNAVAILABLE", "TRANSLATION_DIRECTION_ENDED"},
@@ -147,6 +150,10 @@ std::string session_error_message(std::string_view message) {
     if (colon != std::string_view::npos && is_error_code(rest.substr(0, colon))) {
         code = rest.substr(0, colon);
         detail = rest.substr(colon + 2);
+    } else if (const auto status = rest.find(" (HTTP "); status != std::string_view::npos &&
+                                                         rest.ends_with(")") && is_error_code(rest.substr(0, status))) {
+        // A refused RTC request: "<code> (HTTP <status>)".
+        code = rest.substr(0, status);
     }
 
     std::string_view text = kNetworkText;

@@ -337,7 +337,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         std::lock_guard lock(mutex_);
         admission_ = admitted ? std::move(admitted).value() : nullptr;
     }
-    if (!personal && deps_.rtc_route) {
+    if (!personal && deps_.service_route) {
         std::optional<account::ClientEvents> attempt;
         {
             std::lock_guard lock(mutex_);
@@ -345,9 +345,10 @@ std::optional<StartRefusal> VenueController::start(bool english) {
                                             : nullptr;
             if (events) attempt = events->events();
         }
-        planned->choose_rtc = [choice = deps_.rtc_route, kind = planned->kind, voices = planned->config, attempt] {
-            return choice(kind, voices, attempt);
-        };
+        const std::uint8_t node = account::node_preference_code(
+            node_preference_text(deps_.settings->lock()->translation_node));
+        planned->choose_route = [choice = deps_.service_route, kind = planned->kind, voices = planned->config, node,
+                                 attempt] { return choice(kind, voices, node, attempt); };
     }
     if (deps_.history) {
         auto guard = archive::lock_history(*deps_.history);

@@ -41,8 +41,9 @@ struct VenueDeps {
     std::function<std::uint8_t(bool, int, bool)> admission;
     // The managed route and the client events of a start; may be empty.
     std::shared_ptr<engine::AccountServices> account;
-    // The node choice of a run on the managed service, which may put it on RTC; empty: the relay.
-    RtcRouteChoice rtc_route;
+    // The node choice of a run on the managed service: RTC or the chosen node's relay; empty: the
+    // relay record of the plan.
+    VenueRouteChoice service_route;
     std::uint32_t buffering_ms = 1000;
     VenueCatalog::Scan scan;  // empty: the sound server's devices
     // Test seams: the services' factory and a change to every session's connection settings.

@@ -7,6 +7,7 @@
 #include "devices/choices.hpp"
 #include "settings/settings.hpp"
 #include "settings/voice_options.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::venue {
 
@@ -64,8 +65,11 @@ std::vector<VenueOption> field_options(VenueField field, const VenueSettings& ve
             return out;
         }
         case VenueField::Output:
+            // The system default's row names the device in the interface language.
             for (auto& o : devices::output_device_options(devices.outputs, devices.default_output)) {
-                out.push_back({std::move(o.id), std::move(o.label)});
+                std::string label = english && o.id == "default" ? runtime_text::translate_runtime_text(o.label, true)
+                                                                 : std::move(o.label);
+                out.push_back({std::move(o.id), std::move(label)});
             }
             return out;
         case VenueField::Service:

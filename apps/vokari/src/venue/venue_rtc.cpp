@@ -11,6 +11,7 @@
 #include "meeting/rtc_meeting.hpp"
 #include "session/rtc_route.hpp"
 #include "startup/rtc_installation.hpp"
+#include "vokari/account/managed_route.hpp"
 #include "vokari/account/node_selection.hpp"
 #include "vokari/account/requests.hpp"
 #include "vokari/core/log.hpp"
@@ -29,6 +30,8 @@ bool sdk_device_mode() {
 
 }  // namespace
 
+VenueRtcRoute::VenueRtcRoute(Parts parts) : parts_(std::move(parts)), venue_session_id_(account::new_idempotency_key()) {}
+
 Result<engine::TransportPtr, std::string> VenueRtcRoute::meeting(const std::string& target_language,
                                                                  const std::string& source_language,
                                                                  std::shared_ptr<audio::PlaybackQueue> link) {
@@ -45,7 +48,7 @@ Result<engine::TransportPtr, std::string> VenueRtcRoute::meeting(const std::stri
     wanted.link = std::move(link);
     if (!parts_.installation) return Err(std::string("RTC_NOT_CONFIGURED"));
     auto made = rtc::start_venue_meeting(parts_.account, parts_.provider, parts_.voices, std::move(share),
-                                         account::new_idempotency_key(), std::move(wanted), parts_.start_attempt,
+                                         venue_session_id_, std::move(wanted), parts_.start_attempt,
                                          *parts_.installation);
     if (!made) return Err(std::move(made).error());
     if (auto* handle = dynamic_cast<rtc::RtcMeeting*>(made->get())) {
@@ -85,16 +88,17 @@ void VenueRtcRoute::stop_meetings() {
     }
 }
 
-RtcRouteChoice rtc_route_choice(std::function<std::optional<account::AccountClient>()> account,
-                                std::shared_ptr<const rtc::RtcInstallationAccess> installation) {
+VenueRouteChoice service_route_choice(std::function<std::optional<account::AccountClient>()> account,
+                                      std::shared_ptr<const rtc::RtcInstallationAccess> installation) {
     return [account = std::move(account), installation = std::move(installation)](
-               engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
-               std::optional<account::ClientEvents> start_attempt) -> Result<std::shared_ptr<VenueRtcRoute>, std::string> {
+               engine::ProviderKind kind, const providers::ProviderSessionConfig& voices, std::uint8_t node_preference,
+               std::optional<account::ClientEvents> start_attempt) -> Result<VenueServiceRoute, std::string> {
         const int provider = static_cast<int>(kind);
-        if (!account::rtc_capable_start(provider, installation != nullptr)) return std::shared_ptr<VenueRtcRoute>();
         auto client = account ? account() : std::nullopt;
-        if (!client) return std::shared_ptr<VenueRtcRoute>();
-        auto hold = account::acquire_start_admission(*client, static_cast<std::uint8_t>(provider), "venue", 0, true);
+        if (!client) return VenueServiceRoute{};
+        const bool rtc_capable = account::rtc_capable_start(provider, installation != nullptr);
+        auto hold = account::acquire_start_admission(*client, static_cast<std::uint8_t>(provider), "venue",
+                                                     node_preference, rtc_capable);
         if (!hold) return Err(std::move(hold).error());
         auto shared = std::make_shared<account::AdmissionHold>(std::move(*hold));
         boost::asio::io_context io;
@@ -103,13 +107,27 @@ RtcRouteChoice rtc_route_choice(std::function<std::optional<account::AccountClie
         io.run();
         auto node = probing.get();
         if (!node) return Err(std::move(node).error());
-        if (!shared->admission()->use_rtc.load()) return std::shared_ptr<VenueRtcRoute>();
-        auto owner = installation->owner ? installation->owner()
-                                         : Result<rtc_desktop::RtcOwner, std::string>(Err(std::string("RTC_NOT_CONFIGURED")));
-        if (!owner) return Err(std::move(owner).error());
-        return std::make_shared<VenueRtcRoute>(
-            VenueRtcRoute::Parts{*client, installation, std::move(*owner), provider, voices, std::move(shared),
-                                 std::move(start_attempt), sdk_device_mode()});
+        if (rtc_capable && shared->admission()->use_rtc.load()) {
+            auto owner = installation->owner
+                             ? installation->owner()
+                             : Result<rtc_desktop::RtcOwner, std::string>(Err(std::string("RTC_NOT_CONFIGURED")));
+            if (!owner) return Err(std::move(owner).error());
+            VenueServiceRoute route;
+            route.rtc = std::make_shared<VenueRtcRoute>(
+                VenueRtcRoute::Parts{*client, installation, std::move(*owner), provider, voices, std::move(shared),
+                                     std::move(start_attempt), sdk_device_mode()});
+            return route;
+        }
+        // The relay of the node chosen above, as a meeting's relay start builds it.
+        providers::ManagedRoute relay = voices.managed_route.value_or(
+            providers::ManagedRoute{std::string(), std::string(), std::nullopt, "venue", api::Direction::Speak});
+        const account::ClientEvents* no_events = nullptr;
+        io.restart();
+        auto preparing = boost::asio::co_spawn(
+            io, account::prepare_relay_route(*client, shared->admission(), relay, no_events), boost::asio::use_future);
+        io.run();
+        if (auto prepared = preparing.get(); !prepared) return Err(std::move(prepared).error());
+        return VenueServiceRoute{nullptr, std::move(relay), std::move(shared)};
     };
 }
 

@@ -39,7 +39,7 @@ public:
         // SDK-device mode: the run's capture and first speaker are the SDK's own devices.
         bool sdk_devices = false;
     };
-    explicit VenueRtcRoute(Parts parts) : parts_(std::move(parts)) {}
+    explicit VenueRtcRoute(Parts parts);
 
     // One output's meeting; its received speech plays into `link`.
     Result<engine::TransportPtr, std::string> meeting(const std::string& target_language,
@@ -53,22 +53,35 @@ public:
     std::shared_ptr<devices::RtcAudioOwner> device_owner() const;
     // Stops every meeting of the run; their stops go on on the run's executor.
     void stop_meetings();
+    // Every meeting of the run names it, so the service sees one venue with several outputs.
+    const std::string& venue_session_id() const { return venue_session_id_; }
 
 private:
     Parts parts_;
+    std::string venue_session_id_;
     std::mutex mutex_;
     std::vector<std::shared_ptr<account::rtc::MeetingShared>> meetings_;
 };
 
-// How a venue run on the product's service reaches its services; none: the relay.
-// The meetings record their phases on the run's start attempt.
-using RtcRouteChoice = std::function<Result<std::shared_ptr<VenueRtcRoute>, std::string>(
-    engine::ProviderKind kind, const providers::ProviderSessionConfig& voices,
+// How a venue run on the product's service reaches its services, by the node it was given: over
+// RTC, or through the relay of that node (its address, a current token and the run's admission,
+// held until the run ends). Neither: the run keeps the relay record it was planned with.
+struct VenueServiceRoute {
+    std::shared_ptr<VenueRtcRoute> rtc;
+    std::optional<providers::ManagedRoute> relay;
+    std::shared_ptr<account::AdmissionHold> admission;
+};
+
+// The node choice of a run, from the user's node preference; the meetings record their phases on
+// the run's start attempt.
+using VenueRouteChoice = std::function<Result<VenueServiceRoute, std::string>(
+    engine::ProviderKind kind, const providers::ProviderSessionConfig& voices, std::uint8_t node_preference,
     std::optional<account::ClientEvents> start_attempt)>;
 
 // The node choice of a managed venue run: the RTC route when the provider can run over RTC, the
-// installation is there and the chosen node offers RTC; else none. Blocks its caller.
-RtcRouteChoice rtc_route_choice(std::function<std::optional<account::AccountClient>()> account,
-                                std::shared_ptr<const account::rtc::RtcInstallationAccess> installation);
+// installation is there and the chosen node offers RTC; else the relay on that node. Blocks its
+// caller.
+VenueRouteChoice service_route_choice(std::function<std::optional<account::AccountClient>()> account,
+                                      std::shared_ptr<const account::rtc::RtcInstallationAccess> installation);
 
 }  // namespace vokari::venue

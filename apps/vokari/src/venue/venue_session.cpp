@@ -274,16 +274,18 @@ void run_outputs(VenuePlan plan, const VenueRunEvents& events, const std::shared
 }
 
 void run_session(VenuePlan plan, VenueRunEvents events, const std::shared_ptr<VenueSession::Shared>& shared) {
-    std::shared_ptr<VenueRtcRoute> rtc;
-    if (plan.choose_rtc) {
-        auto chosen = plan.choose_rtc();
+    VenueServiceRoute route;
+    if (plan.choose_route) {
+        auto chosen = plan.choose_route();
         if (!chosen) {
             report_start_failure(events, *shared, chosen.error());
             if (events.ended) events.ended();
             return;
         }
-        rtc = std::move(chosen).value();
+        route = std::move(chosen).value();
     }
+    if (route.relay) plan.config.managed_route = std::move(route.relay);
+    const std::shared_ptr<VenueRtcRoute> rtc = std::move(route.rtc);
     if (rtc) {
         if (auto taken = rtc->take_devices(); !taken) {
             report_start_failure(events, *shared, taken.error());

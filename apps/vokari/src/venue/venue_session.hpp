@@ -34,9 +34,9 @@ struct VenuePlan {
     providers::ProviderSessionConfig config;
     std::uint32_t buffering_ms = 1000;
     ProviderFactory factory;  // empty: runtime::build_provider
-    // On the product's service: the node choice, made on the run's thread; a route means every
-    // output is a venue meeting over RTC, none means the services as above.
-    std::function<Result<std::shared_ptr<VenueRtcRoute>, std::string>()> choose_rtc;
+    // On the product's service: the node choice, made on the run's thread. Over RTC every output
+    // is a venue meeting; through the node's relay every output's session takes its relay record.
+    std::function<Result<VenueServiceRoute, std::string>()> choose_route;
 };
 
 // What a run reports, from its own thread.

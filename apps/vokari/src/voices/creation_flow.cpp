@@ -404,6 +404,9 @@ void VoiceCreationController::poll(VoiceCreationPage* page) {
         else return;
     }
     std::unique_ptr<Running> finished = std::move(running_);
+    if (const auto* f = std::get_if<CreationFailure>(&*result); f && !f->message.empty()) {
+        log::err("VOKARI_VOICE creation failed: " + f->message);
+    }
     const auto keys = deps_.keys();
     const auto& current = key_for(keys, finished->target);
     CreationCompletion completion{std::move(*result), finished->target, finished->attempt_id,
@@ -432,7 +435,7 @@ void VoiceCreationController::poll(VoiceCreationPage* page) {
     }
     if (!shown || !(*shown == completion.target)) return;
     if (!completion.account_unchanged) return show_code(*page, kCodeAccountChanged);
-    if (const auto* f = std::get_if<CreationFailure>(&completion.result)) return show_code(*page, f->code, f->message);
+    if (const auto* f = std::get_if<CreationFailure>(&completion.result)) return show_code(*page, f->code, f->detail);
     if (std::holds_alternative<QwenClonedVoice>(completion.result)) {
         page->result = 2;
         return show_code(*page, 0);

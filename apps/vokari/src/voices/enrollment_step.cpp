@@ -5,8 +5,9 @@ namespace vokari::voices {
 namespace enrollment = providers::voice_enrollment;
 
 CreationFailure failure_from_enrollment_error(const VoiceEnrollmentError& error) {
+    const bool check = error.kind == VoiceEnrollmentError::Kind::Invalid;
     return CreationFailure{error.text(), error.result_unknown ? kCodeResultUnknown : kCodeRequestFailed,
-                           error.result_unknown};
+                           error.result_unknown, check ? error.text() : std::string()};
 }
 
 namespace {

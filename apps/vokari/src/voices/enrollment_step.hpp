@@ -28,9 +28,12 @@ inline constexpr std::uint32_t kCodeResultUnknown = 9;
 inline constexpr std::uint32_t kCodeRequestFailed = 10;
 
 struct CreationFailure {
-    std::string message;
+    std::string message;  // the error's display text, for the log
     std::uint32_t code = kCodeRequestFailed;
     bool result_unknown = false;
+    // What the page shows beside the code's own text: a check's fixed text, never the fields of
+    // a request's failure (the code's text says what the user can do).
+    std::string detail;
     bool operator==(const CreationFailure&) const = default;
 };
 

@@ -5,6 +5,7 @@
 #include <thread>
 #include <variant>
 
+#include "devices/choices.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/core/utf8.hpp"
@@ -188,7 +189,15 @@ struct VoiceReferenceController::State {
 VoiceReferenceController::VoiceReferenceController(Deps deps)
     : state_(std::make_shared<State>()), deps_(std::move(deps)) {
     if (!deps_.open_recorder) {
-        deps_.open_recorder = [](const std::string& key) { return audio::reference_io::open_reference_recorder(key); };
+        // The saved choice names the device the way the meeting's picker reads it: "default" is
+        // the system's default microphone, a name is the one device of that name.
+        deps_.open_recorder = [](const std::string& key) -> Result<audio::ReferenceRecorder, audio::ReferenceCode> {
+            auto choices = devices::input_device_choices();
+            if (!choices) return Err(audio::ReferenceCode::MicrophoneUnusable);
+            const auto device = devices::saved_microphone_device(std::move(choices).value(), key);
+            if (!device) return Err(audio::ReferenceCode::MicrophoneUnusable);
+            return audio::reference_io::open_reference_recorder(*device);
+        };
     }
 }
 

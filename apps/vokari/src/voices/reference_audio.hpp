@@ -63,7 +63,8 @@ std::string elapsed_text(std::uint64_t elapsed_ms);
 class VoiceReferenceController {
 public:
     struct Deps {
-        // "uid:<endpoint id>" of the selected microphone, or nothing.
+        // The saved microphone choice ("default", "uid:<endpoint id>" or "device:<name>"), or
+        // nothing when it is off.
         std::function<std::optional<std::string>()> microphone_key = [] { return std::optional<std::string>(); };
         // The listen output choice ("default" or "uid:<endpoint id>").
         std::function<std::string()> listen_output = [] { return std::string("default"); };

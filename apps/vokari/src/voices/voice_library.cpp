@@ -54,6 +54,19 @@ bool commit_voice_change(const SharedSettings& settings, SettingsLock::Guard liv
 
 }  // namespace
 
+VoiceQueryMessage query_failure_message(const providers::voice_enrollment::VoiceEnrollmentError& error) {
+    using Kind = providers::voice_enrollment::VoiceEnrollmentError::Kind;
+    using M = VoiceQueryMessage;
+    switch (error.kind) {
+        case Kind::MissingApiKey: return M{M::MissingKey{}};
+        case Kind::RequestFailed: return M{M::Network{error.timeout}};
+        case Kind::ServiceRejected: return M{M::Http{error.status, error.code}};
+        case Kind::InvalidResponse: return M{M::InvalidMetadata{}};
+        case Kind::Invalid: break;
+    }
+    return M{M::WorkerFailure{error.text()}};
+}
+
 std::string query_message_text(const VoiceQueryMessage& message, bool english) {
     using M = VoiceQueryMessage;
     struct Visit {

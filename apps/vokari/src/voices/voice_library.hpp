@@ -55,6 +55,9 @@ struct VoiceQueryMessage {
     std::variant<None, WorkerFailure, MissingKey, Network, Http, InvalidMetadata, Fixed> value;
 };
 std::string query_message_text(const VoiceQueryMessage& message, bool english);
+// A failed slot query as the page words it: the key, the network, the service's refusal, its
+// answer, or a check of the query's own.
+VoiceQueryMessage query_failure_message(const providers::voice_enrollment::VoiceEnrollmentError& error);
 
 struct VoiceLibraryPage {
     bool open = false;

@@ -372,13 +372,15 @@ Rectangle {
                 const w = root.window
                 if (!w)
                     return ""
-                return ConsoleLogic.mode_hint_text(root.venue, w.general.venue_error_text, w.session.live_error_text, w.session.session_error_text,
+                return ConsoleLogic.mode_hint_text(root.venue, w.general.venue_error_text, w.session.live_error_text,
+                                                   w.general.venue_status_message, w.session.session_error_text,
                                                    w.session.live_error_text, w.session.active_speak_input_ready, w.devices.listen_source_ready,
                                                    UiText.english)
             }
             color: {
                 const w = root.window
-                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.general.venue_error_text, w.session.session_error_text) : false
+                const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.general.venue_error_text, w.general.venue_status_message,
+                                                                 w.session.session_error_text) : false
                 return alert ? (Theme.dark_mode ? "#F06363" : "#DC2626") : (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B")
             }
             Accessible.role: Accessible.StaticText

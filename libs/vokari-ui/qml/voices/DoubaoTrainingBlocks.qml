@@ -12,7 +12,6 @@ ColumnLayout {
     required property var page
     required property VoicesState voices
 
-    readonly property real content_width: width
     readonly property bool retrain_enabled: !page.busy && !page.session_active
 
     spacing: 8
@@ -45,7 +44,7 @@ ColumnLayout {
     TextField {
         id: preview_field
         objectName: "preview_text_field"
-        Layout.preferredWidth: Math.max(blocks.content_width, 160)
+        Layout.fillWidth: true
         Layout.preferredHeight: has_error ? 58 : 38
         text: blocks.voices.voice_form_preview_text
         accessible_label: UiText.pick("豆包试听文本", "Doubao preview text")
@@ -116,8 +115,8 @@ ColumnLayout {
     Button {
         id: retrain_button
         objectName: "retrain_button"
-        Layout.preferredWidth: Math.max(blocks.content_width, 80)
-        Layout.fillWidth: false
+        Layout.fillWidth: true
+        Layout.minimumWidth: 80
         Layout.preferredHeight: 36
         kind: "secondary"
         font_size: 14

@@ -2,79 +2,119 @@ import QtQuick
 import QtQuick.Layouts
 import Vokari.Ui
 
-// The creation page's state rows: the microphone note, processing, the running recording with
-// its level and time, the held clip's summary, and the check message in red.
+// The creation page's state rows, each only while its state holds: the microphone note,
+// processing, the running recording with its time and level, the held clip's summary, and the
+// check message in red.
 ColumnLayout {
     id: rows
 
     required property VoicesState voices
     required property bool microphone_ready
 
-    spacing: 6
+    readonly property color muted: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property color strong: Theme.dark_mode ? "#ECECEC" : "#111111"
 
-    Text {
+    spacing: 12
+
+    ParagraphText {
         objectName: "microphone_note"
         visible: !rows.microphone_ready
         Layout.fillWidth: true
-        text: UiText.pick("请先在控制台选择物理麦克风；也可以导入 WAV 文件。", "Select a physical microphone in the console first, or import a WAV file.")
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.pixelSize: 12
-        color: Theme.warning_text
+        Layout.preferredHeight: visible ? preferred_height : 0
+        wrap: Text.WordWrap
+        font_size: 12
+        color: rows.muted
+        text: UiText.pick("请在音频设置中选择可用的物理麦克风，也可直接选择 WAV 文件。",
+                          "Select an available physical microphone in audio settings, or choose a WAV file.")
     }
     RowLayout {
         objectName: "processing_row"
         visible: rows.voices.reference_job_pending
         spacing: 8
-        BusyIndicator { compact: true; color: Theme.text_muted }
+        BusyIndicator {
+            compact: true
+            color: rows.muted
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredWidth: 12
+            Layout.preferredHeight: 12
+        }
         Text {
-            text: UiText.pick("正在处理音频…", "Processing audio…")
+            text: UiText.pick("正在处理参考音频…", "Processing reference audio…")
             textFormat: Text.PlainText
-            font.pixelSize: 13
-            color: Theme.text_muted
+            font.pixelSize: 14
+            color: rows.muted
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
     RowLayout {
         objectName: "recording_row"
         visible: rows.voices.reference_capture_open
-        Layout.fillWidth: true
-        spacing: 10
-        Rectangle { width: 10; height: 10; radius: 5; color: Theme.danger }
+        spacing: 12
         Text {
             objectName: "recording_time"
-            text: UiText.pick("录音中 ", "Recording ") + rows.voices.reference_duration_text + " / 01:00"
+            text: UiText.pick("正在录制", "Recording") + " · " + rows.voices.reference_duration_text
             textFormat: Text.PlainText
-            font.pixelSize: 13
-            color: Theme.text
+            font.pixelSize: 14
+            color: rows.strong
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
-        LevelMeter {
+        Rectangle {
             objectName: "recording_level"
-            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredWidth: 120
             Layout.preferredHeight: 8
-            active: true
-            level: rows.voices.reference_level
+            radius: 4
+            color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+            // The fill grows from the middle of the track towards both ends.
+            Rectangle {
+                readonly property real level: Math.min(Math.max(rows.voices.reference_level, 0), 1)
+                width: level * 120
+                x: (120 - width) / 2
+                height: 8
+                radius: 4
+                color: Theme.dark_mode ? "#5A8CF0" : "#2F6FEB"
+            }
         }
     }
-    Text {
-        objectName: "clip_summary"
+    ColumnLayout {
+        objectName: "recorded_audio_summary"
         visible: rows.voices.reference_clip_held
         Layout.fillWidth: true
-        text: (rows.voices.reference_file_name !== "" ? rows.voices.reference_file_name + " · "
-                                                       : UiText.pick("应用内录音 · ", "In-app recording · "))
-              + rows.voices.reference_audio_info_text
-        textFormat: Text.PlainText
-        elide: Text.ElideMiddle
-        font.pixelSize: 13
-        color: Theme.text
+        spacing: 4
+        Text {
+            objectName: "clip_summary"
+            Layout.fillWidth: true
+            text: rows.voices.reference_file_name !== "" ? rows.voices.reference_file_name
+                                                         : UiText.pick("录制的音频", "Recorded audio")
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 14
+            color: rows.strong
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            objectName: "clip_info"
+            Layout.fillWidth: true
+            text: rows.voices.reference_audio_info_text
+            textFormat: Text.PlainText
+            clip: true
+            font.pixelSize: 12
+            color: rows.muted
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
     }
-    Text {
+    ParagraphText {
         objectName: "reference_message"
         visible: rows.voices.reference_state > 0
         Layout.fillWidth: true
+        Layout.preferredHeight: visible ? preferred_height : 0
+        wrap: Text.WordWrap
+        font_size: 12
+        color: Theme.dark_mode ? "#F06363" : "#DC2626"
         text: VoicePageTexts.reference(rows.voices.reference_state, UiText.english)
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font.pixelSize: 12
-        color: Theme.danger
     }
 }

@@ -82,9 +82,10 @@ ColumnLayout {
             Layout.minimumWidth: 160
             Layout.preferredHeight: 38
             text: panel.voices.voice_query_slot_text
-            placeholder: panel.voices.voice_query_postpaid ? UiText.pick("自定义音色名称", "Custom voice name")
-                                                           : UiText.pick("豆包槽位 ID（S_ 开头）", "Doubao slot ID (starts with S_)")
-            accessible_label: UiText.pick("豆包槽位 ID 或自定义名称", "Doubao slot ID or custom name")
+            // The placeholders are the same in both languages.
+            placeholder: panel.voices.voice_query_postpaid ? "VokariVoice01" : "S_…"
+            accessible_label: panel.voices.voice_query_postpaid ? UiText.pick("豆包自定义名称", "Doubao custom name")
+                                                                : UiText.pick("豆包槽位 ID", "Doubao slot ID")
             onEdited: (value) => panel.voices.voice_query_slot_text = value
             onHas_focusChanged: if (has_focus) panel.page.focus_zone = 2
         }
@@ -112,7 +113,7 @@ ColumnLayout {
         wrap: Text.WordWrap
         font_size: 12
         color: Theme.text_muted
-        text: UiText.pick("查询会把该槽位的音色保存到本机；后付费音色首次正式使用前需要确认费用。",
-                          "A query saves the slot's voice on this computer; a postpaid voice asks you to confirm its fee before its first use.")
+        text: UiText.pick("这里只查询已有音色，不会上传音频或启用槽位。",
+                          "This queries an existing voice without uploading audio or activating a slot.")
     }
 }

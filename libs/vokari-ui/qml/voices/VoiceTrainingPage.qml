@@ -168,6 +168,11 @@ ModalPopup {
                     clip: true
                     contentWidth: availableWidth
                     Toolkit.ScrollBar.horizontal.policy: Toolkit.ScrollBar.AlwaysOff
+                    // In sight while there is more of the form; the program's own bar stands in
+                    // where the toolkit's bars are off.
+                    Toolkit.ScrollBar.vertical.policy: PlatformInfo.windows_platform || !overflows
+                                                       ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AlwaysOn
+                    readonly property bool overflows: contentHeight > availableHeight
 
                     ColumnLayout {
                         id: form_column
@@ -326,6 +331,23 @@ ModalPopup {
                     }
                 }
 
+                // Stands in for the toolkit's bar where the window-wide policy turns it off.
+                Loader {
+                    objectName: "form_scroll_bar"
+                    active: PlatformInfo.windows_platform && form_scroll.overflows
+                    Layout.preferredWidth: 0
+                    Layout.preferredHeight: 0
+                    sourceComponent: PageScrollBar {
+                        parent: form_scroll
+                        x: form_scroll.width - 15
+                        width: 15
+                        height: form_scroll.height
+                        page_height: form_scroll.availableHeight
+                        scroll_range: Math.max(0, form_scroll.contentHeight - form_scroll.availableHeight)
+                        viewport_y: -form_scroll.contentItem.contentY
+                        onViewport_yChanged: form_scroll.contentItem.contentY = -viewport_y
+                    }
+                }
                 RowLayout {
                     objectName: "training_busy_row"
                     visible: training.busy

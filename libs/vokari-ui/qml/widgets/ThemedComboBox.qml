@@ -32,4 +32,32 @@ Toolkit.ComboBox {
     palette.dark: Theme.text_muted
     palette.highlight: Theme.accent
     palette.highlightedText: Theme.on_accent
+
+    // The list's rows keep the theme's text on every background: the toolkit's own row draws the
+    // highlighted entry (the current one when the list opens) in the accent's text colour on the
+    // light surface, where it can hardly be read.
+    delegate: Toolkit.ItemDelegate {
+        id: entry
+        required property int index
+        objectName: "combo_entry"
+        width: ListView.view ? ListView.view.width : control.width
+        text: control.textAt(index)
+        highlighted: control.highlightedIndex === index
+        hoverEnabled: control.hoverEnabled
+        font.weight: control.currentIndex === index ? Font.DemiBold : Font.Normal
+        contentItem: Text {
+            objectName: "combo_entry_text"
+            text: entry.text
+            font: entry.font
+            color: Theme.text
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+            textFormat: Text.PlainText
+        }
+        background: Rectangle {
+            objectName: "combo_entry_background"
+            color: entry.down ? Theme.border : entry.highlighted ? Theme.surface_alt : "transparent"
+        }
+        Accessible.name: text
+    }
 }

@@ -280,11 +280,11 @@ MainWindowInterface {
                 voices: root.voices
                 session_active: root.session.session_active
                 microphone_ready: root.devices.speak_input_ready
+                training_open: root.general.voice_training_open
                 onClose_requested: root.general.reference_reading_active = false
                 onToggle_recording: root.toggle_reference_recording()
                 onToggle_preview: root.play_reference_audio()
                 onImport_file: (path) => root.import_reference_audio(path)
-                onClear_take: root.clear_reference_audio()
                 onCopy_script: (text) => root.copy_text(text)
                 onContinue_to_training: root.general.voice_training_open = true
             }

@@ -109,10 +109,11 @@ bool session_busy(const SessionState& s) { return s.venue && !s.engaged && !s.si
 double session_opacity(const SessionState& s) { return session_enabled(s) || session_busy(s) ? 1.0 : 0.45; }
 
 QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QString& venue_notice_shown,
-                       const QString& error_raw, const QString& error_shown, bool input_ready, bool listen_ready,
-                       bool english) {
+                       const QString& venue_status, const QString& error_raw, const QString& error_shown,
+                       bool input_ready, bool listen_ready, bool english) {
     if (venue) {
         if (!venue_notice_raw.isEmpty()) return venue_notice_shown;
+        if (!venue_status.isEmpty()) return venue_status;
         return pick(english, "现场发言翻译为目标语言，通过所选扬声器播报",
                     "Translate venue speech into the target language and play it through your speaker");
     }
@@ -123,8 +124,8 @@ QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QStrin
     return pick(english, "请检查音频设备", "Check audio devices");
 }
 
-bool mode_hint_alert(bool venue, const QString& venue_notice_raw, const QString& error_raw) {
-    return venue ? !venue_notice_raw.isEmpty() : !error_raw.isEmpty();
+bool mode_hint_alert(bool venue, const QString& venue_notice_raw, const QString& venue_status, const QString& error_raw) {
+    return venue ? !venue_notice_raw.isEmpty() || !venue_status.isEmpty() : !error_raw.isEmpty();
 }
 
 QString monitor_status_text(bool enabled, int volume, bool english) {

@@ -113,9 +113,9 @@ QString live_price_text(SessionMode mode, bool speak_input_ready, bool listen_so
 
 bool microphone_off(SessionMode mode, int speak_input_index) { return !venue_mode(mode) && speak_input_index == 0; }
 
-bool service_ready(SessionMode mode, bool managed_service, bool venue_qwen_selected, bool personal_key_ready) {
+bool service_ready(SessionMode mode, bool managed_service, bool venue_key_ready, bool personal_key_ready) {
     if (managed_service) return true;
-    return venue_mode(mode) ? venue_qwen_selected : personal_key_ready;
+    return venue_mode(mode) ? venue_key_ready : personal_key_ready;
 }
 
 bool live_routes_ready(SessionMode mode, const RouteFlags& f) {

@@ -5,7 +5,10 @@
 #include "controller/devices/device_window.hpp"
 
 #include <QString>
+#include <QQuickWindow>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +17,7 @@
 
 #include "cables/audio_setup.hpp"
 #include "cables/preflight.hpp"
+#include "session_voice.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -149,6 +153,16 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     }
 
     Settings copy = *audio_setup::lock_settings(deps->settings);
+    const auto provider = static_cast<api::ProviderKind>(std::clamp(static_cast<int>(w.get_service_provider()), 0, 3));
+    if (w.get_managed_service() && session_voice::saved_voice_set_aside(provider, copy)) {
+        // The start goes on with a system voice; the user learns why the saved one is not heard.
+        w.set_toast_text(w.get_english_ui()
+                             ? QStringLiteral("The Vokari service speaks with system voices; saved voices are used with your own API key")
+                             : QStringLiteral("Vokari 服务使用系统音色；已保存的音色在使用个人 API 时生效"));
+        QTimer::singleShot(4000, w.window(), [window] {
+            if (auto win = window.upgrade()) win->set_toast_text(QString());
+        });
+    }
     if (copy.listen_source != "meeting-bus" || !w.get_signed_in() || w.get_pricing_pending()) {
         w.invoke_start_translation();
         return;

@@ -52,11 +52,12 @@ bool session_enabled(const SessionState& s);
 bool session_busy(const SessionState& s);
 double session_opacity(const SessionState& s);
 
-// The mode hint under the bar: its text, and whether it reports a problem (red).
+// The mode hint under the bar: its text, and whether it reports a problem (red). In the venue a
+// run's error comes before the venue controller's status message (the output limit, a failed save).
 QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QString& venue_notice_shown,
-                       const QString& error_raw, const QString& error_shown, bool input_ready, bool listen_ready,
-                       bool english);
-bool mode_hint_alert(bool venue, const QString& venue_notice_raw, const QString& error_raw);
+                       const QString& venue_status, const QString& error_raw, const QString& error_shown,
+                       bool input_ready, bool listen_ready, bool english);
+bool mode_hint_alert(bool venue, const QString& venue_notice_raw, const QString& venue_status, const QString& error_raw);
 
 // The ear monitor.
 QString monitor_status_text(bool enabled, int volume, bool english);
@@ -116,13 +117,15 @@ public:
     Q_INVOKABLE double session_opacity(const QVariantMap& state) const;
 
     Q_INVOKABLE QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QString& venue_notice_shown,
-                                       const QString& error_raw, const QString& error_shown, bool input_ready,
-                                       bool listen_ready, bool english) const {
-        return console_logic::mode_hint_text(venue, venue_notice_raw, venue_notice_shown, error_raw, error_shown,
-                                             input_ready, listen_ready, english);
+                                       const QString& venue_status, const QString& error_raw,
+                                       const QString& error_shown, bool input_ready, bool listen_ready,
+                                       bool english) const {
+        return console_logic::mode_hint_text(venue, venue_notice_raw, venue_notice_shown, venue_status, error_raw,
+                                             error_shown, input_ready, listen_ready, english);
     }
-    Q_INVOKABLE bool mode_hint_alert(bool venue, const QString& venue_notice_raw, const QString& error_raw) const {
-        return console_logic::mode_hint_alert(venue, venue_notice_raw, error_raw);
+    Q_INVOKABLE bool mode_hint_alert(bool venue, const QString& venue_notice_raw, const QString& venue_status,
+                                     const QString& error_raw) const {
+        return console_logic::mode_hint_alert(venue, venue_notice_raw, venue_status, error_raw);
     }
 
     Q_INVOKABLE QString monitor_status_text(bool enabled, int volume, bool english) const {

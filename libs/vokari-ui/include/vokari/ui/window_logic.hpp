@@ -45,7 +45,7 @@ QString live_price_text(SessionMode mode, bool speak_input_ready, bool listen_so
 bool microphone_off(SessionMode mode, int speak_input_index);
 
 // Start readiness and routes
-bool service_ready(SessionMode mode, bool managed_service, bool venue_qwen_selected, bool personal_key_ready);
+bool service_ready(SessionMode mode, bool managed_service, bool venue_key_ready, bool personal_key_ready);
 struct RouteFlags {
     bool venue_speak_input_ready = false;
     bool venue_voice_output_ready = false;

@@ -45,6 +45,9 @@ public:
 
     // The next request gets this answer instead of the service's (queued in order).
     void script(CloneAnswer answer);
+    // Logs a request that reached the service some other way (another server's route) and gives
+    // the answer this peer would have given on its own port.
+    CloneAnswer handle(const CloneRequest& request);
     std::vector<CloneRequest> requests() const;
     bool wait_requests(std::size_t n, std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
     // Stops accepting, ends every open connection and waits for them (the destructor does too).
@@ -57,7 +60,8 @@ protected:
     std::unique_ptr<Impl> impl_;
 };
 
-// POST /api/v1/services/audio/tts/customization with "Authorization: Bearer <key>".
+// POST /api/v1/services/audio/tts/customization with "Authorization: Bearer <key>" (an empty
+// key: any non-empty key).
 class QwenClonePeer final : public VoiceClonePeer {
 public:
     explicit QwenClonePeer(std::string api_key, const std::vector<std::string>& hosts = {})
@@ -72,7 +76,8 @@ private:
     int created_ = 0;
 };
 
-// POST /api/v3/tts/get_voice and /api/v3/tts/voice_clone with "X-Api-Key".
+// POST /api/v3/tts/get_voice and /api/v3/tts/voice_clone with "X-Api-Key" (an empty key: any
+// non-empty key).
 class DoubaoClonePeer final : public VoiceClonePeer {
 public:
     explicit DoubaoClonePeer(std::string api_key, const std::vector<std::string>& hosts = {})

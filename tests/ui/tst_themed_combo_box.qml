@@ -1,0 +1,87 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The themed drop-down's list: every row, the current one included, is drawn in the theme's text
+// colour on a background it can be read on, in both themes.
+Item {
+    id: scene
+    width: 400
+    height: 400
+
+    Component {
+        id: combo_component
+        ThemedComboBox {
+            x: 20
+            y: 20
+            width: 240
+            model: ["Headset A", "Headset B", "CABLE Input (VB-Audio Virtual Cable)"]
+            currentIndex: 1
+        }
+    }
+
+    TestCase {
+        name: "ThemedComboBox"
+        when: windowShown
+
+        function rows_of(item) {
+            const out = []
+            if (item.objectName === "combo_entry")
+                out.push(item)
+            for (let i = 0; i < item.children.length; ++i)
+                out.push(...rows_of(item.children[i]))
+            return out
+        }
+        function child(item, name) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const c = item.children[i]
+                if (c.objectName === name)
+                    return c
+                const found = child(c, name)
+                if (found)
+                    return found
+            }
+            return null
+        }
+        // Relative luminance contrast of two colours, as the accessibility guidelines measure it.
+        function contrast(a, b) {
+            const lum = c => {
+                const ch = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+                return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b)
+            }
+            const la = lum(a), lb = lum(b)
+            return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+        }
+
+        function test_every_row_can_be_read() {
+            for (const dark of [false, true]) {
+                Theme.dark_mode = dark
+                const combo = createTemporaryObject(combo_component, scene)
+                verify(combo)
+                combo.popup.open()
+                tryVerify(() => combo.popup.opened)
+                const list = combo.popup.contentItem
+                tryVerify(() => rows_of(list).length === 3)
+                const rows = rows_of(list)
+                let current = null
+                for (const row of rows) {
+                    const text = child(row, "combo_entry_text")
+                    const back = child(row, "combo_entry_background")
+                    verify(text && back)
+                    // A transparent row shows the list's own background.
+                    const under = back.color.a === 0 ? Theme.input_background : back.color
+                    const where = row.text + (dark ? " dark" : " light")
+                    verify(contrast(text.color, under) >= 4.5, where + ": " + text.color + " on " + under)
+                    compare(text.textFormat, Text.PlainText, where)
+                    if (row.index === combo.currentIndex)
+                        current = row
+                }
+                verify(current)
+                verify(current.highlighted, "the current entry is the one marked when the list opens")
+                compare(current.font.weight, Font.DemiBold)
+                combo.popup.close()
+            }
+            Theme.dark_mode = false
+        }
+    }
+}
