@@ -188,6 +188,13 @@ public:
             std::initializer_list<std::string_view>{"signed_in", "english_ui", "managed_service", "provider_flags",
                                                     "workspace_id_text"},
             ui::StateWatch::Delivery::NextTurn, [this] { refresh(); });
+        // Every text of the panel is written again in the new language, not only the run's.
+        language_ = std::make_unique<ui::StateWatch>(window, std::initializer_list<std::string_view>{"english_ui"},
+                                                     ui::StateWatch::Delivery::NextTurn, [this] {
+                                                         auto w = window_.upgrade();
+                                                         auto c = controller_.lock();
+                                                         if (w && c) write_venue_window(*w, *c);
+                                                     });
     }
 
     bool polling() const { return timer_.isActive(); }
@@ -226,6 +233,7 @@ private:
     bool was_live_ = false;
     QTimer timer_;
     std::unique_ptr<ui::StateWatch> window_inputs_;
+    std::unique_ptr<ui::StateWatch> language_;
 };
 
 Result<VenueInstall, std::string> install_venue(const ui::MainWindow& window, venue::VenueDeps deps) {

@@ -96,6 +96,11 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     w.set_meeting_bus_selected(s.listen_source == "meeting-bus");
 }
 
+void show_detection_complete(const ui::MainWindow& w) {
+    w.set_audio_refresh_text((w.get_english_ui() ? QStringLiteral("Detection complete · ") : QStringLiteral("检测完成 · ")) +
+                             w.get_hifi_cable_detail_text());
+}
+
 audio_setup::QueuedSettingsSave posted_save(std::shared_ptr<settings::SettingsWriter> writer) {
     return [writer = std::move(writer)](const Settings& s, audio_setup::SaveOutcome then) {
         writer->submit(s, [then = std::move(then)](const settings::SettingsWriter::Outcome& outcome) {
