@@ -102,7 +102,7 @@ TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) 
 TEST_F(History, FailedDeletesNameTheirReason) {
     w().set_english_ui(true);
     w().invoke_delete_archive_session(QStringLiteral("no-such-id"));
-    EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: 会话不存在");
+    EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: The session does not exist");
     {
         auto guard = archive::lock_history(*ctx->history);
         ASSERT_TRUE(archive::begin_meeting_session(*guard, "x", "中文 ⇄ English", "zh", "en"));
@@ -111,6 +111,9 @@ TEST_F(History, FailedDeletesNameTheirReason) {
     const auto open_id = *archive::lock_history(*ctx->history)->open_session_id;
     w().invoke_delete_archive_session(QString::fromStdString(open_id));
     EXPECT_EQ(text(prop("archive_status_text")), "删除失败：不能删除进行中的会话");
+    w().set_english_ui(true);
+    w().invoke_delete_archive_session(QString::fromStdString(open_id));
+    EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: A session in progress can't be deleted");
 }
 
 TEST_F(History, ExportWritesTheSubRipFileIntoDownloads) {
@@ -120,7 +123,7 @@ TEST_F(History, ExportWritesTheSubRipFileIntoDownloads) {
     EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + path.string());
     w().set_english_ui(true);
     w().invoke_export_archive_session(QStringLiteral("no-such-id"));
-    EXPECT_EQ(text(prop("archive_status_text")), "Export failed: 会话不存在");
+    EXPECT_EQ(text(prop("archive_status_text")), "Export failed: The session does not exist");
 }
 
 TEST_F(History, FinishKeepsAVenueRecordOpenButReleasesTheInputs) {

@@ -7,6 +7,7 @@
 #include "devices/choices.hpp"
 #include "settings/settings.hpp"
 #include "settings/voice_options.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::venue {
 
@@ -65,7 +66,8 @@ std::vector<VenueOption> field_options(VenueField field, const VenueSettings& ve
         }
         case VenueField::Output:
             for (auto& o : devices::output_device_options(devices.outputs, devices.default_output)) {
-                out.push_back({std::move(o.id), std::move(o.label)});
+                // The default's label is built in Chinese around the device's own name.
+                out.push_back({std::move(o.id), runtime_text::translate_runtime_text(o.label, english)});
             }
             return out;
         case VenueField::Service:

@@ -5,6 +5,7 @@
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/qt_text.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/archive/srt.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/debounced_rebuild.hpp"
@@ -114,7 +115,9 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
     const bool english = w.get_english_ui();
     auto guard = archive::lock_history(*ctx.history);
     if (auto deleted = archive::delete_session(*guard, id); !deleted) {
-        w.set_archive_status_text(qs((english ? "Delete failed: " : "删除失败：") + deleted.error().message));
+        // The archive says why in Chinese; the line reads in the interface language.
+        w.set_archive_status_text(qs((english ? "Delete failed: " : "删除失败：") +
+                                     runtime_text::translate_runtime_text(deleted.error().message, english)));
         return;
     }
     w.set_archive_session_id(QString());
@@ -130,7 +133,8 @@ void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, const 
     auto guard = archive::lock_history(*ctx.history);
     auto written = archive::session_to_srt(*guard, id, folder);
     if (!written) {
-        w.set_archive_status_text(qs((english ? "Export failed: " : "导出失败：") + written.error().message));
+        w.set_archive_status_text(qs((english ? "Export failed: " : "导出失败：") +
+                                     runtime_text::translate_runtime_text(written.error().message, english)));
         return;
     }
     show_archive_status(w, qs((english ? "Exported to " : "已导出到 ") + written.value().string()));
