@@ -410,7 +410,8 @@ Task<DriveResult> drive_session(DriveInputs inputs, std::string bill_id, UsageSi
         ~FinishOnExit() { bill.finish(); }
     } finish_on_exit{bill};
     auto result = co_await drive_loop(inputs, &bill);
-    if (!result) bill.set_error(result.error().to_string());
+    // With its cause's code, so that the history can later say why the session failed.
+    if (!result) bill.set_error(result.error().coded_text());
     bill.finish();
     co_return result;
 }
