@@ -96,8 +96,16 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
     const std::vector<Scene> scenes = prepare(w);
     if (check) {
         int failures = 0;
-        w.set_english_ui(true);
         for (const auto& scene : scenes) {
+            // Each scene is built in Chinese and then switched, as a user switches: what does not
+            // follow the switch shows.
+            w.set_english_ui(false);
+            scene.apply();
+            settle(settle_ms);
+            w.set_english_ui(true);
+            settle(settle_ms);
+            // The scene writes what the program writes again at the switch (its handlers' tests
+            // check that the program does).
             scene.apply();
             settle(settle_ms);
             QStringList found;

@@ -24,8 +24,8 @@ struct Scene {
 
 // Opens the window, lets `prepare` set it up and name the scenes, then writes
 // "<prefix>-<scene>-<light|dark>-<zh|en>.png" into --out (default "ui-<prefix>-screenshots").
-// With --check-english it writes no pictures: it shows each scene in English and fails on every
-// text on screen that holds a Han character outside the scene's user data.
+// With --check-english it writes no pictures: it builds each scene in Chinese, switches to English
+// and fails on every text on screen that holds a Han character outside the scene's user data.
 // Returns the program's exit code.
 // `user_data` adds to every scene's: the texts the gallery hands the window as a user's data would be.
 int run(int argc, char** argv, const QString& prefix, int settle_ms,
