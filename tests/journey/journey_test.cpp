@@ -271,10 +271,11 @@ void Journey::run_journey(const Variant& v) {
                 agent.connected())
         << "the window never came up; the program's errors are in " << dir / "program.err";
     Screen screen(agent, shots);
-    // Once the English variant shows English, no step may show Chinese but what was said and the
-    // languages' own names.
+    // Once the English variant shows English, no step may show Chinese but what was said (the
+    // landing's demo conversation too) and the languages' own names ("中" on the language switch).
     bool english_shown = false;
-    std::vector<std::string> said = {"简体中文", "中文"};
+    std::vector<std::string> said = {"简体中文", "中文", "中", "我们来讨论一下新项目。", "好的，我们从哪里开始？",
+                                     "很高兴见到你，欢迎来到上海。", "谢谢，很高兴来到这里。"};
     for (const auto* s : {&v.first, &v.second})
         for (const auto& [source, translation] : s->captions) said.insert(said.end(), {source, translation});
     std::sort(said.begin(), said.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
