@@ -245,11 +245,13 @@ function(vokari_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
 
-# vokari_gallery(NAME SOURCES... [QML file]): renders screens for people to look at; not a test. Left
-# out of the default build with VOKARI_BUILD_GALLERIES=OFF, but still built when named.
+# vokari_gallery(NAME SOURCES... [QML file] [ENGLISH_CHECK]): renders screens for people to look at.
+# Left out of the default build with VOKARI_BUILD_GALLERIES=OFF, but still built when named. With
+# ENGLISH_CHECK it is always built, and the test NAME_english shows every scene in English and fails
+# on Chinese text outside the user's data.
 function(vokari_gallery name)
-  cmake_parse_arguments(ARG "" "QML" "SOURCES" ${ARGN})
-  if(VOKARI_BUILD_GALLERIES)
+  cmake_parse_arguments(ARG "ENGLISH_CHECK" "QML" "SOURCES" ${ARGN})
+  if(VOKARI_BUILD_GALLERIES OR ARG_ENGLISH_CHECK)
     add_executable(${name} ${ARG_SOURCES})
   else()
     add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
@@ -260,9 +262,13 @@ function(vokari_gallery name)
   if(NOT TARGET vokari_gallery_support)
     add_library(vokari_gallery_support STATIC EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/ui-support/gallery.cpp)
     target_include_directories(vokari_gallery_support PUBLIC ${PROJECT_SOURCE_DIR}/tests/ui-support)
-    target_link_libraries(vokari_gallery_support PUBLIC vokari_options vokari_ui)
+    target_link_libraries(vokari_gallery_support PUBLIC vokari_options vokari_ui vokari_runtime_text)
   endif()
   target_link_libraries(${name} PRIVATE vokari_options vokari_ui vokari_uiplugin vokari_gallery_support)
+  if(ARG_ENGLISH_CHECK)
+    add_test(NAME ${name}_english COMMAND ${name} --check-english)
+    set_tests_properties(${name}_english PROPERTIES LABELS ui TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 # vokari_quick_test(TARGET TEST SOURCES... [TIMEOUT s]): the Qt Quick Test runner of a screen group,

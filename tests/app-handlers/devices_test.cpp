@@ -356,6 +356,36 @@ TEST_F(Devices, PrivacySettingsShowAToastOnlyWhenTheyCannotBeOpened) {
     }
 }
 
+// On Linux the settings pages are pavucontrol's: a missing program is named with what to install,
+// any other failure with its reason, and neither names Windows.
+TEST_F(Devices, TheSoundSettingsFailureSaysWhatToInstallOnLinux) {
+    handlers::register_misc_handlers(w(), misc_ports());
+    using F = ui::PlatformFacts;
+    const auto failed = [] { return Result<void, std::string>(Err(std::string("spawn failed"))); };
+    const struct {
+        const char* name;
+        bool installed;
+        bool english;
+        const char* toast;
+    } cases[] = {
+        {"missing", false, false, "未安装声音设置程序 pavucontrol，请先安装（例如 sudo apt install pavucontrol）"},
+        {"missing, English", false, true,
+         "The sound settings program pavucontrol is not installed. Install it first (for example: sudo apt install "
+         "pavucontrol)."},
+        {"there but failed", true, true, "Could not open the sound settings (pavucontrol): spawn failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_platform_facts(F{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules,
+                                 F::SoundSettings::Pavucontrol, c.installed});
+        w().set_english_ui(c.english);
+        stand_ins->privacy_settings = failed;
+        w().invoke_open_microphone_privacy_settings();
+        EXPECT_EQ(text(prop("toast_text")), c.toast);
+    }
+    w().set_platform_facts(F{});
+}
+
 TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
     using Outcome = Result<audio_setup::DriverSetupOutcome, std::string>;
     const struct {

@@ -86,6 +86,42 @@ TEST_F(History, OpeningASessionFillsTheDetailView) {
     EXPECT_EQ(text(w().get_archive_session_id()), ids[1]) << "an unknown id changes nothing";
 }
 
+// The other side's caption carries the language it was spoken in, badged as the live view does; a
+// start that failed before any caption says why, in the interface language.
+TEST_F(History, TheDetailBadgesTheSpokenLanguageAndSaysWhyAStartFailed) {
+    std::string failed_id;
+    {
+        auto guard = archive::lock_history(*ctx->history);
+        ASSERT_TRUE(archive::begin_meeting_session(*guard, "x", "中文 ⇄ English", "zh", "en"));
+        failed_id = *guard->open_session_id;
+        archive::ArchivedBill bill;
+        bill.id = "b1";
+        bill.direction = "speak";
+        bill.error = "PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized";  // as the engine stores it
+        guard->find(failed_id)->bills.push_back(bill);
+        ASSERT_TRUE(guard->close_open_session());
+        ASSERT_TRUE(archive::begin_meeting_session(*guard, "x", "中文 ⇄ English", "zh", "en"));
+        guard->find(*guard->open_session_id)->captions.push_back({false, "Good morning", "早上好", 0});
+        ids.push_back(*guard->open_session_id);
+        ASSERT_TRUE(guard->close_open_session());
+    }
+    w().set_english_ui(true);
+    w().invoke_open_archive_session(QString::fromStdString(ids.back()));
+    const auto captions = w().state_holder("archive_caption_rows")->property("archive_caption_rows").value<QVariantList>();
+    ASSERT_EQ(captions.size(), 1);
+    EXPECT_EQ(captions[0].toMap().value("source_language").toString(), QStringLiteral("EN")) << "Them spoke English";
+    EXPECT_EQ(captions[0].toMap().value("target_language").toString(), QStringLiteral("ZH"));
+
+    w().invoke_open_archive_session(QString::fromStdString(failed_id));
+    EXPECT_TRUE(text(prop("archive_time_text"))
+                    .ends_with(" · Did not start: The service refused the API key. Check your service and key."))
+        << text(prop("archive_time_text"));
+    w().set_english_ui(false);
+    w().invoke_open_archive_session(QString::fromStdString(failed_id));
+    EXPECT_TRUE(text(prop("archive_time_text")).ends_with(" · 未能开始：API Key 被服务拒绝，请检查服务与密钥"))
+        << text(prop("archive_time_text"));
+}
+
 TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) {
     w().invoke_open_archive_session(QString::fromStdString(ids[6]));
     w().state_holder("session_search_text")->setProperty("session_search_text", QStringLiteral("topic"));
@@ -102,7 +138,7 @@ TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) 
 TEST_F(History, FailedDeletesNameTheirReason) {
     w().set_english_ui(true);
     w().invoke_delete_archive_session(QStringLiteral("no-such-id"));
-    EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: 会话不存在");
+    EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: The session does not exist");
     {
         auto guard = archive::lock_history(*ctx->history);
         ASSERT_TRUE(archive::begin_meeting_session(*guard, "x", "中文 ⇄ English", "zh", "en"));
@@ -111,6 +147,9 @@ TEST_F(History, FailedDeletesNameTheirReason) {
     const auto open_id = *archive::lock_history(*ctx->history)->open_session_id;
     w().invoke_delete_archive_session(QString::fromStdString(open_id));
     EXPECT_EQ(text(prop("archive_status_text")), "删除失败：不能删除进行中的会话");
+    w().set_english_ui(true);
+    w().invoke_delete_archive_session(QString::fromStdString(open_id));
+    EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: A session in progress can't be deleted");
 }
 
 TEST_F(History, ExportWritesTheSubRipFileIntoDownloads) {
@@ -120,7 +159,7 @@ TEST_F(History, ExportWritesTheSubRipFileIntoDownloads) {
     EXPECT_EQ(text(prop("archive_status_text")), "已导出到 " + path.string());
     w().set_english_ui(true);
     w().invoke_export_archive_session(QStringLiteral("no-such-id"));
-    EXPECT_EQ(text(prop("archive_status_text")), "Export failed: 会话不存在");
+    EXPECT_EQ(text(prop("archive_status_text")), "Export failed: The session does not exist");
 }
 
 TEST_F(History, FinishKeepsAVenueRecordOpenButReleasesTheInputs) {

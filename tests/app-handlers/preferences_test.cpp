@@ -137,4 +137,24 @@ TEST_F(Preferences, LanguageAndAppearanceAreSavedInPlace) {
     EXPECT_TRUE(qwen_voices().contains("实时克隆输入声音"));
 }
 
+// The cables' badge and detail, the finished-detection line and the account's texts were built by
+// the application in the language of their time: the switch writes each again in the new one.
+TEST_F(Preferences, ASwitchWritesTheCableAndAccountTextsAgain) {
+    cables::CableDetection detection;
+    detection.vbcable = cables::CableState::of(cables::CableState::Kind::Ready);
+    detection.hifi = cables::CableState::of(cables::CableState::Kind::NotInstalled);
+    ctx->audio->shown_cables = detection;
+    ctx->audio->refresh_completed_shown = true;
+    const int account_texts = stand_ins->status_refreshes;
+    for (const bool english : {true, false, true}) {
+        SCOPED_TRACE(english ? "to English" : "to Chinese");
+        w().set_english_ui(english);
+        w().invoke_set_ui_language(english);
+        EXPECT_EQ(text(prop("virtual_driver_status_text")), english ? "Ready" : "已就绪");
+        EXPECT_EQ(text(prop("hifi_cable_detail_text")), english ? "Not installed" : "未安装");
+        EXPECT_EQ(text(prop("audio_refresh_text")), english ? "Detection complete · Not installed" : "检测完成 · 未安装");
+    }
+    EXPECT_EQ(stand_ins->status_refreshes, account_texts + 3);
+}
+
 }  // namespace

@@ -27,10 +27,21 @@ TEST(SessionErrorMessage, UserTexts) {
         {"会场音频采集已中断", "会场音频采集已中断，请检查麦克风后重新开始"},
         {"我说：missing api key for QwenLiveTranslate", "我说：未配置 API Key，请检查服务与密钥"},
         {"selected venue speaker is unavailable", "所选会场扬声器不可用，请重新选择"},
-        // the service's own endpoint refusing the key at the upgrade
-        {"我说：HTTP error: 401 Unauthorized", "我说：API Key 被服务拒绝，请检查服务与密钥"},
-        {"我听：HTTP error: 403 Forbidden", "我听：API Key 被服务拒绝，请检查服务与密钥"},
+        // each service turning the key away, by the code its failure carries
+        {"我说：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", "我说：API Key 被服务拒绝，请检查服务与密钥"},
+        {"我听：PROVIDER_KEY_REJECTED: API key not valid. Please pass a valid API key.",
+         "我听：API Key 被服务拒绝，请检查服务与密钥"},
+        {"HTTP error: 401 Unauthorized", "网络不佳或连接暂时异常，请重试"},
         {"HTTP error: 503 Service Unavailable", "网络不佳或连接暂时异常，请重试"},
+        // any other refusal names the service's own reason and what to try
+        {"我说：PROVIDER_REFUSED: Model not found", "我说：翻译服务拒绝了请求：Model not found。请检查服务设置后重试"},
+        {"QWEN_VOICE_NOT_CONFIRMED: qwen selected voice mode was not confirmed by server",
+         "千问未确认所选的音色模式，请在音色中改选系统音色后重试"},
+        // the meeting service's own codes, bare or with the HTTP status
+        {"我听：SESSION_LIMIT", "我听：本次翻译已达到时长上限，请重新开始"},
+        {"NODE_DRAINING (HTTP 503)", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
+        {"NODE_CAPACITY (HTTP 503)", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
+        {"node_draining (HTTP 503)", "网络不佳或连接暂时异常，请重试"},
         // texts written for users stay as they are
         {"我说：余额不足，请前往网页充值", "我说：余额不足，请前往网页充值"},
         {"NODE_REFUSED: 所选翻译节点不可用，请选择自动或稍后重试", "所选翻译节点不可用，请选择自动或稍后重试"},
@@ -57,12 +68,21 @@ TEST(SessionErrorMessage, SecretsAreRedactedBeforeTheTextIsKept) {
     EXPECT_TRUE(text.starts_with("我说：密钥 rejected")) << text;
 }
 
+TEST(SessionErrorMessage, TheServiceReasonReadsInEnglishToo) {
+    const auto english = vokari::runtime_text::translate_runtime_text(
+        session_error_message("我说：PROVIDER_REFUSED: Model not found"), true);
+    EXPECT_EQ(english, "Speaking: The translation service refused the request: Model not found. Check the service settings "
+                       "and try again.");
+}
+
 TEST(SessionErrorMessage, EveryFixedTextHasAnEnglishForm) {
     for (const char* message :
          {"UNAUTHORIZED", "RTC_DECODE_FORMAT", "RTC_SESSION_LIMIT", "RTC_DECODE_BACKLOG", "INSUFFICIENT_BALANCE",
           "RTC_MONITOR_REQUIRES_48K", "SESSION_LIMIT", "NODE_DRAINING (HTTP 503)",
           "RTC_LISTEN_UNAVAILABLE", "会场音频采集已中断", "missing api key for x",
-          "selected venue speaker is unavailable", "HTTP error: 401 Unauthorized", "other"}) {
+          "selected venue speaker is unavailable", "PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized",
+          "PROVIDER_REFUSED: Model not found", "QWEN_VOICE_NOT_CONFIRMED: x", "SESSION_LIMIT", "NODE_DRAINING (HTTP 503)",
+          "other"}) {
         const auto english =
             vokari::runtime_text::translate_runtime_text("我听：" + session_error_message(message), true);
         EXPECT_TRUE(english.starts_with("Listening: ")) << english;
@@ -97,6 +117,16 @@ TEST(SessionErrorReport, CodesAndReasons) {
         {ProviderError::message("RTC_START_CANCELLED"), std::nullopt},
         {ProviderError::message("本场翻译已停止，请重试"), std::nullopt},
         {ProviderError::message("翻译已停止"), std::nullopt},
+        // a refusal is the service's answer, not network trouble, whatever the kind of its error
+        {ProviderError::timeout("HTTP error: 401 Unauthorized").because(vokari::providers::FailureCause::KeyRejected),
+         report(std::nullopt, R::Authentication)},
+        {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").because(vokari::providers::FailureCause::ServiceRefused, "x"),
+         report(std::nullopt, R::Provider)},
+        {ProviderError::message("qwen selected voice mode was not confirmed by server")
+             .because(vokari::providers::FailureCause::VoiceNotConfirmed),
+         report(std::nullopt, R::Provider)},
+        {ProviderError::timeout("provider write timed out").because(vokari::providers::FailureCause::BrokenLink),
+         report("PROVIDER_WRITE_TIMEOUT", R::Timeout)},
     };
     for (const auto& c : cases) EXPECT_EQ(classify_session_error(c.error), c.expected) << c.error.to_string();
 }

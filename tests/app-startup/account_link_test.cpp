@@ -182,7 +182,11 @@ TEST_F(AccountStart, TheSyncOutcomeShowsOnlyForItsOwnViewGeneration) {
     controller::startup_account_update(w(), link, startup, 1, received);
     EXPECT_EQ(shown.back(), "received");
 
-    const std::pair<const char*, const char*> failures[] = {{"请先登录 Vokari", ""}, {"网络连接失败", "网络连接失败"}};
+    // A stored sign-in the service refused is shown as the lost sign-in, never as its code.
+    const std::pair<const char*, const char*> failures[] = {{"请先登录 Vokari", ""},
+                                                            {"网络连接失败", "网络连接失败"},
+                                                            {"UNAUTHORIZED: refresh token rejected", "登录已失效，请重新登录"},
+                                                            {"SESSION_REVOKED: revoked", "登录已失效，请重新登录"}};
     for (const auto& [error, notice] : failures) {
         w().set_account_notice(QString());
         controller::startup_account_update(w(), link, startup, 1, account::TextResult<account::Profile>(account::Fail(error)));

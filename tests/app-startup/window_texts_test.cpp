@@ -7,6 +7,7 @@
 
 #include "controller/window_texts.hpp"
 #include "window_fixture.hpp"
+#include "vokari/platform/launch.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace {
@@ -53,6 +54,23 @@ TEST_F(WindowTextsTest, ThePlatformFlagsFollowTheDesktop) {
     }
     controller::apply_platform(w());
     EXPECT_EQ(prop("linux_platform").toBool(), platform::current_desktop() == platform::Desktop::Linux);
+}
+
+// What the texts name is the platform's own: the layout switch says Windows on Linux too, the
+// facts do not.
+TEST_F(WindowTextsTest, ThePlatformFactsAreEachPlatformsOwn) {
+    using F = ui::PlatformFacts;
+    EXPECT_EQ(controller::platform_facts(platform::Desktop::Windows, false), F{});
+    const F linux_facts = controller::platform_facts(platform::Desktop::Linux, false);
+    EXPECT_EQ(linux_facts.key_protection, F::KeyProtection::UserKeyFile);
+    EXPECT_EQ(linux_facts.cable_installer, F::CableInstaller::SoundServerModules);
+    EXPECT_EQ(linux_facts.sound_settings, F::SoundSettings::Pavucontrol);
+    EXPECT_FALSE(linux_facts.sound_settings_installed);
+    controller::apply_platform(w(), platform::Desktop::Linux);
+    EXPECT_EQ(w().platform_facts().key_protection, F::KeyProtection::UserKeyFile);
+    EXPECT_EQ(w().platform_facts().sound_settings_installed, platform::sound_settings_installed());
+    controller::apply_platform(w(), platform::Desktop::Windows);
+    EXPECT_EQ(w().platform_facts(), F{});
 }
 
 }  // namespace

@@ -82,7 +82,10 @@ TEST_F(RowsTest, DurationsServiceLabelsAndDirection) {
         std::string_view summary;
     };
     const Case cases[] = {
-        {59, "Doubao AST 2.0 · 个人 API", true, "09:30 · 1 min · Doubao AST 2.0 · 个人 API"},
+        {59, "Doubao AST 2.0 · 个人 API", true, "09:30 · 1 min · Doubao AST 2.0 · Personal API"},
+        {59, "qwen3.8-livetranslate-flash-realtime · Vokari 服务", true,
+         "09:30 · 1 min · qwen3.8-livetranslate-flash-realtime · Vokari service"},
+        {59, "Doubao AST 2.0 · 个人 API", false, "09:30 · 1 分钟 · Doubao AST 2.0 · 个人 API"},
         {119, "千问 Live", true, "09:30 · 1 min · Qwen Live"},
         {150, "豆包同声传译", true, "09:30 · 2 min · Doubao Interpreter"},
         {150, "千问 Live", false, "09:30 · 2 分钟 · 千问 Live"},
@@ -100,7 +103,7 @@ TEST_F(RowsTest, DurationsServiceLabelsAndDirection) {
     EXPECT_EQ(session_list_label(s, false, true, kNow), "今天 09:30 · 12 分钟 · Doubao AST 2.0 · 个人 API · 中文 ↔ English");
     s.direction = "中文 → English / English → 中文";
     EXPECT_EQ(session_list_label(s, true, true, kNow),
-              "Today 09:30 · 12 min · Doubao AST 2.0 · 个人 API · 中文 → English / English → 中文");
+              "Today 09:30 · 12 min · Doubao AST 2.0 · Personal API · 中文 → English / English → 中文");
 }
 
 TEST_F(RowsTest, DayLabelsFollowTheLocalDate) {

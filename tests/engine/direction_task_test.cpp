@@ -6,6 +6,8 @@
 #include "support.hpp"
 
 namespace vokari::engine {
+using vokari::providers::FailureCause;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -77,6 +79,11 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
         {ProviderError::message("refused Authorization: Bearer tok-1 x"), "我听：refused Authorization: Bearer <redacted> x",
          false, std::nullopt},
         {ProviderError::sample_rate_mismatch(24000, 16000), "我听：sample rate 24000 != 16000", false, std::nullopt},
+        // a refusal carries its code to the window and is no broken link, whatever its kind
+        {ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected),
+         "我听：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", false, std::nullopt},
+        {ProviderError::timeout("翻译服务连接已关闭（代码 1008）").because(FailureCause::ServiceRefused, "quota exceeded"),
+         "我听：PROVIDER_REFUSED: quota exceeded", false, std::nullopt},
     };
     for (const auto& c : cases) {
         provider = std::make_shared<test::FakeProviderState>();
@@ -94,12 +101,16 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
     }
 }
 
+// Decided by the cause the failure was made with, never by its words.
 TEST(ConnectionFailure, BrokenLinksOnly) {
     for (const char* text : {"socket read failed", "provider write failed", "provider session already closed",
                              "翻译服务连接已中断", "RTC_LISTEN_UNAVAILABLE"}) {
-        EXPECT_TRUE(is_connection_failure(ProviderError::message(text))) << text;
+        EXPECT_TRUE(is_connection_failure(ProviderError::message(text).because(FailureCause::BrokenLink))) << text;
+        EXPECT_FALSE(is_connection_failure(ProviderError::message(text))) << text;
     }
     EXPECT_TRUE(is_connection_failure(ProviderError::timeout("anything")));
+    EXPECT_FALSE(is_connection_failure(ProviderError::timeout("HTTP error: 401 Unauthorized").because(FailureCause::KeyRejected)));
+    EXPECT_FALSE(is_connection_failure(ProviderError::timeout("x").because(FailureCause::ServiceRefused, "quota")));
     EXPECT_FALSE(is_connection_failure(ProviderError::message("bad voice")));
     EXPECT_FALSE(is_connection_failure(ProviderError::text_error("socket read failed")));
 }

@@ -7,6 +7,8 @@
 #include "vokari/engine/direction_task.hpp"
 
 namespace vokari::engine::drive {
+using vokari::providers::FailureCause;
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -288,9 +290,9 @@ TEST_F(DriveFixture, ARefusedSendPrefersTheQueuedCauseOfAClosedSession) {
     ASSERT_TRUE(started());
     {
         std::lock_guard lock(provider->mutex);
-        provider->send_error = ProviderError::message("provider session already closed");
+        provider->send_error = ProviderError::message("provider session already closed").because(FailureCause::BrokenLink);
     }
-    send(E::Error{"provider write failed"});
+    send(E::Error{"provider write failed", FailureCause::BrokenLink, {}});
     auto r = finish();
     ASSERT_FALSE(r);
     EXPECT_TRUE(is_connection_failure(r.error()));

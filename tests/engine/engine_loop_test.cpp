@@ -221,8 +221,12 @@ TEST_P(FailedWrite, LeavesTheOtherDirectionRunning) {
     ASSERT_TRUE(started(1));
     {
         std::lock_guard lock(built[1].state->mutex);
-        built[1].state->send_error = ProviderError::message("provider session already closed");
-        if (c.queued_cause) (void)built[1].state->events->try_send(E::Error{*c.queued_cause});
+        // As the provider's session and writer make them: marked as the broken link they are.
+        built[1].state->send_error =
+            ProviderError::message("provider session already closed").because(providers::FailureCause::BrokenLink);
+        if (c.queued_cause) {
+            (void)built[1].state->events->try_send(E::Error{*c.queued_cause, providers::FailureCause::BrokenLink, {}});
+        }
     }
     // The listen side's next packet (its keep-alive silence) meets the closed session.
     ASSERT_TRUE(rt.run_until([&] { return !ui->partial.empty() || !ui->total.empty(); }));

@@ -13,6 +13,7 @@
 // started from the window like any other, and the fake service's gateway on the media hub
 // translates it.
 // The screenshots of every step are kept in the folder the test prints.
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <random>
@@ -54,6 +55,19 @@ constexpr int kToneMs = 1500;
 
 // What the simulated SDK's speakers played, kept beside the sound server's recordings (same form).
 constexpr const char* kSdkSpeakers = "sdk-speakers";
+
+// Whether UTF-8 text holds a Han character (the CJK blocks, their extensions and compatibility forms).
+bool has_han(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n && i + k < text.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        if ((cp >= 0x3400 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0x20000 && cp <= 0x3134F)) return true;
+        i += static_cast<std::size_t>(n);
+    }
+    return false;
+}
 
 struct Variant {
     std::string label;
@@ -257,9 +271,28 @@ void Journey::run_journey(const Variant& v) {
                 agent.connected())
         << "the window never came up; the program's errors are in " << dir / "program.err";
     Screen screen(agent, shots);
+    // Once the English variant shows English, no step may show Chinese but what was said (the
+    // landing's demo conversation too) and the languages' own names ("中" on the language switch).
+    bool english_shown = false;
+    std::vector<std::string> said = {"简体中文", "中文", "中", "我们来讨论一下新项目。", "好的，我们从哪里开始？",
+                                     "很高兴见到你，欢迎来到上海。", "谢谢，很高兴来到这里。"};
+    for (const auto* s : {&v.first, &v.second})
+        for (const auto& [source, translation] : s->captions) said.insert(said.end(), {source, translation});
+    std::sort(said.begin(), said.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    auto chinese_shown = [&] {
+        std::string found;
+        for (std::string t : screen.texts()) {
+            const std::string whole = t;
+            for (const auto& d : said)
+                for (auto at = t.find(d); at != std::string::npos; at = t.find(d)) t.erase(at, d.size());
+            if (has_han(t)) found += "  " + whole + "\n";
+        }
+        return found;
+    };
     auto log = [&](const std::string& step) {
         screen.shot(step);
         std::cout << "step: " << step << std::endl;
+        if (english_shown) EXPECT_EQ(chinese_shown(), "") << "Chinese in the English interface at " << step;
     };
 
     // 1. The first window: a signed-out user gets the landing screen.
@@ -279,8 +312,10 @@ void Journey::run_journey(const Variant& v) {
         const auto why = landing ? screen.click("language_switch") : screen.click("LanguageToggle");
         EXPECT_EQ(why, "");
         EXPECT_TRUE(wait_for([&] { return shows_english() == v.english; }, 10s)) << screen.dump();
+        english_shown = v.english;
         log(v.english ? "english" : "chinese");
     }
+    english_shown = v.english;
 
     // 2. Sign-in with a code by SMS, on the form shown (the landing screen's, or the sign-in
     // panel's where a start asks for it).

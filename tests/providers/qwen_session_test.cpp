@@ -155,6 +155,41 @@ TEST_F(QwenSession, CloneModesAreConfirmed) {
     }
 }
 
+// The service's reference echoes the real-time clone as its "enable_voice_clone" switch, without
+// naming a voice: that confirms it. An echo without either confirms nothing, and says so by its
+// cause, which the window turns into the advice to pick a system voice.
+TEST_F(QwenSession, RealtimeCloneIsConfirmedByItsSwitch) {
+    struct Case { bool flat; bool drop_switch; bool confirmed; };
+    const Case cases[] = {{false, false, true}, {true, false, true}, {false, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.flat ? "flat" : "nested") + (c.drop_switch ? ", no switch" : ""));
+        QwenPeer::Script script;
+        script.flat_echo = c.flat;
+        script.echo_without_voice = true;
+        script.echo_without_clone_switch = c.drop_switch;
+        QwenPeer peer(script);
+        auto p = provider(peer, {std::nullopt, std::nullopt, true, QwenRegion::Beijing});
+        auto r = rt.run(p->start({"en", std::nullopt, false}, log.sender()));
+        if (c.confirmed) {
+            EXPECT_TRUE(r) << r.error().to_string();
+        } else {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().cause, FailureCause::VoiceNotConfirmed);
+            EXPECT_EQ(r.error().coded_text(), "QWEN_VOICE_NOT_CONFIRMED: qwen selected voice mode was not confirmed by server");
+        }
+        p->close();
+    }
+    // A saved voice is confirmed only by its own id.
+    QwenPeer::Script script;
+    script.echo_without_voice = true;
+    QwenPeer peer(script);
+    QwenClonedVoice saved{"vcAbc123", "qwen3.8-livetranslate-flash-realtime", {QwenRegion::Beijing, ""}, std::nullopt};
+    auto p = provider(peer, {std::nullopt, saved, false, QwenRegion::Beijing});
+    auto r = rt.run(p->start({"en", std::nullopt, false}, log.sender()));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().cause, FailureCause::VoiceNotConfirmed);
+}
+
 TEST_F(QwenSession, SetupFailuresTable) {
     QwenPeer::Script error;
     error.setup_error = R"({"type":"error","error":{"message":"Invalid API-key )" + kQwenKey + R"( key=)" + kQwenKey + R"("}})";

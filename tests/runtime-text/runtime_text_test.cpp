@@ -96,7 +96,11 @@ TEST(RuntimeTextTable, RowsKeepTheirNumbersAndPlaceholders) {
         translating_args += rows[i].translate_args;
     }
     EXPECT_EQ(with_placeholders, 67u);
-    EXPECT_EQ(translating_args, 29u);
+    // 29 of the table as first written, and "手机号 {0}", whose "已绑定" read Chinese in English.
+    EXPECT_EQ(translating_args, 30u);
+    EXPECT_TRUE(rows[786].translate_args);
+    EXPECT_EQ(rt::translate_runtime_text("手机号 已绑定", true), "Phone Linked");
+    EXPECT_EQ(rt::translate_runtime_text("手机号 138****0000", true), "Phone 138****0000");
 }
 
 TEST(RuntimeTextTranslate, NoBacktracking) {

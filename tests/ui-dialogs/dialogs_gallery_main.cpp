@@ -45,6 +45,14 @@ void quiet(const vokari::ui::MainWindow& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // What the check leaves alone: a session's title and a release's notes are outside text; the voice
+    // list and the two status lines are what this gallery hands the window in Chinese only, where
+    // the program writes them in the interface language.
+    const QStringList given = {QStringLiteral("下周的发布计划和测试安排"), QStringLiteral("Vokari 1.4 可用"),
+                               QStringLiteral("需要升级 Vokari"), QStringLiteral("字幕更稳定"), QStringLiteral("修复耳返音量"),
+                               QStringLiteral("<b>不是富文本</b>"), QStringLiteral("此版本更换了连接协议。"),
+                               QStringLiteral("Tina · 温柔女声"), QStringLiteral("实时克隆输入声音"), QStringLiteral("我的声音"),
+                               QStringLiteral("Hi-Fi Cable 已安装，等待重启后生效"), QStringLiteral("无法打开 Windows 声音设置")};
     return gallery::run(argc, argv, QStringLiteral("dialogs"), 300, [](const vokari::ui::MainWindow& w) {
         QQuickWindow* root = w.window();
         root->resize(1280, 880);
@@ -154,5 +162,5 @@ int main(int argc, char** argv) {
             };
         }
         return scenes;
-    });
+    }, given);
 }

@@ -53,10 +53,13 @@ Item {
             compare(detail.text, "我说：<b>服务</b>断开")
             compare(detail.textFormat, Text.PlainText)
             compare(part("TranslationStoppedDialog", "card").height, 270)
-            // Fixed texts stay Chinese in English too.
-            win.general.english_ui = true
             compare(part("TranslationStoppedDialog", "title").text, "翻译已停止")
             compare(part("TranslationStoppedDialog", "acknowledge_button").text, "知道了")
+            // An English reader gets the fixed texts in English too.
+            win.general.english_ui = true
+            compare(part("TranslationStoppedDialog", "title").text, "Translation stopped")
+            compare(part("TranslationStoppedDialog", "acknowledge_button").text, "Got it")
+            win.general.english_ui = false
         }
 
         function test_stopped_dialog_card_width_data() {

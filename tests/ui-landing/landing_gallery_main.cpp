@@ -28,6 +28,9 @@ void idle(const MainWindow& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The demo's captions are the two sides of a conversation, one of them Chinese in either interface.
+    const QStringList said = {QStringLiteral("我们来讨论一下新项目。"), QStringLiteral("好的，我们从哪里开始？"),
+                              QStringLiteral("很高兴见到你，欢迎来到上海。"), QStringLiteral("谢谢，很高兴来到这里。")};
     return gallery::run(argc, argv, QStringLiteral("landing"), 500, [](const MainWindow& w) {
         w.window()->setMinimumSize(QSize(0, 0));
         w.window()->resize(1600, 1000);
@@ -85,5 +88,5 @@ int main(int argc, char** argv) {
                  w.set_sign_in_dialog_open(true);
              }},
         };
-    });
+    }, said);
 }

@@ -78,6 +78,10 @@ void history_open(const MainWindow& w, bool english) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Captions and a session's title are what was said: the English check leaves them alone.
+    const QStringList said = {QStringLiteral("大家早上好，我们从路线图开始吧？"), QStringLiteral("好的，我先说一下上周的进展。"),
+                              QStringLiteral("由于音频驱动的问题，发布推迟了两天。"), QStringLiteral("那我们这周能补上吗？"),
+                              QStringLiteral("欢迎来到年度开发者大会。"), QStringLiteral("周会")};
     return gallery::run(argc, argv, QStringLiteral("live"), 400, [](const MainWindow& w) {
         w.window()->resize(1280, 880);
         w.window()->show();
@@ -145,5 +149,5 @@ int main(int argc, char** argv) {
                  w.set_venue_voice_rows({{speakers, 1, 0}, {speakers, -1, 2}});
              }},
         };
-    });
+    }, said);
 }

@@ -73,6 +73,11 @@ std::vector<LanguagePickerItem> gallery_catalogue() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // What this gallery hands the window in Chinese only, where the program builds the usage records and
+    // the voice list in the interface language: the check leaves them alone here.
+    const QStringList given = {QStringLiteral("我听"), QStringLiteral("我说"), QStringLiteral("千问"),
+                               QStringLiteral("分钟"), QStringLiteral("服务商已确认"), QStringLiteral("温柔女声"),
+                               QStringLiteral("沉稳男声"), QStringLiteral("活力女声")};
     return gallery::run(argc, argv, QStringLiteral("settings"), 400, [](const MainWindow& w) {
         w.window()->resize(1000, 800);
         w.window()->show();
@@ -240,5 +245,5 @@ int main(int argc, char** argv) {
         scenes.push_back({QStringLiteral("0-service-windows"), [service] { service(ServiceProvider::Doubao, false, false, 1, 300, true); }});
         scenes.push_back({QStringLiteral("0-service-session"), [service] { service(ServiceProvider::Qwen, true, true, -1, 400); }});
         return scenes;
-    });
+    }, given);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -16,12 +17,18 @@ void settle(int ms);
 struct Scene {
     QString name;
     std::function<void()> apply;
+    // Texts of the scene that are the user's or the world's own (names, captions, a language's
+    // own name): the English check leaves their Han characters alone.
+    QStringList user_data = {};
 };
 
 // Opens the window, lets `prepare` set it up and name the scenes, then writes
 // "<prefix>-<scene>-<light|dark>-<zh|en>.png" into --out (default "ui-<prefix>-screenshots").
+// With --check-english it writes no pictures: it builds each scene in Chinese, switches to English
+// and fails on every text on screen that holds a Han character outside the scene's user data.
 // Returns the program's exit code.
+// `user_data` adds to every scene's: the texts the gallery hands the window as a user's data would be.
 int run(int argc, char** argv, const QString& prefix, int settle_ms,
-        const std::function<std::vector<Scene>(const MainWindow&)>& prepare);
+        const std::function<std::vector<Scene>(const MainWindow&)>& prepare, const QStringList& user_data = {});
 
 }  // namespace vokari::ui::gallery

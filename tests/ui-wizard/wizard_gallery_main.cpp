@@ -24,6 +24,8 @@ struct Step {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The system's own reason for a failed save.
+    const QStringList said = {QStringLiteral("磁盘已满")};
     return gallery::run(argc, argv, QStringLiteral("wizard"), 400, [](const MainWindow& w) {
         w.window()->resize(1100, 720);
         w.window()->show();
@@ -57,5 +59,5 @@ int main(int argc, char** argv) {
                               }});
         }
         return scenes;
-    });
+    }, said);
 }

@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include <limits>
+#include <utility>
 
 #include "civil.hpp"
 #include "text.hpp"
@@ -42,9 +43,16 @@ std::int64_t shown_minutes(const Timestamp& start, const Timestamp& end) {
     return minutes < 2 ? 1 : minutes;
 }
 
+// The record keeps the label in the words of its start ("… · 个人 API", "… · Vokari 服务"); the
+// list reads it in the interface language.
 std::string service_label(const std::string& provider, bool english) {
-    if (english && provider == "千问 Live") return "Qwen Live";
-    if (english && provider == "豆包同声传译") return "Doubao Interpreter";
+    if (!english) return provider;
+    if (provider == "千问 Live") return "Qwen Live";
+    if (provider == "豆包同声传译") return "Doubao Interpreter";
+    for (const auto& [zh, en] : {std::pair<std::string_view, std::string_view>{" · 个人 API", " · Personal API"},
+                                 {" · Vokari 服务", " · Vokari service"}}) {
+        if (provider.ends_with(zh)) return provider.substr(0, provider.size() - zh.size()) + std::string(en);
+    }
     return provider;
 }
 

@@ -1,6 +1,5 @@
 #include "vokari/engine/direction_task.hpp"
 
-#include <array>
 
 #include "vokari/providers/redact.hpp"
 
@@ -11,20 +10,6 @@ constexpr std::string_view kSpeakPrefix = "我说：";
 constexpr std::string_view kListenPrefix = "我听：";
 constexpr std::string_view kDirectionEnded = providers::kDirectionEndedCode;
 
-constexpr std::array<std::string_view, 10> kBrokenLinkTexts{
-    "socket read failed",
-    "doubao read failed",
-    "RTC_SPEAK_UNAVAILABLE",
-    "RTC_LISTEN_UNAVAILABLE",
-    "provider write failed",
-    providers::kWriteTimedOut,
-    "provider audio writer closed",
-    "provider audio input backlog exceeded",
-    "翻译服务连接已中断",
-    // The writer closes the session when a write fails; a send that finds it closed first sees
-    // only this, and it is the same broken link.
-    providers::kSessionAlreadyClosed,
-};
 
 std::string long_target(std::string_view code) {
     if (code == "zh") return "zh-Hans";
@@ -51,7 +36,7 @@ Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view
     if (!result) {
         const ProviderError& error = result.error();
         if (!own_stop.borrow() && in.client_events) report_session_error(in.client_events.get(), error, in.direction);
-        DirectionNotice notice{std::string(prefix) + providers::translate::redact_secrets(error.to_string()),
+        DirectionNotice notice{std::string(prefix) + providers::translate::redact_secrets(error.coded_text()),
                                in.generation, in.direction, is_connection_failure(error)};
         (void)co_await in.notices.send(std::move(notice));
         co_return result;
@@ -66,12 +51,8 @@ Task<drive::DriveResult> direction_task(DirectionTaskInputs in, std::string_view
 }  // namespace
 
 bool is_connection_failure(const ProviderError& error) {
-    if (error.kind == ProviderError::Kind::Timeout) return true;
-    if (error.kind != ProviderError::Kind::Message) return false;
-    for (auto text : kBrokenLinkTexts) {
-        if (error.text == text) return true;
-    }
-    return false;
+    if (error.cause == providers::FailureCause::BrokenLink) return true;
+    return error.kind == ProviderError::Kind::Timeout && error.cause == providers::FailureCause::Unspecified;
 }
 
 providers::ProviderStartRequest direction_language_codes(ProviderKind kind, Direction direction,

@@ -60,7 +60,7 @@ ProviderError explain_closed_session(ProviderError error, EventFeed& events, Bil
     if (error.kind != ProviderError::Kind::Message || error.text != providers::kSessionAlreadyClosed) return error;
     while (auto queued = events.rx.try_receive()) {
         if (bill) bill->apply_event(*queued);
-        if (const auto* e = queued->get_if<ProviderEvent::Error>()) return ProviderError::message(e->text);
+        if (const auto* e = queued->get_if<ProviderEvent::Error>()) return providers::event_failure(*e);
     }
     return error;
 }
@@ -89,7 +89,7 @@ EventStep event_action(InputConverter& c, const ProviderEvent& event) {
             c.goaway_seen = false;
             return {EventAction::Reconnect, {}};
         }
-        return {EventAction::Fail, error->text};
+        return {EventAction::Fail, error->text, error->cause, error->reason};
     }
     if (event.is<ProviderEvent::Closed>()) {
         if (c.closed) return {EventAction::End, {}};
@@ -228,7 +228,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                 co_return Step::leave();
             case EventAction::Fail:
                 if (in.provider) in.provider->close();
-                co_return Step::fail(ProviderError::message(step.text));
+                co_return Step::fail(ProviderError::message(step.text).because(step.cause, step.reason));
         }
         co_return Step::go();
     };
@@ -309,7 +309,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
                             conv.closed = true;
                             step = Step::leave();
                         } else {
-                            step = Step::fail(ProviderError::message("翻译服务连接已中断"));
+                            step = Step::fail(ProviderError::message("翻译服务连接已中断").because(providers::FailureCause::BrokenLink));
                         }
                     }
                     break;
@@ -410,7 +410,8 @@ Task<DriveResult> drive_session(DriveInputs inputs, std::string bill_id, UsageSi
         ~FinishOnExit() { bill.finish(); }
     } finish_on_exit{bill};
     auto result = co_await drive_loop(inputs, &bill);
-    if (!result) bill.set_error(result.error().to_string());
+    // With its cause's code, so that the history can later say why the session failed.
+    if (!result) bill.set_error(result.error().coded_text());
     bill.finish();
     co_return result;
 }

@@ -1,6 +1,7 @@
 #include "vokari/providers/provider_base.hpp"
 
 #include "vokari/providers/redact.hpp"
+#include "vokari/providers/relay.hpp"
 
 namespace vokari::providers {
 
@@ -76,9 +77,14 @@ boost::asio::awaitable<std::optional<WsItem>> read_before(WebSocket& ws, Clock::
 
 ProviderError setup_read_error(const WsItem& item, std::string_view secret) {
     switch (item.kind) {
-        case WsItem::Kind::Close:
-            return ProviderError::timeout(translate::redact_service_text(runtime::managed_close_message(item.close), secret));
-        case WsItem::Kind::Error: return ProviderError::timeout(translate::redact_service_text(item.error, secret));
+        case WsItem::Kind::Close: {
+            const auto clean = [secret](std::string t) { return translate::redact_service_text(t, secret); };
+            ProviderError failure = runtime::close_failure(item.close, clean);
+            failure.text = clean(std::move(failure.text));
+            return failure;
+        }
+        case WsItem::Kind::Error:
+            return ProviderError::timeout(translate::redact_service_text(item.error, secret)).because(FailureCause::BrokenLink);
         default: return ProviderError::timeout("socket closed");
     }
 }
@@ -97,7 +103,7 @@ ProviderStatus attach_session_tasks(ProviderSession& session, WebSocket websocke
     // A close() that came while the service was being set up must not be undone by the attach.
     if (session.is_closed()) {
         flag.set();
-        return Err(ProviderError::protocol(std::string(kSessionAlreadyClosed)));
+        return Err(ProviderError::protocol(std::string(kSessionAlreadyClosed)).because(FailureCause::BrokenLink));
     }
     session.attach_writer(std::move(sender));
     return {};

@@ -67,6 +67,23 @@ std::optional<std::string> session_error_code(const ProviderError& error) {
     return std::nullopt;
 }
 
+std::optional<std::string_view> failure_cause_code(FailureCause cause) {
+    switch (cause) {
+        case FailureCause::KeyRejected: return "PROVIDER_KEY_REJECTED";
+        case FailureCause::ServiceRefused: return "PROVIDER_REFUSED";
+        case FailureCause::VoiceNotConfirmed: return "QWEN_VOICE_NOT_CONFIRMED";
+        case FailureCause::Unspecified:
+        case FailureCause::BrokenLink: break;
+    }
+    return std::nullopt;
+}
+
+std::string ProviderError::coded_text() const {
+    const auto code = failure_cause_code(cause);
+    if (!code) return to_string();
+    return fmt::format("{}: {}", *code, reason.empty() ? to_string() : reason);
+}
+
 std::string ProviderError::to_string() const {
     switch (kind) {
         case Kind::SampleRateMismatch: return fmt::format("sample rate {} != {}", actual_rate, required_rate);

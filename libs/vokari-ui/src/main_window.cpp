@@ -199,6 +199,12 @@ QObject* MainWindow::state_holder(std::string_view name) const {
     return detail::state_holder(core_->window(), std::string(name).c_str());
 }
 
+void MainWindow::set_platform_facts(const PlatformFacts& facts) const {
+    PlatformInfo::instance(core_->engine())->set_facts(facts);
+}
+
+PlatformFacts MainWindow::platform_facts() const { return PlatformInfo::instance(core_->engine())->facts(); }
+
 bool MainWindow::has_handler(std::string_view callback) const {
     const auto& table = detail::interface_callbacks();
     for (std::size_t i = 0; i < table.size(); ++i) {

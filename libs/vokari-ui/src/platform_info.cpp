@@ -16,4 +16,10 @@ void PlatformInfo::set_windows_platform(bool on) {
     emit windows_platform_changed();
 }
 
+void PlatformInfo::set_facts(const PlatformFacts& facts) {
+    if (facts == facts_) return;
+    facts_ = facts;
+    emit facts_changed();
+}
+
 }  // namespace vokari::ui

@@ -137,6 +137,12 @@ DoubaoPeer::DoubaoPeer(Script script) : FakeService("/api/v4/ast/v2/translate", 
     impl_->owner = this;
     impl_->script = std::move(script);
     Impl* impl = impl_.get();
+    if (impl->script.accepted_key) {
+        server().on_upgrade([key = *impl->script.accepted_key](const UpgradeRequest& r) -> std::optional<HttpReply> {
+            if (r.header("X-Api-Key") == key) return std::nullopt;
+            return HttpReply{401, {{"Content-Type", "application/json"}}, R"({"error":"invalid X-Api-Key"})"};
+        });
+    }
     server().on_message([impl](WsConnection& c, const ReceivedFrame& f) { impl->on_message(c, f); });
 }
 

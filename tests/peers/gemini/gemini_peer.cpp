@@ -24,6 +24,19 @@ std::vector<std::string> word_pieces(const std::string& text) {
     return out;
 }
 
+// The address's "key" parameter is exactly this key.
+bool names_key(const std::string& target, const std::string& key) {
+    const auto query = target.find('?');
+    if (query == std::string::npos) return false;
+    std::size_t at = query + 1;
+    while (at <= target.size()) {
+        const auto end = std::min(target.find('&', at), target.size());
+        if (target.substr(at, end - at) == "key=" + key) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 struct GeminiPeer::Impl {
@@ -67,6 +80,10 @@ struct GeminiPeer::Impl {
         Connection& state = conns.of(c);
         if (j.contains("setup") && !state.set_up) {
             state.set_up = true;
+            if (script.accepted_key && !names_key(c.request().target, *script.accepted_key)) {
+                c.close(1007, "API key not valid. Please pass a valid API key.");
+                return;
+            }
             if (script.silent) return;
             if (script.setup_error) {
                 c.send_text(*script.setup_error);

@@ -69,6 +69,18 @@ OpenAiPeer::OpenAiPeer(Script script) : FakeService("/v1/realtime/translations?m
     impl_->script = std::move(script);
     Impl* impl = impl_.get();
     server().on_open([impl](WsConnection& c) {
+        const auto& key = impl->script.accepted_key;
+        if (key && c.request().header("Authorization") != "Bearer " + *key) {
+            const std::string given = c.request().header("Authorization").value_or("").substr(7);
+            Json error = {{"type", "error"},
+                          {"error",
+                           {{"type", "invalid_request_error"},
+                            {"code", "invalid_api_key"},
+                            {"message", "Incorrect API key provided: " + given + "."}}}};
+            c.send_text(error.dump());
+            c.close(3000, "invalid_api_key");
+            return;
+        }
         if (impl->script.early_updated) c.send_text(R"({"type":"session.updated"})");
         if (!impl->script.silent) c.send_text(R"({"type":"session.created","session":{"id":"sess_1"}})");
     });

@@ -40,6 +40,9 @@ struct QwenPeer::Impl {
                      {"output_audio_format", "pcm24"},
                      {"turn_detection", input.value("turn_detection", Json())},
                      {"translation", asked.value("translation", Json::object())}};
+        for (const char* clone : {"enable_voice_clone", "voice_clone_options"}) {
+            if (asked.contains(clone)) flat[clone] = asked[clone];
+        }
         return flat;
     }
 
@@ -84,6 +87,11 @@ struct QwenPeer::Impl {
                 session["audio"]["input"]["turn_detection"]["silence_duration_ms"] = *script.silence_duration_ms;
             }
             if (script.flat_echo) session = flat_session(session);
+            if (script.echo_without_voice && session.contains("audio") && session["audio"].contains("output")) {
+                session["audio"]["output"].erase("voice");
+            }
+            if (script.echo_without_voice) session.erase("voice");
+            if (script.echo_without_clone_switch) session.erase("enable_voice_clone");
             owner->send_after(c, Json{{"type", "session.updated"}, {"event_id", "ev_2"}, {"session", session}}.dump(), false,
                               script.setup_delay);
         } else if (type == "input_audio_buffer.append") {
@@ -110,6 +118,12 @@ QwenPeer::QwenPeer(Script script) : FakeService("/api-ws/v1/realtime?model=qwen3
     impl_->owner = this;
     impl_->script = std::move(script);
     Impl* impl = impl_.get();
+    if (impl->script.accepted_key) {
+        server().on_upgrade([key = "Bearer " + *impl->script.accepted_key](const UpgradeRequest& r) -> std::optional<HttpReply> {
+            if (r.header("Authorization") == key) return std::nullopt;
+            return HttpReply{401, {{"Content-Type", "application/json"}}, R"({"code":"InvalidApiKey","message":"Invalid API-key provided."})"};
+        });
+    }
     server().on_open([impl](WsConnection& c) {
         if (!impl->script.silent) c.send_text(R"({"type":"session.created","event_id":"ev_1","session":{"id":"sess_1"}})");
     });

@@ -150,7 +150,15 @@ std::string cable_state_label(bool english, const cables::CableState& state) {
     return {};
 }
 
-std::string cable_state_detail(bool english, const cables::CableState& state) {
+std::string cable_state_detail(bool english, const cables::CableState& state, bool sound_server) {
+    if (sound_server && state.kind == Kind::NotReady) {
+        return english ? "Added to the sound server, endpoints not ready. Detect again; system capture remains available."
+                       : "虚拟设备已加入声音服务，端点尚未就绪。请重新检测；仍可使用系统采集。";
+    }
+    if (sound_server && state.kind == Kind::RestartRequired) {
+        return english ? "Installed. Restart the sound server (or sign out and in again) before this device can be used."
+                       : "已安装，需要重启声音服务（或注销后重新登录）才能使用此设备。";
+    }
     switch (state.kind) {
         case Kind::NotInstalled: return english ? "Not installed" : "未安装";
         case Kind::NotReady:

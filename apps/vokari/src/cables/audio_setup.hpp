@@ -51,6 +51,7 @@ bool cables_verified(const Settings& settings, const cables::CableDetection& det
 std::string describe_audio_preferences(const Settings& settings);
 
 std::string cable_state_label(bool english, const cables::CableState& state);
-std::string cable_state_detail(bool english, const cables::CableState& state);
+// `sound_server`: the cables are the sound server's devices (Linux), whose texts name no Windows.
+std::string cable_state_detail(bool english, const cables::CableState& state, bool sound_server = false);
 
 }  // namespace vokari::audio_setup

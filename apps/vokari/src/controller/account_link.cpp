@@ -1,6 +1,7 @@
 #include "controller/account_link.hpp"
 
 #include "vokari/account/client_ops.hpp"
+#include "vokari/account/session.hpp"
 #include "controller/handlers/start_prefetch.hpp"
 #include "controller/ui_worker.hpp"
 #include "vokari/core/guarded_thread.hpp"
@@ -183,7 +184,11 @@ void startup_account_update(const ui::MainWindow& w, const AccountLink& link, co
     w.set_restoring_sign_in(false);
     if (startup.view_generation->load() != generation) return;
     if (!outcome) {
-        if (outcome.error() != kSignInFirst) w.set_account_notice(QString::fromStdString(outcome.error()));
+        if (outcome.error() == kSignInFirst) return;
+        // A stored sign-in the service turned away reads as the lost sign-in it is, not as the
+        // service's code.
+        const bool lost = account::is_authorization_failure_text(outcome.error());
+        w.set_account_notice(lost ? QStringLiteral("登录已失效，请重新登录") : QString::fromStdString(outcome.error()));
         return;
     }
     if (startup.show_profile) startup.show_profile(w, profile_to_show(link, *outcome));

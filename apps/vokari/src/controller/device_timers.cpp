@@ -170,6 +170,7 @@ void DeviceTimers::poll_audio_catalog() {
         if (w->get_audio_refresh_requested()) {
             w->set_audio_refresh_requested(false);
             w->set_audio_refresh_text(q((w->get_english_ui() ? "Detection failed: " : "检测失败: ") + error));
+            d_.selection->refresh_completed_shown = false;
         }
         w->set_session_error_text(q("刷新音频来源失败，保留原选择：" + error));
         w->invoke_cancel_audio_preparation();
@@ -204,11 +205,11 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
             }
         }
         device_window::show_driver_status(w, *s, catalog.cables);
+        d_.selection->shown_cables = catalog.cables;
         if (w.get_audio_refresh_requested()) {
             w.set_audio_refresh_requested(false);
-            w.set_audio_refresh_text((w.get_english_ui() ? QStringLiteral("Detection complete · ")
-                                                         : QStringLiteral("检测完成 · ")) +
-                                     w.get_hifi_cable_detail_text());
+            device_window::show_detection_complete(w);
+            d_.selection->refresh_completed_shown = true;
         }
         settings = *s;
     }

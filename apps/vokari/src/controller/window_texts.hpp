@@ -7,8 +7,13 @@
 
 namespace vokari::controller {
 
+// What the platform's own facilities are; where the settings panel's program is missing, texts
+// say what to install.
+ui::PlatformFacts platform_facts(platform::Desktop desktop, bool sound_settings_installed);
+
 // Windows and Linux both run the Windows audio routes (Linux on stand-ins with the cables'
-// names), so both get the Windows device flow and the Ctrl key hint; Linux names no system.
+// names), so both get the Windows device flow and the Ctrl key hint (the layout switch); the
+// texts read the platform's facts.
 void apply_platform(const ui::MainWindow& window, platform::Desktop desktop = platform::current_desktop());
 
 // service_selectable first, then the texts in their table order.

@@ -343,7 +343,7 @@ void record_connection_event(const ClientEvents& start_attempt, bool recovered, 
 
 Task<void> notify_direction_unavailable(providers::EventSender events, api::Direction direction) {
     std::string text = direction == api::Direction::Listen ? "RTC_LISTEN_UNAVAILABLE" : "RTC_SPEAK_UNAVAILABLE";
-    providers::ProviderEvent notice{providers::ProviderEvent::Error{std::move(text)}};
+    providers::ProviderEvent notice{providers::ProviderEvent::Error{std::move(text), providers::FailureCause::BrokenLink, {}}};
     (void)co_await events.send_for(std::move(notice), kNoticeLimit);
     events.reset();
 }

@@ -328,7 +328,7 @@ Task<void> run_meeting(RunningMeeting in) {
                  " monitor_handed_frames=" + std::to_string(output.output->monitor_handed_frames()) +
                  " monitor_nonzero_handed_frames=" + std::to_string(output.output->monitor_nonzero_handed_frames()));
         if (!outcome) {
-            providers::ProviderEvent failed{providers::ProviderEvent::Error{outcome.error()}};
+            providers::ProviderEvent failed{providers::ProviderEvent::Error{outcome.error(), {}, {}}};
             (void)co_await output.events.send_for(std::move(failed), kEngineNoticeLimit);
         }
     }

@@ -4,6 +4,8 @@
 #include <array>
 #include <initializer_list>
 
+#include <fmt/format.h>
+
 #include "vokari/providers/redact.hpp"
 
 namespace vokari::app {
@@ -34,24 +36,12 @@ const std::array<CodeGroup, 9> kGeneralCodes = {{
     {{"RTC_SPEAK_UNAVAILABLE", "RTC_LISTEN_UNAVAILABLE", "RTC_ALL_DIRECTIONS_UNAVAILABLE"}, Reason::Unknown},
 }};
 
-struct ProviderText {
-    std::string_view text;
-    std::string_view code;
-};
-
-constexpr std::array<ProviderText, 4> kProviderTimeouts = {{
-    {"provider write timed out", "PROVIDER_WRITE_TIMEOUT"},
-    {"provider setup write timed out", "PROVIDER_SETUP_WRITE_TIMEOUT"},
-    {"provider connection timed out", "PROVIDER_CONNECTION_TIMEOUT"},
-    {"WebSocket proxy connection timed out", "WEBSOCKET_PROXY_TIMEOUT"},
-}};
-
 struct FixedText {
     std::initializer_list<std::string_view> codes;
     std::string_view text;
 };
 
-const std::array<FixedText, 8> kFixedTexts = {{
+const std::array<FixedText, 11> kFixedTexts = {{
     {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, "登录或使用授权已失效，请重新登录后重试"},
     {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_REQUIRES_48K",
       "RTC_OUTPUT_DEVICE_CHANGED", "RTC_MONITOR_REQUIRES_48K"},
@@ -60,11 +50,14 @@ const std::array<FixedText, 8> kFixedTexts = {{
     {{"RTC_SESSION_LIMIT", "SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始"},
     // A node that refuses a meeting's creation while it drains or is full, as the relay's does.
     {{"NODE_CAPACITY", "NODE_DRAINING", "NODE_NOT_READY"}, "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
+    {{"PROVIDER_KEY_REJECTED"}, "API Key 被服务拒绝，请检查服务与密钥"},
+    {{"QWEN_VOICE_NOT_CONFIRMED"}, "千问未确认所选的音色模式，请在音色中改选系统音色后重试"},
     {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, "音频处理暂时繁忙，请稍后重试"},
     {{"INSUFFICIENT_BALANCE"}, "余额不足，请充值后重试"},
     {{"RTC_SPEAK_UNAVAILABLE", "RTC_LISTEN_UNAVAILABLE", "TRANSLATION_DIRECTION_ENDED"},
      "本方向翻译服务已结束，可停止后重新开始"},
     {{"会场音频采集已中断"}, "会场音频采集已中断，请检查麦克风后重新开始"},
+    {{"PROVIDER_REFUSED"}, "翻译服务拒绝了请求：{}。请检查服务设置后重试"},
 }};
 
 // Messages holding one of these were written for users already.
@@ -111,12 +104,18 @@ std::string_view message_code_part(std::string_view message) {
 
 std::optional<SessionErrorReport> classify_session_error(const ProviderError& error) {
     using K = ProviderError::Kind;
+    using providers::FailureCause;
+    // What the service said of the user's key or settings is no network trouble.
+    if (error.cause == FailureCause::KeyRejected) return SessionErrorReport{std::nullopt, Reason::Authentication};
+    if (error.cause == FailureCause::ServiceRefused || error.cause == FailureCause::VoiceNotConfirmed) {
+        return SessionErrorReport{std::nullopt, Reason::Provider};
+    }
     switch (error.kind) {
         case K::SampleRateMismatch: return SessionErrorReport{std::nullopt, Reason::Device};
-        case K::MissingApiKey: return SessionErrorReport{std::string("MISSING_API_KEY"), Reason::Authentication};
+        case K::MissingApiKey: return SessionErrorReport{std::string(providers::kMissingApiKeyCode), Reason::Authentication};
         case K::Text:
         case K::Timeout:
-            for (const auto& entry : kProviderTimeouts) {
+            for (const auto& entry : providers::kTimeoutCodes) {
                 if (error.text == entry.text) return SessionErrorReport{std::string(entry.code), Reason::Timeout};
             }
             return SessionErrorReport{std::nullopt, Reason::Network};
@@ -147,32 +146,30 @@ std::string session_error_message(std::string_view message) {
     std::string_view code = rest;
     std::string_view detail = rest;
     const auto colon = rest.find(": ");
+    const auto status = rest.find(" (HTTP ");
     if (colon != std::string_view::npos && is_error_code(rest.substr(0, colon))) {
         code = rest.substr(0, colon);
         detail = rest.substr(colon + 2);
-    } else if (const auto status = rest.find(" (HTTP "); status != std::string_view::npos &&
-                                                         rest.ends_with(")") && is_error_code(rest.substr(0, status))) {
-        // A refused RTC request: "<code> (HTTP <status>)".
+    } else if (status != std::string_view::npos && rest.ends_with(")") && is_error_code(rest.substr(0, status))) {
+        // A refused RTC or meeting request: "<code> (HTTP <status>)", as "NODE_DRAINING (HTTP 503)".
         code = rest.substr(0, status);
     }
 
-    std::string_view text = kNetworkText;
+    std::string text(kNetworkText);
     const auto fixed = std::find_if(kFixedTexts.begin(), kFixedTexts.end(),
                                     [&](const FixedText& entry) { return contains(entry.codes, code); });
     if (fixed != kFixedTexts.end()) {
-        text = fixed->text;
+        // The service's own reason, in its own words, goes where the text has room for it.
+        text = fmt::format(fmt::runtime(fixed->text), detail);
     } else if (rest.starts_with("missing api key for ")) {
         text = "未配置 API Key，请检查服务与密钥";
-    } else if (rest.starts_with("HTTP error: 401 ") || rest.starts_with("HTTP error: 403 ")) {
-        // The service's own endpoint turned the user's key away at the upgrade.
-        text = "API Key 被服务拒绝，请检查服务与密钥";
     } else if (rest == "selected venue speaker is unavailable") {
         text = "所选会场扬声器不可用，请重新选择";
     } else if (std::any_of(kUserPhrases.begin(), kUserPhrases.end(),
                            [&](std::string_view phrase) { return detail.find(phrase) != std::string_view::npos; })) {
         text = detail;
     }
-    return std::string(prefix) + std::string(text);
+    return std::string(prefix) + text;
 }
 
 }  // namespace vokari::app

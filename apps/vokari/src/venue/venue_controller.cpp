@@ -502,7 +502,7 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
     {
         std::lock_guard lock(mutex_);
         if (state_.run != run || output >= state_.outputs.size() || !is_live(state_.state)) return;
-        const std::string text = app::session_error_message(error.to_string());
+        const std::string text = app::session_error_message(error.coded_text());
         auto& status = state_.outputs[output];
         status.live = false;
         status.error = text;

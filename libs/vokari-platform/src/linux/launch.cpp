@@ -69,6 +69,8 @@ Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::
     return wait_exit(pid, limit);
 }
 
+bool sound_settings_installed() { return ::access("/usr/bin/pavucontrol", X_OK) == 0; }
+
 namespace {
 
 // pavucontrol by its full system path: a search path, which the environment sets, never picks

@@ -47,6 +47,8 @@ Result<int, ElevatedLaunchFailure> run_elevated_and_wait(const std::filesystem::
     return static_cast<int>(code);
 }
 
+bool sound_settings_installed() { return true; }
+
 Result<StartedChild, std::string> start_sound_control_panel() {
     // control.exe from the system folder, never through a search path or an environment variable.
     wchar_t dir[MAX_PATH];

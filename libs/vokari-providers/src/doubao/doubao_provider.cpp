@@ -30,7 +30,8 @@ boost::asio::awaitable<ProviderStatus> await_session_started(WebSocket& ws, deta
         auto code = wire::find_event_code(message);
         if (code == wire::kSessionStarted) co_return ProviderStatus{};
         if (code == wire::kSessionFailed) {
-            co_return Err(ProviderError::text_error(doubao::session_failed_text(message, secret)));
+            std::string text = doubao::session_failed_text(message, secret);
+            co_return Err(ProviderError::text_error(text).because(FailureCause::ServiceRefused, text));
         }
     }
 }
@@ -86,7 +87,7 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> DoubaoProvider::start
     // A close() that came while the service was being set up must not be undone by the attach.
     if (session->is_closed()) {
         flag.set();
-        co_return Err(ProviderError::protocol(std::string(kSessionAlreadyClosed)));
+        co_return Err(ProviderError::protocol(std::string(kSessionAlreadyClosed)).because(FailureCause::BrokenLink));
     }
     session->attach_writer(std::move(pcm));
     co_return SessionAudioFormat{80ms, 16000, 16000, true};

@@ -14,6 +14,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
 #include "vokari/providers/doubao/doubao_protocol.hpp"
+#include "vokari/providers/redact.hpp"
 #include "vokari/providers/runtime.hpp"
 
 namespace vokari::providers::doubao {
@@ -113,7 +114,7 @@ asio::awaitable<void> socket_write_task(FrameReceiver frames, WebSocket ws, Clos
         auto written = co_await runtime::send_with_deadline(ws, std::move(*frame), closed, true);
         if (written) continue;
         if (closed.set()) co_return;
-        ProviderEvent error = ProviderEvent::Error{written.error().to_string()};
+        ProviderEvent error = error_event(written.error());
         (void)co_await events.send_for(std::move(error), kWriteErrorDelivery);
         co_return;
     }
@@ -152,7 +153,10 @@ Outcome read_message(wire::ByteView message, std::uint64_t& odd_chunks, wire::Au
                                      carry.pending ? "true" : "false"));
             }
             return {ProviderEvent::Closed{}, true};
-        case wire::kSessionFailed: return {ProviderEvent::Error{session_failed_text(message, secret)}, true};
+        case wire::kSessionFailed: {
+            std::string text = session_failed_text(message, secret);
+            return {ProviderEvent::Error{text, FailureCause::ServiceRefused, text}, true};
+        }
         case wire::kSourceSubtitle:
         case wire::kSourceSubtitleEnd:
         case wire::kTranslationSubtitle:
@@ -185,9 +189,12 @@ asio::awaitable<void> read_task(WebSocket ws, EventSender events, ClosedFlag clo
         if (!item || item->kind == WsItem::Kind::End) co_return;
         Outcome outcome;
         switch (item->kind) {
-            case WsItem::Kind::Error: outcome = {ProviderEvent::Error{"doubao read failed"}, true}; break;
+            case WsItem::Kind::Error: outcome = {ProviderEvent::Error{"doubao read failed", FailureCause::BrokenLink, {}}, true}; break;
             case WsItem::Kind::Close:
-                outcome = {ProviderEvent::Error{runtime::managed_close_message(item->close)}, true};
+                outcome = {error_event(runtime::close_failure(item->close, [&secret](std::string t) {
+                               return translate::redact_service_text(t, secret);
+                           })),
+                           true};
                 break;
             case WsItem::Kind::Binary:
                 outcome = read_message(wire::view_of(item->data), odd_chunks, carry, secret);

@@ -2,6 +2,7 @@
 
 #include "vokari/providers/gemini/gemini_protocol.hpp"
 #include "vokari/providers/redact.hpp"
+#include "vokari/providers/relay.hpp"
 
 namespace vokari::providers {
 
@@ -43,7 +44,7 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> GeminiProvider::start
         auto step = gemini::read_setup_message(text);
         if (step == gemini::SetupStep::Complete) break;
         if (step == gemini::SetupStep::Error) {
-            co_return Err(ProviderError::message(translate::redact_service_text(text, route.secret)));
+            co_return Err(runtime::service_error_failure(translate::redact_service_text(text, route.secret)));
         }
     }
     runtime::ReaderContext reader{route.secret, [](std::string t) { return translate::redact_secrets(t); }, {}};

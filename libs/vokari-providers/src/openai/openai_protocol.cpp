@@ -71,7 +71,7 @@ ServerMessage read_delta_event(std::string_view text) {
     auto message = detail::parse_json(text);
     std::optional<std::string> type = message ? type_of(*message) : std::nullopt;
     if (!type || type->size() < 5 || type->size() > 31) return ServerMessage::Ignore{};
-    if (*type == "error") return ServerMessage::Error{std::string(text)};
+    if (*type == "error") return ServerMessage::Error{std::string(text), {}, {}};
     if (*type == "session.closed") return ServerMessage::Finished{};
     if (*type == "session.output_audio.delta") {
         const std::string* delta = detail::find_string(*message, {"delta"});

@@ -2,6 +2,7 @@
 
 #include "vokari/providers/openai/openai_protocol.hpp"
 #include "vokari/providers/redact.hpp"
+#include "vokari/providers/relay.hpp"
 
 namespace vokari::providers {
 
@@ -48,7 +49,7 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> OpenAiProvider::start
             continue;
         }
         if (openai::read_setup_event(state, text) == openai::SetupOutcome::Error) {
-            co_return Err(ProviderError::message(translate::redact_service_text(text, route.secret)));
+            co_return Err(runtime::service_error_failure(translate::redact_service_text(text, route.secret)));
         }
     }
     runtime::ReaderContext reader{route.secret, [](std::string t) { return translate::redact_secrets(t); }, {}};

@@ -153,15 +153,18 @@ std::optional<std::string> config_line(std::uint64_t session, std::string_view u
 
 ProviderStatus confirm_voice(std::string_view updated_text, std::string_view voice_sent) {
     auto message = detail::parse_json(updated_text);
-    if (!message) return Err(ProviderError::message("invalid qwen voice confirmation"));
+    if (!message) {
+        return Err(ProviderError::message("invalid qwen voice confirmation").because(FailureCause::VoiceNotConfirmed));
+    }
     const std::string* voice = detail::find_string(*message, {"session", "audio", "output", "voice"});
     if (!voice && !detail::find_path(*message, {"session", "audio", "output", "voice"})) {
         voice = detail::find_string(*message, {"session", "voice"});
     }
-    if (!voice || *voice != voice_sent) {
-        return Err(ProviderError::message("qwen selected voice mode was not confirmed by server"));
-    }
-    return {};
+    if (voice && *voice == voice_sent) return {};
+    const Json* clone = detail::find_path(*message, {"session", "enable_voice_clone"});
+    if (!voice && voice_sent == kCloneVoice && clone && clone->is_boolean() && clone->get<bool>()) return {};
+    return Err(ProviderError::message("qwen selected voice mode was not confirmed by server")
+                   .because(FailureCause::VoiceNotConfirmed));
 }
 
 std::optional<ProviderEvent::Usage> read_usage(std::string_view text) {
@@ -198,7 +201,7 @@ ServerMessage read_server_event(std::string_view text) {
         return ServerMessage::Status{"usage_unavailable"};
     }
     if (type == "session.finished") return ServerMessage::Finished{};
-    if (type == "error") return ServerMessage::Error{std::string(text)};
+    if (type == "error") return ServerMessage::Error{std::string(text), {}, {}};
     return ServerMessage::Ignore{};
 }
 

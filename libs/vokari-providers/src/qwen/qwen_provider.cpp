@@ -5,6 +5,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/providers/qwen/qwen_protocol.hpp"
 #include "vokari/providers/redact.hpp"
+#include "vokari/providers/relay.hpp"
 
 namespace vokari::providers {
 
@@ -106,7 +107,7 @@ boost::asio::awaitable<ProviderResult<SessionAudioFormat>> QwenProvider::start(P
         std::string text = detail::item_text(*item);
         auto step = qwen::read_setup_event(phase, text);
         if (step == qwen::SetupStep::Error) {
-            co_return Err(ProviderError::message(translate::redact_service_text(text, route.secret)));
+            co_return Err(runtime::service_error_failure(translate::redact_service_text(text, route.secret)));
         }
         if (step == qwen::SetupStep::SendConfiguration) {
             const auto limit = setup_write_timeout();

@@ -121,7 +121,13 @@ UpgradedWebsocket managed_route_headers(WebSocket websocket, const ResponseHeade
 }
 
 ProviderError managed_http_error_message(const UpgradeFailure& failure, bool managed) {
-    if (!managed || !failure.refusal) return ProviderError::network(failure.description);
+    if (!failure.refusal) return ProviderError::network(failure.description);
+    if (!managed) {
+        // The service's own endpoint turned the user's key away at the upgrade.
+        const bool key_refused = failure.refusal->status == 401 || failure.refusal->status == 403;
+        ProviderError refused = ProviderError::network(failure.description);
+        return key_refused ? std::move(refused).because(FailureCause::KeyRejected) : refused;
+    }
     const auto& refusal = *failure.refusal;
     if (!refusal.body.empty() && refusal.body.size() <= kMaxRefusalBody) {
         bool too_deep = false;
@@ -145,6 +151,37 @@ std::string managed_close_message(const std::optional<CloseFrame>& frame) {
     if (!frame) return "翻译服务连接已中断";
     if (auto text = lookup(kCloseReasons, frame->reason)) return std::string(*text);
     return fmt::format("翻译服务连接已关闭（代码 {}）", frame->code);
+}
+
+ProviderError close_failure(const std::optional<CloseFrame>& frame, const std::function<std::string(std::string)>& clean) {
+    ProviderError failure = ProviderError::network(managed_close_message(frame));
+    if (!frame) return std::move(failure).because(FailureCause::BrokenLink);
+    if (frame->reason.empty() || lookup(kCloseReasons, frame->reason)) return failure;
+    const bool key_refused = frame->code == 1007 && frame->reason.find("API key") != std::string::npos;
+    return std::move(failure).because(key_refused ? FailureCause::KeyRejected : FailureCause::ServiceRefused,
+                                      clean(frame->reason));
+}
+
+ProviderError service_error_failure(std::string text) {
+    std::string reason = text;
+    bool key_refused = false;
+    const auto message = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (message.is_object()) {
+        const auto error = message.find("error");
+        if (error != message.end() && error->is_object()) {
+            const auto code = error->find("code");
+            const auto said = error->find("message");
+            if (code != error->end() && code->is_string()) {
+                const auto& c = code->get_ref<const std::string&>();
+                key_refused = c == "invalid_api_key" || c == "InvalidApiKey";
+                reason = c;
+            }
+            if (said != error->end() && said->is_string() && !said->get_ref<const std::string&>().empty())
+                reason = said->get<std::string>();
+        }
+    }
+    return ProviderError::message(std::move(text))
+        .because(key_refused ? FailureCause::KeyRejected : FailureCause::ServiceRefused, std::move(reason));
 }
 
 }  // namespace vokari::providers::runtime

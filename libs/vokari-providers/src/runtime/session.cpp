@@ -23,15 +23,15 @@ void ProviderSession::attach_writer(PcmSender sender) {
 }
 
 ProviderStatus ProviderSession::send_pcm(PcmBuffer pcm) {
-    if (closed_flag().is_set()) return Err(ProviderError::protocol(std::string(kSessionAlreadyClosed)));
+    if (closed_flag().is_set()) return Err(ProviderError::protocol(std::string(kSessionAlreadyClosed)).because(FailureCause::BrokenLink));
     std::lock_guard lock(pcm_lock_);
     if (!sender_) return Err(ProviderError::protocol("provider audio writer not started"));
     switch (sender_->try_send(std::move(pcm))) {
         case TrySend::Sent: return {};
-        case TrySend::Closed: return Err(ProviderError::network("provider audio writer closed"));
+        case TrySend::Closed: return Err(ProviderError::network("provider audio writer closed").because(FailureCause::BrokenLink));
         case TrySend::Full: break;
     }
-    return Err(ProviderError::network("provider audio input backlog exceeded"));
+    return Err(ProviderError::network("provider audio input backlog exceeded").because(FailureCause::BrokenLink));
 }
 
 void ProviderSession::close() { closed_flag().set(); }

@@ -117,9 +117,9 @@ asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string me
             r = co_await ws.wait_write(limit);
         }
         // The deadline is looked at before the write, so a write that ends just then counts as late.
-        if (Clock::now() >= deadline) co_return Err(ProviderError::network(std::string(kWriteTimedOut)));
+        if (Clock::now() >= deadline) co_return Err(ProviderError::network(std::string(kWriteTimedOut)).because(FailureCause::BrokenLink));
         if (r) {
-            if (*r) co_return Err(ProviderError::network("provider write failed"));
+            if (*r) co_return Err(ProviderError::network("provider write failed").because(FailureCause::BrokenLink));
             co_return ProviderStatus{};
         }
     }
@@ -129,10 +129,10 @@ asio::awaitable<ProviderStatus> send_with_deadline(Sender<std::string>& queue, s
     const auto deadline = Clock::now() + kWriteDeadline;
     for (;;) {
         if (closed.is_set()) co_return Err(ProviderError::network("provider session closed"));
-        if (Clock::now() >= deadline) co_return Err(ProviderError::network(std::string(kWriteTimedOut)));
+        if (Clock::now() >= deadline) co_return Err(ProviderError::network(std::string(kWriteTimedOut)).because(FailureCause::BrokenLink));
         switch (queue.try_send(item)) {
             case TrySend::Sent: co_return ProviderStatus{};
-            case TrySend::Closed: co_return Err(ProviderError::network("provider write failed"));
+            case TrySend::Closed: co_return Err(ProviderError::network("provider write failed").because(FailureCause::BrokenLink));
             case TrySend::Full: break;
         }
         const auto pause = std::min<Clock::duration>(kFlagPoll, remaining(deadline));
@@ -252,7 +252,7 @@ asio::awaitable<void> write_task(WriterInputs in) {
     if (failure) {
         // Whoever closed the session first has already acted.
         if (in.closed.set()) co_return;
-        ProviderEvent event(ProviderEvent::Error{failure->to_string()});
+        ProviderEvent event(error_event(*failure));
         bool delivered = co_await in.events.send_for(std::move(event), kWriterEventLimit);
         (void)delivered;
         co_return;
@@ -278,14 +278,14 @@ asio::awaitable<void> read_task(ReaderInputs in) {
         std::string text;
         switch (item->kind) {
             case WsItem::Kind::Error: {
-                ProviderEvent event(ProviderEvent::Error{"socket read failed"});
+                ProviderEvent event(ProviderEvent::Error{"socket read failed", FailureCause::BrokenLink, {}});
                 bool delivered = co_await send_event(in.events, std::move(event));
                 (void)delivered;
                 co_return;
             }
             case WsItem::Kind::Close: {
                 if (in.closed.is_set()) co_return;
-                ProviderEvent event(ProviderEvent::Error{managed_close_message(item->close)});
+                ProviderEvent event(error_event(close_failure(item->close, clean)));
                 bool delivered = co_await send_event(in.events, std::move(event));
                 (void)delivered;
                 co_return;
@@ -312,7 +312,7 @@ asio::awaitable<void> read_task(ReaderInputs in) {
                         event = ProviderEvent::Closed{};
                         end = true;
                     } else if constexpr (std::is_same_v<M, ServerMessage::Error>) {
-                        event = ProviderEvent::Error{clean(std::move(m.text))};
+                        event = error_event(service_error_failure(clean(std::move(m.text))));
                         end = true;
                     } else {
                         event = ProviderEvent(std::move(m));

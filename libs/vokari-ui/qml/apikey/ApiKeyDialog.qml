@@ -251,9 +251,9 @@ ModalPopup {
             Text {
                 objectName: "storage_hint"
                 Layout.fillWidth: true
-                text: root.w && root.w.general.windows_platform && root.w.general.linux_platform
-                      ? UiText.pick("在此保存的密钥已加密，并绑定当前用户",
-                                    "Keys saved here are encrypted and bound to this user")
+                text: PlatformInfo.key_protection === PlatformInfo.UserKeyFile
+                      ? UiText.pick("在此保存的密钥用只有当前用户可读的密钥文件加密（AES-256-GCM）",
+                                    "Keys saved here are encrypted (AES-256-GCM) with a key file only this user can read")
                       : root.w && root.w.general.windows_platform
                       ? UiText.pick("在此保存的密钥由 Windows DPAPI 加密并绑定当前用户",
                                     "Keys saved here are encrypted with Windows DPAPI and bound to this user")

@@ -18,6 +18,8 @@ ModalPopup {
     stacking: 17
 
     readonly property bool windows_platform: window.general.windows_platform
+    // The cables are the sound server's own devices: nothing asks for administrator approval.
+    readonly property bool sound_server: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules
     readonly property string cable_page: "https://vb-audio.com/Cable/"
 
     function later() { window.devices.driver_install_dialog_open = false }
@@ -46,7 +48,8 @@ ModalPopup {
             Text {
                 objectName: "title"
                 Layout.fillWidth: true
-                text: root.windows_platform ? UiText.pick("安装 Windows 音频组件", "Install Windows audio component")
+                text: root.sound_server ? UiText.pick("添加 VB-CABLE 虚拟设备", "Add the VB-CABLE virtual devices")
+                    : root.windows_platform ? UiText.pick("安装 Windows 音频组件", "Install Windows audio component")
                                             : UiText.pick("安装 Vokari 虚拟声卡", "Install Vokari virtual devices")
                 textFormat: Text.PlainText
                 font.pixelSize: 20
@@ -58,7 +61,10 @@ ModalPopup {
             Text {
                 objectName: "first_notice"
                 Layout.fillWidth: true
-                text: root.windows_platform
+                text: root.sound_server
+                      ? UiText.pick("Vokari 会在本机声音服务（PulseAudio）中加入 VB-CABLE 的两个虚拟设备，无需管理员授权，也不需要重启电脑。",
+                                    "Vokari adds the two VB-CABLE virtual devices to your sound server (PulseAudio). No administrator approval or restart is needed.")
+                      : root.windows_platform
                       ? UiText.pick("Windows 将请求管理员授权，安装随 Vokari 提供的 VB-CABLE。系统可能要求重启；不会自动重启电脑。",
                                     "Windows will ask for administrator authorization to install the included VB-CABLE. A restart may be required; Vokari will not restart your PC automatically.")
                       : UiText.pick("安装需要管理员授权，且会短暂重启系统音频；正在进行的通话可能中断。",

@@ -36,11 +36,12 @@ ModalPopup {
             height: card.height - 48
             spacing: 14
 
-            // These three stay Chinese in both interface languages.
+            // An English reader meets this on every failure: the fixed texts follow the interface
+            // language as the detail does.
             Text {
                 objectName: "title"
                 Layout.fillWidth: true
-                text: "翻译已停止"
+                text: UiText.pick("翻译已停止", "Translation stopped")
                 textFormat: Text.PlainText
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
@@ -52,7 +53,8 @@ ModalPopup {
             Text {
                 objectName: "message"
                 Layout.fillWidth: true
-                text: "连接或运行发生异常。请检查网络及音频设备后，手动重新开始。"
+                text: UiText.pick("连接或运行发生异常。请检查网络及音频设备后，手动重新开始。",
+                                  "Something went wrong with the connection or while running. Check your network and audio devices, then start again.")
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 color: Theme.text_muted
@@ -100,7 +102,7 @@ ModalPopup {
                     Layout.preferredHeight: 36
                     kind: "primary"
                     font_size: 14
-                    text: "知道了"
+                    text: UiText.pick("知道了", "Got it")
                     onClicked: root.session.session_stopped_visible = false
                 }
             }

@@ -258,7 +258,7 @@ Item {
             width: card.card_width
             height: card.message_height
             visible: card.message_text !== ""
-            text: card.message_text
+            text: RuntimeTextBridge.translate(card.message_text, RuntimeTextBridge.revision)
             font_size: 14
             color: "#234E9E"
             wrap: Text.WordWrap

@@ -224,7 +224,9 @@ Rectangle {
                         objectName: "account_chip_label"
                         width: parent.width
                         height: 30
-                        text: root.signed_in ? (root.window ? root.window.account.account_name : "") : UiText.pick("登录", "Sign in")
+                        // The name is the account's own; only the application's stand-in for none is translated.
+                        text: root.signed_in ? (root.window ? RuntimeTextBridge.translate(root.window.account.account_name, RuntimeTextBridge.revision) : "")
+                                             : UiText.pick("登录", "Sign in")
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.weight: 500

@@ -43,7 +43,7 @@ ColumnLayout {
         objectName: "hifi_detail"
         Layout.fillWidth: true
         Layout.preferredHeight: preferred_height
-        text: root.window ? root.window.setup.hifi_cable_detail_text : ""
+        text: root.window ? RuntimeTextBridge.translate(root.window.setup.hifi_cable_detail_text, RuntimeTextBridge.revision) : ""
         font_size: 12
         color: Theme.text_muted
         wrap: Text.WordWrap
@@ -86,7 +86,7 @@ ColumnLayout {
         visible: text !== ""
         Layout.fillWidth: true
         Layout.preferredHeight: preferred_height
-        text: root.window ? root.window.devices.audio_refresh_text : ""
+        text: root.window ? RuntimeTextBridge.translate(root.window.devices.audio_refresh_text, RuntimeTextBridge.revision) : ""
         font_size: 12
         color: Theme.text_muted
         wrap: Text.WordWrap

@@ -360,7 +360,10 @@ SettingsPageFrame {
             y: 16
             width: parent.width - 22
             height: preferred_height
-            text: root.window && root.window.general.windows_platform
+            text: PlatformInfo.key_protection === PlatformInfo.UserKeyFile
+                  ? UiText.pick("在此保存的密钥用只有当前用户可读的密钥文件加密（AES-256-GCM），不会写入 settings.toml。",
+                                "Keys saved here are encrypted (AES-256-GCM) with a key file only this user can read, never written to settings.toml.")
+                  : root.window && root.window.general.windows_platform
                   ? UiText.pick("在此保存的密钥由 Windows DPAPI 加密，不会写入 settings.toml。",
                                 "Keys saved here are encrypted with Windows DPAPI, never written to settings.toml.")
                   : UiText.pick("在此保存的密钥写入本机私有文件（权限 0600），不会写入 settings.toml。",

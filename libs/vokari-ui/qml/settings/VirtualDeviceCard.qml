@@ -84,7 +84,7 @@ Item {
             x: 22
             width: root.label_width
             height: 24
-            text: root.status_text
+            text: RuntimeTextBridge.translate(root.status_text, RuntimeTextBridge.revision)
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: 500

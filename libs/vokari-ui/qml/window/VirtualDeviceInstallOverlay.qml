@@ -58,7 +58,10 @@ ModalPopup {
                 objectName: "body"
                 Layout.fillWidth: true
                 Layout.maximumWidth: 480
-                text: WindowLogic.install_overlay_body(UiText.english, root.windows_platform)
+                text: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules
+                      ? UiText.pick("正在本机声音服务中加入虚拟设备，无需管理员授权。完成后会自动连接音频设备。",
+                                    "Adding the virtual devices to your sound server; no administrator approval is needed. Audio devices connect automatically when it finishes.")
+                      : WindowLogic.install_overlay_body(UiText.english, root.windows_platform)
                 font.pixelSize: 14
                 color: Theme.text_muted
                 wrapMode: Text.Wrap

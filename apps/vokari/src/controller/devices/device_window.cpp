@@ -79,15 +79,16 @@ std::int64_t start_mark_ms() { return start_mark::elapsed_ms(); }
 
 void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables::CableDetection& d) {
     const bool en = w.get_english_ui();
+    const bool server = w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
     const bool verified = audio_setup::cables_verified(s, d);
     const Kind vb = d.vbcable.kind;
     const Kind hifi = d.hifi.kind;
     w.set_virtual_driver_status_text(q(audio_setup::cable_state_label(en, d.vbcable)));
     const bool vb_detail = vb == Kind::NotReady || vb == Kind::RestartRequired || vb == Kind::NeedsAttention;
-    w.set_virtual_driver_detail_text(vb_detail ? q(audio_setup::cable_state_detail(en, d.vbcable)) : QString());
+    w.set_virtual_driver_detail_text(vb_detail ? q(audio_setup::cable_state_detail(en, d.vbcable, server)) : QString());
     w.set_hifi_cable_detail_text(verified ? (en ? QStringLiteral("Installed · cable signal and isolation check passed")
                                                 : QStringLiteral("已安装 · 线路信号与隔离检测通过"))
-                                          : q(audio_setup::cable_state_detail(en, d.hifi)));
+                                          : q(audio_setup::cable_state_detail(en, d.hifi, server)));
     w.set_virtual_driver_missing(vb == Kind::NotInstalled);
     // The badge's colour comes from the same state as its text.
     w.set_virtual_driver_ready(vb == Kind::Ready);
@@ -98,6 +99,11 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     w.set_hifi_state_unchanged(verified);
     w.set_hifi_recommendation_dismissed(s.hifi_recommendation_dismissed);
     w.set_meeting_bus_selected(s.listen_source == "meeting-bus");
+}
+
+void show_detection_complete(const ui::MainWindow& w) {
+    w.set_audio_refresh_text((w.get_english_ui() ? QStringLiteral("Detection complete · ") : QStringLiteral("检测完成 · ")) +
+                             w.get_hifi_cable_detail_text());
 }
 
 audio_setup::QueuedSettingsSave posted_save(std::shared_ptr<settings::SettingsWriter> writer) {

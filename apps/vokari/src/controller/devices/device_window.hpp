@@ -53,6 +53,9 @@ std::int64_t start_mark_ms();
 void show_driver_status(const ui::MainWindow& window, const Settings& settings,
                         const cables::CableDetection& detection);
 
+// The refresh line of a finished detection: "检测完成 · " and the Hi-Fi Cable's detail.
+void show_detection_complete(const ui::MainWindow& window);
+
 void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings,
                                  const audio_setup::QueuedSettingsSave& save = {});
 

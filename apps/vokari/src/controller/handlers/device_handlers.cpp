@@ -237,6 +237,7 @@ void refresh_audio_devices(const ui::MainWindow& w, HandlerContext& ctx) {
     w.set_audio_refreshing(false);
     w.set_audio_refresh_requested(false);
     w.set_audio_refresh_text(qs(error));
+    ctx.audio->refresh_completed_shown = false;
     w.set_audio_status_text(qs(error));
     w.set_session_error_text(qs(error));
 }

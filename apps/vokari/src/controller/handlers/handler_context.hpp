@@ -21,6 +21,7 @@
 #include "settings/settings.hpp"
 #include "settings/settings_writer.hpp"
 #include "vokari/archive/shared_history.hpp"
+#include "vokari/cables/detection.hpp"
 #include "vokari/core/channel.hpp"
 #include "vokari/engine/commands.hpp"
 #include "vokari/providers/provider.hpp"
@@ -55,6 +56,10 @@ struct AudioSelection {
     bool listen_source_ready = false;
     bool virtual_mic_ready = false;
     bool voice_output_ready = false;
+    // The cables the window's texts last described, and whether the refresh line shows a finished
+    // detection: a language switch writes them again.
+    std::optional<cables::CableDetection> shown_cables;
+    bool refresh_completed_shown = false;
 
     // The chosen rows; off (or no output id) when the index is outside its list.
     DeviceChoice chosen_microphone() const {

@@ -5,6 +5,8 @@
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/qt_text.hpp"
 #include "controller/handlers/handlers.hpp"
+#include "session/session_errors.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/archive/srt.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/debounced_rebuild.hpp"
@@ -16,6 +18,14 @@
 namespace vokari::handlers {
 
 namespace {
+
+// The engine's markers on a bill say how its usage report ended, not why the session failed.
+// A caption's language badge, written as the live captions write theirs ("EN", "ZH").
+QString badge(const std::string& code) { return qs(code).toUpper(); }
+
+bool failure_text(std::string_view error) {
+    return error != "usage_stream_closed" && error != "usage_confirmation_timeout" && error != "session_interrupted";
+}
 
 
 std::vector<ui::SessionListRow> to_window(const std::vector<archive::SessionListRow>& rows) {
@@ -64,11 +74,21 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
     const bool english = w.get_english_ui();
     w.set_archive_session_id(qs(id));
     w.set_archive_detail_text(qs(archive::session_title(*session, english)));
-    w.set_archive_time_text(qs(archive::session_list_label(*session, english, true)));
+    std::string time_line = archive::session_list_label(*session, english, true);
+    // A start that failed before any caption leaves a record with its bill's error: say why.
+    if (session->captions.empty()) {
+        for (const auto& bill : session->bills) {
+            if (!bill.error || !failure_text(*bill.error)) continue;
+            const std::string why = "未能开始：" + app::session_error_message(*bill.error);
+            time_line += " · " + runtime_text::translate_runtime_text(why, english);
+            break;
+        }
+    }
+    w.set_archive_time_text(qs(time_line));
     w.set_archive_pair_en_zh(session->direction == "en-zh" || session->direction.starts_with("English"));
     std::vector<ui::ArchiveCaptionRow> rows;
     for (const auto& c : archive::caption_rows(*session)) {
-        rows.push_back({qs(c.original), qs(c.from_language), qs(c.to_language), qs(c.time_text), qs(c.translation),
+        rows.push_back({qs(c.original), badge(c.from_language), badge(c.to_language), qs(c.time_text), qs(c.translation),
                         c.mine, c.venue});
     }
     w.set_archive_caption_rows(rows);
@@ -114,7 +134,9 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
     const bool english = w.get_english_ui();
     auto guard = archive::lock_history(*ctx.history);
     if (auto deleted = archive::delete_session(*guard, id); !deleted) {
-        w.set_archive_status_text(qs((english ? "Delete failed: " : "删除失败：") + deleted.error().message));
+        // The archive says why in Chinese; the line reads in the interface language.
+        w.set_archive_status_text(qs((english ? "Delete failed: " : "删除失败：") +
+                                     runtime_text::translate_runtime_text(deleted.error().message, english)));
         return;
     }
     w.set_archive_session_id(QString());
@@ -130,7 +152,8 @@ void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, const 
     auto guard = archive::lock_history(*ctx.history);
     auto written = archive::session_to_srt(*guard, id, folder);
     if (!written) {
-        w.set_archive_status_text(qs((english ? "Export failed: " : "导出失败：") + written.error().message));
+        w.set_archive_status_text(qs((english ? "Export failed: " : "导出失败：") +
+                                     runtime_text::translate_runtime_text(written.error().message, english)));
         return;
     }
     show_archive_status(w, qs((english ? "Exported to " : "已导出到 ") + written.value().string()));

@@ -79,12 +79,35 @@ void open_api_key_guide(const ui::MainWindow& w, const WebPages& pages, int serv
     w.set_key_guide_error_text(qs(error));
 }
 
+namespace {
+
+// What a settings panel that did not open tells the user, in the platform's own terms.
+QString settings_panel_failure(const ui::MainWindow& w, const std::string& error, bool microphone) {
+    const bool english = w.get_english_ui();
+    const ui::PlatformFacts facts = w.platform_facts();
+    if (facts.sound_settings == ui::PlatformFacts::SoundSettings::Pavucontrol) {
+        // What the user can do about it: install the program, or read why it did not start.
+        if (!facts.sound_settings_installed) {
+            return english ? QStringLiteral("The sound settings program pavucontrol is not installed. Install it first "
+                                            "(for example: sudo apt install pavucontrol).")
+                           : QStringLiteral("未安装声音设置程序 pavucontrol，请先安装（例如 sudo apt install pavucontrol）");
+        }
+        return (english ? QStringLiteral("Could not open the sound settings (pavucontrol): ")
+                        : QStringLiteral("无法打开声音设置（pavucontrol）：")) +
+               qs(error);
+    }
+    if (!microphone) return qs(error);
+    return english ? QStringLiteral("Allow desktop apps to access the microphone in Windows Settings")
+                   : QStringLiteral("请在 Windows 设置中允许桌面应用访问麦克风");
+}
+
+}  // namespace
+
 void open_microphone_privacy_settings(const ui::MainWindow& w, AudioWorkers& workers) {
     const auto opened = workers.open_privacy_settings();
     if (opened) return;
     log::err("VOKARI_PRIVACY open failed: " + opened.error());
-    w.set_toast_text(w.get_english_ui() ? QStringLiteral("Allow desktop apps to access the microphone in Windows Settings")
-                                        : QStringLiteral("请在 Windows 设置中允许桌面应用访问麦克风"));
+    w.set_toast_text(settings_panel_failure(w, opened.error(), true));
     QTimer::singleShot(2000, w.window(), [weak = w.as_weak()] {
         if (auto win = weak.upgrade()) win->set_toast_text(QString());
     });
@@ -111,7 +134,9 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
     window.on_open_sound_control_panel([weak] {
         auto w = weak.upgrade();
         if (!w) return;
-        if (auto r = audio_setup::open_sound_control_panel(); !r) w->set_audio_status_text(qs(r.error()));
+        if (auto r = audio_setup::open_sound_control_panel(); !r) {
+            w->set_audio_status_text(settings_panel_failure(*w, r.error(), false));
+        }
     });
     // The cable maker's page of its ASIO bridge: a fixed address, opened off the UI thread.
     window.on_open_asio_bridge_download([weak] {

@@ -4,6 +4,7 @@
 #include "controller/qt_text.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/handlers/audio_controls.hpp"
+#include "controller/devices/device_window.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/log.hpp"
 
@@ -95,6 +96,11 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     refresh_device_pickers(w, *ctx.audio);
     apply_listen_output_label(w, s->windows_audio, english, ctx.audio_workers->capture_endpoints());
     controller::refresh_voice_picker(w, *s);
+    if (ctx.audio->shown_cables) {
+        controller::device_window::show_driver_status(w, *s, *ctx.audio->shown_cables);
+        if (ctx.audio->refresh_completed_shown) controller::device_window::show_detection_complete(w);
+    }
+    ctx.account->status_changed(w);
     if (!ctx.history) return;
     auto guard = archive::lock_history(*ctx.history);
     refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());

@@ -23,8 +23,9 @@ struct DirectionNotice {
 
 inline constexpr std::size_t kNoticeChannelCapacity = 8;
 
-// The connection to the provider or the transport broke: a timeout, or one of the broken-link
-// texts (among them a send refused because the session had already closed itself).
+// The connection to the provider or the transport broke: a failure its producer marked so (among
+// them a send refused because the session had already closed itself), or a timeout that is no
+// refusal of the service.
 bool is_connection_failure(const ProviderError& error);
 
 // The session's language codes; Gemini wants "zh-Hans" and "pt-BR" for the two-letter targets.

@@ -37,6 +37,9 @@ Result<StartedChild, std::string> start_sound_control_panel();
 // Starts the system's microphone privacy settings: on Windows the Settings page
 // "ms-settings:privacy-microphone" through explorer.exe; on Linux pavucontrol's input devices.
 Result<StartedChild, std::string> start_microphone_privacy_settings();
+// Whether the program that opens the sound and microphone settings is there: always on Windows;
+// on Linux pavucontrol, which the distribution may not have installed.
+bool sound_settings_installed();
 // Blocks until the child has ended and reaps it (nothing to do on Windows).
 void reap_child(const StartedChild& child);
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vokari/api/records.hpp"
+#include "vokari/providers/provider_error.hpp"
 
 namespace vokari::providers {
 
@@ -50,7 +51,9 @@ struct ProviderEvent {
     };
     struct Error {
         std::string text;
-        bool operator==(const Error&) const = default;
+        FailureCause cause = FailureCause::Unspecified;
+        std::string reason;  // as ProviderError's
+        bool operator==(const Error& o) const { return text == o.text; }
     };
     struct Closed {
         bool operator==(const Closed&) const = default;
@@ -78,6 +81,14 @@ struct ProviderEvent {
     const V* get_if() const { return std::get_if<V>(&value); }
     bool operator==(const ProviderEvent&) const = default;
 };
+
+// The event of a failure, and the failure an error event stands for.
+inline ProviderEvent::Error error_event(const ProviderError& failure) {
+    return {failure.to_string(), failure.cause, failure.reason};
+}
+inline ProviderError event_failure(const ProviderEvent::Error& event) {
+    return ProviderError::message(event.text).because(event.cause, event.reason);
+}
 
 // One service message as an adapter's parser classifies it.
 struct ServerMessage {

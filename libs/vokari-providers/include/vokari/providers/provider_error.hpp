@@ -17,10 +17,26 @@ using api::ProviderKind;
 // "DoubaoAst", "GeminiLiveTranslate", "OpenAiTranslate", "QwenLiveTranslate".
 std::string_view provider_kind_name(ProviderKind kind);
 
+// What a failure means for the session, set where the failure arises, so that nothing further on
+// has to read its text to decide.
+enum class FailureCause : std::uint8_t {
+    Unspecified,
+    BrokenLink,         // the connection to the service or the transport broke
+    KeyRejected,        // the service turned the user's key away
+    ServiceRefused,     // the service refused with a reason of its own, which the text holds
+    VoiceNotConfirmed,  // Qwen did not confirm the voice mode that was asked for
+};
+
+// The code that stands before a failure's text on its way to the window: "PROVIDER_KEY_REJECTED",
+// "PROVIDER_REFUSED", "QWEN_VOICE_NOT_CONFIRMED"; nothing for the other causes.
+std::optional<std::string_view> failure_cause_code(FailureCause cause);
+
 struct ProviderError {
     enum class Kind : std::uint8_t { SampleRateMismatch, Text, MissingApiKey, Message, Timeout };
 
     Kind kind = Kind::Message;
+    FailureCause cause = FailureCause::Unspecified;
+    std::string reason;                // the service's own words for a refusal, redacted; may be empty
     std::string text;                  // Text, Message and Timeout
     std::uint32_t actual_rate = 0;     // SampleRateMismatch
     std::uint32_t required_rate = 0;   // SampleRateMismatch
@@ -35,10 +51,23 @@ struct ProviderError {
     static ProviderError protocol(std::string text) { return message(std::move(text)); }
     static ProviderError network(std::string text) { return timeout(std::move(text)); }
 
+    ProviderError because(FailureCause why, std::string service_reason = {}) && {
+        cause = why;
+        reason = std::move(service_reason);
+        return std::move(*this);
+    }
+
     // "sample rate 48000 != 16000", "missing api key for DoubaoAst", or the carried text.
     std::string to_string() const;
+    // The text the window reads: the cause's code, when it has one, then ": " and the service's
+    // reason (or to_string() when it gave none); otherwise to_string().
+    std::string coded_text() const;
 
-    bool operator==(const ProviderError&) const = default;
+    // The cause and the reason say what the text means: errors that say the same are equal.
+    bool operator==(const ProviderError& o) const {
+        return kind == o.kind && text == o.text && actual_rate == o.actual_rate && required_rate == o.required_rate &&
+               provider == o.provider;
+    }
 };
 
 // The failure texts that stand for a session error code. Producers raise these texts; the

@@ -64,6 +64,17 @@ ProviderError managed_http_error_message(const UpgradeFailure& failure, bool man
 // The user text for a websocket that the service or the relay closed.
 std::string managed_close_message(const std::optional<CloseFrame>& frame);
 
+// A close that ends a session, as a network failure with managed_close_message's text. No frame is
+// a broken link; a reason the relay does not know is the service's own refusal, kept (through
+// `clean`, which redacts) as the failure's reason, and Gemini's 1007 naming the API key is a
+// refused key.
+ProviderError close_failure(const std::optional<CloseFrame>& frame, const std::function<std::string(std::string)>& clean);
+
+// A service's "error" message (its whole JSON text, already redacted) as a message failure: the
+// service's "error"/"message" (else its code, else the text) is the reason, and an error code
+// that names an invalid key ("invalid_api_key", DashScope's "InvalidApiKey") a refused key.
+ProviderError service_error_failure(std::string text);
+
 // The first value of a response header (names compared without case), when all its bytes are
 // visible ASCII or tab.
 std::optional<std::string_view> response_header_text(const ResponseHeaders& response, std::string_view name);

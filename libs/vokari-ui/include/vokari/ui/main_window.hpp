@@ -12,6 +12,7 @@
 // Every other holder keeps a `MainWindowWeak`, which yields the window only on the UI thread and
 // only while it lives. Work from other threads reaches the window through post_to_ui().
 #include "vokari/core/result.hpp"
+#include "vokari/ui/platform_info.hpp"
 #include "vokari/ui/window_types.hpp"
 
 #include <functional>
@@ -72,6 +73,11 @@ public:
     void require_single_handlers(std::function<void(const char* callback)> on_duplicate = {}) const;
     // Whether the callback (by its table name) has a handler now; false for an unknown name.
     bool has_handler(std::string_view callback) const;
+
+    // What the platform's facilities are (start-up tells it once); texts that name the system
+    // read these, never the Windows layout switch.
+    void set_platform_facts(const PlatformFacts& facts) const;
+    PlatformFacts platform_facts() const;
 
 #include "vokari/ui/main_window_members.inc"
 

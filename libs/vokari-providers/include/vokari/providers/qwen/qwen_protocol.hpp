@@ -56,7 +56,9 @@ SetupStep read_setup_event(SetupPhase phase, std::string_view text);
 // for a "session.updated" text that is JSON; nothing otherwise.
 std::optional<std::string> config_line(std::uint64_t session, std::string_view updated_text, bool builtin_voice);
 
-// With a saved or real-time cloned voice the echo must name the voice that was sent.
+// With a saved or real-time cloned voice the echo must name the voice that was sent; the real-time
+// clone is confirmed too by "enable_voice_clone" true beside the session fields, the form of the
+// service's reference, when the echo names no other voice.
 ProviderStatus confirm_voice(std::string_view updated_text, std::string_view voice_sent);
 
 // One running-phase message. Error texts come back as the service wrote them.

@@ -24,6 +24,8 @@ public:
         std::string message;
     };
     struct Script {
+        // Keys other than this one ("X-Api-Key") are refused with 401 at the upgrade.
+        std::optional<std::string> accepted_key;
         bool silent = false;                 // never answers StartSession
         std::chrono::milliseconds setup_delay{0};  // SessionStarted comes this late
         std::optional<Failure> fail_start;   // SessionFailed in place of SessionStarted

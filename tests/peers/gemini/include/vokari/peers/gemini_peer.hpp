@@ -19,6 +19,9 @@ public:
         std::string translation;
     };
     struct Script {
+        // Keys other than this one are refused as the service does: the setup message gets the
+        // close 1007 "API key not valid. Please pass a valid API key."
+        std::optional<std::string> accepted_key;
         bool silent = false;                     // never answers the setup message
         std::chrono::milliseconds setup_delay{0};  // "setupComplete" comes this late
         std::optional<std::string> setup_error;  // sent in place of "setupComplete"

@@ -19,6 +19,9 @@ public:
         std::string translation;
     };
     struct Script {
+        // Keys other than this one are refused as the service does: an "error" event with the code
+        // "invalid_api_key", then the close 3000.
+        std::optional<std::string> accepted_key;
         bool silent = false;                      // never sends "session.created"
         std::chrono::milliseconds setup_delay{0};  // "session.updated" comes this late
         bool early_updated = false;               // a stray "session.updated" before "session.created"

@@ -21,6 +21,8 @@ public:
     };
     struct Script {
         // Set-up
+        // Keys other than this one are refused as DashScope does, with 401 at the upgrade.
+        std::optional<std::string> accepted_key;
         bool silent = false;                      // never sends "session.created"
         std::chrono::milliseconds setup_delay{0};  // "session.updated" comes this late
         std::optional<std::string> setup_error;   // sent in place of "session.updated"
@@ -29,6 +31,10 @@ public:
         // "session.updated" in the flat form of the service's public reference: "voice",
         // "turn_detection" and the formats beside the other session fields, no "audio" object.
         bool flat_echo = false;
+        // "session.updated" names no voice (the real-time clone then shows only as its
+        // "enable_voice_clone" switch), or leaves out that switch as well.
+        bool echo_without_voice = false;
+        bool echo_without_clone_switch = false;
         // Running: one response per caption, sent once this many audio appends have arrived.
         std::size_t audio_before_captions = 3;
         std::vector<Caption> captions{{"你好", "Hello"}};
