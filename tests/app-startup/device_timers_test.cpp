@@ -136,6 +136,52 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
     w().set_session_active(false);
 }
 
+// Every start click runs a scan: the meeting bus a scan found stays capturable through the next.
+TEST_F(DeviceTimersTest, TwoScansInARowKeepTheMeetingBusAvailable) {
+    struct Case {
+        const char* name;
+        bool listed_by_host;      // the process list names the bus
+        bool found_by_detection;  // the detection found the Hi-Fi Cable's listen route
+        bool available;
+    };
+    for (const auto& c : {Case{"listed by the audio host", true, false, true},
+                          Case{"found by the cable detection", false, true, true},
+                          Case{"neither: not capturable", false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        auto sources = fake_devices(false);
+        sources.processes = [listed = c.listed_by_host] {
+            std::vector<devices::ListenSource> found{devices::ListenSource::off(), devices::ListenSource::system()};
+            if (listed) found.insert(found.begin() + 1, devices::ListenSource::meeting_bus());
+            return Result<std::vector<devices::ListenSource>, Error>(found);
+        };
+        sources.cables = [found = c.found_by_detection] {
+            cables::CableDetection detection;
+            if (found) {
+                detection.routes.listen_render_id = "hifi-render";
+                detection.routes.listen_capture_id = "hifi-capture";
+            }
+            return Result<cables::CableDetection, Error>(detection);
+        };
+        catalog = *controller::AudioCatalog::spawn(sources);
+        *selection = handlers::AudioSelection{};
+        auto d = deps();
+        d.save = [](const Settings&, audio_setup::SaveOutcome then) { then(std::nullopt); };
+        controller::DeviceTimers timers(d);
+        for (int scan = 1; scan <= 2; ++scan) {
+            SCOPED_TRACE(scan);
+            w().set_listen_sources({});
+            catalog->request();
+            ASSERT_TRUE(poll_until(timers, [] { return !rows("listen_sources").isEmpty(); }));
+            EXPECT_EQ(selection->meeting_bus_available, c.available);
+            const auto listed = rows("listen_sources");
+            EXPECT_EQ(listed.contains(QStringLiteral("会议扬声器 · Hi-Fi Cable（推荐）")), c.available) << listed.join('|').toStdString();
+            EXPECT_FALSE(listed.contains(QStringLiteral("会议扬声器 · Hi-Fi Cable（未就绪）")));
+            EXPECT_EQ(listed.count(QStringLiteral("会议扬声器 · Hi-Fi Cable（推荐）")), c.available ? 1 : 0) << "listed once";
+        }
+    }
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+}
+
 TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
     // One audio record: a handler acting right after a catalog, before any other timer ran, picks
     // from the new lists, and the device timers judge the routes by that pick.

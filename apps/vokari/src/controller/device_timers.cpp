@@ -221,16 +221,15 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     const auto microphone = devices::find_or_add_device_choice(microphones, settings.mic_source, catalog.default_capture);
     auto sources = std::move(catalog.processes);
     if (sources.empty()) sources.push_back(devices::ListenSource::off());
-    const auto has_meeting_bus = [&sources] {
-        return std::any_of(sources.begin(), sources.end(), [](const devices::ListenSource& s) {
-            return s.kind == devices::ListenSource::Kind::MeetingBus;
-        });
-    };
+    bool meeting_bus = std::any_of(sources.begin(), sources.end(), [](const devices::ListenSource& s) {
+        return s.kind == devices::ListenSource::Kind::MeetingBus;
+    });
     // The process list was taken before this detection's routes were in effect.
     const auto& found = catalog.cables.routes;
     if (!found.listen_capture_id.empty() && found.listen_render_id == settings.windows_audio.listen_render_id &&
-        found.listen_capture_id == settings.windows_audio.listen_capture_id && !has_meeting_bus()) {
+        found.listen_capture_id == settings.windows_audio.listen_capture_id && !meeting_bus) {
         sources.insert(sources.begin() + 1, devices::ListenSource::meeting_bus());
+        meeting_bus = true;
     }
     const auto source = devices::find_or_add_listen_source(sources, settings.listen_source);
     std::optional<std::string> default_output;
@@ -259,7 +258,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     const bool source_was_ready = sel.listen_source_ready;
     sel.microphones = std::move(microphones);
     sel.listen_sources = std::move(sources);
-    sel.meeting_bus_available = has_meeting_bus();
+    sel.meeting_bus_available = meeting_bus;
     sel.outputs = std::move(outputs);
     sel.speak_input_index = static_cast<int>(microphone);
     sel.listen_source_index = static_cast<int>(source);
