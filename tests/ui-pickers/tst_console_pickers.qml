@@ -60,6 +60,8 @@ Item {
             return [
                 { tag: "my microphone", set: {}, name: "microphone_picker", role: 1, below: true },
                 { tag: "my speakers", set: {}, name: "speaker_picker", role: 2, below: true },
+                { tag: "meeting speaker", set: { windows_platform: true, hifi_cable_ready: true, meeting_bus_selected: true },
+                  name: "HifiCableRow", role: 6, below: false },
                 { tag: "incoming audio", set: { windows_platform: true, hifi_cable_absent: true },
                   name: "IncomingAudioRow", role: 5, below: false },
             ]
@@ -96,6 +98,39 @@ Item {
             verify(after > before, before + " -> " + after)
             mouseClick(row)
             compare(win.devices.device_picker_y, after + 32 + 6)
+        }
+
+        // The meeting speaker's row names the route and opens its own picker, whose headphones row
+        // leaves the meeting bus for the system audio.
+        function test_meeting_speaker_row_opens_its_route_picker_data() {
+            return [
+                { tag: "hi-fi cable is the listen source", ready: true, bus: true, label: "Hi-Fi Cable",
+                  rows: ["Hi-Fi Cable", "你的耳机 · 在 Vokari 中采集会议应用"], current: 0 },
+                { tag: "cable ready, another source", ready: true, bus: false, label: "你的耳机 · 在 Vokari 中采集会议应用",
+                  rows: ["Hi-Fi Cable", "你的耳机 · 在 Vokari 中采集会议应用"], current: 1 },
+                { tag: "no cable", ready: false, bus: true, label: "你的耳机 · 在 Vokari 中采集会议应用",
+                  rows: ["你的耳机 · 在 Vokari 中采集会议应用"], current: 0 },
+            ]
+        }
+        function test_meeting_speaker_row_opens_its_route_picker(data) {
+            set_state({ windows_platform: true, hifi_cable_ready: data.ready, hifi_cable_absent: !data.ready,
+                        meeting_bus_selected: data.bus })
+            const host = findChild(console_page(), "HifiCableRow")
+            verify(host)
+            verify(!findChild(host, "InstallHifiButton"), "the speaker row offers no install")
+            const row = findChild(host, "row")
+            verify(row)
+            compare(row.label, data.label)
+            waitForRendering(row)
+            let fired = 0
+            win.use_system_audio_source.connect(() => ++fired)
+            mouseClick(row)
+            compare(win.devices.device_picker_role, 6)
+            compare(row.expanded, true)
+            compare(Array.from(win.devices.device_picker_rows), data.rows)
+            compare(win.devices.device_picker_highlight, data.current)
+            win.choose_device(data.rows.length - 1)
+            compare(fired, 1)
         }
 
         function test_region_picker_opens_below_the_route_row() {
