@@ -2,6 +2,7 @@
 #include "controller/qt_text.hpp"
 
 #include "cables/audio_setup.hpp"
+#include "cables/cable_texts.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/core/guarded_thread.hpp"
@@ -100,7 +101,7 @@ void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContex
             if (!win) return;
             win->set_start_pending(false);
             win->set_audio_setup_running(false);
-            if (error) win->set_audio_status_text(qs(*error));
+            if (error) win->set_audio_status_text(qs(audio_setup::cable_error_text(*error, win->get_english_ui())));
             // The next detection shows the cable's new state.
             win->invoke_refresh_audio_devices();
         });
