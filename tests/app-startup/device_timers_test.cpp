@@ -337,6 +337,29 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
 }
 
+// A failed cable install leaves its line until the cable is there; other errors stay.
+TEST_F(DeviceTimersTest, AFailedInstallsLineGoesOnceTheCableIsThere) {
+    audio::VirtualMicStatus status{std::string("no cable"), 0, 1, 0, false};
+    auto d = deps();
+    d.virtual_mic = [&status] { return status; };
+    controller::DeviceTimers timers(d);
+    selection->cable_install_failed = true;
+    w().set_session_error_text(QStringLiteral("虚拟声卡安装失败：驱动安装失败（1），请查看系统提示"));
+    timers.poll_audio_followers();
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：no cable")) << "the follower's own line";
+    w().set_session_error_text(QStringLiteral("虚拟声卡安装失败：驱动安装失败（1），请查看系统提示"));
+    status = {std::nullopt, 0, 2, 48000, true};
+    timers.poll_audio_followers();
+    EXPECT_FALSE(w().get_virtual_cable_missing());
+    EXPECT_EQ(text("session_error_text"), QString());
+    EXPECT_FALSE(selection->cable_install_failed);
+    // Without a failed install the cable's coming leaves the line alone.
+    w().set_session_error_text(QStringLiteral("something else"));
+    status = {std::nullopt, 0, 3, 48000, true};
+    timers.poll_audio_followers();
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("something else"));
+}
+
 // At rest no timer runs: a catalog reaches the window when it lands. The queue lines are read
 // while a session plays, the cooldown counts while it runs, the install watch asks for catalogs
 // while a cable is missing under automatic set-up and nothing is being installed.

@@ -267,7 +267,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     handlers::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
     handlers::refresh_device_pickers(w, sel);
     handlers::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables));
-    w.set_virtual_cable_missing(!sel.virtual_mic_ready);
+    show_cable_presence(w);
     w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));
     w.set_routes_ready(sel.routes_ready());
     if (active) {
@@ -368,8 +368,18 @@ void DeviceTimers::poll_audio_followers() {
     w->set_speak_input_ready(sel.speak_input_ready);
     w->set_listen_source_ready(sel.listen_source_ready);
     w->set_voice_output_ready(sel.voice_output_ready);
-    w->set_virtual_cable_missing(!sel.virtual_mic_ready);
+    show_cable_presence(*w);
     w->set_routes_ready(sel.routes_ready());
+}
+
+void DeviceTimers::show_cable_presence(const ui::MainWindow& w) {
+    auto& sel = *d_.selection;
+    w.set_virtual_cable_missing(!sel.virtual_mic_ready);
+    // A failed install's line says nothing true once the cable is there.
+    if (sel.virtual_mic_ready && sel.cable_install_failed) {
+        sel.cable_install_failed = false;
+        w.set_session_error_text(QString());
+    }
 }
 
 }  // namespace vokari::controller

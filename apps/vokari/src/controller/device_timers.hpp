@@ -68,6 +68,7 @@ public:
 private:
     void apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog);
     bool cable_install_watched() const;
+    void show_cable_presence(const ui::MainWindow& w);
     void run_while(QTimer& timer, bool wanted);
     void follow_window(const ui::MainWindow& w);
 

@@ -11,6 +11,9 @@
 
 #include <future>
 
+#include <QQuickWindow>
+#include <QTimer>
+
 namespace vokari::handlers {
 
 CommandResult refresh_cable_detection(Settings& settings, const CableSteps& steps) {
@@ -62,12 +65,21 @@ CommandResult SystemCableRedetection::redetect(const SharedSettings& settings) {
 }
 
 void finish_driver_install(const ui::MainWindow& w,
-                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome) {
+                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome,
+                           AudioSelection* audio) {
     w.set_cable_installing(false);
+    if (audio) audio->cable_install_failed = !outcome;
     if (!outcome) {
         log::err("VOKARI_DRIVERS install unavailable: " + outcome.error());
         w.set_virtual_cable_missing(true);
-        w.set_session_error_text(qs("虚拟声卡安装失败：" + outcome.error()));
+        const QString failed = qs("虚拟声卡安装失败：" + outcome.error());
+        w.set_session_error_text(failed);
+        // The error line is not on the wizard's page; the toast stands above every screen.
+        w.set_toast_text(failed);
+        QTimer::singleShot(kInstallFailureToastMs, w.window(), [weak = w.as_weak(), failed] {
+            auto win = weak.upgrade();
+            if (win && win->get_toast_text() == failed) win->set_toast_text(QString());
+        });
         return;
     }
     // Installed, but Windows must restart before the cable's endpoints exist: not a failure,

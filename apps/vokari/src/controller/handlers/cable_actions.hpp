@@ -41,9 +41,13 @@ private:
 };
 
 // The driver installer's outcome in the window: a done install clears the error and refreshes
-// the devices; a restart pending counts as not done, with its notice.
+// the devices; a restart pending counts as not done, with its notice. A failure shows its reason
+// on the error line and, for a while, as the toast; `audio` (may be null) remembers it, so that the
+// line goes once the cable is there.
+inline constexpr int kInstallFailureToastMs = 8000;
 void finish_driver_install(const ui::MainWindow& window,
-                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome);
+                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome,
+                           AudioSelection* audio = nullptr);
 
 // The run_hifi_setup handler: blocks the start and the other audio handlers while the
 // configuration runs on a worker of its own.

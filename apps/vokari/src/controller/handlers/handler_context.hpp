@@ -55,6 +55,8 @@ struct AudioSelection {
     bool listen_source_ready = false;
     bool virtual_mic_ready = false;
     bool voice_output_ready = false;
+    // The window shows a failed cable install; the line goes once the cable is there.
+    bool cable_install_failed = false;
 
     // The chosen rows; off (or no output id) when the index is outside its list.
     DeviceChoice chosen_microphone() const {
