@@ -198,6 +198,8 @@ Item {
         function test_meeting_rows_and_copy(data) {
             win.general.windows_platform = data.windows
             win.general.english_ui = data.english
+            if (data.windows)
+                win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
             wait(0)
             const mic = find("MeetingMicrophoneDeviceRow")
             const speaker = find("MeetingSpeakerDeviceRow")
@@ -206,7 +208,7 @@ Item {
             compare(mic.height, 55)
             compare(speaker.height, 54)
             // The microphone line names the virtual microphone the meeting must use.
-            compare(mic.value, data.windows ? "CABLE Output" : "VokariVirtualMic")
+            compare(mic.value, data.windows ? "CABLE Output (VB-Audio Virtual Cable)" : "VokariVirtualMic")
             compare(speaker.value, "VokariMeetingBus")
             compare(findChild(mic, "DeviceCopyButton") !== null, data.copy)
             if (!data.copy)
