@@ -315,6 +315,47 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
     }
 }
 
+// The meeting bus that failed during a session and came back says so; a first ready does not.
+TEST_F(DeviceTimersTest, AListenSourceThatRecoversDuringASessionSaysSo) {
+    auto reported = std::make_shared<std::mutex>();
+    auto status = std::make_shared<std::optional<engine::CaptureStatus>>();
+    auto started = controller::ListenSourceControl::start(devices::ListenSource::meeting_bus(), [reported, status](auto) {
+        controller::SourceCapture capture;
+        capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> { return true; };
+        capture.status = [reported, status] {
+            std::lock_guard lock(*reported);
+            return *status;
+        };
+        return capture;
+    });
+    ASSERT_TRUE(started);
+    source = *started;
+    selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
+    selection->listen_source_index = 1;
+    w().set_session_active(true);
+    vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
+    controller::DeviceTimers timers(deps());
+    const auto set = [&](std::optional<std::string> error, bool ready) {
+        const auto seen = source->snapshot().revision;
+        {
+            std::lock_guard lock(*reported);
+            *status = engine::CaptureStatus{std::move(error), 0, 0, ready};
+        }
+        return test::eventually([&] { return source->snapshot().revision != seen; });
+    };
+    timers.poll_audio_followers();
+    EXPECT_NE(w().get_session_status_text(), QStringLiteral("会议音频已恢复")) << "ready from the start is no recovery";
+    ASSERT_TRUE(set(std::string("stream lost"), false));
+    timers.poll_audio_followers();
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：stream lost"));
+    EXPECT_EQ(stops, 0) << "the meeting bus keeps the session";
+    ASSERT_TRUE(set(std::nullopt, true));
+    timers.poll_audio_followers();
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("会议音频已恢复"));
+    source.reset();
+    w().set_session_active(false);
+}
+
 TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     audio::VirtualMicStatus status;
     auto d = deps();

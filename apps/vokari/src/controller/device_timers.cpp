@@ -333,6 +333,14 @@ void DeviceTimers::poll_audio_followers() {
         const auto snapshot = d_.source->snapshot();
         if (snapshot.revision != source_revision_) {
             source_revision_ = snapshot.revision;
+            // Recovered: the same selection as seen last, whose fault has ended.
+            const bool faulted = snapshot.error.has_value() || snapshot.interrupted;
+            const bool recovered = snapshot.selection == source_selection_ && source_faulted_ && !faulted;
+            source_selection_ = snapshot.selection;
+            source_faulted_ = faulted;
+            if (active && describes(snapshot.source, chosen) && !faulted && recovered && snapshot.ready) {
+                ui::show_session_notice(*w, QStringLiteral("会议音频已恢复"));
+            }
             if (active && describes(snapshot.source, chosen) && snapshot.error) {
                 const std::string& error = *snapshot.error;
                 if (chosen.kind != devices::ListenSource::Kind::MeetingBus) {

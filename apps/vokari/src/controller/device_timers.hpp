@@ -75,6 +75,9 @@ private:
     Deps d_;
     std::uint64_t output_revision_ = 0;
     std::uint64_t source_revision_ = 0;
+    // The listen source's selection seen last, and whether it was failing then.
+    std::uint64_t source_selection_ = 0;
+    bool source_faulted_ = false;
     std::uint64_t virtual_mic_version_ = 0;
     std::uint64_t virtual_mic_connections_ = 0;
     std::uint64_t microphone_revision_ = 0;
