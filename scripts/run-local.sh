@@ -47,6 +47,7 @@ echo "$line"
 # reached only through the local proxy; the other services are on loopback, never proxied).
 # shellcheck disable=SC1091
 source "$run_dir/env"
-export VOKARI_AUDIO_HOST="$PWD/$build/bin/vokari-audio-host"
+export VOKARI_AUDIO_HOST="$PWD/$build/installed/bin/vokari-audio-host"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}; fi
-"$build/apps/vokari/vokari" "$@"
+# The installed program (journey-build.sh installs it), so that its cable install works.
+"$build/installed/bin/vokari" "$@"
