@@ -352,7 +352,18 @@ void Journey::run_journey(const Variant& v) {
                 EXPECT_TRUE(screen.wait_shown("DriverInstallDialog", 10s)) << screen.dump();
                 log("driver-install-dialog");
                 EXPECT_EQ(screen.click("install_button", "DriverInstallDialog"), "") << screen.dump();
-                installed_in_wizard = screen.wait_gone("DriverInstallButton", 60s);
+                // The virtual microphone's follower takes the new cable up on its own round: until
+                // it reports ready the step may show the cable missing once more.
+                EXPECT_TRUE(wait_for(
+                    [&] {
+                        std::ifstream err(dir / "program.err");
+                        const std::string log((std::istreambuf_iterator<char>(err)), {});
+                        return log.find("VOKARI_VIRTUAL_MIC ready=true") != std::string::npos;
+                    },
+                    60s))
+                    << "the virtual microphone never took the installed cable";
+                installed_in_wizard = wait_for(
+                    [&] { return !screen.shown("DriverInstallButton") && screen.shown_enabled("PrimaryActionButton"); }, 60s);
                 EXPECT_TRUE(installed_in_wizard) << "the cable install did not end ready:\n" << screen.dump();
                 EXPECT_TRUE(screen.wait_text(v.english ? "Ready" : "已就绪", 30s)) << screen.dump();
                 EXPECT_EQ(modules_naming("vb_cable_input").size(), 1u);
