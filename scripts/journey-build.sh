@@ -16,5 +16,8 @@ flock 9
 # the program now learns them from the environment that each run of the local services writes.
 cmake -S . -B "$build" -G Ninja -U VOKARI_DOUBAO_HOST -U VOKARI_GEMINI_HOST -U VOKARI_OPENAI_HOST \
   -U 'VOKARI_QWEN_*_HOST' -U VOKARI_DEV_TRUST_PEM -C cmake/journey/initial-cache.cmake >/dev/null
-cmake --build "$build" -j "${VOKARI_JOURNEY_JOBS:-$(nproc)}" --target vokari vokari_audio_host_exe vokari_rtc_desktop vokari_rtc_sim "$@"
+cmake --build "$build" -j "${VOKARI_JOURNEY_JOBS:-$(nproc)}" --target vokari vokari_audio_host_exe vokari_driver_setup_exe vokari_rtc_desktop vokari_rtc_sim "$@"
+# The journey runs the program as users get it: installed, with the small programs and the cable
+# package beside it (as scripts/run.sh installs it).
+cmake --install "$build" --prefix "$build/installed" --component program >/dev/null
 echo "journey build: $(( $(date +%s) - began )) s"

@@ -53,6 +53,7 @@ echo "$line"
 # with VOKARI_LOCAL_RTC=1 the RTC installation and the simulated SDK's settings.
 # shellcheck disable=SC1091
 source "$run_dir/env"
-export VOKARI_AUDIO_HOST="$PWD/$build/bin/vokari-audio-host"
+export VOKARI_AUDIO_HOST="$PWD/$build/installed/bin/vokari-audio-host"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}; fi
-"$build/apps/vokari/vokari" "$@"
+# The installed program (journey-build.sh installs it), so that its cable install works.
+"$build/installed/bin/vokari" "$@"

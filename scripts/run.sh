@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the program and runs it.
+# Installs the dependencies, builds the program, installs it into a folder of the build and runs
+# the installed program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "${VOKARI_SKIP_DEPS:-0}" != 1 ]; then bash scripts/install-deps.sh; fi
 build=${VOKARI_BUILD_DIR:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOKARI_BUILD_TESTS=OFF -DVOKARI_BUILD_BENCH=OFF -DVOKARI_TEST_SEAMS=OFF
 cmake --build "$build" -j "$(nproc)"
+# The program as users get it: installed with the small programs and the cable package beside it.
+installed="$build/installed"
+cmake --install "$build" --prefix "$installed" --component program >/dev/null
 # Without a sound server (a bare machine or a container), start a private one with the
 # virtual cable devices, so the program has devices to work with.
 if ! pactl info >/dev/null 2>&1; then
@@ -17,4 +21,4 @@ if ! pactl info >/dev/null 2>&1; then
 fi
 # Without a display the window is drawn offscreen; close the program with Ctrl+C (a window close).
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}; fi
-"$build/apps/vokari/vokari" "$@"
+"$installed/bin/vokari" "$@"

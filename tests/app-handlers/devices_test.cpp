@@ -413,10 +413,15 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
         w().set_virtual_cable_missing(!c.missing);
         w().set_session_error_text(QStringLiteral("earlier error"));
         w().set_session_status_text(QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
-        handlers::finish_driver_install(w(), c.outcome);
+        w().set_toast_text(QString());
+        handlers::AudioSelection audio;
+        handlers::finish_driver_install(w(), c.outcome, &audio);
         EXPECT_FALSE(w().get_cable_installing());
         EXPECT_EQ(w().get_virtual_cable_missing(), c.missing);
         EXPECT_EQ(text(prop("session_error_text")), c.error);
+        // A failure's reason also stands above the wizard, and is remembered until the cable is there.
+        EXPECT_EQ(text(prop("toast_text")), c.refreshes == 0 ? std::string(c.error) : std::string());
+        EXPECT_EQ(audio.cable_install_failed, c.refreshes == 0);
         EXPECT_EQ(text(prop("session_status_text")), c.status);
         EXPECT_EQ(refreshes, c.refreshes);
     }

@@ -321,7 +321,7 @@ protected:
         w().set_session_active(true);
         handlers::start_translation(w(), *ctx);
         ctx->audio->speak_input_ready = true;
-        handlers::consume_restarts(*ctx);
+        handlers::consume_restarts(w().as_weak(), *ctx);
     }
 
     peers::DoubaoPeer doubao;

@@ -103,11 +103,11 @@ TEST_F(StartStop, StartArmsBothDirectionsAndTheRestartPollStartsThemWhenReady) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].source, ListenSource::system());
     // The inputs must report ready again before anything starts.
-    handlers::consume_restarts(*ctx);
+    handlers::consume_restarts(w().as_weak(), *ctx);
     EXPECT_TRUE(drain().empty());
 
     ctx->audio->speak_input_ready = true;
-    handlers::consume_restarts(*ctx);
+    handlers::consume_restarts(w().as_weak(), *ctx);
     auto starts = drain();
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_EQ(starts[0].direction, engine::kSpeak);
@@ -117,6 +117,19 @@ TEST_F(StartStop, StartArmsBothDirectionsAndTheRestartPollStartsThemWhenReady) {
     EXPECT_FALSE(ctx->speak_restart.pending);
     EXPECT_TRUE(ctx->listen_restart.pending);
     EXPECT_TRUE(w().get_session_active());
+}
+
+// A deferred start the engine can no longer take ends the session and says why, once.
+TEST_F(StartStop, ADeferredStartToAGoneEngineEndsTheSessionWithItsLine) {
+    w().set_session_active(true);
+    w().invoke_start_translation();
+    ASSERT_TRUE(ctx->speak_restart.pending);
+    ctx->audio->speak_input_ready = true;
+    engine_commands.close_and_discard();
+    handlers::consume_restarts(w().as_weak(), *ctx);
+    EXPECT_FALSE(ctx->speak_restart.pending);
+    EXPECT_FALSE(w().get_session_active());
+    EXPECT_EQ(text(prop("session_error_text")), "音频会话控制线程已关闭");
 }
 
 TEST_F(StartStop, RefusalsChangeNothingButTheirText) {
@@ -291,7 +304,7 @@ TEST_F(StartStop, StopSendsBothStopsReleasesTheInputsAndClosesTheMeetingRecord) 
     EXPECT_FALSE(open_session());
     // An armed restart overtaken by the stop never starts.
     ctx->speak_restart = {true, armed[0].generation};
-    handlers::consume_restarts(*ctx);
+    handlers::consume_restarts(w().as_weak(), *ctx);
     EXPECT_TRUE(drain().empty());
     EXPECT_FALSE(ctx->speak_restart.pending);
 }

@@ -136,6 +136,52 @@ TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMoves
     w().set_session_active(false);
 }
 
+// Every start click runs a scan: the meeting bus a scan found stays capturable through the next.
+TEST_F(DeviceTimersTest, TwoScansInARowKeepTheMeetingBusAvailable) {
+    struct Case {
+        const char* name;
+        bool listed_by_host;      // the process list names the bus
+        bool found_by_detection;  // the detection found the Hi-Fi Cable's listen route
+        bool available;
+    };
+    for (const auto& c : {Case{"listed by the audio host", true, false, true},
+                          Case{"found by the cable detection", false, true, true},
+                          Case{"neither: not capturable", false, false, false}}) {
+        SCOPED_TRACE(c.name);
+        auto sources = fake_devices(false);
+        sources.processes = [listed = c.listed_by_host] {
+            std::vector<devices::ListenSource> found{devices::ListenSource::off(), devices::ListenSource::system()};
+            if (listed) found.insert(found.begin() + 1, devices::ListenSource::meeting_bus());
+            return Result<std::vector<devices::ListenSource>, Error>(found);
+        };
+        sources.cables = [found = c.found_by_detection] {
+            cables::CableDetection detection;
+            if (found) {
+                detection.routes.listen_render_id = "hifi-render";
+                detection.routes.listen_capture_id = "hifi-capture";
+            }
+            return Result<cables::CableDetection, Error>(detection);
+        };
+        catalog = *controller::AudioCatalog::spawn(sources);
+        *selection = handlers::AudioSelection{};
+        auto d = deps();
+        d.save = [](const Settings&, audio_setup::SaveOutcome then) { then(std::nullopt); };
+        controller::DeviceTimers timers(d);
+        for (int scan = 1; scan <= 2; ++scan) {
+            SCOPED_TRACE(scan);
+            w().set_listen_sources({});
+            catalog->request();
+            ASSERT_TRUE(poll_until(timers, [] { return !rows("listen_sources").isEmpty(); }));
+            EXPECT_EQ(selection->meeting_bus_available, c.available);
+            const auto listed = rows("listen_sources");
+            EXPECT_EQ(listed.contains(QStringLiteral("会议扬声器 · Hi-Fi Cable（推荐）")), c.available) << listed.join('|').toStdString();
+            EXPECT_FALSE(listed.contains(QStringLiteral("会议扬声器 · Hi-Fi Cable（未就绪）")));
+            EXPECT_EQ(listed.count(QStringLiteral("会议扬声器 · Hi-Fi Cable（推荐）")), c.available ? 1 : 0) << "listed once";
+        }
+    }
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+}
+
 TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {
     // One audio record: a handler acting right after a catalog, before any other timer ran, picks
     // from the new lists, and the device timers judge the routes by that pick.
@@ -269,6 +315,47 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
     }
 }
 
+// The meeting bus that failed during a session and came back says so; a first ready does not.
+TEST_F(DeviceTimersTest, AListenSourceThatRecoversDuringASessionSaysSo) {
+    auto reported = std::make_shared<std::mutex>();
+    auto status = std::make_shared<std::optional<engine::CaptureStatus>>();
+    auto started = controller::ListenSourceControl::start(devices::ListenSource::meeting_bus(), [reported, status](auto) {
+        controller::SourceCapture capture;
+        capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> { return true; };
+        capture.status = [reported, status] {
+            std::lock_guard lock(*reported);
+            return *status;
+        };
+        return capture;
+    });
+    ASSERT_TRUE(started);
+    source = *started;
+    selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
+    selection->listen_source_index = 1;
+    w().set_session_active(true);
+    vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
+    controller::DeviceTimers timers(deps());
+    const auto set = [&](std::optional<std::string> error, bool ready) {
+        const auto seen = source->snapshot().revision;
+        {
+            std::lock_guard lock(*reported);
+            *status = engine::CaptureStatus{std::move(error), 0, 0, ready};
+        }
+        return test::eventually([&] { return source->snapshot().revision != seen; });
+    };
+    timers.poll_audio_followers();
+    EXPECT_NE(w().get_session_status_text(), QStringLiteral("会议音频已恢复")) << "ready from the start is no recovery";
+    ASSERT_TRUE(set(std::string("stream lost"), false));
+    timers.poll_audio_followers();
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：stream lost"));
+    EXPECT_EQ(stops, 0) << "the meeting bus keeps the session";
+    ASSERT_TRUE(set(std::nullopt, true));
+    timers.poll_audio_followers();
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("会议音频已恢复"));
+    source.reset();
+    w().set_session_active(false);
+}
+
 TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     audio::VirtualMicStatus status;
     auto d = deps();
@@ -289,6 +376,29 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
     timers.poll_audio_followers();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
+}
+
+// A failed cable install leaves its line until the cable is there; other errors stay.
+TEST_F(DeviceTimersTest, AFailedInstallsLineGoesOnceTheCableIsThere) {
+    audio::VirtualMicStatus status{std::string("no cable"), 0, 1, 0, false};
+    auto d = deps();
+    d.virtual_mic = [&status] { return status; };
+    controller::DeviceTimers timers(d);
+    selection->cable_install_failed = true;
+    w().set_session_error_text(QStringLiteral("虚拟声卡安装失败：驱动安装失败（1），请查看系统提示"));
+    timers.poll_audio_followers();
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：no cable")) << "the follower's own line";
+    w().set_session_error_text(QStringLiteral("虚拟声卡安装失败：驱动安装失败（1），请查看系统提示"));
+    status = {std::nullopt, 0, 2, 48000, true};
+    timers.poll_audio_followers();
+    EXPECT_FALSE(w().get_virtual_cable_missing());
+    EXPECT_EQ(text("session_error_text"), QString());
+    EXPECT_FALSE(selection->cable_install_failed);
+    // Without a failed install the cable's coming leaves the line alone.
+    w().set_session_error_text(QStringLiteral("something else"));
+    status = {std::nullopt, 0, 3, 48000, true};
+    timers.poll_audio_followers();
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("something else"));
 }
 
 // At rest no timer runs: a catalog reaches the window when it lands. The queue lines are read

@@ -76,6 +76,7 @@ struct Variant {
     bool english;
     bool proxy;
     bool rtc = false;  // managed meetings over RTC instead of the node's relay
+    bool cable_removed = false;  // VB-CABLE is not there: the wizard installs it
 };
 
 // What the RTC node's gateway says and plays for a service: its captions in both directions and
@@ -117,6 +118,7 @@ protected:
     }
     void TearDown() override {
         if (program.started()) program.kill_now();
+        if (!dir.empty()) restore_vbcable();
         for (auto& r : recorders) r.second.terminate();
         if (!dir.empty() && !std::getenv("VOKARI_JOURNEY_KEEP") && !HasFailure()) fs::remove_all(dir);
         if (!dir.empty() && HasFailure()) std::cout << "journey files kept in " << dir << std::endl;
@@ -156,6 +158,38 @@ protected:
     }
 
     void run_journey(const Variant& v);
+
+    // The sound server's modules whose argument names the device.
+    std::vector<std::string> modules_naming(const std::string& name) {
+        Process p({"pactl", "list", "modules", "short"}, {}, dir / "modules.out", dir / "modules.err", true);
+        p.wait_exit(60s);
+        std::vector<std::string> ids;
+        std::ifstream in(dir / "modules.out");
+        for (std::string line; std::getline(in, line);) {
+            if (line.find("_name=" + name + " ") != std::string::npos) ids.push_back(line.substr(0, line.find('\t')));
+        }
+        return ids;
+    }
+    // Takes VB-CABLE away as a machine without it has none; put back (as the start script loads
+    // it) after a journey that did not install it again.
+    void remove_vbcable() {
+        for (const char* name : {"vb_cable_output", "vb_cable_input"}) {
+            for (const auto& id : modules_naming(name)) run({"pactl", "unload-module", id});
+        }
+    }
+    void restore_vbcable() {
+        if (modules_naming("vb_cable_input").empty()) {
+            run({"pactl", "load-module", "module-null-sink", "sink_name=vb_cable_input", "rate=48000", "channels=2",
+                 "sink_properties=\"device.description='CABLE Input (VB-Audio Virtual Cable)' device.form_factor=speaker "
+                 "vokari.hardware_id=VBAudioVACWDM\""});
+        }
+        if (modules_naming("vb_cable_output").empty()) {
+            run({"pactl", "load-module", "module-remap-source", "source_name=vb_cable_output",
+                 "master=vb_cable_input.monitor",
+                 "source_properties=\"device.description='CABLE Output (VB-Audio Virtual Cable)' "
+                 "device.form_factor=microphone vokari.hardware_id=VBAudioVACWDM\""});
+        }
+    }
 
     fs::path dir, speech, meeting;
     Process program;
@@ -242,7 +276,10 @@ void Journey::run_journey(const Variant& v) {
         return qwen->server().connection_count();
     };
 
-    for (const char* monitor : {"vb_cable_input.monitor", "headset_a.monitor", "headset_b.monitor"}) record(monitor);
+    if (v.cable_removed) remove_vbcable();
+    for (const char* monitor : {"vb_cable_input.monitor", "headset_a.monitor", "headset_b.monitor"}) {
+        if (!v.cable_removed || std::string(monitor) != "vb_cable_input.monitor") record(monitor);
+    }
 
     std::map<std::string, std::string> env{
         {"HOME", (dir / "home").string()},
@@ -339,9 +376,35 @@ void Journey::run_journey(const Variant& v) {
                        "landing");
 
     // 3. The setup wizard, to its end.
+    bool installed_in_wizard = false;
     if (screen.wait_shown("SetupWizard", 20s)) {
         for (int page = 1; page <= 12 && screen.shown("SetupWizard"); ++page) {
             log("wizard-" + std::to_string(page));
+            // The cable step without the cable: its install, through the window's dialog, adds it
+            // and the step turns ready.
+            if (v.cable_removed && screen.shown("DriverInstallButton")) {
+                EXPECT_EQ(screen.click("install_button", "DriverInstallButton"), "") << screen.dump();
+                EXPECT_TRUE(screen.wait_shown("DriverInstallDialog", 10s)) << screen.dump();
+                log("driver-install-dialog");
+                EXPECT_EQ(screen.click("install_button", "DriverInstallDialog"), "") << screen.dump();
+                // The virtual microphone's follower takes the new cable up on its own round: until
+                // it reports ready the step may show the cable missing once more.
+                EXPECT_TRUE(wait_for(
+                    [&] {
+                        std::ifstream err(dir / "program.err");
+                        const std::string log((std::istreambuf_iterator<char>(err)), {});
+                        return log.find("VOKARI_VIRTUAL_MIC ready=true") != std::string::npos;
+                    },
+                    60s))
+                    << "the virtual microphone never took the installed cable";
+                installed_in_wizard = wait_for(
+                    [&] { return !screen.shown("DriverInstallButton") && screen.shown_enabled("PrimaryActionButton"); }, 60s);
+                EXPECT_TRUE(installed_in_wizard) << "the cable install did not end ready:\n" << screen.dump();
+                EXPECT_TRUE(screen.wait_text(v.english ? "Ready" : "已就绪", 30s)) << screen.dump();
+                EXPECT_EQ(modules_naming("vb_cable_input").size(), 1u);
+                log("driver-installed");
+                record("vb_cable_input.monitor");
+            }
             const auto why = screen.click("PrimaryActionButton");
             if (!why.empty()) {
                 ADD_FAILURE() << "wizard page " << page << ": " << why << "\n" << screen.dump();
@@ -349,6 +412,7 @@ void Journey::run_journey(const Variant& v) {
             }
         }
         EXPECT_TRUE(screen.wait_gone("SetupWizard")) << "the wizard did not end:\n" << screen.dump();
+        if (v.cable_removed) EXPECT_TRUE(installed_in_wizard) << "the wizard never offered the cable install";
     } else {
         ADD_FAILURE() << "a new user should get the setup wizard; the window shows:\n" << screen.dump();
     }
@@ -535,7 +599,7 @@ TEST_F(Journey, QwenThroughAProxyThenDoubaoInChinese) {
 }
 
 TEST_F(Journey, DoubaoThenQwenInEnglish) {
-    run_journey({"doubao-qwen-en", kDoubao, kQwen, true, false});
+    run_journey({"doubao-qwen-en", kDoubao, kQwen, true, false, false, true});
 }
 
 TEST_F(Journey, ManagedMeetingsOverRtcDoubaoThenQwen) {

@@ -272,14 +272,15 @@ Item {
             compare(view.width, 1000)
         }
 
+        // The tour's first step points at the microphone and speaker rows.
         function test_devices_card_rectangle_is_published() {
             waitForRendering(page)
-            const card = findChild(page, "MeetingDevicesCard")
+            const card = findChild(page, "SessionSetupCard")
             const p = card.mapToItem(null, 0, 0)
             compare(win.history.devices_card_rect.x, p.x)
             compare(win.history.devices_card_rect.y, p.y)
             compare(win.history.devices_card_rect.width, 696)
-            compare(win.history.devices_card_rect.height, 106)
+            compare(win.history.devices_card_rect.height, 211)
         }
 
         function test_meeting_card_texts() {

@@ -92,6 +92,16 @@ Item {
                 return card.x === x && card.y === Math.max(60, Math.min(candidate, data.h - card.height - 20))
             }
             tryVerify(placed)
+            // The controls themselves: the microphone and speaker card, the meeting app's set-up,
+            // the ear monitor's pill where the control bar draws it.
+            const control = findChild(win.contentItem, ["SessionSetupCard", "MeetingNoteRow", "ear_monitor_button"][data.step])
+            verify(control)
+            function on_control() {
+                const p = control.mapToItem(null, 0, 0)
+                const t = anchor(data.step)
+                return t.x === p.x && t.y === p.y
+            }
+            tryVerify(on_control, 5000, JSON.stringify(anchor(data.step)) + " vs " + JSON.stringify(control.mapToItem(null, 0, 0)))
             const t = anchor(data.step)
             // Beside its control, not over it, where the window leaves room.
             if (data.step === 0 && t.y + t.height + 12 + card.height + 20 <= data.h)

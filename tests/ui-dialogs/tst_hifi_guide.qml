@@ -59,9 +59,8 @@ Item {
             return [
                 { tag: "cable absent opens on download", absent: true, step: 0, next: "下一步",
                   action: "打开官方下载页面", back: false, ring: ["next_button", "skip_button", "step_action_button", "close_button"] },
-                { tag: "cable present opens on install", absent: false, step: 1, next: "完成",
-                  action: "重新检测已安装设备", back: true,
-                  ring: ["next_button", "skip_button", "step_action_button", "back_button", "close_button"] },
+                { tag: "cable present opens on download too", absent: false, step: 0, next: "下一步",
+                  action: "打开官方下载页面", back: false, ring: ["next_button", "skip_button", "step_action_button", "close_button"] },
             ]
         }
         function test_steps(data) {
@@ -123,6 +122,7 @@ Item {
 
         function test_detection_states() {
             open(false)
+            part("next_button").clicked()
             const line = part("detection_status_line")
             win.setup.hifi_cable_detail_text = "Hi-Fi Cable 未安装"
             compare(line.visible, true)
@@ -153,6 +153,44 @@ Item {
             part("back_button").clicked()
             verify(!line.visible)
             verify(part("audio_status_line").visible)
+        }
+
+        // The install step keeps its order when a status line and its button come and go: the
+        // heading, the instructions, the note, the action, the sound settings, none over another.
+        function test_the_install_step_keeps_its_layout_with_a_status_line_data() {
+            return [{ tag: "wide", w: 1280, h: 880, english: false }, { tag: "narrow, English", w: 980, h: 760, english: true },
+                    { tag: "short, English", w: 980, h: 500, english: true }]
+        }
+        function test_the_install_step_keeps_its_layout_with_a_status_line(data) {
+            failOnWarning(/Polish loop/)
+            win.width = data.w
+            win.height = data.h
+            win.general.english_ui = data.english
+            open(false)
+            part("next_button").clicked()
+            compare(win.setup.hifi_guide_step, 1)
+            win.devices.audio_refresh_text = "Detection failed: the sound server could not be reached"
+            for (const status of ["", "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual settings.", ""]) {
+                win.devices.audio_status_text = status
+                const order = ["step_heading", "step_body", "route_note", "step_action_button"]
+                if (status !== "")
+                    order.push("sound_settings_button")
+                function laid_out() {
+                    let bottom = -1
+                    for (const name of order) {
+                        const item = part(name)
+                        if (!item || !item.visible || item.height <= 0)
+                            return false
+                        const y = item.mapToItem(null, 0, 0).y
+                        if (y < bottom)
+                            return false
+                        bottom = y + item.height
+                    }
+                    return true
+                }
+                tryVerify(laid_out, 3000, status)
+                compare(part("sound_settings_button").visible, status !== "")
+            }
         }
 
         function test_the_body_scrolls_with_the_windows_bar_when_it_overflows() {

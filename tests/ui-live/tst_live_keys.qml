@@ -98,6 +98,19 @@ Item {
             compare(swaps.signalArguments[1][0], 0)
         }
 
+        // A pair from the full language list swaps through the meeting languages: the user's side
+        // takes the other side's row, and no pair direction is sent.
+        function test_a_catalogue_pair_swaps_by_confirming_the_other_row() {
+            const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
+            const confirms = createTemporaryObject(spy_component, scene, { target: win, signalName: "confirm_direction_language" })
+            win.history.custom_language_pair = true
+            win.devices.confirm_language_row = -5
+            mouseClick(item("swap_button"))
+            compare(confirms.count, 1)
+            compare(swaps.count, 0)
+            compare(win.devices.confirm_language_row, win.history.target_language_row)
+        }
+
         function test_nothing_swaps_while_a_session_runs() {
             const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
             win.session.session_active = true

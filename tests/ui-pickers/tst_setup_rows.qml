@@ -258,7 +258,7 @@ Item {
         // Tested with the Windows flag cleared, where the copy rows show.
         function test_copy_rows_data() {
             return [
-                { tag: "microphone row copies the virtual cable", listen: false, mode: 0, copied: "VokariVirtualMic" },
+                { tag: "microphone row copies the virtual cable", listen: false, mode: 0, copied: "CABLE Output (VB-Audio Virtual Cable)" },
                 { tag: "venue microphone", listen: false, mode: 2, copied: "Mixer In" },
                 { tag: "listen source", listen: true, mode: 0, copied: "Zoom" },
                 { tag: "venue listen source", listen: true, mode: 2, copied: "Hall" },
@@ -266,7 +266,7 @@ Item {
         }
         function test_copy_rows(data) {
             win.general.windows_platform = false
-            win.devices.speak_input_label = "USB Mic"
+            win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
             win.general.venue_speak_input_label = "Mixer In"
             win.devices.listen_source_label = "Zoom"
             win.general.venue_listen_source_label = "Hall"

@@ -107,6 +107,22 @@ Item {
             compare(find("ListenSourceRow").value, "")
         }
 
+        // The microphone's level shows only while a session runs with a microphone chosen.
+        function test_the_level_meter_runs_only_with_a_microphone_in_a_session_data() {
+            return [
+                { tag: "session, microphone chosen", active: true, index: 1, live: true },
+                { tag: "session, microphone off", active: true, index: 0, live: false },
+                { tag: "no session", active: false, index: 1, live: false },
+            ]
+        }
+        function test_the_level_meter_runs_only_with_a_microphone_in_a_session(data) {
+            win.session.session_active = data.active
+            win.devices.speak_input_index = data.index
+            const meter = findChild(find("MicrophoneChoiceRow"), "level_meter_slot").item
+            verify(meter, "the meter is always laid out")
+            compare(meter.active, data.live)
+        }
+
         function test_each_box_opens_the_picker_on_its_list_data() {
             return [
                 { tag: "microphone", row: "MicrophoneChoiceRow", capture: true, output: false },
@@ -166,26 +182,28 @@ Item {
             compare(SettingsLogic.volume_from_slider(1e12), 2147483647)
         }
 
-        function test_a_volume_drag_saves_once_when_it_ends() {
+        // Every change of a drag reaches the application at once, not only its end.
+        function test_every_volume_change_reaches_the_application() {
             win.general.windows_platform = true
             win.devices.speaker_volume = 50
             const saved = spy("set_speaker_volume")
             const slider = find("VolumeSlider")
             const y = slider.height / 2
             mousePress(slider, slider.width / 2, y)
-            for (let x = slider.width / 2; x > 10; x -= 10)
+            for (let x = slider.width / 2 - 10; x > 10; x -= 10) {
+                const before = saved.count
                 mouseMove(slider, x, y)
-            compare(saved.count, 0)
+                compare(saved.count, before + 1)
+                compare(saved.signalArguments[saved.count - 1][0], win.devices.speaker_volume)
+            }
             verify(win.devices.speaker_volume < 50)
-            const shown = win.devices.speaker_volume
             mouseRelease(slider, 10, y)
-            compare(saved.count, 1)
-            compare(saved.signalArguments[0][0], win.devices.speaker_volume)
-            verify(Math.abs(win.devices.speaker_volume - shown) <= 6)
-            // A key step is a change of its own and saved at once.
+            // A key step is a change of its own and fired at once.
             slider.forceActiveFocus()
+            const before = saved.count
             keyClick(Qt.Key_Right)
-            compare(saved.count, 2)
+            compare(saved.count, before + 1)
+            compare(saved.signalArguments[saved.count - 1][0], win.devices.speaker_volume)
         }
 
         function test_meeting_rows_and_copy_data() {
@@ -198,6 +216,8 @@ Item {
         function test_meeting_rows_and_copy(data) {
             win.general.windows_platform = data.windows
             win.general.english_ui = data.english
+            if (data.windows)
+                win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
             wait(0)
             const mic = find("MeetingMicrophoneDeviceRow")
             const speaker = find("MeetingSpeakerDeviceRow")
@@ -206,7 +226,7 @@ Item {
             compare(mic.height, 55)
             compare(speaker.height, 54)
             // The microphone line names the virtual microphone the meeting must use.
-            compare(mic.value, data.windows ? "CABLE Output" : "VokariVirtualMic")
+            compare(mic.value, data.windows ? "CABLE Output (VB-Audio Virtual Cable)" : "VokariVirtualMic")
             compare(speaker.value, "VokariMeetingBus")
             compare(findChild(mic, "DeviceCopyButton") !== null, data.copy)
             if (!data.copy)

@@ -118,6 +118,20 @@ Item {
             compare(win.setup.hifi_guide_entry, 2)
         }
 
+        // The guide's highlight entry 2 follows the guide button wherever the page puts it.
+        function test_the_guide_button_is_the_guides_highlight_target() {
+            const button = find("HifiGuideButton")
+            function published() {
+                const p = button.mapToItem(null, 0, 0)
+                const xs = win.devices.highlight_target_x, ys = win.devices.highlight_target_y
+                return xs.length > 2 && xs[2] === p.x && ys[2] === p.y && win.devices.highlight_target_width[2] === button.width
+                       && win.devices.highlight_target_height[2] === 30
+            }
+            tryVerify(published)
+            show(button)
+            tryVerify(published, 3000, "after the page scrolled")
+        }
+
         function test_detect_again_refreshes_once_and_waits() {
             const refreshed = spy("refresh_audio_devices")
             const button = show(find("CableDetectButton"))

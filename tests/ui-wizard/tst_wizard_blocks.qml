@@ -44,17 +44,18 @@ Item {
             wait(0)
         }
 
-        // The meeting application must take the virtual cable as its microphone, never the physical
-        // microphone (the meeting would hear the untranslated voice), whatever the window calls its input.
+        // The meeting application takes the speak route's virtual cable as its microphone, named as
+        // the application found it (or "未配置" while it is missing), never a fixed name.
         function test_the_meeting_microphone_is_the_virtual_cable_data() {
             return [
-                { tag: "windows", windows: true, name: "CABLE Output", copy: false },
+                { tag: "windows", windows: true, name: "CABLE Output (VB-Audio Virtual Cable)", copy: false },
+                { tag: "windows, cable missing", windows: true, name: "未配置", copy: false },
                 { tag: "elsewhere", windows: false, name: "VokariVirtualMic", copy: true },
             ]
         }
         function test_the_meeting_microphone_is_the_virtual_cable(data) {
             win.general.windows_platform = data.windows
-            win.devices.speak_input_label = "MacBook Pro Microphone"
+            win.devices.speak_input_label = data.name
             win.devices.listen_source_label = "VokariMeetingBus"
             go(3)
             const table = find("MeetingAppDeviceTable")
@@ -117,13 +118,14 @@ Item {
                 { tag: "windows, missing", windows: true, missing: true, installing: false,
                   title: "虚拟麦克风", status: "未配置", ok: false, second: "BuiltInCaptureRow", second_status: "已包含" },
                 { tag: "windows, ready", windows: true, missing: false, installing: false,
-                  title: "CABLE Output", status: "已就绪", ok: true, second: "BuiltInCaptureRow", second_status: "已包含" },
+                  title: "CABLE Output (VB-Audio Virtual Cable)", status: "已就绪", ok: true, second: "BuiltInCaptureRow", second_status: "已包含" },
             ]
         }
         function test_meeting_microphone_step_by_state(data) {
             win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
             win.devices.cable_installing = data.installing
+            win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
             go(2)
             const step = find("MeetingMicStep")
             const card = find("virtual_microphone_card", step)

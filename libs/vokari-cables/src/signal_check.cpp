@@ -24,6 +24,7 @@ void SignalMeter::add(const float* samples, std::size_t count) {
         totals_.sum_of_squares += static_cast<double>(samples[i]) * static_cast<double>(samples[i]);
     }
     totals_.samples += count;
+    heard_.notify_all();
 }
 
 void SignalMeter::reset() {
@@ -34,6 +35,11 @@ void SignalMeter::reset() {
 SignalMeter::Reading SignalMeter::read() const {
     std::lock_guard lock(mutex_);
     return totals_;
+}
+
+bool SignalMeter::wait_heard(std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return heard_.wait_for(lock, limit, [this] { return totals_.samples > 0; });
 }
 
 double SignalMeter::Reading::level() const {
@@ -82,6 +88,12 @@ Result<void, Error> verify_cable_isolation(const CableRoutes& routes, const Chec
     if (!speak_capture) return Err(speak_capture.error());
     auto listen_capture = open_signal_meter(*controller, listen.capture, meters[1]);
     if (!listen_capture) return Err(listen_capture.error());
+    // Both sides run before the clock of the check starts; one that stays silent is the busy case.
+    const auto first_audio_by = std::chrono::steady_clock::now() + timing.first_audio;
+    for (const auto& m : meters) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(first_audio_by - std::chrono::steady_clock::now());
+        if (left.count() > 0) (void)m->wait_heard(left);
+    }
 
     const audio::AudioDevice* renders[2] = {&speak.render, &listen.render};
     for (int k = 0; k < 2; ++k) {

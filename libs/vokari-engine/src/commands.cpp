@@ -52,21 +52,33 @@ DirectionCommand SessionCommands::command(Direction direction, std::uint64_t gen
     return c;
 }
 
-bool SessionCommands::send(Direction direction, DirectionCommand command) {
+TrySend SessionCommands::send(Direction direction, DirectionCommand command) {
     if (auto& queue = queues_[index(direction)]) queue->clear();
     if (direction == kSpeak && monitor_) monitor_->queue()->clear();
     epoch_.modify([](std::uint64_t& e) { ++e; });
-    return sender_.try_send(command) == TrySend::Sent;
+    return sender_.try_send(command);
+}
+
+SessionCommands::StartAttempt SessionCommands::try_start(StartRequest request, std::uint64_t seen_generation) {
+    const Direction d = request.direction;
+    std::uint64_t expected = seen_generation;
+    if (!counters_[index(d)]->compare_exchange_strong(expected, seen_generation + 1)) {
+        return {StartSent::Superseded, expected};
+    }
+    DirectionCommand c = command(d, seen_generation + 1);
+    c.start = std::move(request);
+    switch (send(d, std::move(c))) {
+        case TrySend::Sent: return {StartSent::Sent, seen_generation + 1};
+        case TrySend::Full: return {StartSent::Full, seen_generation + 1};
+        case TrySend::Closed: break;
+    }
+    return {StartSent::Closed, seen_generation + 1};
 }
 
 std::optional<std::uint64_t> SessionCommands::start(StartRequest request, std::uint64_t seen_generation) {
-    const Direction d = request.direction;
-    std::uint64_t expected = seen_generation;
-    if (!counters_[index(d)]->compare_exchange_strong(expected, seen_generation + 1)) return std::nullopt;
-    DirectionCommand c = command(d, seen_generation + 1);
-    c.start = std::move(request);
-    if (!send(d, std::move(c))) return std::nullopt;
-    return seen_generation + 1;
+    const auto attempt = try_start(std::move(request), seen_generation);
+    if (attempt.outcome != StartSent::Sent) return std::nullopt;
+    return attempt.generation;
 }
 
 std::uint64_t SessionCommands::stop(Direction direction) {

@@ -384,8 +384,14 @@ TEST_F(CableWindow, FailedCableCheckShowsItsTextAndStaysUnverified) {
     run_cable_check(w.as_weak(), d);
     pump_until([&] { return refreshes == 1; });
     EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
-    EXPECT_EQ(text(w, "session_error_text"), QStringLiteral("Both cables must be ready; check driver status and sample rates"));
+    EXPECT_EQ(text(w, "session_error_text"), QStringLiteral("两条线缆都须就绪；请检查驱动状态和采样率。"));
     EXPECT_EQ(saved_copy().windows_cables_verified, "");
+    // The same failure in English.
+    w.set_english_ui(true);
+    run_cable_check(w.as_weak(), d);
+    pump_until([&] { return refreshes == 2; });
+    EXPECT_EQ(text(w, "session_error_text"), QStringLiteral("Both cables must be ready; check driver status and sample rates"));
+    w.set_english_ui(false);
 }
 
 TEST_F(CableWindow, HifiSetupResult) {

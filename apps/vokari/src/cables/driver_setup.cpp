@@ -10,9 +10,7 @@
 #include "vokari/cables/resolve.hpp"
 #include "vokari/platform/launch.hpp"
 
-#ifndef VOKARI_DRIVER_SETUP_SHA256
-#define VOKARI_DRIVER_SETUP_SHA256 ""
-#endif
+#include "installer_digest.hpp"
 
 namespace vokari::audio_setup {
 namespace {
@@ -53,7 +51,7 @@ std::filesystem::path driver_installer_name() {
 #endif
 }
 
-std::string built_installer_sha256() { return VOKARI_DRIVER_SETUP_SHA256; }
+std::string built_installer_sha256() { return VOKARI_BUILT_INSTALLER_SHA256; }
 
 Result<DriverSetupOutcome, std::string> launch_driver_setup(const SharedSettings& settings,
                                                             const DriverSetupOptions& options) {

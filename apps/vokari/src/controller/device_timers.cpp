@@ -222,16 +222,15 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     const auto microphone = devices::find_or_add_device_choice(microphones, settings.mic_source, catalog.default_capture);
     auto sources = std::move(catalog.processes);
     if (sources.empty()) sources.push_back(devices::ListenSource::off());
-    const auto has_meeting_bus = [&sources] {
-        return std::any_of(sources.begin(), sources.end(), [](const devices::ListenSource& s) {
-            return s.kind == devices::ListenSource::Kind::MeetingBus;
-        });
-    };
+    bool meeting_bus = std::any_of(sources.begin(), sources.end(), [](const devices::ListenSource& s) {
+        return s.kind == devices::ListenSource::Kind::MeetingBus;
+    });
     // The process list was taken before this detection's routes were in effect.
     const auto& found = catalog.cables.routes;
     if (!found.listen_capture_id.empty() && found.listen_render_id == settings.windows_audio.listen_render_id &&
-        found.listen_capture_id == settings.windows_audio.listen_capture_id && !has_meeting_bus()) {
+        found.listen_capture_id == settings.windows_audio.listen_capture_id && !meeting_bus) {
         sources.insert(sources.begin() + 1, devices::ListenSource::meeting_bus());
+        meeting_bus = true;
     }
     const auto source = devices::find_or_add_listen_source(sources, settings.listen_source);
     std::optional<std::string> default_output;
@@ -260,7 +259,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     const bool source_was_ready = sel.listen_source_ready;
     sel.microphones = std::move(microphones);
     sel.listen_sources = std::move(sources);
-    sel.meeting_bus_available = has_meeting_bus();
+    sel.meeting_bus_available = meeting_bus;
     sel.outputs = std::move(outputs);
     sel.speak_input_index = static_cast<int>(microphone);
     sel.listen_source_index = static_cast<int>(source);
@@ -269,7 +268,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     handlers::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
     handlers::refresh_device_pickers(w, sel);
     handlers::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables));
-    w.set_virtual_cable_missing(!sel.virtual_mic_ready);
+    show_cable_presence(w);
     w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));
     w.set_routes_ready(sel.routes_ready());
     if (active) {
@@ -335,6 +334,14 @@ void DeviceTimers::poll_audio_followers() {
         const auto snapshot = d_.source->snapshot();
         if (snapshot.revision != source_revision_) {
             source_revision_ = snapshot.revision;
+            // Recovered: the same selection as seen last, whose fault has ended.
+            const bool faulted = snapshot.error.has_value() || snapshot.interrupted;
+            const bool recovered = snapshot.selection == source_selection_ && source_faulted_ && !faulted;
+            source_selection_ = snapshot.selection;
+            source_faulted_ = faulted;
+            if (active && describes(snapshot.source, chosen) && !faulted && recovered && snapshot.ready) {
+                ui::show_session_notice(*w, QStringLiteral("会议音频已恢复"));
+            }
             if (active && describes(snapshot.source, chosen) && snapshot.error) {
                 const std::string& error = *snapshot.error;
                 if (chosen.kind != devices::ListenSource::Kind::MeetingBus) {
@@ -370,8 +377,18 @@ void DeviceTimers::poll_audio_followers() {
     w->set_speak_input_ready(sel.speak_input_ready);
     w->set_listen_source_ready(sel.listen_source_ready);
     w->set_voice_output_ready(sel.voice_output_ready);
-    w->set_virtual_cable_missing(!sel.virtual_mic_ready);
+    show_cable_presence(*w);
     w->set_routes_ready(sel.routes_ready());
+}
+
+void DeviceTimers::show_cable_presence(const ui::MainWindow& w) {
+    auto& sel = *d_.selection;
+    w.set_virtual_cable_missing(!sel.virtual_mic_ready);
+    // A failed install's line says nothing true once the cable is there.
+    if (sel.virtual_mic_ready && sel.cable_install_failed) {
+        sel.cable_install_failed = false;
+        w.set_session_error_text(QString());
+    }
 }
 
 }  // namespace vokari::controller

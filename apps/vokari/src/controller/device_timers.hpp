@@ -68,12 +68,16 @@ public:
 private:
     void apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog);
     bool cable_install_watched() const;
+    void show_cable_presence(const ui::MainWindow& w);
     void run_while(QTimer& timer, bool wanted);
     void follow_window(const ui::MainWindow& w);
 
     Deps d_;
     std::uint64_t output_revision_ = 0;
     std::uint64_t source_revision_ = 0;
+    // The listen source's selection seen last, and whether it was failing then.
+    std::uint64_t source_selection_ = 0;
+    bool source_faulted_ = false;
     std::uint64_t virtual_mic_version_ = 0;
     std::uint64_t virtual_mic_connections_ = 0;
     std::uint64_t microphone_revision_ = 0;

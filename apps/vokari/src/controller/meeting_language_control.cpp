@@ -173,13 +173,6 @@ std::shared_ptr<void> wire_meeting_languages(const ui::MainWindow& window, std::
     window.on_confirm_direction_language([weak = window.as_weak(), languages] {
         if (auto w = weak.upgrade()) languages->select_language(0, w->get_confirm_language_row());
     });
-    // A pair from the full list: the user's side takes the other side's language.
-    window.on_swap_catalogue_languages([weak = window.as_weak(), languages] {
-        auto w = weak.upgrade();
-        if (!w) return;
-        const QObject* holder = w->state_holder("target_language_row");
-        if (holder) languages->select_language(0, holder->property("target_language_row").toInt());
-    });
     window.on_select_meeting_language([languages](int slot, int index) { languages->select_qwen_language(slot, index); });
     struct Follow {
         std::shared_ptr<void> settings;

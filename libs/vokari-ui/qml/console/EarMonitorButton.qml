@@ -33,6 +33,13 @@ Item {
     onWindow_positionChanged: report_anchor()
     onWidthChanged: report_anchor()
     onHeightChanged: report_anchor()
+    // The binding above misses the moves of the hosts; the tour and the panel need the pill where
+    // it is drawn.
+    WindowPlacement {
+        target: root
+        report_height: 42
+        onMoved: (x, y, width, height) => root.anchor_changed(x, y, width, height)
+    }
 
     Rectangle {
         id: pill

@@ -31,6 +31,8 @@ Item {
         width: root.row_width
         height: root.height
         sourceComponent: AudioSetupRow {}
+        // The row reports where it lies from its creation on: the pickers open beside it.
+        onLoaded: root.report_anchor()
     }
     Binding { target: row.item; when: row.item !== null; property: "enabled"; value: root.row_enabled }
     Binding { target: row.item; when: row.item !== null; property: "expanded"; value: root.active }

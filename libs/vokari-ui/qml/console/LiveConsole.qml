@@ -32,8 +32,8 @@ Item {
     readonly property bool content_overflows: height < content_height
     readonly property point devices_card_position: {
         // Read for the dependency: the card moves with the scroll offset and the column.
-        const moved = view.contentY + column.y + devices_card.y + column_x
-        return devices_card.mapToItem(null, 0, 0)
+        const moved = view.contentY + column.y + setup_card.y + column_x
+        return setup_card.mapToItem(null, 0, 0)
     }
 
     function scroll_to_top() {
@@ -45,8 +45,9 @@ Item {
     function publish_devices_card() {
         if (!window)
             return
-        const p = devices_card.mapToItem(null, 0, 0)
-        window.history.devices_card_rect = { height: devices_card.height, width: content_width, x: p.x, y: p.y }
+        // The tour's first step points at the microphone and speaker rows.
+        const p = setup_card.mapToItem(null, 0, 0)
+        window.history.devices_card_rect = { height: setup_card.height, width: content_width, x: p.x, y: p.y }
         // The guided tour's meeting-audio step points at the row with the meeting app's set-up.
         const q = note_row.mapToItem(null, 0, 0)
         window.setup.setup_tips_target = { height: note_row.height, width: note_row.width, x: q.x, y: q.y }
@@ -69,6 +70,15 @@ Item {
     onDevices_card_positionChanged: publish_devices_card()
     onContent_widthChanged: publish_devices_card()
     Component.onCompleted: publish_devices_card()
+    // The binding above misses the moves of the console's hosts (a notice above the page).
+    WindowPlacement {
+        target: setup_card
+        onMoved: root.publish_devices_card()
+    }
+    WindowPlacement {
+        target: note_row
+        onMoved: root.publish_devices_card()
+    }
 
     Flickable {
         id: view

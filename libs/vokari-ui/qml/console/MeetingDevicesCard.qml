@@ -120,7 +120,7 @@ Rectangle {
             HostedPanel {
                 active: speaker_row.hifi
                 component_name: "HifiCableRow"
-                sourceComponent: InstallHifiButton {}
+                sourceComponent: MeetingSpeakerRow {}
                 window: root.window
                 x: speaker_row.cells.length > 4 ? speaker_row.cells[4] : 0
                 width: speaker_row.cells.length > 5 ? speaker_row.cells[5] : 0

@@ -16,6 +16,8 @@ ModalPopup {
 
     stacking: 23
     onOpened: focus_stop(0)
+    // Every opening starts at the download step, whatever the cable's state.
+    Component.onCompleted: set_step(0)
 
     readonly property bool english_ui: window.general.english_ui
     readonly property bool busy: window.session.start_pending || window.session.session_active || window.general.venue_live

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Vokari.Ui
 
 // The guide's scrolled body: the step's illustration and caption on the left; its heading,
@@ -37,36 +36,36 @@ Item {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: root.content_width
-        contentHeight: Math.max(height, content.implicitHeight)
+        contentHeight: Math.max(height, content.height)
         ScrollBar.vertical: ScrollBar {
             policy: !root.windows_scroll_bar && view.contentHeight > view.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }
 
-        ColumnLayout {
+        // Plain columns and a row: the paragraphs' heights follow the widths they are given, which
+        // a layout would feed back into its own widths (a polish loop).
+        Column {
             id: content
             width: root.content_width
             spacing: 16
 
-            RowLayout {
-                Layout.fillWidth: true
+            Row {
+                width: content.width
                 spacing: 24
-                ColumnLayout {
-                    Layout.preferredWidth: root.left_column_width
-                    Layout.maximumWidth: root.left_column_width
-                    Layout.alignment: Qt.AlignTop
+                Column {
+                    width: root.left_column_width
                     spacing: 8
                     HifiGuideIllustration {
                         objectName: "illustration"
-                        Layout.preferredWidth: root.left_column_width
-                        Layout.preferredHeight: root.step === 0 ? 330 : 230
+                        width: root.left_column_width
+                        height: root.step === 0 ? 330 : 230
                         install_step: root.step !== 0
                         english_ui: root.english_ui
                         Accessible.name: root.pick("Hi-Fi Cable 官方安装示意图", "Official Hi-Fi Cable installation illustration")
                     }
                     ParagraphText {
                         objectName: "illustration_caption"
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: preferred_height
+                        width: root.left_column_width
+                        height: preferred_height
                         text: root.step === 0 ? root.pick("VB-Audio 官方下载页面", "VB-Audio official download page")
                                               : root.pick("Remove 表示已经安装，请关闭安装程序，直接复用已有驱动。",
                                                           "Remove means the driver is already installed. Close the installer and reuse it.")
@@ -75,13 +74,13 @@ Item {
                         color: Theme.text_muted
                     }
                 }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
+                Column {
+                    id: step_column
+                    width: Math.max(content.width - root.left_column_width - 24, 0)
                     spacing: 12
                     Text {
                         objectName: "step_heading"
-                        Layout.fillWidth: true
+                        width: step_column.width
                         text: root.step === 0 ? root.pick("从 VB-Audio 官网下载", "Download from VB-Audio")
                                               : root.pick("安装完成后重启 Windows", "Install, then restart Windows")
                         textFormat: Text.PlainText
@@ -94,8 +93,8 @@ Item {
                     }
                     ParagraphText {
                         objectName: "step_body"
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: preferred_height
+                        width: step_column.width
+                        height: preferred_height
                         text: root.step === 0
                               ? root.pick("从官网 Hi-Fi Cable & ASIO Bridge 区域下载 Windows ZIP 并解压。Vokari 不会捆绑或自动安装这个可选驱动。",
                                           "Download and extract the Windows ZIP from the Hi-Fi Cable & ASIO Bridge section. Vokari does not bundle or install this optional driver.")
@@ -108,8 +107,8 @@ Item {
                     ParagraphText {
                         objectName: "route_note"
                         visible: root.step === 1
-                        Layout.fillWidth: true
-                        Layout.preferredHeight: visible ? preferred_height : 0
+                        width: step_column.width
+                        height: preferred_height
                         text: root.pick("使用 Hi-Fi 线路时，Vokari 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和 Windows 默认设备会保持不变。",
                                         "When you use the Hi-Fi route, Vokari checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and Windows defaults are preserved.")
                         font_size: 14
@@ -119,9 +118,8 @@ Item {
                     Button {
                         id: step_action_button
                         objectName: "step_action_button"
-                        Layout.fillWidth: true
-                        Layout.minimumWidth: 80
-                        Layout.preferredHeight: 36
+                        width: Math.max(step_column.width, 80)
+                        height: 36
                         kind: "secondary"
                         font_size: 14
                         enabled: root.step === 0 || !root.busy
@@ -139,9 +137,8 @@ Item {
                         id: sound_settings_button
                         objectName: "sound_settings_button"
                         visible: root.step === 1 && root.audio_status_text !== ""
-                        Layout.fillWidth: true
-                        Layout.minimumWidth: 80
-                        Layout.preferredHeight: visible ? 36 : 0
+                        width: Math.max(step_column.width, 80)
+                        height: 36
                         kind: "secondary"
                         font_size: 14
                         enabled: !root.busy
@@ -152,8 +149,8 @@ Item {
             }
             ParagraphText {
                 objectName: "donationware_notice"
-                Layout.fillWidth: true
-                Layout.preferredHeight: preferred_height
+                width: content.width
+                height: preferred_height
                 text: root.pick("Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请遵守官方许可要求。",
                                 "Hi-Fi Cable is VB-Audio donationware. Follow the official licensing terms for professional and enterprise use.")
                 font_size: 12

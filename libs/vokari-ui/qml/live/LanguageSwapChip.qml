@@ -35,7 +35,9 @@ Item {
         if (w.devices.slot_languages_active)
             return
         if (w.history.custom_language_pair) {
-            w.swap_catalogue_languages()
+            // The user's side takes the other side's language.
+            w.devices.confirm_language_row = w.history.target_language_row
+            w.confirm_direction_language()
             return
         }
         w.devices.language_pair_index = w.devices.language_pair_index === WindowEnums.ChineseToEnglish

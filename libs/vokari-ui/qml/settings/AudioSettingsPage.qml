@@ -46,7 +46,8 @@ SettingsPageFrame {
         description: UiText.pick("用于翻译你自己讲话的输入设备", "Input device used to translate what you say")
         value: root.window ? SettingsLogic.list_entry(root.window.devices.speak_input_devices, root.window.devices.speak_input_index) : ""
         show_meter: true
-        level_active: root.window ? root.window.session.session_active : false
+        // No live level with the microphone off (row 0).
+        level_active: root.window ? root.window.session.session_active && root.window.devices.speak_input_index > 0 : false
         level: root.window ? root.window.session.mic_level : 0
         onChoose_clicked: root.open_picker(true, false)
     }

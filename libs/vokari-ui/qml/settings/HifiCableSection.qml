@@ -57,6 +57,7 @@ ColumnLayout {
         spacing: 8
 
         Button {
+            id: guide_button
             objectName: "HifiGuideButton"
             Layout.fillWidth: true
             Layout.minimumWidth: 64
@@ -66,6 +67,12 @@ ColumnLayout {
             text: root.window && root.window.setup.hifi_cable_absent ? (root.english ? "Install Hi-Fi Cable" : "安装 Hi-Fi Cable")
                                                                 : (root.english ? "Setup guide" : "查看配置引导")
             onClicked: if (root.window) WindowFunctions.open_hifi_guide(root.window, 2)
+            // Entry 2 of the guide's highlight targets: where this button stands in the window.
+            WindowPlacement {
+                target: guide_button
+                report_height: 30
+                onMoved: (x, y, width, height) => SetupFunctions.publish_highlight(root.window, 2, x, y, width, height)
+            }
         }
         Button {
             objectName: "CableDetectButton"

@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Controls.Basic as Basic
 import Vokari.Ui
 
-// The volume of the program's own playback to the user's speaker, 0 to 100 %. The label follows
-// every step of a drag; the application applies and saves the volume once, when the drag ends.
+// The volume of the program's own playback to the user's speaker, 0 to 100 %. Every step of a
+// drag reaches the application, which applies and saves it at once.
 Item {
     id: root
 
@@ -16,13 +16,12 @@ Item {
                                            : "0% 仅静音 Vokari，翻译与文本继续输出"
     readonly property string title: english ? "Speaker volume" : "扬声器音量"
 
-    // Shows a slider value at once; the application hears of it when `commit` is set.
-    function take(value, commit) {
+    // Shows each value the slider reports and hands it to the application.
+    function take(value) {
         if (!window)
             return
         window.devices.speaker_volume = SettingsLogic.volume_from_slider(value)
-        if (commit)
-            window.set_speaker_volume(window.devices.speaker_volume)
+        window.set_speaker_volume(window.devices.speaker_volume)
     }
 
     objectName: "SpeakerVolumeRow"
@@ -76,8 +75,7 @@ Item {
             stepSize: 0
             value: root.volume
             Accessible.name: root.title
-            onMoved: root.take(value, !pressed)
-            onPressedChanged: if (!pressed) root.take(value, true)
+            onMoved: root.take(value)
         }
 
         Text {

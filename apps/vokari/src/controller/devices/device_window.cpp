@@ -4,6 +4,8 @@
 
 #include "controller/devices/device_window.hpp"
 
+#include "cables/cable_texts.hpp"
+
 #include <QString>
 #include <QQuickWindow>
 #include <QTimer>
@@ -284,7 +286,7 @@ void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::
                                                 "Output，扬声器设为 Hi-Fi Cable Input。"));
     } else {
         w.set_hifi_state_unchanged(false);
-        w.set_session_error_text(q(result.error()));
+        w.set_session_error_text(q(audio_setup::cable_error_text(result.error(), w.get_english_ui())));
     }
     w.invoke_refresh_audio_devices();
 }

@@ -155,7 +155,7 @@ void write_route_readiness(const ui::MainWindow& window, const AudioSelection& a
     window.set_routes_ready(audio.routes_ready());
 }
 
-void consume_restarts(HandlerContext& ctx) {
+void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx) {
     if (!ctx.commands) return;
     const struct {
         DirectionRestart& restart;
@@ -173,10 +173,27 @@ void consume_restarts(HandlerContext& ctx) {
         if (!side.enabled) continue;
         const int provider = ctx.selected_provider->get();
         const auto kind = static_cast<engine::ProviderKind>(provider >= 0 && provider < 4 ? provider : 0);
-        // Either the start went out or the generation moved on meanwhile: nothing is pending.
-        (void)ctx.commands->start(engine::StartRequest{ctx.language_direction->get(), side.direction, kind},
-                                  side.restart.generation);
-        side.restart.pending = false;
+        using Sent = engine::SessionCommands::StartSent;
+        const auto attempt = ctx.commands->try_start(
+            engine::StartRequest{ctx.language_direction->get(), side.direction, kind}, side.restart.generation);
+        switch (attempt.outcome) {
+            case Sent::Full:
+                // Tried again on the next tick, under the generation this attempt took.
+                side.restart.generation = attempt.generation;
+                continue;
+            case Sent::Closed:
+                side.restart.pending = false;
+                if (auto w = window.upgrade()) {
+                    w->invoke_stop_translation();
+                    w->set_session_active(false);
+                    w->set_session_error_text(QStringLiteral("音频会话控制线程已关闭"));
+                }
+                continue;
+            case Sent::Sent:
+            case Sent::Superseded:
+                side.restart.pending = false;
+                continue;
+        }
     }
 }
 

@@ -63,8 +63,9 @@ void apply_listen_output_label(const ui::MainWindow& window, const WindowsAudioR
 void write_route_readiness(const ui::MainWindow& window, const AudioSelection& audio);
 
 // Sends the start of each direction whose restart is pending once its route is ready again; a
-// restart whose generation was overtaken is dropped.
-void consume_restarts(HandlerContext& ctx);
+// restart whose generation was overtaken is dropped, one the engine's full queue refused waits for
+// the next tick, and a gone engine ends the session with its line.
+void consume_restarts(const ui::MainWindowWeak& window, HandlerContext& ctx);
 
 // Closes the open archive session unless it belongs to a venue (history locked by the caller).
 void close_meeting_archive(archive::ArchiveHistory& history, const std::function<void(const std::string&)>& on_error);

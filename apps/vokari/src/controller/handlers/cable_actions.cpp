@@ -2,6 +2,7 @@
 #include "controller/qt_text.hpp"
 
 #include "cables/audio_setup.hpp"
+#include "cables/cable_texts.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/core/guarded_thread.hpp"
@@ -9,6 +10,9 @@
 #include "vokari/ui/session_phase.hpp"
 
 #include <future>
+
+#include <QQuickWindow>
+#include <QTimer>
 
 namespace vokari::handlers {
 
@@ -61,12 +65,21 @@ CommandResult SystemCableRedetection::redetect(const SharedSettings& settings) {
 }
 
 void finish_driver_install(const ui::MainWindow& w,
-                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome) {
+                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome,
+                           AudioSelection* audio) {
     w.set_cable_installing(false);
+    if (audio) audio->cable_install_failed = !outcome;
     if (!outcome) {
         log::err("VOKARI_DRIVERS install unavailable: " + outcome.error());
         w.set_virtual_cable_missing(true);
-        w.set_session_error_text(qs("虚拟声卡安装失败：" + outcome.error()));
+        const QString failed = qs("虚拟声卡安装失败：" + outcome.error());
+        w.set_session_error_text(failed);
+        // The error line is not on the wizard's page; the toast stands above every screen.
+        w.set_toast_text(failed);
+        QTimer::singleShot(kInstallFailureToastMs, w.window(), [weak = w.as_weak(), failed] {
+            auto win = weak.upgrade();
+            if (win && win->get_toast_text() == failed) win->set_toast_text(QString());
+        });
         return;
     }
     // Installed, but Windows must restart before the cable's endpoints exist: not a failure,
@@ -100,7 +113,7 @@ void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContex
             if (!win) return;
             win->set_start_pending(false);
             win->set_audio_setup_running(false);
-            if (error) win->set_audio_status_text(qs(*error));
+            if (error) win->set_audio_status_text(qs(audio_setup::cable_error_text(*error, win->get_english_ui())));
             // The next detection shows the cable's new state.
             win->invoke_refresh_audio_devices();
         });

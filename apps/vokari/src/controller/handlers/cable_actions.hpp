@@ -6,6 +6,7 @@
 #include "cables/driver_setup.hpp"
 #include "controller/handlers/handler_context.hpp"
 #include "vokari/cables/detection.hpp"
+#include "vokari/cables/hifi_format.hpp"
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::handlers {
@@ -24,11 +25,12 @@ CommandResult refresh_cable_detection(Settings& settings, const CableSteps& step
 
 // The program's re-detection: the detection runs without the settings' lock, the save is handed
 // to the context's writer under it and awaited without it, and the routes are published once the
-// file holds them.
+// file holds them. The program's detection first sets the Hi-Fi Cable to stereo 48 kHz: taking
+// it as the meeting bus configures it.
 using CableDetect = std::function<Result<cables::CableDetection, Error>()>;
 class SystemCableRedetection final : public CableRedetection {
 public:
-    explicit SystemCableRedetection(const HandlerContext& ctx, CableDetect detect = [] { return cables::detect_virtual_cables(); })
+    explicit SystemCableRedetection(const HandlerContext& ctx, CableDetect detect = [] { return cables::configure_hifi_cable(); })
         : writer_(ctx.settings_writer), file_(ctx.settings_file), detect_(std::move(detect)) {}
     CommandResult redetect(const SharedSettings& settings) override;
 
@@ -39,9 +41,13 @@ private:
 };
 
 // The driver installer's outcome in the window: a done install clears the error and refreshes
-// the devices; a restart pending counts as not done, with its notice.
+// the devices; a restart pending counts as not done, with its notice. A failure shows its reason
+// on the error line and, for a while, as the toast; `audio` (may be null) remembers it, so that the
+// line goes once the cable is there.
+inline constexpr int kInstallFailureToastMs = 8000;
 void finish_driver_install(const ui::MainWindow& window,
-                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome);
+                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome,
+                           AudioSelection* audio = nullptr);
 
 // The run_hifi_setup handler: blocks the start and the other audio handlers while the
 // configuration runs on a worker of its own.

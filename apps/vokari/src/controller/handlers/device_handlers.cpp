@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "controller/qt_text.hpp"
+#include "cables/cable_texts.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/cable_actions.hpp"
 #include "controller/handlers/handlers.hpp"
@@ -164,8 +165,9 @@ namespace {
 // The meeting bus once the re-detection has ended (UI thread).
 void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, const CommandResult& error) {
     if (error) {
-        w.set_audio_status_text(qs(*error));
-        w.set_session_error_text(qs(*error));
+        const QString text = qs(audio_setup::cable_error_text(*error, w.get_english_ui()));
+        w.set_audio_status_text(text);
+        w.set_session_error_text(text);
         return;
     }
     auto& audio = *ctx.audio;

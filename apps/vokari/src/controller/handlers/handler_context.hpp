@@ -60,6 +60,8 @@ struct AudioSelection {
     // detection: a language switch writes them again.
     std::optional<cables::CableDetection> shown_cables;
     bool refresh_completed_shown = false;
+    // The window shows a failed cable install; the line goes once the cable is there.
+    bool cable_install_failed = false;
 
     // The chosen rows; off (or no output id) when the index is outside its list.
     DeviceChoice chosen_microphone() const {

@@ -23,6 +23,7 @@ struct MiscPorts {
     SharedSettings settings;
     std::shared_ptr<const WebPages> web_pages = std::make_shared<NoWebPages>();
     std::shared_ptr<AudioWorkers> audio_workers = std::make_shared<MissingAudioWorkers>();
+    std::shared_ptr<AudioSelection> audio;  // may be empty
 };
 
 // The key screens and the saved preferences, which also rewrite the meeting's pickers and lists.

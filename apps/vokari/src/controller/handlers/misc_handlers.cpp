@@ -23,16 +23,17 @@ namespace vokari::handlers {
 namespace {
 
 
-void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settings) {
+void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settings,
+                           const std::shared_ptr<AudioSelection>& audio) {
     if (w.get_cable_installing()) return;
     w.set_cable_installing(true);
     w.set_driver_install_dialog_open(false);
     ui::show_session_notice(w, QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
     // The installer is awaited for a bounded time, so cable_installing always ends; only its
     // outcome comes back to the window.
-    auto finish = [weak = w.as_weak()](Result<audio_setup::DriverSetupOutcome, std::string> outcome) {
-        ui::post_to_ui([weak, outcome = std::move(outcome)] {
-            if (auto win = weak.upgrade()) finish_driver_install(*win, outcome);
+    auto finish = [weak = w.as_weak(), audio](Result<audio_setup::DriverSetupOutcome, std::string> outcome) {
+        ui::post_to_ui([weak, audio, outcome = std::move(outcome)] {
+            if (auto win = weak.upgrade()) finish_driver_install(*win, outcome, audio.get());
         });
     };
     try {
@@ -121,8 +122,8 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
     window.on_open_api_key_guide([weak, pages = ports.web_pages](int service) {
         if (auto w = weak.upgrade()) open_api_key_guide(*w, *pages, service);
     });
-    window.on_install_virtual_cable([weak, settings = ports.settings] {
-        if (auto w = weak.upgrade()) install_virtual_cable(*w, settings);
+    window.on_install_virtual_cable([weak, settings = ports.settings, audio = ports.audio] {
+        if (auto w = weak.upgrade()) install_virtual_cable(*w, settings, audio);
     });
     window.on_open_microphone_privacy_settings([weak, workers = ports.audio_workers] {
         if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *workers);

@@ -273,7 +273,7 @@ void register_session_handlers(const ui::MainWindow& window, std::shared_ptr<Han
     // The restart poll lives as long as the window's root object; the device timers keep the
     // routes' readiness it looks at.
     auto* timer = new QTimer(window.window());
-    QObject::connect(timer, &QTimer::timeout, [ctx] { consume_restarts(*ctx); });
+    QObject::connect(timer, &QTimer::timeout, [weak, ctx] { consume_restarts(weak, *ctx); });
     timer->start(250);
 }
 

@@ -3,6 +3,7 @@
 // audio and be quiet; a tone played into one cable's render side must arrive on its own capture
 // side and not on the other's. Speak cable first. Blocks the calling thread for about five seconds.
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -24,9 +25,12 @@ public:
         double level() const;
     };
     Reading read() const;
+    // Waits until something was heard since the last reset, at most `limit`; whether it was.
+    bool wait_heard(std::chrono::milliseconds limit) const;
 
 private:
     mutable std::mutex mutex_;
+    mutable std::condition_variable heard_;
     Reading totals_;
 };
 
@@ -34,6 +38,9 @@ struct CheckTiming {
     std::chrono::milliseconds settle{250};
     std::chrono::milliseconds quiet_window{350};
     std::chrono::milliseconds tone_window{1800};
+    // How long a capture side may take to deliver its first audio: an idle sound-server device
+    // starts in blocks of up to two seconds, and one just set to a new format is idle.
+    std::chrono::milliseconds first_audio{4000};
 };
 
 inline constexpr double kQuietLimit = 0.005;

@@ -54,12 +54,20 @@ public:
     // Takes the next generation from the one the caller saw; nothing when another start took it
     // first or the engine cannot take the command.
     std::optional<std::uint64_t> start(StartRequest request, std::uint64_t seen_generation);
+    // The same, telling why a start did not go out: another took the generation first, the
+    // engine's queue is full (the generation is taken: try again under it), or the engine is gone.
+    enum class StartSent : std::uint8_t { Sent, Superseded, Full, Closed };
+    struct StartAttempt {
+        StartSent outcome = StartSent::Superseded;
+        std::uint64_t generation = 0;  // the generation now held by the direction
+    };
+    StartAttempt try_start(StartRequest request, std::uint64_t seen_generation);
     // Advances the direction's generation and sends a stop.
     std::uint64_t stop(Direction direction);
 
 private:
     DirectionCommand command(Direction direction, std::uint64_t generation);
-    bool send(Direction direction, DirectionCommand command);
+    TrySend send(Direction direction, DirectionCommand command);
 
     std::array<audio::GenerationCell, 2> counters_;
     std::array<std::shared_ptr<audio::PlaybackQueue>, 2> queues_;

@@ -1,0 +1,118 @@
+// The program as `cmake --install` lays it out: the cable install run from the installed folder,
+// with the digest the build took of its installer, adds the removed cable on the test sound server;
+// an installer changed after the build is refused.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cables/driver_setup.hpp"
+#include "vokari/cables/routes.hpp"
+
+namespace vokari::audio_setup {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a fixed command line and returns its standard output (no shell input from outside).
+std::string output_of(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buf[512];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+// The modules whose argument names the device.
+std::vector<std::string> modules_naming(const std::string& name) {
+    std::vector<std::string> ids;
+    const std::string listing = output_of("pactl list modules short");
+    std::size_t at = 0;
+    while (at < listing.size()) {
+        const std::size_t end = listing.find('\n', at);
+        const std::string line = listing.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.find("_name=" + name + " ") != std::string::npos) ids.push_back(line.substr(0, line.find('\t')));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    return ids;
+}
+
+void remove_device(const std::string& name) {
+    for (const auto& id : modules_naming(name)) output_of("pactl unload-module " + id);
+}
+
+class InstalledLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no test sound server";
+        root = fs::temp_directory_path() / ("vokari-installed-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        ::setenv("APPDATA", (root / "data").c_str(), 1);
+        const std::string install = std::string("\"") + VOKARI_CMAKE + "\" --install \"" + VOKARI_BUILD_DIR +
+                                    "\" --component program --prefix \"" + (root / "prefix").string() + "\"";
+        ASSERT_EQ(std::system((install + " >/dev/null").c_str()), 0) << install;
+        bin = root / "prefix" / "bin";
+    }
+    void TearDown() override {
+        // The stand-in cable as the start script loads it, should a failure have left it out.
+        if (modules_naming("vb_cable_input").empty()) {
+            output_of("pactl load-module module-null-sink sink_name=vb_cable_input rate=48000 channels=2 "
+                      "\"sink_properties=\\\"device.description='CABLE Input (VB-Audio Virtual Cable)' "
+                      "device.form_factor=speaker vokari.hardware_id=VBAudioVACWDM\\\"\"");
+        }
+        if (modules_naming("vb_cable_output").empty()) {
+            output_of("pactl load-module module-remap-source source_name=vb_cable_output master=vb_cable_input.monitor "
+                      "\"source_properties=\\\"device.description='CABLE Output (VB-Audio Virtual Cable)' "
+                      "device.form_factor=microphone vokari.hardware_id=VBAudioVACWDM\\\"\"");
+        }
+        (void)cables::publish_routes({});
+        if (!root.empty()) fs::remove_all(root);
+    }
+    fs::path root;
+    fs::path bin;
+};
+
+TEST_F(InstalledLayout, TheInstalledProgramsCableInstallAddsTheRemovedCable) {
+    for (const char* file : {"vokari", "vokari-audio-host", "vokari-driver-setup"}) {
+        EXPECT_TRUE(fs::is_regular_file(bin / file)) << file;
+    }
+    EXPECT_TRUE(fs::is_regular_file(bin / "drivers" / "vbcable" / "VBCABLE_Setup_x64.exe"));
+    ASSERT_FALSE(built_installer_sha256().empty()) << "the build took the installer's digest";
+
+    remove_device("vb_cable_output");
+    remove_device("vb_cable_input");
+    ASSERT_TRUE(modules_naming("vb_cable_input").empty());
+    auto settings = make_shared_settings(Settings{});
+    DriverSetupOptions options;
+    options.program_dir = bin;
+    options.installer_sha256 = built_installer_sha256();
+    auto outcome = launch_driver_setup(settings, options);
+    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    EXPECT_EQ(*outcome, DriverSetupOutcome::Installed);
+    EXPECT_EQ(modules_naming("vb_cable_input").size(), 1u);
+    EXPECT_EQ(modules_naming("vb_cable_output").size(), 1u);
+    EXPECT_EQ(settings->lock()->windows_audio.speak_capture_id, "vb_cable_output");
+}
+
+TEST_F(InstalledLayout, AnInstallerChangedAfterTheBuildIsRefused) {
+    std::ofstream(bin / driver_installer_name(), std::ios::app | std::ios::binary) << '\0';
+    remove_device("vb_cable_output");
+    remove_device("vb_cable_input");
+    DriverSetupOptions options;
+    options.program_dir = bin;
+    options.installer_sha256 = built_installer_sha256();
+    auto outcome = launch_driver_setup(make_shared_settings(Settings{}), options);
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(), "驱动安装组件校验失败，请重新安装 Vokari");
+    EXPECT_TRUE(modules_naming("vb_cable_input").empty()) << "nothing was installed";
+}
+
+}  // namespace
+}  // namespace vokari::audio_setup

@@ -1,0 +1,152 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// The pickers opened from the live console's own rows, in the whole window: each opens beside the
+// row that opened it, wherever the console laid that row out.
+Item {
+    id: scene
+    width: 100
+    height: 100
+
+    Component {
+        id: window_component
+        MainWindow { width: 1280; height: 1000 }
+    }
+
+    TestCase {
+        name: "ConsolePickers"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.visible = true
+            set_state({ first_run_wizard_open: false })
+            win.devices.speak_input_devices = ["关闭", "USB Mic", "Headset Mic"]
+            win.devices.voice_output_devices = ["Speakers", "Headphones"]
+            win.devices.listen_sources = ["关闭", "System audio", "Zoom"]
+        }
+        function set_state(state) {
+            for (const key in state)
+                win.state_holder(key)[key] = state[key]
+        }
+        function console_page() {
+            const body = findChild(win.contentItem, "LiveSessionBody")
+            verify(body, "the workspace shows the live session body")
+            const page = findChild(body, "ConsoleColumn")
+            verify(page, "the live console is up")
+            return page
+        }
+        // The AudioSetupRow inside the console element named `name`.
+        function row_in(name) {
+            const host = findChild(console_page(), name)
+            verify(host, name)
+            if (host.row_item !== undefined)
+                return host.row_item
+            const row = findChild(host, "row")
+            verify(row, name + " holds a row")
+            return row
+        }
+        function window_rect(item) {
+            const p = item.mapToItem(null, 0, 0)
+            return Qt.rect(p.x, p.y, item.width, 32)
+        }
+
+        // Rows of the console and where their picker's panel lies against the row: below it for the
+        // setup card's rows, above it for the meeting devices card's rows.
+        function test_device_pickers_open_beside_their_rows_data() {
+            return [
+                { tag: "my microphone", set: {}, name: "microphone_picker", role: 1, below: true },
+                { tag: "my speakers", set: {}, name: "speaker_picker", role: 2, below: true },
+                { tag: "meeting speaker", set: { windows_platform: true, hifi_cable_ready: true, meeting_bus_selected: true },
+                  name: "HifiCableRow", role: 6, below: false },
+                { tag: "incoming audio", set: { windows_platform: true, hifi_cable_absent: true },
+                  name: "IncomingAudioRow", role: 5, below: false },
+            ]
+        }
+        function test_device_pickers_open_beside_their_rows(data) {
+            set_state(data.set)
+            const row = row_in(data.name)
+            waitForRendering(row)
+            const r = window_rect(row)
+            verify(r.y > 100, "the row lies inside the page, away from the top: " + r.y)
+            mouseClick(row)
+            compare(win.general.device_picker_open, true)
+            compare(win.devices.device_picker_role, data.role)
+            const picker = findChild(win.contentItem, "CaptureSourcePicker")
+            verify(picker)
+            const panel = findChild(picker, "panel")
+            const p = panel.mapToItem(null, 0, 0)
+            compare(p.x, Math.max(Math.min(r.x, win.width - 344), 262))
+            if (data.below)
+                compare(p.y, r.y + 32 + 6)
+            else
+                compare(p.y + panel.height, r.y - 6)
+        }
+
+        // A row that moves takes its picker along: the next opening follows the new place.
+        function test_a_row_that_moved_reports_its_new_place() {
+            const row = row_in("microphone_picker")
+            waitForRendering(row)
+            const before = window_rect(row).y
+            // The audio check line above the card pushes it down.
+            set_state({ windows_platform: true, audio_status_text: "检查中" })
+            waitForRendering(row)
+            const after = window_rect(row).y
+            verify(after > before, before + " -> " + after)
+            mouseClick(row)
+            compare(win.devices.device_picker_y, after + 32 + 6)
+        }
+
+        // The meeting speaker's row names the route and opens its own picker, whose headphones row
+        // leaves the meeting bus for the system audio.
+        function test_meeting_speaker_row_opens_its_route_picker_data() {
+            return [
+                { tag: "hi-fi cable is the listen source", ready: true, bus: true, label: "Hi-Fi Cable",
+                  rows: ["Hi-Fi Cable", "你的耳机 · 在 Vokari 中采集会议应用"], current: 0 },
+                { tag: "cable ready, another source", ready: true, bus: false, label: "你的耳机 · 在 Vokari 中采集会议应用",
+                  rows: ["Hi-Fi Cable", "你的耳机 · 在 Vokari 中采集会议应用"], current: 1 },
+                { tag: "no cable", ready: false, bus: true, label: "你的耳机 · 在 Vokari 中采集会议应用",
+                  rows: ["你的耳机 · 在 Vokari 中采集会议应用"], current: 0 },
+            ]
+        }
+        function test_meeting_speaker_row_opens_its_route_picker(data) {
+            set_state({ windows_platform: true, hifi_cable_ready: data.ready, hifi_cable_absent: !data.ready,
+                        meeting_bus_selected: data.bus })
+            const host = findChild(console_page(), "HifiCableRow")
+            verify(host)
+            verify(!findChild(host, "InstallHifiButton"), "the speaker row offers no install")
+            const row = findChild(host, "row")
+            verify(row)
+            compare(row.label, data.label)
+            waitForRendering(row)
+            let fired = 0
+            win.use_system_audio_source.connect(() => ++fired)
+            mouseClick(row)
+            compare(win.devices.device_picker_role, 6)
+            compare(row.expanded, true)
+            compare(Array.from(win.devices.device_picker_rows), data.rows)
+            compare(win.devices.device_picker_highlight, data.current)
+            win.choose_device(data.rows.length - 1)
+            compare(fired, 1)
+        }
+
+        function test_region_picker_opens_below_the_route_row() {
+            set_state({ signed_in: true, managed_service: true })
+            const row = row_in("route_picker")
+            waitForRendering(row)
+            const r = window_rect(row)
+            verify(r.y > 100, "the row lies inside the page: " + r.y)
+            mouseClick(row)
+            compare(win.general.region_picker_open, true)
+            const region = findChild(win.contentItem, "RegionPicker")
+            verify(region)
+            const card = findChild(region, "card")
+            const c = card.mapToItem(null, 0, 0)
+            compare(c.x, r.x)
+            compare(c.y, r.y + 32 + 4)
+        }
+    }
+}
