@@ -19,6 +19,31 @@ namespace peers = vokari::peers;
 constexpr const char* kSource = "早上好各位";
 constexpr const char* kTranslation = "Good morning everyone";
 
+// Permission bits of a path, not following a link.
+unsigned mode_of(const fs::path& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+// Every folder and file under `root` (itself included) whose permission bits are not the
+// private ones: 0700 for folders, 0600 for files.
+std::vector<std::string> readable_by_others(const fs::path& root) {
+    std::vector<std::string> out;
+    auto check = [&](const fs::path& p) {
+        const bool dir = fs::is_directory(fs::symlink_status(p));
+        const unsigned want = dir ? 0700 : 0600;
+        if (mode_of(p) != want) {
+            char text[16];
+            std::snprintf(text, sizeof text, "%04o", mode_of(p));
+            out.push_back(p.string() + " " + text);
+        }
+    };
+    check(root);
+    for (const auto& entry : fs::recursive_directory_iterator(root)) check(entry.path());
+    return out;
+}
+
 // Session records on disk and their captions' originals.
 std::vector<std::vector<std::string>> recorded_captions(const fs::path& sessions) {
     std::vector<std::vector<std::string>> out;
@@ -116,6 +141,7 @@ TEST_F(KilledSession, IsInTheHistoryWithItsCaptionsAfterARestart) {
         return records.size() == 1 && records[0].size() >= 2;
     };
     EXPECT_TRUE(wait_for(kept, 30s)) << "the running session's file never took the captions shown";
+    EXPECT_EQ(readable_by_others(data()), std::vector<std::string>{});
 
     // Killed where it stands.
     program.kill_now();
@@ -123,6 +149,8 @@ TEST_F(KilledSession, IsInTheHistoryWithItsCaptionsAfterARestart) {
     screen = start(account.base_url(), "second");
     ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
     ASSERT_TRUE(screen->wait_shown("WorkspacePage", 60s)) << screen->dump();
+    EXPECT_EQ(readable_by_others(data()), std::vector<std::string>{});
+    EXPECT_EQ(readable_by_others(key_folder()), std::vector<std::string>{});
 
     EXPECT_EQ(screen->click("mode_history"), "");
     ASSERT_TRUE(screen->wait_shown("ArchiveSessionItem", 30s)) << "the killed session is not in the history:\n"
@@ -137,6 +165,7 @@ TEST_F(KilledSession, IsInTheHistoryWithItsCaptionsAfterARestart) {
 
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+    EXPECT_EQ(readable_by_others(data()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -46,8 +46,14 @@ private:
 // rename itself survives a crash.
 Result<void, OsError> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Creates the folder and every missing ancestor; an existing folder is no error.
+// Creates the folder and every missing ancestor; an existing folder is no error. Folders made
+// here, like the files that WriteFile creates, are the user's alone (on Linux 0700 and 0600).
 Result<void, OsError> create_directories(const std::filesystem::path& dir);
+
+// Makes the folder and everything in it the user's alone, as if this program had made them:
+// on Linux the group's and others' bits go; links are not followed. Best effort; Windows keeps
+// the per-user folder's own access rules.
+void make_private(const std::filesystem::path& folder);
 
 // The value of an environment variable, or nothing when it is not set (an empty value is a value).
 std::optional<std::string> env_var(const char* name);
