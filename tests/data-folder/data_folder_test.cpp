@@ -2,6 +2,7 @@
 // its creation, whatever the umask; start-up makes what an earlier version left so as well.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -160,4 +161,62 @@ TEST_F(DataFolder, StartUpWithNoFoldersYetMakesNone) {
     startup::tidy_data_folders();
     EXPECT_FALSE(fs::exists(data()));
     EXPECT_FALSE(fs::exists(key_folder()));
+}
+
+namespace {
+
+// A pid no process has: a child that has ended and been reaped.
+unsigned long ended_pid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return static_cast<unsigned long>(pid);
+}
+
+}  // namespace
+
+// What saves killed in an earlier run left goes at start-up; anything else stays, and so do the
+// temporaries of processes that still run (another instance may be writing them).
+TEST_F(DataFolder, StartUpRemovesWhatKilledSavesLeft) {
+    fs::create_directories(data() / "sessions");
+    fs::create_directories(key_folder());
+    const std::string dead = std::to_string(ended_pid());
+    const std::string running = std::to_string(::getppid());
+    const std::string hash(64, 'c');
+    const std::string id = "20250301T081502.123Z-5d0c2a4e8f314b6a9e271c3d5f7a9b0d";
+    struct Case {
+        fs::path path;
+        bool removed;
+    };
+    const Case cases[] = {
+        {data() / ("settings." + dead + ".tmp"), true},
+        {data() / ("settings." + running + ".tmp"), false},
+        {data() / ("credentials." + dead + ".1766880000000000000.tmp"), true},
+        {data() / ("credentials." + running + ".17.tmp"), false},
+        {data() / "auth.dpapi.tmp", true},
+        {data() / ("auth-" + hash + ".dpapi.tmp"), true},
+        {data() / ("auth-" + hash.substr(1) + ".dpapi.tmp"), false},
+        {data() / ("auth-" + std::string(64, 'C') + ".dpapi.tmp"), false},
+        {data() / "auth.tmp", false},
+        {data() / "settings.toml", false},
+        {data() / "settings.toml.bad", false},
+        {data() / "auth.dpapi", false},
+        {data() / "notes.tmp", false},
+        {data() / "sessions" / (id + ".json.tmp"), true},
+        {data() / "sessions" / (id + ".json"), false},
+        {data() / "sessions" / "has space.json.tmp", false},
+        {data() / "sessions" / ".json.tmp", false},
+        {key_folder() / ("user.key." + dead + ".0a1b2c3d4e5f6071.tmp"), true},
+        {key_folder() / ("user.key." + running + ".0a1b2c3d4e5f6071.tmp"), false},
+        {key_folder() / "user.key", false},
+    };
+    for (const auto& c : cases) write_with_mode(c.path, 0600);
+    // A folder of a temporary's name is nobody's save.
+    fs::create_directories(data() / "sessions" / (id.substr(0, id.size() - 1) + "e.json.tmp"));
+
+    startup::tidy_data_folders();
+
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(c.path), !c.removed) << c.path;
+    EXPECT_TRUE(fs::is_directory(data() / "sessions" / (id.substr(0, id.size() - 1) + "e.json.tmp")));
 }

@@ -143,12 +143,21 @@ TEST_F(KilledSession, IsInTheHistoryWithItsCaptionsAfterARestart) {
     EXPECT_TRUE(wait_for(kept, 30s)) << "the running session's file never took the captions shown";
     EXPECT_EQ(readable_by_others(data()), std::vector<std::string>{});
 
-    // Killed where it stands.
+    // Killed where it stands; a settings save killed earlier left its temporary, and a token
+    // store save its own.
     program.kill_now();
+    Process ended({"true"}, {}, dir / "true.out", dir / "true.err", true);
+    ASSERT_EQ(ended.wait_exit(30s), std::optional<int>(0));
+    const std::string settings_temp = "settings." + std::to_string(ended.pid()) + ".tmp";
+    std::ofstream(data() / settings_temp) << "partial";
+    const std::string store_temp = "auth-" + std::string(64, 'a') + ".dpapi.tmp";
+    std::ofstream(data() / store_temp) << "partial";
 
     screen = start(account.base_url(), "second");
     ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
     ASSERT_TRUE(screen->wait_shown("WorkspacePage", 60s)) << screen->dump();
+    EXPECT_FALSE(fs::exists(data() / settings_temp));
+    EXPECT_FALSE(fs::exists(data() / store_temp));
     EXPECT_EQ(readable_by_others(data()), std::vector<std::string>{});
     EXPECT_EQ(readable_by_others(key_folder()), std::vector<std::string>{});
 

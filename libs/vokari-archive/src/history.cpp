@@ -207,6 +207,14 @@ std::vector<SessionListRow> ArchiveHistory::list_rows(std::string_view query, bo
     return session_list_rows(sessions, query, english, now);
 }
 
+void remove_session_leftovers(const fs::path& folder) {
+    platform::remove_temps(folder, [](std::string_view name) {
+        constexpr std::string_view kSuffix = ".json.tmp";
+        return name.size() > kSuffix.size() && name.ends_with(kSuffix) &&
+               is_safe_session_id(name.substr(0, name.size() - kSuffix.size()));
+    });
+}
+
 std::string make_session_id(const Timestamp& started_at) {
     const civil::DateTime dt = civil::utc_date_time(started_at.unix_seconds);
     std::random_device rd;

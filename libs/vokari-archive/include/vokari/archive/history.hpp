@@ -125,6 +125,10 @@ Status save_session(ArchiveHistory& history, std::size_t index);
 Result<SessionSnapshot, Error> snapshot_session(ArchiveHistory& history, std::size_t index);
 Status write_snapshot(const SessionSnapshot& snapshot);
 
+// Removes the "<id>.json.tmp" files that killed saves left in the archive folder. Run before the
+// history is loaded: a save that is still to come is never removed.
+void remove_session_leftovers(const std::filesystem::path& folder);
+
 // "20250301T081502.123Z-" and 32 lower-case hex digits of a random version-4 UUID.
 std::string make_session_id(const Timestamp& started_at);
 

@@ -2,6 +2,7 @@
 // Durable file writes: the OS primitives behind every "write a temporary file, then replace" save.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,10 @@ bool process_running(unsigned long pid);
 // "<prefix><pid>.<more>.tmp" whose process no longer runs. Those of running processes, this one
 // included, stay: another instance may be writing them. Best effort; nothing is reported.
 void remove_orphaned_temps(const std::filesystem::path& dir, std::string_view prefix);
+
+// Removes the regular files in `dir` whose names `ours` accepts: temporaries whose names carry no
+// process, left by a save that was killed. Best effort; nothing is reported.
+void remove_temps(const std::filesystem::path& dir, const std::function<bool(std::string_view name)>& ours);
 
 // The full path of this program's own file.
 Result<std::filesystem::path, OsError> executable_path();
