@@ -89,7 +89,8 @@ TEST_F(DataFolder, EveryWriterCreatesPrivateFilesAndFolders) {
     const auto base = account::parse_url("https://accounts.example.test").value();
     ASSERT_TRUE(account::save_token_store(base, "refresh"));
 
-    auto history = archive::ArchiveHistory::load(data() / "sessions");
+    // As start-up opens the archive before its worker reads it.
+    auto history = archive::ArchiveHistory::open_empty(data() / "sessions");
     ASSERT_TRUE(history);
     ASSERT_TRUE(archive::begin_meeting_session(*history, "p", "d", "zh", "en"));
     ASSERT_TRUE(history->sync_captions({{"hello", "你好", true}}));

@@ -58,6 +58,14 @@ EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& 
     return EntryOutcome::Accepted;
 }
 
+// The folder holds meeting transcripts: private from its creation.
+Status create_folder(const fs::path& folder) {
+    if (auto made = platform::create_directories(folder); !made) {
+        return Err(io_error(std::error_code(made.error().code, std::system_category())));
+    }
+    return {};
+}
+
 std::optional<std::size_t> index_of(const std::vector<Session>& sessions, std::string_view id) {
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         if (sessions[i].id == id) return i;
@@ -68,10 +76,7 @@ std::optional<std::size_t> index_of(const std::vector<Session>& sessions, std::s
 }  // namespace
 
 Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, ArchiveClock clock) {
-    // The folder holds meeting transcripts: private from its creation.
-    if (auto made = platform::create_directories(folder); !made) {
-        return Err(io_error(std::error_code(made.error().code, std::system_category())));
-    }
+    VOKARI_TRY_STATUS(create_folder(folder));
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) return Err(io_error(ec));
@@ -100,9 +105,7 @@ Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, Archi
 }
 
 Result<ArchiveHistory, Error> ArchiveHistory::open_empty(const fs::path& folder, ArchiveClock clock) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return Err(io_error(ec));
+    VOKARI_TRY_STATUS(create_folder(folder));
     ArchiveHistory h;
     h.folder = folder;
     h.last_saved = clock.mono_now();
