@@ -114,7 +114,9 @@ timed "tests" ctest --test-dir "$build" --output-on-failure -j "$test_jobs" --ti
 # The clang fuzz build: libFuzzer with the libraries instrumented for coverage.
 # VOKARI_FUZZ_BUILD=quick builds a few targets (those whose libraries clang compiles differently
 # from g++: the providers' coroutines, the archive, and the settings reader, which links the
-# application library and so every library under it) and runs them briefly; VOKARI_FUZZ_BUILD=1
+# application library and so every library under it; and the readers of the account service,
+# its support image, the RTC installation file, the voice cloning services and the media hub,
+# which need no more libraries than those) and runs them briefly; VOKARI_FUZZ_BUILD=1
 # builds and runs every target for its full time. Off by default: a second compiler's build of the
 # libraries does not fit the test command's time on a two-core machine.
 fuzz=${VOKARI_FUZZ_BUILD:-0}
@@ -131,8 +133,9 @@ if [ "$fuzz" != 0 ] && command -v clang++-14 >/dev/null; then
     timed "fuzz tests" ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" --timeout 600 -L fuzz
   else
     timed "fuzz build" cmake --build "$fuzz_build" -j "$jobs" --target fuzz_json_events relay_fuzz proxy_reply_fuzz \
-      archive_reader_fuzz settings_fuzz
+      archive_reader_fuzz settings_fuzz account_reply_fuzz support_image_fuzz rtc_installation_fuzz \
+      enrollment_reply_fuzz hub_wire_fuzz
     timed "fuzz tests" ctest --test-dir "$fuzz_build" --output-on-failure -j "$jobs" --timeout 600 -L fuzz \
-      -R '^(fuzz_(qwen|gemini|openai)_events|relay_.*_fuzz|proxy_reply_fuzz|archive_reader_fuzz|settings_fuzz)$'
+      -R '^(fuzz_(qwen|gemini|openai)_events|relay_.*_fuzz|proxy_reply_fuzz|archive_reader_fuzz|settings_fuzz|account_reply_fuzz|support_image_fuzz|rtc_installation_fuzz|enrollment_reply_fuzz|hub_wire_fuzz)$'
   fi
 fi

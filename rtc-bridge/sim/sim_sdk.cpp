@@ -120,8 +120,7 @@ struct VokariSdkConnection {
             case Type::Reconnecting: report(VOKARI_SDK_RECONNECTING); break;
             case Type::Resumed: report(VOKARI_SDK_CONNECTED); break;
             case Type::Renewed: {
-                std::uint8_t ok = 0;
-                wire::Reader(message->body).u8(ok);
+                const bool ok = wire::parse_renewed(message->body).value_or(false);
                 {
                     std::lock_guard lock(renew_mutex);
                     renew_answer = ok ? 1 : 0;
@@ -266,11 +265,7 @@ std::int32_t connection_connect(VokariSdkConnection* c, const char* channel, con
     c->socket.connect(tcp::endpoint(address, s.hub_port), ec);
     if (ec) return -2;
     c->socket.set_option(tcp::no_delay(true), ec);
-    wire::Writer w;
-    w.u32(local_uid);
-    w.text(channel);
-    w.text(token);
-    if (!c->send(Type::Hello, w.bytes())) return -2;
+    if (!c->send(Type::Hello, wire::hello_body(local_uid, channel, token))) return -2;
     c->report(VOKARI_SDK_CONNECTING);
     c->reader = std::thread([c] { c->read_loop(); });
     return 0;

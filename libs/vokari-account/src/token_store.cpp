@@ -5,6 +5,7 @@
 #include "vokari/core/app_paths.hpp"
 #include "vokari/core/utf8.hpp"
 #include "vokari/platform/dpapi.hpp"
+#include "vokari/platform/fs.hpp"
 
 namespace vokari::account {
 namespace {
@@ -82,6 +83,16 @@ TextStatus save_token_store(const Url& base, std::string_view token) {
     auto saved = app_paths::replace_file_via(path, temp, app_paths::ExistingTemp::Reuse, *blob);
     if (!saved) return Fail(saved.error().to_string());
     return {};
+}
+
+void remove_token_store_leftovers() {
+    platform::remove_temps(app_paths::data_dir(), [](std::string_view name) {
+        constexpr std::string_view kPrefix = "auth-", kSuffix = ".dpapi.tmp";
+        if (name == "auth.dpapi.tmp") return true;
+        if (name.size() != kPrefix.size() + 64 + kSuffix.size() || !name.starts_with(kPrefix) || !name.ends_with(kSuffix))
+            return false;
+        return name.substr(kPrefix.size(), 64).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+    });
 }
 
 TextStatus remove_token_store_file(const Url& base) {

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <random>
+#include <unordered_map>
 
 #include "civil.hpp"
 #include "paths.hpp"
@@ -14,6 +17,20 @@
 namespace vokari::archive {
 
 namespace fs = std::filesystem;
+
+namespace detail {
+
+// Saves run under the history's lock or, for the caption writer, after it: the file lock puts
+// them in line, and the sequence keeps a late, older snapshot from replacing a newer file.
+struct SaveOrder {
+    std::atomic<std::uint64_t> next{0};
+    std::mutex files;
+    std::unordered_map<std::string, std::uint64_t> written;  // under `files`
+};
+
+std::shared_ptr<SaveOrder> make_save_order() { return std::make_shared<SaveOrder>(); }
+
+}  // namespace detail
 
 namespace {
 
@@ -41,6 +58,14 @@ EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& 
     return EntryOutcome::Accepted;
 }
 
+// The folder holds meeting transcripts: private from its creation.
+Status create_folder(const fs::path& folder) {
+    if (auto made = platform::create_directories(folder); !made) {
+        return Err(io_error(std::error_code(made.error().code, std::system_category())));
+    }
+    return {};
+}
+
 std::optional<std::size_t> index_of(const std::vector<Session>& sessions, std::string_view id) {
     for (std::size_t i = 0; i < sessions.size(); ++i) {
         if (sessions[i].id == id) return i;
@@ -51,9 +76,8 @@ std::optional<std::size_t> index_of(const std::vector<Session>& sessions, std::s
 }  // namespace
 
 Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, ArchiveClock clock) {
+    VOKARI_TRY_STATUS(create_folder(folder));
     std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return Err(io_error(ec));
     fs::directory_iterator it(folder, ec);
     if (ec) return Err(io_error(ec));
 
@@ -81,9 +105,7 @@ Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, Archi
 }
 
 Result<ArchiveHistory, Error> ArchiveHistory::open_empty(const fs::path& folder, ArchiveClock clock) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) return Err(io_error(ec));
+    VOKARI_TRY_STATUS(create_folder(folder));
     ArchiveHistory h;
     h.folder = folder;
     h.last_saved = clock.mono_now();
@@ -153,7 +175,12 @@ Status ArchiveHistory::sync_captions(const std::vector<CaptionRow>& rows) {
         }
     }
     if (captions.size() > rows.size()) captions.resize(rows.size());
+    captions_unsaved = true;
 
+    if (wake_caption_writer) {
+        wake_caption_writer();
+        return {};
+    }
     if (now - last_saved < kCaptionSaveInterval) return {};
     VOKARI_TRY_STATUS(save_session(*this, *i));
     last_saved = clock.mono_now();
@@ -181,6 +208,14 @@ std::vector<SessionListRow> ArchiveHistory::list_rows(std::string_view query, bo
 std::vector<SessionListRow> ArchiveHistory::list_rows(std::string_view query, bool english,
                                                       const Timestamp& now) const {
     return session_list_rows(sessions, query, english, now);
+}
+
+void remove_session_leftovers(const fs::path& folder) {
+    platform::remove_temps(folder, [](std::string_view name) {
+        constexpr std::string_view kSuffix = ".json.tmp";
+        return name.size() > kSuffix.size() && name.ends_with(kSuffix) &&
+               is_safe_session_id(name.substr(0, name.size() - kSuffix.size()));
+    });
 }
 
 std::string make_session_id(const Timestamp& started_at) {
@@ -220,6 +255,7 @@ Status begin_session(ArchiveHistory& history, std::string_view provider, std::st
     const MonoTime now = history.clock.mono_now();
     history.open_since = now;
     history.last_saved = now;
+    history.captions_unsaved = false;
     return save_session(history, 0);
 }
 
@@ -257,13 +293,31 @@ Status delete_session(ArchiveHistory& history, std::string_view id) {
 }
 
 Status save_session(ArchiveHistory& history, std::size_t index) {
+    VOKARI_TRY(SessionSnapshot snapshot, snapshot_session(history, index));
+    VOKARI_TRY_STATUS(write_snapshot(snapshot));
+    // The open session's file now holds every caption it has.
+    if (history.open_session_id && *history.open_session_id == snapshot.id) history.captions_unsaved = false;
+    return {};
+}
+
+Result<SessionSnapshot, Error> snapshot_session(ArchiveHistory& history, std::size_t index) {
     if (index >= history.sessions.size()) return Err(session_not_found());
     const Session& s = history.sessions[index];
     if (!is_safe_session_id(s.id)) return Err(session_not_found());
-    const fs::path target = history.folder / (s.id + ".json");
-    const fs::path temp = history.folder / (s.id + ".json.tmp");
-    auto written = app_paths::replace_file_via(target, temp, app_paths::ExistingTemp::Reuse, s.to_json());
-    if (!written) return Err(io_error(written.error()));
+    if (!history.save_order) history.save_order = detail::make_save_order();
+    return SessionSnapshot{history.folder, s.id, s.to_json(), ++history.save_order->next, history.save_order};
+}
+
+Status write_snapshot(const SessionSnapshot& snapshot) {
+    if (!is_safe_session_id(snapshot.id) || !snapshot.order) return Err(session_not_found());
+    std::lock_guard lock(snapshot.order->files);
+    std::uint64_t& written = snapshot.order->written[snapshot.id];
+    if (written >= snapshot.sequence) return {};
+    const fs::path target = snapshot.folder / (snapshot.id + ".json");
+    const fs::path temp = snapshot.folder / (snapshot.id + ".json.tmp");
+    auto saved = app_paths::replace_file_via(target, temp, app_paths::ExistingTemp::Reuse, snapshot.bytes);
+    if (!saved) return Err(io_error(saved.error()));
+    written = snapshot.sequence;
     return {};
 }
 

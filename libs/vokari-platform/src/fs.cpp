@@ -35,13 +35,12 @@ std::optional<unsigned long> temp_owner(std::string_view name, std::string_view 
     return pid;
 }
 
-void remove_orphaned_temps_in(const std::filesystem::path& dir, std::string_view prefix) {
+void remove_temps_in(const std::filesystem::path& dir, const std::function<bool(std::string_view name)>& ours) {
     std::error_code ec;
     std::filesystem::directory_iterator it(dir, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const auto u8 = it->path().filename().u8string();
-        auto pid = temp_owner(std::string_view(reinterpret_cast<const char*>(u8.data()), u8.size()), prefix);
-        if (!pid || *pid == process_id() || process_running(*pid)) continue;
+        if (!ours(std::string_view(reinterpret_cast<const char*>(u8.data()), u8.size()))) continue;
         std::error_code type_ec;
         if (!it->is_regular_file(type_ec)) continue;
         std::error_code rm_ec;
@@ -51,12 +50,19 @@ void remove_orphaned_temps_in(const std::filesystem::path& dir, std::string_view
 
 }  // namespace
 
-void remove_orphaned_temps(const std::filesystem::path& dir, std::string_view prefix) {
+void remove_temps(const std::filesystem::path& dir, const std::function<bool(std::string_view name)>& ours) {
     // A name the UTF-8 conversion cannot take throws; cleaning up must never fail a save.
     try {
-        remove_orphaned_temps_in(dir, prefix);
+        remove_temps_in(dir, ours);
     } catch (...) {
     }
+}
+
+void remove_orphaned_temps(const std::filesystem::path& dir, std::string_view prefix) {
+    remove_temps(dir, [prefix](std::string_view name) {
+        auto pid = temp_owner(name, prefix);
+        return pid && *pid != process_id() && !process_running(*pid);
+    });
 }
 
 }  // namespace vokari::platform

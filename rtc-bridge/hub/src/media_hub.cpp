@@ -59,17 +59,15 @@ struct MediaHub::State {
     void serve(const std::shared_ptr<Member>& member) {
         while (auto message = wire::read_message(member->socket)) {
             if (message->type == wire::Type::Hello) {
-                wire::Reader r(message->body);
-                std::uint32_t uid = 0;
-                std::string channel, token;
-                if (!r.u32(uid) || !r.text(channel) || !r.text(token)) break;
+                auto hello = wire::parse_hello(message->body);
+                if (!hello) break;
                 bool refused = false;
                 {
                     std::lock_guard lock(mutex);
-                    refused = !refused_token.empty() && token == refused_token;
+                    refused = !refused_token.empty() && hello->token == refused_token;
                     if (!refused) {
-                        member->uid = uid;
-                        member->channel = channel;
+                        member->uid = hello->uid;
+                        member->channel = hello->channel;
                         member->joined = true;
                     }
                 }

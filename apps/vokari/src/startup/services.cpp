@@ -1,6 +1,7 @@
 #include "startup/services.hpp"
 
 #include "controller/app_helpers.hpp"
+#include "startup/data_folders.hpp"
 #include "vokari/audio/controller.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/providers/runtime.hpp"
@@ -59,7 +60,8 @@ void list_audio_devices() {
 }
 
 std::unique_ptr<Services> build_services(bool rtc_sdk_audio) {
-    // Settings, keys and devices.
+    // Settings, keys and devices, from folders put right first.
+    tidy_data_folders();
     Settings settings = settings::load_settings();
     Result<cables::CableDetection, Error> detection = cables::detect_virtual_cables();
     auto cable_error = controller::device_startup::apply_cable_routes(settings, [&detection] { return detection; });

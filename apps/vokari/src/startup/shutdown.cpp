@@ -21,22 +21,10 @@ constexpr auto kShutdownBound = 9s;
 // stuck while holding it must not keep the program from ending.
 void finish_archive_on_exit(const archive::SharedHistory& history, std::chrono::steady_clock::time_point deadline) {
     if (!history) return;
-    std::optional<archive::HistoryGuard> guard;
-    for (;;) {
-        if (auto taken = history->try_lock()) {
-            guard.emplace(std::move(*taken));
-            break;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) break;
-        std::this_thread::sleep_for(20ms);
-    }
+    auto guard = archive::lock_history_until(*history, deadline);
     if (!guard) {
         log::err("VOKARI_ARCHIVE finish on exit failed: the session history is busy");
         return;
-    }
-    if (guard->poisoned()) {
-        log::err("VOKARI_ARCHIVE recovering shared history after a worker panic");
-        guard->clear_poison();
     }
     if (auto closed = (*guard)->close_open_session(); !closed) {
         log::err("VOKARI_ARCHIVE finish on exit failed: " + closed.error().message);
@@ -56,8 +44,10 @@ bool shut_down(const ui::MainWindow& window, BoundWindow& bound, controller::Eng
     controller::finish_venue_on_exit(bound.venue.controller);
     // A save still waiting reaches the file before the program ends.
     if (bound.settings_writer) bound.settings_writer->stop();
-    finish_archive_on_exit(bound.history,
-                           std::max(shutdown_began + kShutdownBound, std::chrono::steady_clock::now() + 1s));
+    const auto archive_deadline = std::max(shutdown_began + kShutdownBound, std::chrono::steady_clock::now() + 1s);
+    // The close below writes everything the session holds.
+    if (bound.caption_writer) bound.caption_writer->stop(archive_deadline);
+    finish_archive_on_exit(bound.history, archive_deadline);
     std::fflush(stdout);
     std::fflush(stderr);
     // An engine (or an account request) still running would race the teardown of what it uses.

@@ -120,6 +120,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
 
     // Session history.
     bound->history = open_history(window);
+    // A running session's captions reach its file within 2 s, so that a crash keeps them.
+    bound->caption_writer = archive::CaptionWriter::start(bound->history);
 
     // The one shared settings record; every control below saves through it.
     bound->settings = make_shared_settings(settings);

@@ -22,6 +22,7 @@
 #include "controller/ui_timers.hpp"
 #include "controller/venue_wiring.hpp"
 #include "controller/voice_wiring.hpp"
+#include "vokari/archive/caption_writer.hpp"
 #include "vokari/archive/shared_history.hpp"
 #include "vokari/ui/main_window.hpp"
 
@@ -32,6 +33,7 @@ namespace vokari::startup {
 struct BoundWindow {
     std::unique_ptr<controller::SessionClockTimer> session_clock;
     archive::SharedHistory history;  // empty: no history this run
+    std::unique_ptr<archive::CaptionWriter> caption_writer;  // empty with no history or no thread
     SharedSettings settings;
     // The handlers' settings saves; flushed at shutdown.
     std::shared_ptr<settings::SettingsWriter> settings_writer;

@@ -16,6 +16,18 @@ namespace {
 
 Unexpected<OsError> last_error() { return Err(OsError{errno}); }
 
+// What the program keeps is the user's alone, as the base-directory rules ask for the folders.
+constexpr mode_t kPrivateFileMode = 0600;
+constexpr mode_t kPrivateFolderMode = 0700;
+
+// Takes the group's and others' bits from one entry, never through a link.
+void make_entry_private(const std::filesystem::path& p) {
+    struct stat st {};
+    if (::lstat(p.c_str(), &st) != 0) return;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) return;
+    if ((st.st_mode & 077) != 0) (void)::chmod(p.c_str(), st.st_mode & 07700);
+}
+
 std::filesystem::path parent_or_current(const std::filesystem::path& p) {
     auto parent = p.parent_path();
     return parent.empty() ? std::filesystem::path(".") : parent;
@@ -28,11 +40,16 @@ Result<WriteFile, OsError> WriteFile::open(const std::filesystem::path& path, Cr
     flags |= mode == CreateMode::CreateNew ? O_EXCL : O_TRUNC;
     int fd;
     do {
-        fd = ::open(path.c_str(), flags, 0666);
+        fd = ::open(path.c_str(), flags, kPrivateFileMode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return last_error();
     WriteFile file;
     file.handle_.reset(fd);
+    // A file that existed keeps its mode through the open; it is emptied, so nothing of what
+    // follows is readable before this.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return last_error();
+    if ((st.st_mode & 077) != 0 && ::fchmod(fd, st.st_mode & 0700) != 0) return last_error();
     return file;
 }
 
@@ -71,7 +88,7 @@ Result<void, OsError> rename_replace(const std::filesystem::path& from, const st
 
 Result<void, OsError> create_directories(const std::filesystem::path& dir) {
     if (dir.empty()) return {};
-    if (::mkdir(dir.c_str(), 0777) == 0) return {};
+    if (::mkdir(dir.c_str(), kPrivateFolderMode) == 0) return {};
     int err = errno;
     if (err == EEXIST) {
         struct stat st {};
@@ -82,7 +99,7 @@ Result<void, OsError> create_directories(const std::filesystem::path& dir) {
     auto parent = dir.parent_path();
     if (parent.empty() || parent == dir) return Err(OsError{err});
     if (auto r = platform::create_directories(parent); !r) return r;
-    if (::mkdir(dir.c_str(), 0777) == 0) return {};
+    if (::mkdir(dir.c_str(), kPrivateFolderMode) == 0) return {};
     err = errno;
     if (err == EEXIST) {
         struct stat st {};
@@ -150,5 +167,14 @@ Result<std::string, OsError> read_file(const std::filesystem::path& path) {
 }
 
 bool is_not_found(const OsError& error) { return error.code == ENOENT; }
+
+void make_private(const std::filesystem::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return;
+    make_entry_private(folder);
+    std::error_code ec;
+    std::filesystem::recursive_directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) make_entry_private(it->path());
+}
 
 }  // namespace vokari::platform

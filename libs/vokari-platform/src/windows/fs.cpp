@@ -157,4 +157,7 @@ bool is_not_found(const OsError& error) {
     return error.code == ERROR_FILE_NOT_FOUND || error.code == ERROR_PATH_NOT_FOUND;
 }
 
+// The profile's folders already admit only their user.
+void make_private(const std::filesystem::path&) {}
+
 }  // namespace vokari::platform

@@ -18,6 +18,8 @@ std::filesystem::path token_store_path(const Url& base);
 TextResult<std::optional<std::string>> load_token_store(const Url& base);
 TextStatus save_token_store(const Url& base, std::string_view token);
 TextStatus remove_token_store_file(const Url& base);
+// Removes what a killed save left in the data folder: the temporaries of every origin's store.
+void remove_token_store_leftovers();
 
 TextStatus ensure_refresh_token_loaded(const AccountClient& client);
 TextStatus persist_refresh_token(const AccountClient& client);

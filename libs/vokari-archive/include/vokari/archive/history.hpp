@@ -2,8 +2,10 @@
 // The session history of the running program and the "sessions" folder kept in step with it.
 // Every operation but `load` runs with the history's lock held (see shared_history.hpp).
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,20 @@ struct CaptionRow {
 // Caption updates are written at most this often while a session runs.
 inline constexpr std::chrono::seconds kCaptionSaveInterval{2};
 
+namespace detail {
+struct SaveOrder;
+std::shared_ptr<SaveOrder> make_save_order();
+}  // namespace detail
+
+// One session's file contents taken under the history's lock, to be written without it.
+struct SessionSnapshot {
+    std::filesystem::path folder;
+    std::string id;
+    std::string bytes;
+    std::uint64_t sequence = 0;  // later snapshots of the history carry larger numbers
+    std::shared_ptr<detail::SaveOrder> order;
+};
+
 struct ArchiveHistory {
     std::filesystem::path folder;
     std::vector<Session> sessions;  // newest first
@@ -43,6 +59,13 @@ struct ArchiveHistory {
     MonoTime last_saved{};
     std::optional<MonoTime> open_since;
     ArchiveClock clock;
+    // The open session holds captions that its file does not have yet.
+    bool captions_unsaved = false;
+    // Set while a caption writer runs (caption_writer.hpp): a sync then leaves the file to it
+    // and only wakes it.
+    std::function<void()> wake_caption_writer;
+    // Shared by every save of this history, so that an older snapshot never replaces a newer one.
+    std::shared_ptr<detail::SaveOrder> save_order = detail::make_save_order();
 
     // Creates the folder and reads every "<id>.json" in it; unreadable files are skipped with
     // "VOKARI_ARCHIVE skipped unreadable session <path>" on standard error.
@@ -57,8 +80,9 @@ struct ArchiveHistory {
 
     // Stamps the open session's end, saves it and forgets it; success when none is open.
     Status close_open_session();
-    // Makes the open session's captions equal to the rows; writes at most every 2 s. A row that
-    // knows when it was spoken is stamped with that, however the rows were cut before.
+    // Makes the open session's captions equal to the rows; writes at most every 2 s, itself or
+    // through the caption writer. A row that knows when it was spoken is stamped with that,
+    // however the rows were cut before.
     Status sync_captions(const std::vector<CaptionRow>& rows);
     // Replaces the bill with the same id in that session, or adds it, then saves. An unknown
     // session (or no archive context at all) is no error.
@@ -95,6 +119,15 @@ Status delete_session(ArchiveHistory& history, std::string_view id);
 
 // Writes the session at `index` through "<id>.json.tmp".
 Status save_session(ArchiveHistory& history, std::size_t index);
+
+// The two halves of a save: the snapshot under the lock, the write with or without it. A write
+// whose snapshot is older than one already written for that session is skipped as done.
+Result<SessionSnapshot, Error> snapshot_session(ArchiveHistory& history, std::size_t index);
+Status write_snapshot(const SessionSnapshot& snapshot);
+
+// Removes the "<id>.json.tmp" files that killed saves left in the archive folder. Run before the
+// history is loaded: a save that is still to come is never removed.
+void remove_session_leftovers(const std::filesystem::path& folder);
 
 // "20250301T081502.123Z-" and 32 lower-case hex digits of a random version-4 UUID.
 std::string make_session_id(const Timestamp& started_at);

@@ -2,6 +2,7 @@
 // Durable file writes: the OS primitives behind every "write a temporary file, then replace" save.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,8 +47,14 @@ private:
 // rename itself survives a crash.
 Result<void, OsError> rename_replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// Creates the folder and every missing ancestor; an existing folder is no error.
+// Creates the folder and every missing ancestor; an existing folder is no error. Folders made
+// here, like the files that WriteFile creates, are the user's alone (on Linux 0700 and 0600).
 Result<void, OsError> create_directories(const std::filesystem::path& dir);
+
+// Makes the folder and everything in it the user's alone, as if this program had made them:
+// on Linux the group's and others' bits go; links are not followed. Best effort; Windows keeps
+// the per-user folder's own access rules.
+void make_private(const std::filesystem::path& folder);
 
 // The value of an environment variable, or nothing when it is not set (an empty value is a value).
 std::optional<std::string> env_var(const char* name);
@@ -65,6 +72,10 @@ bool process_running(unsigned long pid);
 // "<prefix><pid>.<more>.tmp" whose process no longer runs. Those of running processes, this one
 // included, stay: another instance may be writing them. Best effort; nothing is reported.
 void remove_orphaned_temps(const std::filesystem::path& dir, std::string_view prefix);
+
+// Removes the regular files in `dir` whose names `ours` accepts: temporaries whose names carry no
+// process, left by a save that was killed. Best effort; nothing is reported.
+void remove_temps(const std::filesystem::path& dir, const std::function<bool(std::string_view name)>& ours);
 
 // The full path of this program's own file.
 Result<std::filesystem::path, OsError> executable_path();

@@ -136,6 +136,48 @@ inline std::optional<Audio> parse_audio(const std::vector<std::uint8_t>& body) {
     return a;
 }
 
+// A client's join: who, into which channel, with which token.
+struct Hello {
+    std::uint32_t uid = 0;
+    std::string channel;
+    std::string token;
+};
+
+inline std::vector<std::uint8_t> hello_body(std::uint32_t uid, const std::string& channel, const std::string& token) {
+    Writer w;
+    w.u32(uid);
+    w.text(channel);
+    w.text(token);
+    return std::move(w.bytes());
+}
+
+inline std::optional<Hello> parse_hello(const std::vector<std::uint8_t>& body) {
+    Reader r(body);
+    Hello h;
+    if (!r.u32(h.uid) || !r.text(h.channel) || !r.text(h.token)) return std::nullopt;
+    return h;
+}
+
+// The answer to a renewal: true when the token was taken.
+inline std::optional<bool> parse_renewed(const std::vector<std::uint8_t>& body) {
+    std::uint8_t ok = 0;
+    if (!Reader(body).u8(ok)) return std::nullopt;
+    return ok != 0;
+}
+
+// A message's head: its type and the length of the body that follows; nothing for a length the
+// wire does not allow.
+struct Head {
+    Type type = Type::Hello;
+    std::uint32_t body_length = 0;
+};
+
+inline std::optional<Head> parse_head(const std::uint8_t (&head)[5]) {
+    const std::uint32_t length = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<std::uint32_t>(head[3]) << 24);
+    if (length == 0 || length > kMaxMessage) return std::nullopt;
+    return Head{static_cast<Type>(head[4]), length - 1};
+}
+
 inline bool write_message(boost::asio::ip::tcp::socket& socket, Type type, const std::vector<std::uint8_t>& body) {
     std::vector<std::uint8_t> frame;
     frame.reserve(body.size() + 5);
@@ -153,11 +195,11 @@ inline std::optional<Message> read_message(boost::asio::ip::tcp::socket& socket)
     boost::system::error_code ec;
     boost::asio::read(socket, boost::asio::buffer(head), ec);
     if (ec) return std::nullopt;
-    const std::uint32_t length = head[0] | (head[1] << 8) | (head[2] << 16) | (static_cast<std::uint32_t>(head[3]) << 24);
-    if (length == 0 || length > kMaxMessage) return std::nullopt;
+    const auto parsed = parse_head(head);
+    if (!parsed) return std::nullopt;
     Message m;
-    m.type = static_cast<Type>(head[4]);
-    m.body.resize(length - 1);
+    m.type = parsed->type;
+    m.body.resize(parsed->body_length);
     if (!m.body.empty()) {
         boost::asio::read(socket, boost::asio::buffer(m.body), ec);
         if (ec) return std::nullopt;

@@ -1,0 +1,201 @@
+// The caption writer: a running session's captions reach its file within 2 s of the last save
+// without a later caption to carry them, never more often, and never an older state over a newer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "support.hpp"
+#include "vokari/archive/caption_writer.hpp"
+#include "vokari/archive/history.hpp"
+#include "vokari/archive/shared_history.hpp"
+#include "vokari/core/log.hpp"
+
+namespace vokari::archive {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::read_file;
+using testing::TempHome;
+namespace fs = std::filesystem;
+
+// A monotonic clock the test moves while the writer's thread reads it.
+struct SteppedClock {
+    std::atomic<std::int64_t> offset_ms{0};
+    MonoTime base = MonoTime{} + std::chrono::hours(1);
+    void advance(std::chrono::milliseconds d) { offset_ms += d.count(); }
+    ArchiveClock clock() {
+        return ArchiveClock{&Timestamp::now, [this] { return base + std::chrono::milliseconds(offset_ms.load()); }};
+    }
+};
+
+class CaptionWriterTest : public ::testing::Test {
+protected:
+    fs::path folder() const { return home_.root() / "AppData" / "Vokari" / "sessions"; }
+
+    SharedHistory load(ArchiveClock clock = {}) {
+        auto h = ArchiveHistory::load(folder(), std::move(clock));
+        EXPECT_TRUE(h);
+        return make_shared_history(h ? std::move(*h) : ArchiveHistory{});
+    }
+    std::string begin(const SharedHistory& history) {
+        auto guard = lock_history(*history);
+        EXPECT_TRUE(begin_meeting_session(*guard, "p", "d", "zh", "en"));
+        return guard->open_session_id.value_or("");
+    }
+    static void sync(const SharedHistory& history, const std::vector<CaptionRow>& rows) {
+        EXPECT_TRUE(lock_history(*history)->sync_captions(rows));
+    }
+    // The captions of the session's file, or nothing for a file that is unreadable.
+    std::optional<Session> on_disk(const std::string& id) const {
+        auto s = Session::from_json(read_file(folder() / (id + ".json")));
+        if (!s) return std::nullopt;
+        return std::move(*s);
+    }
+    std::size_t captions_on_disk(const std::string& id) const {
+        auto s = on_disk(id);
+        return s ? s->captions.size() : 0;
+    }
+    // Polls the file; the limit only bounds a failure.
+    void wait_for_captions(const std::string& id, std::size_t n) const {
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (captions_on_disk(id) < n && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
+    }
+    // A history with the writer started and a session begun.
+    struct Running {
+        SharedHistory history;
+        std::unique_ptr<CaptionWriter> writer;
+        std::string id;
+    };
+    Running run_session(ArchiveClock clock = {}) {
+        Running r{load(std::move(clock)), nullptr, {}};
+        r.writer = CaptionWriter::start(r.history);
+        EXPECT_TRUE(r.writer);
+        r.id = begin(r.history);
+        return r;
+    }
+    // Moves the clock on, has the writer look at the history and waits until it has; gives the
+    // captions in the file then.
+    std::size_t captions_after(std::chrono::milliseconds step, const Running& r) {
+        clock_.advance(step);
+        r.writer->wake();
+        r.writer->wait_idle();
+        return captions_on_disk(r.id);
+    }
+
+    TempHome home_;
+    SteppedClock clock_;
+};
+
+// The fault a crash showed: captions shown for seconds and none in the file, because no later
+// caption came to carry them past the throttle.
+TEST_F(CaptionWriterTest, LastCaptionsReachTheFileWithoutALaterSync) {
+    const Running r = run_session();
+    ASSERT_TRUE(r.writer);
+    const std::string& id = r.id;
+    sync(r.history, {{"大家好", "Hello, everyone", true}, {"Good morning", "早上好", false}, {"三", "three", true}});
+
+    wait_for_captions(id, 3);
+    const auto saved = on_disk(id);
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->captions.size(), 3u);
+    EXPECT_EQ(saved->captions[1].original, "Good morning");
+    EXPECT_FALSE(saved->ended_at);  // still running
+}
+
+TEST_F(CaptionWriterTest, WritesAtMostEveryTwoSecondsFromTheLastSave) {
+    const Running r = run_session(clock_.clock());
+    ASSERT_TRUE(r.writer);
+    clock_.advance(500ms);
+    sync(r.history, {{"1", "", true}});
+    EXPECT_EQ(captions_after(0ms, r), 0u);  // 0.5 s after the begin's save
+    EXPECT_EQ(captions_after(1499ms, r), 0u);
+    EXPECT_EQ(captions_after(1ms, r), 1u);
+
+    sync(r.history, {{"1", "", true}, {"2", "", false}});
+    EXPECT_EQ(captions_after(1999ms, r), 1u);
+    EXPECT_EQ(captions_after(1ms, r), 2u);
+
+    // Nothing new: nothing written.
+    EXPECT_EQ(captions_after(10s, r), 2u);
+    EXPECT_EQ(r.writer->writes(), 2u);
+    EXPECT_FALSE(lock_history(*r.history)->captions_unsaved);
+}
+
+TEST_F(CaptionWriterTest, AFailedWriteIsTriedAgainTwoSecondsLater) {
+    const Running r = run_session(clock_.clock());
+    ASSERT_TRUE(r.writer);
+    // A folder where the temporary file must go.
+    fs::create_directories(folder() / (r.id + ".json.tmp") / "x");
+    log::Capture capture;
+    clock_.advance(2s);
+    sync(r.history, {{"1", "", true}});
+    EXPECT_EQ(captions_after(0ms, r), 0u);
+    bool logged = false;
+    for (const auto& line : capture.texts(log::Stream::Err)) logged = logged || line.rfind("VOKARI_ARCHIVE update failed: ", 0) == 0;
+    EXPECT_TRUE(logged);
+
+    fs::remove_all(folder() / (r.id + ".json.tmp"));
+    EXPECT_EQ(captions_after(1999ms, r), 0u);
+    EXPECT_EQ(captions_after(1ms, r), 1u);
+}
+
+// The writer's snapshot is written after the lock is let go; a close that wrote in between
+// must not be undone by it.
+TEST_F(CaptionWriterTest, AnOlderSnapshotNeverReplacesANewerFile) {
+    const SharedHistory history = load();
+    const std::string id = begin(history);
+    std::optional<SessionSnapshot> early;
+    {
+        auto guard = lock_history(*history);
+        ASSERT_TRUE(guard->sync_captions({{"1", "", true}}));
+        auto taken = snapshot_session(*guard, 0);
+        ASSERT_TRUE(taken);
+        early = std::move(*taken);
+        ASSERT_TRUE(guard->close_open_session());
+    }
+    ASSERT_TRUE(write_snapshot(*early));
+    const auto saved = on_disk(id);
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->ended_at);
+    EXPECT_EQ(saved->captions.size(), 1u);
+}
+
+TEST_F(CaptionWriterTest, AfterStopTheSyncsWriteThemselvesAgain) {
+    const Running r = run_session(clock_.clock());
+    ASSERT_TRUE(r.writer);
+    r.writer->stop(std::chrono::steady_clock::now() + 30s);
+    clock_.advance(2s);
+    sync(r.history, {{"1", "", true}});
+    EXPECT_EQ(captions_on_disk(r.id), 1u);
+    EXPECT_EQ(r.writer->writes(), 0u);
+}
+
+// What the crash leaves is a running session's file: after a restart it is in the list with its
+// captions, not open, and its minutes count to now.
+TEST_F(CaptionWriterTest, ASessionACrashLeftRunningIsListedWithWhatItKept) {
+    std::string id;
+    {
+        const Running r = run_session();
+        ASSERT_TRUE(r.writer);
+        id = r.id;
+        sync(r.history, {{"before the crash", "崩溃之前", true}});
+        wait_for_captions(id, 1);
+        // No close: the process ends here as a kill would end it.
+        r.writer->stop(std::chrono::steady_clock::now() + 30s);
+    }
+    const SharedHistory restarted = load();
+    auto guard = lock_history(*restarted);
+    EXPECT_FALSE(guard->open_session_id);
+    const auto rows = guard->list_rows("", true);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].id, id);
+    EXPECT_EQ(rows[0].title, "before the crash");
+    ASSERT_EQ(guard->sessions.size(), 1u);
+    EXPECT_EQ(guard->sessions[0].captions.size(), 1u);
+    EXPECT_FALSE(guard->sessions[0].ended_at);
+}
+
+}  // namespace
+}  // namespace vokari::archive
