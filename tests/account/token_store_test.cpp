@@ -99,7 +99,7 @@ TEST_F(SessionStore, FailedSaveIsRememberedForThirtySeconds) {
     ASSERT_FALSE(first);
     EXPECT_NE(first.error().find("(os error "), std::string::npos) << first.error();
     EXPECT_TRUE(state().token_store_dirty);
-    EXPECT_FALSE(valid_access_token(client));  // not handed out before it is on disk
+    EXPECT_EQ(valid_access_token(client), "at");  // kept in memory for the run: the service rotated it already
     std::filesystem::remove(home.data_dir());
     clock.advance(std::chrono::seconds(29));
     EXPECT_EQ(persist_refresh_token(client).error(), first.error());  // replayed, nothing touched

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -139,6 +140,19 @@ TEST_F(AccountHandlerTest, SmsSignInSendsWaitsAndSignsIn) {
     handlers::verify_sms_code(w(), flows);
     EXPECT_EQ(text(prop("phone_login_message")), "请先获取验证码");
 }
+
+TEST_F(AccountHandlerTest, AnUnwritableDataFolderKeepsTheSignInAndSaysSo) {
+    // A file where the data folder should be: no folder can be made, whoever runs the test.
+    std::filesystem::create_directories(home / "appdata");
+    { std::ofstream(home / "appdata" / "Vokari") << "x"; }
+    sign_in_by_sms();
+    const std::string notice = text(prop("account_notice"));
+    EXPECT_TRUE(notice.starts_with("数据文件夹无法写入：")) << notice;
+    EXPECT_NE(notice.find("(os error "), std::string::npos) << notice;
+    EXPECT_EQ(text(prop("session_error_text")), notice);
+    EXPECT_TRUE(client->session_snapshot());
+}
+
 
 TEST_F(AccountHandlerTest, FormRefusalsStartNothing) {
     struct Case {

@@ -168,7 +168,17 @@ Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse token
         (*guard)->generation += 1;
         (*guard)->profile.reset();
     }
-    co_return install_tokens(client, std::move(tokens));
+    // The tokens stay in memory when the save fails; the caller reads why from the session.
+    (void)install_tokens(client, std::move(tokens));
+    co_return TextStatus{};
+}
+
+std::optional<std::string> unsaved_sign_in_reason(const AccountClient& client) {
+    auto guard = client.state().lock();
+    if (guard.poisoned()) return std::nullopt;
+    const AccountSession& s = *guard;
+    if (s.logged_out || !s.token_store_dirty || !s.refresh_token) return std::nullopt;
+    return s.token_store_error.value_or(std::string());
 }
 
 }  // namespace vokari::account

@@ -1,6 +1,9 @@
 #include "controller/account_link.hpp"
 
 #include "vokari/account/client_ops.hpp"
+#include "vokari/account/token_store.hpp"
+
+#include <fmt/format.h>
 #include "controller/handlers/start_prefetch.hpp"
 #include "controller/ui_worker.hpp"
 #include "vokari/core/guarded_thread.hpp"
@@ -178,6 +181,19 @@ void AccountLink::spawn_meeting_account_check(const engine::Executor& executor, 
     }
 }
 
+void show_account_saved_state(const ui::MainWindow& w, const account::AccountClient& client,
+                              const std::optional<QString>& otherwise) {
+    auto reason = account::unsaved_sign_in_reason(client);
+    if (!reason) {
+        if (otherwise) w.set_account_notice(*otherwise);
+        return;
+    }
+    const auto text = QString::fromStdString(
+        fmt::format("数据文件夹无法写入：{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", *reason));
+    w.set_account_notice(text);
+    w.set_session_error_text(text);
+}
+
 void startup_account_update(const ui::MainWindow& w, const AccountLink& link, const AccountStartup& startup,
                             std::uint64_t generation, const account::TextResult<account::Profile>& outcome) {
     w.set_restoring_sign_in(false);
@@ -187,7 +203,11 @@ void startup_account_update(const ui::MainWindow& w, const AccountLink& link, co
         return;
     }
     if (startup.show_profile) startup.show_profile(w, profile_to_show(link, *outcome));
-    w.set_account_notice(QString());
+    if (auto client = link.client()) {
+        show_account_saved_state(w, *client, QString());
+    } else {
+        w.set_account_notice(QString());
+    }
 }
 
 void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link, AccountStartup startup,

@@ -96,6 +96,12 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
 std::function<void(std::shared_ptr<engine::StartAdmission>, bool, int)> account_prefetch(std::shared_ptr<AccountLink> link,
                                                                                         bool rtc_sdk_audio);
 
+// After a sign-in or sync: the account notice `otherwise` (none: the notice stays), or, while the
+// sign-in lives in memory only because the data folder cannot be written, that notice, also on
+// the window's error line.
+void show_account_saved_state(const ui::MainWindow& window, const account::AccountClient& client,
+                              const std::optional<QString>& otherwise);
+
 // The start-up sync's outcome on the UI thread (the generation captured when the sync started).
 void startup_account_update(const ui::MainWindow& window, const AccountLink& link, const AccountStartup& startup,
                             std::uint64_t generation, const account::TextResult<account::Profile>& outcome);

@@ -69,6 +69,15 @@ void apply_profile(const ui::MainWindow& w, AccountFlows& flows, const Profile& 
     if (flows.apply_status) flows.apply_status(w, controller::profile_to_show(*flows.link, received));
 }
 
+// After a sync: the notice `otherwise` (none: the notice stays), or that the sign-in is not saved yet.
+void show_saved_state(const ui::MainWindow& w, AccountFlows& flows, const std::optional<QString>& otherwise) {
+    if (auto client = flows.link->client()) {
+        controller::show_account_saved_state(w, *client, otherwise);
+    } else if (otherwise) {
+        w.set_account_notice(*otherwise);
+    }
+}
+
 // The shared contract of a sign-in result. Returns true when the sign-in took effect.
 bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, FlowSlot& slot,
                    std::atomic<bool>& cancelled, std::uint64_t generation, const AccountClient& client,
@@ -88,7 +97,7 @@ bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
         return false;
     }
     w.set_sign_in_dialog_open(false);
-    w.set_account_notice(QString::fromUtf8(kSignedIn));
+    controller::show_account_saved_state(w, client, QString::fromUtf8(kSignedIn));
     apply_profile(w, *flows, *outcome);
     return true;
 }
@@ -499,7 +508,7 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
                 return;
             }
             apply_profile(sw, *flows, *outcome);
-            sw.set_account_notice(QString());
+            show_saved_state(sw, *flows, QString());
         });
 }
 
@@ -529,6 +538,7 @@ void refresh_account_profile(const ui::MainWindow& w, const std::shared_ptr<Acco
                 sw.set_account_notice(QString());
             }
             flows->refresh_notice.clear();
+            show_saved_state(sw, *flows, std::nullopt);
         });
 }
 
