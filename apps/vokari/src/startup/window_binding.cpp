@@ -130,7 +130,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     // snapshot is written after a newer one.
     bound->settings_writer = std::make_shared<settings::SettingsWriter>([](const Settings& s) -> settings::SettingsWriter::Outcome {
         auto saved = settings::save_settings(s);
-        if (!saved) return saved.error().message;
+        if (!saved) return saved.error().to_string();
         return std::nullopt;
     });
     // Each control hands its snapshot over and hears the outcome later, on the UI thread.
