@@ -11,6 +11,7 @@
 #include "vokari/engine/meeting_transport.hpp"
 
 #include <QString>
+#include <QTimer>
 
 namespace vokari::controller {
 
@@ -194,6 +195,10 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
     w.set_session_error_text(text);
 }
 
+namespace {
+constexpr const char* kRestoreSlow = "恢复登录状态超时，可以重新登录；Vokari 仍在后台恢复";
+}  // namespace
+
 void startup_account_update(const ui::MainWindow& w, const AccountLink& link, const AccountStartup& startup,
                             std::uint64_t generation, const account::TextResult<account::Profile>& outcome) {
     w.set_restoring_sign_in(false);
@@ -212,16 +217,26 @@ void startup_account_update(const ui::MainWindow& w, const AccountLink& link, co
 
 void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link, AccountStartup startup,
                              std::function<void(const ui::MainWindow&)> attached) {
-    auto body = [window, link, startup = std::make_shared<AccountStartup>(std::move(startup)),
-                 attached = std::move(attached)] {
+    auto shared = std::make_shared<AccountStartup>(std::move(startup));
+    // Counted from here: the client's own creation may be what stalls. UI thread only.
+    auto delivered = std::make_shared<bool>(false);
+    const std::uint64_t started = shared->view_generation->load();
+    QTimer::singleShot(shared->restore_limit, [window, startup = shared, started, delivered] {
+        auto sw = window.upgrade();
+        if (!sw || *delivered || startup->view_generation->load() != started) return;
+        sw->set_restoring_sign_in(false);
+        sw->set_account_notice(QString::fromUtf8(kRestoreSlow));
+    });
+    auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered] {
         auto made = startup->create ? startup->create() : account::TextResult<account::AccountClient>(account::Fail(""));
         if (made) link->attach(*made);
         link->settle();
         const bool has_client = made.has_value();
-        (void)ui::post_to_ui([window, link, startup, attached, has_client] {
+        (void)ui::post_to_ui([window, link, startup, attached, has_client, delivered] {
             auto w = window.upgrade();
             if (!w) return;
             if (!has_client) {
+                *delivered = true;
                 w->set_restoring_sign_in(false);
                 w->set_account_notice(QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
             } else if (auto client = link->client()) {
@@ -229,7 +244,9 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
                 start_worker<account::TextResult<account::Profile>>(
                     window, sync_owned(*client, link->begin_work()),
                     [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
-                    [link, startup, generation](const ui::MainWindow& sw, account::TextResult<account::Profile> outcome) {
+                    [link, startup, generation, delivered](const ui::MainWindow& sw,
+                                                           account::TextResult<account::Profile> outcome) {
+                        *delivered = true;
                         startup_account_update(sw, *link, *startup, generation, outcome);
                     });
             }

@@ -82,6 +82,9 @@ struct AccountStartup {
     std::function<void(const ui::MainWindow&, const account::Profile&)> show_profile;
     // The account view generation: a result that arrives after it moved on is dropped.
     std::shared_ptr<std::atomic<std::uint64_t>> view_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+    // A restore still running after this hands the sign-in card back, with a word; its result
+    // still applies when it comes.
+    std::chrono::milliseconds restore_limit{20000};
 };
 
 // Creates the client on its own thread and attaches it to `link`. On the UI thread afterwards:
