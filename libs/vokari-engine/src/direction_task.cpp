@@ -11,7 +11,7 @@ constexpr std::string_view kSpeakPrefix = "我说：";
 constexpr std::string_view kListenPrefix = "我听：";
 constexpr std::string_view kDirectionEnded = providers::kDirectionEndedCode;
 
-constexpr std::array<std::string_view, 10> kBrokenLinkTexts{
+constexpr std::array<std::string_view, 11> kBrokenLinkTexts{
     "socket read failed",
     "doubao read failed",
     "RTC_SPEAK_UNAVAILABLE",
@@ -24,6 +24,7 @@ constexpr std::array<std::string_view, 10> kBrokenLinkTexts{
     // The writer closes the session when a write fails; a send that finds it closed first sees
     // only this, and it is the same broken link.
     providers::kSessionAlreadyClosed,
+    drive::kNoResponse,
 };
 
 std::string long_target(std::string_view code) {
