@@ -7,6 +7,8 @@
 #include <array>
 #include <chrono>
 
+#include <fmt/format.h>
+
 #include "vokari/account/bootstrap.hpp"
 #include "controller/app_helpers.hpp"
 #include "controller/devices/device_window.hpp"
@@ -68,15 +70,20 @@ archive::SharedHistory open_history(const ui::MainWindow& window) {
             });
             return;
         }
+        const std::size_t oversized = loaded.value().oversized_skipped;
         {
             auto guard = archive::lock_history(*history);
             guard->adopt_loaded(std::move(loaded.value().sessions));
         }
-        (void)ui::post_to_ui([weak, history] {
+        (void)ui::post_to_ui([weak, history, oversized] {
             auto w = weak.upgrade();
             if (!w) return;
             auto guard = archive::lock_history(*history);
             handlers::refresh_archive_list(*w, *guard, w->get_session_search_text().toStdString());
+            if (oversized != 0) {
+                w->set_archive_status_text(QString::fromStdString(fmt::format(
+                    "{} 条会话记录超过 {} MB，未载入（文件保留在会话文件夹中）", oversized, archive::kMaxSessionFileBytes >> 20)));
+            }
         });
     });
     return history;

@@ -36,6 +36,10 @@ struct CaptionRow {
 // Caption updates are written at most this often while a session runs.
 inline constexpr std::chrono::seconds kCaptionSaveInterval{2};
 
+// A session file beyond this is no record the program wrote (hours of captions come to a few
+// megabytes): loading it would hold gigabytes and the window for a minute.
+inline constexpr std::uintmax_t kMaxSessionFileBytes = 16u * 1024 * 1024;
+
 struct ArchiveHistory {
     std::filesystem::path folder;
     std::vector<Session> sessions;  // newest first
@@ -43,9 +47,12 @@ struct ArchiveHistory {
     MonoTime last_saved{};
     std::optional<MonoTime> open_since;
     ArchiveClock clock;
+    // Files the load left aside for their size (kMaxSessionFileBytes).
+    std::size_t oversized_skipped = 0;
 
     // Creates the folder and reads every "<id>.json" in it; unreadable files are skipped with
-    // "VOKARI_ARCHIVE skipped unreadable session <path>" on standard error.
+    // "VOKARI_ARCHIVE skipped unreadable session <path>" on standard error, files above
+    // kMaxSessionFileBytes with "VOKARI_ARCHIVE skipped oversized session <path> (<n> bytes)".
     static Result<ArchiveHistory, Error> load(const std::filesystem::path& folder, ArchiveClock clock = {});
     // Creates the folder and holds no sessions yet: the program starts with it and adopts what
     // `load` reads later, so the first window does not wait for the history.
