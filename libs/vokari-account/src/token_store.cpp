@@ -66,7 +66,13 @@ TextResult<std::optional<std::string>> load_token_store(const Url& base) {
         return Fail(bytes.error().text());
     }
     auto plain = platform::dpapi_unprotect(*bytes);
-    if (!plain) return Fail(plain.error().text());
+    if (!plain) {
+        // The system's words alone ("Bad message") tell the user nothing.
+        if (platform::is_undecryptable(plain.error())) {
+            return Fail("登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（" + plain.error().text() + "）");
+        }
+        return Fail(plain.error().text());
+    }
     if (!utf8::valid(*plain)) return Fail(kTokenStoreDamaged);
     return std::optional<std::string>(std::move(*plain));
 }

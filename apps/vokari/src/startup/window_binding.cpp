@@ -194,6 +194,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
                                    [account_area](const ui::MainWindow& w, const account::Profile& p) { account_area->write(w, p); },
                                    account_generation},
         controller::AccountArea::client_attached);
+    if (services.settings_note) window.set_session_error_text(QString::fromStdString(*services.settings_note));
     if (!services.credentials_readable()) {
         window.set_session_error_text(QStringLiteral("本机凭据文件无法读取；请先备份或修复，避免覆盖原有密钥"));
     }
