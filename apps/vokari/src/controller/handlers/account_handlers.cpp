@@ -302,8 +302,9 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
     start_account_worker<TextResult<account::SmsSendResponse>>(
         w, *flows, account::sms_send_code(*client, std::move(*phone), std::move(cancel)),
         [flows, generation, attempt](const ui::MainWindow& sw, TextResult<account::SmsSendResponse> sent) {
-            // Given up on by the time-out, which has said so already.
+            // Given up on by the time-out, which has said so; else the time-out now has nothing to do.
             if (flows->code_send_attempt != attempt) return;
+            ++flows->code_send_attempt;
             (void)flows->sms_sign_in.take();
             sw.set_phone_login_busy(false);
             if (flows->generation->load() != generation) return;
@@ -311,7 +312,7 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
         });
     QTimer::singleShot(flows->code_send_limit, [weak = w.as_weak(), flows, attempt] {
         auto sw = weak.upgrade();
-        if (!sw || flows->code_send_attempt != attempt || !sw->get_phone_login_busy()) return;
+        if (!sw || flows->code_send_attempt != attempt) return;
         ++flows->code_send_attempt;
         (void)flows->sms_sign_in.take();  // cancels the request
         sw->set_phone_login_busy(false);

@@ -81,7 +81,8 @@ struct AccountFlows {
     std::chrono::milliseconds options_retry{5000};
     // Sending a sign-in code is given up after this, with a word and the button back.
     std::chrono::milliseconds code_send_limit{20000};
-    // UI thread only: the current ask for the options and its retry delay; the current code send.
+    // UI thread only: the current ask for the options and its retry delay; the code send still
+    // waiting (its result or its time-out takes the number on).
     std::uint64_t options_attempt = 0;
     std::chrono::milliseconds options_delay{0};
     bool options_notice_shown = false;
