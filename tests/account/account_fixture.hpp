@@ -13,6 +13,7 @@
 #include <boost/asio/use_future.hpp>
 
 #include "vokari/account/session.hpp"
+#include "vokari/account/sign_in.hpp"
 #include "vokari/peers/account_peer.hpp"
 
 namespace vokari::account::testing {
@@ -67,6 +68,15 @@ T run(Task<T> task) {
     auto future = boost::asio::co_spawn(io, std::move(task), boost::asio::use_future);
     io.run();
     return future.get();
+}
+
+// An SMS sign-in with the fake's code, to its first profile read.
+inline TextResult<Profile> sms_sign_in(const AccountClient& client) {
+    auto [send_sender, send_cancel] = make_cancel_cell();
+    auto sent = run(sms_send_code(client, "+8613800001234", send_cancel));
+    if (!sent) return Fail(sent.error());
+    auto [verify_sender, verify_cancel] = make_cancel_cell();
+    return run(sms_verify(client, sent->challenge_id, "123456", verify_cancel));
 }
 
 }  // namespace vokari::account::testing

@@ -57,6 +57,17 @@ TEST(TokenStoreFile, DamagedFiles) {
     ASSERT_FALSE(empty);
     EXPECT_NE(empty.error(), kTokenStoreDamaged);
     EXPECT_NE(empty.error().find("(os error "), std::string::npos) << empty.error();
+    EXPECT_TRUE(empty.error().starts_with("登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（")) << empty.error();
+    // A damaged key says the same.
+    {
+        std::ofstream out(home.data_dir() / token_store_name(a), std::ios::binary);
+        out << platform::dpapi_protect("refresh-a").value();
+    }
+    ASSERT_TRUE(load_token_store(a));
+    const auto key = platform::dpapi_user_key_path().value();
+    { std::ofstream(key, std::ios::binary) << "short"; }
+    EXPECT_TRUE(load_token_store(a).error().starts_with("登录凭据无法解密：")) << load_token_store(a).error();
+    std::filesystem::remove(key);
     {
         std::ofstream out(home.data_dir() / token_store_name(a), std::ios::binary);
         out << platform::dpapi_protect("\xff\xfe").value();
@@ -99,7 +110,7 @@ TEST_F(SessionStore, FailedSaveIsRememberedForThirtySeconds) {
     ASSERT_FALSE(first);
     EXPECT_NE(first.error().find("(os error "), std::string::npos) << first.error();
     EXPECT_TRUE(state().token_store_dirty);
-    EXPECT_FALSE(valid_access_token(client));  // not handed out before it is on disk
+    EXPECT_EQ(valid_access_token(client), "at");  // kept in memory for the run: the service rotated it already
     std::filesystem::remove(home.data_dir());
     clock.advance(std::chrono::seconds(29));
     EXPECT_EQ(persist_refresh_token(client).error(), first.error());  // replayed, nothing touched

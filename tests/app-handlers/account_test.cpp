@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "account_fixture.hpp"
+#include "vokari/account/token_store.hpp"
 #include "vokari/peers/account_peer.hpp"
 
 namespace handler_test {
@@ -138,6 +140,69 @@ TEST_F(AccountHandlerTest, SmsSignInSendsWaitsAndSignsIn) {
     type_code("123456");
     handlers::verify_sms_code(w(), flows);
     EXPECT_EQ(text(prop("phone_login_message")), "请先获取验证码");
+}
+
+TEST_F(AccountHandlerTest, AnUnwritableDataFolderKeepsTheSignInAndSaysSo) {
+    // A file where the data folder should be: no folder can be made, whoever runs the test.
+    std::filesystem::create_directories(home / "appdata");
+    { std::ofstream(home / "appdata" / "Vokari") << "x"; }
+    sign_in_by_sms();
+    const std::string notice = text(prop("account_notice"));
+    EXPECT_TRUE(notice.starts_with("数据文件夹无法写入：")) << notice;
+    EXPECT_NE(notice.find("(os error "), std::string::npos) << notice;
+    EXPECT_EQ(text(prop("session_error_text")), notice);
+    EXPECT_TRUE(client->session_snapshot());
+}
+
+
+TEST_F(AccountHandlerTest, SignInOptionsRefusedAtStartAreAskedAgainAndSmsSignInThenWorks) {
+    // The service refuses the first three asks (counted by the fake, not timed).
+    for (int i = 0; i < 3; ++i) peer.script("/v1/auth/capabilities", peers::ScriptedAnswer{500, {}, "down"});
+    flows->options_retry = 100ms;  // the notice stays that long between asks
+    w().set_sms_sign_in_available(false);
+    w().set_google_sign_in_available(false);
+    handlers::load_sign_in_options(w(), flows);
+    ASSERT_TRUE(pump_until([this] { return text(prop("account_notice")) == "暂时无法获取登录方式，正在重试…"; }));
+    ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
+    EXPECT_EQ(peer.requests_to("/v1/auth/capabilities").size(), 4u);
+    EXPECT_EQ(text(prop("account_notice")), "") << "the retry notice goes with the options' arrival";
+    EXPECT_EQ(prop("google_sign_in_available"), "true");
+    sign_in_by_sms();
+}
+
+TEST_F(AccountHandlerTest, SendingACodeThatGetsNoAnswerTimesOutWithAWord) {
+    peer.script("/v1/auth/sms/send", peers::ScriptedAnswer{200, {}, "{}", 2s});
+    flows->code_send_limit = 50ms;
+    handlers::send_sms_code(w(), flows);
+    EXPECT_EQ(text(prop("phone_login_message")), "正在发送验证码…");
+    ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
+    EXPECT_EQ(text(prop("phone_login_message")), "发送验证码超时，请检查网络后重试");
+    // The request given up on ends without touching the form.
+    ASSERT_TRUE(pump_until([this] { return !link->busy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text(prop("phone_login_message")), "发送验证码超时，请检查网络后重试");
+
+    // The button is back, and the next send works.
+    flows->code_send_limit = 20s;
+    handlers::send_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(text(prop("phone_login_message")), "验证码已发送至 +86*******1234，5 分钟内有效");
+}
+
+TEST_F(AccountHandlerTest, ARestoreThatTakesTooLongHandsTheCardBackAndStillApplies) {
+    ASSERT_TRUE(account::save_token_store(client->base(), peer.issue_tokens().second));
+    peer.set_delay("/v1/auth/refresh", 1s);
+    auto fresh = std::make_shared<controller::AccountLink>();
+    controller::AccountStartup startup;
+    startup.create = [made = *client] { return account::TextResult<account::AccountClient>(made); };
+    startup.restore_limit = 50ms;
+    w().set_restoring_sign_in(true);
+    controller::start_account_bootstrap(w().as_weak(), fresh, startup);
+    ASSERT_TRUE(pump_until([this] { return text(prop("account_notice")) == "恢复登录状态超时，可以重新登录；Vokari 仍在后台恢复"; }));
+    EXPECT_EQ(prop("restoring_sign_in"), "false") << "the sign-in card is usable again";
+    ASSERT_TRUE(pump_until([this] { return text(prop("account_notice")).empty(); })) << "the late restore applies";
+    EXPECT_TRUE(client->session_snapshot());
+    ASSERT_TRUE(pump_until([&] { return !fresh->busy(); }));
 }
 
 TEST_F(AccountHandlerTest, FormRefusalsStartNothing) {

@@ -95,6 +95,22 @@ TEST_F(BackgroundSaves, LanguageAndAppearanceReachTheWriterInOrder) {
     EXPECT_TRUE(workers.saves.back().dark_mode);
 }
 
+TEST_F(BackgroundSaves, AFailedSaveOfASettingThatStaysForTheRunIsSaid) {
+    set_save_error("No space left on device (os error 28)");
+    const std::string said = "保存设置失败：No space left on device (os error 28)";
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"language", [this] { w().invoke_set_ui_language(true); }},
+        {"appearance", [this] { w().invoke_save_appearance(true); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        w().set_session_error_text(QString());
+        change();
+        EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == said; })) << text(prop("session_error_text"));
+    }
+    EXPECT_EQ(ctx->settings->lock()->ui_language, "en") << "the change stays in effect for the run";
+}
+
 TEST_F(BackgroundSaves, ServiceNodeChoicesSaveTheLastOneLastAndAFailedOnePutsTheOldOneBack) {
     ctx->settings->lock()->translation_node = NodePreference::Auto;
     for (int node : {1, 2, 0, 1}) w().invoke_select_service_node(node);

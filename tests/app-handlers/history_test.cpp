@@ -46,6 +46,9 @@ protected:
         }
         return out;
     }
+    QVariantList caption_rows() const {
+        return w().state_holder("archive_caption_rows")->property("archive_caption_rows").value<QVariantList>();
+    }
     bool wait_until(const std::function<bool()>& done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done()) {
@@ -76,9 +79,8 @@ TEST_F(History, OpeningASessionFillsTheDetailView) {
     EXPECT_EQ(text(w().get_archive_session_id()), ids[0]);
     EXPECT_TRUE(w().state_holder("archive_pair_en_zh")->property("archive_pair_en_zh").toBool()) << "its direction begins with English";
     EXPECT_FALSE(text(prop("archive_detail_text")).empty());
-    const auto captions = w().state_holder("archive_caption_rows")->property("archive_caption_rows").value<QVariantList>();
-    ASSERT_EQ(captions.size(), 1);
-    EXPECT_EQ(captions[0].toMap().value("original").toString(), QStringLiteral("alpha topic"));
+    ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; })) << "the captions come from a worker";
+    EXPECT_EQ(caption_rows()[0].toMap().value("original").toString(), QStringLiteral("alpha topic"));
 
     w().invoke_open_archive_session(QString::fromStdString(ids[1]));
     EXPECT_FALSE(w().state_holder("archive_pair_en_zh")->property("archive_pair_en_zh").toBool());
@@ -107,7 +109,8 @@ TEST_F(History, TheDetailBadgesTheSpokenLanguageAndSaysWhyAStartFailed) {
     }
     w().set_english_ui(true);
     w().invoke_open_archive_session(QString::fromStdString(ids.back()));
-    const auto captions = w().state_holder("archive_caption_rows")->property("archive_caption_rows").value<QVariantList>();
+    ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; })) << "the captions come from a worker";
+    const auto captions = caption_rows();
     ASSERT_EQ(captions.size(), 1);
     EXPECT_EQ(captions[0].toMap().value("source_language").toString(), QStringLiteral("EN")) << "Them spoke English";
     EXPECT_EQ(captions[0].toMap().value("target_language").toString(), QStringLiteral("ZH"));
@@ -120,6 +123,40 @@ TEST_F(History, TheDetailBadgesTheSpokenLanguageAndSaysWhyAStartFailed) {
     w().invoke_open_archive_session(QString::fromStdString(failed_id));
     EXPECT_TRUE(text(prop("archive_time_text")).ends_with(" · 未能开始：API Key 被服务拒绝，请检查服务与密钥"))
         << text(prop("archive_time_text"));
+}
+
+TEST_F(History, ALongRecordOpensWhileTheWindowGoesOnAndShowsABoundedPart) {
+    // One caption of 8 MB and more captions than the view shows.
+    std::string long_id;
+    {
+        auto guard = archive::lock_history(*ctx->history);
+        ASSERT_TRUE(archive::begin_meeting_session(*guard, "Doubao AST 2.0 · 个人 API", "中文 ⇄ English", "zh", "en"));
+        long_id = *guard->open_session_id;
+        auto& captions = guard->find(long_id)->captions;
+        captions.push_back({true, std::string(8u << 20, 'x'), "译文", 0});
+        for (int i = 0; i < 2500; ++i) captions.push_back({false, "line " + std::to_string(i), "行", 10});
+        ASSERT_TRUE(guard->close_open_session());
+    }
+    w().invoke_open_archive_session(QString::fromStdString(long_id));
+    EXPECT_EQ(text(w().get_archive_session_id()), long_id) << "the heading is shown at once";
+    EXPECT_TRUE(caption_rows().isEmpty()) << "the rows are not built on the window's thread";
+    // The window's thread takes other work while the record is read.
+    bool ran = false;
+    ASSERT_TRUE(ui::post_to_ui([&] { ran = true; }));
+    ASSERT_TRUE(wait_until([&] { return ran; }));
+    ASSERT_TRUE(wait_until([&] { return !caption_rows().isEmpty(); }));
+    const auto rows = caption_rows();
+    EXPECT_EQ(rows.size(), 2000);
+    const QString first = rows[0].toMap().value("original").toString();
+    EXPECT_EQ(first.size(), 4001);
+    EXPECT_TRUE(first.endsWith(QStringLiteral("…")));
+    EXPECT_EQ(text(prop("archive_status_text")), "这条记录很长，只显示前 2000 条字幕；导出可得到全部内容");
+
+    // Rows of a record opened before another one never replace the newer one's.
+    w().invoke_open_archive_session(QString::fromStdString(long_id));
+    w().invoke_open_archive_session(QString::fromStdString(ids[0]));
+    ASSERT_TRUE(wait_until([&] { return caption_rows().size() == 1; }));
+    EXPECT_EQ(text(prop("archive_status_text")), "");
 }
 
 TEST_F(History, DeleteClosesTheDetailViewKeepsTheSearchAndClearsItsStatusLater) {

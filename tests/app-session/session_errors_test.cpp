@@ -25,6 +25,7 @@ TEST(SessionErrorMessage, UserTexts) {
         {"INSUFFICIENT_BALANCE", "余额不足，请充值后重试"},
         {"TRANSLATION_DIRECTION_ENDED: closed", "本方向翻译服务已结束，可停止后重新开始"},
         {"会场音频采集已中断", "会场音频采集已中断，请检查麦克风后重新开始"},
+        {"我听：PROVIDER_NO_RESPONSE", "我听：翻译服务长时间没有回应，请停止后重新开始"},
         {"我说：missing api key for QwenLiveTranslate", "我说：未配置 API Key，请检查服务与密钥"},
         {"selected venue speaker is unavailable", "所选会场扬声器不可用，请重新选择"},
         // each service turning the key away, by the code its failure carries

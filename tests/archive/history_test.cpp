@@ -151,6 +151,31 @@ TEST_F(HistoryTest, FolderScanSkipsWhatIsNotASessionFile) {
     EXPECT_EQ(read_file(folder() / "b.json"), b_before);  // skipped files stay untouched
 }
 
+TEST_F(HistoryTest, ARecordBeyondTheSizeBoundIsLeftOnDiskWithALine) {
+    fs::create_directories(folder());
+    const std::string big = "20250301T081502.123Z-00000000000000000000000000000002";
+    const std::string fits = "20250301T081502.123Z-00000000000000000000000000000003";
+    // A well-formed record whose one caption makes it just too large, and one at the bound.
+    const auto record_of = [](const std::string& id, std::size_t total) {
+        const std::string head = session_file(id, "2025-03-01T08:15:02Z");
+        std::string padded = head;
+        padded.append(total - head.size(), ' ');  // white space after the value is allowed
+        return padded;
+    };
+    write_file(folder() / (big + ".json"), record_of(big, kMaxSessionFileBytes + 1));
+    write_file(folder() / (fits + ".json"), record_of(fits, kMaxSessionFileBytes));
+
+    log::Capture capture;
+    ArchiveHistory h = load();
+    ASSERT_EQ(h.sessions.size(), 1u);
+    EXPECT_EQ(h.sessions[0].id, fits);
+    EXPECT_EQ(h.oversized_skipped, 1u);
+    EXPECT_EQ(err_lines(capture), (std::vector<std::string>{"VOKARI_ARCHIVE skipped oversized session " +
+                                                            (folder() / (big + ".json")).string() + " (" +
+                                                            std::to_string(kMaxSessionFileBytes + 1) + " bytes)"}));
+    EXPECT_TRUE(fs::exists(folder() / (big + ".json")));
+}
+
 TEST_F(HistoryTest, LoadSortsNewestFirstAndKeepsListingOrderForEqualTimes) {
     fs::create_directories(folder());
     const std::vector<std::string> ids = {"t-a", "t-b", "t-c", "t-d"};

@@ -187,6 +187,43 @@ TEST_F(DriveFixture, TheEventChannelClosingIsAnErrorOnlyWithoutAStop) {
     EXPECT_EQ(bill().error, "翻译服务连接已中断");
 }
 
+// `packets` 80 ms packets of capture at 16 kHz at a steady level.
+CaptureInput capture_at(float level, std::size_t packets) {
+    CaptureInput block;
+    block.audio.samples.assign(1280 * packets, level);
+    block.audio.channels = 1;
+    block.audio.rate = 16000;
+    return block;
+}
+
+TEST_F(DriveFixture, AServiceThatAnswersNoSpeechEndsTheSessionWithAWord) {
+    timings.unanswered_limit = 200ms;
+    timings.unanswered_speech = 1s;
+    auto in = inputs();
+    auto [caption_tx, caption_rx] = make_channel<CaptionEvent>(64);
+    in.caption_target = caption_tx;
+    start(std::move(in));
+    ASSERT_TRUE(started());
+
+    // Too little speech, then quiet: not the service's silence, however long it lasts.
+    ASSERT_EQ(capture.first.try_send(capture_at(0.25f, 6)), TrySend::Sent);
+    ASSERT_EQ(capture.first.try_send(capture_at(0.001f, 25)), TrySend::Sent);
+    // Five further ticks of silence: well past the limit.
+    ASSERT_TRUE(rt.run_until([&] { return provider->packet_count() >= 31 + 5; }));
+    EXPECT_FALSE(task->is_finished());
+
+    // An answer starts the count afresh; then two seconds of speech go unanswered.
+    send(E::Transcript{"hello", false, providers::TranscriptStage::Final});
+    ASSERT_TRUE(rt.run(caption_rx.receive()));
+    ASSERT_EQ(capture.first.try_send(capture_at(-0.25f, 25)), TrySend::Sent);
+    auto r = finish();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().to_string(), kNoResponse);
+    EXPECT_TRUE(is_connection_failure(r.error())) << "the other direction may go on";
+    EXPECT_GE(closes(), 1u);
+    EXPECT_EQ(bill().error, std::string(kNoResponse));
+}
+
 TEST_F(DriveFixture, UsageIsAwaitedAfterAStopUntilItsDeadline) {
     start();
     ASSERT_TRUE(started());

@@ -211,10 +211,14 @@ TEST_F(SettingsFile, UnusableFileIsKeptAsideBeforeDefaultsAreUsed) {
         EXPECT_EQ(s, Settings{});
         EXPECT_EQ(slurp(dir / "settings.toml.bad"), c.bytes);
 
-        // The next start finds the same broken file: no second copy.
+        // The next start finds the same broken file: no second copy; the window is told.
         {
             log::Capture capture;
-            (void)settings::load_settings();
+            std::optional<std::string> note;
+            (void)settings::load_settings(note);
+            ASSERT_TRUE(note);
+            EXPECT_TRUE(note->starts_with("设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：")) << *note;
+            EXPECT_EQ(note->find("my voice"), std::string::npos);
         }
         EXPECT_FALSE(fs::exists(dir / "settings.toml.bad.2"));
 

@@ -161,7 +161,7 @@ UploadAccess upload_access_token(const AccountSession& s, const AccountIdentity&
         !s.client_events_enabled) {
         return {UploadAccess::Stale, {}};
     }
-    if (s.token_store_dirty || !s.access_expires_at || *s.access_expires_at <= now || !s.access_token) {
+    if (!s.access_expires_at || *s.access_expires_at <= now || !s.access_token) {
         return {UploadAccess::Wait, {}};
     }
     return {UploadAccess::Ready, *s.access_token};

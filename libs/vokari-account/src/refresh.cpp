@@ -9,8 +9,20 @@ TextResult<std::string> require_refresh_token(const std::optional<std::string>& 
     return *token;
 }
 
+namespace {
+
+bool token_unsaved(const AccountClient& client) {
+    auto guard = client.state().lock();
+    return guard.poisoned() || guard->token_store_dirty;
+}
+
+}  // namespace
+
 Task<TextResult<std::string>> refresh_session(const AccountClient& client) {
-    if (auto token = valid_access_token(client)) co_return std::move(*token);
+    // An unsaved token is handed out too, but only after another try at saving it.
+    if (!token_unsaved(client)) {
+        if (auto token = valid_access_token(client)) co_return std::move(*token);
+    }
     auto held = co_await client.auth_lock().lock();
     if (auto loaded = ensure_refresh_token_loaded(client); !loaded) co_return Fail(loaded.error());
     {
@@ -18,18 +30,25 @@ Task<TextResult<std::string>> refresh_session(const AccountClient& client) {
         if (!guard) co_return Fail(guard.error());
         if ((*guard)->logged_out) co_return Fail(kCannotClearStore);
     }
-    if (auto persisted = persist_refresh_token(client); !persisted) co_return Fail(persisted.error());
+    // A rotated token that could not be saved is tried again; until then it lives in memory, so a
+    // full or read-only data folder never costs the sign-in.
+    (void)persist_refresh_token(client);
     // A caller that waited gets what the previous holder installed.
     if (auto token = valid_access_token(client)) co_return std::move(*token);
     std::string refresh_token;
+    bool unsaved = false;
     {
         auto guard = lock_state(client);
         if (!guard) co_return Fail(guard.error());
         auto token = require_refresh_token((*guard)->refresh_token);
         if (!token) co_return Fail(token.error());
         refresh_token = std::move(*token);
+        unsaved = (*guard)->token_store_dirty;
     }
-    if (auto checked = check_stored_refresh_token(client, refresh_token); !checked) co_return Fail(checked.error());
+    // The file still holds the token before the unsaved one: comparing would refuse our own token.
+    if (!unsaved) {
+        if (auto checked = check_stored_refresh_token(client, refresh_token); !checked) co_return Fail(checked.error());
+    }
     std::string key;
     {
         auto guard = lock_state(client);
@@ -44,7 +63,8 @@ Task<TextResult<std::string>> refresh_session(const AccountClient& client) {
     if (!answer) co_return Fail(answer.error());
     auto tokens = read_api_response<TokenResponse>(*answer);
     if (!tokens) co_return Fail(tokens.error());
-    if (auto installed = install_tokens(client, std::move(*tokens)); !installed) co_return Fail(installed.error());
+    // The service has rotated the token: a failed save must not throw the new pair away.
+    (void)install_tokens(client, std::move(*tokens));
     auto guard = lock_state(client);
     if (!guard) co_return Fail(guard.error());
     if (!(*guard)->access_token) co_return Fail("登录失败");

@@ -74,7 +74,7 @@ std::optional<std::string> valid_access_token(const AccountClient& client) {
     auto guard = client.state().lock();
     if (guard.poisoned()) return std::nullopt;
     const AccountSession& s = *guard;
-    if (s.logged_out || s.token_store_dirty || !s.access_expires_at || *s.access_expires_at <= client.now() ||
+    if (s.logged_out || !s.access_expires_at || *s.access_expires_at <= client.now() ||
         !s.access_token) {
         return std::nullopt;
     }

@@ -67,7 +67,13 @@ TextResult<std::optional<std::string>> load_token_store(const Url& base) {
         return Fail(bytes.error().text());
     }
     auto plain = platform::dpapi_unprotect(*bytes);
-    if (!plain) return Fail(plain.error().text());
+    if (!plain) {
+        // The system's words alone ("Bad message") tell the user nothing.
+        if (platform::is_undecryptable(plain.error())) {
+            return Fail("登录凭据无法解密：文件已损坏，或由其他用户或密钥保护（" + plain.error().text() + "）");
+        }
+        return Fail(plain.error().text());
+    }
     if (!utf8::valid(*plain)) return Fail(kTokenStoreDamaged);
     return std::optional<std::string>(std::move(*plain));
 }
@@ -179,7 +185,17 @@ Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse token
         (*guard)->generation += 1;
         (*guard)->profile.reset();
     }
-    co_return install_tokens(client, std::move(tokens));
+    // The tokens stay in memory when the save fails; the caller reads why from the session.
+    (void)install_tokens(client, std::move(tokens));
+    co_return TextStatus{};
+}
+
+std::optional<std::string> unsaved_sign_in_reason(const AccountClient& client) {
+    auto guard = client.state().lock();
+    if (guard.poisoned()) return std::nullopt;
+    const AccountSession& s = *guard;
+    if (s.logged_out || !s.token_store_dirty || !s.refresh_token) return std::nullopt;
+    return s.token_store_error.value_or(std::string());
 }
 
 }  // namespace vokari::account

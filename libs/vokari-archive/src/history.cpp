@@ -38,7 +38,7 @@ constexpr std::string_view kSkipLine = "VOKARI_ARCHIVE skipped unreadable sessio
 
 // One directory entry: the session it holds, nothing for an entry skipped in silence, or a
 // skip line for an unreadable one.
-enum class EntryOutcome { Accepted, Ignored, Unreadable };
+enum class EntryOutcome { Accepted, Ignored, Unreadable, Oversized };
 
 EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& out) {
     std::error_code ec;
@@ -50,6 +50,9 @@ EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& 
     const std::string name = detail::path_utf8(path.filename());
     const std::string_view stem = std::string_view(name).substr(0, name.size() - 5);
 
+    const std::uintmax_t size = entry.file_size(ec);
+    if (ec) return EntryOutcome::Unreadable;
+    if (size > kMaxSessionFileBytes) return EntryOutcome::Oversized;
     const auto bytes = platform::read_file(path);
     if (!bytes) return EntryOutcome::Unreadable;
     auto session = Session::from_json(*bytes);
@@ -82,9 +85,15 @@ Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, Archi
     if (ec) return Err(io_error(ec));
 
     std::vector<Session> sessions;
+    std::size_t oversized = 0;
     for (const fs::directory_iterator end; it != end;) {
-        if (read_entry(*it, sessions) == EntryOutcome::Unreadable) {
-            log::err(fmt::format("{}{}", kSkipLine, detail::path_utf8(it->path())));
+        const EntryOutcome outcome = read_entry(*it, sessions);
+        if (outcome == EntryOutcome::Unreadable) log::err(fmt::format("{}{}", kSkipLine, detail::path_utf8(it->path())));
+        if (outcome == EntryOutcome::Oversized) {
+            ++oversized;
+            std::error_code size_ec;
+            log::err(fmt::format("VOKARI_ARCHIVE skipped oversized session {} ({} bytes)", detail::path_utf8(it->path()),
+                                 it->file_size(size_ec)));
         }
         it.increment(ec);
         if (ec) {
@@ -99,6 +108,7 @@ Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, Archi
     ArchiveHistory h;
     h.folder = folder;
     h.sessions = std::move(sessions);
+    h.oversized_skipped = oversized;
     h.last_saved = clock.mono_now();
     h.clock = std::move(clock);
     return h;

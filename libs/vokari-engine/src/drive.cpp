@@ -4,6 +4,8 @@
 #include <array>
 #include <random>
 
+#include "vokari/api/records.hpp"
+#include "vokari/core/log.hpp"
 #include "vokari/providers/session.hpp"
 
 namespace vokari::engine::drive {
@@ -71,6 +73,30 @@ Clock::time_point accepted_at(const audio::CaptureBlock& block) {
     const auto now = Clock::now();
     return block.captured_at == Clock::time_point{} ? now : std::min(now, block.captured_at);
 }
+
+bool sounds_like_speech(const audio::CaptureBlock& block) {
+    return std::any_of(block.samples.begin(), block.samples.end(), [](float v) { return v > kSpeechPeak || v < -kSpeechPeak; });
+}
+
+// What a service answers with; a notice alone is no answer.
+bool is_answer(const ProviderEvent& event) {
+    return event.is<ProviderEvent::Audio>() || event.is<ProviderEvent::Transcript>() || event.is<ProviderEvent::Usage>();
+}
+
+// Speech sent since the service last answered: when the first of it went out, and how much.
+struct Unanswered {
+    std::optional<Clock::time_point> since;
+    Clock::duration speech{};
+    void sent(const audio::CaptureBlock& block) {
+        if (!sounds_like_speech(block)) return;
+        if (!since) since = Clock::now();
+        speech += audio::audio_length(block);
+    }
+    void answered() { *this = {}; }
+    bool too_long(const DriveTimings& t) const {
+        return since && speech >= t.unanswered_speech && Clock::now() - *since >= t.unanswered_limit;
+    }
+};
 
 }  // namespace
 
@@ -186,6 +212,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
     bool reconnect = false;
     bool capture_open = true;
     std::minstd_rand rng(std::random_device{}());
+    Unanswered unanswered;
 
     auto on_capture = [&](CaptureInput block) -> Task<Step> {
         auto packets = conv.convert_block(block);
@@ -202,11 +229,13 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             }
             co_await yield_once();
         }
+        if (in.provider) unanswered.sent(block.audio);
         co_return Step::go();
     };
 
     auto on_event = [&](ProviderEvent event) -> Task<Step> {
         if (bill) bill->apply_event(event);
+        if (is_answer(event)) unanswered.answered();
         if (const auto* audio = event.get_if<ProviderEvent::Audio>(); audio && in.playback && audio->pcm) {
             std::vector<std::int16_t> samples = i16_from_le_bytes(*audio->pcm);
             auto delivered = co_await forward_playback(std::move(samples), audio->sample_rate, *in.playback, stop);
@@ -281,6 +310,14 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
         if (stop.borrow()) {
             requested_stop();
             break;
+        }
+        if (unanswered.too_long(in.timings)) {
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *unanswered.since);
+            log::err("VOKARI_PROVIDER no_response direction=" + std::string(api::to_string(conv.direction)) +
+                     " waited_ms=" + std::to_string(waited.count()));
+            if (in.provider) in.provider->close();
+            // A silent service is a broken link: the other direction goes on.
+            co_return Err(ProviderError::message(std::string(kNoResponse)).because(providers::FailureCause::BrokenLink));
         }
         std::shuffle(order.begin(), order.end(), rng);
         std::optional<Step> step;

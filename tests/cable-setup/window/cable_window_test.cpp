@@ -575,6 +575,30 @@ TEST_F(CableWindow, APreflightPublishesItsRoutesOnlyOnceTheirWriteEnded) {
     ASSERT_TRUE(cables::publish_routes({}).has_value());
 }
 
+TEST_F(CableWindow, APreflightWhoseWriteFailsNamesTheSaveNotTheCable) {
+    const auto& w = win();
+    HeldWriter held;
+    held.error = "No space left on device (os error 28)";
+    held.release();
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+    auto d = deps();
+    d->save = posted_save(held.writer);
+    d->preflight = [](const WindowsAudioRoutes&) -> DetectionResult { return ready_pair(); };
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english);
+        w.set_english_ui(english);
+        start_clicked(w.as_weak(), d);
+        pump_until([&] { return !w.get_audio_preparing(); });
+        EXPECT_FALSE(w.get_start_pending());
+        const QString shown = text(w, "session_error_text");
+        EXPECT_TRUE(shown.contains(QStringLiteral("No space left on device (os error 28)"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QStringLiteral("Hi-Fi Cable"))) << shown.toStdString();
+        EXPECT_EQ(text(w, "audio_status_text"), shown);
+        EXPECT_EQ(refreshes, 0);
+        EXPECT_FALSE(cables::current_routes().has_value());
+    }
+}
+
 TEST_F(CableWindow, VenueFlagIsClearedOnlyWhenTheVenueIsNotLive) {
     const auto& w = win();
     for (int state = 0; state <= 5; ++state) {

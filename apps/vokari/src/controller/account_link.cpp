@@ -2,6 +2,9 @@
 
 #include "vokari/account/client_ops.hpp"
 #include "vokari/account/session.hpp"
+#include "vokari/account/token_store.hpp"
+
+#include <fmt/format.h>
 #include "controller/handlers/start_prefetch.hpp"
 #include "controller/ui_worker.hpp"
 #include "vokari/core/guarded_thread.hpp"
@@ -9,6 +12,7 @@
 #include "vokari/engine/meeting_transport.hpp"
 
 #include <QString>
+#include <QTimer>
 
 namespace vokari::controller {
 
@@ -179,6 +183,26 @@ void AccountLink::spawn_meeting_account_check(const engine::Executor& executor, 
     }
 }
 
+void show_account_saved_state(const ui::MainWindow& w, const account::AccountClient& client,
+                              const std::optional<QString>& otherwise) {
+    static const QString kUnwritable = QStringLiteral("数据文件夹无法写入：");
+    auto reason = account::unsaved_sign_in_reason(client);
+    if (!reason) {
+        if (otherwise) w.set_account_notice(*otherwise);
+        // Saved at last: the error line no longer holds.
+        if (w.get_session_error_text().startsWith(kUnwritable)) w.set_session_error_text(QString());
+        return;
+    }
+    const auto text = kUnwritable + QString::fromStdString(fmt::format(
+        "{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", *reason));
+    w.set_account_notice(text);
+    w.set_session_error_text(text);
+}
+
+namespace {
+constexpr const char* kRestoreSlow = "恢复登录状态超时，可以重新登录；Vokari 仍在后台恢复";
+}  // namespace
+
 void startup_account_update(const ui::MainWindow& w, const AccountLink& link, const AccountStartup& startup,
                             std::uint64_t generation, const account::TextResult<account::Profile>& outcome) {
     w.set_restoring_sign_in(false);
@@ -192,21 +216,35 @@ void startup_account_update(const ui::MainWindow& w, const AccountLink& link, co
         return;
     }
     if (startup.show_profile) startup.show_profile(w, profile_to_show(link, *outcome));
-    w.set_account_notice(QString());
+    if (auto client = link.client()) {
+        show_account_saved_state(w, *client, QString());
+    } else {
+        w.set_account_notice(QString());
+    }
 }
 
 void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link, AccountStartup startup,
                              std::function<void(const ui::MainWindow&)> attached) {
-    auto body = [window, link, startup = std::make_shared<AccountStartup>(std::move(startup)),
-                 attached = std::move(attached)] {
+    auto shared = std::make_shared<AccountStartup>(std::move(startup));
+    // Counted from here: the client's own creation may be what stalls. UI thread only.
+    auto delivered = std::make_shared<bool>(false);
+    const std::uint64_t started = shared->view_generation->load();
+    QTimer::singleShot(shared->restore_limit, [window, startup = shared, started, delivered] {
+        auto sw = window.upgrade();
+        if (!sw || *delivered || startup->view_generation->load() != started) return;
+        sw->set_restoring_sign_in(false);
+        sw->set_account_notice(QString::fromUtf8(kRestoreSlow));
+    });
+    auto body = [window, link, startup = std::move(shared), attached = std::move(attached), delivered] {
         auto made = startup->create ? startup->create() : account::TextResult<account::AccountClient>(account::Fail(""));
         if (made) link->attach(*made);
         link->settle();
         const bool has_client = made.has_value();
-        (void)ui::post_to_ui([window, link, startup, attached, has_client] {
+        (void)ui::post_to_ui([window, link, startup, attached, has_client, delivered] {
             auto w = window.upgrade();
             if (!w) return;
             if (!has_client) {
+                *delivered = true;
                 w->set_restoring_sign_in(false);
                 w->set_account_notice(QStringLiteral("Vokari 服务地址无效，请检查 VOKARI_SERVER_URL"));
             } else if (auto client = link->client()) {
@@ -214,7 +252,9 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
                 start_worker<account::TextResult<account::Profile>>(
                     window, sync_owned(*client, link->begin_work()),
                     [](std::string text) { return account::TextResult<account::Profile>(account::Fail(text)); },
-                    [link, startup, generation](const ui::MainWindow& sw, account::TextResult<account::Profile> outcome) {
+                    [link, startup, generation, delivered](const ui::MainWindow& sw,
+                                                           account::TextResult<account::Profile> outcome) {
+                        *delivered = true;
                         startup_account_update(sw, *link, *startup, generation, outcome);
                     });
             }

@@ -82,6 +82,9 @@ struct AccountStartup {
     std::function<void(const ui::MainWindow&, const account::Profile&)> show_profile;
     // The account view generation: a result that arrives after it moved on is dropped.
     std::shared_ptr<std::atomic<std::uint64_t>> view_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+    // A restore still running after this hands the sign-in card back, with a word; its result
+    // still applies when it comes.
+    std::chrono::milliseconds restore_limit{20000};
 };
 
 // Creates the client on its own thread and attaches it to `link`. On the UI thread afterwards:
@@ -95,6 +98,12 @@ void start_account_bootstrap(ui::MainWindowWeak window, std::shared_ptr<AccountL
 // admission finds it fresh. Runs on the click's worker and blocks it.
 std::function<void(std::shared_ptr<engine::StartAdmission>, bool, int)> account_prefetch(std::shared_ptr<AccountLink> link,
                                                                                         bool rtc_sdk_audio);
+
+// After a sign-in or sync: the account notice `otherwise` (none: the notice stays), or, while the
+// sign-in lives in memory only because the data folder cannot be written, that notice, also on
+// the window's error line.
+void show_account_saved_state(const ui::MainWindow& window, const account::AccountClient& client,
+                              const std::optional<QString>& otherwise);
 
 // The start-up sync's outcome on the UI thread (the generation captured when the sync started).
 void startup_account_update(const ui::MainWindow& window, const AccountLink& link, const AccountStartup& startup,

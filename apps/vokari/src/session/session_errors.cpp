@@ -24,7 +24,7 @@ const std::array<CodeGroup, 9> kGeneralCodes = {{
     {{"RTC_SEND", "RTC_JOIN", "RTC_RECEIVE", "GATEWAY_NATIVE_FAILED"}, Reason::RtcSdk},
     {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, Reason::Authentication},
     {{"RTC_JOIN_TIMEOUT", "RTC_MEDIA_TIMEOUT", "RTC_READY_TIMEOUT", "RTC_PRIME_TIMEOUT", "RTC_CREATE_TIMEOUT",
-      "RTC_CONTROL_TIMEOUT", "PROVIDER_TIMEOUT", "RTC_OTHER_DIRECTION_NOT_READY"},
+      "RTC_CONTROL_TIMEOUT", "PROVIDER_TIMEOUT", "RTC_OTHER_DIRECTION_NOT_READY", "PROVIDER_NO_RESPONSE"},
      Reason::Timeout},
     {{"RTC_INPUT_CLOSED", "RTC_CONTROL_CLOSED", "RTC_SERVER_STOPPED"}, Reason::PeerClosed},
     {{"RTC_MEDIA_CONNECT"}, Reason::Network},
@@ -41,7 +41,7 @@ struct FixedText {
     std::string_view text;
 };
 
-const std::array<FixedText, 11> kFixedTexts = {{
+const std::array<FixedText, 12> kFixedTexts = {{
     {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, "登录或使用授权已失效，请重新登录后重试"},
     {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_REQUIRES_48K",
       "RTC_OUTPUT_DEVICE_CHANGED", "RTC_MONITOR_REQUIRES_48K"},
@@ -58,6 +58,7 @@ const std::array<FixedText, 11> kFixedTexts = {{
      "本方向翻译服务已结束，可停止后重新开始"},
     {{"会场音频采集已中断"}, "会场音频采集已中断，请检查麦克风后重新开始"},
     {{"PROVIDER_REFUSED"}, "翻译服务拒绝了请求：{}。请检查服务设置后重试"},
+    {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请停止后重新开始"},
 }};
 
 // Messages holding one of these were written for users already.

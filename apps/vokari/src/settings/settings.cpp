@@ -62,7 +62,8 @@ void migrate(Settings& s, const toml::table& root) {
     if (auto id = providers::qwen::normalize_workspace_id(s.qwen_workspace_id)) s.qwen_workspace_id = *id;
 }
 
-void log_load_failure(const std::filesystem::path& file, const std::string& error) {
+// The whole file is refused for one bad value: what is kept aside, and the user is told.
+std::string log_load_failure(const std::filesystem::path& file, const std::string& error) {
     auto copy = settings::keep_aside(file);
     std::string line =
         copy ? fmt::format("VOKARI_SETTINGS load failed: {}; the file was kept as {}; using defaults", error,
@@ -70,6 +71,8 @@ void log_load_failure(const std::filesystem::path& file, const std::string& erro
              : fmt::format("VOKARI_SETTINGS load failed: {}; keeping a copy failed: {}; using defaults", error,
                            copy.error().to_string());
     log::err(line);
+    if (!copy) return fmt::format("设置文件无法读取，已改用默认设置：{}", error);
+    return fmt::format("设置文件无法读取，已改用默认设置；原文件保存为 {}：{}", copy->filename().string(), error);
 }
 
 }  // namespace
@@ -190,20 +193,25 @@ Result<Settings, std::string> from_text(std::string_view text) {
 std::filesystem::path settings_path() { return app_paths::data_dir() / "settings.toml"; }
 
 Settings load_settings() {
+    std::optional<std::string> note;
+    return load_settings(note);
+}
+
+Settings load_settings(std::optional<std::string>& note) {
     auto path = settings_path();
     auto bytes = platform::read_file(path);
     if (!bytes) {
         // Only a missing file is the normal first run.
-        if (!platform::is_not_found(bytes.error())) log_load_failure(path, bytes.error().text());
+        if (!platform::is_not_found(bytes.error())) note = log_load_failure(path, bytes.error().text());
         return Settings{};
     }
     if (auto bad = toml_io::utf8_error(*bytes)) {
-        log_load_failure(path, *bad);
+        note = log_load_failure(path, *bad);
         return Settings{};
     }
     auto s = from_text(*bytes);
     if (!s) {
-        log_load_failure(path, s.error());
+        note = log_load_failure(path, s.error());
         return Settings{};
     }
     return std::move(s).value();

@@ -89,6 +89,8 @@ std::filesystem::path settings_path();
 // been kept aside as settings.toml.bad (see `keep_aside`) and a VOKARI_SETTINGS line written
 // to standard error, so the first save cannot destroy the user's voices and receipts unseen.
 Settings load_settings();
+// The same, and for a file that had to be set aside, the window's note saying so.
+Settings load_settings(std::optional<std::string>& note);
 
 // Writes every key of the record to settings.toml through "settings.<pid>.tmp".
 Result<void, app_paths::IoError> save_settings(const Settings& s);

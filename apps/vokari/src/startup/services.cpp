@@ -62,13 +62,15 @@ void list_audio_devices() {
 std::unique_ptr<Services> build_services(bool rtc_sdk_audio) {
     // Settings, keys and devices, from folders put right first.
     tidy_data_folders();
-    Settings settings = settings::load_settings();
+    std::optional<std::string> settings_note;
+    Settings settings = settings::load_settings(settings_note);
     Result<cables::CableDetection, Error> detection = cables::detect_virtual_cables();
     auto cable_error = controller::device_startup::apply_cable_routes(settings, [&detection] { return detection; });
     auto creds = credentials::load_credentials();
     if (!creds) log::err("VOKARI_CREDENTIALS file unreadable: " + creds.error().to_string());
     auto s = std::make_unique<Services>(Services{.settings = std::move(settings),
                                                  .cable_error = std::move(cable_error),
+                                                 .settings_note = std::move(settings_note),
                                                  .credentials = std::move(creds),
                                                  .rtc_sdk_audio = rtc_sdk_audio});
     s->cable_detection = std::move(detection);

@@ -25,6 +25,8 @@ namespace vokari::startup {
 struct Services {
     Settings settings;  // as loaded, routes applied
     std::optional<std::string> cable_error;
+    // Why settings.toml was set aside at load; none when it loaded or was missing.
+    std::optional<std::string> settings_note;
     // The virtual cables as start-up found them; the window shows this one rather than asking the
     // sound server again a moment later.
     std::optional<Result<cables::CableDetection, Error>> cable_detection;

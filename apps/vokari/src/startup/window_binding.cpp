@@ -7,6 +7,8 @@
 #include <array>
 #include <chrono>
 
+#include <fmt/format.h>
+
 #include "vokari/account/bootstrap.hpp"
 #include "controller/app_helpers.hpp"
 #include "controller/devices/device_window.hpp"
@@ -68,15 +70,20 @@ archive::SharedHistory open_history(const ui::MainWindow& window) {
             });
             return;
         }
+        const std::size_t oversized = loaded.value().oversized_skipped;
         {
             auto guard = archive::lock_history(*history);
             guard->adopt_loaded(std::move(loaded.value().sessions));
         }
-        (void)ui::post_to_ui([weak, history] {
+        (void)ui::post_to_ui([weak, history, oversized] {
             auto w = weak.upgrade();
             if (!w) return;
             auto guard = archive::lock_history(*history);
             handlers::refresh_archive_list(*w, *guard, w->get_session_search_text().toStdString());
+            if (oversized != 0) {
+                w->set_archive_status_text(QString::fromStdString(fmt::format(
+                    "{} 条会话记录超过 {} MB，未载入（文件保留在会话文件夹中）", oversized, archive::kMaxSessionFileBytes >> 20)));
+            }
         });
     });
     return history;
@@ -132,7 +139,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     // snapshot is written after a newer one.
     bound->settings_writer = std::make_shared<settings::SettingsWriter>([](const Settings& s) -> settings::SettingsWriter::Outcome {
         auto saved = settings::save_settings(s);
-        if (!saved) return saved.error().message;
+        if (!saved) return saved.error().to_string();
         return std::nullopt;
     });
     // Each control hands its snapshot over and hears the outcome later, on the UI thread.
@@ -189,6 +196,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
                                    [account_area](const ui::MainWindow& w, const account::Profile& p) { account_area->write(w, p); },
                                    account_generation},
         controller::AccountArea::client_attached);
+    if (services.settings_note) window.set_session_error_text(QString::fromStdString(*services.settings_note));
     if (!services.credentials_readable()) {
         window.set_session_error_text(QStringLiteral("本机凭据文件无法读取；请先备份或修复，避免覆盖原有密钥"));
     }

@@ -191,4 +191,6 @@ Result<std::string, OsError> dpapi_unprotect(std::string_view blob) {
     return dpapi_unprotect_with_key_file(key_file, blob);
 }
 
+bool is_undecryptable(const OsError& error) { return error.code == kBadBlob; }
+
 }  // namespace vokari::platform

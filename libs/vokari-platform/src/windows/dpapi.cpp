@@ -33,4 +33,9 @@ Result<std::string, OsError> dpapi_protect(std::string_view plain) { return run(
 
 Result<std::string, OsError> dpapi_unprotect(std::string_view blob) { return run(blob, false); }
 
+bool is_undecryptable(const OsError& error) {
+    const auto code = static_cast<DWORD>(error.code);
+    return code == ERROR_INVALID_DATA || code == static_cast<DWORD>(NTE_BAD_DATA) || code == static_cast<DWORD>(NTE_BAD_KEY_STATE);
+}
+
 }  // namespace vokari::platform

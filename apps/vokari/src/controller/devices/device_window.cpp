@@ -64,6 +64,21 @@ void fail_preflight(const ui::MainWindow& w, const std::string& text) {
     w.set_session_error_text(status);
 }
 
+// The routes could not be written to the settings file: the audio is fine, the data folder is not.
+void fail_preflight_save(const ui::MainWindow& w, const std::string& text) {
+    std::fprintf(stderr, "VOKARI_HIFI start_preflight_save_failed error=%s\n", text.c_str());
+    w.set_audio_preparing(false);
+    w.set_start_pending(false);
+    ui::show_session_notice(w, QStringLiteral("准备就绪"));
+    const QString status =
+        w.get_english_ui()
+            ? QString::fromStdString("Couldn't start: the settings could not be saved (" + text +
+                                     "). Free up disk space or check the data folder, then retry.")
+            : QString::fromStdString("无法开始：设置无法保存（" + text + "）。请释放磁盘空间或检查数据文件夹后重试。");
+    w.set_audio_status_text(status);
+    w.set_session_error_text(status);
+}
+
 void fail_hifi_setup(const ui::MainWindow& w, const std::string& text) {
     std::fprintf(stderr, "VOKARI_HIFI automatic_configuration_failed error=%s\n", text.c_str());
     w.set_audio_status_text(
@@ -233,6 +248,7 @@ void finish_audio_preflight(const AudioPreflightJob& job, const DetectionResult&
                 win.set_start_pending(false);
                 return;
             }
+            if (failed) return fail_preflight_save(win, *failed);
             if (!published) return fail_preflight(win, published.error());
             show_driver_status(win, *audio_setup::lock_settings(job.settings), detection);
             win.set_hifi_cable_busy(true);

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <QTimer>
+
 #include "vokari/account/client_ops.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "controller/ui_worker.hpp"
@@ -28,6 +30,8 @@ constexpr const char* kInvalidPhone = "请输入有效的手机号";
 constexpr const char* kInvalidCode = "请输入 6 位数字验证码";
 constexpr const char* kCodeFirst = "请先获取验证码";
 constexpr const char* kSendingCode = "正在发送验证码…";
+constexpr const char* kCodeSendTimedOut = "发送验证码超时，请检查网络后重试";
+constexpr const char* kOptionsRetrying = "暂时无法获取登录方式，正在重试…";
 
 std::string str(const QString& s) { return s.toStdString(); }
 
@@ -69,6 +73,15 @@ void apply_profile(const ui::MainWindow& w, AccountFlows& flows, const Profile& 
     if (flows.apply_status) flows.apply_status(w, controller::profile_to_show(*flows.link, received));
 }
 
+// After a sync: the notice `otherwise` (none: the notice stays), or that the sign-in is not saved yet.
+void show_saved_state(const ui::MainWindow& w, AccountFlows& flows, const std::optional<QString>& otherwise) {
+    if (auto client = flows.link->client()) {
+        controller::show_account_saved_state(w, *client, otherwise);
+    } else if (otherwise) {
+        w.set_account_notice(*otherwise);
+    }
+}
+
 // The shared contract of a sign-in result. Returns true when the sign-in took effect.
 bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, FlowSlot& slot,
                    std::atomic<bool>& cancelled, std::uint64_t generation, const AccountClient& client,
@@ -88,7 +101,7 @@ bool apply_sign_in(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
         return false;
     }
     w.set_sign_in_dialog_open(false);
-    w.set_account_notice(QString::fromUtf8(kSignedIn));
+    controller::show_account_saved_state(w, client, QString::fromUtf8(kSignedIn));
     apply_profile(w, *flows, *outcome);
     return true;
 }
@@ -285,14 +298,26 @@ void send_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>&
     w.set_phone_login_busy(true);
     w.set_phone_login_message(QString::fromUtf8(kSendingCode));
     const auto generation = flows->generation->load();
+    const auto attempt = ++flows->code_send_attempt;
     start_account_worker<TextResult<account::SmsSendResponse>>(
         w, *flows, account::sms_send_code(*client, std::move(*phone), std::move(cancel)),
-        [flows, generation](const ui::MainWindow& sw, TextResult<account::SmsSendResponse> sent) {
+        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<account::SmsSendResponse> sent) {
+            // Given up on by the time-out, which has said so; else the time-out now has nothing to do.
+            if (flows->code_send_attempt != attempt) return;
+            ++flows->code_send_attempt;
             (void)flows->sms_sign_in.take();
             sw.set_phone_login_busy(false);
             if (flows->generation->load() != generation) return;
             show_code_sent(sw, flows->sms_challenge, sent, false);
         });
+    QTimer::singleShot(flows->code_send_limit, [weak = w.as_weak(), flows, attempt] {
+        auto sw = weak.upgrade();
+        if (!sw || flows->code_send_attempt != attempt) return;
+        ++flows->code_send_attempt;
+        (void)flows->sms_sign_in.take();  // cancels the request
+        sw->set_phone_login_busy(false);
+        sw->set_phone_login_message(QString::fromUtf8(kCodeSendTimedOut));
+    });
 }
 
 void verify_sms_code(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
@@ -416,18 +441,48 @@ void cancel_google_bind(const ui::MainWindow& w, AccountFlows& flows) {
     if (any) w.set_account_notice(QStringLiteral("绑定已取消"));
 }
 
+namespace {
+
+// Asks for the sign-in options; a failure asks again later, so a service that was down at start
+// does not keep the sign-in closed for the whole run.
+void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt) {
+    auto client = flows->link->client();
+    if (!client) return;
+    const auto generation = flows->generation->load();
+    start_account_worker<TextResult<account::AuthCapabilities>>(
+        w, *flows, capabilities_job(*client),
+        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<account::AuthCapabilities> caps) {
+            if (flows->options_attempt != attempt) return;
+            if (caps) {
+                if (std::exchange(flows->options_notice_shown, false)) sw.set_account_notice(QString());
+                if (flows->generation->load() != generation) return;
+                flows->options_known = true;
+                sw.set_google_sign_in_available(caps->google);
+                sw.set_sms_sign_in_available(caps->sms);
+                return;
+            }
+            // Nothing to sign in with: the empty card says why.
+            if (!flows->options_known && !sw.get_signed_in()) {
+                sw.set_account_notice(QString::fromUtf8(kOptionsRetrying));
+                flows->options_notice_shown = true;
+            }
+            flows->options_delay = flows->options_delay.count() == 0 ? flows->options_retry
+                                                                     : std::min(flows->options_delay * 2, flows->options_retry * 8);
+            QTimer::singleShot(flows->options_delay, [weak = sw.as_weak(), flows, attempt] {
+                auto again = weak.upgrade();
+                if (again && flows->options_attempt == attempt) ask_sign_in_options(*again, flows, attempt);
+            });
+        });
+}
+
+}  // namespace
+
 void load_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
     auto client = flows->link->client();
     if (!client) return;
     if (flows->check_update) flows->check_update(w, *client);
-    const auto generation = flows->generation->load();
-    start_account_worker<TextResult<account::AuthCapabilities>>(
-        w, *flows, capabilities_job(*client),
-        [flows, generation](const ui::MainWindow& sw, TextResult<account::AuthCapabilities> caps) {
-            if (flows->generation->load() != generation || !caps) return;
-            sw.set_google_sign_in_available(caps->google);
-            sw.set_sms_sign_in_available(caps->sms);
-        });
+    flows->options_delay = std::chrono::milliseconds(0);
+    ask_sign_in_options(w, flows, ++flows->options_attempt);
 }
 
 void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, HandlerContext* ctx) {
@@ -499,7 +554,7 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
                 return;
             }
             apply_profile(sw, *flows, *outcome);
-            sw.set_account_notice(QString());
+            show_saved_state(sw, *flows, QString());
         });
 }
 
@@ -529,6 +584,7 @@ void refresh_account_profile(const ui::MainWindow& w, const std::shared_ptr<Acco
                 sw.set_account_notice(QString());
             }
             flows->refresh_notice.clear();
+            show_saved_state(sw, *flows, std::nullopt);
         });
 }
 

@@ -76,6 +76,18 @@ struct AccountFlows {
     std::function<void(const ui::MainWindow&, const account::AccountClient&)> check_update;
     std::function<void()> clear_recharge_link;
     std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+
+    // A failed ask for the sign-in options is repeated after this, doubling up to 8 times it.
+    std::chrono::milliseconds options_retry{5000};
+    // Sending a sign-in code is given up after this, with a word and the button back.
+    std::chrono::milliseconds code_send_limit{20000};
+    // UI thread only: the current ask for the options and its retry delay; the code send still
+    // waiting (its result or its time-out takes the number on).
+    std::uint64_t options_attempt = 0;
+    std::chrono::milliseconds options_delay{0};
+    bool options_notice_shown = false;
+    bool options_known = false;  // the service has answered them once
+    std::uint64_t code_send_attempt = 0;
 };
 
 // "+86" and the cleaned number, or the number's own "+…" form.

@@ -208,10 +208,16 @@ void submit_settings_save(const HandlerContext& ctx, const Settings& settings, s
     submit_settings_save(ctx.settings_writer, ctx.settings_file.get(), settings, std::move(done));
 }
 
-void save_or_log(HandlerContext& ctx, const Settings& settings) {
-    submit_settings_save(ctx, settings, [](const CommandResult& e) {
-        if (e) log::err("VOKARI_SETTINGS save failed: " + *e);
-    });
+SaveReport report_save_failure(std::string what) {
+    return [what = std::move(what)](const ui::MainWindow& w, const CommandResult& e) {
+        if (!e) return;
+        log::err("VOKARI_SETTINGS " + (what.empty() ? std::string() : what + " ") + "save failed: " + *e);
+        w.set_session_error_text(qs("保存设置失败：" + *e));
+    };
+}
+
+void save_or_report(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window) {
+    save_settings_then(ctx, settings, window, report_save_failure(""));
 }
 
 void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window,

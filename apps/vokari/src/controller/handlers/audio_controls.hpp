@@ -76,14 +76,17 @@ void submit_settings_save(const HandlerContext& ctx, const Settings& settings, s
 void submit_settings_save(const std::shared_ptr<settings::SettingsWriter>& writer, SettingsFile* file,
                           const Settings& settings, settings::SettingsWriter::Done done);
 
-// Runs a settings save, printing a failure; the new value stays in effect.
-void save_or_log(HandlerContext& ctx, const Settings& settings);
-
 // Saves the settings (locked by the caller) through the context's writer, else at once. `report`
 // then gets the outcome on the UI thread, while the window lives.
 using SaveReport = std::function<void(const ui::MainWindow&, const CommandResult&)>;
 void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window,
                         SaveReport report);
+
+// A report that prints a failure of the save of `what` and says it on the window's error line;
+// the new value stays in effect for the run.
+SaveReport report_save_failure(std::string what);
+// Runs a settings save with that report.
+void save_or_report(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window);
 
 // The newest result answering the current request, others dropped.
 template <class T>

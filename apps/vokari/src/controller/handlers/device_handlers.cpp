@@ -44,7 +44,7 @@ void select_speak_input(const ui::MainWindow& w, HandlerContext& ctx, int index)
     {
         auto s = ctx.settings->lock();
         s->mic_source = devices::device_choice_key(choice);
-        save_or_log(ctx, *s);
+        save_or_report(ctx, *s, w.as_weak());
         if (error) w.set_session_error_text(qs(*error));
         w.set_speak_input_text(qs("输入 " + devices::device_choice_label(choice)));
         write_route_readiness(w, audio);
@@ -68,7 +68,7 @@ void select_voice_output_device(const ui::MainWindow& w, HandlerContext& ctx, in
     audio.voice_output_ready = false;
     auto s = ctx.settings->lock();
     s->listen_output = choice.id;
-    save_or_log(ctx, *s);
+    save_or_report(ctx, *s, w.as_weak());
     w.set_voice_output_ready(false);
     w.set_routes_ready(audio.routes_ready());
     if (error) {
@@ -147,7 +147,7 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     s->windows_meeting_speaker_default_applied = true;
     w.set_meeting_bus_selected(choice.kind == ListenSource::Kind::MeetingBus);
     apply_listen_output_label(w, s->windows_audio, w.get_english_ui(), ctx.audio_workers->capture_endpoints());
-    save_or_log(ctx, *s);
+    save_or_report(ctx, *s, w.as_weak());
     w.set_listen_source_ready(audio.listen_source_ready);
     w.set_routes_ready(audio.routes_ready());
     if (!audio.routes_ready() && !ctx.speak_restart.pending && !ctx.listen_restart.pending) {

@@ -1,15 +1,19 @@
 // The session history: the lists, the detail view of one session, delete, export and the
-// finish of the open session. Every handler but the search holds the history's lock until the
-// window shows the result; a search waits for the typing to pause and builds its rows on a worker.
+// finish of the open session. Every handler but the search and the opening of a record holds the
+// history's lock until the window shows the result; a search waits for the typing to pause and
+// builds its rows on a worker, and a record's captions are built on a worker too.
 
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/qt_text.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "session/session_errors.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "controller/ui_worker.hpp"
 #include "vokari/archive/srt.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/debounced_rebuild.hpp"
+
+#include <fmt/format.h>
 
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
@@ -86,19 +90,85 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
     }
     w.set_archive_time_text(qs(time_line));
     w.set_archive_pair_en_zh(session->direction == "en-zh" || session->direction.starts_with("English"));
-    std::vector<ui::ArchiveCaptionRow> rows;
-    for (const auto& c : archive::caption_rows(*session)) {
-        rows.push_back({qs(c.original), badge(c.from_language), badge(c.to_language), qs(c.time_text), qs(c.translation),
-                        c.mine, c.venue});
-    }
-    w.set_archive_caption_rows(rows);
-    w.set_archive_status_text(QString());
 }
+
+namespace {
+
+// What the detail view shows of one record: its first rows, each text cut short, so that a
+// record of any size neither holds the window nor fills the memory with text nobody can read.
+constexpr std::size_t kShownCaptions = 2000;
+constexpr qsizetype kShownCaptionChars = 4000;
+
+// Counts the openings and closings of the detail view (UI thread): rows built for an earlier one
+// are dropped.
+std::uint64_t detail_revision = 0;
+
+struct DetailRows {
+    std::vector<ui::ArchiveCaptionRow> rows;
+    bool more_rows = false;
+    bool cut_text = false;
+};
+
+QString shown_text(const std::string& text, bool& cut) {
+    // A UTF-8 character is at most 4 bytes: no more than this is ever converted.
+    const std::size_t bytes = std::min(text.size(), static_cast<std::size_t>(kShownCaptionChars) * 4 + 4);
+    QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(bytes));
+    if (shown.size() <= kShownCaptionChars && bytes == text.size()) return shown;
+    cut = true;
+    shown.truncate(kShownCaptionChars);
+    return shown + QStringLiteral("…");
+}
+
+DetailRows build_detail_rows(const archive::Session& session) {
+    DetailRows out;
+    for (const auto& c : archive::caption_rows(session)) {
+        if (out.rows.size() == kShownCaptions) {
+            out.more_rows = true;
+            break;
+        }
+        out.rows.push_back({shown_text(c.original, out.cut_text), badge(c.from_language), badge(c.to_language),
+                            qs(c.time_text), shown_text(c.translation, out.cut_text), c.mine, c.venue});
+    }
+    return out;
+}
+
+// The window translates the note with the interface language.
+void show_detail_rows(const ui::MainWindow& w, const DetailRows& detail) {
+    w.set_archive_caption_rows(detail.rows);
+    if (detail.more_rows) {
+        w.set_archive_status_text(qs(fmt::format("这条记录很长，只显示前 {} 条字幕；导出可得到全部内容", kShownCaptions)));
+    } else if (detail.cut_text) {
+        w.set_archive_status_text(QStringLiteral("这条记录中有过长的字幕，已截断显示；导出可得到全部内容"));
+    } else {
+        w.set_archive_status_text(QString());
+    }
+}
+
+}  // namespace
 
 void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::string_view id) {
     if (!ctx.history) return;
-    auto guard = archive::lock_history(*ctx.history);
-    show_archive_session(w, *guard, id);
+    {
+        auto guard = archive::lock_history(*ctx.history);
+        if (!guard->find(id)) return;
+        show_archive_session(w, *guard, id);
+    }
+    const std::uint64_t revision = ++detail_revision;
+    w.set_archive_caption_rows({});
+    // The rows are built on a worker: the window goes on while a long record is read.
+    controller::start_plain_worker([history = ctx.history, id = std::string(id), revision, weak = w.as_weak()] {
+        std::optional<DetailRows> detail;
+        {
+            auto guard = archive::lock_history(*history);
+            if (const archive::Session* session = guard->find(id)) detail = build_detail_rows(*session);
+        }
+        if (!detail) return;
+        (void)ui::post_to_ui([weak, revision, detail = std::make_shared<DetailRows>(std::move(*detail))] {
+            auto sw = weak.upgrade();
+            if (!sw || revision != detail_revision) return;
+            show_detail_rows(*sw, *detail);
+        });
+    });
 }
 
 void search_sessions(const ui::MainWindow& w, HandlerContext& ctx, std::string_view text) {
@@ -140,6 +210,7 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
         return;
     }
     w.set_archive_session_id(QString());
+    ++detail_revision;
     w.set_archive_caption_rows({});
     refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
     show_archive_status(w, english ? QStringLiteral("Record deleted") : QStringLiteral("已删除这条记录"));

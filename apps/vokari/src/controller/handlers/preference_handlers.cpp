@@ -26,9 +26,6 @@ std::optional<std::string>* session_key(providers::ProviderKeys& keys, int servi
     }
 }
 
-void log_save_failure(std::string_view what, const CommandResult& error) {
-    if (error) log::err(fmt::format("VOKARI_SETTINGS {} save failed: {}", what, *error));
-}
 
 }  // namespace
 
@@ -91,7 +88,7 @@ void save_api_key_from_dialog(const ui::MainWindow& w, int service, const QStrin
 void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english) {
     auto s = ctx.settings->lock();
     s->ui_language = english ? "en" : "zh";
-    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow&, const CommandResult& e) { log_save_failure("language", e); });
+    save_settings_then(ctx, *s, w.as_weak(), report_save_failure("language"));
     // The texts the application built hold names in the old language.
     refresh_device_pickers(w, *ctx.audio);
     apply_listen_output_label(w, s->windows_audio, english, ctx.audio_workers->capture_endpoints());
@@ -112,14 +109,14 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
 void save_appearance(const ui::MainWindow& w, HandlerContext& ctx, bool dark) {
     auto s = ctx.settings->lock();
     s->dark_mode = dark;
-    save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow&, const CommandResult& e) { log_save_failure("appearance", e); });
+    save_settings_then(ctx, *s, w.as_weak(), report_save_failure("appearance"));
 }
 
 void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
     auto s = ctx.settings->lock();
     s->onboarding_complete = true;
     save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& failed) {
-        log_save_failure("onboarding", failed);
+        if (failed) log::err("VOKARI_SETTINGS onboarding save failed: " + *failed);
         win.set_onboarding_save_error(failed ? qs(*failed) : QString());
         // The save may end after the wizard closed: a failure brings it back with the reason.
         if (failed) win.set_first_run_wizard_open(true);

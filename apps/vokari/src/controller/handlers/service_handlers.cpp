@@ -128,7 +128,7 @@ void set_service_provider(const ui::MainWindow& w, HandlerContext& ctx, int prov
     ctx.selected_provider->set(provider);
     auto s = ctx.settings->lock();
     s->provider = provider_setting(provider);
-    save_or_log(ctx, *s);
+    save_or_report(ctx, *s, w.as_weak());
     stop_both_directions(ctx);
     w.set_session_active(false);
     w.set_session_error_text(QString());

@@ -26,7 +26,11 @@ TextStatus persist_refresh_token(const AccountClient& client);
 TextStatus check_stored_refresh_token(const AccountClient& client, std::string_view token);
 TextStatus delete_token_store(const AccountClient& client);
 TextStatus install_tokens(const AccountClient& client, TokenResponse tokens);
-// A new sign-in: a new generation, then the tokens, under the client's auth lock.
+// A new sign-in: a new generation, then the tokens, under the client's auth lock. A token that
+// cannot be saved is kept in memory: the sign-in still succeeds.
 Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse tokens);
+// Why the refresh token held in memory is not in the token store yet (the store's failure text);
+// none when there is nothing unsaved.
+std::optional<std::string> unsaved_sign_in_reason(const AccountClient& client);
 
 }  // namespace vokari::account

@@ -51,6 +51,9 @@ struct SessionSnapshot {
     std::uint64_t sequence = 0;  // later snapshots of the history carry larger numbers
     std::shared_ptr<detail::SaveOrder> order;
 };
+// A session file beyond this is no record the program wrote (hours of captions come to a few
+// megabytes): loading it would hold gigabytes and the window for a minute.
+inline constexpr std::uintmax_t kMaxSessionFileBytes = 16u * 1024 * 1024;
 
 struct ArchiveHistory {
     std::filesystem::path folder;
@@ -66,9 +69,12 @@ struct ArchiveHistory {
     std::function<void()> wake_caption_writer;
     // Shared by every save of this history, so that an older snapshot never replaces a newer one.
     std::shared_ptr<detail::SaveOrder> save_order = detail::make_save_order();
+    // Files the load left aside for their size (kMaxSessionFileBytes).
+    std::size_t oversized_skipped = 0;
 
     // Creates the folder and reads every "<id>.json" in it; unreadable files are skipped with
-    // "VOKARI_ARCHIVE skipped unreadable session <path>" on standard error.
+    // "VOKARI_ARCHIVE skipped unreadable session <path>" on standard error, files above
+    // kMaxSessionFileBytes with "VOKARI_ARCHIVE skipped oversized session <path> (<n> bytes)".
     static Result<ArchiveHistory, Error> load(const std::filesystem::path& folder, ArchiveClock clock = {});
     // Creates the folder and holds no sessions yet: the program starts with it and adopts what
     // `load` reads later, so the first window does not wait for the history.

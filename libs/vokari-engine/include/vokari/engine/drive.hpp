@@ -24,7 +24,15 @@ struct DriveTimings {
     std::chrono::steady_clock::duration usage_wait = std::chrono::seconds(5);
     std::chrono::steady_clock::duration caption_drain = std::chrono::seconds(1);
     std::chrono::steady_clock::duration reconnect = std::chrono::seconds(12);
+    // A service that answers none of this much speech within this long has gone silent: the
+    // session ends with kNoResponse instead of showing "Translating" for ever.
+    std::chrono::steady_clock::duration unanswered_limit = std::chrono::seconds(20);
+    std::chrono::steady_clock::duration unanswered_speech = std::chrono::seconds(5);
 };
+
+inline constexpr std::string_view kNoResponse = "PROVIDER_NO_RESPONSE";
+// Louder than this (of full scale) at its peak, a block counts as speech the service should answer.
+inline constexpr float kSpeechPeak = 0.03f;
 
 inline constexpr std::size_t kMaxDrainedBlocks = 256;
 

@@ -17,6 +17,9 @@ Result<std::string, OsError> dpapi_protect(std::string_view plain);
 // Gives back what `dpapi_protect` protected. A blob of another user, a damaged blob or
 // anything else that does not verify is an error, never empty data.
 Result<std::string, OsError> dpapi_unprotect(std::string_view blob);
+// Whether an unprotect failed because the blob (or, on Linux, the key) is damaged or not this
+// user's, rather than because a file could not be read.
+bool is_undecryptable(const OsError& error);
 
 #ifndef _WIN32
 // Where the current user's key lives: $XDG_DATA_HOME/Vokari/user.key, else
