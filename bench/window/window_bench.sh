@@ -14,7 +14,8 @@
 #   bench/window/window_bench.sh [PROGRAM] [PROGRAM ARGUMENTS...]
 # PROGRAM defaults to the program of scripts/journey-build.sh (optimized, with the agent), whose
 # build folder also holds the local services (`journey-build.sh vokari_local_services`). Without
-# them the window stays on the landing screen, and the figures say so.
+# them the window stays on the landing screen, and the figures say so; VOKARI_BENCH_SCREEN=landing
+# leaves them out to measure the landing screen at rest, its demo playing.
 set -uo pipefail
 self="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 cd "$(dirname "$0")/../.."
@@ -159,7 +160,7 @@ source "$VOKARI_AUDIO_DIR/env"
 # The local account and translation services, as scripts/run-local.sh starts them.
 build_dir=$(dirname "$(dirname "$(dirname "$program")")")
 services=""
-if [ -x "$build_dir/bin/vokari-local-services" ]; then
+if [ "${VOKARI_BENCH_SCREEN:-}" != landing ] && [ -x "$build_dir/bin/vokari-local-services" ]; then
   "$build_dir/bin/vokari-local-services" "$work/services" >"$work/services.out" 2>&1 &
   services=$!
   line=""

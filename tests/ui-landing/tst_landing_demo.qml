@@ -64,6 +64,35 @@ Item {
             compare(timer.running, true)
         }
 
+        // A window nobody sees keeps no demo clock running; the pause state and the step stay,
+        // and showing the window again starts the clock anew. A paused demo stays paused.
+        function test_timer_stops_while_the_window_is_not_seen_data() {
+            return [
+                { tag: "hidden playing", playing: true, away: () => win.hide() },
+                { tag: "minimized playing", playing: true, away: () => win.showMinimized() },
+                { tag: "hidden paused", playing: false, away: () => win.hide() },
+            ]
+        }
+        function test_timer_stops_while_the_window_is_not_seen(data) {
+            const timer = page().demo_timer
+            timer.start()
+            tick(2)
+            if (!data.playing)
+                mouseClick(findChild(page(), "demo_pause_button"))
+            data.away()
+            if (data.tag.startsWith("minimized") && win.visibility !== Window.Minimized)
+                skip("this platform does not minimize windows")
+            tryVerify(() => !page().demo_seen)
+            compare(timer.running, false)
+            compare(page().demo_playing, data.playing)
+            compare(win.account.landing_demo_playing, data.playing)
+            compare(page().demo_step, 2)
+            win.showNormal()
+            tryVerify(() => page().demo_seen)
+            compare(timer.running, data.playing)
+            compare(page().demo_step, 2)
+        }
+
         // The loop while playing, one row per step.
         function test_loop_data() {
             return [

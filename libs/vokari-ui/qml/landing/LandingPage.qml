@@ -30,6 +30,8 @@ Item {
     property int demo_step: 0
     property bool demo_in_person: false
     readonly property alias demo_timer: demo_timer
+    // A hidden or minimized window shows no demo: its clock stops and the pause state stays.
+    readonly property bool demo_seen: Window.visibility !== Window.Hidden && Window.visibility !== Window.Minimized
 
     readonly property bool sign_in_busy: google_sign_in_pending || phone_login_busy || restoring_sign_in
 
@@ -114,13 +116,13 @@ Item {
     }
     onDemo_playingChanged: if (window && window.account.landing_demo_playing !== demo_playing) window.account.landing_demo_playing = demo_playing
 
-    // Bound to the flag, so a running timer keeps its phase and a resume starts a full interval.
+    // Bound to the flags, so a running timer keeps its phase and a resume starts a full interval.
     Timer {
         id: demo_timer
         objectName: "demo_timer"
         interval: 1800
         repeat: true
-        running: landing.demo_playing
+        running: landing.demo_playing && landing.demo_seen
         onTriggered: landing.advance_demo()
     }
 
