@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <thread>
 
 #include <boost/asio/co_spawn.hpp>
@@ -11,6 +13,11 @@
 #include <boost/asio/use_future.hpp>
 
 #include "thread_names.hpp"
+
+#if defined(__linux__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace vokari::audio {
 namespace {
@@ -136,6 +143,92 @@ TEST(PlaybackQueue, LargeRingKeepsEverySampleAcrossItsFirstPassAndWraps) {
         for (float v : out) ASSERT_EQ(v, next_out++) << "round " << round;
     }
 }
+
+// The pages the reader has left are given back while a writer thread and a real-time reader
+// run as in a session: whether the writer keeps the ring full or only a little ahead, every
+// sample comes out once and in order across the releases and the wraps.
+TEST(PlaybackQueue, PagesGivenBackLoseNoSampleBetweenWriterAndReader) {
+    constexpr std::uint64_t kCapacity = 300'007;
+    constexpr std::uint64_t kTotal = 5 * kCapacity + 12'345;
+    for (const std::uint64_t lead : {kCapacity, std::uint64_t{2 * 960}, std::uint64_t{70'000}}) {
+        auto q = PlaybackQueue::create(kCapacity, 20, 20);
+        q->set_output_format(48000, 1);
+        std::atomic<std::uint64_t> taken{0};
+        std::thread writer([&] {
+            std::vector<float> block(960);
+            std::uint64_t next = 0;
+            while (next < kTotal) {
+                const std::uint64_t n = std::min<std::uint64_t>(block.size(), kTotal - next);
+                if (q->pushed_total() - taken.load() + n > lead) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                for (std::uint64_t i = 0; i < n; ++i) block[i] = static_cast<float>(next + i);
+                const std::uint64_t left = q->push(std::span<const float>(block.data(), n));
+                next += n - left;
+            }
+        });
+        std::vector<float> out(480);
+        std::uint64_t expected = 0;
+        bool in_order = true;
+        while (expected < kTotal && in_order) {
+            const std::uint64_t n = q->render_into(out.data(), out.size(), 1);
+            for (std::uint64_t i = 0; i < n && in_order; ++i) in_order = out[i] == static_cast<float>(expected++);
+            taken = expected;
+            if (n == 0) std::this_thread::yield();
+        }
+        writer.join();
+        EXPECT_TRUE(in_order) << "lead " << lead << ", sample " << expected - 1;
+        EXPECT_EQ(q->pushed_total(), kTotal);
+        EXPECT_EQ(q->consumed_total(), kTotal) << "lead " << lead;
+    }
+}
+
+#if defined(__linux__)
+// Read without allocating: under the address sanitizer, freed memory stays resident a while.
+std::uint64_t resident_bytes() {
+    char text[128] = {};
+    const int fd = open("/proc/self/statm", O_RDONLY);
+    if (fd < 0) return 0;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return 0;
+    unsigned long long size = 0, resident = 0;
+    if (std::sscanf(text, "%llu %llu", &size, &resident) != 2) return 0;
+    return resident * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A ring of the start-up size (two minutes at 48 kHz) that a long session runs through three
+// times with a second queued keeps about that second resident, not the whole ring, and a stop
+// gives the rest back.
+TEST(PlaybackQueue, LongSessionKeepsOnlyWhatIsQueuedResident) {
+    constexpr std::uint64_t kCapacity = 5'760'000;
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    const std::uint64_t before = resident_bytes();
+    auto q = PlaybackQueue::create(kCapacity, 0, 0);
+    q->set_output_format(48000, 1);
+    std::vector<float> block(4'800, 0.25f);
+    std::vector<float> out(4'800);
+    for (int i = 0; i < 10; ++i) ASSERT_EQ(q->push(block), 0u);
+    std::uint64_t peak = 0;
+    for (std::uint64_t played = 0; played < 3 * kCapacity; played += out.size()) {
+        ASSERT_EQ(q->push(block), 0u);
+        ASSERT_EQ(q->render_into(out.data(), out.size(), 1), out.size());
+        peak = std::max(peak, resident_bytes());
+    }
+    // The ring alone is 22 MiB; a second queued is 0.2 MiB.
+    EXPECT_LT(peak - before, 6 * kMiB);
+    while (q->render_into(out.data(), out.size(), 1) > 0) {
+    }
+    q->clear();
+    EXPECT_LT(resident_bytes() - std::min(before, resident_bytes()), 2 * kMiB);
+    // The ring still works after it gave its pages back.
+    ASSERT_EQ(q->push(ramp(10)), 0u);
+    std::vector<float> tail(10);
+    ASSERT_EQ(q->render_into(tail.data(), tail.size(), 1), 10u);
+    EXPECT_EQ(tail, ramp(10));
+}
+#endif
 
 // Start target 4800 frames, 1000 samples queued, callbacks of 480 frames.
 TEST(PlaybackQueue, ShortUtteranceWaitsTheTargetsDurationThenPlays) {

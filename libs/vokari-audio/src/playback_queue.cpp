@@ -2,15 +2,11 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include "locks.hpp"
 #include "ring.hpp"
 #include "vokari/audio/error.hpp"
 #include "vokari/audio/playback.hpp"
+#include "vokari/platform/memory.hpp"
 
 namespace vokari::audio {
 
@@ -26,25 +22,56 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     return s < a ? std::numeric_limits<std::uint64_t>::max() : s;
 }
 
-// The ring's memory is mapped in as it is first written, page by page, each page a fault on
-// the writer's thread (the engine's): for the first pass over a ring, that was a fault every
-// 21 ms of 48 kHz audio. Mapping it a stretch ahead in one call costs the kernel far less.
+// The ring's memory is mapped in as it is written, page by page, each page a fault on the
+// writer's thread (the engine's): a fault every 21 ms of 48 kHz audio. Mapping it a stretch ahead
+// in one call costs the kernel far less.
 constexpr std::uint64_t kMapAheadBytes = 256 * 1024;
+// The pages that the reader has left are given back in stretches of this size, so that a long
+// session keeps only what is queued resident, at one call per 1.4 s of 48 kHz audio.
+constexpr std::uint64_t kReleaseBytes = 256 * 1024;
 
-void map_ahead(RingStorage& r, std::uint64_t slot_end) {
-    if (slot_end <= r.mapped) return;
-    const std::uint64_t ahead = kMapAheadBytes / sizeof(float);
-    const std::uint64_t until = std::min(r.capacity, std::max(slot_end, r.mapped + ahead));
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto from = reinterpret_cast<std::uintptr_t>(r.data.get() + r.mapped);
-    const auto to = reinterpret_cast<std::uintptr_t>(r.data.get() + until);
-    const std::uintptr_t first = (from + page - 1) / page * page;
-    const std::uintptr_t last = to / page * page;
-    // A kernel without the call leaves the pages to their faults, as before.
-    if (last > first) (void)madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#endif
+// Calls `act(first, count)` on the storage slots of the samples [from, to), counted since the
+// ring was made; at most one capacity long.
+template <typename Act>
+void for_slots(const RingStorage& r, std::uint64_t from, std::uint64_t to, Act act) {
+    const std::uint64_t pos = from % r.capacity;
+    const std::uint64_t count = to - from;
+    const std::uint64_t first = std::min(count, r.capacity - pos);
+    act(pos, first);
+    if (count > first) act(std::uint64_t{0}, count - first);
+}
+
+// Before a write of `count` samples, with `consumed` samples read so far: gives back the pages
+// of the samples the reader has left behind since the last time, and maps in those the write and
+// the next stretch will use. Only the producer runs it; the pages it gives back hold no sample
+// the reader may still take, so the real-time reader never faults on them.
+void manage_pages(RingStorage& r, std::uint64_t consumed, std::uint64_t count) {
+    // Below `written - capacity` the slots already hold newer samples.
+    const std::uint64_t reused = r.written > r.capacity ? r.written - r.capacity : 0;
+    const std::uint64_t from = std::max(r.released, reused);
+    if (consumed > from && (consumed - from) * sizeof(float) >= kReleaseBytes) {
+        for_slots(r, from, consumed, [&](std::uint64_t pos, std::uint64_t n) {
+            platform::release_pages(r.data.get() + pos, n * sizeof(float));
+        });
+        r.released = consumed;
+        // Released slots ahead of the writer must be mapped in again.
+        r.mapped = std::min(r.mapped, r.written);
+    }
+    const std::uint64_t end = r.written + count;
+    if (end <= r.mapped) return;
+    const std::uint64_t start = std::max(r.mapped, r.written);
+    const std::uint64_t until = std::min(consumed + r.capacity, std::max(end, start + kMapAheadBytes / sizeof(float)));
+    for_slots(r, start, until, [&](std::uint64_t pos, std::uint64_t n) {
+        platform::populate_pages(r.data.get() + pos, n * sizeof(float));
+    });
     r.mapped = until;
+}
+
+// An empty ring kept across a reset gives all its pages back.
+void release_all(RingStorage& r) {
+    platform::release_pages(r.data.get(), r.capacity * sizeof(float));
+    r.mapped = r.written;
+    r.released = r.written;
 }
 
 }  // namespace
@@ -140,6 +167,8 @@ PlaybackQueue::Retired PlaybackQueue::reset_ring(ProducerSide& producer) {
         old.consumer = std::move(consumer->end);
         producer.end = std::move(p);
         consumer->end = std::move(fresh);
+    } else {
+        release_all(*c.ring);
     }
     consumed_total_.store(pushed_total_.load(std::memory_order_acquire), std::memory_order_release);
     return old;
@@ -195,15 +224,17 @@ std::uint64_t PlaybackQueue::write_step(ProducerSide& producer, std::span<const 
     RingProducer& p = *producer.end;
     RingStorage& r = *p.ring;
     p.cached_read = r.read.load(std::memory_order_acquire);
-    const std::uint64_t free = capacity_ - r.readable(p.write, p.cached_read);
+    const std::uint64_t queued = r.readable(p.write, p.cached_read);
+    const std::uint64_t free = capacity_ - queued;
     const std::uint64_t count = std::min<std::uint64_t>(samples.size(), free);
     if (count == 0) return 0;
+    manage_pages(r, r.written - queued, count);
     const std::uint64_t pos = r.slot(p.write);
     const std::uint64_t first = std::min(count, capacity_ - pos);
-    map_ahead(r, pos + first);
     std::memcpy(r.data.get() + pos, samples.data(), first * sizeof(float));
     std::memcpy(r.data.get(), samples.data() + first, (count - first) * sizeof(float));
     p.write = r.advance(p.write, count);
+    r.written += count;
     r.write.store(p.write, std::memory_order_release);
     pushed_total_.fetch_add(count, std::memory_order_acq_rel);
     return count;

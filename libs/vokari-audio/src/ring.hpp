@@ -15,8 +15,12 @@ struct RingStorage {
     std::uint64_t capacity;
     std::atomic<std::uint64_t> write{0};
     std::atomic<std::uint64_t> read{0};
-    // Slots below this have been mapped in ahead of the writer; only the producer touches it.
+    // Producer-only counts of samples since the ring was made: those written, the end of the
+    // stretch mapped in ahead of the writer, and the end of the consumed stretch whose pages
+    // were given back.
+    std::uint64_t written = 0;
     std::uint64_t mapped = 0;
+    std::uint64_t released = 0;
 
     std::uint64_t wrap() const { return capacity * 2; }
     std::uint64_t slot(std::uint64_t index) const { return index >= capacity ? index - capacity : index; }
