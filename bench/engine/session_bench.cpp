@@ -9,7 +9,9 @@
 // Wire-to-ear: the fake streams translated speech in real time; the time from sending a frame to
 // the render callback taking its first sample. Floor: the playback queue's start target.
 // Engine CPU: the engine runtime thread's CPU time per second of two-direction audio, and how
-// often that thread went to sleep and was woken (each wake-up costs more than its work).
+// often that thread went to sleep and was woken (each wake-up costs more than its work), on the
+// machine as it is (quiet) and with the session's threads held to two cores that two busy loops
+// keep saturated (loaded).
 // First: it quiets GCC's false alarms about Asio's coroutine frames before Asio is seen.
 #include "vokari/engine/engine_loop.hpp"
 #include "vokari/engine/session_builder.hpp"
@@ -29,6 +31,7 @@
 #include <memory>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -447,6 +450,43 @@ void report(benchmark::State& state, const char* name, const std::vector<double>
     state.counters[std::string(name) + "_samples"] = static_cast<double>(v.size());
 }
 
+// The loaded machine: from construction on, the calling thread and every thread it starts run
+// on two of its cores, and one busy loop per core competes with them there.
+class SaturatedCores {
+public:
+    SaturatedCores() {
+        pthread_getaffinity_np(pthread_self(), sizeof before_, &before_);
+        CPU_ZERO(&cores_);
+        int taken = 0;
+        for (int cpu = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu) {
+            if (CPU_ISSET(cpu, &before_)) {
+                CPU_SET(cpu, &cores_);
+                ++taken;
+            }
+        }
+        pthread_setaffinity_np(pthread_self(), sizeof cores_, &cores_);
+        for (int i = 0; i < taken; ++i) {
+            busy_.emplace_back([this] {
+                volatile std::uint64_t spin = 0;
+                while (!done_.load(std::memory_order_relaxed)) spin = spin + 1;
+            });
+        }
+    }
+    ~SaturatedCores() {
+        done_ = true;
+        for (auto& t : busy_) t.join();
+        pthread_setaffinity_np(pthread_self(), sizeof before_, &before_);
+    }
+    SaturatedCores(const SaturatedCores&) = delete;
+    SaturatedCores& operator=(const SaturatedCores&) = delete;
+
+private:
+    cpu_set_t before_{};
+    cpu_set_t cores_{};
+    std::atomic<bool> done_{false};
+    std::vector<std::thread> busy_;
+};
+
 // One session per iteration; `measure` reads what it needs from the stopped session.
 template <class Measure>
 void run_sessions(benchmark::State& state, std::chrono::seconds length, bool device_input, Measure measure) {
@@ -468,11 +508,14 @@ void BM_ClientLatency(benchmark::State& state) {
     });
 }
 
-// Device-shaped input (48 kHz stereo) in both directions and translated speech coming back.
+// Device-shaped input (48 kHz stereo) in both directions and translated speech coming back, on
+// the machine as it is (second argument 0) and on two saturated cores (1).
 void BM_EngineCpuPerAudioSecond(benchmark::State& state) {
+    std::optional<SaturatedCores> load;
+    if (state.range(1) != 0) load.emplace();
     run_sessions(state, 20s, true, [&](const Session& session, const Service&) {
         state.counters["engine_cpu_ms_per_s"] = session.cpu_ms_per_second();
-        state.counters["engine_cpu_goal_ms_per_s"] = 10;
+        state.counters["engine_cpu_goal_ms_per_s"] = 8;
         state.counters["engine_wakeups_per_s"] = session.sleeps_per_second();
     });
 }
@@ -480,6 +523,11 @@ void BM_EngineCpuPerAudioSecond(benchmark::State& state) {
 // Arg 0: Qwen (16 kHz in, 100 ms packets); arg 1: OpenAI (24 kHz in, 200 ms packets); arg 2:
 // Doubao (protobuf, 16 kHz in, 80 ms packets).
 BENCHMARK(BM_ClientLatency)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EngineCpuPerAudioSecond)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineCpuPerAudioSecond)
+    ->ArgNames({"service", "loaded"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
