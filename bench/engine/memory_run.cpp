@@ -3,7 +3,10 @@
 // streams translated speech and captions to both directions all along; the harness runs as a
 // process of its own so that only the client is measured. Needs the test audio server.
 //
-//   vokari_engine_memory_run [--minutes N] [--out DIR] [--captions yes|no]
+//   vokari_engine_memory_run [--minutes N] [--out DIR] [--captions yes|no] [--playback-ring SAMPLES]
+//
+// The harness's playback queues have the program's start-up size (two minutes at 48 kHz) unless
+// --playback-ring says otherwise.
 //
 // Captions are kept for the whole meeting, so they grow the transcript by design; without
 // them (one pair as each direction opens) the run shows the audio path alone.
@@ -69,12 +72,14 @@ void stream_translations(vokari::peers::QwenPeer& peer, const std::atomic<bool>&
 int main(int argc, char** argv) {
     double minutes = 10;
     bool captions = true;
+    std::string playback_ring = "5760000";
     fs::path out = fs::temp_directory_path() / ("vokari-memory-" + std::to_string(std::random_device{}()));
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--minutes") minutes = std::stod(argv[i + 1]);
         else if (arg == "--out") out = argv[i + 1];
         else if (arg == "--captions") captions = std::string(argv[i + 1]) != "no";
+        else if (arg == "--playback-ring") playback_ring = argv[i + 1];
     }
     fs::create_directories(out);
     std::ofstream(out / "ca.pem") << vokari::peers::TestCa::shared().cert_pem();
@@ -96,7 +101,8 @@ int main(int argc, char** argv) {
     const int code = run_program({VOKARI_E2E_HARNESS, "--service", "qwen", "--endpoint", peer.url(), "--key", "memory-key",
                                   "--ca", (out / "ca.pem").string(), "--out", (out / "session").string(), "--speech",
                                   speech, "--meeting", meeting, "--loop", "--no-record", "--min-seconds", seconds,
-                                  "--max-seconds", seconds, "--tail-seconds", "0", "--rss-every", "60"},
+                                  "--max-seconds", seconds, "--tail-seconds", "0", "--rss-every", "60",
+                                  "--playback-ring", playback_ring},
                                  std::chrono::seconds(static_cast<long>(minutes * 60) + 120));
     done = true;
     streamer.join();

@@ -66,6 +66,7 @@ struct Options {
     // The playback queues' start and re-buffer amounts; 0: the harness's short 80 / 40 ms. The
     // program uses 1000 (100 with the RTC audio path).
     std::uint32_t buffer_ms = 0;
+    std::uint64_t playback_ring = 192000;  // samples of each playback queue
     bool record = true;
     double rss_every = 0;  // seconds; 0: resident memory is not sampled
     std::string mic = "test_mic";
@@ -80,7 +81,7 @@ struct Options {
 void usage() {
     std::cerr << "usage: vokari_e2e_harness --service doubao|gemini|openai|qwen --endpoint URL --key KEY --ca FILE "
                  "--out DIR [--managed ORIGIN [--access-token TOKEN]] [--directions speak,listen] [--speech WAV] [--meeting WAV] [--loop] [--min-seconds N] "
-                 "[--max-seconds N] [--tail-seconds N] [--buffer-ms N] [--no-record] [--rss-every N] [--workspace ID] [--mic SRC] [--mic-feed SINK] [--speak-out SINK] "
+                 "[--max-seconds N] [--tail-seconds N] [--buffer-ms N] [--playback-ring SAMPLES] [--no-record] [--rss-every N] [--workspace ID] [--mic SRC] [--mic-feed SINK] [--speak-out SINK] "
                  "[--bus-in SRC] [--bus-feed SINK] [--listen-out SINK] [--record DEV,DEV...]\n";
 }
 
@@ -119,6 +120,7 @@ std::optional<Options> parse(int argc, char** argv) {
         else if (arg == "--buffer-ms") o.buffer_ms = static_cast<std::uint32_t>(std::stoul(value()));
         else if (arg == "--no-record") o.record = false;
         else if (arg == "--rss-every") o.rss_every = std::stod(value());
+        else if (arg == "--playback-ring") o.playback_ring = std::stoull(value());
         else if (arg == "--mic") o.mic = value();
         else if (arg == "--mic-feed") o.mic_feed = value();
         else if (arg == "--speak-out") o.speak_out = value();
@@ -375,8 +377,8 @@ int run(const Options& o) {
     // Engine state shared with the "window".
     const std::uint32_t start_ms = o.buffer_ms ? o.buffer_ms : 80;
     const std::uint32_t rebuffer_ms = o.buffer_ms ? o.buffer_ms : 40;
-    SessionAssembly session(SessionOptions{.queues = {audio::PlaybackQueue::create(192000, start_ms, rebuffer_ms),
-                                                      audio::PlaybackQueue::create(192000, start_ms, rebuffer_ms)}});
+    SessionAssembly session(SessionOptions{.queues = {audio::PlaybackQueue::create(o.playback_ring, start_ms, rebuffer_ms),
+                                                      audio::PlaybackQueue::create(o.playback_ring, start_ms, rebuffer_ms)}});
     auto& commands = session.commands;
     const auto& queues = session.queues;
     auto history = archive::make_shared_history(*archive::ArchiveHistory::load(o.out / "sessions"));
