@@ -37,6 +37,32 @@ protected:
     }
     void renew_token() { ASSERT_TRUE(run(refresh_session(client))); }
     bool switch_on() { return client.state().lock()->client_events_enabled; }
+    // The uploader of the first event; it outlives a sign-out.
+    const UploaderProgress& uploader() {
+        if (!progress_) progress_ = client.state().lock()->nodes.client_events->progress;
+        return *progress_;
+    }
+    // Waits for `count` more passes of the uploader over its queue: the pass running now may have
+    // read the account before the latest change, the one after it has not.
+    [[nodiscard]] bool wait_passes(std::uint64_t count) {
+        const std::uint64_t target = uploader().passes + count;
+        return eventually([&] { return uploader().passes >= target; });
+    }
+    [[nodiscard]] bool wait_held(std::size_t count) {
+        return eventually([&] { return uploader().held == count; });
+    }
+    // False after 20 s, a bound no healthy run comes near.
+    [[nodiscard]] static bool eventually(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
+private:
+    std::shared_ptr<const UploaderProgress> progress_;
 };
 
 TEST(ClientEventJson, NineteenKeysInOrderWithNulls) {
@@ -140,11 +166,15 @@ TEST_F(ClientEventsTest, APartialAcknowledgementRetriesTheRestAfterTwoSeconds) {
     renew_token();
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 1));
     ASSERT_EQ(uploads()[0].size(), 5u);
-    // Several upload cycles pass on a clock that has not moved: nothing is due yet.
-    std::this_thread::sleep_for(800ms);
-    clock.advance(1999ms);
-    std::this_thread::sleep_for(800ms);
+    // The two unacknowledged events wait for their retry through passes on a clock that has not
+    // moved, and through passes a millisecond before it is due.
+    ASSERT_TRUE(wait_held(2));
+    ASSERT_TRUE(wait_passes(2));
     EXPECT_EQ(sg.requests_to("/v1/client-events").size(), 1u);
+    clock.advance(1999ms);
+    ASSERT_TRUE(wait_passes(2));
+    EXPECT_EQ(sg.requests_to("/v1/client-events").size(), 1u);
+    EXPECT_EQ(uploader().held, 2u);
     clock.advance(1ms);
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 2));
     const auto sent = uploads();
@@ -162,12 +192,13 @@ TEST_F(ClientEventsTest, A404SwitchesEventsOffAndA401OnlyDropsTheBatch) {
     sg.script("/v1/client-events", peers::ScriptedAnswer{404, {}, "{}"});
     events.record(ClientEventKind::TaskCreated, ClientEventPhase::Creation, kNoReason, std::nullopt, 0);
     ASSERT_TRUE(sg.wait_requests("/v1/client-events", 2));
-    for (int i = 0; i < 100 && switch_on(); ++i) std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(wait_passes(2));  // the 404 answer has been read
     EXPECT_FALSE(switch_on());
     // Nothing more leaves while the switch is off; the next profile answer turns it on again.
     events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, 0);
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(wait_passes(2));
     EXPECT_EQ(sg.requests_to("/v1/client-events").size(), 2u);
+    EXPECT_EQ(uploader().held, 0u);
     ASSERT_TRUE(run(sync_profile(client)));
     EXPECT_TRUE(switch_on());
     events.record(ClientEventKind::TranslationReady, ClientEventPhase::Runtime, kNoReason, std::nullopt, 1);
@@ -178,8 +209,10 @@ TEST_F(ClientEventsTest, A404SwitchesEventsOffAndA401OnlyDropsTheBatch) {
 TEST_F(ClientEventsTest, SigningOutDropsQueuedEvents) {
     drop_token();
     auto events = attempt();
+    ASSERT_TRUE(wait_held(1)) << "the event waits for a token";
     ASSERT_TRUE(run(logout(client)));
-    std::this_thread::sleep_for(600ms);
+    ASSERT_TRUE(wait_passes(2));
+    EXPECT_EQ(uploader().held, 0u);
     EXPECT_TRUE(sg.requests_to("/v1/client-events").empty());
 }
 

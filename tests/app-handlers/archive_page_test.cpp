@@ -1,6 +1,7 @@
 // The history page on the real window, fed by the history handlers from a folder of generated
 // archive files: an empty folder, one session, 1,000 sessions over five days, and a broken file.
 #include "handler_fixture.hpp"
+#include "window_test.hpp"
 
 #include <QQuickItem>
 #include <QTest>
@@ -112,9 +113,7 @@ protected:
         return true;
     }
     static void click(QQuickItem* item) {
-        ASSERT_NE(item, nullptr);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(w().window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        ui::test::click_laid_out(w().window(), item);
         settle();
     }
     static QVariantList list_rows() { return w().state_holder("session_list_rows")->property("session_list_rows").toList(); }

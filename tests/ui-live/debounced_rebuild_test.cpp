@@ -1,5 +1,6 @@
 // The rebuild that waits for a burst of requests to pause and runs off the UI thread.
 #include "vokari/ui/debounced_rebuild.hpp"
+#include "vokari/ui/main_window.hpp"
 
 #include <QCoreApplication>
 
@@ -33,57 +34,72 @@ bool wait_until(const std::function<bool()>& done) {
     return true;
 }
 
+// Every build thread has ended and whatever they posted to the UI thread has run: a marker
+// posted now runs after those.
+bool builds_settled() {
+    if (!wait_until([] { return DebouncedRebuild::builds_running() == 0; })) return false;
+    auto ran = std::make_shared<bool>(false);
+    if (!post_to_ui([ran] { *ran = true; })) return false;
+    return wait_until([&] { return *ran; });
+}
+
+// What the builds record; they hold it shared, so that a build outliving its test touches no
+// freed memory.
+struct Record {
+    std::vector<int> delivered;  // on the UI thread
+    std::atomic<bool> built_off_ui = true;
+    std::atomic<bool> release = false;
+    std::atomic<int> running = 0;
+};
+
 TEST(DebouncedRebuild, ABurstBuildsOnceOffTheUiThreadAndDeliversTheNewest) {
     app();
-    DebouncedRebuild rebuild(std::chrono::milliseconds(20));
-    const auto ui_thread = std::this_thread::get_id();
-    std::vector<int> delivered;
-    std::atomic<bool> built_off_ui = false;
-    for (int i = 1; i <= 5; ++i) {
-        rebuild.request([&, i] {
-            built_off_ui = std::this_thread::get_id() != ui_thread;
-            return DebouncedRebuild::Delivery([&delivered, i] { delivered.push_back(i); });
-        });
+    auto record = std::make_shared<Record>();
+    {
+        DebouncedRebuild rebuild(std::chrono::milliseconds(20));
+        const auto ui_thread = std::this_thread::get_id();
+        for (int i = 1; i <= 5; ++i) {
+            rebuild.request([record, ui_thread, i] {
+                if (std::this_thread::get_id() == ui_thread) record->built_off_ui = false;
+                return DebouncedRebuild::Delivery([record, i] { record->delivered.push_back(i); });
+            });
+        }
+        EXPECT_EQ(rebuild.builds_started(), 0u) << "nothing is built inside a request";
+        ASSERT_TRUE(wait_until([&] { return !record->delivered.empty(); }));
+        ASSERT_TRUE(builds_settled());
+        EXPECT_EQ(rebuild.builds_started(), 1u);
     }
-    EXPECT_EQ(rebuild.builds_started(), 0u) << "nothing is built inside a request";
-    ASSERT_TRUE(wait_until([&] { return !delivered.empty(); }));
-    EXPECT_EQ(delivered, std::vector<int>{5});
-    EXPECT_EQ(rebuild.builds_started(), 1u);
-    EXPECT_TRUE(built_off_ui);
+    EXPECT_EQ(record->delivered, std::vector<int>{5});
+    EXPECT_TRUE(record->built_off_ui);
 }
 
 TEST(DebouncedRebuild, AResultOvertakenByANewerRequestOrTheOwnersEndIsDropped) {
     app();
-    std::vector<int> delivered;
-    std::atomic<bool> release = false;
-    std::atomic<int> running = 0;
-    auto slow = [&](int n) {
-        return [&, n] {
-            ++running;
-            while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            return DebouncedRebuild::Delivery([&delivered, n] { delivered.push_back(n); });
+    auto record = std::make_shared<Record>();
+    auto slow = [record](int n) {
+        return [record, n] {
+            ++record->running;
+            while (!record->release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return DebouncedRebuild::Delivery([record, n] { record->delivered.push_back(n); });
         };
     };
     {
         DebouncedRebuild rebuild(std::chrono::milliseconds(1));
         rebuild.request(slow(1));
-        ASSERT_TRUE(wait_until([&] { return running == 1; }));
+        ASSERT_TRUE(wait_until([&] { return record->running == 1; }));
         rebuild.request(slow(2));  // newer: the running build's result is stale
-        ASSERT_TRUE(wait_until([&] { return running == 2; }));
-        release = true;
-        ASSERT_TRUE(wait_until([&] { return !delivered.empty(); }));
-        EXPECT_EQ(delivered, std::vector<int>{2});
+        ASSERT_TRUE(wait_until([&] { return record->running == 2; }));
+        record->release = true;
+        ASSERT_TRUE(builds_settled());
+        EXPECT_EQ(record->delivered, std::vector<int>{2});
 
-        release = false;
+        record->release = false;
         rebuild.request(slow(3));
-        ASSERT_TRUE(wait_until([&] { return running == 3; }));
+        ASSERT_TRUE(wait_until([&] { return record->running == 3; }));
     }
-    release = true;  // the owner is gone before the build ends
-    for (int i = 0; i < 20; ++i) {
-        app().processEvents(QEventLoop::AllEvents, 10);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_EQ(delivered, std::vector<int>{2});
+    record->release = true;  // the owner is gone before the build ends
+    ASSERT_TRUE(builds_settled());
+    EXPECT_EQ(record->delivered, std::vector<int>{2});
 }
 
 }  // namespace

@@ -37,6 +37,16 @@ Item {
         function cleanup() {
             Theme.dark_mode = false
         }
+        // Waits until entry `entry` of the guide's highlight targets holds `item`'s rectangle in the
+        // window (with `height`): the rows report theirs once per frame.
+        function wait_published(entry, item, height) {
+            const d = win.devices
+            tryVerify(() => {
+                const p = item.mapToItem(null, 0, 0)
+                return d.highlight_target_x[entry] === p.x && d.highlight_target_y[entry] === p.y
+                    && d.highlight_target_width[entry] === item.width && d.highlight_target_height[entry] === height
+            }, 5000, "entry " + entry)
+        }
         // A row placed in the window at (x, y).
         function make(component, props) {
             const stateless = component === setup_row || component === advice || component === hint
@@ -130,10 +140,7 @@ Item {
             compare(findChild(line, "row_cell").x, 170)
             compare(findChild(line, "row_cell").width, 248)
             compare(install.width, 248)
-            wait(50)
-            compare(win.devices.highlight_target_height[4], 51)
-            compare(win.devices.highlight_target_width[4], install.width)
-            compare(win.devices.highlight_target_x[4], install.mapToItem(null, 0, 0).x)
+            wait_published(4, install, 51)
             win.setup.hifi_cable_absent = false
             verify(!findChild(line, "install_hifi").item)
             compare(findChild(line, "row_cell").width, 508)
@@ -186,13 +193,14 @@ Item {
 
         function test_suggestion_publishes_entry_3_and_opens_the_guide() {
             win.general.windows_platform = true
-            wait(50)
             // Entry 4 belongs to the console's own "安装 Hi-Fi": the suggestion leaves it alone.
+            const install = findChild(win.contentItem, "InstallHifiButton")
+            if (install)
+                wait_published(4, install, 51)
             const entry_4 = win.devices.highlight_target_x[4]
             const button = make(suggestion, { page_width: 1000 })
-            wait(50)
+            wait_published(3, button, 36)
             compare(win.devices.highlight_target_width[3], 696)
-            compare(win.devices.highlight_target_height[3], 36)
             compare(win.devices.highlight_target_x[3], 40)
             compare(win.devices.highlight_target_x[4], entry_4)
             win.session.start_pending = true
@@ -226,7 +234,8 @@ Item {
             win.general.english_ui = true
             compare(button.width, 156)
             compare(button.text, "Configuration reference")
-            wait(50)
+            // The anchor follows the button's new width.
+            tryVerify(() => win.setup.setup_popover_anchor.width === 156)
             const anchor = win.setup.setup_popover_anchor
             compare([anchor.height, anchor.width, anchor.x, anchor.y], [24, 156, 40, 300])
             mouseClick(button)

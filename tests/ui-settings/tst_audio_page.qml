@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vokari.Ui
+import "../ui-support/Layout.js" as Layout
 
 // The audio page on the real window: which blocks each platform shows, the row geometry, the
 // device choice boxes and the picker they open, the volume row, the meeting device rows and their
@@ -55,13 +56,12 @@ Item {
         // Scrolls the page so that `item` is in view, for pointer clicks on it.
         function show(item) {
             const viewport = findChild(page(), "settings_page_viewport")
-            wait(0)
+            Layout.laid_out(this, item)
             const top = viewport.mapToItem(win.contentItem, 0, 0).y
             const at = item.mapToItem(win.contentItem, 0, 0).y
             const most = Math.max(0, viewport.contentHeight - viewport.height)
             viewport.contentY = Math.max(0, Math.min(viewport.contentY + at - top - 40, most))
-            wait(0)
-            return item
+            return Layout.laid_out(this, item)
         }
         function reopen() {
             win.general.settings_page = 2

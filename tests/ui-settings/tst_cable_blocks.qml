@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vokari.Ui
+import "../ui-support/Layout.js" as Layout
 
 // The virtual-cable blocks of the audio page on Windows: the VB-CABLE card and the Hi-Fi Cable
 // section by the state the application publishes, the re-detect and test buttons, the switch to
@@ -49,13 +50,12 @@ Item {
         // Scrolls the page so that `item` is in view, for pointer clicks on it.
         function show(item) {
             const viewport = findChild(page(), "settings_page_viewport")
-            wait(0)
+            Layout.laid_out(this, item)
             const top = viewport.mapToItem(win.contentItem, 0, 0).y
             const at = item.mapToItem(win.contentItem, 0, 0).y
             const most = Math.max(0, viewport.contentHeight - viewport.height)
             viewport.contentY = Math.max(0, Math.min(viewport.contentY + at - top - 40, most))
-            wait(0)
-            return item
+            return Layout.laid_out(this, item)
         }
 
         // What the section shows for each published cable state (the texts are the application's).

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vokari.Ui
+import "../ui-support/Layout.js" as Layout
 
 // The translation service page on the real window: its column and what exists when, the
 // service cards and their states, the key row and its dialog, the workspace entry that is
@@ -52,13 +53,12 @@ Item {
         }
         function show(item) {
             const viewport = findChild(page(), "settings_page_viewport")
-            wait(0)
+            Layout.laid_out(this, item)
             const top = viewport.mapToItem(win.contentItem, 0, 0).y
             const at = item.mapToItem(win.contentItem, 0, 0).y
             const most = Math.max(0, viewport.contentHeight - viewport.height)
             viewport.contentY = Math.max(0, Math.min(viewport.contentY + at - top - 40, most))
-            wait(0)
-            return item
+            return Layout.laid_out(this, item)
         }
         function card(service) { return find("ServiceCard_" + service) }
         function card_y(service) { return card(service).mapToItem(page(), 0, 0).y }

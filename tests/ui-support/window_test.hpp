@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,16 @@
 #include "vokari/ui/main_window.hpp"
 
 namespace vokari::ui::test {
+
+// Clicks the centre of `item` as a user would: on the window as last drawn. Positioners, layouts
+// and lists place their children when the next frame is prepared, so until then an item can sit
+// at its old place, or under one that is about to move away and would take the click.
+inline void click_laid_out(QQuickWindow* window, QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(window, 20'000)) << "the window was not laid out";
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -55,8 +66,7 @@ protected:
     void click(const char* name) const {
         QQuickItem* item = find(name);
         ASSERT_NE(item, nullptr) << name;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window_->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        click_laid_out(window_->window(), item);
         settle();
     }
     std::optional<MainWindow> window_;

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vokari.Ui
+import "../ui-support/Layout.js" as Layout
 
 // The blocks the wizard hosts on its steps: what they show for the window's state and which of
 // the window's callbacks they fire.
@@ -198,7 +199,7 @@ Item {
             verify(offer)
             compare(find("guide_button", offer).width, data.width)
             tryCompare(win.devices.highlight_target_width, 1, data.width)
-            const p = offer.mapToItem(null, 0, 0)
+            const p = Layout.laid_out(this, offer).mapToItem(null, 0, 0)
             tryCompare(win.devices.highlight_target_x, 1, p.x)
             compare(win.devices.highlight_target_y[1], p.y)
             compare(win.devices.highlight_target_height[1], 36)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vokari.Ui
+import "../ui-support/Layout.js" as Layout
 
 // The wizard's steps and footer on the real window: which buttons each step has and what they do,
 // the hold on the cable step, finishing, and a failed save of the finished state.
@@ -246,7 +247,7 @@ Item {
             compare(text.text, "无法保存设置：磁盘已满")
             // A later attempt that stores the state closes the wizard; an old reason does not hold it.
             fail = false
-            mouseClick(primary())
+            mouseClick(Layout.laid_out(this, primary()))
             wait(0)
             compare(win.setup.first_run_wizard_open, false)
             compare(win.setup.onboarding_save_error, "")

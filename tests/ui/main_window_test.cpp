@@ -104,10 +104,21 @@ TEST_F(MainWindowTest, EnumsReachTheWindowAsTheirNumbers) {
     EXPECT_EQ(win().get_service_node_index(), ServiceNode::Singapore);
 }
 
+// A firing with no handler is not kept for a handler registered later, and leaves the callback
+// free for the next firing.
 TEST_F(MainWindowTest, CallbackWithoutHandlerDoesNothing) {
     win().invoke_copy_text(QStringLiteral("x"));
     QMetaObject::invokeMethod(root(), "stop_translation");
-    SUCCEED();
+    QStringList copied;
+    int stops = 0;
+    win().on_copy_text([&](const QString& text) { copied.append(text); });
+    win().on_stop_translation([&] { ++stops; });
+    EXPECT_TRUE(copied.isEmpty());
+    EXPECT_EQ(stops, 0);
+    win().invoke_copy_text(QStringLiteral("y"));
+    QMetaObject::invokeMethod(root(), "stop_translation");
+    EXPECT_EQ(copied, QStringList{QStringLiteral("y")});
+    EXPECT_EQ(stops, 1);
 }
 
 TEST_F(MainWindowTest, HandlerGetsTheScreensAndTheInvokersFirings) {

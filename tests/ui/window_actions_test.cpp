@@ -549,22 +549,33 @@ TEST(WindowActions, SessionPhaseShowsItsTextInTheWindowsLanguage) {
     EXPECT_EQ(w.log, (Log{"session.session_phase=PreparingAudio", "session.session_status_text=Preparing audio…"}));
 }
 
+// Every action needs all five groups: on a window object that lacks any of them, none is touched,
+// the present ones included.
 TEST(WindowActions, AWindowObjectWithoutItsStateGroupsIsLeftAlone) {
-    QObject stand_in;
-    WindowActions actions(&stand_in);
-    actions.toggle_translation();
-    actions.request_start();
-    actions.cancel_audio_preparation();
-    actions.select_translation_service(0);
-    actions.start_cable_detection();
-    actions.offer_setup_tips();
-    actions.choose_service_node(1);
-    actions.move_language_highlight(1);
-    actions.move_service_highlight(true);
-    actions.scroll_list_overlay_row_into_view();
-    actions.report_anchor(1, 2, 3);
-    actions.focus_window_keys();
-    SUCCEED();
+    const char* const groups[] = {"session", "account", "general", "setup", "devices"};
+    for (int missing = 0; missing <= 5; ++missing) {  // 5: none of them
+        Window w;
+        QObject* const states[] = {&w.session, &w.account, &w.general, &w.setup, &w.devices};
+        QObject stand_in;
+        for (int g = 0; g < 5 && missing < 5; ++g) {
+            if (g != missing) stand_in.setProperty(groups[g], QVariant::fromValue(states[g]));
+        }
+        w.log.clear();
+        WindowActions actions(&stand_in);
+        actions.toggle_translation();
+        actions.request_start();
+        actions.cancel_audio_preparation();
+        actions.select_translation_service(0);
+        actions.start_cable_detection();
+        actions.offer_setup_tips();
+        actions.choose_service_node(1);
+        actions.move_language_highlight(1);
+        actions.move_service_highlight(true);
+        actions.scroll_list_overlay_row_into_view();
+        actions.report_anchor(1, 2, 3);
+        actions.focus_window_keys();
+        EXPECT_EQ(w.log, Log{}) << "without " << (missing < 5 ? groups[missing] : "any group");
+    }
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ struct Uploader {
     HttpClient http;
     Url url;
     std::function<Clock::time_point()> now;
+    std::shared_ptr<UploaderProgress> progress;
     std::deque<PendingClientEvent> queue;
 
     void keep(PendingClientEvent entry) {
@@ -104,6 +105,8 @@ struct Uploader {
             bool end = false;
             auto taken = take_batch(end);
             if (end) co_return;
+            progress->held = queue.size();
+            ++progress->passes;
             if (!taken) continue;
             auto batch = std::move(taken->first);
             const AccountIdentity identity = batch.front().identity;
@@ -190,8 +193,9 @@ std::size_t running_uploaders() { return g_running.load(); }
 std::shared_ptr<ClientEventSink> spawn_uploader(const AccountClient& client) {
     auto [sender, receiver] = async::make_bounded<PendingClientEvent>(kQueueLimit);
     auto url = join_server_url(client.base(), "/v1/client-events");
+    auto progress = std::make_shared<UploaderProgress>();
     auto uploader = std::make_shared<Uploader>(Uploader{std::move(receiver), client.shared_state(), client.http(),
-                                                        url ? *url : Url{}, client.clock(), {}});
+                                                        url ? *url : Url{}, client.clock(), progress, {}});
     const bool addressed = static_cast<bool>(url);
     try {
         ++g_running;
@@ -214,7 +218,7 @@ std::shared_ptr<ClientEventSink> spawn_uploader(const AccountClient& client) {
         --g_running;
         // Without the thread every event of the run is dropped at hand-over.
     }
-    return std::make_shared<ClientEventSink>(ClientEventSink{std::move(sender)});
+    return std::make_shared<ClientEventSink>(ClientEventSink{std::move(sender), std::move(progress)});
 }
 
 }  // namespace vokari::account

@@ -1,7 +1,11 @@
 // The two lower layers of the websocket; each instantiates only its own stream's operations.
 #include "byte_stream.hpp"
 
+#include <optional>
+
 #include <boost/asio/bind_executor.hpp>
+#include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/teardown.hpp>
 
@@ -62,6 +66,58 @@ private:
 };
 
 }  // namespace
+
+struct ByteStream::HeldWrite {
+    // Off during the handshake, which reads only after its write.
+    bool armed = false;
+    bool answering = false;
+    std::optional<IoHandler> write;
+    error_code error;
+    std::size_t written = 0;
+
+    void release(const executor_type& ex) {
+        if (!write) return;
+        // Posted: it runs once the code that released it has taken in what it read.
+        asio::post(ex, [handler = std::move(*write), failure = error, n = written]() mutable { std::move(handler)(failure, n); });
+        write.reset();
+    }
+};
+
+ByteStream::ByteStream(std::unique_ptr<Layer> layer) : layer_(std::move(layer)), held_(std::make_shared<HeldWrite>()) {}
+
+// The completions and the calls below run on the stream's strand (an erased handler's own executor
+// cannot be required to never block, so posts go through the stream's), one at a time.
+void ByteStream::release_failed_write() { held_->release(layer_->executor()); }
+
+void ByteStream::hold_failed_writes() { held_->armed = true; }
+
+void ByteStream::control_frame_read() {
+    held_->answering = true;
+    release_failed_write();
+}
+
+void ByteStream::read_some(asio::mutable_buffer into, IoHandler handler) {
+    held_->answering = false;
+    auto ex = layer_->executor();
+    layer_->read_some(into, IoHandler(asio::bind_executor(ex, [ex, held = held_, handler = std::move(handler)](
+                                                                  error_code ec, std::size_t n) mutable {
+        if (ec) held->release(ex);
+        std::move(handler)(ec, n);
+    })));
+}
+
+void ByteStream::write_some(const WriteBuffers& from, IoHandler handler) {
+    layer_->write_some(from, IoHandler(asio::bind_executor(layer_->executor(), [held = held_, handler = std::move(handler)](
+                                                                                   error_code ec, std::size_t n) mutable {
+        if (ec && ec != asio::error::operation_aborted && held->armed && !held->answering) {
+            held->write.emplace(std::move(handler));
+            held->error = ec;
+            held->written = n;
+            return;
+        }
+        std::move(handler)(ec, n);
+    })));
+}
 
 ByteStream ByteStream::plain(tcp::socket socket) { return ByteStream(std::make_unique<PlainLayer>(std::move(socket))); }
 

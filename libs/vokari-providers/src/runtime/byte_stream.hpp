@@ -40,14 +40,22 @@ public:
     TlsStream* tls_stream() noexcept { return layer_->tls_stream(); }
     boost::asio::ip::tcp::socket& socket() noexcept { return layer_->socket(); }
     bool is_open() noexcept { return socket().is_open(); }
-    void close(boost::system::error_code& ec) { socket().close(ec); }
+    void close(boost::system::error_code& ec) {
+        release_failed_write();
+        socket().close(ec);
+    }
+    // From the websocket's open on, a write that fails is held back as below.
+    void hold_failed_writes();
+    // A control frame has been read: until the websocket reads again it may be waiting for the
+    // write in flight, to answer the frame, so a failed write is not held meanwhile.
+    void control_frame_read();
 
     template <class MutableBuffers, class Token>
     auto async_read_some(const MutableBuffers& buffers, Token&& token) {
         // Reading into the first buffer alone is a valid partial read; the TLS layer does no more.
         auto first = *boost::asio::buffer_sequence_begin(buffers);
         return boost::asio::async_initiate<Token, void(boost::system::error_code, std::size_t)>(
-            [this](auto handler, boost::asio::mutable_buffer into) { layer_->read_some(into, IoHandler(std::move(handler))); },
+            [this](auto handler, boost::asio::mutable_buffer into) { read_some(into, IoHandler(std::move(handler))); },
             token, boost::asio::mutable_buffer(first));
     }
 
@@ -59,7 +67,7 @@ public:
             out.push_back(boost::asio::const_buffer(*it));
         }
         return boost::asio::async_initiate<Token, void(boost::system::error_code, std::size_t)>(
-            [this](auto handler, WriteBuffers from) { layer_->write_some(from, IoHandler(std::move(handler))); }, token,
+            [this](auto handler, WriteBuffers from) { write_some(from, IoHandler(std::move(handler))); }, token,
             std::move(out));
     }
 
@@ -87,9 +95,21 @@ public:
         virtual void async_teardown(boost::beast::role_type role, DoneHandler handler) = 0;
     };
 
+    struct HeldWrite;
+
 private:
-    explicit ByteStream(std::unique_ptr<Layer> layer) : layer_(std::move(layer)) {}
+    explicit ByteStream(std::unique_ptr<Layer> layer);
+    // A peer that sends its close and drops the connection at once fails the next write; the
+    // websocket takes the first error for good and would discard the close that had already
+    // arrived. So a failed write completes only once reading has come to the end of what arrived
+    // (a read fails), when a control frame is read (its answer waits for the write), or when the
+    // connection is closed.
+    void read_some(boost::asio::mutable_buffer into, IoHandler handler);
+    void write_some(const WriteBuffers& from, IoHandler handler);
+    void release_failed_write();
+
     std::unique_ptr<Layer> layer_;
+    std::shared_ptr<HeldWrite> held_;
 };
 
 }  // namespace vokari::providers::runtime

@@ -25,6 +25,10 @@ constexpr auto kCloseMessageLimit = 500ms;
 // lost a confirmation that came in time.
 constexpr auto kDrain = 6s;
 constexpr auto kWriterEventLimit = 200ms;
+// How long a failed write waits for the reader to end: a socket that fails to write nearly
+// always ends its reading side at once too.
+constexpr auto kReaderEndLimit = 2s;
+constexpr std::string_view kWriteFailed = "provider write failed";
 // A wait that only the session's close or the socket ends.
 constexpr Clock::duration kUntilClosed = std::chrono::hours(24);
 
@@ -119,7 +123,7 @@ asio::awaitable<ProviderStatus> send_with_deadline(WebSocket& ws, std::string me
         // The deadline is looked at before the write, so a write that ends just then counts as late.
         if (Clock::now() >= deadline) co_return Err(ProviderError::network(std::string(kWriteTimedOut)).because(FailureCause::BrokenLink));
         if (r) {
-            if (*r) co_return Err(ProviderError::network("provider write failed").because(FailureCause::BrokenLink));
+            if (*r) co_return Err(ProviderError::network(std::string(kWriteFailed)).because(FailureCause::BrokenLink));
             co_return ProviderStatus{};
         }
     }
@@ -197,6 +201,7 @@ asio::awaitable<void> write_task(WriterInputs in) {
     auto waker = async::Waker::make(co_await asio::this_coro::executor);
     watch_closed_writes(in.websocket, in.closed);
     in.closed.wake_on_set(waker);
+    in.reader_ended.wake_on_set(waker);
     in.pcm.set_waker(waker);
 
     auto send_chunk = [&](std::span<const std::uint8_t> chunk) -> asio::awaitable<bool> {
@@ -250,6 +255,15 @@ asio::awaitable<void> write_task(WriterInputs in) {
     }
 
     if (failure) {
+        // A service that ends the connection may have said why in a close just before; its
+        // reason reaches the reader a moment after the write failed, and it is the one to show.
+        if (failure->text == kWriteFailed) {
+            const auto until = Clock::now() + kReaderEndLimit;
+            while (!in.reader_ended.is_set() && !in.closed.is_set()) {
+                const bool woken = co_await waker->wait_until(until);
+                if (!woken) break;
+            }
+        }
         // Whoever closed the session first has already acted.
         if (in.closed.set()) co_return;
         ProviderEvent event(error_event(*failure));
@@ -264,6 +278,10 @@ asio::awaitable<void> write_task(WriterInputs in) {
 }
 
 asio::awaitable<void> read_task(ReaderInputs in) {
+    struct MarkEnded {
+        ClosedFlag ended;
+        ~MarkEnded() { (void)ended.set(); }
+    } mark_ended{in.ended};
     watch_closed(in.websocket, in.closed);
     std::optional<Clock::time_point> drain;
     auto clean = [&](std::string text) {
@@ -335,9 +353,11 @@ PcmSender spawn_session_tasks(WebSocket websocket, EventSender events, ClosedFla
     Pacing pacing = pacing_for(close_message);
     auto [writer_ws, reader_ws] = std::move(websocket).split();
     auto ex = writer_ws.executor();
+    ClosedFlag reader_ended;
     WriterInputs w{std::move(writer_ws), std::move(pcm_rx), closed, events, std::move(close_message),
-                   std::move(audio_message), pacing};
-    ReaderInputs r{std::move(reader_ws), closed, std::move(events), std::move(parser), std::move(reader), 24000};
+                   std::move(audio_message), pacing, reader_ended};
+    ReaderInputs r{std::move(reader_ws), closed, std::move(events), std::move(parser), std::move(reader), 24000,
+                   reader_ended};
     asio::co_spawn(ex, guarded("writer", [w = std::move(w)]() mutable { return write_task(std::move(w)); }), asio::detached);
     asio::co_spawn(ex, guarded("reader", [r = std::move(r)]() mutable { return read_task(std::move(r)); }), asio::detached);
     return std::move(pcm_tx);

@@ -185,8 +185,10 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
         // it do: a peer that drops the connection right after its close must not lose its reason.
         auto note_close = [this](websocket::frame_type kind, beast::string_view) {
             if (kind == websocket::frame_type::close) close_seen = true;
+            beast::get_lowest_layer(*ws).control_frame_read();
         };
         ws->control_callback(note_close);
+        beast::get_lowest_layer(*ws).hold_failed_writes();
     }
 
     template <class F>

@@ -1,9 +1,13 @@
 #include "vokari/peers/ws_server.hpp"
 #include "vokari/peers/peer_thread.hpp"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <deque>
 #include <thread>
 
@@ -172,12 +176,13 @@ namespace {
 
 template <class Ws>
 struct Session : SessionBase, std::enable_shared_from_this<Session<Ws>> {
-    explicit Session(std::shared_ptr<Ws> w) : ws(std::move(w)), resume(ws->get_executor()) {}
+    explicit Session(std::shared_ptr<Ws> w) : ws(std::move(w)), resume(ws->get_executor()), sent_check(ws->get_executor()) {}
     std::shared_ptr<Ws> ws;
     std::deque<std::pair<std::string, bool>> out;
     bool writing = false;
     bool paused = false;
     asio::steady_timer resume;
+    asio::steady_timer sent_check;
 
     void write(std::string data, bool binary) override {
         out.emplace_back(std::move(data), binary);
@@ -231,9 +236,23 @@ struct Session : SessionBase, std::enable_shared_from_this<Session<Ws>> {
         abrupt_close.reset();
         asio::async_write(ws->next_layer(), asio::buffer(*frame),
                           [self = this->shared_from_this(), frame](error_code, std::size_t) {
-                              error_code ec;
-                              beast::get_lowest_layer(*self->ws).close(ec);
+                              self->drop_once_sent(std::chrono::steady_clock::now() + std::chrono::seconds(5));
                           });
+    }
+    // A socket closed with input it has not read resets the connection and discards what it has
+    // not sent yet: the close frame would never reach a client that reads slowly. So the drop
+    // waits until the client's side has taken in everything sent (its writes still fail after).
+    void drop_once_sent(std::chrono::steady_clock::time_point until) {
+        auto& socket = beast::get_lowest_layer(*ws);
+        int unacknowledged = 0;
+        if (socket.is_open() && ::ioctl(socket.native_handle(), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
+            std::chrono::steady_clock::now() < until) {
+            sent_check.expires_after(std::chrono::milliseconds(2));
+            sent_check.async_wait([self = this->shared_from_this(), until](error_code) { self->drop_once_sent(until); });
+            return;
+        }
+        error_code ec;
+        socket.close(ec);
     }
     std::optional<std::string> abrupt_close;
     void pause(bool p) override {

@@ -188,6 +188,8 @@ struct WriterInputs {
     std::string close_message;
     AudioMessageBuilder audio_message;
     Pacing pacing;
+    // Set by the reader of the same socket when it ends.
+    ClosedFlag reader_ended;
 };
 boost::asio::awaitable<void> write_task(WriterInputs in);
 
@@ -198,6 +200,8 @@ struct ReaderInputs {
     MessageParser parser;
     ReaderContext context;
     std::uint32_t audio_sample_rate = 24000;
+    // Set when the reader ends, after whatever it reported.
+    ClosedFlag ended;
 };
 boost::asio::awaitable<void> read_task(ReaderInputs in);
 

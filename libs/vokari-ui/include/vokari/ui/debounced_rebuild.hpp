@@ -28,6 +28,8 @@ public:
     void request(Build build);
     // How many builds were started; for the tests.
     std::uint64_t builds_started() const;
+    // Build threads of any owner that have not ended yet, their owners gone or not; for the tests.
+    static std::size_t builds_running();
 
 private:
     struct Shared {
@@ -35,6 +37,7 @@ private:
         std::atomic<std::uint64_t> started{0};
     };
     void start_build();
+    static void build_and_deliver(const std::shared_ptr<Shared>& shared, Build build, std::uint64_t generation);
 
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     std::unique_ptr<QTimer> timer_;
