@@ -148,5 +148,25 @@ Item {
             compare(c.x, r.x)
             compare(c.y, r.y + 32 + 4)
         }
+
+        // The voice chip of the service row drops its list below itself, as the settings' voice
+        // fields do, instead of centring it in the window.
+        function test_voice_picker_opens_below_the_voice_chip() {
+            set_state({ service_provider: 0 })
+            const row = row_in("voice_picker")
+            waitForRendering(row)
+            verify(row.enabled, "the voice chip is usable with Doubao")
+            const r = window_rect(row)
+            verify(r.y > 100, "the row lies inside the page: " + r.y)
+            mouseClick(row)
+            compare(win.general.list_overlay_open, true)
+            const list = findChild(win.contentItem, "ListOverlay")
+            verify(list)
+            compare(list.anchored, true)
+            const panel = findChild(list, "panel")
+            const p = panel.mapToItem(null, 0, 0)
+            compare(p.x, Math.min(Math.max(r.x, 10), win.width - panel.width - 10))
+            compare(p.y, r.y + 32 + 4)
+        }
     }
 }

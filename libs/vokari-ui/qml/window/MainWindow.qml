@@ -222,18 +222,23 @@ MainWindowInterface {
         WindowLayer {
             slot: 10
             active: root.general.list_overlay_open
-            // It drops from the settings' voice field that opened it; opened elsewhere it is centred.
+            // It drops from the settings' voice field or the console's voice chip that opened it;
+            // opened elsewhere it is centred.
             sourceComponent: ListOverlay {
-                readonly property var voice_anchor: root.service_page.settings_voice_anchor
                 readonly property int kind: root.devices.list_overlay_kind
+                readonly property bool hosted: kind >= WindowEnums.HostedPanel
+                readonly property var voice_anchor: hosted ? root.general.hosted_voice_picker_anchor
+                                                           : root.service_page.settings_voice_anchor
                 readonly property int page: root.general.settings_page
                 rows: root.devices.list_overlay_rows
                 current: root.devices.list_overlay_selected
                 highlight: root.devices.list_overlay_highlight
-                anchored: root.general.settings_visible && !!voice_anchor && voice_anchor.width > 0
-                          && ((page === WindowEnums.ServicePage && kind === WindowEnums.InSettings)
-                              || (page === WindowEnums.AudioDevicesPage
-                                  && (kind === WindowEnums.InSettingsQwen || kind === WindowEnums.InSettingsDoubao)))
+                anchored: !!voice_anchor && voice_anchor.width > 0
+                          && (hosted
+                              || (root.general.settings_visible
+                                  && ((page === WindowEnums.ServicePage && kind === WindowEnums.InSettings)
+                                      || (page === WindowEnums.AudioDevicesPage
+                                          && (kind === WindowEnums.InSettingsQwen || kind === WindowEnums.InSettingsDoubao)))))
                 anchor: anchored ? Qt.rect(voice_anchor.x, voice_anchor.y, voice_anchor.width, voice_anchor.height)
                                  : Qt.rect(0, 0, 0, 0)
                 scroll_y: root.devices.list_overlay_scroll_y
