@@ -352,6 +352,7 @@ TEST_F(DeviceTimersTest, AListenSourceThatRecoversDuringASessionSaysSo) {
     ASSERT_TRUE(set(std::nullopt, true));
     timers.poll_audio_followers();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("会议音频已恢复"));
+    EXPECT_EQ(text("session_error_text"), QString()) << "the lost source's line goes once it is back";
     source.reset();
     w().set_session_active(false);
 }
@@ -369,6 +370,7 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     status = {std::nullopt, 1, 2, 48000, true};  // reconnected
     timers.poll_audio_followers();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("虚拟麦克风已恢复"));
+    EXPECT_EQ(text("session_error_text"), QString()) << "the lost microphone's line goes once it is back";
     EXPECT_FALSE(w().get_virtual_cable_missing());
     EXPECT_TRUE(selection->virtual_mic_ready);
 

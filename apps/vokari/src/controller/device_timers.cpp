@@ -40,6 +40,11 @@ handlers::Endpoints endpoint_names(const cables::CableDetection& detection) {
     return named;
 }
 
+// A device that is back makes its own fault line untrue; other lines stay.
+void clear_stale_error(const ui::MainWindow& w, const QString& prefix) {
+    if (w.get_session_error_text().startsWith(prefix)) w.set_session_error_text(QString());
+}
+
 }  // namespace
 
 DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
@@ -324,6 +329,7 @@ void DeviceTimers::poll_audio_followers() {
             virtual_mic_connections_ = status.lost_count;
             if (reconnected && status.ready) {
                 ui::show_session_notice(*w, QStringLiteral("虚拟麦克风已恢复"));
+                clear_stale_error(*w, QStringLiteral("虚拟麦克风不可用："));
             } else if (status.error) {
                 w->set_session_error_text(q("虚拟麦克风不可用：" + *status.error));
             }
@@ -341,6 +347,7 @@ void DeviceTimers::poll_audio_followers() {
             source_faulted_ = faulted;
             if (active && describes(snapshot.source, chosen) && !faulted && recovered && snapshot.ready) {
                 ui::show_session_notice(*w, QStringLiteral("会议音频已恢复"));
+                clear_stale_error(*w, QStringLiteral("对方音频来源不可用："));
             }
             if (active && describes(snapshot.source, chosen) && snapshot.error) {
                 const std::string& error = *snapshot.error;
