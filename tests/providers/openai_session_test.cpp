@@ -45,14 +45,16 @@ TEST_F(OpenAiSession, FullSession) {
 
     // 200 ms packets at 24 kHz: one 9,600-byte append each, then silence every 200 ms.
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(p->try_send_audio(packet(9600, 24000, 3)));
-    ASSERT_TRUE(conn->wait_frames(1 + 2 + 2));
+    ASSERT_TRUE(conn->wait_frames(1 + 2 + 3));
     auto frames = conn->frames();
     for (std::size_t i = 1; i < frames.size(); ++i) {
         auto j = nlohmann::json::parse(frames[i].data);
         EXPECT_EQ(j["type"], "session.input_audio_buffer.append");
         EXPECT_EQ(j["audio"].get<std::string>().size(), 12800u);
     }
-    EXPECT_GE(frames[4].at - frames[3].at, 150ms);
+    // The three silences go out 400, 600 and 800 ms after the last audio. Measured over the three
+    // of them, a late arrival of one frame at the peer cannot pass for a fast pace.
+    EXPECT_GE(frames[5].at - frames[2].at, 600ms);
 
     ASSERT_TRUE(log.wait_for_kind<ProviderEvent::Audio>());
     auto events = log.events();
