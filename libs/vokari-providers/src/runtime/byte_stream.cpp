@@ -1,10 +1,14 @@
 // The two lower layers of the websocket; each instantiates only its own stream's operations.
 #include "byte_stream.hpp"
 
+#include <mutex>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/error.hpp>
+#include <boost/asio/execution_context.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <boost/beast/websocket/teardown.hpp>
@@ -67,7 +71,42 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A held write's handler holds the websocket that holds the stream that holds it: when its
+// runtime ends first, the runtime's teardown destroys the handler, as it does those of the
+// operations it owns, so that the websocket can go.
+class HeldWriteRegistry : public asio::execution_context::service {
+public:
+    static inline asio::execution_context::id id;
+    explicit HeldWriteRegistry(asio::execution_context& context) : service(context) {}
+    void add(ByteStream::HeldWrite* held) {
+        std::lock_guard lock(mutex_);
+        held_.insert(held);
+    }
+    void remove(ByteStream::HeldWrite* held) {
+        std::lock_guard lock(mutex_);
+        held_.erase(held);
+    }
+
+private:
+    void shutdown() override;
+    std::mutex mutex_;
+    std::unordered_set<ByteStream::HeldWrite*> held_;
+};
+
+}  // namespace
+
 struct ByteStream::HeldWrite {
+    explicit HeldWrite(const executor_type& ex)
+        : registry(&asio::use_service<HeldWriteRegistry>(asio::query(ex, asio::execution::context))) {
+        registry->add(this);
+    }
+    ~HeldWrite() { registry->remove(this); }
+    HeldWrite(const HeldWrite&) = delete;
+    HeldWrite& operator=(const HeldWrite&) = delete;
+
+    HeldWriteRegistry* registry;
     // Off during the handshake, which reads only after its write.
     bool armed = false;
     bool answering = false;
@@ -83,7 +122,21 @@ struct ByteStream::HeldWrite {
     }
 };
 
-ByteStream::ByteStream(std::unique_ptr<Layer> layer) : layer_(std::move(layer)), held_(std::make_shared<HeldWrite>()) {}
+void HeldWriteRegistry::shutdown() {
+    std::vector<IoHandler> abandoned;
+    {
+        std::lock_guard lock(mutex_);
+        for (ByteStream::HeldWrite* held : held_) {
+            if (held->write) abandoned.push_back(std::move(*held->write));
+            held->write.reset();
+        }
+    }
+    // Destroyed outside the lock: a websocket that goes takes its stream, and its held write, along.
+    abandoned.clear();
+}
+
+ByteStream::ByteStream(std::unique_ptr<Layer> layer)
+    : layer_(std::move(layer)), held_(std::make_shared<HeldWrite>(layer_->executor())) {}
 
 // The completions and the calls below run on the stream's strand (an erased handler's own executor
 // cannot be required to never block, so posts go through the stream's), one at a time.
