@@ -7,7 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <cctype>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@ const std::set<std::string> kMayStayUnbuilt = {};
 struct TableCallback {
     std::string name;
     std::string unbuilt_screen;  // empty: the screen is built
+    std::string unfired_reason;  // empty: something must fire it
 };
 
 std::vector<TableCallback> table_callbacks() {
@@ -37,7 +41,9 @@ std::vector<TableCallback> table_callbacks() {
     std::vector<TableCallback> out;
     for (const auto& c : table.at("callbacks")) {
         const auto& mark = c.at("unbuilt_screen");
-        out.push_back({c.at("name").get<std::string>(), mark.is_null() ? std::string() : mark.get<std::string>()});
+        const auto& reason = c.at("unfired_reason");
+        out.push_back({c.at("name").get<std::string>(), mark.is_null() ? std::string() : mark.get<std::string>(),
+                       reason.is_null() ? std::string() : reason.get<std::string>()});
     }
     return out;
 }
@@ -124,6 +130,61 @@ TEST(HandlerRegistry, ASecondRegistrationOfACallbackIsReported) {
     EXPECT_EQ(twice.size(), handled);
     EXPECT_NE(std::find(twice.begin(), twice.end(), "start_translation"), twice.end());
     EXPECT_NE(std::find(twice.begin(), twice.end(), "finish_setup_tips"), twice.end());
+}
+
+// The text of every file under `dir` whose name ends in one of `endings`.
+std::string sources_under(const std::filesystem::path& dir, std::initializer_list<const char*> endings) {
+    std::string all;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file()) continue;
+        const auto name = entry.path().string();
+        if (std::none_of(endings.begin(), endings.end(), [&](const char* e) { return name.ends_with(e); })) continue;
+        std::ifstream in(entry.path());
+        std::ostringstream text;
+        text << in.rdbuf();
+        all += text.str();
+        all += '\n';
+    }
+    return all;
+}
+
+// How often `word` occurs in `text` not preceded by a letter, digit or underscore.
+std::size_t count_word(const std::string& text, const std::string& word) {
+    std::size_t n = 0;
+    for (auto at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+        const char before = at == 0 ? ' ' : text[at - 1];
+        if (!(std::isalnum(static_cast<unsigned char>(before)) || before == '_')) ++n;
+    }
+    return n;
+}
+
+// A handler that nothing can reach is a feature no user has: each handled callback is fired by a
+// screen (a call in QML, or the window's C++ actions) or by the program itself, unless the table
+// says why no screen gives it a control. A reason on a callback that is fired is stale.
+TEST(HandlerRegistry, EveryHandledCallbackIsFiredOrTheTableSaysWhyNot) {
+    const std::filesystem::path root(VOKARI_SOURCE_DIR);
+    const auto qml = sources_under(root / "libs/vokari-ui/qml", {".qml", ".js"});
+    const auto ui_cpp = sources_under(root / "libs/vokari-ui/src", {".cpp", ".hpp"});
+    const auto program = sources_under(root / "apps/vokari/src", {".cpp", ".hpp"});
+    ASSERT_FALSE(qml.empty());
+    ASSERT_FALSE(program.empty());
+
+    const auto window = registry_window();
+    StartupParts parts;
+    const auto kept = controller::register_handlers(window, parts.handles(window));
+    for (const auto& c : table_callbacks()) {
+        if (!window.has_handler(c.name)) continue;
+        const auto calls = count_word(qml, c.name + "(");
+        const auto definitions = count_word(qml, "function " + c.name + "(") + count_word(qml, "signal " + c.name + "(");
+        const auto invoke = "invoke_" + c.name + "(";
+        const bool fired = calls > definitions || count_word(ui_cpp, "emit_signal(\"" + c.name + "\"") > 0 ||
+                           count_word(ui_cpp, invoke) > 0 || count_word(program, invoke) > 0;
+        if (c.unfired_reason.empty()) {
+            EXPECT_TRUE(fired) << c.name << " has a handler but no screen and no part of the program fires it";
+        } else {
+            EXPECT_FALSE(fired) << c.name << " is fired: take its unfired_reason off the table";
+        }
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ def write_document(table, path: Path) -> None:
     for c in table.callbacks:
         args = ", ".join(f"{n}: {t}" for n, t in c.args)
         mark = f" (not built yet: {c.unbuilt_screen})" if c.unbuilt_screen else ""
+        mark += f" (no caller: {c.unfired_reason})" if c.unfired_reason else ""
         out.append(f"| `{c.name}` | {args} | {labels(c)} | {cell(c.doc)}{mark} |")
     out += ["", "## Enums", ""]
     for e in table.enums.values():

@@ -83,6 +83,9 @@ class Callback:
     # The screen that will fire the callback, while that screen is not built yet: the program
     # registers no handler for it until then.
     unbuilt_screen: str | None = None
+    # Why no screen and no part of the program fires a callback that has a handler: the rules of
+    # the screens give it no control. Without it a handled callback must have a caller.
+    unfired_reason: str | None = None
 
 
 @dataclass
@@ -236,12 +239,13 @@ def read_table(paths: list[Path], planned_paths: list[Path] = ()) -> Table:
             claim(prop.name, "property", origin)
             (table.planned if planned else table.properties).append(prop)
         for c in data.get("callback", []):
-            unknown = set(c) - {"name", "args", "returns", "spec_names", "app_fires", "doc", "unbuilt_screen"}
+            unknown = set(c) - {"name", "args", "returns", "spec_names", "app_fires", "doc", "unbuilt_screen",
+                                  "unfired_reason"}
             if unknown:
                 raise TableError(f"{origin}: callback {c.get('name')}: unknown keys {sorted(unknown)}")
             cb = Callback(c["name"], [(a[0], a[1]) for a in c.get("args", [])], c.get("returns", "void"),
                           spec_name_list(c, origin), bool(c.get("app_fires", False)), c.get("doc", ""), origin,
-                          c.get("unbuilt_screen"))
+                          c.get("unbuilt_screen"), c.get("unfired_reason"))
             if cb.returns != "void":
                 raise TableError(f"{origin}: callback {cb.name}: only void callbacks are supported")
             check_unbuilt_screen(cb)

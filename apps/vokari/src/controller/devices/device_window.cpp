@@ -377,8 +377,6 @@ void register_device_window_handlers(const ui::MainWindow& window, std::shared_p
         show_driver_status(window, *guard, *detection);
     }
     window.on_dismiss_hifi_recommendation([weak, deps] { dismiss_hifi_recommendation(weak, deps->settings, deps->save); });
-    window.on_run_cable_check([weak, deps] { run_cable_check(weak, deps); });
-    // The settings' re-check of both cables is the same check.
     window.on_recheck_virtual_cables([weak, deps] { run_cable_check(weak, deps); });
 }
 
