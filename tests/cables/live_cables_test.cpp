@@ -168,5 +168,28 @@ TEST(LiveCables, HifiFormatIsSetBackToStereo48k) {
     EXPECT_EQ(again->routes, kStandIns);
 }
 
+// Each format change reloads the cable's module; the server frees the old one later than it
+// answers, so a reload that did not wait lost the cable. Twenty changes back to back: the cable
+// and the source on its monitor are there after each, at the asked rate.
+TEST(LiveCables, BackToBackFormatChangesKeepTheCable) {
+    REQUIRE_TEST_AUDIO();
+    auto policy = platform::open_format_policy();
+    ASSERT_TRUE(policy.has_value());
+    for (int i = 0; i < 20; ++i) {
+        const std::uint32_t rate = i % 2 == 0 ? 44100 : 48000;
+        const auto format = platform::WaveFormat::pcm(2, rate, 16);
+        ASSERT_TRUE((*policy)->set_format("hifi_cable_input", format, format).has_value()) << "change " << i;
+        for (const char* id : {"hifi_cable_input", "hifi_cable_output"}) {
+            auto now = (*policy)->device_format(id);
+            ASSERT_TRUE(now.has_value()) << id << " gone after change " << i;
+            EXPECT_EQ(now->rate(), rate) << id << " after change " << i;
+        }
+    }
+    auto d = detect_virtual_cables();
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->hifi, CableState::of(CableState::Kind::Ready)) << d->hifi.message;
+    EXPECT_EQ(d->routes, kStandIns);
+}
+
 }  // namespace
 }  // namespace vokari::cables
