@@ -1,6 +1,9 @@
 #include "vokari/platform/format_policy.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <regex>
+#include <thread>
 
 #include "pulse_session.hpp"
 
@@ -58,6 +61,22 @@ std::string following_master(std::string args) {
     return args;
 }
 
+// The server answers an unload before it frees the module. A null sink loaded meanwhile under the
+// same name is registered as "name.2", and the cable's own name is gone for good once the old one
+// is freed. Waits, bounded, until none of these modules is listed; past the bound
+// the reload is tried anyway, which at worst leaves what it left before.
+void wait_until_unloaded(pulse::Session& s, const std::vector<std::uint32_t>& indexes) {
+    for (int i = 0; i < 500; ++i) {
+        auto modules = s.modules();
+        if (!modules) return;
+        const bool listed = std::any_of(modules->begin(), modules->end(), [&](const pulse::ModuleInfo& m) {
+            return std::find(indexes.begin(), indexes.end(), m.index) != indexes.end();
+        });
+        if (!listed) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 class PulseFormatPolicy final : public FormatPolicy {
 public:
     Result<WaveFormat, std::string> device_format(std::string_view id) override { return read(id); }
@@ -85,8 +104,13 @@ public:
         args = with_argument(args, "channels", std::to_string(device.channels()));
         args = with_argument(args, "format", format_name(device));
         const pulse::ModuleInfo original = *own;
-        for (const auto& d : dependents) s->unload_module(d.index);
+        std::vector<std::uint32_t> unloaded;
+        for (const auto& d : dependents) {
+            if (s->unload_module(d.index)) unloaded.push_back(d.index);
+        }
         if (!s->unload_module(original.index)) return Err("Unload module: " + s->last_error());
+        unloaded.push_back(original.index);
+        wait_until_unloaded(*s, unloaded);
         std::string error;
         if (!s->load_module(original.name, args)) {
             error = "Load module: " + s->last_error();
