@@ -143,7 +143,7 @@ Item {
             win.devices.audio_refresh_text = "已检测到 Hi-Fi Cable"
             win.setup.hifi_cable_ready = true
             compare(line.text, "已检测到 Hi-Fi Cable")
-            compare(line.color, Theme.success)
+            compare(line.color, Theme.success_text)
             // A status text brings up the sound settings button and a sixth ring stop.
             win.devices.audio_status_text = "无法打开浏览器"
             verify(part("audio_status_line").visible)

@@ -38,7 +38,7 @@ Item {
         ]
         readonly property var label_colours: ({
             idle: ["#6b6b6b", "#a1a1a1"], connecting: ["#6b6b6b", "#a1a1a1"],
-            live: ["#2f6feb", "#5a8cf0"], danger: ["#dc2626", "#f06363"]
+            live: ["#255ac0", "#7fa6f4"], danger: ["#b91c1c", "#f06363"]
         })
 
         function test_states_data() {

@@ -211,8 +211,8 @@ Item {
         // Tested with the Windows flag cleared: where the advice shows.
         function test_advice_markup_data() {
             return [
-                { tag: "light Chinese", dark: false, english: false, prefix: "建议", colour: "#ff2f6feb" },
-                { tag: "dark English", dark: true, english: true, prefix: "", colour: "#ff5a8cf0" },
+                { tag: "light Chinese", dark: false, english: false, prefix: "建议", colour: "#255ac0" },
+                { tag: "dark English", dark: true, english: true, prefix: "", colour: "#7fa6f4" },
             ]
         }
         function test_advice_markup(data) {
@@ -259,9 +259,9 @@ Item {
             const item = make(hint)
             compare(item.text, "建议使用耳机")
             compare(item.height, 52)
-            compare(item.color, "#2f6feb")
+            compare(item.color, "#255ac0")
             Theme.dark_mode = true
-            compare(item.color, "#5a8cf0")
+            compare(item.color, "#7fa6f4")
         }
 
         // Tested with the Windows flag cleared, where the copy rows show.

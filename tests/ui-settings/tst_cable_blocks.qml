@@ -108,7 +108,7 @@ Item {
             const card = find("VbCableCard")
             compare(findChild(card, "card_status_label").text, data.text)
             compare(card.ready, data.ready)
-            compare(Qt.colorEqual(findChild(card, "card_status_label").color, data.ready ? Theme.success : Theme.warning_text), true)
+            compare(Qt.colorEqual(findChild(card, "card_status_label").color, data.ready ? Theme.success_text : Theme.warning_text), true)
         }
 
         function test_the_guide_button_opens_the_guide() {

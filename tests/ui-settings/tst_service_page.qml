@@ -167,7 +167,7 @@ Item {
             compare(findChild(c, "ServiceCardDot").active, data.selected)
             compare(c.badge_green, data.green)
             compare(c.badge_text, data.badge)
-            compare(findChild(c, "badge_text").color, data.green ? Qt.color("#17A34A") : Qt.color("#6B6B6B"))
+            compare(findChild(c, "badge_text").color, data.green ? Qt.color("#127A3A") : Qt.color("#6B6B6B"))
             compare(c.accessible_label, c.short_name + " · " + c.full_name + " · " + data.badge)
         }
 

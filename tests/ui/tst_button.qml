@@ -74,9 +74,10 @@ Item {
             "secondary": [[236, 236, 236], [17, 17, 17]],
             "danger": [[31, 31, 31], [250, 250, 250]],
             "dark": [[31, 31, 31], [250, 250, 250]],
-            "link": [[90, 140, 240], [47, 111, 235]],
+            // Darker (lighter) than the accent, so that it reads 4.5:1.
+            "link": [[127, 166, 244], [37, 90, 192]],
             "ghost": [[236, 236, 236], [17, 17, 17]],
-            "danger-ghost": [[240, 99, 99], [220, 38, 38]]
+            "danger-ghost": [[240, 99, 99], [185, 28, 28]]
         })
 
         // Every other kind, the empty one and a capitalised one included, looks like "ghost".
@@ -209,10 +210,11 @@ Item {
             const ring = findChild(b, "focus_ring")
             verify(ring.visible)
             compare([ring.x, ring.y, ring.width, ring.height, ring.radius, ring.border.width], [-3, -3, 126, 36, 12, 3])
-            compare(ring.border.color, Qt.rgba(47 / 255, 111 / 255, 235 / 255, 0x4D / 255))
+            // Opaque: the translucent accent stood 1.4:1 against the window.
+            compare(ring.border.color, Qt.rgba(47 / 255, 111 / 255, 235 / 255, 1))
             Theme.dark_mode = true
-            compare(ring.border.color, Qt.rgba(90 / 255, 140 / 255, 240 / 255, 0x4D / 255))
-            // The ring stands 3 px out of the body, drawn in the translucent accent.
+            compare(ring.border.color, Qt.rgba(90 / 255, 140 / 255, 240 / 255, 1))
+            // The ring stands 3 px out of the body, drawn in the accent.
             const image = grabImage(stage)
             const out = Px.at(image, 20 + 60, 20 - 2)
             verify(!Px.near(out, Theme.window_background, 2), "ring above the body")

@@ -199,7 +199,9 @@ Item {
             const other = findChild(t, row.checked ? "off_segment" : "on_segment")
             compare(findChild(chosen, "label").color, Qt.color(row.dark ? "#ECECEC" : "#111111"))
             compare(findChild(other, "label").color, Qt.color(row.dark ? "#A1A1A1" : "#6B6B6B"))
-            compare(findChild(chosen, "outline").visible, !row.dark)
+            // Outlined in both themes: the pill alone is nearly the tray's shade.
+            compare(findChild(chosen, "outline").visible, true)
+            compare(findChild(chosen, "outline").border.color, Qt.color(row.dark ? "#8C8C8C" : "#8A8A8A"))
             compare(findChild(other, "outline").visible, false)
             compare(chosen.Accessible.checked, true)
             compare(other.Accessible.checked, false)

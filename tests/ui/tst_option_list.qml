@@ -233,7 +233,7 @@ Item {
             verify(r.activeFocus)
             verify(ring.visible)
             compare(ring.border.width, 2)
-            compare(ring.border.color, Qt.rgba(47 / 255, 111 / 255, 235 / 255, 166 / 255))
+            compare(ring.border.color, Qt.rgba(47 / 255, 111 / 255, 235 / 255, 1))
             key_catcher.forceActiveFocus()
             verify(!ring.visible)
             r.highlighted = true

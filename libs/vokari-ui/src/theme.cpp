@@ -66,5 +66,34 @@ QColor Theme::input_background() const { return pick(0x2A2A2AFF, 0xFFFFFFFF); }
 QColor Theme::warning() const { return pick(0xE8C14AFF, 0xEAB308FF); }
 QColor Theme::warning_text() const { return pick(0xE8C14AFF, 0x7F6423FF); }
 QColor Theme::warning_tint() const { return pick(0xE8C14A29, 0xEAB30829); }
+// Texts in the accent, success and danger hues: darker in the light theme (lighter in the dark
+// one) than the marks of those hues, so that they read 4.5:1 on the hues' own tints too.
+QColor Theme::accent_text() const { return pick(0x7FA6F4FF, 0x255AC0FF); }
+QColor Theme::success_text() const { return pick(0x3EC46DFF, 0x127A3AFF); }
+QColor Theme::danger_text() const { return pick(0xF06363FF, 0xB91C1CFF); }
+// Opaque, so that the ring stands 3:1 against every surface it is drawn over; the accent at partial
+// alpha did not.
+QColor Theme::focus_ring() const { return pick(0x5A8CF0FF, 0x2F6FEBFF); }
+// The edge that marks a chosen segment or a control against a surface of nearly its own shade.
+QColor Theme::control_outline() const { return pick(0x8C8C8CFF, 0x8A8A8AFF); }
+QColor Theme::slider_track() const { return pick(0x363636FF, 0xE5E5E5FF); }
+// The landing's own palette: the light values are its design, the dark ones follow the window's.
+QColor Theme::landing_background() const { return pick(0x1F1F1FFF, 0xF8FAFCFF); }
+QColor Theme::landing_surface() const { return pick(0x2A2A2AFF, 0xFFFFFFFF); }
+QColor Theme::landing_surface_alt() const { return pick(0x262626FF, 0xF9FBFFFF); }
+QColor Theme::landing_text() const { return pick(0xECECECFF, 0x161B22FF); }
+QColor Theme::landing_text_secondary() const { return pick(0xA7B1BFFF, 0x536174FF); }
+QColor Theme::landing_text_accent() const { return pick(0x8FB2F5FF, 0x234E9EFF); }
+QColor Theme::landing_placeholder() const { return pick(0x9AA3B0FF, 0x647185FF); }
+QColor Theme::landing_rule() const { return pick(0x363636FF, 0xDCE3ECFF); }
+QColor Theme::landing_input_border() const { return pick(0x7D8794FF, 0x7A8799FF); }
+QColor Theme::landing_hover() const { return pick(0x2F3846FF, 0xE7EEF9FF); }
+QColor Theme::landing_selected() const { return pick(0x263450FF, 0xEDF3FFFF); }
+QColor Theme::landing_bubble() const { return pick(0x333A44FF, 0xE9EDF2FF); }
+QColor Theme::landing_bubble_border() const { return pick(0x3A4D70FF, 0xCCDAF1FF); }
+QColor Theme::landing_level_idle() const { return pick(0x3D5480FF, 0xC7D8F6FF); }
+QColor Theme::landing_brand_hover() const { return pick(0x6A98F3FF, 0x245BC4FF); }
+QColor Theme::landing_brand_tint() const { return pick(0x5A8CF029, 0x2F6FEB10); }
+QColor Theme::landing_shadow() const { return pick(0x00000066, 0x1E3E6E08); }
 
 }  // namespace vokari::ui

@@ -177,7 +177,7 @@ ModalPopup {
         width: 450
         height: root.card_height
         radius: 16
-        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        color: Theme.input_background
 
         // A click between the card's elements must not reach the scrim and lose the typed key.
         MouseArea {
@@ -201,7 +201,7 @@ ModalPopup {
                 textFormat: Text.PlainText
                 font.pixelSize: 20
                 font.weight: 600
-                color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                color: Theme.text
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -211,7 +211,7 @@ ModalPopup {
                 text: root.service_name
                 textFormat: Text.PlainText
                 font.pixelSize: 12
-                color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+                color: Theme.text_muted
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
@@ -261,7 +261,7 @@ ModalPopup {
                                     "Keys saved here go only to a private local file (mode 0600)")
                 textFormat: Text.PlainText
                 font.pixelSize: 12
-                color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+                color: Theme.text_muted
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

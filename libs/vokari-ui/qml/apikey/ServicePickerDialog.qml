@@ -71,7 +71,7 @@ ModalPopup {
         y: panel.y - extent
         width: panel.width + 2 * extent
         height: panel.height + 2 * extent
-        color: Theme.dark_mode ? Qt.rgba(0, 0, 0, 102 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 20 / 255)
+        color: Theme.shadow
         radius: 8
         blur: 8
         offset_y: 2
@@ -85,9 +85,9 @@ ModalPopup {
         width: root.panel_width
         height: root.panel_height
         radius: 12
-        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        color: Theme.input_background
         border.width: 1
-        border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+        border.color: Theme.border
 
         Column {
             x: 7

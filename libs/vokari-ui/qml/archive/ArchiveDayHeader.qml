@@ -19,6 +19,6 @@ Item {
         text: root.text
         font_size: 12
         overflow: Text.ElideRight
-        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        color: Theme.text_muted
     }
 }

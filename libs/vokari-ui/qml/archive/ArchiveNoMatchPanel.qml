@@ -37,7 +37,7 @@ Item {
         text: root.sentence
         font_size: 12
         wrap: Text.WordWrap
-        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        color: Theme.text_muted
     }
     Button {
         objectName: "clear_search_button"

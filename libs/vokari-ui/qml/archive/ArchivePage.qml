@@ -37,14 +37,14 @@ Item {
         x: 0
         width: 300
         height: root.height
-        color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+        color: Theme.window_background
     }
     Rectangle {
         objectName: "column_divider"
         x: 299
         width: 1
         height: root.height
-        color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+        color: Theme.border
     }
 
     Column {
@@ -128,7 +128,7 @@ Item {
         x: 300
         width: Math.max(root.width - 300, 0)
         height: root.height
-        color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+        color: Theme.window_background
 
         Loader {
             objectName: "detail_slot"

@@ -33,7 +33,7 @@ Item {
         objectName: "record_header"
         width: root.width
         height: root.header_height
-        color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+        color: Theme.window_background
 
         ParagraphText {
             objectName: "record_title"
@@ -46,7 +46,7 @@ Item {
             font_weight: 600
             line_height: 24
             overflow: Text.ElideRight
-            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+            color: Theme.text
         }
         ParagraphText {
             id: time_line
@@ -58,7 +58,7 @@ Item {
             text: root.window ? root.window.history.archive_time_text : ""
             font_size: 12
             wrap: Text.WordWrap
-            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            color: Theme.text_muted
         }
         Button {
             objectName: "export_button"
@@ -87,7 +87,7 @@ Item {
             y: parent.height - 1
             width: root.width
             height: 1
-            color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+            color: Theme.border
         }
     }
 

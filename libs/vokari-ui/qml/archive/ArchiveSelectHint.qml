@@ -13,7 +13,7 @@ Item {
         text: UiText.pick("选择左侧的一条记录", "Select a record on the left")
         textFormat: Text.PlainText
         font.pixelSize: 14
-        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text

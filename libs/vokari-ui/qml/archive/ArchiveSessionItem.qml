@@ -49,11 +49,11 @@ Item {
         width: root.width
         height: 61
         radius: 8
-        color: root.selected ? (Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 23 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 23 / 255))
-             : root.hovered || root.focused ? (Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 13 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 13 / 255))
+        color: root.selected ? (Theme.pressed_overlay)
+             : root.hovered || root.focused ? (Theme.hover_overlay)
              : "transparent"
         border.width: root.focused ? 2 : 0
-        border.color: Theme.dark_mode ? Qt.rgba(90 / 255, 140 / 255, 240 / 255, 166 / 255) : Qt.rgba(47 / 255, 111 / 255, 235 / 255, 166 / 255)
+        border.color: Theme.focus_ring
 
         ParagraphText {
             objectName: "title"
@@ -65,7 +65,7 @@ Item {
             font_size: 14
             font_weight: 500
             overflow: Text.ElideRight
-            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+            color: Theme.text
         }
         ParagraphText {
             objectName: "summary"
@@ -76,7 +76,8 @@ Item {
             text: root.summary
             font_size: 12
             overflow: Text.ElideRight
-            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            // The chosen row's wash takes the grey under 4.5:1.
+            color: root.selected ? Theme.text_secondary : Theme.text_muted
         }
     }
 

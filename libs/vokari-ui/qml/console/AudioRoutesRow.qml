@@ -25,10 +25,8 @@ Item {
         c.push([18, 18, 18, 0])
         return ConsoleLogic.lay_out_row(width, 16, 16, 12, c)
     }
-    readonly property color primary: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1)
-                                                     : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
-    readonly property color secondary: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
-                                                       : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+    readonly property color primary: Theme.text
+    readonly property color secondary: Theme.text_muted
 
     objectName: "AudioRoutesRow"
     height: 51

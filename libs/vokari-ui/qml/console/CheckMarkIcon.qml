@@ -9,7 +9,7 @@ VectorPath {
     view_size: Qt.size(24, 24)
     stroke_width: 1.7
     fill_color: "transparent"
-    stroke_color: Theme.dark_mode ? "#3EC46D" : "#17A34A"
+    stroke_color: Theme.success
     path: "M5 12 L10 17 L19 7"
     Accessible.ignored: true
 }

@@ -38,11 +38,10 @@ Rectangle {
     readonly property bool session_label_visible: session_icon === ""
     readonly property string session_accessible_label: session_text
     readonly property color session_text_color: {
-        const dark = Theme.dark_mode
-        if (!session_enabled && session_busy) return dark ? "#A1A1A1" : "#6B6B6B"
-        if (session_variant === "primary") return dark ? "#0E1A33" : "#FFFFFF"
-        if (session_variant === "dark") return dark ? "#1F1F1F" : "#FAFAFA"
-        return dark ? "#ECECEC" : "#111111"
+        if (!session_enabled && session_busy) return Theme.text_muted
+        if (session_variant === "primary") return Theme.on_accent
+        if (session_variant === "dark") return Theme.window_background
+        return Theme.text
     }
     readonly property real session_text_width: session_measure.implicitWidth
     readonly property real session_button_width: session_text_width + 68
@@ -66,7 +65,7 @@ Rectangle {
     signal session_clicked()
     signal session_activate()
 
-    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+    color: Theme.window_background
     implicitHeight: bar_height
     height: bar_height
 
@@ -132,7 +131,7 @@ Rectangle {
         radius: 22
         blur: 8
         offset_y: 2
-        color: Theme.dark_mode ? "#66000000" : "#14111111"
+        color: Theme.shadow
     }
 
     Rectangle {
@@ -142,9 +141,9 @@ Rectangle {
         width: root.bar_width
         height: 60
         radius: 22
-        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        color: Theme.input_background
         border.width: 1
-        border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+        border.color: Theme.border
 
         Item {
             objectName: "mic_cell"
@@ -253,7 +252,7 @@ Rectangle {
                     blur: 8
                     offset_y: 2
                     color: root.session_variant === "primary" && !(root.session_busy && !root.session_enabled)
-                           ? (Theme.dark_mode ? "#66000000" : "#14111111") : "transparent"
+                           ? (Theme.shadow) : "transparent"
                 }
 
                 Rectangle {
@@ -263,19 +262,18 @@ Rectangle {
                     height: 42
                     radius: 21
                     color: {
-                        const dark = Theme.dark_mode
                         const hover = session_touch.containsMouse && root.session_enabled
                         const pressed = session_touch.pressed && root.session_enabled
-                        if (!root.session_enabled && root.session_busy) return dark ? "#0DECECEC" : "#0D111111"
+                        if (!root.session_enabled && root.session_busy) return Theme.hover_overlay
                         if (root.session_variant === "primary")
-                            return pressed ? (dark ? "#77A2F4" : "#255AC0") : hover ? (dark ? "#6A98F3" : "#2963D2")
-                                                                                    : (dark ? "#5A8CF0" : "#2F6FEB")
+                            return pressed ? (Theme.accent_pressed) : hover ? (Theme.accent_hover)
+                                                                                    : (Theme.accent)
                         if (root.session_variant === "dark")
-                            return hover ? (dark ? "#CCCCCC" : "#2B2B2B") : (dark ? "#ECECEC" : "#111111")
-                        return hover ? (dark ? "#313131" : "#F4F4F4") : (dark ? "#2A2A2A" : "#FFFFFF")
+                            return hover ? (Theme.text_secondary) : (Theme.text)
+                        return hover ? (Theme.surface_alt) : (Theme.input_background)
                     }
                     border.width: root.session_variant === "secondary" ? 1 : 0
-                    border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+                    border.color: Theme.border
                     Accessible.role: Accessible.Button
                     Accessible.name: root.session_accessible_label
                     Accessible.onPressAction: root.session_activate()
@@ -289,7 +287,7 @@ Rectangle {
                         radius: 12
                         color: "transparent"
                         border.width: 3
-                        border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+                        border.color: Theme.focus_ring
                         visible: root.session_focus_visible
                     }
 
@@ -381,7 +379,7 @@ Rectangle {
                 const w = root.window
                 const alert = w ? ConsoleLogic.mode_hint_alert(root.venue, w.general.venue_error_text, w.general.venue_status_message,
                                                                  w.session.session_error_text) : false
-                return alert ? (Theme.dark_mode ? "#F06363" : "#DC2626") : (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B")
+                return alert ? (Theme.danger) : (Theme.text_muted)
             }
             Accessible.role: Accessible.StaticText
             Accessible.name: text

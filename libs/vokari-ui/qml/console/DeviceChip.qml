@@ -26,7 +26,7 @@ Rectangle {
 
     height: 40
     radius: 14
-    color: pointer.containsMouse ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+    color: pointer.containsMouse ? (Theme.hover_overlay) : "transparent"
 
     Accessible.role: Accessible.Button
     Accessible.name: title + ": " + detail
@@ -63,7 +63,7 @@ Rectangle {
         radius: 12
         color: "transparent"
         border.width: 3
-        border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+        border.color: Theme.focus_ring
         visible: root.focus_visible
     }
 
@@ -73,7 +73,7 @@ Rectangle {
         width: 18
         height: 18
         icon: root.icon
-        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        color: Theme.text_muted
     }
 
     Item {
@@ -90,7 +90,7 @@ Rectangle {
             text: root.title
             textFormat: Text.PlainText
             font.pixelSize: 11
-            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            color: Theme.text_muted
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
@@ -104,7 +104,7 @@ Rectangle {
             text: root.detail
             textFormat: Text.PlainText
             font.pixelSize: 13
-            color: root.muted ? (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B") : (Theme.dark_mode ? "#ECECEC" : "#111111")
+            color: root.muted ? (Theme.text_muted) : (Theme.text)
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText

@@ -13,8 +13,8 @@ Item {
     readonly property int monitor_volume: devices ? devices.monitor_volume : 15
     readonly property string status_text: ConsoleLogic.monitor_status_text(monitor_enabled, monitor_volume, UiText.english)
     property bool keyboard_focused: false
-    readonly property color foreground: monitor_enabled ? (Theme.dark_mode ? "#5A8CF0" : "#2F6FEB")
-                                                        : (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B")
+    readonly property color foreground: monitor_enabled ? (Theme.accent_text)
+                                                        : (Theme.text_muted)
     readonly property point window_position: mapToItem(null, 0, 0)
 
     signal clicked()
@@ -47,8 +47,8 @@ Item {
         width: root.width
         height: 42
         radius: 12
-        color: root.monitor_enabled ? (Theme.dark_mode ? "#1A5A8CF0" : "#1A2F6FEB")
-                                    : touch.containsMouse ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+        color: root.monitor_enabled ? (Theme.accent_tint)
+                                    : touch.containsMouse ? (Theme.hover_overlay) : "transparent"
         Accessible.role: Accessible.Button
         Accessible.name: root.status_text
         Accessible.onPressAction: root.clicked()
@@ -64,7 +64,7 @@ Item {
                 radius: 14
                 color: "transparent"
                 border.width: 3
-                border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+                border.color: Theme.focus_ring
             }
         }
 

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Vokari.Ui
 
 // The ear monitor's card: the switch, the mix volume with its slider, two notes and the notices.
@@ -22,15 +21,15 @@ Rectangle {
     signal dragging_changed(bool dragging)
 
     readonly property real content_width: Math.max(0, width - 32)
-    readonly property color primary_text: Theme.dark_mode ? "#ECECEC" : "#111111"
-    readonly property color secondary_text: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property color primary_text: Theme.text
+    readonly property color secondary_text: Theme.text_muted
 
     implicitHeight: column.implicitHeight + 32
     height: implicitHeight
     radius: 12
-    color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+    color: Theme.input_background
     border.width: 1
-    border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+    border.color: Theme.border
 
     function preview(value) {
         const v = ConsoleLogic.round_percent(value)
@@ -152,7 +151,7 @@ Rectangle {
                 }
             }
 
-            Basic.Slider {
+            ThemedSlider {
                 id: slider
                 objectName: "volume_slider"
                 width: root.content_width

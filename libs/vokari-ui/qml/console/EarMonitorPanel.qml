@@ -92,7 +92,7 @@ ModalPopup {
         radius: 12
         blur: 8
         offset_y: 2
-        color: Theme.dark_mode ? "#66000000" : "#14111111"
+        color: Theme.shadow
     }
 
     EarMonitorCard {

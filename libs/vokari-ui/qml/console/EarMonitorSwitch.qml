@@ -19,7 +19,7 @@ Rectangle {
     width: 36
     height: 22
     radius: 11
-    color: checked ? (Theme.dark_mode ? "#ECECEC" : "#111111") : (Theme.dark_mode ? "#17ECECEC" : "#17111111")
+    color: checked ? (Theme.text) : (Theme.pressed_overlay)
     Accessible.role: Accessible.CheckBox
     Accessible.checkable: true
     Accessible.checked: checked
@@ -37,7 +37,7 @@ Rectangle {
             radius: 14
             color: "transparent"
             border.width: 3
-            border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+            border.color: Theme.focus_ring
         }
     }
 
@@ -48,7 +48,7 @@ Rectangle {
         width: 16
         height: 16
         radius: 8
-        color: root.checked ? (Theme.dark_mode ? "#1F1F1F" : "#FAFAFA") : (Theme.dark_mode ? "#2A2A2A" : "#FFFFFF")
+        color: root.checked ? (Theme.window_background) : (Theme.input_background)
         Behavior on x {
             NumberAnimation { duration: Theme.duration_fast; easing.type: Easing.Linear }
         }

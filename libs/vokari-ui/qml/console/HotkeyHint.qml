@@ -10,7 +10,7 @@ Item {
 
     // Without the window's state (a host that has not handed it yet) the platform the program runs on.
     readonly property bool windows: general ? general.windows_platform : PlatformInfo.windows_platform
-    readonly property color key_color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property color key_color: Theme.text_muted
     readonly property real first_width: modifier_text.implicitWidth + 14
     readonly property real second_width: windows ? enter_text.implicitWidth + 14 : 24
 
@@ -22,9 +22,9 @@ Item {
     component KeyCap: Rectangle {
         height: 18.5
         radius: 6
-        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        color: Theme.input_background
         border.width: 1
-        border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+        border.color: Theme.border
         Accessible.ignored: true
     }
 

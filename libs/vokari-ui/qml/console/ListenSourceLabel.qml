@@ -10,7 +10,7 @@ Text {
     textFormat: Text.PlainText
     font.family: "monospace"
     font.pixelSize: 13
-    color: Theme.dark_mode ? "#ECECEC" : "#111111"
+    color: Theme.text
     verticalAlignment: Text.AlignVCenter
     elide: Text.ElideRight
     height: 51

@@ -148,7 +148,7 @@ Item {
                     font_size: 24
                     font_weight: 600
                     line_height: 28.8
-                    color: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
+                    color: Theme.text
                 }
                 HostedPanel {
                     id: tips
@@ -180,7 +180,7 @@ Item {
                 font_size: 14
                 line_height: 21
                 wrap: Text.WordWrap
-                color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+                color: Theme.text_muted
             }
             Item { width: 1; height: 24 }
             SessionSetupCard {
@@ -233,7 +233,7 @@ Item {
                     line_height: 18
                     wrap: Text.WordWrap
                     vertical_alignment: Text.AlignVCenter
-                    color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+                    color: Theme.text_muted
                 }
                 HostedPanel {
                     id: block

@@ -13,16 +13,13 @@ Rectangle {
     readonly property bool windows: window ? window.general.windows_platform : false
     readonly property bool english_ui: window ? window.general.english_ui : false
     readonly property bool show_incoming: window ? window.session.headphones_route_active : false
-    readonly property color primary: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1)
-                                                     : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
-    readonly property color secondary: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
-                                                       : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
-    readonly property color line: Theme.dark_mode ? Qt.rgba(54 / 255, 54 / 255, 54 / 255, 1)
-                                                  : Qt.rgba(229 / 255, 229 / 255, 229 / 255, 1)
+    readonly property color primary: Theme.text
+    readonly property color secondary: Theme.text_muted
+    readonly property color line: Theme.border
 
     height: show_incoming ? 158 : 106
     radius: 12
-    color: Theme.dark_mode ? Qt.rgba(42 / 255, 42 / 255, 42 / 255, 1) : "#FFFFFF"
+    color: Theme.input_background
     border.width: 1
     border.color: line
 

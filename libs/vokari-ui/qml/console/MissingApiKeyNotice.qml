@@ -19,7 +19,7 @@ Item {
     // The host answers with the window's key configuration action.
     signal configure_requested()
 
-    readonly property color secondary: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property color secondary: Theme.text_muted
     // The button is its text plus 14 px on each side, in either language.
     readonly property real button_width: measure.advanceWidth + 28
     readonly property var cells: ConsoleLogic.lay_out_row(width, 16, 16, 12,

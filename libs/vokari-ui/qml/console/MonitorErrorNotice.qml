@@ -5,5 +5,5 @@ import Vokari.Ui
 ParagraphText {
     font_size: 12
     wrap: Text.WordWrap
-    color: Theme.dark_mode ? "#F06363" : "#DC2626"
+    color: Theme.danger
 }

@@ -17,8 +17,8 @@ Item {
     readonly property string price_text: account ? account.price_model_text : ""
     readonly property string duration_text: session ? session.live_price_text : ""
 
-    readonly property color primary: Theme.dark_mode ? "#ECECEC" : "#111111"
-    readonly property color secondary: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property color primary: Theme.text
+    readonly property color secondary: Theme.text_muted
     readonly property var cells: ConsoleLogic.lay_out_row(width, 16, 16, 12, [[18, 18, 18, 0], [112, 112, 112, 0], [0, 0, -1, 1]])
     readonly property var groups: [[balance_title, balance_value], [rate_title, rate_value], [duration_title, duration_value]]
 

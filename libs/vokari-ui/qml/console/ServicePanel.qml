@@ -32,7 +32,7 @@ Item {
         text: UiText.pick("计费方式", "Billing")
         textFormat: Text.PlainText
         font.pixelSize: 13
-        color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+        color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         Accessible.role: Accessible.StaticText

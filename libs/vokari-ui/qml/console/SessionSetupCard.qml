@@ -16,8 +16,7 @@ Rectangle {
     readonly property ServicePanelState service_panel: window ? window.service_panel : null
 
     readonly property bool venue: window ? window.session.session_mode === 2 : false
-    readonly property color title_color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1)
-                                                         : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+    readonly property color title_color: Theme.text_muted
     readonly property bool show_service_panel: window ? window.account.signed_in : false
     readonly property bool show_missing_key: window ? window.account.api_key_missing : false
     readonly property bool show_pricing: window ? window.account.managed_service_ready : false
@@ -30,9 +29,9 @@ Rectangle {
     readonly property real card_height: (show_service_panel ? 263 : 211) + (show_missing_key ? 52 : 0)
                                         + (show_pricing ? 52 : 0)
 
-    color: Theme.dark_mode ? Qt.rgba(42 / 255, 42 / 255, 42 / 255, 1) : "#FFFFFF"
+    color: Theme.input_background
     border.width: 1
-    border.color: Theme.dark_mode ? Qt.rgba(54 / 255, 54 / 255, 54 / 255, 1) : Qt.rgba(229 / 255, 229 / 255, 229 / 255, 1)
+    border.color: Theme.border
     radius: 12
     height: card_height
 

@@ -7,5 +7,5 @@ ParagraphText {
                       "Speakers are unavailable. Monitoring resumes when they reconnect.")
     font_size: 12
     wrap: Text.WordWrap
-    color: Theme.dark_mode ? "#F06363" : "#DC2626"
+    color: Theme.danger
 }

@@ -11,7 +11,7 @@ Item {
     required property DevicesState devices
     required property bool venue
 
-    readonly property color text_color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property color text_color: Theme.text_muted
     readonly property real status_width: status_loader.item ? (status_loader.item as Item).implicitWidth : 0
     readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 12, status_loader.item
         ? [[route_label.implicitWidth, route_label.implicitWidth, -1, 0], [status_width, status_width, -1, 0]]

@@ -9,5 +9,5 @@ ParagraphText {
     text: general ? general.voice_settings_error_display : ""
     font_size: 12
     wrap: Text.WordWrap
-    color: Theme.dark_mode ? "#F06363" : "#DC2626"
+    color: Theme.danger
 }

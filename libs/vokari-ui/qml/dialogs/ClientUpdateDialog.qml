@@ -124,7 +124,7 @@ ModalPopup {
                     text: root.window.general.update_page_url
                     textFormat: Text.PlainText
                     font.pixelSize: 12
-                    color: Theme.accent
+                    color: Theme.accent_text
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     Accessible.role: Accessible.StaticText

@@ -217,7 +217,7 @@ ModalPopup {
                     text: RuntimeTextBridge.translate(root.detection_status_text, RuntimeTextBridge.revision)
                     font_size: 13
                     wrap: Text.WordWrap
-                    color: root.cable_ready ? Theme.success : Theme.text_muted
+                    color: root.cable_ready ? Theme.success_text : Theme.text_muted
                 }
                 HifiGuideBody {
                     id: body

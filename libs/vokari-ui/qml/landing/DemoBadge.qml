@@ -1,4 +1,5 @@
 import QtQuick
+import Vokari.Ui
 
 // Marks the conversation above as a demonstration; only on a wide page.
 LandingText {
@@ -7,7 +8,7 @@ LandingText {
     font_family: "Consolas"
     font_size: 10
     letter_spacing: 1
-    color: "#536174"
+    color: Theme.landing_text_secondary
     height: 43.2
     vertical_alignment: Text.AlignVCenter
 }

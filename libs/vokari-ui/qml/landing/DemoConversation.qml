@@ -74,7 +74,7 @@ Item {
         objectName: "demo_card_shadow"
         anchors.fill: frame
         anchors.margins: -extent
-        color: Qt.rgba(0x1E / 255, 0x3E / 255, 0x6E / 255, 8 / 255)
+        color: Theme.landing_shadow
         radius: 16
         blur: 48
         offset_y: 16
@@ -82,9 +82,9 @@ Item {
     Rectangle {
         id: frame
         anchors.fill: parent
-        color: "#FFFFFF"
+        color: Theme.landing_surface
         border.width: 1
-        border.color: "#DCE3EC"
+        border.color: Theme.landing_rule
         radius: 16
     }
 
@@ -101,11 +101,11 @@ Item {
             y: 6
             width: card.scenario_tab_width
             height: 44
-            background: !card.in_person ? "#EDF3FF" : "transparent"
-            hover_background: !card.in_person ? "#EDF3FF" : "#E7EEF9"
+            background: !card.in_person ? Theme.landing_selected : "transparent"
+            hover_background: !card.in_person ? Theme.landing_selected : Theme.landing_hover
             label: card.english ? "Meetings" : "会议翻译"
             label_size: card.narrow ? 12 : 14
-            label_color: !card.in_person ? "#234E9E" : "#161B22"
+            label_color: !card.in_person ? Theme.landing_text_accent : Theme.landing_text
             label_medium: !card.in_person
             onClicked: card.meetings_chosen()
         }
@@ -115,11 +115,11 @@ Item {
             y: 6
             width: card.scenario_tab_width
             height: 44
-            background: card.in_person ? "#EDF3FF" : "transparent"
-            hover_background: card.in_person ? "#EDF3FF" : "#E7EEF9"
+            background: card.in_person ? Theme.landing_selected : "transparent"
+            hover_background: card.in_person ? Theme.landing_selected : Theme.landing_hover
             label: card.english ? "In person" : "会场口译"
             label_size: card.narrow ? 12 : 14
-            label_color: card.in_person ? "#234E9E" : "#161B22"
+            label_color: card.in_person ? Theme.landing_text_accent : Theme.landing_text
             label_medium: card.in_person
             onClicked: card.in_person_chosen()
         }
@@ -129,7 +129,7 @@ Item {
             y: 6
             width: 36
             height: 44
-            hover_background: "#E7EEF9"
+            hover_background: Theme.landing_hover
             icon_name: card.pause_icon
             accessible_name: card.pause_label
             onClicked: card.pause_toggled()
@@ -138,7 +138,7 @@ Item {
             y: 56
             width: card.width - 2
             height: 1
-            color: "#DCE3EC"
+            color: Theme.landing_rule
         }
     }
 
@@ -148,7 +148,7 @@ Item {
         y: 58
         width: card.width - 2
         height: card.content_height + 143.4
-        color: "#F9FBFF"
+        color: Theme.landing_surface_alt
 
         Item {
             objectName: "speakers_row"
@@ -175,7 +175,7 @@ Item {
                 BoxShadow {
                     anchors.fill: center_box
                     anchors.margins: -extent
-                    color: Qt.rgba(0x2F / 255, 0x6F / 255, 0xEB / 255, 16 / 255)
+                    color: Theme.landing_brand_tint
                     radius: 16
                     blur: 24
                     offset_y: 8
@@ -184,9 +184,9 @@ Item {
                     id: center_box
                     width: card.center_size
                     height: card.center_size
-                    color: "#FFFFFF"
+                    color: Theme.landing_surface
                     border.width: 1
-                    border.color: "#CCDAF1"
+                    border.color: Theme.landing_bubble_border
                     radius: 16
                 }
                 ProductMark {
@@ -201,7 +201,7 @@ Item {
                     text: "VOKARI"
                     font_family: "Consolas"
                     font_size: 11
-                    color: "#234E9E"
+                    color: Theme.landing_text_accent
                     letter_spacing: 1
                     line_height: 13
                     horizontal_alignment: Text.AlignHCenter
@@ -257,7 +257,7 @@ Item {
         y: card.content_height + 201.4
         width: card.width - 2
         height: 1
-        color: "#DCE3EC"
+        color: Theme.landing_rule
     }
 
     RowLayout {

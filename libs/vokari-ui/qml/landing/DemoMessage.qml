@@ -1,4 +1,5 @@
 import QtQuick
+import Vokari.Ui
 
 // One entry of the demo conversation: a language badge, the speaker and status line, what was
 // said and its translation (muted while pending).
@@ -21,7 +22,7 @@ Item {
         width: 32
         height: 32
         radius: 8
-        color: message.english_side ? "#E9EDF2" : "#EDF3FF"
+        color: message.english_side ? Theme.landing_bubble : Theme.landing_selected
         LandingText {
             width: 32
             height: 32
@@ -30,7 +31,7 @@ Item {
             medium: true
             horizontal_alignment: Text.AlignHCenter
             vertical_alignment: Text.AlignVCenter
-            color: message.english_side ? "#536174" : "#234E9E"
+            color: message.english_side ? Theme.landing_text_secondary : Theme.landing_text_accent
         }
     }
     Item {
@@ -43,7 +44,7 @@ Item {
             height: 19.2
             text: message.speaker_label
             font_size: 12
-            color: "#536174"
+            color: Theme.landing_text_secondary
         }
         LandingText {
             objectName: "status_label"
@@ -51,7 +52,7 @@ Item {
             height: 19.2
             text: message.status_label
             font_size: 12
-            color: "#536174"
+            color: Theme.landing_text_secondary
             horizontal_alignment: Text.AlignRight
         }
         LandingText {
@@ -72,7 +73,7 @@ Item {
             text: message.translation_text
             font_size: 14
             wrap: Text.WordWrap
-            color: message.translation_pending ? "#536174" : "#234E9E"
+            color: message.translation_pending ? Theme.landing_text_secondary : Theme.landing_text_accent
         }
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Vokari.Ui
 
 // One side of the demo: the speaker's name, a moving level meter and the translation direction.
 Item {
@@ -44,7 +45,7 @@ Item {
         y: 92.9
         width: (speaker.width - 68) / 2
         height: 1
-        color: "#C7D8F6"
+        color: Theme.landing_level_idle
     }
     LandingText {
         objectName: "direction_caption"
@@ -54,7 +55,7 @@ Item {
         text: speaker.reversed ? "EN → ZH" : "ZH → EN"
         font_family: "Consolas"
         font_size: 11
-        color: "#536174"
+        color: Theme.landing_text_secondary
         horizontal_alignment: Text.AlignHCenter
     }
     Rectangle {
@@ -62,6 +63,6 @@ Item {
         y: 92.9
         width: (speaker.width - 68) / 2
         height: 1
-        color: "#C7D8F6"
+        color: Theme.landing_level_idle
     }
 }

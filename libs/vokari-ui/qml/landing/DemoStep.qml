@@ -1,4 +1,5 @@
 import QtQuick
+import Vokari.Ui
 import QtQuick.Layouts
 
 // One stage of the steps strip: its number and label, in the accent colour while it plays.
@@ -28,7 +29,7 @@ RowLayout {
         text: "0" + (step.step_index + 1)
         font_family: "Consolas"
         font_size: 11
-        color: step.active ? "#234E9E" : "#536174"
+        color: step.active ? Theme.landing_text_accent : Theme.landing_text_secondary
         vertical_alignment: Text.AlignVCenter
         Layout.preferredHeight: 43.2
         Layout.preferredWidth: implicitWidth
@@ -43,7 +44,7 @@ RowLayout {
             }
         }
         font_size: 12
-        color: step.active ? "#234E9E" : "#536174"
+        color: step.active ? Theme.landing_text_accent : Theme.landing_text_secondary
         vertical_alignment: Text.AlignVCenter
         Layout.preferredHeight: 43.2
         Layout.preferredWidth: implicitWidth

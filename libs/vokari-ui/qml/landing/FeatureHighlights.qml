@@ -1,4 +1,5 @@
 import QtQuick
+import Vokari.Ui
 import QtQuick.Layouts
 
 // The line under the demo card naming two abilities of the product.
@@ -39,7 +40,7 @@ RowLayout {
                 objectName: "label"
                 text: row.page && row.page.english_ui ? feature.modelData.en : feature.modelData.zh
                 font_size: 14
-                color: "#536174"
+                color: Theme.landing_text_secondary
                 Layout.preferredHeight: 22.4
                 Layout.preferredWidth: implicitWidth
             }

@@ -1,4 +1,5 @@
 import QtQuick
+import Vokari.Ui
 
 // The push button of the landing page: a rounded box, a centred icon-and-label row and a focus
 // ring 7 px outside the box. Unlike the workspace's buttons it takes the focus on click, so
@@ -8,9 +9,9 @@ Item {
 
     property string label: ""
     property string icon_name: ""
-    property color icon_color: "#161B22"
+    property color icon_color: Theme.landing_text
     property real label_size: 14
-    property color label_color: "#161B22"
+    property color label_color: Theme.landing_text
     property bool label_medium: false
     // The Google form: a "G" before the label and an arrow after it.
     property bool google_form: false
@@ -85,7 +86,7 @@ Item {
         LandingButtonIcon {
             visible: root.google_form
             icon: "arrow"
-            icon_color: "#161B22"
+            icon_color: Theme.landing_text
             row_height: root.height
         }
     }
@@ -99,7 +100,7 @@ Item {
         radius: 12
         color: "transparent"
         border.width: 3
-        border.color: "#2F6FEB"
+        border.color: Theme.accent
         visible: focus_target.activeFocus
     }
 

@@ -1,9 +1,10 @@
 import QtQuick
+import Vokari.Ui
 
 // The icon cell of a landing button's content row: 20 wide, as tall as the button.
 Item {
     property string icon: ""
-    property color icon_color: "#161B22"
+    property color icon_color: Theme.landing_text
     property real row_height: 44
 
     width: 20

@@ -6,7 +6,7 @@ Item {
     id: root
 
     property string icon: ""
-    property color icon_color: "#536174"
+    property color icon_color: Theme.landing_text_secondary
 
     readonly property string path_data: {
         switch (icon) {

@@ -132,7 +132,7 @@ Item {
         y: 0
         width: landing.page_width
         height: landing.page_height
-        color: "#F8FAFC"
+        color: Theme.landing_background
     }
 
     Item {
@@ -164,7 +164,7 @@ Item {
             y: (landing.top_bar_height - 19.2) / 2
             width: 1
             height: 19.2
-            color: "#DCE3EC"
+            color: Theme.landing_rule
         }
         LandingText {
             objectName: "live_label"
@@ -173,7 +173,7 @@ Item {
             height: landing.top_bar_height
             text: "LIVE TRANSLATION"
             font_size: 12
-            color: "#536174"
+            color: Theme.landing_text_secondary
             letter_spacing: 1.5
             vertical_alignment: Text.AlignVCenter
         }
@@ -183,7 +183,7 @@ Item {
             y: (landing.top_bar_height - 44) / 2
             width: landing.language_switch_width
             height: 44
-            hover_background: "#E7EEF9"
+            hover_background: Theme.landing_hover
             icon_name: "globe"
             label: landing.language_label
             onClicked: landing.toggle_language()
@@ -207,7 +207,7 @@ Item {
             width: 6
             height: 6
             radius: 3
-            color: "#2F6FEB"
+            color: Theme.accent
         }
         LandingText {
             objectName: "eyebrow"
@@ -218,7 +218,7 @@ Item {
             text: "VOICE CONNECTS US"
             font_family: "Consolas"
             font_size: 12
-            color: "#234E9E"
+            color: Theme.landing_text_accent
             letter_spacing: 1.5
             line_height: 18
         }
@@ -247,7 +247,7 @@ Item {
             text: landing.english_ui ? "One conversation." : "对话依然自然。"
             font_size: landing.headline_size
             medium: true
-            color: "#2F6FEB"
+            color: Theme.accent
             letter_spacing: -1.5
             line_height: 1.3 * font_size
         }
@@ -262,7 +262,7 @@ Item {
                                   : "让每一句话，都被彼此听懂。\n从线上会议到面对面交流，双向翻译随你开口。"
             font_size: landing.short_window ? 14 : 16
             line_height: landing.short_window ? 23 : 28.8
-            color: "#536174"
+            color: Theme.landing_text_secondary
             wrap: Text.WordWrap
         }
         DemoConversation {
@@ -298,7 +298,7 @@ Item {
             objectName: "sign_in_column_rule"
             width: 1
             height: landing.hero_available_height
-            color: "#DCE3EC"
+            color: Theme.landing_rule
         }
         Loader {
             active: landing.restoring_sign_in

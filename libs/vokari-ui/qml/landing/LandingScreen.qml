@@ -44,9 +44,8 @@ ModalPopup {
         id: background
         objectName: "landing_background"
         anchors.fill: parent
-        color: screen.landing_required ? (Theme.dark_mode ? "#1F1F1F" : "#FAFAFA")
-                                       : (Theme.dark_mode ? Qt.rgba(0, 0, 0, 153 / 255)
-                                                          : Qt.rgba(0x11 / 255, 0x11 / 255, 0x11 / 255, 97 / 255))
+        color: screen.landing_required ? (Theme.window_background)
+                                       : (Theme.scrim)
 
         // Tab past either end lands on the opposite anchor, so focus cycles inside.
         Item {

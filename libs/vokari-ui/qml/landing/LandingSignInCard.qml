@@ -66,7 +66,7 @@ Item {
             text: "YOUR NEXT CONVERSATION"
             font_family: "Consolas"
             font_size: 12
-            color: "#536174"
+            color: Theme.landing_text_secondary
             letter_spacing: 2
             line_height: 18
         }
@@ -87,7 +87,7 @@ Item {
             width: card.card_width
             height: implicitHeight
             text: card.english ? "Sign in. Start a conversation." : "登录，开启跨语言对话。"
-            color: "#536174"
+            color: Theme.landing_text_secondary
         }
         LandingButton {
             objectName: "google_button"
@@ -95,10 +95,10 @@ Item {
             width: card.card_width
             height: 56
             enabled: card.google_button_enabled
-            background: "#FFFFFF"
-            hover_background: "#F8FAFC"
+            background: Theme.landing_surface
+            hover_background: Theme.landing_background
             border_width: 1
-            border_color: "#7A8799"
+            border_color: Theme.landing_input_border
             google_form: true
             label: card.google_button_label
             label_size: 16
@@ -121,7 +121,7 @@ Item {
             text: card.english ? "Sign in securely in your system browser. Vokari never receives your Google password."
                                : "将在系统浏览器中安全登录，Vokari 不获取你的 Google 密码。"
             font_size: 12
-            color: "#536174"
+            color: Theme.landing_text_secondary
             wrap: Text.WordWrap
         }
         RowLayout {
@@ -133,19 +133,19 @@ Item {
             Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 19.2
-                Rectangle { y: 9; width: parent.width; height: 1; color: "#DCE3EC" }
+                Rectangle { y: 9; width: parent.width; height: 1; color: Theme.landing_rule }
             }
             LandingText {
                 text: card.english ? "or use your phone" : "或使用手机号"
                 font_size: 12
-                color: "#536174"
+                color: Theme.landing_text_secondary
                 Layout.preferredWidth: implicitWidth
                 Layout.preferredHeight: 19.2
             }
             Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 19.2
-                Rectangle { y: 9; width: parent.width; height: 1; color: "#DCE3EC" }
+                Rectangle { y: 9; width: parent.width; height: 1; color: Theme.landing_rule }
             }
         }
         Item {
@@ -214,12 +214,12 @@ Item {
                 width: card.send_code_width
                 height: 48
                 enabled: card.send_code_enabled
-                background: "#F8FAFC"
-                hover_background: "#EDF3FF"
+                background: Theme.landing_background
+                hover_background: Theme.landing_selected
                 border_width: 1
-                border_color: "#DCE3EC"
+                border_color: Theme.landing_rule
                 label: card.send_code_label
-                label_color: "#234E9E"
+                label_color: Theme.landing_text_accent
                 label_medium: true
                 onClicked: if (card.send_code_enabled) card.page.send_sms_code()
             }
@@ -230,13 +230,13 @@ Item {
             width: card.card_width
             height: 50
             enabled: card.phone_sign_in_enabled
-            background: "#2F6FEB"
-            hover_background: "#245BC4"
+            background: Theme.accent
+            hover_background: Theme.landing_brand_hover
             border_width: 1
-            border_color: "#2F6FEB"
+            border_color: Theme.accent
             label: card.sign_in_label
             label_size: 16
-            label_color: "#FFFFFF"
+            label_color: Theme.on_accent
             label_medium: true
             onClicked: if (card.phone_sign_in_enabled) card.page.verify_sms_code()
         }
@@ -248,7 +248,7 @@ Item {
             height: implicitHeight
             text: card.english ? "Your carrier may charge for verification messages." : "验证码短信可能产生运营商费用"
             font_size: 12
-            color: "#536174"
+            color: Theme.landing_text_secondary
             wrap: Text.WordWrap
         }
         LandingText {
@@ -260,7 +260,7 @@ Item {
             visible: card.message_text !== ""
             text: RuntimeTextBridge.translate(card.message_text, RuntimeTextBridge.revision)
             font_size: 14
-            color: "#234E9E"
+            color: Theme.landing_text_accent
             wrap: Text.WordWrap
         }
         LandingButton {
@@ -269,7 +269,7 @@ Item {
             width: card.card_width
             height: card.cancel_height
             visible: card.cancel_height > 0
-            hover_background: "#E7EEF9"
+            hover_background: Theme.landing_hover
             label: card.cancel_label
             onClicked: card.page.cancel_sign_in()
         }
@@ -278,7 +278,7 @@ Item {
             y: card.card_content_height
             width: card.card_width
             height: footer_text.height + 17
-            Rectangle { width: card.card_width; height: 1; color: "#DCE3EC" }
+            Rectangle { width: card.card_width; height: 1; color: Theme.landing_rule }
             LandingIcon {
                 y: 19
                 width: 16
@@ -293,7 +293,7 @@ Item {
                 height: implicitHeight
                 text: card.english ? "Secure sign-in · Google or phone verification" : "安全登录 · Google 或手机验证码"
                 font_size: 12
-                color: "#536174"
+                color: Theme.landing_text_secondary
                 wrap: Text.WordWrap
             }
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import Vokari.Ui
 
 // Every text of the landing screen: the display typeface and a fixed line height, because the
 // landing's offsets are sums of these line heights.
@@ -9,7 +10,7 @@ Item {
     property string font_family: "Inter Display"
     property real font_size: 16
     property bool medium: false
-    property color color: "#161B22"
+    property color color: Theme.landing_text
     property real line_height: font_size * 1.6
     property real letter_spacing: 0
     property int horizontal_alignment: Text.AlignLeft

@@ -1,4 +1,5 @@
 import QtQuick
+import Vokari.Ui
 
 // The single-line input of the landing sign-in card. `editable` false makes it read-only: it still
 // shows its text and keeps its link, but takes no typing and no Enter.
@@ -26,9 +27,9 @@ Item {
         objectName: "box"
         anchors.fill: parent
         radius: 8
-        color: "#FFFFFF"
+        color: Theme.landing_surface
         border.width: 1
-        border.color: input.activeFocus ? "#2F6FEB" : "#7A8799"
+        border.color: input.activeFocus ? Theme.accent : Theme.landing_input_border
     }
 
     LandingText {
@@ -37,7 +38,7 @@ Item {
         width: root.width - 26
         height: 48
         text: input.text === "" ? root.placeholder : ""
-        color: "#647185"
+        color: Theme.landing_placeholder
         vertical_alignment: Text.AlignVCenter
     }
 
@@ -49,7 +50,7 @@ Item {
         height: 48
         font.family: "Inter Display"
         font.pixelSize: 16
-        color: "#161B22"
+        color: Theme.landing_text
         selectionColor: system_palette.highlight
         selectedTextColor: system_palette.highlightedText
         verticalAlignment: TextInput.AlignVCenter
@@ -81,7 +82,7 @@ Item {
         radius: 12
         color: "transparent"
         border.width: 3
-        border.color: "#2F6FEB"
+        border.color: Theme.accent
         visible: input.activeFocus
     }
 }

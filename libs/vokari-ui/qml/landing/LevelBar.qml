@@ -1,4 +1,5 @@
 import QtQuick
+import Vokari.Ui
 
 // One bar of a demo speaker's level meter: its share of the base height moves with the demo's
 // step while its side speaks and sinks to 0.3 while the other side does.
@@ -48,6 +49,6 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 2
-        color: "#2F6FEB"
+        color: Theme.accent
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import Vokari.Ui
 
 // Stands where the sign-in card's middle would be while a stored sign-in is restored.
 LandingText {
@@ -10,6 +11,6 @@ LandingText {
     height: implicitHeight
     y: (page.hero_available_height - height) / 2
     text: page.english_ui ? "Restoring your session…" : "正在恢复登录状态…"
-    color: "#536174"
+    color: Theme.landing_text_secondary
     horizontal_alignment: Text.AlignHCenter
 }

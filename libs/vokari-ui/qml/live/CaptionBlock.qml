@@ -21,8 +21,8 @@ Rectangle {
     readonly property real inset: mine ? 16 : 0
     readonly property string badge: mine ? own_badge : peer_badge
     readonly property real badge_width: badge_text.implicitWidth + 12
-    readonly property color primary: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
-    readonly property color grey: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+    readonly property color primary: Theme.text
+    readonly property color grey: Theme.text_muted
     readonly property string main_text: mine ? original : (pending ? pending_text : translation)
     readonly property string second_text: mine ? (pending ? pending_text : translation) : original
     readonly property bool main_caret: !mine && pending
@@ -76,7 +76,7 @@ Rectangle {
         height: root.bubble_height
         radius: root.mine ? 18 : 0
         border.width: 0
-        color: root.mine ? (Theme.dark_mode ? Qt.rgba(45 / 255, 45 / 255, 45 / 255, 1) : Qt.rgba(237 / 255, 237 / 255, 237 / 255, 1)) : "transparent"
+        color: root.mine ? (Theme.divider) : "transparent"
 
         ParagraphText {
             id: main
@@ -109,7 +109,7 @@ Rectangle {
                     radius: 4
                     color: "transparent"
                     border.width: 1
-                    border.color: Theme.dark_mode ? Qt.rgba(54 / 255, 54 / 255, 54 / 255, 1) : Qt.rgba(229 / 255, 229 / 255, 229 / 255, 1)
+                    border.color: Theme.border
                     Text {
                         id: badge_text
                         objectName: "badge_text"

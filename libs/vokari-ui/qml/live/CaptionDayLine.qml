@@ -10,6 +10,6 @@ ParagraphText {
     font_size: 12
     line_height: 18
     wrap: Text.WordWrap
-    color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+    color: Theme.text_muted
     horizontal_alignment: Text.AlignHCenter
 }

@@ -59,7 +59,7 @@ Item {
                     height: 28
                     view_size: Qt.size(24, 24)
                     stroke_width: 1.7
-                    stroke_color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+                    stroke_color: Theme.text_muted
                     path: "M4 10 L4 14 M8 7 L8 17 M12 4 L12 20 M16 8 L16 16 M20 10 L20 14"
                 }
             }
@@ -75,7 +75,7 @@ Item {
             font_weight: 600
             line_height: 19.2
             horizontal_alignment: Text.AlignHCenter
-            color: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
+            color: Theme.text
         }
         Item {
             id: hint_box
@@ -94,7 +94,7 @@ Item {
                 line_height: 21
                 wrap: Text.WordWrap
                 horizontal_alignment: Text.AlignHCenter
-                color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+                color: Theme.text_muted
             }
         }
     }

@@ -22,8 +22,8 @@ Rectangle {
     height: column_height + 30
     radius: 12
     border.width: 1
-    border.color: Theme.dark_mode ? Qt.rgba(240 / 255, 99 / 255, 99 / 255, 77 / 255) : Qt.rgba(220 / 255, 38 / 255, 38 / 255, 77 / 255)
-    color: Theme.dark_mode ? Qt.rgba(240 / 255, 99 / 255, 99 / 255, 26 / 255) : Qt.rgba(220 / 255, 38 / 255, 38 / 255, 26 / 255)
+    border.color: Theme.danger_border
+    color: Theme.danger_tint
 
     Text {
         id: retry_measure
@@ -51,7 +51,7 @@ Rectangle {
         height: 18
         view_size: Qt.size(24, 24)
         stroke_width: 1.7
-        stroke_color: Theme.dark_mode ? Qt.rgba(240 / 255, 99 / 255, 99 / 255, 1) : Qt.rgba(220 / 255, 38 / 255, 38 / 255, 1)
+        stroke_color: Theme.danger
         path: "M21 12 Q21 15.7279 18.364 18.364 Q15.7279 21 12 21 Q8.2721 21 5.636 18.364 Q3 15.7279 3 12 Q3 8.2721 5.636 5.636 Q8.2721 3 12 3 Q15.7279 3 18.364 5.636 Q21 8.2721 21 12 M12 8 L12 13 M12 16.5 L12 16.51"
     }
     Column {
@@ -70,7 +70,7 @@ Rectangle {
             font_weight: 600
             line_height: 21
             wrap: Text.WordWrap
-            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+            color: Theme.text
         }
         Item { width: 1; height: 2 }
         ParagraphText {
@@ -82,7 +82,7 @@ Rectangle {
             font_size: 12
             line_height: 18
             wrap: Text.WordWrap
-            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            color: Theme.text_secondary
         }
         Item { width: 1; height: 10 }
         Row {

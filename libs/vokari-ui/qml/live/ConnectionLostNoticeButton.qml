@@ -24,11 +24,11 @@ Item {
         height: 30
         radius: 8
         border.width: root.bordered ? 1 : 0
-        border.color: Theme.dark_mode ? Qt.rgba(54 / 255, 54 / 255, 54 / 255, 1) : Qt.rgba(229 / 255, 229 / 255, 229 / 255, 1)
+        border.color: Theme.border
         color: root.bordered
-               ? (touch.containsMouse ? (Theme.dark_mode ? "#313131" : "#F4F4F4") : (Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"))
-               : touch.pressed ? (Theme.dark_mode ? "#17ECECEC" : "#17111111")
-               : touch.containsMouse ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+               ? (touch.containsMouse ? (Theme.surface_alt) : (Theme.input_background))
+               : touch.pressed ? (Theme.pressed_overlay)
+               : touch.containsMouse ? (Theme.hover_overlay) : "transparent"
     }
     Rectangle {
         objectName: "focus_ring"
@@ -39,7 +39,7 @@ Item {
         radius: 12
         color: "transparent"
         border.width: 3
-        border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+        border.color: Theme.focus_ring
         visible: root.focused
     }
     Loader {
@@ -55,7 +55,7 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: 13
         font.weight: 500
-        color: Theme.dark_mode ? "#ECECEC" : "#111111"
+        color: Theme.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText

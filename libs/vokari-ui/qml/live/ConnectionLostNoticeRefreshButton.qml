@@ -13,7 +13,7 @@ Item {
     readonly property real padding: label !== "" ? 12 : 0
     readonly property real row_width: 2 * padding + 18 + (label !== "" ? 8 + label_loader.label_width : 0)
     readonly property real start_x: (button_width - row_width) / 2 + padding
-    readonly property color tone: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
+    readonly property color tone: Theme.text
 
     width: button_width
     height: 30

@@ -5,7 +5,7 @@ import Vokari.Ui
 Rectangle {
     objectName: "HeadphonesTip"
     height: 26
-    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+    color: Theme.window_background
 
     Text {
         objectName: "tip_text"
@@ -16,7 +16,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: 700
-        color: Theme.dark_mode ? "#5A8CF0" : "#2F6FEB"
+        color: Theme.accent_text
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text

@@ -5,5 +5,5 @@ import Vokari.Ui
 Rectangle {
     objectName: "HistoryDividerLine"
     height: 1
-    color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+    color: Theme.border
 }

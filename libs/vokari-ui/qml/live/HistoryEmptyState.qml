@@ -14,7 +14,7 @@ Rectangle {
     readonly property string button_label: UiText.pick("开始会议翻译", "Start meeting translation")
     readonly property real button_width: label_measure.width + 60
 
-    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+    color: Theme.window_background
 
     function start_meeting() {
         root.session.session_mode = 0
@@ -44,7 +44,7 @@ Rectangle {
                 height: 28
                 view_size: Qt.size(24, 24)
                 stroke_width: 1.6
-                stroke_color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+                stroke_color: Theme.text_muted
                 path: "M12 3 Q15.728 3 18.364 5.636 Q21 8.272 21 12 Q21 15.728 18.364 18.364 Q15.728 21 12 21 Q8.272 21 5.636 18.364 Q3 15.728 3 12 Q3 8.272 5.636 5.636 Q8.272 3 12 3 M12 7 L12 12 L15 14"
             }
         }
@@ -56,7 +56,7 @@ Rectangle {
             font_size: 16
             font_weight: 600
             line_height: 19.2
-            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+            color: Theme.text
             horizontal_alignment: Text.AlignHCenter
         }
         Item { width: 1; height: 8 }
@@ -68,7 +68,7 @@ Rectangle {
                               "Captions are saved after each meeting translation session. Search and export them here.")
             font_size: 14
             wrap: Text.WordWrap
-            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            color: Theme.text_muted
             horizontal_alignment: Text.AlignHCenter
         }
         Item { width: 1; height: 16 }
@@ -91,8 +91,8 @@ Rectangle {
                     height: 39
                     radius: 8
                     border.width: 1
-                    border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
-                    color: touch.containsMouse ? (Theme.dark_mode ? "#313131" : "#F4F4F4") : (Theme.dark_mode ? "#2A2A2A" : "#FFFFFF")
+                    border.color: Theme.border
+                    color: touch.containsMouse ? (Theme.surface_alt) : (Theme.input_background)
                 }
                 Rectangle {
                     objectName: "focus_ring"
@@ -103,7 +103,7 @@ Rectangle {
                     radius: 12
                     color: "transparent"
                     border.width: 3
-                    border.color: Theme.dark_mode ? Qt.rgba(90 / 255, 140 / 255, 240 / 255, 77 / 255) : Qt.rgba(47 / 255, 111 / 255, 235 / 255, 77 / 255)
+                    border.color: Theme.focus_ring
                     visible: root.focused
                 }
                 StartButtonContent {

@@ -5,7 +5,7 @@ import Vokari.Ui
 Rectangle {
     objectName: "HistoryHeaderRow"
     height: 52
-    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+    color: Theme.window_background
 
     Text {
         objectName: "title"
@@ -15,7 +15,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 16
         font.weight: 600
-        color: Theme.dark_mode ? "#ECECEC" : "#111111"
+        color: Theme.text
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -27,7 +27,7 @@ Rectangle {
         text: UiText.pick("记录只保存在本机", "Stored only on this device")
         textFormat: Text.PlainText
         font.pixelSize: 12
-        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text

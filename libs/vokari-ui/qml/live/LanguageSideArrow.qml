@@ -9,7 +9,7 @@ Text {
     text: "→"
     textFormat: Text.PlainText
     font.pixelSize: 16
-    color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    color: Theme.text_muted
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     Accessible.role: Accessible.StaticText

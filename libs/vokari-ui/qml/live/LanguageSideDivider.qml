@@ -11,6 +11,6 @@ Item {
         y: 10
         width: 1
         height: 16
-        color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+        color: Theme.border
     }
 }

@@ -17,7 +17,7 @@ Rectangle {
 
     width: sides.width
     height: 36
-    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+    color: Theme.window_background
 
     Row {
         id: sides

@@ -92,8 +92,8 @@ Item {
             radius: 8
             border.width: 0
             color: !root.swap_enabled ? "transparent"
-                 : swap_touch.pressed ? (Theme.dark_mode ? "#17ECECEC" : "#17111111")
-                 : swap_touch.containsMouse ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+                 : swap_touch.pressed ? (Theme.pressed_overlay)
+                 : swap_touch.containsMouse ? (Theme.hover_overlay) : "transparent"
             Accessible.role: Accessible.Button
             Accessible.name: root.swap_label
             Accessible.onPressAction: if (root.swap_enabled) root.swap_languages()
@@ -107,7 +107,7 @@ Item {
                 radius: 12
                 color: "transparent"
                 border.width: 3
-                border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+                border.color: Theme.focus_ring
                 visible: root.swap_focused
             }
             VectorPath {
@@ -118,7 +118,7 @@ Item {
                 height: 16 - 1.7
                 view_size: Qt.size(24, 24)
                 stroke_width: 1.7
-                stroke_color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                stroke_color: Theme.text
                 path: "M4 8 L19 8 M15 4 L19 8 L15 12 M20 16 L5 16 M9 12 L5 16 L9 20"
             }
             MouseArea {

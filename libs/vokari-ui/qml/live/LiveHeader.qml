@@ -63,7 +63,7 @@ Rectangle {
     }
 
     height: header_height
-    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+    color: Theme.window_background
 
     Component.onCompleted: publish_service_chip_anchor()
     onService_chip_positionChanged: publish_service_chip_anchor()
@@ -123,8 +123,8 @@ Rectangle {
                     height: 36
                     radius: 8
                     color: !root.service_chip_enabled ? "transparent"
-                         : service_touch.pressed ? (Theme.dark_mode ? "#17ECECEC" : "#17111111")
-                         : service_touch.containsMouse ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+                         : service_touch.pressed ? (Theme.pressed_overlay)
+                         : service_touch.containsMouse ? (Theme.hover_overlay) : "transparent"
                 }
                 Rectangle {
                     objectName: "service_chip_focus_ring"
@@ -135,7 +135,7 @@ Rectangle {
                     radius: 12
                     color: "transparent"
                     border.width: 3
-                    border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+                    border.color: Theme.focus_ring
                     visible: root.service_chip_focused
                 }
                 Text {
@@ -147,7 +147,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     font.pixelSize: 16
                     font.weight: 600
-                    color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                    color: Theme.text
                     clip: true
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
@@ -191,7 +191,7 @@ Rectangle {
                     y: 8
                     width: 1
                     height: 20
-                    color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+                    color: Theme.border
                 }
             }
             Loader {
@@ -213,8 +213,8 @@ Rectangle {
                     height: 30
                     radius: 15
                     border.width: 1
-                    border.color: root.signed_in ? "transparent" : (Theme.dark_mode ? "#363636" : "#E5E5E5")
-                    color: root.signed_in ? (Theme.dark_mode ? "#1A5A8CF0" : "#1A2F6FEB") : (Theme.dark_mode ? "#2A2A2A" : "#FFFFFF")
+                    border.color: root.signed_in ? "transparent" : (Theme.border)
+                    color: root.signed_in ? (Theme.accent_tint) : (Theme.input_background)
                     Accessible.role: Accessible.Button
                     Accessible.name: root.account_chip_accessible_label
                     Accessible.onPressAction: root.account_chip_clicked()
@@ -230,7 +230,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         font.pixelSize: 12
                         font.weight: 500
-                        color: root.signed_in ? (Theme.dark_mode ? "#5A8CF0" : "#2F6FEB") : (Theme.dark_mode ? "#ECECEC" : "#111111")
+                        color: root.signed_in ? (Theme.accent_text) : (Theme.text)
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         elide: Text.ElideRight

@@ -15,7 +15,7 @@ Rectangle {
     readonly property int row_count: general ? general.live_caption_rows.length : 0
     readonly property bool busy: general !== null && general.session_busy
 
-    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+    color: Theme.window_background
 
     Loader {
         objectName: "status_panel_slot"

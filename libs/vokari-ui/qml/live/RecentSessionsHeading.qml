@@ -9,7 +9,7 @@ Text {
     text: UiText.pick("最近", "Recent")
     textFormat: Text.PlainText
     font.pixelSize: 12
-    color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    color: Theme.text_muted
     verticalAlignment: Text.AlignBottom
     Accessible.role: Accessible.StaticText
     Accessible.name: text

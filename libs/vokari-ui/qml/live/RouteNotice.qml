@@ -8,7 +8,7 @@ Rectangle {
     objectName: "RouteNotice"
     required property SessionState session
     height: notice_text.height + 16
-    color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+    color: Theme.window_background
 
     Text {
         id: notice_text
@@ -20,7 +20,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 14
         wrapMode: Text.WordWrap
-        color: root.session.route_warning ? (Theme.dark_mode ? "#E8C14A" : "#EAB308") : (Theme.dark_mode ? "#3EC46D" : "#17A34A")
+        color: root.session.route_warning ? (Theme.warning_text) : (Theme.success_text)
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

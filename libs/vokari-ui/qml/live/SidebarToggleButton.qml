@@ -16,7 +16,7 @@ Item {
     width: 40
     height: 36
 
-    readonly property color primary: Theme.dark_mode ? "#ECECEC" : "#111111"
+    readonly property color primary: Theme.text
 
     Accessible.role: Accessible.Button
     Accessible.name: accessible_label
@@ -39,7 +39,7 @@ Item {
         radius: 12
         color: "transparent"
         border.width: 3
-        border.color: Theme.dark_mode ? Qt.rgba(90 / 255, 140 / 255, 240 / 255, 77 / 255) : Qt.rgba(47 / 255, 111 / 255, 235 / 255, 77 / 255)
+        border.color: Theme.focus_ring
         visible: focus_scope.activeFocus
     }
     Text {

@@ -32,7 +32,7 @@ Item {
             width: 18
             height: 18
             icon: root.icon_name
-            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+            color: Theme.text
         }
     }
     Loader {

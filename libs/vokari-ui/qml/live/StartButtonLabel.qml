@@ -8,7 +8,7 @@ Text {
     textFormat: Text.PlainText
     font.pixelSize: 14
     font.weight: 500
-    color: Theme.dark_mode ? "#ECECEC" : "#111111"
+    color: Theme.text
     verticalAlignment: Text.AlignVCenter
     Accessible.role: Accessible.StaticText
     Accessible.name: text

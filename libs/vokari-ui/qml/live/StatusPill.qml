@@ -21,9 +21,9 @@ Rectangle {
 
     height: 24
     radius: 12
-    color: tone === "live" ? (Theme.dark_mode ? "#1A5A8CF0" : "#1A2F6FEB")
-         : tone === "danger" ? (Theme.dark_mode ? "#1AF06363" : "#1ADC2626")
-         : (Theme.dark_mode ? "#0DECECEC" : "#0D111111")
+    color: tone === "live" ? (Theme.accent_tint)
+         : tone === "danger" ? (Theme.danger_tint)
+         : (Theme.hover_overlay)
 
     Loader {
         active: root.tone === "connecting"
@@ -42,9 +42,9 @@ Rectangle {
         text: root.label
         textFormat: Text.PlainText
         font.pixelSize: 12
-        color: root.tone === "live" ? (Theme.dark_mode ? "#5A8CF0" : "#2F6FEB")
-             : root.tone === "danger" ? (Theme.dark_mode ? "#F06363" : "#DC2626")
-             : (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B")
+        color: root.tone === "live" ? (Theme.accent_text)
+             : root.tone === "danger" ? (Theme.danger_text)
+             : (Theme.text_muted)
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: root.tone === "idle" ? Text.AlignHCenter : Text.AlignLeft
         Accessible.role: Accessible.StaticText
@@ -61,7 +61,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 12
         font.family: "monospace"
-        color: Theme.dark_mode ? "#5A8CF0" : "#2F6FEB"
+        color: Theme.accent_text
         verticalAlignment: Text.AlignVCenter
         horizontalAlignment: Text.AlignRight
         Accessible.role: Accessible.StaticText

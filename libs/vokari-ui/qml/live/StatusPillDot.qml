@@ -12,5 +12,5 @@ Rectangle {
     height: 6
     radius: 3
     border.width: 0
-    color: tone === "danger" ? (Theme.dark_mode ? "#F06363" : "#DC2626") : (Theme.dark_mode ? "#5A8CF0" : "#2F6FEB")
+    color: tone === "danger" ? (Theme.danger) : (Theme.accent)
 }

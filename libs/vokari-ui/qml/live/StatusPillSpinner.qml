@@ -6,7 +6,7 @@ BusyIndicator {
     objectName: "StatusPillSpinner"
     property real pill_height: 24
     compact: true
-    color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    color: Theme.text_muted
     x: 10
     y: (pill_height - 12) / 2
     width: 12

@@ -32,7 +32,7 @@ Rectangle {
     height: 36
     radius: 8
     border.width: 0
-    color: enabled_state && (expanded || touch.containsMouse) ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+    color: enabled_state && (expanded || touch.containsMouse) ? (Theme.hover_overlay) : "transparent"
 
     Accessible.role: Accessible.ButtonDropDown
     Accessible.name: label + " " + value
@@ -47,7 +47,7 @@ Rectangle {
         radius: 12
         color: "transparent"
         border.width: 3
-        border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+        border.color: Theme.focus_ring
         visible: focus_scope.activeFocus
     }
     Text {
@@ -60,7 +60,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 14
         font.weight: 400
-        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text
@@ -75,7 +75,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 14
         font.weight: 500
-        color: Theme.dark_mode ? "#ECECEC" : "#111111"
+        color: Theme.text
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text

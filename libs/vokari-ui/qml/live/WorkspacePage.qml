@@ -18,8 +18,8 @@ Item {
     readonly property bool history_listed: window ? window.history.recent_session_rows.length > 0 : false
     // The search text of the history view (the archive's filter), read by meaning.
     readonly property bool searching: window ? window.history.session_search_text !== "" : false
-    readonly property color primary: Theme.dark_mode ? "#ECECEC" : "#111111"
-    readonly property color secondary: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property color primary: Theme.text
+    readonly property color secondary: Theme.text_muted
 
     x: 0
     y: 0
@@ -53,7 +53,7 @@ Item {
         x: 0
         width: 252
         height: root.height
-        color: Theme.dark_mode ? "#101010" : "#F1F1F1"
+        color: Theme.background_sunken
 
         Column {
             id: top_cells
@@ -138,7 +138,7 @@ Item {
                 objectName: "sidebar_divider"
                 width: 232
                 height: 1
-                color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+                color: Theme.border
             }
             Item {
                 objectName: "status_line"
@@ -155,7 +155,7 @@ Item {
                     width: 7
                     height: 7
                     radius: 4
-                    color: parent.missing ? (Theme.dark_mode ? "#E8C14A" : "#EAB308") : (Theme.dark_mode ? "#3EC46D" : "#17A34A")
+                    color: parent.missing ? (Theme.warning) : (Theme.success)
                 }
                 Text {
                     objectName: "status_text"
@@ -224,7 +224,7 @@ Item {
         x: 252
         width: Math.max(root.width - 252, 0)
         height: root.height
-        color: Theme.dark_mode ? "#1F1F1F" : "#FAFAFA"
+        color: Theme.window_background
 
         // A one-row list carrying the mode: a switch between 0 and 2 builds the column anew.
         Repeater {

@@ -153,7 +153,7 @@ ModalPopup {
         objectName: "shadow"
         anchors.fill: panel
         anchors.margins: -extent
-        color: Theme.dark_mode ? "#66000000" : "#14111111"
+        color: Theme.shadow
         radius: Theme.radius_small
         blur: 8
         offset_y: 2
@@ -167,9 +167,9 @@ ModalPopup {
         width: 334
         height: root.panel_height
         radius: 12
-        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        color: Theme.input_background
         border.width: 1
-        border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+        border.color: Theme.border
 
         ColumnLayout {
             anchors.fill: parent
@@ -196,7 +196,7 @@ ModalPopup {
                     font.pixelSize: 13
                     font.weight: 600
                     verticalAlignment: Text.AlignVCenter
-                    color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                    color: Theme.text
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -248,7 +248,7 @@ ModalPopup {
                     text: root.note_text
                     font_size: 12
                     wrap: Text.WordWrap
-                    color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+                    color: Theme.text_muted
                 }
             }
         }

@@ -58,7 +58,7 @@ Item {
         objectName: "shadow"
         anchors.fill: card
         anchors.margins: -extent
-        color: Theme.dark_mode ? "#66000000" : "#14111111"
+        color: Theme.shadow
         radius: Theme.radius_small
         blur: 6
         offset_y: 2
@@ -69,9 +69,9 @@ Item {
         objectName: "card"
         anchors.fill: parent
         radius: 12
-        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        color: Theme.input_background
         border.width: 1
-        border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+        border.color: Theme.border
 
         Flickable {
             id: list
@@ -116,7 +116,7 @@ Item {
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         font.weight: 600
-                        color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                        color: Theme.text
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                     }
@@ -165,7 +165,7 @@ Item {
                                          : UiText.pick("选了对面正在用的语言时，两边会自动互换。实际可用的语言以所选翻译服务为准。",
                                                        "Picking the other side's language swaps the two. Available languages depend on the selected service.")
                         font_size: 12
-                        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+                        color: Theme.text_muted
                         wrap: Text.WordWrap
                     }
 

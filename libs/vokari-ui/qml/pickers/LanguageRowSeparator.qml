@@ -12,6 +12,6 @@ Item {
         y: 6
         width: parent.width - 8
         height: 1
-        color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+        color: Theme.border
     }
 }

@@ -7,6 +7,6 @@ ParagraphText {
     objectName: "model_note"
     text: UiText.pick("需要其他语言请选择其他模型", "Choose another model if you need other languages.")
     font_size: 12
-    color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    color: Theme.text_muted
     wrap: Text.WordWrap
 }

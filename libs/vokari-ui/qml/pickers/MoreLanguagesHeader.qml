@@ -15,7 +15,7 @@ Item {
         text: UiText.pick("更多语言", "More languages")
         textFormat: Text.PlainText
         font.pixelSize: 11
-        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        color: Theme.text_muted
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

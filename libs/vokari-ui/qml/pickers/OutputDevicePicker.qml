@@ -39,7 +39,7 @@ ModalPopup {
         width: 480
         height: root.panel_height
         radius: 16
-        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        color: Theme.input_background
 
         ColumnLayout {
             anchors.fill: parent
@@ -61,7 +61,7 @@ ModalPopup {
                     textFormat: Text.PlainText
                     font.pixelSize: 20
                     font.weight: 600
-                    color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                    color: Theme.text
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
@@ -89,7 +89,7 @@ ModalPopup {
                                   : UiText.pick("选择当前可用的音频设备", "Choose an available audio device")
                 textFormat: Text.PlainText
                 font.pixelSize: 12
-                color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+                color: Theme.text_muted
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

@@ -31,7 +31,7 @@ Item {
         objectName: "shadow"
         anchors.fill: card
         anchors.margins: -extent
-        color: Theme.dark_mode ? "#66000000" : "#14111111"
+        color: Theme.shadow
         radius: Theme.radius_small
         blur: 6
         offset_y: 2
@@ -42,9 +42,9 @@ Item {
         objectName: "card"
         anchors.fill: parent
         radius: 12
-        color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+        color: Theme.input_background
         border.width: 1
-        border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+        border.color: Theme.border
 
         OptionListView {
             id: list

@@ -132,7 +132,7 @@ Item {
             radius: root.voice_box ? 11 : 12
             color: "transparent"
             border.width: 3
-            border.color: Theme.accent_outline
+            border.color: Theme.focus_ring
             visible: root.highlighted
         }
         Text {

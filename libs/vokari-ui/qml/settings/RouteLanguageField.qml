@@ -124,7 +124,7 @@ Item {
             radius: 12
             color: "transparent"
             border.width: 3
-            border.color: Theme.accent_outline
+            border.color: Theme.focus_ring
         }
 
         Text {

@@ -74,7 +74,7 @@ Item {
             height: root.height
             color: "transparent"
             border.width: 2
-            border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 166 / 255)
+            border.color: Theme.focus_ring
         }
 
         Rectangle {
@@ -151,7 +151,7 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: 500
-                color: root.badge_green ? Theme.success : Theme.text_muted
+                color: root.badge_green ? Theme.success_text : Theme.text_muted
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls.Basic as Basic
 import Vokari.Ui
 
 // The volume of the program's own playback to the user's speaker, 0 to 100 %. Every step of a
@@ -64,7 +63,7 @@ Item {
         width: 240
         height: 28
 
-        Basic.Slider {
+        ThemedSlider {
             id: slider
             objectName: "VolumeSlider"
             x: 0

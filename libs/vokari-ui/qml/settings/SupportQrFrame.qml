@@ -46,7 +46,9 @@ Rectangle {
               : root.failed ? UiText.pick("二维码加载失败，请检查网络后重试。",
                                           "Unable to load the QR code. Check your connection and retry.")
               : UiText.pick("点击刷新获取最新二维码。", "Refresh to load the latest QR code.")
-        color: root.failed && !root.loading ? Theme.danger : "#6B6B6B"
+        // The frame stays white in both themes, as a code to scan needs: its texts keep the light
+        // theme's colours.
+        color: root.failed && !root.loading ? "#DC2626" : "#6B6B6B"
         font_size: 14
         wrap: Text.Wrap
         horizontal_alignment: Text.AlignHCenter

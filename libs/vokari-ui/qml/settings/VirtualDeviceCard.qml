@@ -88,7 +88,7 @@ Item {
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: 500
-            color: root.ready ? Theme.success : Theme.warning_text
+            color: root.ready ? Theme.success_text : Theme.warning_text
             verticalAlignment: Text.AlignVCenter
             Accessible.role: Accessible.StaticText
             Accessible.name: text

@@ -46,7 +46,7 @@ Item {
         objectName: "background"
         anchors.fill: parent
         radius: 8
-        color: root.expanded || pointer.containsMouse ? (Theme.dark_mode ? "#0DECECEC" : "#0D111111") : "transparent"
+        color: root.expanded || pointer.containsMouse ? (Theme.hover_overlay) : "transparent"
     }
 
     Rectangle {
@@ -58,7 +58,7 @@ Item {
         radius: 12
         color: "transparent"
         border.width: 3
-        border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+        border.color: Theme.focus_ring
         visible: root.focused
     }
 
@@ -73,7 +73,7 @@ Item {
         font.pixelSize: 14
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        color: root.enabled ? (Theme.dark_mode ? "#ECECEC" : "#111111") : (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B")
+        color: root.enabled ? (Theme.text) : (Theme.text_muted)
         Accessible.role: Accessible.StaticText
         Accessible.name: root.label
     }
@@ -88,7 +88,7 @@ Item {
         font.pixelSize: 14
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        color: Theme.text_muted
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }
@@ -105,7 +105,7 @@ Item {
         height: 18
         path: "M6 9 L12 15 L18 9"
         stroke_width: 1.7
-        stroke_color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        stroke_color: Theme.text_muted
     }
 
     MouseArea {

@@ -10,8 +10,7 @@ Item {
     // Width of the console page.
     property real page_width: 0
 
-    // Qt reads a colour with alpha as #AARRGGBB.
-    readonly property string accent_argb: Theme.dark_mode ? "#ff5a8cf0" : "#ff2f6feb"
+    readonly property string accent_argb: String(Theme.accent_text)
     readonly property string headphones: UiText.pick("使用耳机", "Use headphones")
     readonly property string echo: UiText.pick("，否则扬声器的声音可能被麦克风再次收录，产生回声。",
         " to prevent your microphone from picking up speaker audio and causing echoes.")
@@ -32,7 +31,7 @@ Item {
         text: root.markup
         textFormat: Text.StyledText
         font.pixelSize: 12
-        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        color: Theme.text_muted
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.WordWrap

@@ -8,7 +8,7 @@ Text {
     text: UiText.english ? "Headphones recommended" : "建议使用耳机"
     textFormat: Text.PlainText
     font.pixelSize: 12
-    color: Theme.dark_mode ? "#5A8CF0" : "#2F6FEB"
+    color: Theme.accent_text
     verticalAlignment: Text.AlignVCenter
     Accessible.role: Accessible.StaticText
     Accessible.name: text

@@ -44,7 +44,7 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: 13
         verticalAlignment: Text.AlignVCenter
-        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        color: Theme.text_muted
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

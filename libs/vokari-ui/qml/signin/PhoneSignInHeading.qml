@@ -9,7 +9,7 @@ Item {
     required property AccountState account
     readonly property bool linking: account !== null && account.login_method === WindowEnums.LinkPhone
     readonly property real line_width: Math.max(0, (width - caption.implicitWidth - 16) / 2)
-    readonly property color line_color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+    readonly property color line_color: Theme.border
 
     implicitHeight: 18
 
@@ -32,7 +32,7 @@ Item {
         textFormat: Text.PlainText
         font.pixelSize: 12
         verticalAlignment: Text.AlignVCenter
-        color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+        color: Theme.text_muted
         Accessible.role: Accessible.StaticText
         Accessible.name: text
     }

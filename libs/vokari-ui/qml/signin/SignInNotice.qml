@@ -38,7 +38,7 @@ Text {
     textFormat: Text.PlainText
     font.pixelSize: 12
     wrapMode: Text.WordWrap
-    color: conflict ? (Theme.dark_mode ? "#F06363" : "#DC2626") : (Theme.dark_mode ? "#A1A1A1" : "#6B6B6B")
+    color: conflict ? (Theme.danger) : (Theme.text_muted)
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 }

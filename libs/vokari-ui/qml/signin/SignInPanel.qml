@@ -26,9 +26,9 @@ Rectangle {
     width: 450
     height: 620
     radius: 16
-    color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+    color: Theme.input_background
     border.width: 1
-    border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+    border.color: Theme.border
 
     readonly property string title_text: mode === 0 ? UiText.pick("欢迎使用 Vokari", "Welcome to Vokari")
         : mode === 1 ? UiText.pick("绑定 Google 账号", "Link Google account")
@@ -70,7 +70,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: 24
                 font.weight: 700
-                color: Theme.dark_mode ? "#ECECEC" : "#111111"
+                color: Theme.text
                 verticalAlignment: Text.AlignVCenter
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -84,7 +84,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: 24
             font.weight: 700
-            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+            color: Theme.text
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
@@ -96,7 +96,7 @@ Rectangle {
             textFormat: Text.PlainText
             font.pixelSize: 14
             wrapMode: Text.WordWrap
-            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            color: Theme.text_muted
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }

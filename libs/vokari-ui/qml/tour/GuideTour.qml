@@ -59,7 +59,7 @@ ModalPopup {
         radius: 12
         blur: 14
         offset_y: 3
-        color: Theme.dark_mode ? Qt.rgba(0, 0, 0, 102 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 20 / 255)
+        color: Theme.shadow
     }
 
     Rectangle {

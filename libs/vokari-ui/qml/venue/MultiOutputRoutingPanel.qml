@@ -79,7 +79,7 @@ Item {
                               "Output 1 is above. Choose a different speaker for each output. All languages share one input.")
             font_size: 12
             wrap: Text.WordWrap
-            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            color: Theme.text_muted
         }
     }
 

@@ -19,9 +19,9 @@ Rectangle {
 
     height: 112
     radius: 12
-    color: Theme.dark_mode ? "#2A2A2A" : "#FFFFFF"
+    color: Theme.input_background
     border.width: 1
-    border.color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+    border.color: Theme.border
 
     RowLayout {
         objectName: "header_row"
@@ -37,7 +37,7 @@ Rectangle {
             text: root.title
             font_size: 14
             vertical_alignment: Text.AlignVCenter
-            color: Theme.dark_mode ? "#ECECEC" : "#111111"
+            color: Theme.text
         }
         Item { Layout.fillWidth: true; Layout.preferredHeight: 30 }
         Button {
@@ -69,7 +69,7 @@ Rectangle {
             text: root.language_label
             font_size: 12
             vertical_alignment: Text.AlignVCenter
-            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            color: Theme.text_muted
         }
         ThemedComboBox {
             objectName: "language_selector"
@@ -92,7 +92,7 @@ Rectangle {
             text: root.speaker_label
             font_size: 12
             vertical_alignment: Text.AlignVCenter
-            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            color: Theme.text_muted
         }
         ThemedComboBox {
             objectName: "speaker_selector"

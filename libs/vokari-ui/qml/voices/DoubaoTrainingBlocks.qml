@@ -96,7 +96,7 @@ ColumnLayout {
             radius: 12
             color: "transparent"
             border.width: slot_scope.activeFocus ? 3 : 0
-            border.color: Theme.accent_outline
+            border.color: Theme.focus_ring
         }
         ToggleSwitch {
             id: slot_switch

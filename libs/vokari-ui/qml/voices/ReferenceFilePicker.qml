@@ -11,7 +11,7 @@ Rectangle {
     signal cancelled()
 
     radius: 16
-    color: Theme.dark_mode ? "#FF2A2A2A" : "#FFFFFFFF"
+    color: Theme.input_background
     border.width: 1
     border.color: Theme.border
     onVisibleChanged: if (visible) cancel_button.forceActiveFocus(Qt.OtherFocusReason)
@@ -71,7 +71,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.pixelSize: 13
-                    color: entry.modelData.folder ? Theme.text : Theme.accent
+                    color: entry.modelData.folder ? Theme.text : Theme.accent_text
                 }
                 MouseArea {
                     id: hover

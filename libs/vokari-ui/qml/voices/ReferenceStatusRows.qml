@@ -11,8 +11,8 @@ ColumnLayout {
     required property VoicesState voices
     required property bool microphone_ready
 
-    readonly property color muted: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
-    readonly property color strong: Theme.dark_mode ? "#ECECEC" : "#111111"
+    readonly property color muted: Theme.text_muted
+    readonly property color strong: Theme.text
 
     spacing: 12
 
@@ -66,7 +66,7 @@ ColumnLayout {
             Layout.preferredWidth: 120
             Layout.preferredHeight: 8
             radius: 4
-            color: Theme.dark_mode ? "#363636" : "#E5E5E5"
+            color: Theme.border
             // The fill grows from the middle of the track towards both ends.
             Rectangle {
                 readonly property real level: Math.min(Math.max(rows.voices.reference_level, 0), 1)
@@ -74,7 +74,7 @@ ColumnLayout {
                 x: (120 - width) / 2
                 height: 8
                 radius: 4
-                color: Theme.dark_mode ? "#5A8CF0" : "#2F6FEB"
+                color: Theme.accent
             }
         }
     }
@@ -114,7 +114,7 @@ ColumnLayout {
         Layout.preferredHeight: visible ? preferred_height : 0
         wrap: Text.WordWrap
         font_size: 12
-        color: Theme.dark_mode ? "#F06363" : "#DC2626"
+        color: Theme.danger
         text: VoicePageTexts.reference(rows.voices.reference_state, UiText.english)
     }
 }

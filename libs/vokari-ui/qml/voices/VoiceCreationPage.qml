@@ -34,7 +34,7 @@ ModalPopup {
     readonly property real card_width: Math.min(width - 48, 680)
     readonly property real card_height: Math.min(height - 48, 580)
     property bool picking_file: false
-    readonly property color muted: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+    readonly property color muted: Theme.text_muted
     readonly property bool previewing: voices.reference_previewing
     readonly property bool choose_enabled: !session_active && !processing && !recording && !previewing
     readonly property bool record_enabled: !session_active && !processing && !previewing && (recording || microphone_ready)
@@ -86,7 +86,7 @@ ModalPopup {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.dark_mode ? "#99000000" : "#61111111"
+        color: Theme.scrim
         MouseArea {
             objectName: "creation_backdrop"
             anchors.fill: parent
@@ -103,7 +103,7 @@ ModalPopup {
         width: page.card_width
         height: page.card_height
         radius: 16
-        color: Theme.dark_mode ? "#FF2A2A2A" : "#FFFFFFFF"
+        color: Theme.input_background
         border.width: 1
         border.color: Theme.border
 

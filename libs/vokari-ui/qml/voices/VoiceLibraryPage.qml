@@ -125,7 +125,7 @@ ModalPopup {
     Rectangle {
         objectName: "backdrop"
         anchors.fill: parent
-        color: Theme.dark_mode ? "#99000000" : "#61111111"
+        color: Theme.scrim
 
         MouseArea {
             objectName: "backdrop_touch"
@@ -142,7 +142,7 @@ ModalPopup {
         width: page_root.panel_width
         height: page_root.panel_height
         radius: 16
-        color: Theme.dark_mode ? "#FF2A2A2A" : "#FFFFFFFF"
+        color: Theme.input_background
         border.width: 1
         border.color: Theme.border
 

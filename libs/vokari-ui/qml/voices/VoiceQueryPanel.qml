@@ -54,7 +54,7 @@ ColumnLayout {
             radius: 12
             color: "transparent"
             border.width: mode_scope.activeFocus ? 3 : 0
-            border.color: Theme.accent_outline
+            border.color: Theme.focus_ring
         }
         // The shared switch draws its own tray, so the chosen option stands out in both themes.
         ToggleSwitch {

@@ -73,7 +73,7 @@ FocusScope {
         radius: 8
         color: "transparent"
         border.width: row.activeFocus && !action.activeFocus ? 2 : 0
-        border.color: Theme.accent_outline
+        border.color: Theme.focus_ring
     }
 
     Column {

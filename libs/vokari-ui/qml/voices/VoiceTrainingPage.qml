@@ -94,7 +94,7 @@ ModalPopup {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.dark_mode ? "#99000000" : "#61111111"
+        color: Theme.scrim
         MouseArea {
             anchors.fill: parent
             onClicked: training.close_requested()
@@ -109,7 +109,7 @@ ModalPopup {
         width: training.card_width
         height: training.card_height
         radius: 16
-        color: Theme.dark_mode ? "#FF2A2A2A" : "#FFFFFFFF"
+        color: Theme.input_background
         border.width: 1
         border.color: Theme.border
 
@@ -270,7 +270,7 @@ ModalPopup {
                                 radius: 12
                                 color: "transparent"
                                 border.width: language_scope.activeFocus ? 3 : 0
-                                border.color: Theme.accent_outline
+                                border.color: Theme.focus_ring
                             }
                             ToggleSwitch {
                                 id: language_switch

@@ -65,9 +65,9 @@ Item {
         case "dark":
             return Theme.window_background
         case "link":
-            return Theme.accent
+            return Theme.accent_text
         case "danger-ghost":
-            return Theme.danger
+            return Theme.danger_text
         default:
             return Theme.text
         }
@@ -127,7 +127,7 @@ Item {
             radius: 12
             color: "transparent"
             border.width: 3
-            border.color: Theme.accent_outline
+            border.color: Theme.focus_ring
             visible: root.focused
         }
 

@@ -17,6 +17,6 @@ Item {
         view_size: Qt.size(24, 24)
         path: "M6 9L12 15L18 9"
         stroke_width: 1.7
-        stroke_color: Theme.dark_mode ? Qt.rgba(161 / 255, 161 / 255, 161 / 255, 1) : Qt.rgba(107 / 255, 107 / 255, 107 / 255, 1)
+        stroke_color: Theme.text_muted
     }
 }

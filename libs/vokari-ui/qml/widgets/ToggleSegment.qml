@@ -47,8 +47,9 @@ Item {
         radius: 8
         color: "transparent"
         border.width: 1
-        border.color: "#E5E5E5"
-        visible: root.chosen && !Theme.dark_mode
+        // In both themes: the pill alone is nearly the tray's shade.
+        border.color: Theme.control_outline
+        visible: root.chosen
     }
 
     Rectangle {
@@ -60,7 +61,7 @@ Item {
         radius: 8
         color: "transparent"
         border.width: 3
-        border.color: Theme.accent_outline
+        border.color: Theme.focus_ring
         visible: root.activeFocus
     }
 

@@ -11,7 +11,7 @@ MainWindowInterface {
     height: general.preferred_window_height
     minimumWidth: Math.min(980, general.preferred_window_width)
     minimumHeight: Math.min(760, general.preferred_window_height)
-    color: Theme.dark_mode ? Qt.rgba(31 / 255, 31 / 255, 31 / 255, 1) : Qt.rgba(250 / 255, 250 / 255, 250 / 255, 1)
+    color: Theme.window_background
     title: general.sign_in_required ? UiText.pick("Vokari · 登录", "Vokari · Sign in")
                             : session.session_mode === 2 ? UiText.pick("Vokari · 会场口译", "Vokari · Venue interpretation")
                                                  : UiText.pick("Vokari · 会议翻译", "Vokari · Meeting translation")

@@ -44,7 +44,7 @@ Item {
             y: bubble.y - extent
             width: bubble.width + 2 * extent
             height: bubble.height + 2 * extent
-            color: Theme.dark_mode ? Qt.rgba(0, 0, 0, 0x66 / 255) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 0x14 / 255)
+            color: Theme.shadow
             radius: 10
             blur: 12
             offset_y: 4
@@ -59,7 +59,7 @@ Item {
             width: root.bubble_width
             height: root.bubble_height
             radius: 10
-            color: Theme.dark_mode ? Qt.rgba(236 / 255, 236 / 255, 236 / 255, 1) : Qt.rgba(17 / 255, 17 / 255, 17 / 255, 1)
+            color: Theme.text
 
             ParagraphText {
                 id: message_text
@@ -73,7 +73,7 @@ Item {
                 line_height: 19.5
                 wrap: Text.WordWrap
                 horizontal_alignment: Text.AlignHCenter
-                color: Theme.dark_mode ? Qt.rgba(31 / 255, 31 / 255, 31 / 255, 1) : Qt.rgba(250 / 255, 250 / 255, 250 / 255, 1)
+                color: Theme.window_background
                 Accessible.role: Accessible.StaticText
                 Accessible.name: root.message
             }

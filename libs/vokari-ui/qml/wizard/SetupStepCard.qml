@@ -154,7 +154,7 @@ Item {
             height: 24
             text: root.status_text
             font_size: 12
-            color: root.status_ok ? Theme.success : Theme.warning_text
+            color: root.status_ok ? Theme.success_text : Theme.warning_text
             vertical_alignment: Text.AlignVCenter
         }
     }

@@ -14,7 +14,7 @@ Text {
     font.pixelSize: 11
     font.weight: 600
     verticalAlignment: Text.AlignVCenter
-    color: active ? (Theme.dark_mode ? "#1F1F1F" : "#FAFAFA") : Theme.text_muted
+    color: active ? (Theme.window_background) : Theme.text_muted
     Accessible.role: Accessible.StaticText
     Accessible.name: text
 }

@@ -51,6 +51,29 @@ class Theme : public QObject {
     Q_PROPERTY(QColor warning READ warning NOTIFY dark_mode_changed)
     Q_PROPERTY(QColor warning_text READ warning_text NOTIFY dark_mode_changed)
     Q_PROPERTY(QColor warning_tint READ warning_tint NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor accent_text READ accent_text NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor success_text READ success_text NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor danger_text READ danger_text NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor focus_ring READ focus_ring NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor control_outline READ control_outline NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor slider_track READ slider_track NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_background READ landing_background NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_surface READ landing_surface NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_surface_alt READ landing_surface_alt NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_text READ landing_text NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_text_secondary READ landing_text_secondary NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_text_accent READ landing_text_accent NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_placeholder READ landing_placeholder NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_rule READ landing_rule NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_input_border READ landing_input_border NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_hover READ landing_hover NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_selected READ landing_selected NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_bubble READ landing_bubble NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_bubble_border READ landing_bubble_border NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_level_idle READ landing_level_idle NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_brand_hover READ landing_brand_hover NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_brand_tint READ landing_brand_tint NOTIFY dark_mode_changed)
+    Q_PROPERTY(QColor landing_shadow READ landing_shadow NOTIFY dark_mode_changed)
 
     // Durations in milliseconds.
     Q_PROPERTY(int duration_slow MEMBER duration_slow_ CONSTANT)
@@ -117,6 +140,29 @@ public:
     QColor warning() const;
     QColor warning_text() const;
     QColor warning_tint() const;
+    QColor accent_text() const;
+    QColor success_text() const;
+    QColor danger_text() const;
+    QColor focus_ring() const;
+    QColor control_outline() const;
+    QColor slider_track() const;
+    QColor landing_background() const;
+    QColor landing_surface() const;
+    QColor landing_surface_alt() const;
+    QColor landing_text() const;
+    QColor landing_text_secondary() const;
+    QColor landing_text_accent() const;
+    QColor landing_placeholder() const;
+    QColor landing_rule() const;
+    QColor landing_input_border() const;
+    QColor landing_hover() const;
+    QColor landing_selected() const;
+    QColor landing_bubble() const;
+    QColor landing_bubble_border() const;
+    QColor landing_level_idle() const;
+    QColor landing_brand_hover() const;
+    QColor landing_brand_tint() const;
+    QColor landing_shadow() const;
 
 signals:
     void dark_mode_changed();
