@@ -1,4 +1,5 @@
 #include "gallery.hpp"
+#include "contrast.hpp"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -67,6 +68,20 @@ void han_texts(const QQuickItem* item, const QStringList& user_data, QStringList
 
 }  // namespace
 
+bool each_look(const MainWindow& w, const Scene& scene, const std::function<bool(const QString&)>& look) {
+    for (bool dark : {false, true}) {
+        for (bool english : {false, true}) {
+            w.global_theme().set_dark_mode(dark);
+            w.set_english_ui(english);
+            scene.apply();
+            const QString name = QStringLiteral("%1-%2").arg(dark ? QStringLiteral("dark") : QStringLiteral("light"),
+                                                              english ? QStringLiteral("en") : QStringLiteral("zh"));
+            if (!look(name)) return false;
+        }
+    }
+    return true;
+}
+
 int run(int argc, char** argv, const QString& prefix, int settle_ms,
         const std::function<std::vector<Scene>(const MainWindow&)>& prepare, const QStringList& user_data) {
     QGuiApplication app(argc, argv);
@@ -74,10 +89,11 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir"),
                       QStringLiteral("ui-%1-screenshots").arg(prefix)});
     parser.addOption({QStringLiteral("check-english"), QStringLiteral("Fail on Chinese text in the English interface.")});
+    parser.addOption({QStringLiteral("check-contrast"), QStringLiteral("Fail on text and controls drawn under WCAG contrast.")});
     parser.process(app);
     const bool check = parser.isSet(QStringLiteral("check-english"));
     QDir out(parser.value(QStringLiteral("out")));
-    if (!check && !out.mkpath(QStringLiteral("."))) return 1;
+    if (!check && !parser.isSet(QStringLiteral("check-contrast")) && !out.mkpath(QStringLiteral("."))) return 1;
 
     auto made = MainWindow::create();
     if (!made) {
@@ -85,6 +101,7 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
         return 1;
     }
     const MainWindow& w = *made;
+    const QSize smallest = w.window()->minimumSize();
     // The texts the application builds in Chinese reach the screen through its translator.
     if (auto* engine = qmlEngine(w.window())) {
         auto* bridge = RuntimeTextBridge::instance(engine);
@@ -94,6 +111,7 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
         bridge->set_enabled(true);
     }
     const std::vector<Scene> scenes = prepare(w);
+    if (parser.isSet(QStringLiteral("check-contrast"))) return check_contrast(w, prefix, scenes, settle_ms, smallest);
     if (check) {
         int failures = 0;
         for (const auto& scene : scenes) {
@@ -118,19 +136,12 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
     }
     int written = 0;
     for (const auto& scene : scenes) {
-        for (bool dark : {false, true}) {
-            for (bool english : {false, true}) {
-                w.global_theme().set_dark_mode(dark);
-                w.set_english_ui(english);
-                scene.apply();
-                settle(settle_ms);
-                const QString name = QStringLiteral("%1-%2-%3-%4.png")
-                                         .arg(prefix, scene.name, dark ? QStringLiteral("dark") : QStringLiteral("light"),
-                                              english ? QStringLiteral("en") : QStringLiteral("zh"));
-                if (!w.window()->grabWindow().save(out.filePath(name))) return 1;
-                ++written;
-            }
-        }
+        const bool saved = each_look(w, scene, [&](const QString& look) {
+            settle(settle_ms);
+            return w.window()->grabWindow().save(out.filePath(QStringLiteral("%1-%2-%3.png").arg(prefix, scene.name, look)));
+        });
+        if (!saved) return 1;
+        written += 4;
     }
     std::printf("%d pictures in %s\n", written, qPrintable(out.absolutePath()));
     return 0;

@@ -22,10 +22,16 @@ struct Scene {
     QStringList user_data = {};
 };
 
+// Shows `scene` in each theme and interface language in turn, without settling, and hands `look`
+// its name ("light-zh", "light-en", "dark-zh", "dark-en"); stops at the first false.
+bool each_look(const MainWindow& w, const Scene& scene, const std::function<bool(const QString&)>& look);
+
 // Opens the window, lets `prepare` set it up and name the scenes, then writes
 // "<prefix>-<scene>-<light|dark>-<zh|en>.png" into --out (default "ui-<prefix>-screenshots").
 // With --check-english it writes no pictures: it builds each scene in Chinese, switches to English
 // and fails on every text on screen that holds a Han character outside the scene's user data.
+// With --check-contrast it writes no pictures either: it fails on every text, focus ring or control
+// mark drawn under WCAG contrast, in both themes and both languages at the smallest window.
 // Returns the program's exit code.
 // `user_data` adds to every scene's: the texts the gallery hands the window as a user's data would be.
 int run(int argc, char** argv, const QString& prefix, int settle_ms,
