@@ -200,6 +200,22 @@ void check_texts(const Painted& scene, QStringList& out) {
 
 // Focus rings, chosen segments and sliders: the marks by which a user sees where the keyboard
 // is, which option is on and how far a value goes.
+// The box that marks out an editable field or a drop-down: the drop-down's background, or the
+// nearest bordered rectangle around a text input that takes typing.
+const QQuickItem* field_box(const QQuickItem* item) {
+    if (item->inherits("QQuickComboBox")) {
+        const auto* background = item->property("background").value<QQuickItem*>();
+        return background && is_rectangle(background) && background->isVisible() ? background : nullptr;
+    }
+    if (!(item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) || item->property("readOnly").toBool())
+        return nullptr;
+    const QQuickItem* box = item->parentItem();
+    for (int up = 0; box && up < 3; ++up, box = box->parentItem()) {
+        if (is_rectangle(box) && border_of(box).width > 0) return box;
+    }
+    return nullptr;
+}
+
 void check_marks(const Painted& scene, QStringList& out) {
     const auto fail = [&out](const QQuickItem* item, const QString& what, const std::pair<QColor, QColor>& seen) {
         if (contrast_ratio(seen.first, seen.second) < 3.0)
@@ -221,6 +237,17 @@ void check_marks(const Painted& scene, QStringList& out) {
                     fail(item, QStringLiteral("focus ring"), *seen);
                     break;
                 }
+            }
+        } else if (const QQuickItem* box = field_box(item)) {
+            // A field's edge or fill is all that shows where to type while it is empty.
+            const QRectF r = scene_rect(box);
+            const auto edge = mark_at(scene, box, QPointF(r.center().x(), r.top() + 0.5));
+            const auto fill = mark_at(scene, box, r.center());
+            const double best = std::max(edge ? contrast_ratio(edge->first, edge->second) : 0.0,
+                                         fill ? contrast_ratio(fill->first, fill->second) : 0.0);
+            if ((edge || fill) && best < 3.0) {
+                const auto& seen = edge ? *edge : *fill;
+                out << QStringLiteral("%1: %2").arg(item_name(item), ratio_text(QStringLiteral("field edge"), seen.first, seen.second, 3.0));
             }
         } else if (item->property("chosen").toBool()) {
             auto* pill = item->findChild<QQuickItem*>(QStringLiteral("pill"));

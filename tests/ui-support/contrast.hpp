@@ -17,8 +17,8 @@ namespace vokari::ui::gallery {
 // The WCAG contrast ratio of two opaque colours, from 1 to 21.
 double contrast_ratio(const QColor& a, const QColor& b);
 
-// Every text under 4.5:1 (3:1 for large text), focus ring, chosen segment or slider mark under
-// 3:1 on the window as it stands. Tabs through the window's focus chain to see every focus ring.
+// Every text under 4.5:1 (3:1 for large text), focus ring, field edge, chosen segment or slider
+// mark under 3:1 on the window as it stands. Tabs through the window's focus chain to see every focus ring.
 QStringList contrast_failures(QQuickWindow* window);
 
 // Runs every scene in both themes and both interface languages at the window's smallest size

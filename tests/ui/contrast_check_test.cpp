@@ -55,6 +55,21 @@ Window {
                         border.width: 3; border.color: "#5A8CF0"; visible: parent.activeFocus }
         }
         Rectangle {
+            objectName: "weak_box"; x: 300; y: 100; width: 150; height: 30; color: "#2A2A2A"
+            border.width: 1; border.color: "#363636"
+            TextInput { objectName: "hairline_field"; anchors.fill: parent }
+        }
+        Rectangle {
+            objectName: "strong_box"; x: 300; y: 150; width: 150; height: 30; color: "#2A2A2A"
+            border.width: 1; border.color: "#8C8C8C"
+            TextInput { objectName: "outlined_field"; anchors.fill: parent }
+        }
+        Rectangle {
+            objectName: "shown_box"; x: 300; y: 200; width: 150; height: 30; color: "#2A2A2A"
+            border.width: 1; border.color: "#363636"
+            TextInput { objectName: "read_only_field"; anchors.fill: parent; readOnly: true }
+        }
+        Rectangle {
             objectName: "tray"; x: 300; y: 0; width: 200; height: 36; color: "#343434"
             Item {
                 objectName: "flat_segment"; property bool chosen: true; x: 3; y: 3; width: 90; height: 30
@@ -130,6 +145,10 @@ TEST_F(ContrastCheck, FindsWhatReadsOrShowsTooFaintlyAndNothingElse) {
         // Rings show only while focused: the check tabs to them.
         {"weak_focus_ring", true},
         {"strong_focus_ring", false},
+        // Only a field that takes typing needs an edge to find it by.
+        {"hairline_field", true},
+        {"outlined_field", false},
+        {"read_only_field", false},
         {"flat_segment", true},
         {"outlined_segment", false},
     };

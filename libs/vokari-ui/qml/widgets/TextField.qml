@@ -74,7 +74,8 @@ Item {
         radius: 8
         color: Theme.input_background
         border.width: 1
-        border.color: root.has_error ? Theme.danger : root.has_focus ? Theme.accent : Theme.border
+        // At rest the edge is all that shows an empty field: the hairline grey stood 1.2:1.
+        border.color: root.has_error ? Theme.danger : root.has_focus ? Theme.accent : Theme.control_outline
 
         readonly property real area_x: root.show_search_icon ? 34 : 12
         readonly property real area_y: root.multi_line ? 8 : 0

@@ -17,7 +17,7 @@ Toolkit.ComboBox {
         radius: 6
         color: Theme.input_background
         border.width: control.visualFocus ? 2 : 1
-        border.color: control.visualFocus ? Theme.accent : Theme.border
+        border.color: control.visualFocus ? Theme.accent : Theme.control_outline
         opacity: control.enabled ? 1 : 0.6
     }
     palette.button: Theme.input_background
