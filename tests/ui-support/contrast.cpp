@@ -198,8 +198,6 @@ void check_texts(const Painted& scene, QStringList& out) {
     }
 }
 
-// Focus rings, chosen segments and sliders: the marks by which a user sees where the keyboard
-// is, which option is on and how far a value goes.
 // The box that marks out an editable field or a drop-down: the drop-down's background, or the
 // nearest bordered rectangle around a text input that takes typing.
 const QQuickItem* field_box(const QQuickItem* item) {
@@ -216,6 +214,9 @@ const QQuickItem* field_box(const QQuickItem* item) {
     return nullptr;
 }
 
+// Focus rings, icons, field edges, chosen segments and sliders: the marks by which a user sees
+// where the keyboard is, what a button does, where to type, which option is on and how far a value
+// goes.
 void check_marks(const Painted& scene, QStringList& out) {
     const auto fail = [&out](const QQuickItem* item, const QString& what, const std::pair<QColor, QColor>& seen) {
         if (contrast_ratio(seen.first, seen.second) < 3.0)
@@ -238,6 +239,13 @@ void check_marks(const Painted& scene, QStringList& out) {
                     break;
                 }
             }
+        } else if (item->property("drawings").isValid() && item->property("known").toBool()) {
+            // A line icon: the glyph of an icon button, or the mark beside a label.
+            const QColor colour = item->property("color").value<QColor>();
+            const QPointF p = scene_rect(item).center();
+            if (!scene.on_screen(p) || !unclipped_at(item, p) || colour.alphaF() <= 0) continue;
+            const QColor under = scene.backdrop(item, p);
+            fail(item, QStringLiteral("icon"), {over(colour, colour.alphaF() * opacity_of(item), under), under});
         } else if (const QQuickItem* box = field_box(item)) {
             // A field's edge or fill is all that shows where to type while it is empty.
             const QRectF r = scene_rect(box);

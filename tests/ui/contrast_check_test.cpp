@@ -54,6 +54,11 @@ Window {
             Rectangle { objectName: "strong_focus_ring"; x: -3; y: -3; width: 86; height: 36; color: "transparent"
                         border.width: 3; border.color: "#5A8CF0"; visible: parent.activeFocus }
         }
+        // Shaped as the window's line icons are.
+        Item { objectName: "dim_icon"; x: 300; y: 250; width: 18; height: 18
+               property var drawings: ({}); property bool known: true; property color color: "#333333" }
+        Item { objectName: "clear_icon"; x: 330; y: 250; width: 18; height: 18
+               property var drawings: ({}); property bool known: true; property color color: "#A1A1A1" }
         Rectangle {
             objectName: "weak_box"; x: 300; y: 100; width: 150; height: 30; color: "#2A2A2A"
             border.width: 1; border.color: "#363636"
@@ -145,6 +150,8 @@ TEST_F(ContrastCheck, FindsWhatReadsOrShowsTooFaintlyAndNothingElse) {
         // Rings show only while focused: the check tabs to them.
         {"weak_focus_ring", true},
         {"strong_focus_ring", false},
+        {"dim_icon", true},
+        {"clear_icon", false},
         // Only a field that takes typing needs an edge to find it by.
         {"hairline_field", true},
         {"outlined_field", false},
