@@ -142,6 +142,9 @@ Item {
             keyRelease(Qt.Key_Right)
             compare(saves, [17])
             compare(findChild(card(), "volume_percent").text, "17%")
+            // The filled side is the volume.
+            const track = findChild(slider(), "slider_track")
+            fuzzyCompare(findChild(track, "slider_fill").width, track.width * 0.17, 0.5)
         }
 
         // However a change ends, the last previewed volume is saved.

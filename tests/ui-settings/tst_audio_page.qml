@@ -172,6 +172,9 @@ Item {
             win.devices.speaker_volume = data.volume
             compare(find("speaker_volume_label").text, data.label)
             compare(find("VolumeSlider").value, data.volume)
+            // The filled side is the volume: full at 100 %, empty when muted.
+            const track = findChild(find("VolumeSlider"), "slider_track")
+            fuzzyCompare(findChild(track, "slider_fill").width, track.width * data.volume / 100, 0.5)
         }
 
         function test_volume_rounds_halves_away_from_zero() {
