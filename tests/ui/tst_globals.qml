@@ -30,7 +30,7 @@ TestCase {
             { tag: "pressed_overlay", dark: "#17ECECEC", light: "#17111111" },
             { tag: "accent_outline", dark: "#4D5A8CF0", light: "#4D2F6FEB" },
             { tag: "focus_ring", dark: "#5A8CF0", light: "#2F6FEB" },
-            { tag: "control_outline", dark: "#8C8C8C", light: "#8A8A8A" },
+            { tag: "control_outline", dark: "#8C8C8C", light: "#808080" },
             { tag: "accent_text", dark: "#7FA6F4", light: "#255AC0" },
             { tag: "success_text", dark: "#3EC46D", light: "#127A3A" },
             { tag: "danger_text", dark: "#F06363", light: "#B91C1C" },

@@ -201,7 +201,7 @@ Item {
             compare(findChild(other, "label").color, Qt.color(row.dark ? "#A1A1A1" : "#6B6B6B"))
             // Outlined in both themes: the pill alone is nearly the tray's shade.
             compare(findChild(chosen, "outline").visible, true)
-            compare(findChild(chosen, "outline").border.color, Qt.color(row.dark ? "#8C8C8C" : "#8A8A8A"))
+            compare(findChild(chosen, "outline").border.color, Qt.color(row.dark ? "#8C8C8C" : "#808080"))
             compare(findChild(other, "outline").visible, false)
             compare(chosen.Accessible.checked, true)
             compare(other.Accessible.checked, false)

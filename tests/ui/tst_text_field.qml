@@ -121,7 +121,7 @@ Item {
             for (const dark of [false, true]) {
                 const d = dark ? "dark" : "light"
                 // At rest 3:1 against the page, not the hairline grey.
-                rows.push({ tag: "normal " + d, dark: dark, focus: false, error: "", border: dark ? [140, 140, 140] : [138, 138, 138], ring: false })
+                rows.push({ tag: "normal " + d, dark: dark, focus: false, error: "", border: dark ? [140, 140, 140] : [128, 128, 128], ring: false })
                 rows.push({ tag: "focused " + d, dark: dark, focus: true, error: "", border: dark ? [90, 140, 240] : [47, 111, 235], ring: true })
                 rows.push({ tag: "error " + d, dark: dark, focus: false, error: "Bad", border: dark ? [240, 99, 99] : [220, 38, 38], ring: false })
                 rows.push({ tag: "error focused " + d, dark: dark, focus: true, error: "Bad", border: dark ? [240, 99, 99] : [220, 38, 38], ring: true })

@@ -75,7 +75,7 @@ QColor Theme::danger_text() const { return pick(0xF06363FF, 0xB91C1CFF); }
 // alpha did not.
 QColor Theme::focus_ring() const { return pick(0x5A8CF0FF, 0x2F6FEBFF); }
 // The edge that marks a chosen segment or a control against a surface of nearly its own shade.
-QColor Theme::control_outline() const { return pick(0x8C8C8CFF, 0x8A8A8AFF); }
+QColor Theme::control_outline() const { return pick(0x8C8C8CFF, 0x808080FF); }
 QColor Theme::slider_track() const { return pick(0x363636FF, 0xE5E5E5FF); }
 // The landing's own palette: the light values are its design, the dark ones follow the window's.
 QColor Theme::landing_background() const { return pick(0x1F1F1FFF, 0xF8FAFCFF); }
