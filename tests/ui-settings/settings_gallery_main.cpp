@@ -77,7 +77,10 @@ int main(int argc, char** argv) {
     // the voice list in the interface language: the check leaves them alone here.
     const QStringList given = {QStringLiteral("我听"), QStringLiteral("我说"), QStringLiteral("千问"),
                                QStringLiteral("分钟"), QStringLiteral("服务商已确认"), QStringLiteral("温柔女声"),
-                               QStringLiteral("沉稳男声"), QStringLiteral("活力女声")};
+                               QStringLiteral("沉稳男声"), QStringLiteral("活力女声"),
+                               // The system's devices and the account as they are called.
+                               QStringLiteral("Built-in Microphone"), QStringLiteral("External Headphones"),
+                               QStringLiteral("Ada Lovelace")};
     return gallery::run(argc, argv, QStringLiteral("settings"), 400, [](const MainWindow& w) {
         w.window()->resize(1000, 800);
         w.window()->show();
