@@ -247,6 +247,11 @@ int main(int argc, char** argv) {
         scenes.push_back({QStringLiteral("0-service-qwen-bottom"), [service] { service(ServiceProvider::Qwen, true, false, -1, 2000); }});
         scenes.push_back({QStringLiteral("0-service-windows"), [service] { service(ServiceProvider::Doubao, false, false, 1, 300, true); }});
         scenes.push_back({QStringLiteral("0-service-session"), [service] { service(ServiceProvider::Qwen, true, true, -1, 400); }});
+        // The voice library opened from the service page stands over the settings window (last: it stays open).
+        scenes.push_back({QStringLiteral("0-service-voice-library"), [service, &w] {
+                              service(ServiceProvider::Qwen, true, false, -1, 0);
+                              w.set_voice_library_open(true);
+                          }});
         return scenes;
     }, given);
 }

@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "offscreen_app.hpp"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QGlyphRun>
-#include <QGuiApplication>
 #include <QRawFont>
 #include <QSet>
 #include <QTextLayout>
@@ -13,15 +14,6 @@
 namespace {
 
 using vokari::ui::interface_font_family;
-
-QGuiApplication& app() {
-    static int argc = 1;
-    static char name[] = "interface_font_test";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication instance(argc, argv);
-    return instance;
-}
 
 // The families a label's glyphs come from, laid out in `family` at `weight`.
 QSet<QString> faces_of(const QString& text, const QString& family, QFont::Weight weight) {
@@ -38,7 +30,7 @@ QSet<QString> faces_of(const QString& text, const QString& family, QFont::Weight
 }
 
 TEST(InterfaceFont, LatinAndChineseOfALabelShareOneFaceAtEachWeight) {
-    app();
+    offscreen_app();
     // A Latin-only system face (the default on many desktops), whose Han characters would come from
     // a fallback of another weight and often a Japanese cut, and one that writes both.
     for (const char* system : {"DejaVu Sans", "Noto Sans CJK SC"}) {
@@ -53,12 +45,12 @@ TEST(InterfaceFont, LatinAndChineseOfALabelShareOneFaceAtEachWeight) {
 }
 
 TEST(InterfaceFont, AFaceThatWritesBothIsKept) {
-    app();
+    offscreen_app();
     EXPECT_EQ(interface_font_family(QStringLiteral("Noto Sans CJK SC")), QStringLiteral("Noto Sans CJK SC"));
 }
 
 TEST(InterfaceFont, NoFamilyThatWritesBothKeepsTheSystemFace) {
-    app();
+    offscreen_app();
     // Without such a family installed the system's own face is the best there is; with one, an
     // unknown name still resolves to a face that writes both.
     const QString unknown = QStringLiteral("No Such Face 7f3a");
