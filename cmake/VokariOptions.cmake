@@ -247,9 +247,10 @@ endfunction()
 
 # vokari_gallery(NAME SOURCES... [QML file] [ENGLISH_CHECK]): renders screens for people to look at.
 # Left out of the default build with VOKARI_BUILD_GALLERIES=OFF, but still built when named. With
-# ENGLISH_CHECK it is always built, the test NAME_english shows every scene in English and fails
-# on Chinese text outside the user's data, and NAME_contrast fails on text and controls drawn under
-# WCAG contrast.
+# ENGLISH_CHECK it is always built, the test NAME_texts shows every scene at the smallest window
+# in both themes and both languages and fails on cut texts, on Chinese text in the English interface
+# outside the user's data and on English words in the Chinese one outside names and codes, and
+# NAME_contrast fails on text and controls drawn under WCAG contrast.
 function(vokari_gallery name)
   cmake_parse_arguments(ARG "ENGLISH_CHECK" "QML" "SOURCES" ${ARGN})
   if(VOKARI_BUILD_GALLERIES OR ARG_ENGLISH_CHECK)
@@ -262,14 +263,15 @@ function(vokari_gallery name)
   endif()
   if(NOT TARGET vokari_gallery_support)
     add_library(vokari_gallery_support STATIC EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/tests/ui-support/gallery.cpp
-                ${PROJECT_SOURCE_DIR}/tests/ui-support/contrast.cpp)
+                ${PROJECT_SOURCE_DIR}/tests/ui-support/contrast.cpp
+                ${PROJECT_SOURCE_DIR}/tests/ui-support/text_checks.cpp)
     target_include_directories(vokari_gallery_support PUBLIC ${PROJECT_SOURCE_DIR}/tests/ui-support)
     target_link_libraries(vokari_gallery_support PUBLIC vokari_options vokari_ui vokari_runtime_text)
   endif()
   target_link_libraries(${name} PRIVATE vokari_options vokari_ui vokari_uiplugin vokari_gallery_support)
   if(ARG_ENGLISH_CHECK)
-    add_test(NAME ${name}_english COMMAND ${name} --check-english)
-    set_tests_properties(${name}_english PROPERTIES LABELS ui TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    add_test(NAME ${name}_texts COMMAND ${name} --check-texts)
+    set_tests_properties(${name}_texts PROPERTIES LABELS ui TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     add_test(NAME ${name}_contrast COMMAND ${name} --check-contrast)
     set_tests_properties(${name}_contrast PROPERTIES LABELS ui TIMEOUT 300 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()

@@ -120,6 +120,29 @@ Item {
             compare(dismissed, 1)
         }
 
+        function test_skip_takes_only_its_label_data() {
+            return [
+                { tag: "Chinese", english: false, text: "暂时跳过" },
+                { tag: "English", english: true, text: "Skip for now" },
+            ]
+        }
+        // A click in the empty middle of the footer does not skip (and so dismiss) the guide.
+        function test_skip_takes_only_its_label(data) {
+            win.general.english_ui = data.english
+            open(false)
+            const skip = part("skip_button")
+            const footer = part("footer")
+            compare(skip.text, data.text)
+            tryVerify(() => footer.width > 400)
+            verify(skip.width >= 80)
+            verify(skip.width <= Math.max(80, findChild(skip, "label").implicitWidth + 32 + 1))
+            const next = part("next_button")
+            compare(next.x + next.width, footer.width)
+            mouseClick(footer, (skip.width + next.x) / 2, footer.height / 2)
+            verify(guide())
+            compare(dismissed, 0)
+        }
+
         function test_detection_states() {
             open(false)
             part("next_button").clicked()

@@ -30,6 +30,8 @@ void idle(const MainWindow& w) {
 int main(int argc, char** argv) {
     // The demo's captions are the two sides of a conversation, one of them Chinese in either interface.
     const QStringList said = {QStringLiteral("我们来讨论一下新项目。"), QStringLiteral("好的，我们从哪里开始？"),
+                              QStringLiteral("Let’s talk about the new project."), QStringLiteral("Sounds good. Where should we start?"),
+                              QStringLiteral("Nice to meet you. Welcome to Shanghai."), QStringLiteral("Thank you. It’s wonderful to be here."),
                               QStringLiteral("很高兴见到你，欢迎来到上海。"), QStringLiteral("谢谢，很高兴来到这里。")};
     return gallery::run(argc, argv, QStringLiteral("landing"), 500, [](const MainWindow& w) {
         w.window()->setMinimumSize(QSize(0, 0));

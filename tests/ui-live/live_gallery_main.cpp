@@ -51,11 +51,12 @@ void running(const MainWindow& w, bool english) {
 std::vector<SessionListRow> history_rows(bool english) {
     const QString today = english ? QStringLiteral("Today") : QStringLiteral("今天");
     const QString yesterday = english ? QStringLiteral("Yesterday") : QStringLiteral("昨天");
+    const QString minutes = english ? QStringLiteral("min") : QStringLiteral("分钟");
     return {
-        {today, QStringLiteral("s1"), QStringLiteral("10:02 · 34 min · Doubao AST 2.0"), QStringLiteral("Good morning everyone, shall we start"), true},
-        {today, QStringLiteral("s2"), QStringLiteral("08:40 · 12 min · Qwen Live"), QStringLiteral("好的，我先说一下上周的进展。"), false},
-        {yesterday, QStringLiteral("s3"), QStringLiteral("16:15 · 58 min · Doubao AST 2.0"), QStringLiteral("A title long enough to be cut with an ellipsis at the end"), true},
-        {english ? QStringLiteral("Dec 12") : QStringLiteral("12月12日"), QStringLiteral("s4"), QStringLiteral("09:00 · 1 min · Gemini"), english ? QStringLiteral("Untitled session") : QStringLiteral("未命名会话"), true},
+        {today, QStringLiteral("s1"), QStringLiteral("10:02 · 34 ") + minutes + QStringLiteral(" · Doubao AST 2.0"), QStringLiteral("Good morning everyone, shall we start"), true},
+        {today, QStringLiteral("s2"), QStringLiteral("08:40 · 12 ") + minutes + QStringLiteral(" · Qwen Live"), QStringLiteral("好的，我先说一下上周的进展。"), false},
+        {yesterday, QStringLiteral("s3"), QStringLiteral("16:15 · 58 ") + minutes + QStringLiteral(" · Doubao AST 2.0"), QStringLiteral("A title long enough to be cut with an ellipsis at the end"), true},
+        {english ? QStringLiteral("Dec 12") : QStringLiteral("12月12日"), QStringLiteral("s4"), QStringLiteral("09:00 · 1 ") + minutes + QStringLiteral(" · Gemini"), english ? QStringLiteral("Untitled session") : QStringLiteral("未命名会话"), true},
     };
 }
 
@@ -81,7 +82,19 @@ int main(int argc, char** argv) {
     // Captions and a session's title are what was said: the English check leaves them alone.
     const QStringList said = {QStringLiteral("大家早上好，我们从路线图开始吧？"), QStringLiteral("好的，我先说一下上周的进展。"),
                               QStringLiteral("由于音频驱动的问题，发布推迟了两天。"), QStringLiteral("那我们这周能补上吗？"),
-                              QStringLiteral("欢迎来到年度开发者大会。"), QStringLiteral("周会")};
+                              QStringLiteral("欢迎来到年度开发者大会。"), QStringLiteral("周会"),
+                              QStringLiteral("Good morning everyone, shall we start with the roadmap?"),
+                              QStringLiteral("Good morning everyone, shall we start"),
+                              QStringLiteral("Sure, let me first go over last week's progress."),
+                              QStringLiteral("The release slipped by <b>two days</b>."),
+                              QStringLiteral("The release slipped by two days because of the audio driver."),
+                              QStringLiteral("Today we will talk about real-time translation."),
+                              QStringLiteral("Welcome to the annual developer conference."),
+                              QStringLiteral("A title long enough to be cut with an ellipsis at the end"),
+                              QStringLiteral("Design review"), QStringLiteral("roadmap 2027"),
+                              // What the service, the account and the system's devices are called.
+                              QStringLiteral("401 invalid key"), QStringLiteral("Lin Chen"), QStringLiteral("Hall PA"),
+                              QStringLiteral("Speakers (Realtek)"), QStringLiteral("Booth headset")};
     return gallery::run(argc, argv, QStringLiteral("live"), 400, [](const MainWindow& w) {
         w.window()->resize(1280, 880);
         w.window()->show();

@@ -131,6 +131,45 @@ Item {
             verify(findChild(page(), "ArchiveSelectHint"))
         }
 
+        function test_record_title_keeps_its_words_when_the_band_is_narrow_data() {
+            return [
+                { tag: "short title beside the buttons", title: "Title", width: 428, below: false },
+                { tag: "long title on a wide band", title: "Good morning everyone, shall we start", width: 900, below: false },
+                { tag: "long title on a narrow band", title: "Good morning everyone, shall we start", width: 428, below: true },
+            ]
+        }
+
+        function test_record_title_keeps_its_words_when_the_band_is_narrow(data) {
+            win.history.session_list_rows = rows(1, 1)
+            win.history.archive_session_id = "s0"
+            win.history.archive_detail_text = data.title
+            win.history.archive_time_text = "Today 10:00"
+            const view = findChild(page(), "ArchiveRecordView")
+            verify(view)
+            const saved = view.width
+            view.width = data.width
+            const title = findChild(view, "record_title")
+            const time_line = findChild(view, "record_time_line")
+            const exp = findChild(view, "export_button")
+            const del = findChild(view, "delete_button")
+            if (data.below) {
+                compare(title.width, data.width - 64)
+                compare(exp.x, 32)
+                compare(exp.y, time_line.y + time_line.height + 12)
+                compare(del.x, exp.x + exp.width + 12)
+                compare(del.y, exp.y)
+                verify(findChild(view, "record_header").height >= exp.y + exp.height + 12)
+            } else {
+                compare(title.width, data.width - 88 - exp.width - del.width)
+                compare(del.x + del.width, data.width - 32)
+                compare(exp.y, 20)
+            }
+            // Anything narrower than the whole title stays elided, at least the width beside the buttons.
+            verify(title.width >= Math.min(title.preferred_width, data.width - 88 - exp.width - del.width))
+            view.width = saved
+            win.history.archive_session_id = ""
+        }
+
         function test_windows_scroll_bar_only_when_the_list_overflows() {
             PlatformInfo.windows_platform = true
             win.history.session_list_rows = rows(3, 3)

@@ -77,7 +77,10 @@ int main(int argc, char** argv) {
     // the voice list in the interface language: the check leaves them alone here.
     const QStringList given = {QStringLiteral("我听"), QStringLiteral("我说"), QStringLiteral("千问"),
                                QStringLiteral("分钟"), QStringLiteral("服务商已确认"), QStringLiteral("温柔女声"),
-                               QStringLiteral("沉稳男声"), QStringLiteral("活力女声")};
+                               QStringLiteral("沉稳男声"), QStringLiteral("活力女声"),
+                               // The system's devices and the account as they are called.
+                               QStringLiteral("Built-in Microphone"), QStringLiteral("External Headphones"),
+                               QStringLiteral("Ada Lovelace")};
     return gallery::run(argc, argv, QStringLiteral("settings"), 400, [](const MainWindow& w) {
         w.window()->resize(1000, 800);
         w.window()->show();
@@ -244,6 +247,11 @@ int main(int argc, char** argv) {
         scenes.push_back({QStringLiteral("0-service-qwen-bottom"), [service] { service(ServiceProvider::Qwen, true, false, -1, 2000); }});
         scenes.push_back({QStringLiteral("0-service-windows"), [service] { service(ServiceProvider::Doubao, false, false, 1, 300, true); }});
         scenes.push_back({QStringLiteral("0-service-session"), [service] { service(ServiceProvider::Qwen, true, true, -1, 400); }});
+        // The voice library opened from the service page stands over the settings window (last: it stays open).
+        scenes.push_back({QStringLiteral("0-service-voice-library"), [service, &w] {
+                              service(ServiceProvider::Qwen, true, false, -1, 0);
+                              w.set_voice_library_open(true);
+                          }});
         return scenes;
     }, given);
 }

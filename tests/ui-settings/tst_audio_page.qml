@@ -70,6 +70,18 @@ Item {
             wait(0)
         }
 
+        // A notch of the wheel over the page moves it one step, not the toolkit flick's few pixels.
+        function test_wheel_notch_moves_the_page_a_step() {
+            win.general.windows_platform = true
+            const viewport = findChild(page(), "settings_page_viewport")
+            tryVerify(() => viewport.contentHeight > viewport.height + 100)
+            viewport.contentY = 0
+            mouseWheel(viewport, viewport.width / 2, viewport.height / 2, 0, -120)
+            compare(viewport.contentY, 48)
+            mouseWheel(viewport, viewport.width / 2, viewport.height / 2, 0, 120)
+            compare(viewport.contentY, 0)
+        }
+
         function test_blocks_by_platform_data() {
             return [
                 { tag: "linux", windows: false, shown: ["VirtualMicCard", "MeetingBusCard", "DeviceCopyButton"],

@@ -56,28 +56,12 @@ int main(int argc, char** argv) {
         w.set_signed_in(true);
         w.set_sms_sign_in_available(true);
 
-        // The landing screen hosts the panel in the product; here it lies over the workspace.
-        struct Panel {
-            explicit Panel(QQmlEngine* engine) : component(engine) {}
-            QQmlComponent component;
-            std::unique_ptr<QObject> item;
-        };
-        auto panel = std::make_shared<Panel>(qmlEngine(root));
-        panel->component.setData("import Vokari.Ui\nSignInPanel {}\n", QUrl());
-        const auto show_panel = [root, panel](int mode) {
-            if (!panel->item) {
-                panel->item.reset(panel->component.create());
-                if (!panel->item) return;
-                auto* item = qobject_cast<QQuickItem*>(panel->item.get());
-                item->setParentItem(root->contentItem());
-                item->setProperty("window", QVariant::fromValue(static_cast<QObject*>(root)));
-            }
-            qobject_cast<QQuickItem*>(panel->item.get())->setVisible(true);
+        // The panel as the product shows it: in the landing screen, over the workspace behind its scrim.
+        const auto show_panel = [root](int mode) {
             set(root, "login_method", mode);
+            set(root, "sign_in_dialog_open", true);
         };
-        const auto hide_panel = [panel] {
-            if (panel->item) qobject_cast<QQuickItem*>(panel->item.get())->setVisible(false);
-        };
+        const auto hide_panel = [root] { set(root, "sign_in_dialog_open", false); };
 
         std::vector<gallery::Scene> scenes = {
             {QStringLiteral("panel-signin"), [=] { show_panel(0); }},

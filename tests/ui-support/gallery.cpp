@@ -1,9 +1,11 @@
 #include "gallery.hpp"
 #include "contrast.hpp"
+#include "text_checks.hpp"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -14,6 +16,7 @@
 #include <cstdio>
 
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
 
@@ -24,49 +27,6 @@ void settle(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-namespace {
-
-bool han(char32_t c) {
-    return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3134F);
-}
-
-// Languages by their own names, as the language lists show them in either interface.
-const QStringList kOwnNames = {QStringLiteral("中文"), QStringLiteral("中"), QStringLiteral("简体中文"), QStringLiteral("繁體中文"),
-                               QStringLiteral("粤语"), QStringLiteral("廣東話"), QStringLiteral("日本語"),
-                               QStringLiteral("한국어")};
-
-QString item_path(const QQuickItem* item) {
-    QStringList names;
-    for (const QQuickItem* i = item; i; i = i->parentItem()) {
-        if (!i->objectName().isEmpty()) names.prepend(i->objectName());
-    }
-    return names.join(QLatin1Char('/'));
-}
-
-// Every visible text of the tree that holds a Han character once the user data is taken out.
-void han_texts(const QQuickItem* item, const QStringList& user_data, QStringList& found) {
-    if (!item->isVisible() || item->opacity() <= 0.0) return;
-    const QVariant value = item->property("text");
-    if (value.isValid() && value.canConvert<QString>()) {
-        QString text = value.toString();
-        // Longest first: a name that holds a shorter one is taken out whole.
-        QStringList own = user_data + kOwnNames;
-        std::sort(own.begin(), own.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
-        for (const QString& data : own) {
-            if (!data.isEmpty()) text.remove(data);
-        }
-        for (char32_t c : text.toUcs4()) {
-            if (han(c)) {
-                found << QStringLiteral("%1: %2").arg(item_path(item), value.toString());
-                break;
-            }
-        }
-    }
-    for (const QQuickItem* child : item->childItems()) han_texts(child, user_data, found);
-}
-
-}  // namespace
 
 bool each_look(const MainWindow& w, const Scene& scene, const std::function<bool(const QString&)>& look) {
     for (bool dark : {false, true}) {
@@ -89,11 +49,14 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
     parser.addOption({QStringLiteral("out"), QStringLiteral("Folder for the PNG files."), QStringLiteral("dir"),
                       QStringLiteral("ui-%1-screenshots").arg(prefix)});
     parser.addOption({QStringLiteral("check-english"), QStringLiteral("Fail on Chinese text in the English interface.")});
+    parser.addOption({QStringLiteral("check-texts"), QStringLiteral("Fail on cut texts and on texts in the other language.")});
     parser.addOption({QStringLiteral("check-contrast"), QStringLiteral("Fail on text and controls drawn under WCAG contrast.")});
     parser.process(app);
     const bool check = parser.isSet(QStringLiteral("check-english"));
     QDir out(parser.value(QStringLiteral("out")));
-    if (!check && !parser.isSet(QStringLiteral("check-contrast")) && !out.mkpath(QStringLiteral("."))) return 1;
+    const bool check_all = parser.isSet(QStringLiteral("check-texts"));
+    const bool check_colours = parser.isSet(QStringLiteral("check-contrast"));
+    if (!check && !check_all && !check_colours && !out.mkpath(QStringLiteral("."))) return 1;
 
     auto made = MainWindow::create();
     if (!made) {
@@ -101,7 +64,8 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
         return 1;
     }
     const MainWindow& w = *made;
-    const QSize smallest = w.window()->minimumSize();
+    // The font the application picks on this system.
+    w.set_ui_font_family(interface_font_family(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
     // The texts the application builds in Chinese reach the screen through its translator.
     if (auto* engine = qmlEngine(w.window())) {
         auto* bridge = RuntimeTextBridge::instance(engine);
@@ -110,8 +74,11 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
         });
         bridge->set_enabled(true);
     }
+    // Before the gallery's own set-up, which may let the window shrink below it for a shot.
+    const QSize smallest = w.window()->minimumSize();
     const std::vector<Scene> scenes = prepare(w);
-    if (parser.isSet(QStringLiteral("check-contrast"))) return check_contrast(w, prefix, scenes, settle_ms, smallest);
+    if (check_all) return check_texts(w, prefix, scenes, settle_ms, user_data, smallest);
+    if (check_colours) return check_contrast(w, prefix, scenes, settle_ms, smallest);
     if (check) {
         int failures = 0;
         for (const auto& scene : scenes) {
@@ -126,8 +93,7 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
             // check that the program does).
             scene.apply();
             settle(settle_ms);
-            QStringList found;
-            han_texts(w.window()->contentItem(), scene.user_data + user_data, found);
+            const QStringList found = han_texts(w.window()->contentItem(), scene.user_data + user_data);
             for (const QString& f : found) std::printf("%s-%s: %s\n", qPrintable(prefix), qPrintable(scene.name), qPrintable(f));
             failures += static_cast<int>(found.size());
         }

@@ -25,7 +25,8 @@ struct Step {
 
 int main(int argc, char** argv) {
     // The system's own reason for a failed save.
-    const QStringList said = {QStringLiteral("磁盘已满")};
+    const QStringList said = {QStringLiteral("磁盘已满"), QStringLiteral("MacBook Pro Microphone"), QStringLiteral("AirPods Pro"),
+                              QStringLiteral("External Headphones")};
     return gallery::run(argc, argv, QStringLiteral("wizard"), 400, [](const MainWindow& w) {
         w.window()->resize(1100, 720);
         w.window()->show();

@@ -12,6 +12,9 @@
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QFontDatabase>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QIcon>
 #include <QJSValue>
 #include <QQmlEngine>

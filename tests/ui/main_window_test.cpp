@@ -60,6 +60,27 @@ TEST_F(MainWindowTest, SetterReplacesTheStartBindingForGood) {
     EXPECT_EQ(prop("ui_font_family").toString(), QStringLiteral("Noto Sans"));
 }
 
+// The landing's display typeface has no Chinese: its Chinese comes from the interface font, as on
+// every later screen, whichever font that is.
+TEST_F(MainWindowTest, DisplayTypefaceWritesChineseInTheInterfaceFont) {
+    const auto han_face = [] {
+        QFont font(QStringLiteral("Inter Display"));
+        font.setPixelSize(16);
+        QTextLayout layout(QStringLiteral("Hello 语言不同"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList faces;
+        for (const QGlyphRun& run : layout.glyphRuns()) faces << run.rawFont().familyName();
+        return faces;
+    };
+    const QString family = QStringLiteral("Noto Sans CJK SC");
+    win().set_ui_font_family(family);
+    const QStringList faces = han_face();
+    EXPECT_TRUE(faces.contains(QStringLiteral("Inter Display"))) << faces.join(u',').toStdString();
+    EXPECT_TRUE(faces.contains(family)) << faces.join(u',').toStdString();
+}
+
 TEST_F(MainWindowTest, BoundListsFollowTheLanguageUntilWritten) {
     win().set_english_ui(true);
     EXPECT_EQ(prop("listen_sources").toStringList(),

@@ -5,6 +5,8 @@
 // shows each outcome code.
 #include "voice_pages_fixture.hpp"
 
+#include <QColor>
+
 namespace vokari::controller::page_cases {
 
 using VoicePages = VoicePagesFixture;
@@ -307,6 +309,8 @@ TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
     // "View voice library" asks before the take goes.
     QMetaObject::invokeMethod(find(*window, "view_library_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "leave_confirm")->isVisible(); }));
+    // The question hides the page beneath rather than letting its texts show through.
+    EXPECT_EQ(find(*window, "leave_confirm")->property("color").value<QColor>().alpha(), 255);
     EXPECT_TRUE(window->get_reference_reading_active());
     QMetaObject::invokeMethod(find(*window, "leave_cancel"), "activate");
     EXPECT_TRUE(wait_for([&] { return !find(*window, "leave_confirm")->isVisible(); }));

@@ -90,6 +90,9 @@ Status ensure_application() {
     return {};
 }
 
+// The family of the two faces the program carries (the landing's brand texts).
+constexpr const char* kDisplayTypeface = "Inter Display";
+
 // The UI globals start as copies of their states and follow them inside the write: they only pass
 // the value on, and nothing else in the window waits for them.
 void follow_with_globals(const detail::WindowCore& core) {
@@ -100,11 +103,15 @@ void follow_with_globals(const detail::WindowCore& core) {
     RuntimeTextBridge* texts = RuntimeTextBridge::instance(core.engine());
     const auto platform_follows = [platform, general] { platform->set_windows_platform(general->windows_platform()); };
     const auto texts_follow = [texts, general] { texts->set_to_english(general->english_ui()); };
-    // Texts that name no family use the interface font.
+    // Texts that name no family use the interface font. The display typeface writes Latin only:
+    // its Chinese comes from the interface font too, so the landing's Chinese is the later
+    // screens' and not a fallback picked by the system (often another region's cut).
     const auto font_follows = [general] {
         QFont font = QGuiApplication::font();
         font.setFamily(general->ui_font_family());
         QGuiApplication::setFont(font);
+        QFont::removeSubstitutions(QString::fromLatin1(kDisplayTypeface));
+        QFont::insertSubstitution(QString::fromLatin1(kDisplayTypeface), general->ui_font_family());
     };
     platform_follows();
     texts_follow();

@@ -29,6 +29,7 @@ Item {
 
     ListView {
         id: caption_list
+        WheelStep { view: caption_list }
         objectName: "caption_list"
         width: root.width
         height: root.height

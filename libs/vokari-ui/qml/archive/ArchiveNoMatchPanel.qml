@@ -43,7 +43,8 @@ Item {
         objectName: "clear_search_button"
         x: 18
         y: message.preferred_height + 16
-        width: label_measure.width
+        // The left-aligned label starts 10 px in.
+        width: Math.ceil(label_measure.advanceWidth) + 10
         height: 26
         kind: "link"
         text: UiText.pick("清除搜索", "Clear search")

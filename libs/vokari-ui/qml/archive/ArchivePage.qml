@@ -102,6 +102,7 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 flickableDirection: Flickable.VerticalFlick
                 reuseItems: true
+                WheelStep { view: session_list }
                 Accessible.role: Accessible.List
                 Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
                     policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded

@@ -13,8 +13,13 @@ Item {
     readonly property string session_id: window ? window.history.archive_session_id : ""
     readonly property real export_width: export_measure.width + 52
     readonly property real delete_width: delete_measure.width + 52
-    readonly property real text_column_width: Math.max(root.width - 88 - export_width - delete_width, 0)
-    readonly property real header_height: time_line.preferred_height + 65
+    readonly property real beside_buttons_width: Math.max(root.width - 88 - export_width - delete_width, 0)
+    // Where the buttons would leave a long title only a few characters, they move under the time
+    // line and the title takes the band's width.
+    readonly property bool buttons_below: title.preferred_width > beside_buttons_width && beside_buttons_width < 240
+    readonly property real text_column_width: buttons_below ? Math.max(root.width - 64, 0) : beside_buttons_width
+    readonly property real buttons_y: buttons_below ? time_line.y + time_line.height + 12 : 20
+    readonly property real header_height: time_line.preferred_height + 65 + (buttons_below ? 42 : 0)
 
     TextMetrics {
         id: export_measure
@@ -36,6 +41,7 @@ Item {
         color: Theme.window_background
 
         ParagraphText {
+            id: title
             objectName: "record_title"
             x: 32
             y: 20
@@ -62,8 +68,8 @@ Item {
         }
         Button {
             objectName: "export_button"
-            x: root.width - 44 - root.delete_width - root.export_width
-            y: 20
+            x: root.buttons_below ? 32 : root.width - 44 - root.delete_width - root.export_width
+            y: root.buttons_y
             width: root.export_width
             height: 30
             kind: "secondary"
@@ -73,8 +79,8 @@ Item {
         }
         Button {
             objectName: "delete_button"
-            x: root.width - 32 - root.delete_width
-            y: 20
+            x: root.buttons_below ? 44 + root.export_width : root.width - 32 - root.delete_width
+            y: root.buttons_y
             width: root.delete_width
             height: 30
             kind: "danger-ghost"

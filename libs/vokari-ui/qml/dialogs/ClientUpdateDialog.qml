@@ -75,6 +75,7 @@ ModalPopup {
             }
             Flickable {
                 id: notes_area
+                WheelStep { view: notes_area }
                 objectName: "notes_area"
                 Layout.fillWidth: true
                 Layout.fillHeight: true

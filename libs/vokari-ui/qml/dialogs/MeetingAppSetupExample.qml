@@ -138,6 +138,7 @@ ModalPopup {
 
                     Flickable {
                         id: scroll_view
+                        WheelStep { view: scroll_view }
                         objectName: "scroll_view"
                         anchors.fill: parent
                         clip: true

@@ -64,6 +64,7 @@ ModalPopup {
             }
             Flickable {
                 id: detail_area
+                WheelStep { view: detail_area }
                 objectName: "detail_area"
                 Layout.fillWidth: true
                 Layout.fillHeight: true

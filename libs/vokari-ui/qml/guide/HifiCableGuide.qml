@@ -247,14 +247,22 @@ ModalPopup {
                     Button {
                         id: skip_button
                         objectName: "skip_button"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 0
+                        // As wide as its label: a wide ghost button would skip the guide from a
+                        // click on what looks like the empty footer.
+                        Layout.fillWidth: false
+                        Layout.preferredWidth: Math.max(80, Math.ceil(skip_measure.advanceWidth) + 32)
                         Layout.minimumWidth: 80
                         Layout.preferredHeight: 36
                         kind: "ghost"
                         font_size: 14
                         text: root.pick("暂时跳过", "Skip for now")
                         onClicked: root.skip_guide()
+                        TextMetrics {
+                            id: skip_measure
+                            font.pixelSize: 14
+                            font.weight: 500
+                            text: skip_button.text
+                        }
                     }
                     Item { Layout.fillWidth: true; Layout.preferredWidth: 0 }
                     Button {

@@ -37,6 +37,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         contentWidth: root.content_width
         contentHeight: Math.max(height, content.height)
+        WheelStep { view: view }
         ScrollBar.vertical: ScrollBar {
             policy: !root.windows_scroll_bar && view.contentHeight > view.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
         }

@@ -75,6 +75,7 @@ Item {
 
         Flickable {
             id: list
+            WheelStep { view: list }
             objectName: "list"
             x: root.frame
             y: root.frame

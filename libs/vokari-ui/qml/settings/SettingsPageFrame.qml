@@ -56,6 +56,10 @@ Item {
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.StopAtBounds
         onMovementEnded: root.scrolled()
+        WheelStep {
+            view: viewport
+            onStepped: root.scrolled()
+        }
         Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
             objectName: "standard_vertical_bar"
             policy: root.windows ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded

@@ -11,6 +11,8 @@ Item {
     property string status_text: ""
     property bool ready: false
 
+    // The badge fits the status as shown, in the interface language.
+    readonly property string shown_status: RuntimeTextBridge.translate(root.status_text, RuntimeTextBridge.revision)
     readonly property real label_width: badge_measure.implicitWidth
     readonly property real badge_width: label_width + 32
     readonly property real text_width: width - 50 - badge_width
@@ -21,7 +23,7 @@ Item {
     Text {
         id: badge_measure
         visible: false
-        text: root.status_text
+        text: root.shown_status
         font.pixelSize: 12
         font.weight: 500
     }
@@ -84,7 +86,7 @@ Item {
             x: 22
             width: root.label_width
             height: 24
-            text: RuntimeTextBridge.translate(root.status_text, RuntimeTextBridge.revision)
+            text: root.shown_status
             textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: 500

@@ -12,7 +12,8 @@ Rectangle {
     signal leave()
 
     radius: 16
-    color: Qt.rgba(Theme.window_background.r, Theme.window_background.g, Theme.window_background.b, 0.94)
+    // Opaque: the page's own texts would show through the question.
+    color: Theme.window_background
     onVisibleChanged: if (visible) stay_button.forceActiveFocus(Qt.OtherFocusReason)
 
     MouseArea { anchors.fill: parent }

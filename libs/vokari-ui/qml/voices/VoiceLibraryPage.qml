@@ -302,6 +302,7 @@ ModalPopup {
                     boundsBehavior: Flickable.StopAtBounds
                     model: page_root.rows
                     activeFocusOnTab: false
+                    WheelStep { view: list }
                     Accessible.role: Accessible.List
                     Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
                         policy: PlatformInfo.windows_platform ? Toolkit.ScrollBar.AlwaysOff : Toolkit.ScrollBar.AsNeeded

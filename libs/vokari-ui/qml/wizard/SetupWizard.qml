@@ -398,14 +398,9 @@ ModalPopup {
             }
         }
 
-        WheelHandler {
+        WheelStep {
             objectName: "page_wheel"
-            target: null
-            onWheel: (event) => {
-                const delta = event.pixelDelta.y !== 0 ? event.pixelDelta.y : event.angleDelta.y / 120 * 48
-                const range = Math.max(0, view.contentHeight - view.height)
-                view.contentY = Math.max(0, Math.min(range, view.contentY - delta))
-            }
+            view: view
         }
 
         // Where the shared policy hides the toolkit's bar, an overflowing page gets the program's own.

@@ -1,6 +1,7 @@
 #include "controller/handlers/ui_font.hpp"
 
 #include "vokari/platform/ui_font.hpp"
+#include "vokari/ui/interface_font.hpp"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -28,7 +29,7 @@ std::string face_name_or_default(std::u16string_view units) {
 
 std::string system_ui_font() {
     if (auto face = platform::system_message_font_face()) return face_name_or_default(*face);
-    const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const QString family = ui::interface_font_family(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
     return face_name_or_default(std::u16string_view(reinterpret_cast<const char16_t*>(family.utf16()),
                                                     static_cast<std::size_t>(family.size())));
 }

@@ -14,7 +14,7 @@ inline constexpr std::string_view kFallbackUiFont = "Segoe UI";
 std::string face_name_or_default(std::u16string_view units);
 
 // The system's message font by the rule above; where the system has none, the toolkit's
-// general font.
+// general font, or a family that writes Chinese too where that one writes Latin only.
 std::string system_ui_font();
 
 // Writes the system font into `ui_font_family`.

@@ -1,0 +1,66 @@
+#include "vokari/ui/interface_font.hpp"
+
+#include <gtest/gtest.h>
+
+#include "offscreen_app.hpp"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QSet>
+#include <QTextLayout>
+
+namespace {
+
+using vokari::ui::interface_font_family;
+
+// The families a label's glyphs come from, laid out in `family` at `weight`.
+QSet<QString> faces_of(const QString& text, const QString& family, QFont::Weight weight) {
+    QFont font(family);
+    font.setPixelSize(13);
+    font.setWeight(weight);
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QSet<QString> faces;
+    for (const QGlyphRun& run : layout.glyphRuns()) faces.insert(run.rawFont().familyName());
+    return faces;
+}
+
+TEST(InterfaceFont, LatinAndChineseOfALabelShareOneFaceAtEachWeight) {
+    offscreen_app();
+    // A Latin-only system face (the default on many desktops), whose Han characters would come from
+    // a fallback of another weight and often a Japanese cut, and one that writes both.
+    for (const char* system : {"DejaVu Sans", "Noto Sans CJK SC"}) {
+        const QString family = interface_font_family(QString::fromLatin1(system));
+        SCOPED_TRACE(family.toStdString());
+        ASSERT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese));
+        EXPECT_FALSE(QFontDatabase::isFixedPitch(family));
+        for (QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
+            EXPECT_EQ(faces_of(QStringLiteral("复制 Copy 设置密钥 Set key"), family, weight).size(), 1) << weight;
+        }
+    }
+}
+
+TEST(InterfaceFont, AFaceThatWritesBothIsKept) {
+    offscreen_app();
+    EXPECT_EQ(interface_font_family(QStringLiteral("Noto Sans CJK SC")), QStringLiteral("Noto Sans CJK SC"));
+}
+
+TEST(InterfaceFont, NoFamilyThatWritesBothKeepsTheSystemFace) {
+    offscreen_app();
+    // Without such a family installed the system's own face is the best there is; with one, an
+    // unknown name still resolves to a face that writes both.
+    const QString unknown = QStringLiteral("No Such Face 7f3a");
+    const QString picked = interface_font_family(unknown);
+    const bool any = !QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty();
+    if (!any) {
+        EXPECT_EQ(picked, unknown);
+    } else {
+        EXPECT_TRUE(QFontDatabase::writingSystems(picked).contains(QFontDatabase::SimplifiedChinese));
+    }
+}
+
+}  // namespace
