@@ -58,42 +58,57 @@ protected:
     controller::WindowEngineUi ui_side{w().as_weak()};
 };
 
-// 250 turns that each fill a row make 250 rows; the window gets the last 200 with their times,
+// 250 turns that each fill a row make 250 rows; the window keeps the last 200 with their times,
 // and the title is the hours and minutes of the first row that has a time.
 TEST_F(SessionResultsTest, CaptionsCarryTheirTimesAndTheTitle) {
+    w().clear_live_captions();
     engine::chat::ChatTranscript transcript;
+    auto counter = audio::make_generation_cell(2);
+    engine::CaptionsUpdate update;
+    update.transcript = 1001;
+    update.stamp = engine::GenerationStamp{counter, 2};
     for (int i = 0; i < 250; ++i) {
         std::string text = std::to_string(i) + " ";
         text.resize(engine::chat::kRowLimit, 'x');
         char time[16];
         std::snprintf(time, sizeof time, "10:%02d:%02d", i / 60, i % 60);
         transcript.push_caption(0, true, true, true, {text, engine::chat::CaptionPart::Original, engine::chat::CaptionKind::Final}, time);
+        update.changes = transcript.changes();
+        ASSERT_EQ(update.changes.rows.size(), 1u) << "each caption sends its own row only";
+        ui_side.captions(update);
     }
-    auto counter = audio::make_generation_cell(2);
-    engine::CaptionsUpdate update;
-    update.rows = engine::chat::live_rows(transcript);
-    update.stamp = engine::GenerationStamp{counter, 2};
-    ASSERT_EQ(update.rows.size(), 200u);
-    ui_side.captions(update);
     run_posts();
-    EXPECT_EQ(rows_of("caption_rows"), 200);
+    const auto shown = w().live_captions();
+    ASSERT_EQ(shown.size(), 200u);
+    EXPECT_EQ(shown.front().original.left(3), QStringLiteral("50 "));
+    EXPECT_EQ(rows_of("caption_rows"), 1) << "the caption rows only say that there are captions";
     const QStringList times = prop("caption_times").toStringList();
     ASSERT_EQ(times.size(), 200);
     EXPECT_EQ(times.front(), QStringLiteral("10:00:50")) << "rows 51 to 250";
     EXPECT_EQ(times.back(), QStringLiteral("10:04:09"));
     EXPECT_EQ(prop("session_title").toString(), QStringLiteral("10:00"));
 
-    // No row with a time: no title. A stale snapshot changes nothing.
-    update.rows = {{"hi", "", "", true}};
+    // The next session: no row with a time, no title. A change sent under a direction's earlier
+    // generation still lands, since the rows after it build on it.
+    update.transcript = 1002;
+    update.changes = {{{0, {"hi", "", "", true}, true}}, 1};
+    ui_side.captions(update);
+    update.stamp = engine::GenerationStamp{counter, 1};
+    update.changes = {{{0, {"hi there", "", "", true}, false}}, 1};
     ui_side.captions(update);
     run_posts();
+    ASSERT_EQ(w().live_captions().size(), 1u);
+    EXPECT_EQ(w().live_captions()[0].original, QStringLiteral("hi there"));
     EXPECT_EQ(prop("session_title").toString(), QString());
     EXPECT_EQ(prop("caption_times").toStringList(), QStringList{QString()});
-    update.stamp = engine::GenerationStamp{counter, 1};
-    update.rows = {{"late", "", "09:00:00", true}};
+
+    // A new start ends that session: its late changes change nothing.
+    w().clear_live_captions();
+    update.changes = {{{1, {"late", "", "09:00:00", true}, true}}, 2};
     ui_side.captions(update);
     run_posts();
-    EXPECT_EQ(rows_of("caption_rows"), 1);
+    EXPECT_TRUE(w().live_captions().empty());
+    EXPECT_EQ(rows_of("caption_rows"), 0);
     EXPECT_EQ(prop("session_title").toString(), QString());
 }
 

@@ -167,7 +167,7 @@ public:
     void captions(CaptionsUpdate update) override {
         if (!update.stamp.current()) return;
         std::lock_guard lock(mutex_);
-        rows_ = std::move(update.rows);
+        chat::apply_changes(rows_, update.changes);
         arrivals_.push_back(update.direction);
         changed_.notify_all();
     }
@@ -201,7 +201,10 @@ public:
     nlohmann::json to_json() {
         std::lock_guard lock(mutex_);
         nlohmann::json rows = nlohmann::json::array();
-        for (const auto& r : rows_) {
+        // The rows the window would show: the last 200.
+        const std::size_t first = rows_.size() > chat::kLiveRows ? rows_.size() - chat::kLiveRows : 0;
+        for (std::size_t i = first; i < rows_.size(); ++i) {
+            const auto& r = rows_[i];
             rows.push_back({{"direction", std::string(api::to_string(r.mine ? kSpeak : kListen))},
                             {"original", r.original},
                             {"translation", r.translation},

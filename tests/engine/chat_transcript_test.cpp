@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <random>
+
+#include "vokari/archive/history.hpp"
+
 namespace vokari::engine::chat {
 namespace {
 
@@ -95,6 +101,114 @@ TEST(ChatTranscript, IncrementalRowsEqualAFullRebuild) {
         }
     }
     EXPECT_EQ(t.rows(RowMode::Live), build_chat_rows(t.turns(), RowMode::Live));
+}
+
+// Caption scripts that move rows in every way a session does: rows that grow, take their
+// translation late, join the row before, split at 512 characters, and shrink again when a
+// shorter replacement arrives.
+struct Script {
+    const char* what;
+    std::function<void(ChatTranscript&, int i)> step;
+    int steps;
+};
+
+std::vector<Script> scripts() {
+    const char* words[] = {"Hello", "world.", "这是", "测试。", "and more", "!", "x", "again?"};
+    return {
+        {"a random mix of both speakers and every kind",
+         [words](ChatTranscript& t, int i) {
+             std::uint32_t seed = static_cast<std::uint32_t>(i) * 2654435761u + 17u;
+             auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7fff; };
+             const int direction = static_cast<int>(next() % 2);
+             const auto part = next() % 2 ? O : T;
+             const auto kind = static_cast<CaptionKind>(next() % 3);
+             t.push_caption(direction, direction == 0, direction == 0, true, cap(words[next() % 8], part, kind),
+                            "t" + std::to_string(i));
+         },
+         600},
+        {"a turn that runs on past the row limit, then is replaced by a shorter text",
+         [](ChatTranscript& t, int i) {
+             if (i == 150) {
+                 speak(t, cap("Short again.", O, CaptionKind::Partial));
+                 return;
+             }
+             speak(t, cap(i % 7 == 0 ? "end. " : "word ", O, D));
+             if (i % 5 == 0) speak(t, cap("mot ", T, D));
+         },
+         200},
+        {"late translations of many closed turns",
+         [](ChatTranscript& t, int i) {
+             if (i < 300) {
+                 t.push_caption(i % 2, i % 2 == 0, true, true, cap("Sentence " + std::to_string(i) + ".", O, F), "t");
+             } else {
+                 t.push_caption(i % 2, i % 2 == 0, true, true, cap("Phrase " + std::to_string(i) + ".", T, F), "t");
+             }
+         },
+         500},
+    };
+}
+
+TEST(ChatTranscript, ChangesCarryTheRowsAsAFullRebuildHasThem) {
+    for (const Script& script : scripts()) {
+        ChatTranscript t;
+        std::vector<ChatRow> mirror;
+        std::size_t most = 0;
+        for (int i = 0; i < script.steps; ++i) {
+            script.step(t, i);
+            const RowChanges changes = t.changes();
+            for (const RowChange& c : changes.rows) {
+                // Only real changes travel, and new rows only at the end.
+                ASSERT_EQ(c.added, c.row >= mirror.size()) << script.what << " step " << i;
+                if (!c.added) ASSERT_FALSE(mirror[c.row] == c.value) << script.what << " step " << i;
+            }
+            apply_changes(mirror, changes);
+            ASSERT_EQ(mirror, build_chat_rows(t.turns(), RowMode::Full)) << script.what << " step " << i;
+            most = std::max(most, mirror.size());
+        }
+        EXPECT_GT(most, 1u) << script.what;
+    }
+}
+
+// The archive kept from the changes alone holds what it held when it took every row each time.
+TEST(ChatTranscript, TheArchiveTakesTheSameRowsFromTheChanges) {
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("vokari-chat-changes-" + std::to_string(std::random_device{}()));
+    for (const Script& script : scripts()) {
+        archive::MonoTime now = archive::MonoTime::clock::now();
+        archive::ArchiveClock clock;
+        clock.mono_now = [&now] { return now; };
+        auto whole = archive::ArchiveHistory::load(folder / "whole", clock);
+        auto changed = archive::ArchiveHistory::load(folder / "changed", clock);
+        ASSERT_TRUE(whole && changed);
+        ASSERT_TRUE(archive::begin_meeting_session(*whole, "qwen", "zh-en", "zh", "en"));
+        ASSERT_TRUE(archive::begin_meeting_session(*changed, "qwen", "zh-en", "zh", "en"));
+        ChatTranscript by_rows, by_changes;
+        for (int i = 0; i < script.steps; ++i) {
+            now += std::chrono::milliseconds(700);
+            script.step(by_rows, i);
+            script.step(by_changes, i);
+            ASSERT_TRUE(whole->sync_captions(archive_rows(by_rows)));
+            const RowChanges changes = by_changes.changes();
+            std::vector<archive::CaptionRowChange> rows;
+            for (const RowChange& c : changes.rows) {
+                rows.push_back({c.row, {c.value.original, c.value.translation, c.value.mine, c.value.spoken_at}});
+            }
+            ASSERT_TRUE(changed->apply_caption_changes(rows, changes.row_count));
+        }
+        const auto& a = whole->open_session()->captions;
+        const auto& b = changed->open_session()->captions;
+        ASSERT_EQ(a.size(), b.size()) << script.what;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].original, b[i].original) << script.what << " row " << i;
+            EXPECT_EQ(a[i].translation, b[i].translation) << script.what << " row " << i;
+            EXPECT_EQ(a[i].mine, b[i].mine) << script.what << " row " << i;
+            EXPECT_EQ(a[i].elapsed_ms, b[i].elapsed_ms) << script.what << " row " << i;
+        }
+        ASSERT_TRUE(whole->close_open_session());
+        ASSERT_TRUE(changed->close_open_session());
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace

@@ -298,9 +298,13 @@ TEST_F(EngineRig, CaptionsReachTheWindowAndTheArchiveAndUsageIsSettled) {
     // The first archived caption puts the open session into the lists, once.
     EXPECT_EQ(ui->session_listed_count, 1);
     const auto& last = ui->caption_updates.back();
-    ASSERT_EQ(last.rows.size(), 1u);
-    EXPECT_EQ(last.rows[0].original, "你好");
-    EXPECT_EQ(last.rows[0].translation, "Hello");
+    std::vector<chat::ChatRow> rows;
+    for (const auto& update : ui->caption_updates) chat::apply_changes(rows, update.changes);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].original, "你好");
+    EXPECT_EQ(rows[0].translation, "Hello");
+    ASSERT_EQ(last.changes.rows.size(), 1u) << "the translation changes the one row";
+    EXPECT_FALSE(last.changes.rows[0].added);
     EXPECT_EQ(last.preview, "你好");
     EXPECT_TRUE(last.stamp.current());
     {

@@ -1,6 +1,7 @@
 #include "caption_list_model.hpp"
 #include "live_text.hpp"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QVariantMap>
@@ -9,8 +10,12 @@
 
 #include <vector>
 
+using vokari::ui::CaptionChange;
+using vokari::ui::CaptionChanges;
+using vokari::ui::CaptionFeed;
 using vokari::ui::CaptionListModel;
 using vokari::ui::LiveCaption;
+using vokari::ui::LiveRows;
 using vokari::ui::match_snapshot;
 
 namespace {
@@ -32,7 +37,117 @@ std::vector<LiveCaption> numbered(int from, int to) {
     return out;
 }
 
+// One caption's changes: `added` rows and updated ones, of session `session`.
+CaptionChanges added(std::uint64_t session, std::size_t row, const char* text = nullptr) {
+    const QString original = text ? QString::fromUtf8(text) : QString::number(row);
+    return {{{row, original, QStringLiteral("t"), QStringLiteral("10:%1").arg(row), row % 3 == 0, true}}, row + 1, session};
+}
+CaptionChanges updated(std::uint64_t session, std::size_t row, std::size_t count, const char* text) {
+    return {{{row, QString::fromUtf8(text), QStringLiteral("t"), QStringLiteral("10:%1").arg(row), row % 3 == 0, false}},
+            count, session};
+}
+CaptionChanges rows_up_to(std::uint64_t session, std::size_t from, std::size_t to) {
+    CaptionChanges out{{}, to, session};
+    for (std::size_t r = from; r < to; ++r) out.rows.push_back(added(session, r).rows[0]);
+    return out;
+}
+
+struct NoSteps final : vokari::ui::LiveRowsObserver {};
+
+QStringList originals(const LiveRows& rows) {
+    QStringList out;
+    for (const auto& r : rows.rows) out.push_back(r.original);
+    return out;
+}
+
 }  // namespace
+
+TEST(LiveRows, FollowTheSessionsRowsAndKeepTheLastTwoHundred) {
+    struct Case {
+        const char* what;
+        std::vector<CaptionChanges> steps;
+        std::size_t base;
+        QStringList first_and_last;  // the first and last rows held (empty: none held)
+        int count;
+    };
+    const std::vector<Case> cases = {
+        {"rows one by one", {rows_up_to(1, 0, 3)}, 0, {"0", "2"}, 3},
+        {"past 200 the oldest leave", {rows_up_to(1, 0, 260)}, 60, {"60", "259"}, 200},
+        {"a held row changes in place", {rows_up_to(1, 0, 5), updated(1, 2, 5, "two"), updated(1, 0, 5, "zero")}, 0, {"zero", "4"}, 5},
+        {"a change to a row gone from the front is dropped", {rows_up_to(1, 0, 210), updated(1, 3, 210, "old")}, 10, {"10", "209"}, 200},
+        {"a shorter replacement takes rows back", {rows_up_to(1, 0, 6), updated(1, 2, 3, "cut")}, 0, {"0", "cut"}, 3},
+        {"taken back below the rows held", {rows_up_to(1, 0, 230), updated(1, 5, 6, "x")}, 6, {}, 0},
+        {"a row past the end starts from it", {rows_up_to(1, 0, 4), added(1, 9)}, 9, {"9", "9"}, 1},
+        {"a later session starts over", {rows_up_to(1, 0, 250), added(2, 0, "new")}, 0, {"new", "new"}, 1},
+        {"an ended session's late changes are dropped", {rows_up_to(1, 0, 4), CaptionChanges{{}, 0, 0}, added(1, 4)}, 0, {}, 0},
+        {"the session after an end is shown", {rows_up_to(1, 0, 4), CaptionChanges{{}, 0, 0}, added(1, 4), added(2, 0, "next")}, 0, {"next", "next"}, 1},
+    };
+    for (const auto& c : cases) {
+        LiveRows rows;
+        NoSteps none;
+        for (const auto& step : c.steps) rows.apply(step, none);
+        EXPECT_EQ(static_cast<int>(rows.rows.size()), c.count) << c.what;
+        EXPECT_EQ(rows.times.size(), rows.rows.size()) << c.what;
+        if (c.count > 0) {
+            EXPECT_EQ(rows.base, c.base) << c.what;
+            EXPECT_EQ((QStringList{rows.rows.front().original, rows.rows.back().original}), c.first_and_last) << c.what;
+        }
+    }
+}
+
+// The model follows its feed one step at a time and stays a valid model throughout.
+TEST(CaptionListModel, FollowsItsFeedInPlace) {
+    CaptionFeed feed;
+    CaptionListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.set_feed(&feed);
+    feed.apply(added(1, 0, "first"));
+    EXPECT_EQ(model.count(), 0) << "no caption rows: the list is not shown";
+    model.set_rows(as_rows({row("first", false, "t")}));
+    ASSERT_EQ(model.count(), 1);
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    for (std::size_t r = 1; r < 260; ++r) {
+        feed.apply(added(1, r));
+        feed.apply(updated(1, r, r + 1, "grown"));
+    }
+    // The window writes its caption rows again now and then: the feed's rows stay.
+    model.set_rows(as_rows({row("first", false, "t")}));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 259);
+    EXPECT_EQ(removed.count(), 60);
+    EXPECT_EQ(changed.count(), 259);
+    ASSERT_EQ(model.count(), 200);
+    EXPECT_EQ(model.data(model.index(0), CaptionListModel::OriginalRole).toString(), QStringLiteral("grown"));
+    EXPECT_EQ(model.data(model.index(199), CaptionListModel::MineRole).toBool(), 259 % 3 == 0);
+
+    // The captions hidden, then a new start: the list empties and the feed's next session shows.
+    model.set_rows(QVariantList{});
+    EXPECT_EQ(model.count(), 0);
+    feed.apply(CaptionChanges{{}, 0, 0});
+    feed.apply(added(2, 0, "again"));
+    model.set_rows(as_rows({row("again", false, "t")}));
+    ASSERT_EQ(model.count(), 1);
+    EXPECT_EQ(model.data(model.index(0), CaptionListModel::OriginalRole).toString(), QStringLiteral("again"));
+}
+
+// A list made once captions are running (the stream appears with the first row) shows them all.
+TEST(CaptionListModel, ALateListShowsWhatTheFeedHolds) {
+    CaptionFeed feed;
+    feed.apply(rows_up_to(1, 0, 230));
+    CaptionListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.set_rows(as_rows({row("0")}));
+    model.set_feed(&feed);
+    ASSERT_EQ(model.count(), 200);
+    EXPECT_EQ(model.data(model.index(0), CaptionListModel::OriginalRole).toString(), QStringLiteral("30"));
+    // Without a feed the snapshot is what it shows.
+    model.set_feed(nullptr);
+    EXPECT_EQ(model.count(), 1);
+}
 
 TEST(CaptionSnapshots, ContinueTheRowsShownOrStartAfresh) {
     struct Case {

@@ -66,5 +66,49 @@ TEST_F(LiveWindowTest, CaptionUpdatesKeepTheStream) {
     EXPECT_EQ(model->property("count").toInt(), 40);
 }
 
+// A running meeting's captions arrive as the changes of each caption: the list takes them in place
+// (no rebuild), keeps the last 200 with their own times, and draws inside its own area, never over
+// the header above it however many rows have gone by.
+TEST_F(LiveWindowTest, AMeetingsCaptionChangesReachTheListInPlace) {
+    win().set_session_active(true);
+    vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Live);
+    win().clear_live_captions();
+    auto change = [](std::size_t row, bool added, const QString& text) {
+        return CaptionChanges{{{row, text, QStringLiteral("译文 %1").arg(row), QStringLiteral("10:%1:00").arg(row % 60, 2, 10, QChar('0')),
+                                row % 2 == 0, added}},
+                              row + 1, 7001};
+    };
+    win().apply_caption_changes(change(0, true, QStringLiteral("caption 0")));
+    settle();
+    QQuickItem* stream = find("CaptionStream");
+    ASSERT_NE(stream, nullptr);
+    QObject* model = stream->property("rows").value<QObject*>();
+    ASSERT_NE(model, nullptr);
+    int resets = 0;
+    QMetaObject::invokeMethod(model, "resets", Q_RETURN_ARG(int, resets));
+    for (std::size_t row = 1; row < 260; ++row) {
+        win().apply_caption_changes(change(row, true, QStringLiteral("caption %1").arg(row)));
+        win().apply_caption_changes(change(row, false, QStringLiteral("caption %1 with a few more words").arg(row)));
+    }
+    settle();
+    EXPECT_EQ(find("CaptionStream"), stream);
+    EXPECT_EQ(model->property("count").toInt(), 200);
+    int resets_after = 0;
+    QMetaObject::invokeMethod(model, "resets", Q_RETURN_ARG(int, resets_after));
+    EXPECT_EQ(resets_after, resets) << "the list was rebuilt";
+    const QStringList times = win().state_holder("caption_times")->property("caption_times").toStringList();
+    ASSERT_EQ(times.size(), 200);
+    EXPECT_EQ(times.back(), QStringLiteral("10:19:00"));
+
+    QQuickItem* list = find("caption_list");
+    QQuickItem* header = find("LiveHeader");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(header, nullptr);
+    EXPECT_TRUE(list->clip());
+    const QRectF list_area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    const QRectF header_area = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+    EXPECT_GE(list_area.top(), header_area.bottom() - 0.5);
+}
+
 }  // namespace
 }  // namespace vokari::ui

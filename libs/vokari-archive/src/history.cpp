@@ -158,43 +158,62 @@ Status ArchiveHistory::close_open_session() {
     return {};
 }
 
-Status ArchiveHistory::sync_captions(const std::vector<CaptionRow>& rows) {
-    if (!open_session_id) return {};
+std::optional<ArchiveHistory::CaptionTarget> ArchiveHistory::caption_target() {
+    if (!open_session_id) return std::nullopt;
     const auto i = index_of(sessions, *open_session_id);
-    if (!i) return {};
+    if (!i) return std::nullopt;
     const MonoTime now = clock.mono_now();
     std::uint64_t now_ms = 0;
     if (open_since && now > *open_since) {
         now_ms = static_cast<std::uint64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(now - *open_since).count());
     }
+    return CaptionTarget{&sessions[*i].captions, *i, now, now_ms};
+}
+
+void ArchiveHistory::put_caption(CaptionTarget& target, std::size_t row, const CaptionRow& value) const {
     auto spoken_ms = [this](MonoTime at) -> std::uint64_t {
         if (!open_since || at <= *open_since) return 0;
         return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(at - *open_since).count());
     };
-    std::vector<Caption>& captions = sessions[*i].captions;
-    for (std::size_t j = 0; j < rows.size(); ++j) {
-        if (j < captions.size()) {
-            captions[j].mine = rows[j].mine;
-            captions[j].original = rows[j].original;
-            captions[j].translation = rows[j].translation;
-            if (rows[j].spoken_at) captions[j].elapsed_ms = spoken_ms(*rows[j].spoken_at);
-        } else {
-            captions.push_back(Caption{rows[j].mine, rows[j].original, rows[j].translation,
-                                       rows[j].spoken_at ? spoken_ms(*rows[j].spoken_at) : now_ms});
-        }
+    std::vector<Caption>& captions = *target.captions;
+    if (row < captions.size()) {
+        captions[row].mine = value.mine;
+        captions[row].original = value.original;
+        captions[row].translation = value.translation;
+        if (value.spoken_at) captions[row].elapsed_ms = spoken_ms(*value.spoken_at);
+    } else if (row == captions.size()) {
+        captions.push_back(
+            Caption{value.mine, value.original, value.translation, value.spoken_at ? spoken_ms(*value.spoken_at) : target.now_ms});
     }
-    if (captions.size() > rows.size()) captions.resize(rows.size());
-    captions_unsaved = true;
+}
 
+Status ArchiveHistory::captions_changed(const CaptionTarget& target) {
+    captions_unsaved = true;
     if (wake_caption_writer) {
         wake_caption_writer();
         return {};
     }
-    if (now - last_saved < kCaptionSaveInterval) return {};
-    VOKARI_TRY_STATUS(save_session(*this, *i));
+    if (target.now - last_saved < kCaptionSaveInterval) return {};
+    VOKARI_TRY_STATUS(save_session(*this, target.index));
     last_saved = clock.mono_now();
     return {};
+}
+
+Status ArchiveHistory::sync_captions(const std::vector<CaptionRow>& rows) {
+    auto target = caption_target();
+    if (!target) return {};
+    for (std::size_t j = 0; j < rows.size(); ++j) put_caption(*target, j, rows[j]);
+    if (target->captions->size() > rows.size()) target->captions->resize(rows.size());
+    return captions_changed(*target);
+}
+
+Status ArchiveHistory::apply_caption_changes(const std::vector<CaptionRowChange>& changes, std::size_t row_count) {
+    auto target = caption_target();
+    if (!target) return {};
+    for (const CaptionRowChange& change : changes) put_caption(*target, change.row, change.value);
+    if (target->captions->size() > row_count) target->captions->resize(row_count);
+    return captions_changed(*target);
 }
 
 Status ArchiveHistory::put_bill(std::optional<std::string_view> session_id, ArchivedBill bill, bool personal) {

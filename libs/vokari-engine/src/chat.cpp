@@ -271,7 +271,7 @@ void ChatTranscript::push_caption(int direction, bool source_english, bool sourc
     }
 }
 
-std::vector<ChatRow> ChatTranscript::rows(RowMode mode) {
+void ChatTranscript::rebuild() {
     // Go back to the state before the first changed turn and build on from there.
     if (dirty_from_ < checkpoints_.size()) {
         const Checkpoint& cp = checkpoints_[dirty_from_];
@@ -285,8 +285,45 @@ std::vector<ChatRow> ChatTranscript::rows(RowMode mode) {
         add_turn(turns_[i], rows_, closed_);
     }
     dirty_from_ = turns_.size();
+}
+
+std::vector<ChatRow> ChatTranscript::rows(RowMode mode) {
+    rebuild();
     if (mode == RowMode::Full || rows_.size() <= kLiveRows) return rows_;
     return std::vector<ChatRow>(rows_.end() - kLiveRows, rows_.end());
+}
+
+RowChanges ChatTranscript::changes() {
+    const std::size_t before = rows_.size();
+    // The rows a rebuild may touch, as they were: at most those of the changed turns.
+    std::size_t from = before;
+    if (dirty_from_ < checkpoints_.size()) {
+        const Checkpoint& cp = checkpoints_[dirty_from_];
+        from = cp.has_last ? cp.rows - 1 : cp.rows;
+    } else if (checkpoints_.size() < turns_.size() && before > 0) {
+        from = before - 1;  // a new turn may join the last row
+    }
+    std::vector<ChatRow> old(rows_.begin() + static_cast<std::ptrdiff_t>(from), rows_.end());
+    rebuild();
+    RowChanges out;
+    out.row_count = rows_.size();
+    for (std::size_t i = from; i < rows_.size(); ++i) {
+        const bool added = i >= before;
+        if (!added && old[i - from] == rows_[i]) continue;
+        out.rows.push_back(RowChange{i, rows_[i], added});
+    }
+    return out;
+}
+
+void apply_changes(std::vector<ChatRow>& rows, const RowChanges& changes) {
+    for (const RowChange& c : changes.rows) {
+        if (c.row < rows.size()) {
+            rows[c.row] = c.value;
+        } else if (c.row == rows.size()) {
+            rows.push_back(c.value);
+        }
+    }
+    if (rows.size() > changes.row_count) rows.resize(changes.row_count);
 }
 
 std::vector<archive::CaptionRow> archive_rows(ChatTranscript& transcript) {

@@ -1,6 +1,7 @@
 #include "vokari/engine/engine_loop.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -18,8 +19,11 @@ namespace detail {
 namespace {
 
 // At most five characters (code points) of the first row with text.
+// From the rows the live list keeps: the last 200.
 std::string preview_of(const std::vector<chat::ChatRow>& rows) {
-    for (const auto& row : rows) {
+    const std::size_t first = rows.size() > chat::kLiveRows ? rows.size() - chat::kLiveRows : 0;
+    for (std::size_t i = first; i < rows.size(); ++i) {
+        const auto& row = rows[i];
         const std::string& text = row.original.empty() ? row.translation : row.original;
         if (text.empty()) continue;
         return std::string(utf8::first_scalars(text, 5));
@@ -292,29 +296,37 @@ void EngineLoop::on_caption(RelayedCaption event) {
         if (open_id != transcript_id_) {
             transcript_ = chat::ChatTranscript{};
             transcript_id_ = std::move(open_id);
+            transcript_serial_ = 0;
         }
     }
+    // Numbered across the process, so that a window never mistakes a later session for one it ended.
+    static std::atomic<std::uint64_t> transcripts{0};
+    if (transcript_serial_ == 0) transcript_serial_ = ++transcripts;
     const api::LanguageDirection setting =
         in_.language_direction ? in_.language_direction->get() : api::LanguageDirection::zh_en();
     append_chat_caption(transcript_, d, setting, event.caption, local_time_text(), archive::MonoTime::clock::now());
+    chat::RowChanges changes = transcript_.changes();
     if (in_.history) {
-        const auto rows = chat::archive_rows(transcript_);
+        archive_changes_.clear();
+        for (const chat::RowChange& c : changes.rows) {
+            archive_changes_.push_back(
+                {c.row, {c.value.original, c.value.translation, c.value.mine, c.value.spoken_at}});
+        }
         auto guard = archive::lock_history(*in_.history);
         const archive::Session* open = guard->open_session();
         if (open && open->mode != "venue") {
             // A session without captions or bills is left out of the lists until it has one.
             const bool was_listed = !open->captions.empty() || !open->bills.empty();
-            if (auto synced = guard->sync_captions(rows); !synced) {
+            if (auto synced = guard->apply_caption_changes(archive_changes_, changes.row_count); !synced) {
                 log::err("VOKARI_ARCHIVE update failed: " + synced.error().message);
             }
             open = guard->open_session();
             if (!was_listed && open && !open->captions.empty() && in_.ui) in_.ui->session_listed(in_.history);
         }
     }
-    auto live = chat::live_rows(transcript_);
-    std::string preview = preview_of(live);
     if (in_.ui) {
-        in_.ui->captions(CaptionsUpdate{std::move(live), std::move(preview), d,
+        std::string preview = preview_of(transcript_.built_rows());
+        in_.ui->captions(CaptionsUpdate{std::move(changes), transcript_serial_, std::move(preview), d,
                                         GenerationStamp{in_.counters[index(d)], event.generation}});
     }
 }

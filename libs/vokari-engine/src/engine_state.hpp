@@ -98,6 +98,9 @@ private:
     std::vector<JoinHandle<Unit>> retirements_;
     chat::ChatTranscript transcript_;
     std::optional<std::string> transcript_id_;
+    std::uint64_t transcript_serial_ = 0;
+    // Kept between captions so that each one reuses its room.
+    std::vector<archive::CaptionRowChange> archive_changes_;
     MicLevelState level_;
     std::uint64_t dropped_mic_chunks_ = 0;
     Clock::time_point speak_start_;

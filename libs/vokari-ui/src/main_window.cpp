@@ -6,6 +6,7 @@
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
+#include "live/caption_list_model.hpp"
 #include "window_core.hpp"
 #include "window_icon.hpp"
 
@@ -208,6 +209,41 @@ QObject* MainWindow::state_holder(std::string_view name) const {
 
 void MainWindow::set_platform_facts(const PlatformFacts& facts) const {
     PlatformInfo::instance(core_->engine())->set_facts(facts);
+}
+
+void MainWindow::apply_caption_changes(const CaptionChanges& changes) const {
+    CaptionFeed* feed = CaptionFeed::of(core_->engine());
+    if (!feed) return;
+    const bool was_empty = feed->empty();
+    const bool times_changed = feed->apply(changes);
+    const LiveRows& rows = feed->rows();
+    if (times_changed) {
+        set_caption_times(rows.times);
+        QString title;
+        for (const QString& time : rows.times) {
+            if (!time.isEmpty()) {
+                title = time.left(5);
+                break;
+            }
+        }
+        set_session_title(title);
+    }
+    // The list's own rows come from the feed; the caption rows say only whether there are any.
+    if (feed->empty() != was_empty) {
+        std::vector<CaptionRow> marker;
+        if (!feed->empty()) marker.push_back({rows.rows[0].original, rows.rows[0].translation, rows.rows[0].mine});
+        set_caption_rows(marker);
+    }
+}
+
+void MainWindow::clear_live_captions() const { apply_caption_changes(CaptionChanges{{}, 0, 0}); }
+
+std::vector<CaptionRow> MainWindow::live_captions() const {
+    std::vector<CaptionRow> out;
+    if (CaptionFeed* feed = CaptionFeed::of(core_->engine())) {
+        for (const LiveCaption& r : feed->rows().rows) out.push_back({r.original, r.translation, r.mine});
+    }
+    return out;
 }
 
 PlatformFacts MainWindow::platform_facts() const { return PlatformInfo::instance(core_->engine())->facts(); }

@@ -64,26 +64,17 @@ void WindowEngineUi::direction_live(engine::Direction, engine::GenerationStamp s
 }
 
 void WindowEngineUi::captions(engine::CaptionsUpdate update) {
-    auto rows = std::make_shared<std::vector<ui::CaptionRow>>();
-    auto times = std::make_shared<QStringList>();
-    rows->reserve(update.rows.size());
-    for (const auto& r : update.rows) {
-        rows->push_back(ui::CaptionRow{q(r.original), q(r.translation), r.mine});
-        times->push_back(q(r.time));
+    auto changes = std::make_shared<ui::CaptionChanges>();
+    changes->row_count = update.changes.row_count;
+    changes->session = update.transcript;
+    changes->rows.reserve(update.changes.rows.size());
+    for (const auto& c : update.changes.rows) {
+        changes->rows.push_back(ui::CaptionChange{c.row, q(c.value.original), q(c.value.translation), q(c.value.time),
+                                                  c.value.mine, c.added});
     }
-    // The title is the hours and minutes of the first caption.
-    std::string title;
-    for (const auto& r : update.rows) {
-        if (!r.time.empty()) {
-            title = r.time.substr(0, 5);
-            break;
-        }
-    }
-    post_session_update(window_, {update.stamp}, [rows, times, title](const ui::MainWindow& w) {
-        w.set_caption_rows(*rows);
-        w.set_caption_times(*times);
-        w.set_session_title(q(title));
-    });
+    // Not held back by a direction's later generation: the engine took the caption, so the rows
+    // after it build on it. A session the window has ended drops its late changes itself.
+    post_session_update(window_, {}, [changes](const ui::MainWindow& w) { w.apply_caption_changes(*changes); });
 }
 
 void WindowEngineUi::microphone_level(engine::MicLevelUpdate update) {

@@ -154,6 +154,7 @@ Item {
     CaptionListModel {
         id: caption_model
         rows: root.window ? root.window.general.live_caption_rows : []
+        feed: root.venue ? null : CaptionFeed
         onRowsAboutToBeRemoved: (parent, first, last) => root.note_place(first, last)
         onRows_changed: root.keep_place()
     }
@@ -164,6 +165,8 @@ Item {
         width: root.width
         height: root.height
         model: caption_model
+        // The rows laid out past the list's edges (its cache) stay inside it, off the header.
+        clip: true
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
         cacheBuffer: 400

@@ -1,6 +1,7 @@
 #include "caption_list_model.hpp"
 
 #include <QJSValue>
+#include <QQmlEngine>
 #include <QVariantMap>
 
 namespace vokari::ui {
@@ -50,13 +51,137 @@ CaptionSync match_snapshot(const std::vector<LiveCaption>& shown, const std::vec
     return {true, 0, 0};
 }
 
+bool LiveRows::apply(const CaptionChanges& changes, LiveRowsObserver& observer) {
+    bool times_changed = false;
+    auto end = [this] { return base + rows.size(); };
+    auto start_over = [&](std::size_t from) {
+        observer.about_to_reset();
+        rows.clear();
+        times.clear();
+        base = from;
+        observer.reset_done();
+        times_changed = true;
+    };
+    if (changes.session == 0) {
+        ended = std::max(ended, session);
+        if (!rows.empty()) start_over(0);
+        return times_changed;
+    }
+    if (changes.session <= ended) return false;
+    if (changes.session != session) {
+        if (!rows.empty()) start_over(0);
+        session = changes.session;
+        base = 0;
+    }
+    for (const CaptionChange& change : changes.rows) {
+        LiveCaption caption{change.original, change.translation, change.mine};
+        if (change.added) {
+            if (change.row != end()) start_over(change.row);
+            const int at = static_cast<int>(rows.size());
+            observer.about_to_insert(at, at);
+            rows.push_back(std::move(caption));
+            times.push_back(change.time);
+            observer.insert_done();
+            times_changed = true;
+            if (rows.size() > kLimit) {
+                observer.about_to_remove(0, 0);
+                rows.erase(rows.begin());
+                times.removeFirst();
+                ++base;
+                observer.remove_done();
+            }
+            continue;
+        }
+        if (change.row < base || change.row >= end()) continue;
+        const std::size_t at = change.row - base;
+        if (rows[at] == caption && times[static_cast<qsizetype>(at)] == change.time) continue;
+        rows[at] = std::move(caption);
+        if (times[static_cast<qsizetype>(at)] != change.time) {
+            times[static_cast<qsizetype>(at)] = change.time;
+            times_changed = true;
+        }
+        observer.row_changed(static_cast<int>(at));
+    }
+    if (changes.row_count < end()) {
+        if (changes.row_count <= base) {
+            if (!rows.empty()) start_over(changes.row_count);
+            base = changes.row_count;
+        } else {
+            const std::size_t keep = changes.row_count - base;
+            observer.about_to_remove(static_cast<int>(keep), static_cast<int>(rows.size()) - 1);
+            rows.resize(keep);
+            times.resize(static_cast<qsizetype>(keep));
+            observer.remove_done();
+            times_changed = true;
+        }
+    }
+    return times_changed;
+}
+
+namespace {
+struct NoObserver final : LiveRowsObserver {};
+}  // namespace
+
+CaptionFeed* CaptionFeed::of(QQmlEngine* engine) {
+    return engine->singletonInstance<CaptionFeed*>(qmlTypeId("Vokari.Ui", 1, 0, "CaptionFeed"));
+}
+
+bool CaptionFeed::apply(const CaptionChanges& changes) {
+    NoObserver none;
+    const bool times_changed = rows_.apply(changes, none);
+    emit applied(changes);
+    return times_changed;
+}
+
+void CaptionListModel::set_feed(CaptionFeed* feed) {
+    if (feed_ == feed) return;
+    if (feed_) disconnect(feed_, nullptr, this, nullptr);
+    feed_ = feed;
+    if (feed_) connect(feed_, &CaptionFeed::applied, this, &CaptionListModel::on_feed);
+    take_source();
+    emit feed_changed();
+}
+
+void CaptionListModel::on_feed(const CaptionChanges& changes) {
+    if (!mirroring_) {
+        take_source();
+        return;
+    }
+    const int before = count();
+    mirror_.apply(changes, *this);
+    if (!feed_shown()) {
+        take_source();
+        return;
+    }
+    emit rows_changed();
+    if (count() != before) emit count_changed();
+}
+
+void CaptionListModel::take_source() {
+    const bool mirror = feed_shown();
+    if (mirror == mirroring_ && !mirror) return;
+    const int before = count();
+    beginResetModel();
+    mirroring_ = mirror;
+    if (mirror) {
+        mirror_ = feed_->rows();
+    } else {
+        mirror_ = LiveRows{};
+        rows_ = snapshot_;
+    }
+    endResetModel();
+    ++resets_;
+    emit rows_changed();
+    if (count() != before) emit count_changed();
+}
+
 int CaptionListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : count();
 }
 
 QVariant CaptionListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
-    const LiveCaption& row = rows_[static_cast<std::size_t>(index.row())];
+    const LiveCaption& row = shown()[static_cast<std::size_t>(index.row())];
     switch (role) {
     case OriginalRole: return row.original;
     case TranslationRole: return row.translation;
@@ -71,12 +196,25 @@ QHash<int, QByteArray> CaptionListModel::roleNames() const {
 
 void CaptionListModel::set_rows(const QVariant& rows) {
     source_ = rows;
-    std::vector<LiveCaption> next = to_captions(rows);
+    snapshot_ = to_captions(rows);
+    if (feed_shown() || mirroring_) {
+        if (mirroring_ && feed_shown()) {
+            emit rows_changed();
+        } else {
+            take_source();
+        }
+        return;
+    }
+    show_snapshot();
+}
+
+void CaptionListModel::show_snapshot() {
+    const std::vector<LiveCaption>& next = snapshot_;
     const int before = count();
     const CaptionSync sync = match_snapshot(rows_, next);
     if (sync.reset) {
         beginResetModel();
-        rows_ = std::move(next);
+        rows_ = next;
         endResetModel();
         ++resets_;
     } else {

@@ -175,6 +175,7 @@ void start_translation(const ui::MainWindow& w, HandlerContext& ctx) {
     if (!speak && !listen) return;
 
     begin_archive(w, ctx, provider, personal, direction);
+    w.clear_live_captions();
     w.set_caption_rows({});
     w.set_caption_text_lines({});
     w.set_session_title(QString());

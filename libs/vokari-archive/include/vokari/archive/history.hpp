@@ -35,6 +35,12 @@ struct CaptionRow {
     std::optional<MonoTime> spoken_at;
 };
 
+// A row of the open session's captions that one caption made or changed.
+struct CaptionRowChange {
+    std::size_t row = 0;
+    CaptionRow value;
+};
+
 // Caption updates are written at most this often while a session runs.
 inline constexpr std::chrono::seconds kCaptionSaveInterval{2};
 
@@ -90,6 +96,9 @@ struct ArchiveHistory {
     // through the caption writer. A row that knows when it was spoken is stamped with that,
     // however the rows were cut before.
     Status sync_captions(const std::vector<CaptionRow>& rows);
+    // The same for the rows one caption changed, leaving `row_count` rows: costs what changed, not
+    // what the session holds. A change past the rows held is a row missed before and is dropped.
+    Status apply_caption_changes(const std::vector<CaptionRowChange>& changes, std::size_t row_count);
     // Replaces the bill with the same id in that session, or adds it, then saves. An unknown
     // session (or no archive context at all) is no error.
     Status put_bill(std::optional<std::string_view> session_id, ArchivedBill bill, bool personal);
@@ -102,6 +111,18 @@ struct ArchiveHistory {
     const Session* find(std::string_view id) const;
     // The open session, when one is open and still listed.
     const Session* open_session() const;
+
+private:
+    // Where the open session's captions are, and the stamp of a row that first appears now.
+    struct CaptionTarget {
+        std::vector<Caption>* captions = nullptr;
+        std::size_t index = 0;
+        MonoTime now{};
+        std::uint64_t now_ms = 0;
+    };
+    std::optional<CaptionTarget> caption_target();
+    void put_caption(CaptionTarget& target, std::size_t row, const CaptionRow& value) const;
+    Status captions_changed(const CaptionTarget& target);
 };
 
 // Closes the open session, then opens a new one and saves it. `listen_codes` is (listen

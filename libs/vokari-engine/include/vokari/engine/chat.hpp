@@ -2,8 +2,8 @@
 // The conversation rows of a session's captions: captions collect into turns (the k-th original
 // of a direction beside its k-th translation), and turns become chat rows cut at sentence ends,
 // at most 512 characters a side, with consecutive short turns of one speaker joined. The engine
-// keeps one transcript per archive session: its live rows feed the caption view, its full rows
-// the archive.
+// keeps one transcript per archive session; what each caption changes in its rows goes to the
+// caption view and the archive.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -63,6 +63,21 @@ struct ChatRow {
     bool operator==(const ChatRow&) const = default;
 };
 
+// One row that a caption made or changed: `row` counts from the transcript's first row.
+struct RowChange {
+    std::size_t row = 0;
+    ChatRow value;
+    bool added = false;  // a row past the ones reported before
+    bool operator==(const RowChange&) const = default;
+};
+
+// What one caption did to the rows: the rows it made or changed, in order, and how many rows the
+// transcript holds now (fewer than before when a shorter replacement took rows back).
+struct RowChanges {
+    std::vector<RowChange> rows;
+    std::size_t row_count = 0;
+};
+
 enum class RowMode : std::uint8_t { Full = 0, Live = 1 };
 inline constexpr std::size_t kLiveRows = 200;
 inline constexpr std::size_t kRowLimit = 512;
@@ -86,8 +101,14 @@ public:
     // The rows, equal to build_chat_rows(turns(), mode); only turns from the first one a caption
     // changed since the last call are built again.
     std::vector<ChatRow> rows(RowMode mode);
+    // The rows that changed since the last call (of either), built as `rows` builds them.
+    RowChanges changes();
+    // The rows as the last call left them.
+    const std::vector<ChatRow>& built_rows() const { return rows_; }
 
 private:
+    void rebuild();
+
     struct Checkpoint {
         std::size_t rows = 0;  // rows before the turn
         bool has_last = false;
@@ -103,6 +124,9 @@ private:
     std::size_t dirty_from_ = 0;
     std::uint64_t captions_ = 0;
 };
+
+// Brings rows that followed every change before up to date with these.
+void apply_changes(std::vector<ChatRow>& rows, const RowChanges& changes);
 
 // Every row, as the archive keeps them.
 std::vector<archive::CaptionRow> archive_rows(ChatTranscript& transcript);

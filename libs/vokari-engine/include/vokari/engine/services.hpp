@@ -210,8 +210,10 @@ struct RefreshUpdate {
     std::array<DirectionStatusRecord, 2> records;
     std::array<GenerationStamp, 2> stamps;
 };
+// What one caption changed in the session's rows; the window keeps the last 200 of them.
 struct CaptionsUpdate {
-    std::vector<chat::ChatRow> rows;
+    chat::RowChanges changes;
+    std::uint64_t transcript = 0;  // which transcript the rows are of, counted across the process
     std::string preview;  // at most five characters of the first row with text
     Direction direction = kSpeak;
     GenerationStamp stamp;

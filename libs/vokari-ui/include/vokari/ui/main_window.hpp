@@ -12,6 +12,7 @@
 // Every other holder keeps a `MainWindowWeak`, which yields the window only on the UI thread and
 // only while it lives. Work from other threads reaches the window through post_to_ui().
 #include "vokari/core/result.hpp"
+#include "vokari/ui/caption_changes.hpp"
 #include "vokari/ui/platform_info.hpp"
 #include "vokari/ui/window_types.hpp"
 
@@ -78,6 +79,15 @@ public:
     // read these, never the Windows layout switch.
     void set_platform_facts(const PlatformFacts& facts) const;
     PlatformFacts platform_facts() const;
+
+    // The running meeting's captions: applies one caption's changes to the last 200 rows that the
+    // live list shows, with their times and the session's title (the first row's hours and
+    // minutes); caption_rows then only says whether there are any. `clear_live_captions` empties
+    // them for a new start.
+    void apply_caption_changes(const CaptionChanges& changes) const;
+    void clear_live_captions() const;
+    // The rows the live list shows of the running meeting.
+    std::vector<CaptionRow> live_captions() const;
 
 #include "vokari/ui/main_window_members.inc"
 
