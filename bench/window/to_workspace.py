@@ -51,7 +51,12 @@ class Agent:
 
 def main():
     agent = Agent(sys.argv[1])
-    if agent.wait(lambda: agent.shown("LandingScreen"), 30):
+    # A profile that has signed in before shows the landing screen only until its sign-in is
+    # checked: it then goes to the workspace by itself.
+    def settled():
+        return agent.shown("WorkspacePage") or agent.shown("phone_number_field")
+    agent.wait(settled, 30)
+    if not agent.shown("WorkspacePage") and agent.wait(lambda: agent.shown("LandingScreen"), 30):
         agent.click("phone_number_field")
         agent.ask(op="type", text="13800001234")
         agent.click("send_code_button")

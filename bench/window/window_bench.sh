@@ -8,7 +8,11 @@
 # for each start how long each start-up step took and what holds the resident memory; then the
 # same profile started again, whose first frame no longer waits for the shaders to compile, and
 # that profile once more with a generated history of 1,000 sessions (VOKARI_BENCH_HISTORY_SESSIONS;
-# 0 leaves it out), whose first frame must not wait for the history either. Each
+# 0 leaves it out), whose first frame must not wait for the history either; then, in that profile
+# with its history, a two-direction session against the local services of
+# VOKARI_BENCH_SESSION_MINUTES minutes (20 unless said; 0 leaves it out), captions coming all the
+# while and a tone played into every device it records, with the CPU of each minute and the
+# resident memory (once, not a median). Each
 # figure is printed beside its goal; it always exits 0 (a benchmark, never a test). Median of three
 # starts unless VOKARI_BENCH_RUNS says otherwise.
 #   bench/window/window_bench.sh [PROGRAM] [PROGRAM ARGUMENTS...]
@@ -103,6 +107,85 @@ again_run() {
   if [ -n "$painted" ]; then echo $((painted - began)); else echo n/a; fi
 }
 
+# A tone for the devices a session records: 1 s at 440 Hz, then 0.5 s of quiet, over and over.
+play_tone() {
+  python3 -c '
+import math, struct, sys
+rate = 48000
+tone = b"".join(struct.pack("<hh", v, v) for v in (int(8000 * math.sin(2 * math.pi * 440 * i / rate)) for i in range(rate)))
+quiet = bytes(4 * rate // 2)
+while True:
+    sys.stdout.buffer.write(tone + quiet)
+' 2>/dev/null | pacat --playback --device="$1" --format=s16le --rate=48000 --channels=2 --raw 2>/dev/null
+}
+
+# The sink that feeds a source the program records: a monitor's own sink, or the sink a remapped
+# source reads.
+feeding_sink() {
+  case "$1" in
+    *.monitor) echo "${1%.monitor}" ;;
+    test_mic) echo test_mic_feed ;;
+    vb_cable_output) echo vb_cable_input ;;
+    hifi_cable_output) echo hifi_cable_input ;;
+  esac
+}
+
+# A session in profile 1 (signed in, set up, with its history): "<rss MB at the end>", with one
+# line per minute on standard error.
+session_run() {
+  local home="$VOKARI_BENCH_WORK/home-1" out="$VOKARI_BENCH_WORK/session.out" program=$1 minutes=$2
+  shift 2
+  export VOKARI_JOURNEY_SOCKET="$VOKARI_BENCH_WORK/agent-session.sock"
+  HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+    XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb "$program" "$@" >"$out" 2>&1 &
+  local pid=$!
+  local tones=()
+  finish() {
+    for t in "${tones[@]}"; do kill -- -"$t" 2>/dev/null || kill "$t" 2>/dev/null; done
+    kill -TERM "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  }
+  if ! python3 "$(dirname "$self")/to_workspace.py" "$VOKARI_JOURNEY_SOCKET" >>"$out" 2>&1; then
+    echo "session: no workspace" >&2; finish; echo n/a; return
+  fi
+  # The tone starts on the microphone first: a session waits for speech before it has captions.
+  set -m
+  play_tone test_mic_feed & tones+=($!)
+  set +m
+  if ! python3 "$(dirname "$self")/start_session.py" "$VOKARI_JOURNEY_SOCKET" >>"$out" 2>&1; then
+    echo "session: no captions ($(tail -1 "$out"))" >&2; finish; echo n/a; return
+  fi
+  # Every other device the program records from gets the tone too (the listen side).
+  local source sink
+  for source in $(pactl list source-outputs 2>/dev/null | sed -n 's/^\s*Source: //p' | sort -u); do
+    source=$(pactl list short sources | awk -v i="$source" '$1 == i {print $2}')
+    sink=$(feeding_sink "$source")
+    if [ -n "$sink" ] && [ "$sink" != test_mic_feed ]; then
+      set -m
+      play_tone "$sink" & tones+=($!)
+      set +m
+    fi
+  done
+  local m before after rss_kb
+  for m in $(seq 1 "$minutes"); do
+    before=$(cpu_ticks "$pid")
+    thread_ticks "$pid" >"$VOKARI_BENCH_WORK/session-threads-before"
+    sleep 60
+    after=$(cpu_ticks "$pid")
+    thread_ticks "$pid" >"$VOKARI_BENCH_WORK/session-threads-after"
+    if [ -z "$after" ]; then echo "session: the program ended in minute $m" >&2; break; fi
+    rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
+    awk -v m="$m" -v c0="$before" -v c1="$after" -v t="$ticks" -v r="$rss_kb" \
+      'BEGIN {printf "session minute %d: cpu_percent=%.2f rss_mb=%.1f\n", m, 100 * (c1 - c0) / t / 60, r / 1024}' >&2
+  done
+  # The threads that cost most in the last minute.
+  awk -F'\t' -v t="$ticks" 'NR == FNR {b[$1] = $2; next}
+    {d = $2 - b[$1]; if (d > 0) printf "  %6.2f%%  thread %s\n", 100 * d / t / 60, $1}' \
+    "$VOKARI_BENCH_WORK/session-threads-before" "$VOKARI_BENCH_WORK/session-threads-after" | sort -rn | head -8 >&2
+  finish
+  awk -v r="${rss_kb:-0}" 'BEGIN {printf "%.1f\n", r / 1024}'
+}
+
 # What holds the resident memory, in MB by kind of mapping: the program's own memory (heap, thread
 # stacks, the GL driver's buffers and compiled shaders), the GL driver's code (the software
 # rasterizer and the LLVM it compiles shaders with: file pages shared with every other GL
@@ -128,6 +211,11 @@ memory_holders() {
 if [ "${1:-}" = "--one-run" ]; then
   shift
   one_run "$@"
+  exit 0
+fi
+if [ "${1:-}" = "--session-run" ]; then
+  shift
+  session_run "$@"
   exit 0
 fi
 if [ "${1:-}" = "--again-run" ]; then
@@ -159,9 +247,12 @@ source "$VOKARI_AUDIO_DIR/env"
 
 # The local account and translation services, as scripts/run-local.sh starts them.
 build_dir=$(dirname "$(dirname "$(dirname "$program")")")
+# VOKARI_BENCH_SERVICES names other local services (another build's, to measure an older program).
 services=""
-if [ "${VOKARI_BENCH_SCREEN:-}" != landing ] && [ -x "$build_dir/bin/vokari-local-services" ]; then
-  "$build_dir/bin/vokari-local-services" "$work/services" >"$work/services.out" 2>&1 &
+services_program=${VOKARI_BENCH_SERVICES:-$build_dir/bin/vokari-local-services}
+if [ "${VOKARI_BENCH_SCREEN:-}" != landing ] && [ -x "$services_program" ]; then
+  # Captions again every 30 audio messages of a session (a few seconds), for the long session.
+  "$services_program" "$work/services" --captions-again 30 >"$work/services.out" 2>&1 &
   services=$!
   line=""
   for _ in $(seq 1 100); do
@@ -200,6 +291,15 @@ if [ "$history_sessions" -gt 0 ] && [ -d "$work/home-1" ]; then
     echo "history run $n: first_frame_ms with $history_sessions saved sessions = ${history_first[-1]}"
   done
 fi
+# A long two-direction session in the first profile, its history in place.
+session_minutes=${VOKARI_BENCH_SESSION_MINUTES:-20}
+session_rss=""
+if [ "$session_minutes" -gt 0 ] && [ -d "$work/home-1" ] && [ -n "${VOKARI_SERVER_URL:-}" ]; then
+  VOKARI_BENCH_WORK="$work" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --session-run "$program" "$session_minutes" "$@" \
+    >"$work/session-rss" 2>"$work/session-minutes"
+  cat "$work/session-minutes"
+  session_rss=$(tail -1 "$work/session-rss")
+fi
 first=$(printf '%s\n' "${results[@]}" | awk '{print $1}' | grep -v n/a | median)
 rss=$(printf '%s\n' "${results[@]}" | awk '{print $2}' | grep -v n/a | median)
 idle=$(printf '%s\n' "${results[@]}" | awk '{print $3}' | grep -v n/a | median)
@@ -213,4 +313,16 @@ fi
 shown=$(printf '%s\n' "${results[@]}" | awk '{print $4}' | sort | uniq -c | sort -rn | awk 'NR == 1 {print $2}')
 echo "window_rss_mb=$rss goal_mb=150 on the ${shown:-n/a} (median of $runs)"
 echo "window_idle_cpu_percent=$idle goal_percent=1 over ${idle_seconds} s on the ${shown:-n/a} (median of $runs)"
+if [ -s "$work/session-minutes" ]; then
+  minutes_cpu=$(sed -n 's/^session minute [0-9]*: cpu_percent=\([0-9.]*\).*/\1/p' "$work/session-minutes")
+  if [ -n "$minutes_cpu" ]; then
+    whole=$(echo "$minutes_cpu" | awk '{s += $1} END {printf "%.2f", s / NR}')
+    spread=$(echo "$minutes_cpu" | sort -n | awk '{v[NR] = $1} END {printf "%.2f-%.2f", v[1], v[NR]}')
+    n=$(echo "$minutes_cpu" | wc -l)
+    first_fifth=$(echo "$minutes_cpu" | awk -v n="$n" 'NR <= (n + 4) / 5 {s += $1; k++} END {printf "%.2f", s / k}')
+    last_fifth=$(echo "$minutes_cpu" | awk -v n="$n" 'NR > n - (n + 4) / 5 {s += $1; k++} END {printf "%.2f", s / k}')
+    echo "window_session_cpu_percent=$whole goal_percent=5 (a two-direction session of $n min, per minute $spread; first fifth $first_fifth, last fifth $last_fifth)"
+  fi
+  echo "window_session_rss_mb=${session_rss:-n/a} goal_mb=120 at the session's end, with $history_sessions saved sessions"
+fi
 exit 0

@@ -18,6 +18,7 @@ struct OpenAiPeer::Impl {
     struct Connection {
         std::size_t audio_frames = 0;
         bool captions_sent = false;
+        std::size_t captions_again_at = 0;
     };
     OpenAiPeer* owner = nullptr;
     Script script;
@@ -49,8 +50,10 @@ struct OpenAiPeer::Impl {
                 const std::size_t bytes = j.value("audio", std::string()).size() / 4 * 3;
                 send_tone(c, static_cast<int>(bytes / 2 * 1000 / 24000));
             }
-            if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
+            if (++state.audio_frames < script.audio_before_captions) return;
+            if (state.captions_sent && (script.repeat_after_audio == 0 || state.audio_frames < state.captions_again_at)) return;
             state.captions_sent = true;
+            state.captions_again_at = state.audio_frames + script.repeat_after_audio;
             for (const auto& caption : script.captions) {
                 send(c, {{"type", "session.input_transcript.delta"}, {"delta", caption.source}});
                 send(c, {{"type", "session.output_transcript.delta"}, {"delta", caption.translation}});

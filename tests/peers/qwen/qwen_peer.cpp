@@ -17,6 +17,7 @@ struct QwenPeer::Impl {
     struct Connection {
         std::size_t audio_frames = 0;
         bool captions_sent = false;
+        std::size_t captions_again_at = 0;
         double tone_hz = 440.0;
     };
     QwenPeer* owner = nullptr;
@@ -96,8 +97,10 @@ struct QwenPeer::Impl {
                               script.setup_delay);
         } else if (type == "input_audio_buffer.append") {
             Connection& state = conns.of(c);
-            if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
+            if (++state.audio_frames < script.audio_before_captions) return;
+            if (state.captions_sent && (script.repeat_after_audio == 0 || state.audio_frames < state.captions_again_at)) return;
             state.captions_sent = true;
+            state.captions_again_at = state.audio_frames + script.repeat_after_audio;
             send(c, {{"type", "input_audio_buffer.speech_started"}});
             send(c, {{"type", "input_audio_buffer.speech_stopped"}});
             for (const auto& caption : script.captions) respond(c, &caption);

@@ -10,7 +10,10 @@
 // instead, whose gateway meets the program's simulated RTC SDK on a media hub: the managed meeting
 // and the venue on Doubao or Qwen then run over RTC; the RTC installation and the simulated SDK's
 // settings are written into DIR and named in the environment.
-//   vokari-local-services DIR [--rtc]
+// With --captions-again N the captions come again after every N more audio messages of a session
+// (a long session for the benchmarks), where the service's fake allows it.
+//   vokari-local-services DIR [--rtc] [--captions-again N]
+#include <charconv>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -45,11 +48,12 @@ extern "C" void stop(int) { g_stop = 1; }
 
 // Every session gets these captions, one after the other, once its audio has begun.
 template <class Peer>
-typename Peer::Script script() {
+typename Peer::Script script(std::size_t captions_again) {
     typename Peer::Script s;
     s.captions = {{"你好，欢迎参加今天的会议", "Hello, welcome to today's meeting"},
                   {"我们先看一下上周的进展", "Let's first look at last week's progress"}};
     s.tone_ms = 800;
+    if constexpr (requires { s.repeat_after_audio; }) s.repeat_after_audio = captions_again;
     return s;
 }
 
@@ -127,16 +131,16 @@ RtcSide start_rtc_side(const peers::AccountPeer& account, const fs::path& dir) {
     return side;
 }
 
-int serve(const fs::path& dir, bool rtc) {
+int serve(const fs::path& dir, bool rtc, std::size_t captions_again) {
     fs::create_directories(dir);
     const fs::path trust = fs::absolute(dir / "trust.pem");
     write_whole(trust, peers::TestCa::shared().cert_pem());
     peers::AccountPeer account;
     account.set_user("local-user", {"sms"});
-    peers::DoubaoPeer doubao(script<peers::DoubaoPeer>());
-    peers::OpenAiPeer openai(script<peers::OpenAiPeer>());
-    peers::QwenPeer qwen(script<peers::QwenPeer>());
-    peers::GeminiPeer gemini(script<peers::GeminiPeer>());
+    peers::DoubaoPeer doubao(script<peers::DoubaoPeer>(captions_again));
+    peers::OpenAiPeer openai(script<peers::OpenAiPeer>(captions_again));
+    peers::QwenPeer qwen(script<peers::QwenPeer>(captions_again));
+    peers::GeminiPeer gemini(script<peers::GeminiPeer>(captions_again));
     peers::ConnectProxy proxy;
     proxy.map_host(std::string(peers::kTestHost));
     peers::NodeRelay node;
@@ -189,13 +193,27 @@ int serve(const fs::path& dir, bool rtc) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool rtc = argc == 3 && std::string_view(argv[2]) == "--rtc";
-    if ((argc != 2 && !rtc) || argv[1][0] == '\0') {
-        std::cerr << "usage: vokari-local-services DIR [--rtc]" << std::endl;
+    bool rtc = false;
+    bool usable = argc >= 2 && argv[1][0] != '\0';
+    std::size_t captions_again = 0;
+    for (int i = 2; usable && i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--rtc") {
+            rtc = true;
+        } else if (arg == "--captions-again" && i + 1 < argc) {
+            const std::string_view n = argv[++i];
+            const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), captions_again);
+            usable = error == std::errc{} && end == n.data() + n.size();
+        } else {
+            usable = false;
+        }
+    }
+    if (!usable) {
+        std::cerr << "usage: vokari-local-services DIR [--rtc] [--captions-again N]" << std::endl;
         return 1;
     }
     try {
-        return serve(argv[1], rtc);
+        return serve(argv[1], rtc, captions_again);
     } catch (const std::exception& e) {
         std::cerr << "vokari-local-services: cannot start: " << e.what() << std::endl;
         return 1;

@@ -27,6 +27,8 @@ public:
         bool early_updated = false;               // a stray "session.updated" before "session.created"
         std::optional<std::string> setup_error;   // sent in place of "session.updated"
         std::size_t audio_before_captions = 2;
+        // Running on: the captions again each time this many more appends have arrived (0: once).
+        std::size_t repeat_after_audio = 0;
         std::vector<Caption> captions{{"hello", "hola"}};
         int tone_ms = 200;  // translated speech per caption, 24 kHz
         std::optional<std::string> error_after_captions;

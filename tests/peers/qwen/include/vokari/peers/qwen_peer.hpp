@@ -37,6 +37,8 @@ public:
         bool echo_without_clone_switch = false;
         // Running: one response per caption, sent once this many audio appends have arrived.
         std::size_t audio_before_captions = 3;
+        // Running on: the captions again each time this many more appends have arrived (0: once).
+        std::size_t repeat_after_audio = 0;
         std::vector<Caption> captions{{"你好", "Hello"}};
         int tone_ms = 100;                    // translated speech per response, 24 kHz
         // The tone's pitch for a session translating into a listed language; others get 440 Hz.
