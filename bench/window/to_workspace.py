@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Takes the program's window from the landing screen to the workspace through its journey agent:
 sign-in by SMS against the local services (any number, code 123456), then the setup wizard to
-its end. Exits 0 once the workspace shows, 1 otherwise.
-    to_workspace.py SOCKET"""
+its end. Exits 0 once the workspace shows, 1 otherwise. With --start-session it then starts a
+translation session as a user would (the session button, and the service's key where the window
+asks for one: the local services take any key) and exits 0 once the first captions show.
+    to_workspace.py SOCKET [--start-session]"""
 import json
 import socket
 import sys
@@ -80,8 +82,28 @@ def main():
             agent.click("PrimaryActionButton")
             time.sleep(0.3)
     if not agent.wait(lambda: agent.shown("WorkspacePage"), 30):
-        print("no workspace: " + json.dumps(agent.ask(op="texts")), file=sys.stderr)
-        return 1
+        return give_up(agent, "no workspace")
+    if "--start-session" in sys.argv[2:]:
+        return start_session(agent)
+    return 0
+
+
+def give_up(agent, what):
+    print(what + ": " + json.dumps(agent.ask(op="texts")), file=sys.stderr)
+    return 1
+
+
+def start_session(agent):
+    if not agent.wait(lambda: agent.ask(op="click", name="session_touch").get("ok"), 30):
+        return give_up(agent, "no session button")
+    if agent.wait(lambda: agent.shown("ApiKeyDialog"), 5):
+        agent.click("key_field")
+        agent.ask(op="type", text="sk-local-bench-key")
+        agent.click("save_button")
+        agent.wait(lambda: not agent.shown("ApiKeyDialog"), 10)
+        agent.click("session_touch")
+    if not agent.wait(lambda: agent.shown("CaptionStream"), 90):
+        return give_up(agent, "no captions")
     return 0
 
 

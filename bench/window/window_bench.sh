@@ -152,7 +152,7 @@ session_run() {
   set -m
   play_tone test_mic_feed & tones+=($!)
   set +m
-  if ! python3 "$(dirname "$self")/start_session.py" "$VOKARI_JOURNEY_SOCKET" >>"$out" 2>&1; then
+  if ! python3 "$(dirname "$self")/to_workspace.py" "$VOKARI_JOURNEY_SOCKET" --start-session >>"$out" 2>&1; then
     echo "session: no captions ($(tail -1 "$out"))" >&2; finish; echo n/a; return
   fi
   # Every other device the program records from gets the tone too (the listen side).
@@ -182,6 +182,7 @@ session_run() {
   awk -F'\t' -v t="$ticks" 'NR == FNR {b[$1] = $2; next}
     {d = $2 - b[$1]; if (d > 0) printf "  %6.2f%%  thread %s\n", 100 * d / t / 60, $1}' \
     "$VOKARI_BENCH_WORK/session-threads-before" "$VOKARI_BENCH_WORK/session-threads-after" | sort -rn | head -8 >&2
+  echo "session: resident MB by holder: $(memory_holders "$pid" "$program")" >&2
   finish
   awk -v r="${rss_kb:-0}" 'BEGIN {printf "%.1f\n", r / 1024}'
 }
@@ -263,7 +264,10 @@ if [ "${VOKARI_BENCH_SCREEN:-}" != landing ] && [ -x "$services_program" ]; then
   if [ -n "$line" ]; then
     # shellcheck disable=SC1091
     source "$work/services/env"
-    export VOKARI_AUDIO_HOST="$PWD/$build_dir/bin/vokari-audio-host"
+    case "$build_dir" in
+      /*) export VOKARI_AUDIO_HOST="$build_dir/bin/vokari-audio-host" ;;
+      *) export VOKARI_AUDIO_HOST="$PWD/$build_dir/bin/vokari-audio-host" ;;
+    esac
   fi
 fi
 
