@@ -71,8 +71,7 @@ std::uint64_t event_code(const std::string& m) {
 
 struct DoubaoPeer::Impl {
     struct Connection {
-        std::size_t audio_frames = 0;
-        bool captions_sent = false;
+        AnswerPace pace;
     };
     DoubaoPeer* owner = nullptr;
     Script script;
@@ -116,9 +115,9 @@ struct DoubaoPeer::Impl {
                 return;
             case 200: {
                 Connection& state = conns.of(c);
-                if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
-                state.captions_sent = true;
+                if (!state.pace.answer(script.audio_before_captions, script.answer_again_after)) return;
                 send_captions(c);
+                if (!state.pace.first()) return;
                 if (script.fail_after_captions) c.send_binary(failed(*script.fail_after_captions));
                 if (script.close_after_captions) c.close(*script.close_after_captions, "peer closing");
                 return;

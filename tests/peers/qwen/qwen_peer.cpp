@@ -15,8 +15,7 @@ using Json = nlohmann::json;
 
 struct QwenPeer::Impl {
     struct Connection {
-        std::size_t audio_frames = 0;
-        bool captions_sent = false;
+        AnswerPace pace;
         double tone_hz = 440.0;
     };
     QwenPeer* owner = nullptr;
@@ -96,11 +95,11 @@ struct QwenPeer::Impl {
                               script.setup_delay);
         } else if (type == "input_audio_buffer.append") {
             Connection& state = conns.of(c);
-            if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
-            state.captions_sent = true;
+            if (!state.pace.answer(script.audio_before_captions, script.answer_again_after)) return;
             send(c, {{"type", "input_audio_buffer.speech_started"}});
             send(c, {{"type", "input_audio_buffer.speech_stopped"}});
             for (const auto& caption : script.captions) respond(c, &caption);
+            if (!state.pace.first()) return;
             if (script.error_after_captions) c.send_text(*script.error_after_captions);
             if (script.close_after_captions && script.drop_with_close) {
                 c.close_and_drop(*script.close_after_captions, script.close_reason);

@@ -37,6 +37,8 @@ public:
         bool echo_without_clone_switch = false;
         // Running: one response per caption, sent once this many audio appends have arrived.
         std::size_t audio_before_captions = 3;
+        // Answered again at the first append this long after the last answer; 0: answered once.
+        std::chrono::milliseconds answer_again_after{0};
         std::vector<Caption> captions{{"你好", "Hello"}};
         int tone_ms = 100;                    // translated speech per response, 24 kHz
         // The tone's pitch for a session translating into a listed language; others get 440 Hz.
