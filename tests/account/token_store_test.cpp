@@ -48,6 +48,23 @@ TEST(TokenStoreFile, RoundTripPerOriginAndMissingFolder) {
     ASSERT_TRUE(remove_token_store_file(a));  // already gone
 }
 
+// A save that fails after writing its temporary (here the rename, onto a folder in the store's
+// place) takes the temporary away with it, one left by an earlier run included.
+TEST(TokenStoreFile, AFailedSaveLeavesNoTemporary) {
+    TempHome home;
+    const Url a = url("https://a.example.test");
+    const auto store = home.data_dir() / token_store_name(a);
+    auto temp = store;
+    temp.replace_extension(".dpapi.tmp");
+    std::filesystem::create_directories(store / "in-the-way");
+    std::ofstream(temp) << "stale";
+    auto saved = save_token_store(a, "refresh-a");
+    ASSERT_FALSE(saved);
+    EXPECT_FALSE(saved.error().empty());
+    EXPECT_FALSE(std::filesystem::exists(temp));
+    EXPECT_TRUE(std::filesystem::is_directory(store / "in-the-way"));
+}
+
 TEST(TokenStoreFile, DamagedFiles) {
     TempHome home;
     const Url a = url("https://a.example.test");

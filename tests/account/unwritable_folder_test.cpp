@@ -2,6 +2,8 @@
 // sign-in: the rotated token lives in memory, the window learns why, and the save is tried again.
 #include <sys/mount.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "account_fixture.hpp"
@@ -23,11 +25,14 @@ public:
     explicit SmallDisk(std::filesystem::path at) : at_(std::move(at)) {
         std::filesystem::create_directories(at_);
         mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!mounted_) why_ = std::strerror(errno);
     }
     ~SmallDisk() {
         if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
     }
     bool mounted() const { return mounted_; }
+    // Why the mount was refused (no right to mount: not root, or a container without it).
+    const std::string& why() const { return why_; }
     void fill() {
         std::ofstream out(at_ / "filler", std::ios::binary);
         const std::string block(4096, 'x');
@@ -42,12 +47,13 @@ public:
 private:
     std::filesystem::path at_;
     bool mounted_ = false;
+    std::string why_;
 };
 
 TEST(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
     TempHome home;
     SmallDisk disk(home.data_dir());
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here";
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << disk.why();
     peers::AccountPeer peer;
     peer.access_lifetime_seconds = 120;
     TestClock clock;
@@ -60,6 +66,9 @@ TEST(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
     EXPECT_EQ(profile->user.id, "u-1001");
     EXPECT_EQ(unsaved_sign_in_reason(client), "No space left on device (os error 28)");
     EXPECT_FALSE(std::filesystem::exists(token_store_path(client.base())));
+    auto temp = token_store_path(client.base());
+    temp.replace_extension(".dpapi.tmp");
+    EXPECT_FALSE(std::filesystem::exists(temp)) << "the failed save left its temporary";
 
     // Read-only: the service rotates the token at the next refresh; the refresh still succeeds.
     disk.empty();

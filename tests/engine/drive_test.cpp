@@ -224,6 +224,39 @@ TEST_F(DriveFixture, AServiceThatAnswersNoSpeechEndsTheSessionWithAWord) {
     EXPECT_EQ(bill().error, std::string(kNoResponse));
 }
 
+// The service's time to answer runs from the speech it owes an answer to: sounds that a quiet as
+// long as the limit followed (a cough, a click) never add up to speech, however many a long
+// session holds, and never shorten the wait for the sentence after them.
+TEST_F(DriveFixture, TheWaitForAnAnswerStartsWithTheSpeechNotWithAnEarlierSound) {
+    timings.unanswered_limit = 400ms;
+    timings.unanswered_speech = 1s;
+    start();
+    ASSERT_TRUE(started());
+    // Twice the limit has passed and the loop has sent two ticks since: it has looked again.
+    auto quiet_past_the_limit = [&](Clock::time_point since) {
+        std::size_t packets_then = provider->packet_count();
+        return rt.run_until([&] {
+            if (Clock::now() < since + 2 * timings.unanswered_limit) {
+                packets_then = provider->packet_count();
+                return false;
+            }
+            return provider->packet_count() >= packets_then + 2 || task->is_finished();
+        });
+    };
+    for (int sound = 1; sound <= 3; ++sound) {
+        ASSERT_EQ(capture.first.try_send(capture_at(0.25f, 5)), TrySend::Sent);
+        ASSERT_TRUE(quiet_past_the_limit(Clock::now()));
+        ASSERT_FALSE(task->is_finished()) << "sounds of 0.4 s, each followed by a quiet, ended the session at " << sound;
+    }
+
+    const auto spoke = Clock::now();
+    ASSERT_EQ(capture.first.try_send(capture_at(0.25f, 13)), TrySend::Sent);
+    auto r = finish();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().to_string(), kNoResponse);
+    EXPECT_GE(Clock::now() - spoke, timings.unanswered_limit) << "the sentence was not given the limit to be answered";
+}
+
 TEST_F(DriveFixture, UsageIsAwaitedAfterAStopUntilItsDeadline) {
     start();
     ASSERT_TRUE(started());

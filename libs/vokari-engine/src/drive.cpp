@@ -83,19 +83,25 @@ bool is_answer(const ProviderEvent& event) {
     return event.is<ProviderEvent::Audio>() || event.is<ProviderEvent::Transcript>() || event.is<ProviderEvent::Usage>();
 }
 
-// Speech sent since the service last answered: when the first of it went out, and how much.
+// Speech sent since the service last answered. The wait is counted from the moment enough of it
+// went out, never from an earlier sound: a cough or a click that no service answers, then a long
+// quiet, must not leave the next sentence only a moment to be answered. Sounds followed by a
+// quiet as long as the limit are forgotten, so that a long session's scattered noises never add
+// up to speech.
 struct Unanswered {
-    std::optional<Clock::time_point> since;
     Clock::duration speech{};
-    void sent(const audio::CaptureBlock& block) {
+    std::optional<Clock::time_point> last_sound;
+    std::optional<Clock::time_point> owed_since;
+    void sent(const audio::CaptureBlock& block, const DriveTimings& t) {
         if (!sounds_like_speech(block)) return;
-        if (!since) since = Clock::now();
+        const auto now = Clock::now();
+        if (!owed_since && last_sound && now - *last_sound >= t.unanswered_limit) speech = {};
+        last_sound = now;
         speech += audio::audio_length(block);
+        if (!owed_since && speech >= t.unanswered_speech) owed_since = now;
     }
     void answered() { *this = {}; }
-    bool too_long(const DriveTimings& t) const {
-        return since && speech >= t.unanswered_speech && Clock::now() - *since >= t.unanswered_limit;
-    }
+    bool too_long(const DriveTimings& t) const { return owed_since && Clock::now() - *owed_since >= t.unanswered_limit; }
 };
 
 }  // namespace
@@ -229,7 +235,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             }
             co_await yield_once();
         }
-        if (in.provider) unanswered.sent(block.audio);
+        if (in.provider) unanswered.sent(block.audio, in.timings);
         co_return Step::go();
     };
 
@@ -312,7 +318,7 @@ Task<DriveResult> drive_loop(DriveInputs& in, BillRecord* bill) {
             break;
         }
         if (unanswered.too_long(in.timings)) {
-            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *unanswered.since);
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - *unanswered.owed_since);
             log::err("VOKARI_PROVIDER no_response direction=" + std::string(api::to_string(conv.direction)) +
                      " waited_ms=" + std::to_string(waited.count()));
             if (in.provider) in.provider->close();

@@ -71,9 +71,7 @@ std::uint64_t event_code(const std::string& m) {
 
 struct DoubaoPeer::Impl {
     struct Connection {
-        std::size_t audio_frames = 0;
-        bool captions_sent = false;
-        std::size_t captions_again_at = 0;
+        AnswerPace pace;
     };
     DoubaoPeer* owner = nullptr;
     Script script;
@@ -117,11 +115,9 @@ struct DoubaoPeer::Impl {
                 return;
             case 200: {
                 Connection& state = conns.of(c);
-                if (++state.audio_frames < script.audio_before_captions) return;
-                if (state.captions_sent && (script.repeat_after_audio == 0 || state.audio_frames < state.captions_again_at)) return;
-                state.captions_sent = true;
-                state.captions_again_at = state.audio_frames + script.repeat_after_audio;
+                if (!state.pace.answer(script.audio_before_captions, script.answer_again_after, script.repeat_after_audio)) return;
                 send_captions(c);
+                if (!state.pace.first()) return;
                 if (script.fail_after_captions) c.send_binary(failed(*script.fail_after_captions));
                 if (script.close_after_captions) c.close(*script.close_after_captions, "peer closing");
                 return;

@@ -42,8 +42,7 @@ bool names_key(const std::string& target, const std::string& key) {
 struct GeminiPeer::Impl {
     struct Connection {
         bool set_up = false;
-        std::size_t audio_frames = 0;
-        bool captions_sent = false;
+        AnswerPace pace;
     };
     GeminiPeer* owner = nullptr;
     Script script;
@@ -93,8 +92,7 @@ struct GeminiPeer::Impl {
             return;
         }
         if (!j.contains("realtimeInput")) return;
-        if (++state.audio_frames < script.audio_before_captions || state.captions_sent) return;
-        state.captions_sent = true;
+        if (!state.pace.answer(script.audio_before_captions, script.answer_again_after)) return;
         for (const auto& caption : script.captions) {
             if (script.combined_messages) {
                 send_combined(c, caption);
@@ -106,6 +104,7 @@ struct GeminiPeer::Impl {
             send(c, {{"serverContent", {{"modelTurn", {{"parts", Json::array({part})}}}}}});
             send(c, {{"serverContent", {{"turnComplete", true}}}});
         }
+        if (!state.pace.first()) return;
         if (script.go_away_after_captions) send(c, {{"goAway", {{"timeLeft", "10s"}}}});
         if (script.close_after_captions) c.close(*script.close_after_captions, "peer closing");
     }

@@ -16,9 +16,7 @@ using Json = nlohmann::json;
 
 struct OpenAiPeer::Impl {
     struct Connection {
-        std::size_t audio_frames = 0;
-        bool captions_sent = false;
-        std::size_t captions_again_at = 0;
+        AnswerPace pace;
     };
     OpenAiPeer* owner = nullptr;
     Script script;
@@ -50,15 +48,13 @@ struct OpenAiPeer::Impl {
                 const std::size_t bytes = j.value("audio", std::string()).size() / 4 * 3;
                 send_tone(c, static_cast<int>(bytes / 2 * 1000 / 24000));
             }
-            if (++state.audio_frames < script.audio_before_captions) return;
-            if (state.captions_sent && (script.repeat_after_audio == 0 || state.audio_frames < state.captions_again_at)) return;
-            state.captions_sent = true;
-            state.captions_again_at = state.audio_frames + script.repeat_after_audio;
+            if (!state.pace.answer(script.audio_before_captions, script.answer_again_after, script.repeat_after_audio)) return;
             for (const auto& caption : script.captions) {
                 send(c, {{"type", "session.input_transcript.delta"}, {"delta", caption.source}});
                 send(c, {{"type", "session.output_transcript.delta"}, {"delta", caption.translation}});
                 send_tone(c, script.tone_ms);
             }
+            if (!state.pace.first()) return;
             if (script.error_after_captions) c.send_text(*script.error_after_captions);
             if (script.close_after_captions) c.close(*script.close_after_captions, "peer closing");
         } else if (type == "session.close" && script.close_answers) {

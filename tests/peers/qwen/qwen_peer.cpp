@@ -15,9 +15,7 @@ using Json = nlohmann::json;
 
 struct QwenPeer::Impl {
     struct Connection {
-        std::size_t audio_frames = 0;
-        bool captions_sent = false;
-        std::size_t captions_again_at = 0;
+        AnswerPace pace;
         double tone_hz = 440.0;
     };
     QwenPeer* owner = nullptr;
@@ -97,13 +95,11 @@ struct QwenPeer::Impl {
                               script.setup_delay);
         } else if (type == "input_audio_buffer.append") {
             Connection& state = conns.of(c);
-            if (++state.audio_frames < script.audio_before_captions) return;
-            if (state.captions_sent && (script.repeat_after_audio == 0 || state.audio_frames < state.captions_again_at)) return;
-            state.captions_sent = true;
-            state.captions_again_at = state.audio_frames + script.repeat_after_audio;
+            if (!state.pace.answer(script.audio_before_captions, script.answer_again_after, script.repeat_after_audio)) return;
             send(c, {{"type", "input_audio_buffer.speech_started"}});
             send(c, {{"type", "input_audio_buffer.speech_stopped"}});
             for (const auto& caption : script.captions) respond(c, &caption);
+            if (!state.pace.first()) return;
             if (script.error_after_captions) c.send_text(*script.error_after_captions);
             if (script.close_after_captions && script.drop_with_close) {
                 c.close_and_drop(*script.close_after_captions, script.close_reason);

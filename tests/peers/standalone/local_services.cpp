@@ -46,13 +46,16 @@ namespace peers = vokari::peers;
 volatile std::sig_atomic_t g_stop = 0;
 extern "C" void stop(int) { g_stop = 1; }
 
-// Every session gets these captions, one after the other, once its audio has begun.
+// Every session gets these captions, one after the other, once its audio has begun, and again
+// every ten seconds for as long as its audio goes on: a session of a hand run may last, and a
+// service that answered once and never again would rightly be taken for a silent one.
 template <class Peer>
 typename Peer::Script script(std::size_t captions_again) {
     typename Peer::Script s;
     s.captions = {{"你好，欢迎参加今天的会议", "Hello, welcome to today's meeting"},
                   {"我们先看一下上周的进展", "Let's first look at last week's progress"}};
     s.tone_ms = 800;
+    s.answer_again_after = std::chrono::seconds(10);
     if constexpr (requires { s.repeat_after_audio; }) s.repeat_after_audio = captions_again;
     return s;
 }

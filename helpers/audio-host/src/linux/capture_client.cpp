@@ -20,6 +20,10 @@ constexpr std::uint32_t kTickFrames = kCaptureRate / 100;   // 10 ms
 constexpr std::uint32_t kMaxPacketFrames = kCaptureRate / 5;  // 200 ms: a longer stall is skipped
 constexpr std::size_t kPrebufferSamples = kCaptureRate * 4 / 100 * kCaptureChannels;  // 40 ms
 constexpr std::size_t kMaxQueuedSamples = kCaptureRate * 5 / 2 * kCaptureChannels;  // 2.5 s
+// A playing stream whose audio the sound server hands over late (its main thread held up on a
+// busy machine) is waited for this long before the gap is filled with silence: filling it at once
+// cuts a continuous sound into pieces and only adds the silence to the capture's delay.
+constexpr std::uint64_t kLateWaitFrames = kCaptureRate * 3 / 20;  // 150 ms
 
 struct Tap {
     std::uint32_t sink_input = 0;
@@ -320,6 +324,18 @@ void PulseCapture::mix(pulse::Clock::time_point now) {
     const std::uint64_t due_total = static_cast<std::uint64_t>(elapsed) * kCaptureRate / 1'000'000;
     std::uint64_t due = due_total - emitted_frames_;
     if (due < kTickFrames) return;
+    bool waiting_for_any = false;
+    std::uint64_t at_hand = due;  // what every tap that is playing holds
+    for (auto& [index, tap] : taps_) {
+        if (!tap->primed && tap->samples.size() >= kPrebufferSamples) tap->primed = true;
+        if (!tap->primed) continue;
+        waiting_for_any = true;
+        at_hand = std::min<std::uint64_t>(at_hand, tap->samples.size() / kCaptureChannels);
+    }
+    if (waiting_for_any && at_hand < due && due <= kLateWaitFrames) {
+        if (at_hand < kTickFrames) return;
+        due = at_hand;  // the rest stays due until its audio comes
+    }
     std::uint32_t flags = 0;
     if (due > kMaxPacketFrames) {
         // The loop stalled: skip the lost time instead of bursting it out.
@@ -332,12 +348,12 @@ void PulseCapture::mix(pulse::Clock::time_point now) {
     pending_.assign(count, 0.0f);
     bool heard = false;
     for (auto& [index, tap] : taps_) {
-        if (!tap->primed && tap->samples.size() >= kPrebufferSamples) tap->primed = true;
         if (!tap->primed) continue;
         const std::size_t n = std::min(count, tap->samples.size());
         for (std::size_t i = 0; i < n; ++i) pending_[i] += tap->samples[i];
         tap->samples.erase(tap->samples.begin(), tap->samples.begin() + static_cast<std::ptrdiff_t>(n));
-        if (tap->samples.empty()) tap->primed = false;  // ran dry: fill again before the next use
+        // Ran dry past the wait (paused or stopped): fill again before the next use.
+        if (n < count) tap->primed = false;
         heard = heard || n > 0;
     }
     if (!heard) flags |= kFlagSilent;

@@ -24,8 +24,8 @@ struct DriveTimings {
     std::chrono::steady_clock::duration usage_wait = std::chrono::seconds(5);
     std::chrono::steady_clock::duration caption_drain = std::chrono::seconds(1);
     std::chrono::steady_clock::duration reconnect = std::chrono::seconds(12);
-    // A service that answers none of this much speech within this long has gone silent: the
-    // session ends with kNoResponse instead of showing "Translating" for ever.
+    // A service that answers nothing for this long after this much speech has gone out has gone
+    // silent: the session ends with kNoResponse instead of showing "Translating" for ever.
     std::chrono::steady_clock::duration unanswered_limit = std::chrono::seconds(20);
     std::chrono::steady_clock::duration unanswered_speech = std::chrono::seconds(5);
 };

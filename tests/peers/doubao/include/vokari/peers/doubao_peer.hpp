@@ -32,7 +32,9 @@ public:
         std::optional<std::uint16_t> close_on_start;  // a close frame in place of SessionStarted
         bool drop_on_start = false;                   // the connection ends in place of SessionStarted
         std::size_t audio_before_captions = 3;
-        // Running on: the captions again each time this many more appends have arrived (0: once).
+        // Answered again at the first append this long after the last answer; 0: answered once.
+        std::chrono::milliseconds answer_again_after{0};
+        // Or answered again each time this many more appends have arrived (0: not by count).
         std::size_t repeat_after_audio = 0;
         std::vector<Caption> captions{{"你好", "Hello"}};
         int tone_ms = 100;             // translated speech per caption, 16 kHz

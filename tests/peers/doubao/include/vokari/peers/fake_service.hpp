@@ -1,6 +1,7 @@
 #pragma once
 // What the four fake translation services share: a TLS websocket server on 127.0.0.1, the path
 // the client is to use, and per-connection state for the service's script.
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,6 +62,33 @@ private:
     std::unique_ptr<WsServer> server_;
     std::mutex later_lock_;
     std::vector<std::thread> later_;
+};
+
+// When a fake answers the audio it is sent: once its first appends have arrived and, with a pace
+// set, again at the first append that comes that long after its last answer, as a real service
+// answers sentence after sentence (the local services of a hand run; tests answer once).
+struct AnswerPace {
+    std::size_t appends = 0;
+    std::size_t answers = 0;
+    std::chrono::steady_clock::time_point last{};
+    std::size_t last_appends = 0;
+    // Counts one append; true when the fake answers it.
+    bool answer(std::size_t before_first, std::chrono::milliseconds again_after,
+                std::size_t again_appends = 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (++appends < before_first) return false;
+        if (answers > 0) {
+            const bool by_time = again_after.count() > 0 && now - last >= again_after;
+            const bool by_count = again_appends > 0 && appends >= last_appends + again_appends;
+            if (!by_time && !by_count) return false;
+        }
+        ++answers;
+        last = now;
+        last_appends = appends;
+        return true;
+    }
+    // The answer just given is the first: the script's extras (an error, a close) follow it alone.
+    bool first() const { return answers == 1; }
 };
 
 // The script's state of each connection, under one lock for the server's hooks.

@@ -26,6 +26,8 @@ public:
         std::chrono::milliseconds setup_delay{0};  // "setupComplete" comes this late
         std::optional<std::string> setup_error;  // sent in place of "setupComplete"
         std::size_t audio_before_captions = 3;
+        // Answered again at the first append this long after the last answer; 0: answered once.
+        std::chrono::milliseconds answer_again_after{0};
         std::vector<Caption> captions{{"hola", "hello"}};
         int tone_ms = 100;  // translated speech per caption, 24 kHz
         // Each caption as the live service sends it: word pieces of the two transcriptions

@@ -27,7 +27,9 @@ public:
         bool early_updated = false;               // a stray "session.updated" before "session.created"
         std::optional<std::string> setup_error;   // sent in place of "session.updated"
         std::size_t audio_before_captions = 2;
-        // Running on: the captions again each time this many more appends have arrived (0: once).
+        // Answered again at the first append this long after the last answer; 0: answered once.
+        std::chrono::milliseconds answer_again_after{0};
+        // Or answered again each time this many more appends have arrived (0: not by count).
         std::size_t repeat_after_audio = 0;
         std::vector<Caption> captions{{"hello", "hola"}};
         int tone_ms = 200;  // translated speech per caption, 24 kHz

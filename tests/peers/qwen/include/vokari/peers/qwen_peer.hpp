@@ -37,7 +37,9 @@ public:
         bool echo_without_clone_switch = false;
         // Running: one response per caption, sent once this many audio appends have arrived.
         std::size_t audio_before_captions = 3;
-        // Running on: the captions again each time this many more appends have arrived (0: once).
+        // Answered again at the first append this long after the last answer; 0: answered once.
+        std::chrono::milliseconds answer_again_after{0};
+        // Or answered again each time this many more appends have arrived (0: not by count).
         std::size_t repeat_after_audio = 0;
         std::vector<Caption> captions{{"你好", "Hello"}};
         int tone_ms = 100;                    // translated speech per response, 24 kHz
