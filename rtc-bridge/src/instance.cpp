@@ -1,6 +1,7 @@
 #include "instance.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
@@ -40,9 +41,12 @@ bool fill_block(VokariRtcBlock& block, const std::int16_t* pcm, std::uint32_t fr
     return true;
 }
 
-void push_bounded(std::deque<VokariRtcBlock>& queue, const VokariRtcBlock& block) {
-    if (queue.size() >= kQueueBlocks) queue.pop_front();
+// Whether the oldest block had to go.
+bool push_bounded(std::deque<VokariRtcBlock>& queue, const VokariRtcBlock& block) {
+    const bool full = queue.size() >= kQueueBlocks;
+    if (full) queue.pop_front();
     queue.push_back(block);
+    return full;
 }
 
 bool length_within(const char* text, std::size_t low, std::size_t high) {
@@ -105,13 +109,47 @@ void Instance::close_slot(Slot& slot, bool& ok) {
     slot.connection = nullptr;
     std::lock_guard lock(slot.mutex);
     slot.state = 0;
+    reset_join(slot);
+    slot.token.assign(slot.token.size(), '\0');
+    slot.token.clear();
+    slot.channel.clear();
+}
+
+void Instance::reset_join(Slot& slot) {
     slot.failed = false;
     slot.fault_reported = false;
     slot.subscribed = false;
     slot.queue.clear();
-    slot.token.assign(slot.token.size(), '\0');
-    slot.token.clear();
-    slot.channel.clear();
+    slot.fault_cause = nullptr;
+    slot.fault_logged = false;
+    slot.reconnecting_logged = false;
+    slot.dropped = 0;
+    slot.dropped_logged = 0;
+}
+
+void Instance::fail_slot(Slot& slot, const char* cause) {
+    if (!slot.failed) slot.fault_cause = cause;
+    slot.failed = true;
+}
+
+std::vector<std::string> Instance::beat_lines(Slot& slot, std::uint32_t index) {
+    std::vector<std::string> lines;
+    const std::string head = " slot=" + std::to_string(index);
+    if (slot.failed && !slot.fault_logged) {
+        slot.fault_logged = true;
+        lines.push_back("VOKARI_RTC_NATIVE_FAULT" + head + " cause=" + (slot.fault_cause ? slot.fault_cause : "connection"));
+    }
+    const bool reconnecting = !slot.failed && slot.state == VOKARI_SDK_RECONNECTING;
+    if (!slot.failed && reconnecting != slot.reconnecting_logged) {
+        slot.reconnecting_logged = reconnecting;
+        lines.push_back("VOKARI_RTC_NATIVE_QUALITY" + head + " reconnecting=" + (reconnecting ? "true" : "false"));
+    }
+    // Drops are told when their count passes the next power of two: 1, 2, 4, 8, ...
+    if (std::bit_floor(slot.dropped) > std::bit_floor(slot.dropped_logged)) {
+        slot.dropped_logged = slot.dropped;
+        lines.push_back("VOKARI_RTC_NATIVE_QUALITY" + head + " dropped_blocks=" + std::to_string(slot.dropped));
+    }
+    return lines;
 }
 
 Instance::~Instance() {
@@ -191,14 +229,11 @@ std::int32_t Instance::join(std::uint32_t index, const char* channel, const char
     {
         std::lock_guard lock(slot.mutex);
         slot.state = VOKARI_SDK_CONNECTING;
-        slot.failed = false;
-        slot.fault_reported = false;
-        slot.subscribed = false;
+        reset_join(slot);
         slot.local_uid = local_uid;
         slot.remote_uid = remote_uid;
         slot.channel = channel;
         slot.token = token;
-        slot.queue.clear();
     }
     VokariSdkConnection* connection = nullptr;
     if (port_->connection_create(service_, &tags_[index], &connection) != 0 || !connection) {
@@ -238,7 +273,7 @@ std::int32_t Instance::renew(std::uint32_t index, const char* token) {
     }
     if (port_->connection_renew(slot.connection, token) != 0) {
         std::lock_guard lock(slot.mutex);
-        slot.failed = true;
+        fail_slot(slot, "renew");
         return -3;
     }
     std::lock_guard lock(slot.mutex);
@@ -263,7 +298,7 @@ std::int32_t Instance::send(std::uint32_t index, const std::int16_t* samples, st
     const std::int32_t r = port_->connection_send(slot.connection, samples, frames, 1, rate, timestamp_ms);
     if (r == 0 || r == 1) return r;
     std::lock_guard lock(slot.mutex);
-    slot.failed = true;
+    fail_slot(slot, "send");
     return -3;
 }
 
@@ -304,18 +339,23 @@ std::int32_t Instance::play(const std::int16_t* frames, std::uint32_t frame_coun
 
 std::int32_t Instance::tick() {
     if (faulted_.load()) return -2;
-    for (auto& slot : slots_) {
+    for (std::uint32_t index = 0; index < VOKARI_RTC_SLOTS; ++index) {
+        Slot& slot = slots_[index];
         if (!slot.connection) continue;
+        std::vector<std::string> lines;
         std::uint32_t remote = 0;
         {
             std::lock_guard lock(slot.mutex);
-            if (slot.failed || slot.subscribed || slot.state != VOKARI_SDK_CONNECTED) continue;
-            slot.subscribed = true;
-            remote = slot.remote_uid;
+            lines = beat_lines(slot, index);
+            if (!slot.failed && !slot.subscribed && slot.state == VOKARI_SDK_CONNECTED) {
+                slot.subscribed = true;
+                remote = slot.remote_uid;
+            }
         }
-        if (port_->connection_subscribe(slot.connection, remote) != 0) {
+        for (const auto& line : lines) diagnostic(line);
+        if (remote != 0 && port_->connection_subscribe(slot.connection, remote) != 0) {
             std::lock_guard lock(slot.mutex);
-            slot.failed = true;
+            fail_slot(slot, "subscribe");
         }
     }
     if (playout_on_.load()) sample_clock_ += kFrames;
@@ -342,7 +382,7 @@ void Instance::on_connection_state(void* context, void* tag, std::int32_t state)
     Slot& slot = instance->slots_[slot_tag->index];
     std::lock_guard lock(slot.mutex);
     slot.state = state;
-    if (state == VOKARI_SDK_FAILED) slot.failed = true;
+    if (state == VOKARI_SDK_FAILED) fail_slot(slot, "connection");
 }
 
 void Instance::on_remote_frame(void* context, void* tag, std::uint32_t uid, const std::int16_t* pcm,
@@ -359,7 +399,7 @@ void Instance::on_remote_frame(void* context, void* tag, std::uint32_t uid, cons
     block.sequence = ++slot.sequence;
     block.timestamp_ms = static_cast<std::uint64_t>(timestamp_ms);
     block.uid = uid;
-    push_bounded(slot.queue, block);
+    if (push_bounded(slot.queue, block)) ++slot.dropped;
 }
 
 void Instance::on_local_frame(void* context, const std::int16_t* pcm, std::uint32_t frames, std::uint32_t channels,

@@ -8,6 +8,7 @@
 #include <deque>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "vokari_rtc_desktop.h"
 #include "vokari_sdk_port.h"
@@ -64,11 +65,21 @@ private:
         std::string token;
         std::uint64_t sequence = 0;
         std::deque<VokariRtcBlock> queue;
+        // What the beat's quality and fault lines have told of this join so far.
+        const char* fault_cause = nullptr;  // what failed the connection first
+        bool fault_logged = false;
+        bool reconnecting_logged = false;
+        std::uint64_t dropped = 0;  // received blocks pushed out of a full queue
+        std::uint64_t dropped_logged = 0;
         VokariSdkConnection* connection = nullptr;  // owner thread only
     };
 
     Instance() = default;
     void close_slot(Slot& slot, bool& ok);
+    static void reset_join(Slot& slot);
+    static void fail_slot(Slot& slot, const char* cause);
+    // The quality and fault lines of one slot's beat; the caller writes them outside the lock.
+    static std::vector<std::string> beat_lines(Slot& slot, std::uint32_t index);
 
     static void on_connection_state(void* context, void* tag, std::int32_t state);
     static void on_remote_frame(void* context, void* tag, std::uint32_t uid, const std::int16_t* pcm,

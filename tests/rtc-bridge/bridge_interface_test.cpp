@@ -1,6 +1,16 @@
 // The bridge library as the program sees it: the argument rules of each export, the registry
-// that refuses handles it did not make, the io paths and the fault line that names no token.
+// that refuses handles it did not make, the io paths, the fault line that names no token and the
+// beat's quality and fault lines of each slot.
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <algorithm>
+#include <bit>
 
 #include "rtc_fixture.hpp"
 #include "vokari/rtc_desktop/bridge_api.hpp"
@@ -197,6 +207,92 @@ TEST_F(BridgeInterface, ASlotIsUpOnlyWhenItsFarSideIsHeard) {
     EXPECT_TRUE(eventually([&] { return api_.poll(h_, 1, &block) == 1; })) << "the far side's first block was lost";
     EXPECT_EQ(block.timestamp_ms, 7u);
     EXPECT_EQ(block.pcm[479], 480);
+    api_.destroy(far);
+}
+
+// Standard error into a file while it lives, readable at any time.
+class ErrorLines {
+public:
+    ErrorLines() : path_(::testing::TempDir() + "bridge-err-" + std::to_string(::getpid())) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        FILE* file = std::fopen(path_.c_str(), "w");
+        ::dup2(::fileno(file), 2);
+        std::fclose(file);
+    }
+    ~ErrorLines() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        std::remove(path_.c_str());
+    }
+    std::vector<std::string> lines() const {
+        std::fflush(stderr);
+        std::ifstream in(path_);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    std::size_t count(const std::string& line) const {
+        const auto all = lines();
+        return static_cast<std::size_t>(std::count(all.begin(), all.end(), line));
+    }
+
+private:
+    std::string path_;
+    int saved_ = -1;
+};
+
+// Each beat tells what happened to a slot since the last one: received blocks dropped for want
+// of a poll (when their count passes a power of two), a re-connection and its end, and the
+// slot's failure, once per join; the lines name the slot and never its token.
+TEST_F(BridgeInterface, TheBeatWritesEachSlotsQualityAndFaultLines) {
+    void* far = nullptr;
+    ASSERT_EQ(api_.create(reinterpret_cast<const std::uint16_t*>(api_.sdk_path.c_str()), kAppId.c_str(), &no_pull,
+                          &context_, &far),
+              0);
+    const std::string token = "secret-token-51c2";
+    ASSERT_EQ(api_.join(far, 0, "room", "t", 22, 11), 0);
+    ASSERT_EQ(api_.join(h_, 3, "room", token.c_str(), 11, 22), 0);
+    ASSERT_TRUE(eventually([&] {
+        api_.tick(far);
+        api_.tick(h_);
+        return api_.status(far, 0) == 1 && api_.status(h_, 3) == 1;
+    }));
+    ErrorLines err;
+    const auto beat_until = [&](const std::string& line) {
+        return eventually([&] {
+            api_.tick(h_);
+            return err.count(line) > 0;
+        });
+    };
+
+    // 64 blocks more than the slot keeps, none polled.
+    std::int16_t pcm[480] = {};
+    for (int i = 0; i < 264; ++i) ASSERT_EQ(api_.send(far, 0, pcm, 480, 48000, i * 10), 0);
+    EXPECT_TRUE(beat_until("VOKARI_RTC_NATIVE_QUALITY slot=3 dropped_blocks=64")) << ::testing::PrintToString(err.lines());
+    std::uint64_t last = 0;
+    for (const auto& line : err.lines()) {
+        const std::string prefix = "VOKARI_RTC_NATIVE_QUALITY slot=3 dropped_blocks=";
+        if (line.rfind(prefix, 0) != 0) continue;
+        const auto count = std::stoull(line.substr(prefix.size()));
+        EXPECT_GT(std::bit_floor(count), std::bit_floor(last)) << line << ": no new power of two passed";
+        last = count;
+    }
+
+    ASSERT_TRUE(world_.hub().set_reconnecting("room", 11, true));
+    EXPECT_TRUE(beat_until("VOKARI_RTC_NATIVE_QUALITY slot=3 reconnecting=true")) << ::testing::PrintToString(err.lines());
+    ASSERT_TRUE(world_.hub().set_reconnecting("room", 11, false));
+    EXPECT_TRUE(beat_until("VOKARI_RTC_NATIVE_QUALITY slot=3 reconnecting=false")) << ::testing::PrintToString(err.lines());
+
+    ASSERT_TRUE(world_.hub().fault("room", 11));
+    EXPECT_TRUE(beat_until("VOKARI_RTC_NATIVE_FAULT slot=3 cause=connection")) << ::testing::PrintToString(err.lines());
+    for (int i = 0; i < 5; ++i) api_.tick(h_);
+    EXPECT_EQ(err.count("VOKARI_RTC_NATIVE_FAULT slot=3 cause=connection"), 1u) << "once per join";
+    for (const auto& line : err.lines()) {
+        EXPECT_EQ(line.find(token), std::string::npos) << line;
+        EXPECT_EQ(line.find("slot=0"), std::string::npos) << "the far side's instance is another: " << line;
+    }
     api_.destroy(far);
 }
 

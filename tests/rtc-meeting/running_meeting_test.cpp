@@ -2,6 +2,7 @@
 // of the same owner stands in for the service's gateway in the speak channel.
 #include <gtest/gtest.h>
 
+#include "meeting/media_preparation.hpp"
 #include "meeting/running_meeting.hpp"
 
 TEST(ControlToken, OnlyOneToSixteenKilobytesWithoutLineBreaksReplaceTheChannelsToken) {
@@ -35,6 +36,7 @@ TEST(ControlToken, OnlyOneToSixteenKilobytesWithoutLineBreaksReplaceTheChannelsT
 #include "account_fixture.hpp"
 #include "current_lease.hpp"
 #include "packets.hpp"
+#include "meeting/media_preparation.hpp"
 #include "meeting/running_meeting.hpp"
 #include "vokari/core/log.hpp"
 
@@ -71,7 +73,6 @@ protected:
         }
         meeting_ = std::make_shared<MeetingShared>(client_, AccountIdentity{"user-9", 0});
         meeting_->directions = {MeetingDirection{api::Direction::Speak, "en", "zh"}};
-        playback_lease_->grant(std::chrono::steady_clock::now());
         queue_->set_output_format(48000, 1);
 
         auto client_slot = rtc_test::run(rtc_desktop::join_slot(*owner_, 0, "speak", "c", kClientUid, kGatewayUid));
@@ -98,6 +99,7 @@ protected:
         lease_ = std::make_shared<PoisonMutex<engine::rtc::ClientLease>>(kRun, std::chrono::steady_clock::now());
         keeper_.emplace(lease_, kRun, make_lease_current(lease_, kRun));
         meeting_->run.lock()->control = lease_;
+        playback_lease_ = playback_lease_of(lease_->lock()->validity());
         thread_ = std::thread([this] { io_.run(); });
     }
     void TearDown() override {
@@ -151,7 +153,7 @@ protected:
     std::shared_ptr<MeetingShared> meeting_;
     ControlLink lease_;
     std::optional<LeaseKeeper> keeper_;
-    audio::ClientLease playback_lease_ = audio::make_client_lease();
+    audio::ClientLease playback_lease_;
     std::shared_ptr<audio::PlaybackQueue> queue_ = audio::PlaybackQueue::create(48000, 100, 100);
     TokenCell bearer_ = std::make_shared<PoisonMutex<std::string>>("first-token");
     TokenCell control_token_ = std::make_shared<PoisonMutex<std::string>>("first-token");
@@ -317,9 +319,8 @@ TEST_F(RunningMeetingTest, ServiceMessagesTable) {
         fresh->run.lock()->control = lease_;
         fresh->run.lock()->slots = meeting_->run.lock()->slots;  // the last reference would leave it
         meeting_ = fresh;
-        // The run's end revokes its outputs' lease.
-        playback_lease_ = audio::make_client_lease();
-        playback_lease_->grant(std::chrono::steady_clock::now());
+        // The outputs play under the run's lease, which the run's end revokes.
+        playback_lease_ = playback_lease_of(lease_->lock()->validity());
         const auto lines_before = c.line.empty() ? 0 : lines(c.line).size();
         auto [input_sender, input] = async::make_bounded<InputEntry>(kInputBlocksPerDirection);
         auto [events_sender, events] = async::make_channel<MeetingEvent>(kMeetingEventCapacity);

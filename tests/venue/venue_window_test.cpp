@@ -198,5 +198,46 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("现场发言翻译为目标语言，通过所选扬声器播报"));
 }
 
+// On the user's own key a failed run keeps its error on screen, and the session button offers
+// "Start again", enabled, which starts the next run.
+TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
+    auto window = signed_in_window(true);
+    window.set_managed_service(false);
+    venue::test::VenueParts parts;
+    VenueSettings v;
+    v.provider = "qwen";
+    parts.set_venue(v);
+    auto deps = parts.deps();
+    deps.keys->set(providers::ProviderKeys{.dashscope_api_key = "sk-own"});
+    // The catalogue names speakers the sound server does not have: every run fails to open them.
+    deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
+    auto installed = install_venue(window, std::move(deps));
+    ASSERT_TRUE(installed) << installed.error();
+    register_venue_handlers(window, installed->controller);
+    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
+    window.set_session_mode(ui::SessionMode::Venue);
+    settle();
+    QQuickItem* root = window.window()->contentItem();
+    QQuickItem* button = find_item(root, QStringLiteral("session_touch"));
+    QQuickItem* label = find_item(root, QStringLiteral("session_icon_row"));
+    ASSERT_TRUE(button && label);
+    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
+    settle();
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Start interpretation"));
+    ASSERT_TRUE(button->isEnabled());
+
+    for (std::uint64_t run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        window.invoke_start_venue();
+        ASSERT_TRUE(wait_for([&] { return shown(window, "venue_state").toInt() == 5; }));
+        EXPECT_EQ(installed->controller->snapshot().run, run);
+        settle();
+        EXPECT_FALSE(shown(window, "venue_error_text").toString().isEmpty()) << "the failure stays shown";
+        EXPECT_EQ(label->property("text").toString(), QStringLiteral("Start again"));
+        EXPECT_TRUE(button->isEnabled()) << "a failed run can be started again";
+        EXPECT_TRUE(shown(window, "venue_own_key_start_ready").toBool());
+    }
+}
+
 }  // namespace venue_window_cases
 }  // namespace vokari::controller

@@ -6,6 +6,7 @@
 #include "voice_pages_fixture.hpp"
 
 #include <QColor>
+#include <QWheelEvent>
 
 namespace vokari::controller::page_cases {
 
@@ -422,6 +423,90 @@ TEST_F(VoicePages, DoubaoTrainingFormFitsItsCardAtEveryWindowSize) {
                 EXPECT_GE(at.x(), 0) << where << " " << name;
                 EXPECT_LE(at.x() + item->width(), form->width() + 0.5) << where << " " << name << " is " << item->width() << " wide";
             }
+        }
+    }
+}
+
+// The form's vertical bar: the toolkit's one, shown while there is more of the form.
+QQuickItem* vertical_bar(QQuickItem* form) {
+    for (QQuickItem* child : form->childItems())
+        if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Vertical) return child;
+    return nullptr;
+}
+
+// One notch of the wheel, turned down (towards the end of the form) or up, with the pointer on `at`.
+void wheel(const ui::MainWindow& w, QPointF at, bool down) {
+    const QPointF global = w.window()->mapToGlobal(at);
+    QWheelEvent event(at, global, QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    // Stamped as the system stamps them, later each time: the view takes its speed from the stamps.
+    static const auto began = std::chrono::steady_clock::now();
+    static std::uint64_t last = 0;
+    last = std::max<std::uint64_t>(last + 1, 1000 + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                        std::chrono::steady_clock::now() - began).count());
+    event.setTimestamp(last);
+    QCoreApplication::sendEvent(w.window(), &event);
+}
+
+// The Doubao form is longer than its card in small windows: the wheel scrolls it wherever the
+// pointer rests on it (on its notes, its fields and the slot choice), to its end and back, and
+// its bar is in sight meanwhile.
+TEST_F(VoicePages, DoubaoTrainingFormScrollsWithTheWheelAndShowsItsBar) {
+    make(Settings{});
+    set_keys("dk-doubao", nullptr);
+    open_doubao_training(*this);
+    for (const QSize size : {QSize(700, 560), window->window()->minimumSize()}) {
+        for (const bool english : {false, true}) {
+            window->window()->resize(size);
+            window->set_english_ui(english);
+            window->settle_reactions();
+            const auto where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + (english ? " en" : " zh");
+            QQuickItem* form = find(*window, "training_form");
+            ASSERT_NE(form, nullptr) << where;
+            auto* flick = form->property("contentItem").value<QQuickItem*>();
+            ASSERT_NE(flick, nullptr) << where;
+            const auto y = [&] { return flick->property("contentY").toDouble(); };
+            const auto at_end = [&] { return flick->property("atYEnd").toBool(); };
+            const auto at_top = [&] { return flick->property("atYBeginning").toBool(); };
+            ASSERT_GT(flick->property("contentHeight").toDouble(), flick->height()) << where << ": the form fits; nothing to scroll";
+            QQuickItem* bar = vertical_bar(form);
+            ASSERT_NE(bar, nullptr) << where;
+            EXPECT_TRUE(bar->isVisible()) << where;
+            EXPECT_LT(bar->property("size").toDouble(), 1.0) << where;
+
+            // One notch, and the form's movement to its end: false when it did not move.
+            const auto turn = [&](QPointF at, bool down) {
+                const double before = y();
+                wheel(*window, at, down);
+                const bool moved = wait_for([&] { return y() != before; }, 5);
+                wait_for([&] { return !flick->property("moving").toBool(); }, 10);
+                return moved;
+            };
+            // Back at the top, then one notch over each part of the form in sight.
+            QMetaObject::invokeMethod(flick, "cancelFlick");
+            flick->setProperty("contentY", 0);
+            window->settle_reactions();
+            for (const char* name : {"provider_notice", "display_name_field", "voice_id_field", "reference_text_field",
+                                     "slot_choice", "preview_text_field"}) {
+                QQuickItem* item = find(*window, name);
+                ASSERT_NE(item, nullptr) << name;
+                const QPointF centre = item->mapToItem(form, QPointF(item->width() / 2, std::min(item->height() / 2, 10.0)));
+                if (centre.y() < 0 || centre.y() > form->height() - 4 || !item->isVisible()) continue;
+                const double before = y();
+                if (at_end()) break;
+                EXPECT_TRUE(turn(form->mapToScene(centre), true) && y() > before)
+                    << where << ": the wheel over " << name << " did not scroll the form";
+            }
+            // Down to the end: the retraining button comes into the card; up again to the top.
+            const QPointF middle = form->mapToScene(QPointF(form->width() / 2, form->height() / 2));
+            for (int notch = 0; notch < 60 && !at_end(); ++notch) turn(middle, true);
+            EXPECT_TRUE(at_end()) << where << " at " << y();
+            QQuickItem* retrain = find(*window, "retrain_button");
+            ASSERT_NE(retrain, nullptr);
+            const QPointF bottom = retrain->mapToItem(form, QPointF(0, retrain->height()));
+            EXPECT_LE(bottom.y(), form->height() + 0.5) << where << ": the retraining button stays out of reach";
+            for (int notch = 0; notch < 60 && !at_top(); ++notch) turn(middle, false);
+            EXPECT_TRUE(at_top()) << where << " at " << y();
         }
     }
 }

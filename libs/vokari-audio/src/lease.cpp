@@ -7,6 +7,13 @@ namespace {
 // read again at the end and must not have moved.
 bool usable(const ClientLeaseState& s, std::uint64_t* generation_out, MonoClock::time_point now) {
     const std::uint64_t rev = s.revocation.load(std::memory_order_acquire);
+    if (s.source) {
+        if ((rev & 1) != 0) return false;
+        const auto published = s.source->current_generation(now);
+        if (!published || s.revocation.load(std::memory_order_acquire) != rev) return false;
+        *generation_out = *published;
+        return true;
+    }
     const std::uint64_t gen = s.generation.load(std::memory_order_acquire);
     const std::int64_t granted = s.granted_at_ns.load(std::memory_order_acquire);
     const std::uint64_t duration = s.duration_ns.load(std::memory_order_acquire);

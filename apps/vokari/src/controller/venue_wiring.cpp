@@ -90,7 +90,8 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
         for (const auto& r : c.caption_rows()) rows.push_back({qs(r.original), qs(r.translation), r.mine});
         w.set_venue_caption_rows(rows);
     }
-    w.set_venue_own_key_start_ready(!live && w.get_signed_in() && s.error_text.empty());
+    // A failed run's error stays shown while "Start again" takes the next run.
+    w.set_venue_own_key_start_ready(!live && w.get_signed_in());
     w.set_venue_key_ready(c.key_ready());
 }
 

@@ -13,21 +13,24 @@ namespace asio = boost::asio;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr auto kReadinessBudget = std::chrono::seconds(60);
-// The playback buffers' lease outlives the session limit: the run's own lease governs, and the
-// running meeting revokes this one when it ends.
-constexpr auto kPlaybackLeaseMargin = std::chrono::seconds(60);
+
+class RunLeaseSource final : public audio::LeaseSource {
+public:
+    explicit RunLeaseSource(engine::rtc::SharedValidity validity) : validity_(std::move(validity)) {}
+    std::optional<std::uint64_t> current_generation(audio::MonoClock::time_point now) const noexcept override {
+        if (!validity_) return std::nullopt;
+        const auto seen = engine::rtc::snapshot(*validity_, now);
+        if (!seen.record) return std::nullopt;
+        return seen.gen;
+    }
+
+private:
+    engine::rtc::SharedValidity validity_;
+};
 
 rtc_desktop::OutputDirection output_direction(api::Direction direction) {
     return direction == api::Direction::Listen ? rtc_desktop::OutputDirection::Listen
                                                : rtc_desktop::OutputDirection::Speak;
-}
-
-audio::ClientLease playback_lease_for(std::uint32_t maximum_run_ms) {
-    auto lease = audio::make_client_lease();
-    const auto lifetime = std::chrono::milliseconds(maximum_run_ms) + kPlaybackLeaseMargin;
-    lease->duration_ns.store(std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(lifetime).count()));
-    lease->grant(SteadyClock::now());
-    return lease;
 }
 
 // One output per meeting direction, in the meeting's order, each on the caller's queue.
@@ -91,6 +94,10 @@ Task<Result<SlotTable, std::string>> join_channels(MeetingShared& meeting, const
 
 }  // namespace
 
+audio::ClientLease playback_lease_of(engine::rtc::SharedValidity run_lease) {
+    return audio::make_client_lease(std::make_shared<RunLeaseSource>(std::move(run_lease)));
+}
+
 Result<engine::rtc::LeaseToken, std::string> lease_ticket(const ControlLink& link) {
     if (!link) return error_kind("CONTROL_NOT_READY");
     auto lease = link->lock();
@@ -111,7 +118,7 @@ Task<Result<void, std::string>> prepare_media(std::shared_ptr<MeetingShared> mee
     const api::Identity identity = run.created.identity;
     const Instant deadline = run.started_at + kReadinessBudget;
     const ControlLink link = run.control.link;
-    auto playback_lease = playback_lease_for(run.created.maximum_run_ms);
+    auto playback_lease = playback_lease_of(run.lease);
     auto made = make_outputs(*meeting, identity, playback_lease);
     if (!made) co_return error_kind(made.error());
     std::vector<DirectionOutput> outputs = std::move(*made);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "meeting/media_steps.hpp"
+#include "vokari/audio/lease.hpp"
 #include "meeting/meeting_shared.hpp"
 #include "meeting/run_preparation.hpp"
 
@@ -16,6 +17,10 @@ namespace vokari::account::rtc {
 // The lease's current ready ticket: "CONTROL_STATE" for a poisoned link, "CONTROL_NOT_READY"
 // when the lease is not current.
 Result<engine::rtc::LeaseToken, std::string> lease_ticket(const ControlLink& link);
+
+// The lease the playback buffers of a run play under: a view of the run's control lease, so that
+// an expiry, a shortened deadline or a revocation of the run silences them at once.
+audio::ClientLease playback_lease_of(engine::rtc::SharedValidity run_lease);
 
 // The checks a guarded step makes every 20 ms: the meeting still open and its account
 // unchanged, and the lease still current ("RTC_PREPARATION_REVOKED").

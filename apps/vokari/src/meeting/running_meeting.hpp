@@ -27,7 +27,7 @@ struct RunningMeeting {
     rtc_desktop::RtcOwner owner;
     SlotTable slots{0, 1};
     engine::rtc::SharedValidity lease;  // input permits
-    audio::ClientLease playback_lease;  // what the outputs write under
+    audio::ClientLease playback_lease;  // what the outputs write under: a view of `lease`
     TokenCell bearer_token;             // the meeting socket's
     TokenCell control_token;            // the control channel's queries'
     std::optional<ClientEvents> start_attempt;

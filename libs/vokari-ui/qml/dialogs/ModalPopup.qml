@@ -34,6 +34,11 @@ Item {
     // False for an overlay that blocks only the pointer beneath and leaves the window's shortcuts
     // acting while it is up.
     property bool holds_window_shortcuts: true
+    // True while a modal dialog of the window stands on top of this one. The toolkit's overlay
+    // gives a wheel turn to the first modal popup it lists, which need not be the top one, so a
+    // covered dialog stops being modal until it is the top one again (the one above holds the
+    // pointer and the keyboard meanwhile).
+    property bool covered: false
     // False for a dialog that draws its own backdrop.
     property alias scrim_shown: frame.scrim_shown
     // False for a page that, given the keyboard back, holds it itself with no control focused,
@@ -108,7 +113,7 @@ Item {
         height: host.blocks_pointer ? host.height : 0
         padding: 0
         background: null
-        modal: host.holds_window_shortcuts
+        modal: host.holds_window_shortcuts && !host.covered
         // The frame draws the scrim itself, in the theme's colour.
         dim: false
         focus: host.takes_focus

@@ -80,6 +80,7 @@ ModalPopup {
 
     objectName: "VoiceCreationPage"
     stacking: 13
+    covered: training_open
     scrim_shown: false
     initial_focus: close_button
     Component.onCompleted: voices.reference_leave_asked = false

@@ -13,8 +13,9 @@ ModalPopup {
 
     required property VoicesState voices
     required property bool session_active
-    // The creation page is open above this one.
+    // The creation or the training page is open above this one.
     required property bool creation_page_open
+    required property bool training_page_open
 
     signal use_voice(string voice_id, bool confirmed)
     signal close_requested()
@@ -89,6 +90,7 @@ ModalPopup {
 
     objectName: "VoiceLibraryPage"
     stacking: 12
+    covered: creation_page_open || training_page_open
     scrim_shown: false
     initial_focus: close_button
 

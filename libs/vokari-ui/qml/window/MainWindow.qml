@@ -270,6 +270,7 @@ MainWindowInterface {
                 voices: root.voices
                 session_active: root.session.session_active
                 creation_page_open: root.general.reference_reading_active
+                training_page_open: root.general.voice_training_open
                 onClose_requested: root.general.voice_library_open = false
                 onUse_voice: (voice_id, confirmed) => root.use_saved_voice(voice_id, confirmed)
                 onPrepare_reference: root.general.reference_reading_active = true

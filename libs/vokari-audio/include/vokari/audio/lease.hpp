@@ -1,7 +1,8 @@
 #pragma once
-// The client lease as the capture path sees it: a shared state that tickets refer to, and the
-// two lock-free questions the capture queue asks of it. A small stand-in for the engine's
-// lease, which owns renewal and revocation.
+// The client lease as the audio paths see it: a shared state that tickets refer to, and the
+// two lock-free questions the capture queue and the playback buffers ask of it. On its own it is
+// a small stand-in for the engine's lease; given a source, it reads the validity that a managed
+// run's control lease publishes, which owns renewal and revocation.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -12,7 +13,18 @@ namespace vokari::audio {
 
 using MonoClock = std::chrono::steady_clock;
 
+// A validity owned elsewhere. Called from audio callbacks: must neither block nor allocate.
+class LeaseSource {
+public:
+    virtual ~LeaseSource() = default;
+    // The published generation while the lease is current at `now`.
+    virtual std::optional<std::uint64_t> current_generation(MonoClock::time_point now) const noexcept = 0;
+};
+
 struct ClientLeaseState {
+    ClientLeaseState() = default;
+    explicit ClientLeaseState(std::shared_ptr<const LeaseSource> source_) : source(std::move(source_)) {}
+
     std::atomic<std::uint64_t> duration_ns{60'000'000'000ULL};
     // Odd while the lease is revoked.
     std::atomic<std::uint64_t> revocation{0};
@@ -25,11 +37,18 @@ struct ClientLeaseState {
     // revocation word odd.
     void grant(MonoClock::time_point now);
     void revoke();
+
+    // With a source, the source's validity takes the place of the grant, the duration and the
+    // generation; a revoke here still ends the lease for its holders.
+    const std::shared_ptr<const LeaseSource> source;
 };
 
 using ClientLease = std::shared_ptr<ClientLeaseState>;
 
 inline ClientLease make_client_lease() { return std::make_shared<ClientLeaseState>(); }
+inline ClientLease make_client_lease(std::shared_ptr<const LeaseSource> source) {
+    return std::make_shared<ClientLeaseState>(std::move(source));
+}
 
 struct LeaseTicket {
     ClientLease lease;
