@@ -324,6 +324,43 @@ Item {
             compare(find("guide_description").text, "在哪里获取千问、豆包密钥、在哪里填写，以及常见错误的处理")
         }
 
+        // A guide the browser did not open: its address stays on the card, ready to copy.
+        function test_the_guide_card_offers_the_unopened_address_data() {
+            return [
+                { tag: "chinese", english: false, button: "复制链接" },
+                { tag: "english", english: true, button: "Copy link" },
+            ]
+        }
+        function test_the_guide_card_offers_the_unopened_address(data) {
+            UiText.english = data.english
+            win.general.english_ui = data.english
+            win.account.service_provider = 3
+            const address = "https://vokari.example/guides/api-keys?lang=zh"
+            win.account.key_guide_address = address
+            win.account.key_guide_error_text = "无法打开系统浏览器"
+            wait(0)
+            const card = find("ApiKeyGuideCard")
+            const field = find("guide_address_field")
+            verify(field.visible)
+            compare(field.text, address)
+            compare(field.read_only, true)
+            const copy = find("copy_guide_address_button")
+            compare(copy.text, data.button)
+            verify(field.y >= find("guide_description").y + find("guide_description").height)
+            verify(field.y + field.height < card.height)
+            const copies = spy("copy_text")
+            mouseClick(show(copy))
+            compare(copies.count, 1)
+            compare(copies.signalArguments[0][0], address)
+            // Trying again takes the address away with the error.
+            mouseClick(show(find("OpenGuideButton")))
+            compare(win.account.key_guide_address, "")
+            verify(!find("guide_address_field").visible)
+            // An address with no error beside it shows nothing.
+            win.account.key_guide_address = address
+            verify(!find("guide_address_field").visible)
+        }
+
         function test_the_voice_field_data() {
             return [
                 { tag: "doubao row", service: 0, doubao: 1, qwen: 0, text: "沉稳男声" },

@@ -214,6 +214,7 @@ void open_byok_guide(const ui::MainWindow& w, const WebPages& pages) {
         if (!opened) return;
         error = *opened;
     }
+    w.set_key_guide_address(QString());  // an address refused before it reached the browser
     w.set_key_guide_error_text(qs(error));
 }
 
