@@ -22,7 +22,7 @@ Item {
     // Where the last export went, with a way to its folder; kept after the status line clears.
     readonly property string exported_file: window ? window.history.archive_exported_file : ""
     readonly property real export_line_y: (buttons_below ? buttons_y + 30 : time_line.y + time_line.height) + 8
-    readonly property real export_line_height: exported_file !== "" ? 38 : 0
+    readonly property real export_line_height: exported_file !== "" ? Math.max(exported_line.preferred_height, 30) + 8 : 0
     readonly property real header_height: time_line.preferred_height + 65 + (buttons_below ? 42 : 0) + export_line_height
 
     TextMetrics {
@@ -99,17 +99,19 @@ Item {
             onClicked: if (root.window) root.window.general.delete_record_dialog_open = true
         }
         ParagraphText {
+            id: exported_line
             objectName: "exported_file_line"
             visible: root.exported_file !== ""
             x: 32
             y: root.export_line_y
             width: Math.max(open_folder_button.x - 12 - x, 0)
-            height: 30
+            height: Math.max(preferred_height, 30)
+            // The whole path, broken where it must: a shortened one would hide the file's name.
             text: UiText.pick("已导出到 ", "Exported to ") + root.exported_file
             font_size: 12
-            overflow: Text.ElideMiddle
+            wrap: Text.WrapAnywhere
             vertical_alignment: Text.AlignVCenter
-            color: Theme.dark_mode ? "#A1A1A1" : "#6B6B6B"
+            color: Theme.text_muted
             Accessible.role: Accessible.StaticText
             Accessible.name: text
         }
