@@ -119,7 +119,7 @@ TEST_F(AccountHandlerTest, SmsSignInSendsWaitsAndSignsIn) {
     handlers::verify_sms_code(w(), flows);
     EXPECT_EQ(text(prop("phone_login_message")), "正在验证…");
     ASSERT_TRUE(wait_idle());
-    EXPECT_EQ(text(prop("phone_login_message")), "INVALID_CODE: wrong code");
+    EXPECT_EQ(text(prop("phone_login_message")), "INVALID_CODE: 验证码错误，还可尝试 4 次");
     EXPECT_FALSE(w().get_signed_in());
 
     handlers::send_sms_code(w(), flows);
@@ -140,6 +140,52 @@ TEST_F(AccountHandlerTest, SmsSignInSendsWaitsAndSignsIn) {
     type_code("123456");
     handlers::verify_sms_code(w(), flows);
     EXPECT_EQ(text(prop("phone_login_message")), "请先获取验证码");
+}
+
+TEST_F(AccountHandlerTest, WrongCodesCountDownAndTheRightCodeStillSignsInWithoutANewCode) {
+    handlers::send_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    // Each wrong code says how many tries the same code request has left; the right one then works.
+    const struct {
+        const char* code;
+        const char* message;
+    } tries[] = {
+        {"000000", "INVALID_CODE: 验证码错误，还可尝试 4 次"},
+        {"111111", "INVALID_CODE: 验证码错误，还可尝试 3 次"},
+        {"012345", "INVALID_CODE: 验证码错误，还可尝试 2 次"},
+    };
+    for (const auto& t : tries) {
+        SCOPED_TRACE(t.code);
+        type_code(t.code);
+        handlers::verify_sms_code(w(), flows);
+        ASSERT_TRUE(wait_idle());
+        EXPECT_EQ(text(prop("phone_login_message")), t.message);
+        EXPECT_FALSE(w().get_signed_in());
+    }
+    type_code("123456");
+    handlers::verify_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    EXPECT_TRUE(w().get_signed_in()) << text(prop("phone_login_message"));
+    EXPECT_EQ(peer.requests_to("/v1/auth/sms/send").size(), 1u);
+}
+
+TEST_F(AccountHandlerTest, TooManyWrongCodesAskForANewCodeAndTheNewCodeSignsIn) {
+    handlers::send_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    for (int i = 0; i < 5; ++i) {
+        type_code("999999");
+        handlers::verify_sms_code(w(), flows);
+        ASSERT_TRUE(wait_idle());
+    }
+    EXPECT_EQ(text(prop("phone_login_message")), "INVALID_CODE: 验证码错误次数过多，请重新获取");
+    // The spent request takes no more codes, not even the right one.
+    type_code("123456");
+    handlers::verify_sms_code(w(), flows);
+    ASSERT_TRUE(wait_idle());
+    EXPECT_EQ(text(prop("phone_login_message")), "INVALID_CODE: 验证码无效或已过期");
+    EXPECT_FALSE(w().get_signed_in());
+    w().set_sms_cooldown(0);
+    sign_in_by_sms();
 }
 
 TEST_F(AccountHandlerTest, AnUnwritableDataFolderKeepsTheSignInAndSaysSo) {

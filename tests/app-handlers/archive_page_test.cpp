@@ -10,6 +10,7 @@
 #include <atomic>
 #include <ctime>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -81,7 +82,13 @@ protected:
         ASSERT_TRUE(loaded);
         ctx->history = archive::make_shared_history(std::move(loaded).value());
         downloads_dir = folder / "Downloads";
-        handlers::register_history_handlers(w(), history_ports());
+        auto ports = history_ports();
+        ports.open_folder = [this](const std::filesystem::path& shown) {
+            const std::lock_guard lock(opened_mutex);
+            opened.push_back(shown);
+            return folder_opens.load();
+        };
+        handlers::register_history_handlers(w(), std::move(ports));
         settle();
     }
 
@@ -124,7 +131,16 @@ protected:
         QMetaObject::invokeMethod(field, "take_edit", Q_ARG(QVariant, QVariant(text)));
     }
 
+    std::size_t opened_count() {
+        const std::lock_guard lock(opened_mutex);
+        return opened.size();
+    }
+
     std::filesystem::path folder;
+    // The folders the page asked the desktop to show, from the opener's worker thread.
+    std::mutex opened_mutex;
+    std::vector<std::filesystem::path> opened;
+    std::atomic<bool> folder_opens{true};
 };
 
 TEST_F(ArchivePageOnWindow, AnEmptyFolderWithABrokenFileShowsTheEmptyState) {
@@ -177,6 +193,56 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (id + ".json")));
     EXPECT_NE(find("HistoryEmptyState"), nullptr) << "the history is empty now";
+}
+
+TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
+    load(2, 1);
+    click(find("touch_area"));
+    ASSERT_NE(find("ArchiveRecordView"), nullptr);
+    EXPECT_FALSE(find("open_folder_button")->isVisible()) << "nothing exported yet";
+    const std::string id = text(w().get_archive_session_id());
+    click(find("export_button"));
+    const auto file = folder / "Downloads" / ("Vokari-" + id + ".srt");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "the status line clears itself";
+    // The record view still says where the file went, in either language.
+    const struct {
+        bool english;
+        std::string line;
+        const char* button;
+    } languages[] = {
+        {false, "已导出到 " + file.string(), "打开文件夹"},
+        {true, "Exported to " + file.string(), "Open folder"},
+    };
+    for (const auto& l : languages) {
+        SCOPED_TRACE(l.english);
+        w().set_english_ui(l.english);
+        settle();
+        EXPECT_TRUE(find("exported_file_line")->isVisible());
+        EXPECT_EQ(find("exported_file_line")->property("text").toString().toStdString(), l.line);
+        EXPECT_EQ(find("open_folder_button")->property("text").toString(), QString::fromUtf8(l.button));
+    }
+
+    click(find("open_folder_button"));
+    ASSERT_TRUE(wait_until([&] { return opened_count() == 1; }));
+    EXPECT_EQ(opened[0], folder / "Downloads");
+    // A desktop without a file manager: the page says so and where the folder is.
+    folder_opens = false;
+    click(find("open_folder_button"));
+    ASSERT_TRUE(wait_until([&] { return !prop("archive_status_text").isEmpty(); }));
+    EXPECT_EQ(text(prop("archive_status_text")), "The folder could not be opened: " + (folder / "Downloads").string());
+
+    // Another session has its own record: no offer for the file of the first.
+    click(find("touch_area"));
+    w().invoke_open_archive_session(QString::fromStdString(text(w().get_archive_session_id())));
+    settle();
+    EXPECT_FALSE(find("open_folder_button")->isVisible());
+    click(find("export_button"));
+    EXPECT_TRUE(find("open_folder_button")->isVisible());
+    w().invoke_delete_archive_session(w().get_archive_session_id());
+    settle();
+    EXPECT_TRUE(text(w().get_archive_exported_file()).empty()) << "a deleted record takes its offer with it";
+    w().set_english_ui(false);
 }
 
 TEST_F(ArchivePageOnWindow, AThousandSessionsGroupByDayAndSearchWithoutTheUiThreadWaiting) {

@@ -198,6 +198,34 @@ TEST_F(BackgroundSaves, TwoQuickWorkspaceSavesEndWithTheNewerOneWrittenAndShown)
     EXPECT_EQ(ctx->settings->lock()->qwen_workspace_id, "ws-second");
 }
 
+// The settings row hands over every keystroke: older saves ending late never decide the state.
+TEST_F(BackgroundSaves, KeystrokeWorkspaceSavesEndingLateLeaveTheNewestOutcomeShown) {
+    const struct {
+        const char* name;
+        std::vector<const char*> typed;
+        ui::WorkspaceSaveState state;
+        const char* stored;
+    } cases[] = {
+        {"a refusal after pending saves", {"ws-a", "ws-ab", "ws-ab."}, ui::WorkspaceSaveState::Invalid, "ws-ab"},
+        {"a valid entry after a refusal", {"ws-a", "ws-a.", "ws-a.b"}, ui::WorkspaceSaveState::Invalid, "ws-a"},
+        {"pending saves only", {"w", "ws", "ws-"}, ui::WorkspaceSaveState::Invalid, "ws"},
+        {"the last of three saved", {"x", "xy", "xyz"}, ui::WorkspaceSaveState::Saved, "xyz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gate.hold();
+        hold_writes();
+        for (const char* typed : c.typed) w().invoke_save_workspace_id(QString::fromUtf8(typed));
+        EXPECT_TRUE(next_event_runs());
+        release_writes();
+        ctx->settings_writer->flush();
+        EXPECT_TRUE(pump_until([&] { return text(w().get_workspace_id_text()) == c.stored; }));
+        EXPECT_TRUE(next_event_runs());
+        EXPECT_EQ(w().get_workspace_save_state(), c.state);
+        EXPECT_EQ(ctx->settings->lock()->qwen_workspace_id, c.stored);
+    }
+}
+
 TEST_F(BackgroundSaves, AHeldFailingWriteShowsItsTextOnceItEndsAndPutsTheOldValueBack) {
     ctx->settings->lock()->translation_node = NodePreference::Auto;
     workers.save_error = "disk full";

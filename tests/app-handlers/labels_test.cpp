@@ -184,8 +184,10 @@ TEST_F(WindowLabels, KeyGuideOpensPerServiceOrNamesTheFault) {
                                                         "https://vokari.example/guides/api-keys?lang=zh",
                                                         "https://vokari.example/guides/api-keys?lang=zh#qwen"}));
     stand_ins->base.reset();
+    w().set_key_guide_address(QStringLiteral("https://vokari.example/guides/api-keys?lang=zh"));
     w().invoke_open_api_key_guide(0);
     EXPECT_EQ(text(prop("key_guide_error_text")), "服务网页地址无效");
+    EXPECT_EQ(text(prop("key_guide_address")), "") << "no address to copy for a page never opened";
     stand_ins->base = "https://vokari.example";
     stand_ins->browser_error = "no browser found";
     w().invoke_open_api_key_guide(1);

@@ -4,7 +4,11 @@
 // service is the one contacted.
 #include "handler_fixture.hpp"
 
+#include <QQuickItem>
+#include <QTest>
 #include <thread>
+
+#include "window_test.hpp"
 
 #include "controller/handlers/service_handlers.hpp"
 #include "controller/web_pages.hpp"
@@ -230,6 +234,39 @@ TEST_F(ServiceChoice, AQwenWorkspaceIdIsNormalisedSavedAndUsedBySessions) {
         EXPECT_EQ(session_id.value_or(""), c.want_stored);
         EXPECT_EQ(text(w().get_workspace_id_text()), c.want_stored);
     }
+}
+
+QQuickItem* find_item(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = find_item(child, name)) return found;
+    return nullptr;
+}
+
+// A user types a workspace id and closes the settings with the mouse at once: the close button
+// takes no focus from the field, and the id is stored all the same, as typed letter by letter.
+TEST_F(ServiceChoice, AWorkspaceTypedAndClosedWithTheMouseAtOnceIsStored) {
+    w().window()->resize(1280, 880);
+    w().window()->show();
+    w().set_startup_state_loaded(true);
+    w().set_signed_in(true);
+    w().set_service_provider(ui::ServiceProvider::Qwen);
+    w().set_settings_page(ui::SettingsPage::ServicePage);
+    w().set_settings_visible(true);
+    w().settle_reactions();
+    QQuickItem* root = w().window()->contentItem();
+    QQuickItem* row = nullptr;
+    ASSERT_TRUE(pump_until([&] { return (row = find_item(root, QStringLiteral("QwenWorkspaceSettingRow"))) != nullptr; }));
+    QMetaObject::invokeMethod(row, "focus_input");
+    for (const char letter : std::string_view("ws-click-1")) QTest::keyClick(w().window(), letter);
+    ui::test::click_laid_out(w().window(), find_item(root, QStringLiteral("SettingsCloseButton")));
+    EXPECT_TRUE(pump_until([] { return !w().get_settings_visible(); }));
+    EXPECT_TRUE(pump_until([&] { return ctx->settings->lock()->qwen_workspace_id == "ws-click-1"; }))
+        << ctx->settings->lock()->qwen_workspace_id;
+    EXPECT_TRUE(pump_until([] { return w().get_workspace_save_state() == ui::WorkspaceSaveState::Saved; }));
+    EXPECT_EQ(text(w().get_workspace_id_text()), "ws-click-1");
+    w().set_settings_visible(false);
+    w().set_signed_in(false);
 }
 
 TEST_F(ServiceChoice, TheOwnKeyGuideOpensOnTheServiceOfThisRun) {

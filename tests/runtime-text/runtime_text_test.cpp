@@ -33,6 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
         // the code prefix stays; the rest is translated on its own
         Case{"MISSING_API_KEY: 缺少 qwen 的 API 密钥", true, "MISSING_API_KEY: missing api key for qwen"},
         Case{"ERROR_42: 保存设置失败：磁盘已满", true, "ERROR_42: Could not save settings: 磁盘已满"},
+        // the account service's refusals of a sign-in code, as the English sign-in shows them
+        Case{"INVALID_CODE: 验证码错误，还可尝试 4 次", true, "INVALID_CODE: Incorrect verification code. 4 attempts remaining"},
+        Case{"INVALID_CODE: 验证码错误次数过多，请重新获取", true,
+             "INVALID_CODE: Too many wrong verification codes; get a new one"},
+        Case{"INVALID_CODE: 验证码无效或已过期", true, "INVALID_CODE: The verification code is invalid or has expired"},
         // a prefix with lower-case letters is no code
         Case{"Err: x", true, "Err: x"},
         // the separator fallback, including empty pieces

@@ -86,6 +86,19 @@ Item {
             compare(starts, 0)
         }
 
+        // Each opening starts at the download step, also after the last one ended on the install step.
+        function test_reopening_starts_at_the_download_step() {
+            open(true)
+            part("next_button").clicked()
+            compare(win.setup.hifi_guide_step, 1)
+            win.setup.hifi_guide_open = false
+            tryVerify(() => !guide())
+            open(false)
+            compare(win.setup.hifi_guide_step, 0)
+            compare(part("back_button").visible, false)
+            compare(focused(), "next_button")
+        }
+
         function test_next_back_and_done() {
             open(true)
             part("step_action_button").clicked()

@@ -148,6 +148,30 @@ Item {
             compare(item("sign_in_message").visible, false)
         }
 
+        // Refusals read in red, progress and sent codes in the card's blue, in either language: the
+        // colour follows the application's text, not its translation (none is installed here).
+        function test_message_line_colour_data() {
+            return [
+                { tag: "wrong code zh", english: false, message: "INVALID_CODE: 验证码错误，还可尝试 4 次",
+                  shown: "INVALID_CODE: 验证码错误，还可尝试 4 次", red: true },
+                { tag: "wrong code en", english: true, message: "INVALID_CODE: 验证码错误，还可尝试 4 次", red: true },
+                { tag: "no code asked for en", english: true, message: "请先获取验证码", red: true },
+                { tag: "bad number zh", english: false, message: "请输入有效的手机号", shown: "请输入有效的手机号", red: true },
+                { tag: "verifying zh", english: false, message: "正在验证…", shown: "正在验证…", red: false },
+                { tag: "code sent en", english: true, message: "验证码已发送至 +86*******1234，5 分钟内有效", red: false },
+                { tag: "cancelled zh", english: false, message: "登录已取消", shown: "登录已取消", red: false },
+            ]
+        }
+        function test_message_line_colour(data) {
+            win.general.english_ui = data.english
+            win.account.phone_login_message = data.message
+            const line = item("sign_in_message")
+            if (data.shown !== undefined)
+                compare(line.text, data.shown)
+            compare(line.color, data.red ? Theme.danger_text : Theme.landing_text_accent)
+            win.account.phone_login_message = ""
+        }
+
         // Each action clears its message first, then fires the window's callback.
         function test_buttons_fire_their_callbacks() {
             win.account.google_sign_in_available = true

@@ -240,54 +240,52 @@ Item {
             tryVerify(() => find("ApiKeyDialog") !== null)
         }
 
-        function test_the_workspace_is_handed_over_only_when_committed() {
+        // No handler here: the state a handler writes when it takes an entry and saves it later.
+        function type_workspace(field, letters) {
+            win.account.workspace_save_state = WindowEnums.SavePending
+            field.focus_input()
+            keySequence("Ctrl+A")
+            for (const letter of letters)
+                keyClick(letter)
+        }
+
+        function test_every_edit_of_the_workspace_is_handed_over_at_once() {
             win.account.service_provider = 3
             win.account.workspace_id_text = "old-id"
             wait(0)
             const saves = spy("save_workspace_id")
             const field = find("QwenWorkspaceSettingField")
             compare(field.text, "old-id")
-            field.focus_input()
-            keySequence("Ctrl+A")
-            for (const letter of "https")
-                keyClick(letter)
-            compare(saves.count, 0)
-            compare(win.account.workspace_id_text, "old-id")
-            // An old error does not stand for text that was never handed over.
-            win.account.workspace_save_state = WindowEnums.Invalid
-            compare(field.error_text, "")
-            keyClick(Qt.Key_Return)
-            compare(saves.count, 1)
-            compare(saves.signalArguments[0][0], "https")
-            // No handler here: the refusal the application would write.
+            type_workspace(field, "https")
+            compare(saves.count, 5)
+            compare(saves.signalArguments.map(a => a[0]), ["h", "ht", "htt", "http", "https"])
+            compare(field.text, "https")
+            // The refusal the application would write shows under the text as typed.
             win.account.workspace_save_state = WindowEnums.Invalid
             compare(field.error_text, "业务空间 ID 或北京 API URL 无效")
             compare(field.text, "https")
-            // Leaving the field without a change hands nothing over again.
+            // Return and leaving the field hand nothing over again.
+            keyClick(Qt.Key_Return)
             find("ServiceKeyButton").forceActiveFocus(Qt.TabFocusReason)
-            compare(saves.count, 1)
+            compare(saves.count, 5)
         }
 
         // Typing and then closing the settings, or choosing another page, with the mouse at once:
-        // neither click takes the focus from the field, and the entry is handed over all the same.
-        function test_an_uncommitted_workspace_is_handed_over_when_the_row_goes_data() {
+        // neither click takes the focus from the field, and the entry has been handed over already.
+        function test_a_typed_workspace_is_handed_over_before_the_row_goes_data() {
             return [
                 { tag: "close button", click: "SettingsCloseButton", closes: true },
                 { tag: "beside the panel", at: [8, 8], closes: true },
                 { tag: "another page", click: "SettingsNavItem2", closes: false },
             ]
         }
-        function test_an_uncommitted_workspace_is_handed_over_when_the_row_goes(data) {
+        function test_a_typed_workspace_is_handed_over_before_the_row_goes(data) {
             win.account.service_provider = 3
             win.account.workspace_id_text = "old-id"
             wait(0)
             const saves = spy("save_workspace_id")
             const field = find("QwenWorkspaceSettingField")
-            field.focus_input()
-            keySequence("Ctrl+A")
-            for (const letter of "ws-new")
-                keyClick(letter)
-            compare(saves.count, 0)
+            type_workspace(field, "ws-new")
             if (data.click) {
                 const target = find(data.click)
                 verify(target, data.click)
@@ -297,8 +295,8 @@ Item {
             }
             compare(win.general.settings_visible, !data.closes)
             compare(find("QwenWorkspaceSettingRow"), null)
-            compare(saves.count, 1)
-            compare(saves.signalArguments[0][0], "ws-new")
+            compare(saves.count, 6)
+            compare(saves.signalArguments[5][0], "ws-new")
         }
 
         function test_a_workspace_saved_later_shows_the_id_the_application_took() {
@@ -306,13 +304,7 @@ Item {
             win.account.workspace_id_text = "old-id"
             wait(0)
             const field = find("QwenWorkspaceSettingField")
-            field.focus_input()
-            keySequence("Ctrl+A")
-            for (const letter of "ws-7.x")
-                keyClick(letter)
-            // The application takes the entry and ends its write later.
-            win.account.workspace_save_state = WindowEnums.SavePending
-            keyClick(Qt.Key_Return)
+            type_workspace(field, "ws-7.x")
             compare(field.text, "ws-7.x")
             win.account.workspace_id_text = "ws-7"
             win.account.workspace_save_state = WindowEnums.Saved
@@ -330,6 +322,43 @@ Item {
             compare(opens.signalArguments[0][0], 3)
             compare(win.account.key_guide_error_text, "")
             compare(find("guide_description").text, "在哪里获取千问、豆包密钥、在哪里填写，以及常见错误的处理")
+        }
+
+        // A guide the browser did not open: its address stays on the card, ready to copy.
+        function test_the_guide_card_offers_the_unopened_address_data() {
+            return [
+                { tag: "chinese", english: false, button: "复制链接" },
+                { tag: "english", english: true, button: "Copy link" },
+            ]
+        }
+        function test_the_guide_card_offers_the_unopened_address(data) {
+            UiText.english = data.english
+            win.general.english_ui = data.english
+            win.account.service_provider = 3
+            const address = "https://vokari.example/guides/api-keys?lang=zh"
+            win.account.key_guide_address = address
+            win.account.key_guide_error_text = "无法打开系统浏览器"
+            wait(0)
+            const card = find("ApiKeyGuideCard")
+            const field = find("guide_address_field")
+            verify(field.visible)
+            compare(field.text, address)
+            compare(field.read_only, true)
+            const copy = find("copy_guide_address_button")
+            compare(copy.text, data.button)
+            verify(field.y >= find("guide_description").y + find("guide_description").height)
+            verify(field.y + field.height < card.height)
+            const copies = spy("copy_text")
+            mouseClick(show(copy))
+            compare(copies.count, 1)
+            compare(copies.signalArguments[0][0], address)
+            // Trying again takes the address away with the error.
+            mouseClick(show(find("OpenGuideButton")))
+            compare(win.account.key_guide_address, "")
+            verify(!find("guide_address_field").visible)
+            // An address with no error beside it shows nothing.
+            win.account.key_guide_address = address
+            verify(!find("guide_address_field").visible)
         }
 
         function test_the_voice_field_data() {

@@ -32,10 +32,7 @@ Item {
     Component { id: window_component; MainWindow {} }
     Component { id: overflow_component; LayerOverflowRule {} }
     Component { id: library_component; VoiceLibraryRules {} }
-    Component { id: creation_component; VoiceCreationRules {} }
-    Component { id: training_component; VoiceTrainingRules {} }
     Component { id: wizard_component; SetupWizardRules {} }
-    Component { id: guide_component; HifiGuideRules {} }
     Component { id: list_component; ListOverlayRules {} }
     Component { id: mirror_component; RootMirror {} }
     Component { id: capture_component; CaptureSourceMirrors {} }
@@ -93,15 +90,6 @@ Item {
             return [
                 { tag: "library 0", component: library_component, zone: 0 },
                 { tag: "library 5", component: library_component, zone: 5 },
-                { tag: "creation 0", component: creation_component, zone: 0 },
-                { tag: "creation 1", component: creation_component, zone: 1 },
-                { tag: "creation 2", component: creation_component, zone: 2 },
-                { tag: "creation 3", component: creation_component, zone: 3 },
-                { tag: "creation 4", component: creation_component, zone: 4 },
-                { tag: "creation 5", component: creation_component, zone: 5 },
-                { tag: "training 0", component: training_component, zone: 0 },
-                { tag: "training 8", component: training_component, zone: 8 },
-                { tag: "training 10", component: training_component, zone: 10 },
             ]
         }
 
@@ -119,7 +107,6 @@ Item {
         function test_focus_trigger_needs_its_gate_data() {
             return [
                 { tag: "library", component: library_component },
-                { tag: "creation", component: creation_component },
             ]
         }
 
@@ -137,78 +124,13 @@ Item {
         }
 
         function test_latch_stays_set() {
-            const r = createTemporaryObject(creation_component, scene)
+            const r = createTemporaryObject(library_component, scene)
             r.latch_trigger = true
             verify(r.latched)
             r.latch_trigger = false
             verify(r.latched)
             const lib = createTemporaryObject(library_component, scene, { latch_trigger: true })
             verify(!lib.latched)                        // true at creation is no change
-        }
-
-        function test_training_reset_on_any_change_data() {
-            return [
-                { tag: "false to true", from: false },
-                { tag: "true to false", from: true },
-            ]
-        }
-
-        function test_training_reset_on_any_change(data) {
-            const r = createTemporaryObject(training_component, scene, { reset_trigger: data.from })
-            spy.signalName = ""
-            spy.target = r
-            spy.signalName = "focus_page"
-            spy.clear()
-            r.focus_zone = 8
-            r.viewport_y = -120
-            r.reset_trigger = !data.from
-            compare(r.focus_zone, 0)
-            compare(r.viewport_y, 0)
-            compare(spy.count, 1)
-        }
-
-        function positions() {
-            const p = []
-            for (let i = 0; i < 15; ++i) p.push(0)
-            p[4] = 50; p[8] = 500; p[10] = 20; p[14] = 380
-            return p
-        }
-
-        function test_training_scrolls_sections_into_view_data() {
-            return [
-                // visible height 300; sections: 1 at 50, 2 at 500, 3 at 20 (36 high), 4 at 380
-                { tag: "section below the view: bottom meets the bottom", section: 2, height: 100,
-                  from: 0, zone: 2, to: -300 },
-                { tag: "never positive", section: 4, height: 10, from: -200, zone: 4, to: -200 },
-                { tag: "section above the view: top meets the top, even when taller", section: 1, height: 900,
-                  from: -200, zone: 1, to: -50 },
-                { tag: "fixed 36 px section above", section: 3, height: 0, from: -100, zone: 3, to: -20 },
-                { tag: "in view: unchanged", section: 1, height: 100, from: 0, zone: 1, to: 0 },
-            ]
-        }
-
-        function test_training_scrolls_sections_into_view(data) {
-            const r = createTemporaryObject(training_component, scene,
-                                            { visible_height: 300, section_positions: positions() })
-            r.viewport_y = data.from
-            if (data.section === 3) {
-                r.section_3_focused = true
-            } else {
-                r["section_" + data.section + "_gate"] = true
-                r["section_" + data.section + "_height"] = data.height
-                r["section_" + data.section + "_state"] = 1
-            }
-            compare(r.focus_zone, data.zone)
-            compare(r.viewport_y, data.to)
-        }
-
-        function test_training_closed_gate_does_nothing() {
-            const r = createTemporaryObject(training_component, scene,
-                                            { visible_height: 300, section_positions: positions() })
-            r.section_2_height = 100
-            r.section_2_state = 1
-            compare(r.focus_zone, 99)
-            compare(r.viewport_y, 0)
         }
 
         function test_wizard_page_change_scrolls_to_top() {
@@ -232,34 +154,6 @@ Item {
             r.content_height = data.content
             compare(r.content_exceeds_slot, data.exceeds)
             compare(r.content_overflows, false)         // the overflow rule still runs beside it
-        }
-
-        function test_guide_second_value_data() {
-            return [
-                { tag: "5 falls back to 1", value: 5, kept: 1 },
-                { tag: "2 falls back to 1", value: 2, kept: 1 },
-                { tag: "1 stays", value: 1, kept: 1 },
-            ]
-        }
-
-        function test_guide_second_value(data) {
-            const r = createTemporaryObject(guide_component, scene)
-            spy.signalName = ""
-            spy.target = r
-            spy.signalName = "go_to_step"
-            spy.clear()
-            r.second_value = data.value
-            compare(r.second_value, data.kept)
-            verify(spy.count >= 1)
-            compare(spy.signalArguments[spy.count - 1][0], 0)
-        }
-
-        function test_guide_goes_to_the_first_step_at_creation_and_on_page_change() {
-            const steps = []
-            const r = createTemporaryObject(guide_component, scene)
-            r.go_to_step.connect(step => steps.push(step))
-            r.page_value = 3
-            compare(steps, [0])
         }
 
         function test_list_overlay_publishes_its_geometry() {

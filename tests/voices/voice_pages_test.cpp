@@ -287,6 +287,38 @@ TEST_F(VoicePages, CreationPageTextsTabOrderAndTheStatusRoute) {
     EXPECT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
 }
 
+// The creation page hands the focus back to its continue button only after the training page
+// has been open, and only while that button can act; before that nothing moves it.
+TEST_F(VoicePages, CreationPageTakesTheFocusBackOnlyOnceTheTrainingPageWasOpenAndClosed) {
+    open_qwen_creation_page();
+    ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "view_library_button")->hasActiveFocus(); }));
+    window->set_voice_training_open(false);
+    window->settle_reactions();
+    EXPECT_TRUE(find(*window, "view_library_button")->hasActiveFocus()) << "no training page yet: the focus stays";
+
+    const struct {
+        const char* name;
+        bool session_active;
+        const char* focused_after;
+    } rounds[] = {
+        {"the continue button can act", false, "continue_button"},
+        {"a session runs: the continue button cannot act", true, "view_library_button"},
+    };
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.name);
+        QMetaObject::invokeMethod(find(*window, "view_library_button"), "forceActiveFocus");
+        window->set_voice_training_open(true);
+        ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
+        window->set_session_active(r.session_active);
+        window->set_voice_training_open(false);
+        ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") == nullptr; }));
+        window->settle_reactions();
+        EXPECT_TRUE(wait_for([&] { return find(*window, r.focused_after)->hasActiveFocus(); }));
+        window->set_session_active(false);
+    }
+}
+
 TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
     open_qwen_creation_page();
     ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
@@ -669,6 +701,49 @@ TEST_F(VoicePages, TrainingTabOrderRunsBySlots) {
     press(*window, Qt::Key_Tab);
     EXPECT_TRUE(wait_for([&] { return find(*window, "training_close")->hasActiveFocus(); }));
     EXPECT_EQ(page->property("focus_slot").toInt(), 0);
+}
+
+// The training form shows each field it focuses in full, and a change of service starts it again
+// from its top with the focus on the page, whichever way the service changes.
+TEST_F(VoicePages, TrainingFormScrollsToEachFocusedFieldAndResetsOnAServiceChange) {
+    make(Settings{});
+    set_keys("dk-doubao", "sk-qwen");
+    open_doubao_training(*this);
+    window->window()->resize(QSize(700, 560));
+    window->settle_reactions();
+    QQuickItem* page = find(*window, "VoiceTrainingPage");
+    QQuickItem* form = find(*window, "training_form");
+    auto* flick = form->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(page && form && flick);
+    const auto in_view = [&](const char* name) {
+        QQuickItem* item = find(*window, name);
+        const double top = item->mapToItem(form, QPointF(0, 0)).y();
+        return top >= -0.5 && top + item->height() <= form->height() + 0.5;
+    };
+    ASSERT_TRUE(wait_for([&] { return find(*window, "training_close")->hasActiveFocus(); }));
+    walk(*window, page,
+         {{false, 1, "display_name_field"}, {false, 2, "voice_id_field"}, {false, 3, "language_row"},
+          {false, 4, "reference_text_field"}, {false, 5, "preview_text_field"}},
+         "focus_slot");
+    EXPECT_TRUE(in_view("preview_text_field"));
+    EXPECT_GT(flick->property("contentY").toDouble(), 0) << "the small window scrolled the form";
+    walk(*window, page, {{true, 4, "reference_text_field"}, {true, 3, "language_row"}, {true, 2, "voice_id_field"},
+                         {true, 1, "display_name_field"}}, "focus_slot");
+    EXPECT_TRUE(in_view("display_name_field"));
+
+    for (const bool doubao : {false, true}) {
+        SCOPED_TRACE(doubao ? "to Doubao" : "to Qwen");
+        QMetaObject::invokeMethod(page, "focus_default");
+        walk(*window, page,
+             {{false, 1, "display_name_field"}, {false, 2, "voice_id_field"}, {false, 3, "language_row"},
+              {false, 4, "reference_text_field"}},
+             "focus_slot");
+        flick->setProperty("contentY", 120);
+        wiring->library_page().provider_doubao = doubao;
+        EXPECT_TRUE(wait_for([&] { return find(*window, "training_close")->hasActiveFocus(); }));
+        EXPECT_EQ(page->property("focus_slot").toInt(), 0);
+        EXPECT_DOUBLE_EQ(flick->property("contentY").toDouble(), 0);
+    }
 }
 
 }  // namespace vokari::controller::page_cases

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
-#include <set>
 #include <thread>
 
 #include <boost/asio/connect.hpp>
@@ -34,6 +33,9 @@ using tcp = asio::ip::tcp;
 using Json = nlohmann::json;
 
 namespace {
+
+// Wrong codes one SMS challenge takes before it is spent.
+constexpr int kCodeAttempts = 5;
 
 std::string b64url(const unsigned char* data, std::size_t n) {
     static constexpr char kA[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
@@ -130,7 +132,7 @@ struct AccountPeer::Impl {
     };
     std::map<std::string, BrowserSession> sessions;  // by session id
     std::map<std::string, std::string> codes;        // code -> session id
-    std::set<std::string> challenges;                // sms challenge ids
+    std::map<std::string, int> challenges;           // sms challenge id -> wrong codes it still takes
     int counter = 0;
 
     std::string base() const { return "https://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()); }
@@ -258,16 +260,26 @@ struct AccountPeer::Impl {
         if ((p == "/v1/auth/sms/send" || p == "/v1/auth/bind/sms/send") && r.method == "POST") {
             if (p != "/v1/auth/sms/send" && !bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
             const std::string id = "ch-" + std::to_string(++counter);
-            challenges.insert(id);
+            challenges[id] = kCodeAttempts;
             return json_answer(200, Json{{"challenge_id", id}, {"phone_masked", "+86*******1234"},
                                          {"expires_in_seconds", 300}, {"resend_after_seconds", 60}});
         }
         if ((p == "/v1/auth/sms/verify" || p == "/v1/auth/bind/sms/verify") && r.method == "POST") {
             const bool binding = p != "/v1/auth/sms/verify";
             if (binding && !bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");
-            if (!challenges.erase(str("challenge_id")) || str("code") != "123456") {
-                return error_answer(400, "INVALID_CODE", "wrong code");
+            // As the service does: a wrong code costs one of the challenge's attempts, and only the
+            // right code or the last wrong one spends the challenge.
+            const auto challenge = challenges.find(str("challenge_id"));
+            if (challenge == challenges.end()) return error_answer(400, "INVALID_CODE", "验证码无效或已过期");
+            if (str("code") != "123456") {
+                if (--challenge->second > 0) {
+                    return error_answer(400, "INVALID_CODE",
+                                        "验证码错误，还可尝试 " + std::to_string(challenge->second) + " 次");
+                }
+                challenges.erase(challenge);
+                return error_answer(400, "INVALID_CODE", "验证码错误次数过多，请重新获取");
             }
+            challenges.erase(challenge);
             if (binding) {
                 login_methods.push_back("sms");
                 return json_answer(200, Json{{"bound", true}});

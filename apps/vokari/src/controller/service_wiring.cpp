@@ -90,9 +90,12 @@ ServiceWiring wire_service_choice(const ui::MainWindow& window, const ServiceWir
     }
 
     ServiceWiring wiring;
-    wiring.web_pages = account_web_pages(window.as_weak(), deps.account, [](const ui::MainWindow& w, const std::string& error) {
-        w.set_key_guide_error_text(QString::fromStdString(error));
-    });
+    wiring.web_pages = account_web_pages(
+        window.as_weak(), deps.account, [](const ui::MainWindow& w, const std::string& error, const std::string& address) {
+            // The guide card shows the address beside the error, to be copied into a browser.
+            w.set_key_guide_address(QString::fromStdString(address));
+            w.set_key_guide_error_text(QString::fromStdString(error));
+        });
     wiring.route_status =
         std::make_unique<RouteStatus>(window.as_weak(), route_account(deps.account, deps.rtc_installed));
     return wiring;

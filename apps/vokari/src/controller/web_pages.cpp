@@ -22,8 +22,7 @@ namespace {
 
 class AccountWebPages final : public handlers::WebPages {
 public:
-    AccountWebPages(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
-                    std::function<void(const ui::MainWindow&, const std::string&)> on_failure)
+    AccountWebPages(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link, PageNotOpened on_failure)
         : window_(std::move(window)), link_(std::move(link)), on_failure_(std::move(on_failure)) {}
 
     // The account client attaches after start-up, so the address is read at each use.
@@ -34,21 +33,22 @@ public:
 
     handlers::CommandResult open(const std::string& address) const override {
         if (!may_open_web_address(address, service_base())) return std::string(kInvalidServicePage);
-        open_in_browser(window_, address, on_failure_);
+        open_in_browser(window_, address, [on_failure = on_failure_, address](const ui::MainWindow& w, const std::string& error) {
+            if (on_failure) on_failure(w, error, address);
+        });
         return std::nullopt;
     }
 
 private:
     ui::MainWindowWeak window_;
     std::shared_ptr<AccountLink> link_;
-    std::function<void(const ui::MainWindow&, const std::string&)> on_failure_;
+    PageNotOpened on_failure_;
 };
 
 }  // namespace
 
-std::shared_ptr<const handlers::WebPages> account_web_pages(
-    ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
-    std::function<void(const ui::MainWindow&, const std::string&)> on_failure) {
+std::shared_ptr<const handlers::WebPages> account_web_pages(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
+                                                            PageNotOpened on_failure) {
     return std::make_shared<AccountWebPages>(std::move(window), std::move(link), std::move(on_failure));
 }
 

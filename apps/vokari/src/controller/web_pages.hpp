@@ -20,11 +20,14 @@ bool may_open_web_address(std::string_view address, const std::optional<std::str
 
 class AccountLink;
 
+// A page the browser did not open: the error text and the page's address, which the user can
+// still open by hand.
+using PageNotOpened = std::function<void(const ui::MainWindow&, const std::string& error, const std::string& address)>;
+
 // The handlers' web pages on the account client's service: a refused address gives
 // kInvalidServicePage at once; an allowed one is opened on a worker, and a browser that cannot be
 // started reaches `on_failure` on the UI thread.
-std::shared_ptr<const handlers::WebPages> account_web_pages(
-    ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
-    std::function<void(const ui::MainWindow&, const std::string&)> on_failure);
+std::shared_ptr<const handlers::WebPages> account_web_pages(ui::MainWindowWeak window, std::shared_ptr<AccountLink> link,
+                                                            PageNotOpened on_failure);
 
 }  // namespace vokari::controller

@@ -19,13 +19,23 @@ Item {
     readonly property bool buttons_below: title.preferred_width > beside_buttons_width && beside_buttons_width < 240
     readonly property real text_column_width: buttons_below ? Math.max(root.width - 64, 0) : beside_buttons_width
     readonly property real buttons_y: buttons_below ? time_line.y + time_line.height + 12 : 20
-    readonly property real header_height: time_line.preferred_height + 65 + (buttons_below ? 42 : 0)
+    // Where the last export went, with a way to its folder; kept after the status line clears.
+    readonly property string exported_file: window ? window.history.archive_exported_file : ""
+    readonly property real export_line_y: (buttons_below ? buttons_y + 30 : time_line.y + time_line.height) + 8
+    readonly property real export_line_height: exported_file !== "" ? Math.max(exported_line.preferred_height, 30) + 8 : 0
+    readonly property real header_height: time_line.preferred_height + 65 + (buttons_below ? 42 : 0) + export_line_height
 
     TextMetrics {
         id: export_measure
         font.pixelSize: 13
         font.weight: 500
         text: UiText.pick("导出", "Export")
+    }
+    TextMetrics {
+        id: open_folder_measure
+        font.pixelSize: 13
+        font.weight: 500
+        text: UiText.pick("打开文件夹", "Open folder")
     }
     TextMetrics {
         id: delete_measure
@@ -87,6 +97,35 @@ Item {
             icon: "trash"
             text: UiText.pick("删除", "Delete")
             onClicked: if (root.window) root.window.general.delete_record_dialog_open = true
+        }
+        ParagraphText {
+            id: exported_line
+            objectName: "exported_file_line"
+            visible: root.exported_file !== ""
+            x: 32
+            y: root.export_line_y
+            width: Math.max(open_folder_button.x - 12 - x, 0)
+            height: Math.max(preferred_height, 30)
+            // The whole path, broken where it must: a shortened one would hide the file's name.
+            text: UiText.pick("已导出到 ", "Exported to ") + root.exported_file
+            font_size: 12
+            wrap: Text.WrapAnywhere
+            vertical_alignment: Text.AlignVCenter
+            color: Theme.text_muted
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Button {
+            id: open_folder_button
+            objectName: "open_folder_button"
+            visible: root.exported_file !== ""
+            x: root.width - 32 - width
+            y: root.export_line_y
+            width: open_folder_measure.width + 28
+            height: 30
+            kind: "secondary"
+            text: UiText.pick("打开文件夹", "Open folder")
+            onClicked: if (root.window) root.window.open_exported_folder()
         }
         Rectangle {
             objectName: "record_divider"

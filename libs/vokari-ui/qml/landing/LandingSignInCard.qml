@@ -28,6 +28,8 @@ Item {
     readonly property real cancel_height: page.google_sign_in_pending || page.phone_login_busy ? 44 : 0
     readonly property string message_text: page.phone_login_message_text !== "" ? page.phone_login_message_text
                                                                                 : page.account_notice_text
+    // A refused code or number reads as an error, not in the blue of progress and sent codes.
+    readonly property bool message_failed: page.phone_login_message_text !== "" && page.phone_login_failed
 
     readonly property real card_width: Math.min(page.sign_in_column_width - page.hero_base_x - 1, 400)
     readonly property real card_x: (page.sign_in_column_width - page.hero_base_x - 1 - card_width) * 0.5 + page.hero_base_x + 1
@@ -260,7 +262,7 @@ Item {
             visible: card.message_text !== ""
             text: RuntimeTextBridge.translate(card.message_text, RuntimeTextBridge.revision)
             font_size: 14
-            color: Theme.landing_text_accent
+            color: card.message_failed ? Theme.danger_text : Theme.landing_text_accent
             wrap: Text.WordWrap
         }
         LandingButton {

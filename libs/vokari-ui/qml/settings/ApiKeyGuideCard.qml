@@ -14,6 +14,9 @@ Item {
         ? RuntimeTextBridge.translate(error_text, RuntimeTextBridge.revision)
         : UiText.pick("在哪里获取千问、豆包密钥、在哪里填写，以及常见错误的处理",
                       "Where to get Qwen and Doubao keys, where to enter them, and how to fix common errors")
+    // The page the browser did not open, to be copied into one by hand.
+    readonly property string unopened_address: window && error_text !== "" ? window.account.key_guide_address : ""
+    readonly property real address_height: unopened_address !== "" ? 44 : 0
     readonly property real button_width: label_measure.implicitWidth + 26
     readonly property real text_width: width - (button_width > 0 ? button_width + 16 : 0)
 
@@ -21,11 +24,12 @@ Item {
         if (!window)
             return
         window.account.key_guide_error_text = ""
+        window.account.key_guide_address = ""
         window.open_api_key_guide(window.account.service_provider)
     }
 
     objectName: "ApiKeyGuideCard"
-    height: guide_description === "" ? 55 : Math.max(description.preferred_height + 23, 30) + 25
+    height: (guide_description === "" ? 55 : Math.max(description.preferred_height + 23, 30) + 25) + address_height
     implicitHeight: height
 
     Rectangle {
@@ -67,6 +71,41 @@ Item {
         Accessible.name: root.guide_description
     }
 
+    TextField {
+        id: address_field
+        objectName: "guide_address_field"
+        visible: root.unopened_address !== ""
+        x: 0
+        y: root.height - root.address_height - 1
+        width: Math.max(root.width - copy_button.width - 8, 0)
+        height: 38
+        text: root.unopened_address
+        read_only: true
+        accessible_label: UiText.pick("指南链接", "Guide link")
+    }
+
+    Button {
+        id: copy_button
+        objectName: "copy_guide_address_button"
+        visible: root.unopened_address !== ""
+        x: root.width - width
+        y: address_field.y + 4
+        width: copy_measure.implicitWidth + 26
+        height: 30
+        kind: "secondary"
+        text: UiText.pick("复制链接", "Copy link")
+        onClicked: if (root.window) root.window.copy_text(root.unopened_address)
+    }
+
+    Text {
+        id: copy_measure
+        visible: false
+        text: copy_button.text
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        font.weight: 500
+    }
+
     Text {
         id: label_measure
         visible: false
@@ -80,7 +119,7 @@ Item {
         id: guide_button
         objectName: "OpenGuideButton"
         x: root.width - root.button_width
-        y: (root.height - 31) / 2
+        y: (root.height - root.address_height - 31) / 2
         width: root.button_width
         height: 30
         kind: "secondary"

@@ -2,12 +2,10 @@ import QtQuick
 import Vokari.Ui
 
 // The Qwen workspace of the service page: a bare id or a whole API URL, from which the
-// application takes the id. The entry is handed over when the user commits it (Return or leaving
-// the field), never letter by letter, so the text typed on the way to a URL ("h", "ht", ...) is
-// never stored; the application refuses an entry that is no workspace and keeps the stored id.
-// A refused entry stays as typed under its error line; a new row shows the stored id. A click on
-// a button or the close button takes no focus from the field, so an entry still uncommitted when
-// the row goes away (the settings closed, another page chosen) is handed over then.
+// application takes the id. Every edit is handed over at once, so nothing typed is lost when the
+// settings close or another page is chosen; the application refuses an entry that is no workspace
+// and keeps the stored id. A refused entry stays as typed under its error line; a saved one shows
+// as the id the application took from it. A new row shows the stored id.
 Item {
     id: root
 
@@ -18,9 +16,7 @@ Item {
     readonly property string stored_id: window ? window.account.workspace_id_text : ""
     // The text in the field; it follows the stored id until the user edits.
     property string entered: stored_id
-    // Edited since the last commit: the shown text is not what is stored, so no old result shows.
-    property bool dirty: false
-    readonly property string error_text: window && !dirty ? window.account.workspace_error_text : ""
+    readonly property string error_text: window ? window.account.workspace_error_text : ""
 
     function focus_input() {
         field.focus_input()
@@ -30,10 +26,9 @@ Item {
     property bool committing: false
     property bool handing_over: false
 
-    function commit() {
-        if (!window || !dirty)
+    function hand_over() {
+        if (!window)
             return
-        dirty = false
         committing = true
         // A handler that answers at once is read after the call, with every state it wrote.
         handing_over = true
@@ -52,7 +47,6 @@ Item {
     }
 
     objectName: "QwenWorkspaceSettingRow"
-    Component.onDestruction: commit()
 
     Connections {
         target: root.window ? root.window.account : null
@@ -115,10 +109,8 @@ Item {
         error_text: root.error_text
         read_only: !root.window || !root.window.account.signed_in
         onEdited: (value) => {
-            root.dirty = true
             root.entered = value
+            root.hand_over()
         }
-        onAccepted: root.commit()
-        onHas_focusChanged: if (!has_focus) root.commit()
     }
 }

@@ -89,8 +89,14 @@ ModalPopup {
     stacking: 14
     scrim_shown: false
     initial_focus: close_button
-    // Leaving Doubao hides its stops; the focus must not stay on a hidden one.
-    onDoubaoChanged: if (!doubao && ((focus_slot >= 5 && focus_slot <= 7) || focus_slot === 9)) focus_default()
+    // A change of service rebuilds the form (Doubao's stops come or go): it starts again from its
+    // top with the focus on the page, so none stays on a hidden stop or a moved one.
+    function reset_view() {
+        focus_slot = 0
+        form_scroll.contentItem.contentY = 0
+        focus_default()
+    }
+    onDoubaoChanged: reset_view()
 
     Rectangle {
         anchors.fill: parent

@@ -131,6 +131,9 @@ struct HandlerContext {
     std::shared_ptr<settings::SettingsWriter> settings_writer;
     // A cable re-detection for the meeting bus runs on its worker. UI thread only.
     bool cable_detection_running = false;
+    // Workspace entries handed over so far; only the newest one's outcome reaches the window, so an
+    // older save ending late cannot put its id back into a field the user has typed on. UI thread only.
+    std::shared_ptr<std::uint64_t> workspace_entries = std::make_shared<std::uint64_t>(0);
 
     // UI-thread state. The audio record is shared with start-up and the device timers.
     std::shared_ptr<AudioSelection> audio = std::make_shared<AudioSelection>();

@@ -2,6 +2,7 @@
 // The window's handlers of a meeting translation, its devices and its session history. The
 // meeting's handlers share one context; the other groups take the few parts they use.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ namespace vokari::handlers {
 struct HistoryPorts {
     std::shared_ptr<HandlerContext> meeting;
     std::filesystem::path downloads_dir;
+    // Shows a folder in the desktop's file manager; false when it could not. Runs on a worker.
+    // None: the system's opener.
+    std::function<bool(const std::filesystem::path&)> open_folder;
 };
 
 // The clipboard, the guides, the driver install and the privacy settings.

@@ -11,6 +11,7 @@
 #include "controller/ui_worker.hpp"
 #include "vokari/archive/srt.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/platform/browser.hpp"
 #include "vokari/ui/debounced_rebuild.hpp"
 
 #include <fmt/format.h>
@@ -18,6 +19,7 @@
 // Qt last: its keyword macros would break the engine headers.
 #include <QQuickWindow>
 #include <QTimer>
+#include <QUrl>
 
 namespace vokari::handlers {
 
@@ -153,6 +155,8 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
         if (!guard->find(id)) return;
         show_archive_session(w, *guard, id);
     }
+    // The offer to open the folder belongs to the session that was exported.
+    w.set_archive_exported_file(QString());
     const std::uint64_t revision = ++detail_revision;
     w.set_archive_caption_rows({});
     // The rows are built on a worker: the window goes on while a long record is read.
@@ -210,6 +214,7 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
         return;
     }
     w.set_archive_session_id(QString());
+    w.set_archive_exported_file(QString());
     ++detail_revision;
     w.set_archive_caption_rows({});
     refresh_archive_list(w, *guard, w.get_session_search_text().toStdString());
@@ -223,12 +228,39 @@ void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, const 
     auto guard = archive::lock_history(*ctx.history);
     auto written = archive::session_to_srt(*guard, id, folder);
     if (!written) {
+        w.set_archive_exported_file(QString());
         w.set_archive_status_text(qs((english ? "Export failed: " : "导出失败：") +
                                      runtime_text::translate_runtime_text(written.error().message, english)));
         return;
     }
     show_archive_status(w, qs((english ? "Exported to " : "已导出到 ") + written.value().string()));
+    // The status goes after a moment; the record view keeps saying where the file is.
+    w.set_archive_exported_file(qs(written.value().string()));
 }
+
+namespace {
+
+void open_exported_folder(const ui::MainWindow& w,
+                          const std::function<bool(const std::filesystem::path&)>& open_folder) {
+    const std::filesystem::path file = w.get_archive_exported_file().toStdString();
+    if (file.empty()) return;
+    const bool english = w.get_english_ui();
+    controller::start_plain_worker([open_folder, folder = file.parent_path(), english, weak = w.as_weak()] {
+        if (open_folder(folder)) return;
+        (void)ui::post_to_ui([weak, text = qs((english ? "The folder could not be opened: " : "无法打开文件夹：") +
+                                              folder.string())] {
+            if (auto sw = weak.upgrade()) sw->set_archive_status_text(text);
+        });
+    });
+}
+
+bool open_folder_in_file_manager(const std::filesystem::path& folder) {
+    // A file address, so no folder name is ever read as an option of the opener.
+    const QString address = QUrl::fromLocalFile(QString::fromStdString(folder.string())).toString(QUrl::FullyEncoded);
+    return static_cast<bool>(platform::open_in_browser(address.toStdString()));
+}
+
+}  // namespace
 
 void finish_archive_session(const ui::MainWindow& w, HandlerContext& ctx) {
     release_audio_inputs(ctx, w.as_weak());
@@ -259,6 +291,9 @@ void register_history_handlers(const ui::MainWindow& window, HistoryPorts ports)
     window.on_delete_archive_session(with_text(delete_archive_session));
     window.on_export_archive_session([weak, ctx, folder = std::move(ports.downloads_dir)](const QString& id) {
         if (auto w = weak.upgrade()) export_archive_session(*w, *ctx, folder, id.toStdString());
+    });
+    window.on_open_exported_folder([weak, open = ports.open_folder ? ports.open_folder : open_folder_in_file_manager] {
+        if (auto w = weak.upgrade()) open_exported_folder(*w, open);
     });
     window.on_finish_archive_session([weak, ctx] {
         if (auto w = weak.upgrade()) finish_archive_session(*w, *ctx);

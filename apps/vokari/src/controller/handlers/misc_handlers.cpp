@@ -77,6 +77,7 @@ void open_api_key_guide(const ui::MainWindow& w, const WebPages& pages, int serv
             error = *opened;
         }
     }
+    w.set_key_guide_address(QString());  // an address refused before it reached the browser
     w.set_key_guide_error_text(qs(error));
 }
 

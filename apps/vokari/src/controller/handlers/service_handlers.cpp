@@ -162,6 +162,7 @@ void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node)
 void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared_ptr<KeyStore> keys,
                        const QString& text) {
     const std::string typed = text.trimmed().toStdString();
+    const std::uint64_t entry = ++*ctx.workspace_entries;
     std::string id;
     if (!typed.empty()) {
         auto normalized = providers::qwen::normalize_workspace_id(typed);
@@ -173,9 +174,14 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared
     }
     // The key dialog and the settings row wait for the outcome: saved, or the old id put back.
     w.set_workspace_save_state(ui::WorkspaceSaveState::SavePending);
-    change_and_save(w, ctx, [settings = ctx.settings, keys = std::move(keys), id](Settings& s) -> SaveReport {
+    change_and_save(w, ctx, [settings = ctx.settings, keys = std::move(keys), id, entries = ctx.workspace_entries,
+                             entry](Settings& s) -> SaveReport {
         std::string before = std::exchange(s.qwen_workspace_id, id);
-        return [settings, keys, before = std::move(before), id](const ui::MainWindow& win, const CommandResult& failed) {
+        return [settings, keys, before = std::move(before), id, entries, entry](const ui::MainWindow& win,
+                                                                                 const CommandResult& failed) {
+            // A newer entry owns the window's state (the screens take the id from the field only
+            // when the state says saved); its own outcome follows.
+            const bool newest = *entries == entry;
             if (failed) {
                 log::err("VOKARI_SETTINGS save failed: " + *failed);
                 {
@@ -183,7 +189,7 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared
                     auto now = settings->lock();
                     if (now->qwen_workspace_id == id) now->qwen_workspace_id = before;
                 }
-                win.set_workspace_save_state(ui::WorkspaceSaveState::WriteFailed);
+                if (newest) win.set_workspace_save_state(ui::WorkspaceSaveState::WriteFailed);
                 return;
             }
             if (keys && keys->session_keys) {
@@ -193,6 +199,7 @@ void save_workspace_id(const ui::MainWindow& w, HandlerContext& ctx, std::shared
             }
             // The id first: the state ends the screens' wait, and they read the id then.
             win.set_workspace_id_text(qs(id));
+            if (!newest) return;
             win.set_workspace_save_state(ui::WorkspaceSaveState::Saved);
         };
     });
@@ -207,6 +214,7 @@ void open_byok_guide(const ui::MainWindow& w, const WebPages& pages) {
         if (!opened) return;
         error = *opened;
     }
+    w.set_key_guide_address(QString());  // an address refused before it reached the browser
     w.set_key_guide_error_text(qs(error));
 }
 

@@ -50,6 +50,8 @@ QString toast_display_text(const RuntimeTextBridge* texts, const QString& toast,
                            const QString& archive_status);
 QString voice_settings_error_display(const RuntimeTextBridge* texts, SessionMode mode, const QString& error);
 bool sign_in_required(bool startup_state_loaded, bool signed_in);
+// The phone form's line tells of a refusal or an error, not of progress or an outcome.
+bool phone_login_failed(const QString& message);
 
 using window_logic::headphones_route_active;
 using window_logic::hifi_cable_offer_visible;
