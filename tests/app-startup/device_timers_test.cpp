@@ -6,6 +6,8 @@
 #include "vokari/cables/routes.hpp"
 #include "devices/microphone_follower.hpp"
 #include "eventually.hpp"
+#include "vokari/audio/error.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 #include "window_fixture.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -51,6 +53,33 @@ protected:
                 nullptr, nullptr};
     }
 
+    // The meeting bus as the listen source, whose capture reports what `report` tells it.
+    bool start_reported_meeting_bus() {
+        auto started = controller::ListenSourceControl::start(devices::ListenSource::meeting_bus(), [this](auto) {
+            controller::SourceCapture capture;
+            capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> { return true; };
+            capture.status = [reported = reported, status = status] {
+                std::lock_guard lock(*reported);
+                return *status;
+            };
+            return capture;
+        });
+        if (!started) return false;
+        source = *started;
+        return true;
+    }
+    // Waits until the source has published the report.
+    bool report(std::optional<std::string> error, bool ready) {
+        const auto seen = source->snapshot().revision;
+        {
+            std::lock_guard lock(*reported);
+            *status = engine::CaptureStatus{std::move(error), 0, 0, ready};
+        }
+        return test::eventually([&] { return source->snapshot().revision != seen; });
+    }
+
+    std::shared_ptr<std::mutex> reported = std::make_shared<std::mutex>();
+    std::shared_ptr<std::optional<engine::CaptureStatus>> status = std::make_shared<std::optional<engine::CaptureStatus>>();
     std::shared_ptr<handlers::AudioSelection> selection = std::make_shared<handlers::AudioSelection>();
     std::shared_ptr<controller::AudioCatalog> catalog;
     std::shared_ptr<controller::ListenSourceControl> source;
@@ -317,42 +346,57 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
 
 // The meeting bus that failed during a session and came back says so; a first ready does not.
 TEST_F(DeviceTimersTest, AListenSourceThatRecoversDuringASessionSaysSo) {
-    auto reported = std::make_shared<std::mutex>();
-    auto status = std::make_shared<std::optional<engine::CaptureStatus>>();
-    auto started = controller::ListenSourceControl::start(devices::ListenSource::meeting_bus(), [reported, status](auto) {
-        controller::SourceCapture capture;
-        capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> { return true; };
-        capture.status = [reported, status] {
-            std::lock_guard lock(*reported);
-            return *status;
-        };
-        return capture;
-    });
-    ASSERT_TRUE(started);
-    source = *started;
+    ASSERT_TRUE(start_reported_meeting_bus());
     selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
     selection->listen_source_index = 1;
     w().set_session_active(true);
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
     controller::DeviceTimers timers(deps());
-    const auto set = [&](std::optional<std::string> error, bool ready) {
-        const auto seen = source->snapshot().revision;
-        {
-            std::lock_guard lock(*reported);
-            *status = engine::CaptureStatus{std::move(error), 0, 0, ready};
-        }
-        return test::eventually([&] { return source->snapshot().revision != seen; });
-    };
     timers.poll_audio_followers();
     EXPECT_NE(w().get_session_status_text(), QStringLiteral("会议音频已恢复")) << "ready from the start is no recovery";
-    ASSERT_TRUE(set(std::string("stream lost"), false));
+    ASSERT_TRUE(report(std::string("stream lost"), false));
     timers.poll_audio_followers();
     EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：stream lost"));
     EXPECT_EQ(stops, 0) << "the meeting bus keeps the session";
-    ASSERT_TRUE(set(std::nullopt, true));
+    ASSERT_TRUE(report(std::nullopt, true));
     timers.poll_audio_followers();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("会议音频已恢复"));
     EXPECT_EQ(text("session_error_text"), QString()) << "the lost source's line goes once it is back";
+    source.reset();
+    w().set_session_active(false);
+}
+
+// A source whose device went away says which device, by the name it had, in the window's words;
+// once it is back the recovery shows where a running session can see it, in the window's language
+// at the moment it is read.
+TEST_F(DeviceTimersTest, AMissingDeviceIsNamedAndItsReturnIsToldInTheWindowsLanguage) {
+    ASSERT_TRUE(start_reported_meeting_bus());
+    selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
+    selection->listen_source_index = 1;
+    selection->device_names = {{"hifi_cable_input", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"}};
+    w().set_session_active(true);
+    w().set_toast_text(QString());
+    controller::DeviceTimers timers(deps());
+    timers.poll_audio_followers();
+    const Error missing = Error("CABLE_RESOLVE", audio::kDeviceMissing,
+                                "configured Output endpoint hifi_cable_input is unavailable")
+                              .about("hifi_cable_input");
+    ASSERT_TRUE(report(audio::fault_text(missing), false));
+    timers.poll_audio_followers();
+    const QString line = text("session_error_text");
+    EXPECT_EQ(line, QStringLiteral("对方音频来源不可用：设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"));
+    EXPECT_FALSE(line.contains(QStringLiteral("hifi_cable_input")));
+    EXPECT_EQ(runtime_text::translate_runtime_text(line.toStdString(), true),
+              "Incoming-audio source unavailable: Device disconnected · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)");
+
+    w().set_english_ui(true);
+    ASSERT_TRUE(report(std::nullopt, true));
+    timers.poll_audio_followers();
+    EXPECT_EQ(text("toast_text"), QStringLiteral("Meeting audio is back"));
+    EXPECT_EQ(text("session_error_text"), QString());
+    w().set_english_ui(false);
+    EXPECT_EQ(text("toast_text"), QStringLiteral("会议音频已恢复")) << "the toast follows the switch";
+    w().set_toast_text(QString());
     source.reset();
     w().set_session_active(false);
 }

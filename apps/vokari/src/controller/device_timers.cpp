@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -12,6 +14,7 @@
 #include "controller/handlers/audio_controls.hpp"
 #include "session/session_texts.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
@@ -43,6 +46,18 @@ handlers::Endpoints endpoint_names(const cables::CableDetection& detection) {
 // A device that is back makes its own fault line untrue; other lines stay.
 void clear_stale_error(const ui::MainWindow& w, const QString& prefix) {
     if (w.get_session_error_text().startsWith(prefix)) w.set_session_error_text(QString());
+}
+
+constexpr std::pair<const char*, const char*> kVirtualMicBack{"虚拟麦克风已恢复", "Virtual microphone is back"};
+constexpr std::pair<const char*, const char*> kMeetingAudioBack{"会议音频已恢复", "Meeting audio is back"};
+constexpr std::chrono::milliseconds kRecoveryToast{4000};
+
+// A device back during a session: the status line says so, and so does a toast, since no
+// screen shows the status line while a session runs; its fault line goes.
+void show_recovery(const ui::MainWindow& w, std::pair<const char*, const char*> back, const QString& fault_prefix) {
+    ui::show_session_notice(w, QString::fromUtf8(back.first));
+    ui::show_toast(w, ui::SaidText(back.first, back.second), kRecoveryToast);
+    clear_stale_error(w, fault_prefix);
 }
 
 }  // namespace
@@ -209,6 +224,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
                 publish(audio_setup::save_settings_file({}, *s));
             }
         }
+        handlers::remember_device_names(d_.selection->device_names, endpoint_names(catalog.cables));
         device_window::show_driver_status(w, *s, catalog.cables);
         d_.selection->shown_cables = catalog.cables;
         if (w.get_audio_refresh_requested()) {
@@ -272,7 +288,8 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
 
     handlers::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
     handlers::refresh_device_pickers(w, sel);
-    handlers::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables));
+    handlers::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables),
+                                        sel.device_names);
     show_cable_presence(w);
     w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));
     w.set_routes_ready(sel.routes_ready());
@@ -313,12 +330,13 @@ void DeviceTimers::poll_audio_followers() {
     if (!w) return;
     auto& sel = *d_.selection;
     const bool active = w->get_session_active();
+    const auto fault_line = [&sel](const std::string& fault) { return handlers::device_fault_line(fault, sel.device_names); };
     if (d_.output) {
         const auto status = d_.output->status();
         if (status.revision != output_revision_) {
             output_revision_ = status.revision;
             w->set_voice_output_text(q("译语输出 " + status.label));
-            if (status.error) w->set_session_error_text(q("译语输出不可用：" + *status.error));
+            if (status.error) w->set_session_error_text(q("译语输出不可用：" + fault_line(*status.error)));
         }
     }
     if (d_.virtual_mic) {
@@ -328,10 +346,9 @@ void DeviceTimers::poll_audio_followers() {
             const bool reconnected = status.lost_count != virtual_mic_connections_;
             virtual_mic_connections_ = status.lost_count;
             if (reconnected && status.ready) {
-                ui::show_session_notice(*w, QStringLiteral("虚拟麦克风已恢复"));
-                clear_stale_error(*w, QStringLiteral("虚拟麦克风不可用："));
+                show_recovery(*w, kVirtualMicBack, QStringLiteral("虚拟麦克风不可用："));
             } else if (status.error) {
-                w->set_session_error_text(q("虚拟麦克风不可用：" + *status.error));
+                w->set_session_error_text(q("虚拟麦克风不可用：" + fault_line(*status.error)));
             }
         }
     }
@@ -346,8 +363,7 @@ void DeviceTimers::poll_audio_followers() {
             source_selection_ = snapshot.selection;
             source_faulted_ = faulted;
             if (active && describes(snapshot.source, chosen) && !faulted && recovered && snapshot.ready) {
-                ui::show_session_notice(*w, QStringLiteral("会议音频已恢复"));
-                clear_stale_error(*w, QStringLiteral("对方音频来源不可用："));
+                show_recovery(*w, kMeetingAudioBack, QStringLiteral("对方音频来源不可用："));
             }
             if (active && describes(snapshot.source, chosen) && snapshot.error) {
                 const std::string& error = *snapshot.error;
@@ -357,7 +373,7 @@ void DeviceTimers::poll_audio_followers() {
                 }
                 w->set_session_error_text(error.starts_with("Windows virtual audio requires")
                                               ? QStringLiteral("对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆")
-                                              : q("对方音频来源不可用：" + error));
+                                              : q("对方音频来源不可用：" + fault_line(error)));
             }
         }
     }
@@ -366,7 +382,7 @@ void DeviceTimers::poll_audio_followers() {
         if (status.revision != microphone_revision_) {
             microphone_revision_ = status.revision;
             if (active && status.error && status.selection == handlers::microphone_request_key(sel.chosen_microphone())) {
-                w->set_session_error_text(q("所选麦克风不可用，正在重试：" + *status.error));
+                w->set_session_error_text(q("所选麦克风不可用，正在重试：" + fault_line(*status.error)));
             }
         }
     }

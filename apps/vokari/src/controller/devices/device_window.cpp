@@ -21,12 +21,16 @@
 #include "cables/preflight.hpp"
 #include "session_voice.hpp"
 #include "vokari/core/guarded_thread.hpp"
+#include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller::device_window {
 namespace {
 
 using Kind = cables::CableState::Kind;
+
+// Who wrote a line test's failure into the Hi-Fi detail.
+constexpr std::string_view kCableCheckOrigin = "cable check";
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -94,23 +98,41 @@ DetectionResult default_preflight(const WindowsAudioRoutes& routes) { return aud
 
 std::int64_t start_mark_ms() { return start_mark::elapsed_ms(); }
 
+namespace {
+
+ui::SaidText state_label(const cables::CableState& state) {
+    return ui::SaidText([state](bool english) { return q(audio_setup::cable_state_label(english, state)); });
+}
+
+ui::SaidText state_detail(const cables::CableState& state, bool sound_server) {
+    return ui::SaidText(
+        [state, sound_server](bool english) { return q(audio_setup::cable_state_detail(english, state, sound_server)); });
+}
+
+ui::SaidText hifi_detail(bool verified, const cables::CableState& state, bool sound_server) {
+    if (verified) return ui::SaidText("已安装 · 线路信号与隔离检测通过", "Installed · cable signal and isolation check passed");
+    return state_detail(state, sound_server);
+}
+
+}  // namespace
+
 void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables::CableDetection& d) {
-    const bool en = w.get_english_ui();
     const bool server = w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
     const bool verified = audio_setup::cables_verified(s, d);
     const Kind vb = d.vbcable.kind;
     const Kind hifi = d.hifi.kind;
-    w.set_virtual_driver_status_text(q(audio_setup::cable_state_label(en, d.vbcable)));
+    // Said rather than written: a language switch says them again at once.
+    ui::say(w, "virtual_driver_status_text", state_label(d.vbcable));
     const bool vb_detail = vb == Kind::NotReady || vb == Kind::RestartRequired || vb == Kind::NeedsAttention;
-    w.set_virtual_driver_detail_text(vb_detail ? q(audio_setup::cable_state_detail(en, d.vbcable, server)) : QString());
-    w.set_hifi_cable_detail_text(verified ? (en ? QStringLiteral("Installed · cable signal and isolation check passed")
-                                                : QStringLiteral("已安装 · 线路信号与隔离检测通过"))
-                                          : q(audio_setup::cable_state_detail(en, d.hifi, server)));
+    ui::say(w, "virtual_driver_detail_text", vb_detail ? state_detail(d.vbcable, server) : ui::SaidText("", ""));
+    // A failed line test's reason stays while the cable it tested is still there and ready.
+    const bool check_failure_shown = hifi == Kind::Ready && ui::said_by(w, "hifi_cable_detail_text") == kCableCheckOrigin;
+    if (!check_failure_shown) ui::say(w, "hifi_cable_detail_text", hifi_detail(verified, d.hifi, server));
     w.set_virtual_driver_missing(vb == Kind::NotInstalled);
     // The badge's colour comes from the same state as its text.
     w.set_virtual_driver_ready(vb == Kind::Ready);
     w.set_hifi_cable_ready(hifi == Kind::Ready);
-    w.set_hifi_cable_status_text(q(audio_setup::cable_state_label(en, d.hifi)));
+    ui::say(w, "hifi_cable_status_text", state_label(d.hifi));
     if (hifi != Kind::Ready && !w.get_audio_setup_running()) w.set_hifi_cable_busy(false);
     w.set_hifi_cable_absent(hifi == Kind::NotInstalled);
     w.set_hifi_state_unchanged(verified);
@@ -119,8 +141,13 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
 }
 
 void show_detection_complete(const ui::MainWindow& w) {
-    w.set_audio_refresh_text((w.get_english_ui() ? QStringLiteral("Detection complete · ") : QStringLiteral("检测完成 · ")) +
-                             w.get_hifi_cable_detail_text());
+    // Built of the Hi-Fi detail as it reads at each saying (said again after the detail, which was
+    // said first).
+    ui::say(w, "audio_refresh_text", ui::SaidText([weak = w.as_weak()](bool english) {
+                auto win = weak.upgrade();
+                const QString detail = win ? win->get_hifi_cable_detail_text() : QString();
+                return (english ? QStringLiteral("Detection complete · ") : QStringLiteral("检测完成 · ")) + detail;
+            }));
 }
 
 audio_setup::QueuedSettingsSave posted_save(std::shared_ptr<settings::SettingsWriter> writer) {
@@ -302,7 +329,12 @@ void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::
                                                 "Output，扬声器设为 Hi-Fi Cable Input。"));
     } else {
         w.set_hifi_state_unchanged(false);
-        w.set_session_error_text(q(audio_setup::cable_error_text(result.error(), w.get_english_ui())));
+        // In full where the test was started, and in the console's line; both follow the language.
+        const ui::SaidText failed([error = result.error()](bool english) {
+            return q(audio_setup::cable_error_text(error, english));
+        });
+        ui::say(w, "hifi_cable_detail_text", failed, kCableCheckOrigin);
+        ui::say(w, "session_error_text", failed);
     }
     w.invoke_refresh_audio_devices();
 }

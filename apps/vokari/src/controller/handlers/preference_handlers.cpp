@@ -91,7 +91,8 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     save_settings_then(ctx, *s, w.as_weak(), report_save_failure("language"));
     // The texts the application built hold names in the old language.
     refresh_device_pickers(w, *ctx.audio);
-    apply_listen_output_label(w, s->windows_audio, english, ctx.audio_workers->capture_endpoints());
+    apply_listen_output_label(w, s->windows_audio, english, ctx.audio_workers->capture_endpoints(),
+                              ctx.audio->device_names);
     controller::refresh_voice_picker(w, *s);
     if (ctx.audio->shown_cables) {
         controller::device_window::show_driver_status(w, *s, *ctx.audio->shown_cables);
