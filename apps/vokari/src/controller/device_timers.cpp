@@ -189,7 +189,7 @@ void DeviceTimers::poll_audio_catalog() {
         w->set_audio_refreshing(false);
         if (w->get_audio_refresh_requested()) {
             w->set_audio_refresh_requested(false);
-            w->set_audio_refresh_text(q((w->get_english_ui() ? "Detection failed: " : "检测失败: ") + error));
+            ui::say(*w, "audio_refresh_text", ui::SaidText("检测失败: {0}", "Detection failed: {0}", {q(error)}));
             d_.selection->refresh_completed_shown = false;
         }
         w->set_session_error_text(q("刷新音频来源失败，保留原选择：" + error));
@@ -318,8 +318,8 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
                 w.set_session_active(true);
                 w.invoke_start_translation();
             } else {
-                ui::show_session_notice(w, w.get_english_ui() ? QStringLiteral("Audio settings changed; start again")
-                                                              : QStringLiteral("声音设置已更改，请重新开始"));
+                ui::show_session_notice(w, QStringLiteral("声音设置已更改，请重新开始"));
+                ui::say(w, "session_status_text", ui::SaidText("声音设置已更改，请重新开始", "Audio settings changed; start again"));
             }
         }
     }
