@@ -118,6 +118,30 @@ TEST_F(DeviceTimersTest, AFailedCatalogKeepsTheListsAndSaysWhy) {
     EXPECT_EQ(selection->microphones[1].id, "old");
 }
 
+// The failed scan's line goes with the next scan that works; a line of something else stays.
+TEST_F(DeviceTimersTest, AScanThatWorksClearsOnlyTheFailedScansLine) {
+    const struct {
+        const char* name;
+        QString before;
+        QString after;
+    } cases[] = {
+        {"the failed scan's line", QStringLiteral("刷新音频来源失败，保留原选择：audio host exited with status 3"), QString()},
+        {"another device's line", QStringLiteral("虚拟麦克风不可用：设备未连接"), QStringLiteral("虚拟麦克风不可用：设备未连接")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+        controller::DeviceTimers timers(deps());
+        w().set_session_error_text(c.before);
+        const auto serial = catalog->request();
+        ASSERT_TRUE(poll_until(timers, [&] { return catalog->serial() == serial && !w().get_audio_refreshing() &&
+                                                    selection->microphones.size() == 2; }));
+        EXPECT_EQ(text("session_error_text"), c.after);
+        catalog.reset();
+        selection->microphones.clear();
+    }
+}
+
 TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMovesAChangedMicrophone) {
     auto sources = fake_devices(false);
     sources.processes = [] {
@@ -422,6 +446,51 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
     timers.poll_audio_followers();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
+}
+
+// The follower publishes the loss, then the missing device, then the device back: the return
+// counts as a recovery however the loss was reported, its line goes, and the devices are scanned
+// again so that what names the cable is what is there now.
+TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecovery) {
+    const struct {
+        const char* name;
+        std::vector<audio::VirtualMicStatus> statuses;
+        bool recovered;
+    } cases[] = {
+        {"loss, missing, back",
+         {{std::string("virtual microphone endpoint lost; reconnecting"), 1, 1, 0, false},
+          {std::string("DEVICE_MISSING: vb_cable_input"), 1, 2, 0, false},
+          {std::nullopt, 1, 3, 48000, true}},
+         true},
+        {"loss and back at once", {{std::nullopt, 1, 1, 48000, true}}, true},
+        {"ready from the start", {{std::nullopt, 0, 1, 48000, true}}, false},
+        {"missing, never back", {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+        selection->device_names = {{"vb_cable_input", "CABLE Input (VB-Audio Virtual Cable)"}};
+        vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
+        w().set_session_error_text(QString());
+        audio::VirtualMicStatus status;
+        auto d = deps();
+        d.virtual_mic = [&status] { return status; };
+        controller::DeviceTimers timers(d);
+        const auto scans = catalog->serial();
+        for (const auto& next : c.statuses) {
+            status = next;
+            timers.poll_audio_followers();
+        }
+        EXPECT_EQ(w().get_session_status_text() == QStringLiteral("虚拟麦克风已恢复"), c.recovered);
+        EXPECT_EQ(catalog->serial() > scans, c.recovered) << "a scan once it is back";
+        if (c.recovered) {
+            EXPECT_EQ(text("session_error_text"), QString());
+        }
+        if (!c.statuses.back().ready) {
+            EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：设备未连接 · CABLE Input (VB-Audio Virtual Cable)"));
+        }
+        catalog.reset();
+    }
 }
 
 // A failed cable install leaves its line until the cable is there; other errors stay.

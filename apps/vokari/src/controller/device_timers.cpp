@@ -201,6 +201,8 @@ void DeviceTimers::poll_audio_catalog() {
 
 void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog) {
     w.set_audio_refreshing(false);
+    // A scan that worked makes the failed one's line untrue.
+    clear_stale_error(w, QStringLiteral("刷新音频来源失败，保留原选择："));
     Settings settings;
     {
         auto s = audio_setup::lock_settings(d_.settings);
@@ -336,17 +338,26 @@ void DeviceTimers::poll_audio_followers() {
         if (status.revision != output_revision_) {
             output_revision_ = status.revision;
             w->set_voice_output_text(q("译语输出 " + status.label));
-            if (status.error) w->set_session_error_text(q("译语输出不可用：" + fault_line(*status.error)));
+            if (status.error) {
+                w->set_session_error_text(q("译语输出不可用：" + fault_line(*status.error)));
+            } else if (status.ready) {
+                clear_stale_error(*w, QStringLiteral("译语输出不可用："));
+            }
         }
     }
     if (d_.virtual_mic) {
         const auto status = d_.virtual_mic();
         if (status.version != virtual_mic_version_) {
             virtual_mic_version_ = status.version;
-            const bool reconnected = status.lost_count != virtual_mic_connections_;
+            // A loss may be seen in a status of its own, before the one that is ready again.
+            virtual_mic_lost_ = virtual_mic_lost_ || status.lost_count != virtual_mic_connections_;
             virtual_mic_connections_ = status.lost_count;
-            if (reconnected && status.ready) {
+            if (virtual_mic_lost_ && status.ready) {
+                virtual_mic_lost_ = false;
                 show_recovery(*w, kVirtualMicBack, QStringLiteral("虚拟麦克风不可用："));
+                // The cable is back: its names and routes come from a scan of what is there now,
+                // not from the one made while it was half gone.
+                if (d_.catalog) d_.catalog->request();
             } else if (status.error) {
                 w->set_session_error_text(q("虚拟麦克风不可用：" + fault_line(*status.error)));
             }
@@ -381,8 +392,11 @@ void DeviceTimers::poll_audio_followers() {
         const auto status = d_.microphone->status();
         if (status.revision != microphone_revision_) {
             microphone_revision_ = status.revision;
-            if (active && status.error && status.selection == handlers::microphone_request_key(sel.chosen_microphone())) {
+            const bool chosen_one = status.selection == handlers::microphone_request_key(sel.chosen_microphone());
+            if (active && status.error && chosen_one) {
                 w->set_session_error_text(q("所选麦克风不可用，正在重试：" + fault_line(*status.error)));
+            } else if (status.ready && chosen_one) {
+                clear_stale_error(*w, QStringLiteral("所选麦克风不可用，正在重试："));
             }
         }
     }
