@@ -425,6 +425,34 @@ TEST_F(DeviceTimersTest, AMissingDeviceIsNamedAndItsReturnIsToldInTheWindowsLang
     w().set_session_active(false);
 }
 
+// The listen source's device going and coming back, in a session or not, brings a scan each time,
+// so that the lists and the readiness line do not go on describing the cable as it was.
+TEST_F(DeviceTimersTest, AListenSourceDeviceThatGoesOrComesBackIsScannedFor) {
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active ? "in a session" : "at rest");
+        catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+        ASSERT_TRUE(start_reported_meeting_bus());
+        selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
+        selection->listen_source_index = 1;
+        w().set_session_active(active);
+        controller::DeviceTimers timers(deps());
+        timers.poll_audio_followers();
+        const auto at_start = catalog->serial();
+        ASSERT_TRUE(report(std::string("DEVICE_MISSING: hifi_cable_input"), false));
+        timers.poll_audio_followers();
+        const auto after_loss = catalog->serial();
+        EXPECT_GT(after_loss, at_start) << "a scan once it went";
+        timers.poll_audio_followers();
+        EXPECT_EQ(catalog->serial(), after_loss) << "none while nothing changed";
+        ASSERT_TRUE(report(std::nullopt, true));
+        timers.poll_audio_followers();
+        EXPECT_EQ(catalog->serial(), after_loss + 1) << "one more once it is back";
+        source.reset();
+        catalog.reset();
+        w().set_session_active(false);
+    }
+}
+
 TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     audio::VirtualMicStatus status;
     auto d = deps();

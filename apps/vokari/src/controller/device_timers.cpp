@@ -371,6 +371,9 @@ void DeviceTimers::poll_audio_followers() {
             // Recovered: the same selection as seen last, whose fault has ended.
             const bool faulted = snapshot.error.has_value() || snapshot.interrupted;
             const bool recovered = snapshot.selection == source_selection_ && source_faulted_ && !faulted;
+            // A source device that went or came back changes what the scan would find: the lists,
+            // the meeting bus and the cable texts follow it, in a session or not.
+            if (faulted != source_faulted_ && d_.catalog) d_.catalog->request();
             source_selection_ = snapshot.selection;
             source_faulted_ = faulted;
             if (active && describes(snapshot.source, chosen) && !faulted && recovered && snapshot.ready) {
