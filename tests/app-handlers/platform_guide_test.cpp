@@ -3,11 +3,13 @@
 #include "handler_fixture.hpp"
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include <chrono>
 #include <functional>
+#include <utility>
 
 namespace vokari {
 namespace {
@@ -32,10 +34,17 @@ protected:
         return done();
     }
 
-    // Every text the guide's body shows now, joined.
+    // The guide's body while it is shown (a closed guide's may linger until it is deleted).
+    static QObject* shown_body() {
+        for (QObject* body : w().window()->findChildren<QObject*>(QStringLiteral("HifiGuideBody"))) {
+            auto* item = qobject_cast<QQuickItem*>(body);
+            if (item && item->isVisible() && item->window()) return body;
+        }
+        return nullptr;
+    }
+
+    // Every text the guide's step tabs and body show now, joined.
     static QString guide_texts() {
-        QObject* body = w().window()->findChild<QObject*>(QStringLiteral("HifiGuideBody"));
-        if (!body) return {};
         QString all;
         std::function<void(QObject*)> walk = [&](QObject* o) {
             const QVariant shown = o->property("visible");
@@ -44,6 +53,15 @@ protected:
             if (t.metaType() == QMetaType::fromType<QString>()) all += t.toString() + QStringLiteral("\n");
             for (QObject* child : o->children()) walk(child);
         };
+        QObject* body = shown_body();
+        if (!body) return {};
+        // The step tabs stand in the guide's popup, in the window's item tree.
+        std::function<void(QQuickItem*)> tabs = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->objectName().startsWith(QStringLiteral("step_tab_"))) walk(item);
+            for (QQuickItem* child : item->childItems()) tabs(child);
+        };
+        tabs(w().window()->contentItem());
         walk(body);
         return all;
     }
@@ -61,13 +79,13 @@ TEST_F(PlatformTexts, TheHifiGuideSaysWhatIsTrueOnItsPlatform) {
         std::vector<QString> never;
     } cases[] = {
         {"Linux, Chinese, add", linux_facts, false, 0,
-         {QStringLiteral("在声音服务中添加 Hi-Fi Cable"), QStringLiteral("pactl load-module module-null-sink sink_name=hifi_cable_input"),
+         {QStringLiteral("1 · 添加设备"), QStringLiteral("在声音服务中添加 Hi-Fi Cable"), QStringLiteral("pactl load-module module-null-sink sink_name=hifi_cable_input"),
           QStringLiteral("vokari.hardware_id=VBAudioHFVAIO"), QStringLiteral("复制命令")},
-         {QStringLiteral("Windows"), QStringLiteral("HiFiCableAsioBridgeSetup")}},
+         {QStringLiteral("Windows"), QStringLiteral("HiFiCableAsioBridgeSetup"), QStringLiteral("官网下载")}},
         {"Linux, English, detect", linux_facts, true, 1,
          {QStringLiteral("Add the devices, then detect them"), QStringLiteral("no computer restart is needed"),
           QStringLiteral("Detect installed devices")},
-         {QStringLiteral("Windows"), QStringLiteral("restart Windows"), QStringLiteral("donationware")}},
+         {QStringLiteral("Windows"), QStringLiteral("restart Windows"), QStringLiteral("Install and restart"), QStringLiteral("donationware")}},
         {"Windows, English, install", F{}, true, 1,
          {QStringLiteral("Install, then restart Windows"), QStringLiteral("HiFiCableAsioBridgeSetup.exe")},
          {QStringLiteral("pactl")}},
@@ -80,14 +98,44 @@ TEST_F(PlatformTexts, TheHifiGuideSaysWhatIsTrueOnItsPlatform) {
         w().state_holder("hifi_cable_absent")->setProperty("hifi_cable_absent", c.step == 0);
         w().invoke_open_hifi_guide(0);
         w().state_holder("hifi_guide_step")->setProperty("hifi_guide_step", c.step);
-        ASSERT_TRUE(settled([] { return !guide_texts().isEmpty(); }));
+        ASSERT_TRUE(settled([&] { return shown_body() && shown_body()->property("step").toInt() == c.step; }));
         const QString shown = guide_texts();
         ASSERT_FALSE(shown.isEmpty()) << "the guide opened";
         for (const auto& s : c.says) EXPECT_TRUE(shown.contains(s)) << s.toStdString() << "\n" << shown.toStdString();
         for (const auto& s : c.never) EXPECT_FALSE(shown.contains(s)) << s.toStdString() << "\n" << shown.toStdString();
         w().state_holder("hifi_guide_open")->setProperty("hifi_guide_open", false);
-        ASSERT_TRUE(settled([] { return guide_texts().isEmpty(); }));
+        ASSERT_TRUE(settled([] { return shown_body() == nullptr; }));
     }
+}
+
+// What the guide tells a Linux user to type makes the two devices with their names and tags. It
+// runs in a shell against the test sound server under names of its own, so no other test sees a
+// second Hi-Fi Cable.
+TEST_F(PlatformTexts, TheGuidesCommandsMakeTheDevicesWhenTypedIntoAShell) {
+    w().set_windows_platform(true);
+    w().set_platform_facts(F{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, true});
+    w().state_holder("hifi_cable_absent")->setProperty("hifi_cable_absent", true);
+    w().invoke_open_hifi_guide(0);
+    ASSERT_TRUE(settled([] { return shown_body() != nullptr; }));
+    QString commands = shown_body()->property("server_commands").toString();
+    ASSERT_TRUE(commands.contains(QStringLiteral("hifi_cable_input"))) << commands.toStdString();
+    commands.replace(QStringLiteral("hifi_cable_"), QStringLiteral("guide_check_"))
+        .replace(QStringLiteral("VBAudioHFVAIO"), QStringLiteral("VokariGuideCheck"));
+    const auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(30000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+    };
+    const auto [typed, modules] = run(QStringLiteral("bash"), {QStringLiteral("-c"), commands});
+    EXPECT_EQ(typed, 0) << commands.toStdString();
+    const QString sources = run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sources")}).second;
+    for (const QString& id : modules.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), id.trimmed()});
+    }
+    EXPECT_TRUE(sources.contains(QStringLiteral("Description: Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)")));
+    EXPECT_TRUE(sources.contains(QStringLiteral("vokari.hardware_id = \"VokariGuideCheck\"")));
+    EXPECT_TRUE(sources.contains(QStringLiteral("device.form_factor = \"microphone\"")));
 }
 
 // The wizard's last step names the devices of the table beside it, from the same labels.

@@ -32,13 +32,14 @@ Item {
     // Where the cables are devices of the sound server, the Hi-Fi Cable is added with pactl, not
     // with VB-Audio's Windows installer.
     readonly property bool sound_server: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules
+    // Typed into a shell as shown: the quoted property list reaches the module as one argument.
     readonly property string server_commands:
         "pactl load-module module-null-sink sink_name=hifi_cable_input rate=48000 channels=2 "
-        + "sink_properties=\"device.description='Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)' "
-        + "device.form_factor=speaker vokari.hardware_id=VBAudioHFVAIO\"\n"
+        + "\"sink_properties=\\\"device.description='Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)' "
+        + "device.form_factor=speaker vokari.hardware_id=VBAudioHFVAIO\\\"\"\n"
         + "pactl load-module module-remap-source source_name=hifi_cable_output master=hifi_cable_input.monitor "
-        + "source_properties=\"device.description='Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)' "
-        + "device.form_factor=microphone vokari.hardware_id=VBAudioHFVAIO\""
+        + "\"source_properties=\\\"device.description='Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)' "
+        + "device.form_factor=microphone vokari.hardware_id=VBAudioHFVAIO\\\"\""
 
     Flickable {
         id: view
