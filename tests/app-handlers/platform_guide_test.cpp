@@ -16,6 +16,9 @@ namespace {
 
 using F = ui::PlatformFacts;
 
+// This platform's facts: a user key file, the cables on the sound server, pavucontrol there.
+const F linux_facts{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, true};
+
 class PlatformTexts : public HandlerTest {
 protected:
     void TearDown() override {
@@ -68,8 +71,6 @@ protected:
 };
 
 TEST_F(PlatformTexts, TheHifiGuideSaysWhatIsTrueOnItsPlatform) {
-    const F linux_facts{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol,
-                        true};
     const struct {
         const char* name;
         F facts;
@@ -113,7 +114,7 @@ TEST_F(PlatformTexts, TheHifiGuideSaysWhatIsTrueOnItsPlatform) {
 // second Hi-Fi Cable.
 TEST_F(PlatformTexts, TheGuidesCommandsMakeTheDevicesWhenTypedIntoAShell) {
     w().set_windows_platform(true);
-    w().set_platform_facts(F{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, true});
+    w().set_platform_facts(linux_facts);
     w().state_holder("hifi_cable_absent")->setProperty("hifi_cable_absent", true);
     w().invoke_open_hifi_guide(0);
     ASSERT_TRUE(settled([] { return shown_body() != nullptr; }));
@@ -136,6 +137,33 @@ TEST_F(PlatformTexts, TheGuidesCommandsMakeTheDevicesWhenTypedIntoAShell) {
     EXPECT_TRUE(sources.contains(QStringLiteral("Description: Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)")));
     EXPECT_TRUE(sources.contains(QStringLiteral("vokari.hardware_id = \"VokariGuideCheck\"")));
     EXPECT_TRUE(sources.contains(QStringLiteral("device.form_factor = \"microphone\"")));
+}
+
+// The audio page's note on VB-Audio's terms says what applies where the cables run.
+TEST_F(PlatformTexts, TheAudioPagesCableNoteNamesWhatCarriesTheCables) {
+    const struct {
+        const char* name;
+        F facts;
+        bool english;
+        const char* says;
+    } cases[] = {
+        {"Linux", linux_facts, true, "sound server's own modules"},
+        {"Linux, Chinese", linux_facts, false, "声音服务自带的模块"},
+        {"Windows", F{}, true, "VB-Audio donationware"},
+    };
+    w().set_windows_platform(true);
+    w().state_holder("settings_page")->setProperty("settings_page", static_cast<int>(ui::SettingsPage::AudioDevicesPage));
+    w().set_settings_visible(true);
+    const auto note = [] { return w().window()->findChild<QObject*>(QStringLiteral("VbAudioTermsNote")); };
+    ASSERT_TRUE(settled([&] { return note() != nullptr; }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_platform_facts(c.facts);
+        w().set_english_ui(c.english);
+        EXPECT_TRUE(note()->property("text").toString().contains(QString::fromUtf8(c.says)))
+            << note()->property("text").toString().toStdString();
+    }
+    w().set_settings_visible(false);
 }
 
 // The wizard's last step names the devices of the table beside it, from the same labels.
