@@ -105,8 +105,29 @@ TEST(Labels, EndpointLabels) {
     EXPECT_EQ(handlers::endpoint_label("", endpoints, false), "未配置");
     EXPECT_EQ(handlers::endpoint_label("", endpoints, true), "Not configured");
     EXPECT_EQ(handlers::endpoint_label("e1", endpoints, false), "CABLE Output");
-    EXPECT_EQ(handlers::endpoint_label("e2", endpoints, false), "设备未连接 · e2");
-    EXPECT_EQ(handlers::endpoint_label("e2", endpoints, true), "Device disconnected · e2");
+    // A device that went away is named as it was seen, never by its id.
+    const handlers::DeviceNames seen{{"e2", "CABLE Input (VB-Audio Virtual Cable)"}};
+    EXPECT_EQ(handlers::endpoint_label("e2", endpoints, false, seen), "设备未连接 · CABLE Input (VB-Audio Virtual Cable)");
+    EXPECT_EQ(handlers::endpoint_label("e2", endpoints, true, seen), "Device disconnected · CABLE Input (VB-Audio Virtual Cable)");
+    EXPECT_EQ(handlers::endpoint_label("e3", endpoints, false, seen), "设备未连接");
+    EXPECT_EQ(handlers::endpoint_label("e3", endpoints, true, seen), "Device disconnected");
+}
+
+// A follower's fault reaches the window by its code: a missing device by the name it had, in the
+// window's words; any other fault as it came.
+TEST(Labels, DeviceFaultLines) {
+    const handlers::DeviceNames seen{{"hifi_cable_input", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"}};
+    struct Case {
+        const char* fault;
+        const char* line;
+    } cases[] = {
+        {"DEVICE_MISSING: hifi_cable_input", "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
+        {"DEVICE_MISSING: never_seen", "设备未连接"},
+        {"DEVICE_MISSINGhifi_cable_input", "DEVICE_MISSINGhifi_cable_input"},
+        {"meeting bus endpoint lost; reconnecting", "meeting bus endpoint lost; reconnecting"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(handlers::device_fault_line(c.fault, seen), c.line) << c.fault;
 }
 
 class WindowLabels : public HandlerTest {};
@@ -116,8 +137,8 @@ TEST_F(WindowLabels, MeetingAppHintsFollowTheMeetingBusChoice) {
     routes.speak_capture_id = "gone";
     routes.listen_render_id = "hifi";
     const handlers::Endpoints endpoints{{"hifi", "Hi-Fi Cable Input"}};
-    handlers::apply_listen_output_label(w(), routes, false, endpoints);
-    EXPECT_EQ(text(prop("speak_input_label")), "设备未连接 · gone");
+    handlers::apply_listen_output_label(w(), routes, false, endpoints, {{"gone", "CABLE Output (VB-Audio Virtual Cable)"}});
+    EXPECT_EQ(text(prop("speak_input_label")), "设备未连接 · CABLE Output (VB-Audio Virtual Cable)");
     EXPECT_EQ(text(prop("listen_source_label")), "你的耳机 · 在 Vokari 中采集会议应用");
     w().set_meeting_bus_selected(true);
     handlers::apply_listen_output_label(w(), routes, true, endpoints);

@@ -6,6 +6,8 @@
 #include "vokari/cables/routes.hpp"
 #include "devices/microphone_follower.hpp"
 #include "eventually.hpp"
+#include "vokari/audio/error.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 #include "window_fixture.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -51,6 +53,33 @@ protected:
                 nullptr, nullptr};
     }
 
+    // The meeting bus as the listen source, whose capture reports what `report` tells it.
+    bool start_reported_meeting_bus() {
+        auto started = controller::ListenSourceControl::start(devices::ListenSource::meeting_bus(), [this](auto) {
+            controller::SourceCapture capture;
+            capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> { return true; };
+            capture.status = [reported = reported, status = status] {
+                std::lock_guard lock(*reported);
+                return *status;
+            };
+            return capture;
+        });
+        if (!started) return false;
+        source = *started;
+        return true;
+    }
+    // Waits until the source has published the report.
+    bool report(std::optional<std::string> error, bool ready) {
+        const auto seen = source->snapshot().revision;
+        {
+            std::lock_guard lock(*reported);
+            *status = engine::CaptureStatus{std::move(error), 0, 0, ready};
+        }
+        return test::eventually([&] { return source->snapshot().revision != seen; });
+    }
+
+    std::shared_ptr<std::mutex> reported = std::make_shared<std::mutex>();
+    std::shared_ptr<std::optional<engine::CaptureStatus>> status = std::make_shared<std::optional<engine::CaptureStatus>>();
     std::shared_ptr<handlers::AudioSelection> selection = std::make_shared<handlers::AudioSelection>();
     std::shared_ptr<controller::AudioCatalog> catalog;
     std::shared_ptr<controller::ListenSourceControl> source;
@@ -87,6 +116,30 @@ TEST_F(DeviceTimersTest, AFailedCatalogKeepsTheListsAndSaysWhy) {
     EXPECT_NE(err.find("VOKARI_CATALOG failed request=1 error=audio host exited with status 3"), std::string::npos);
     ASSERT_EQ(selection->microphones.size(), 2u);
     EXPECT_EQ(selection->microphones[1].id, "old");
+}
+
+// The failed scan's line goes with the next scan that works; a line of something else stays.
+TEST_F(DeviceTimersTest, AScanThatWorksClearsOnlyTheFailedScansLine) {
+    const struct {
+        const char* name;
+        QString before;
+        QString after;
+    } cases[] = {
+        {"the failed scan's line", QStringLiteral("刷新音频来源失败，保留原选择：audio host exited with status 3"), QString()},
+        {"another device's line", QStringLiteral("虚拟麦克风不可用：设备未连接"), QStringLiteral("虚拟麦克风不可用：设备未连接")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+        controller::DeviceTimers timers(deps());
+        w().set_session_error_text(c.before);
+        const auto serial = catalog->request();
+        ASSERT_TRUE(poll_until(timers, [&] { return catalog->serial() == serial && !w().get_audio_refreshing() &&
+                                                    selection->microphones.size() == 2; }));
+        EXPECT_EQ(text("session_error_text"), c.after);
+        catalog.reset();
+        selection->microphones.clear();
+    }
 }
 
 TEST_F(DeviceTimersTest, AFreshCatalogFillsThePickersListsEachSourceOnceAndMovesAChangedMicrophone) {
@@ -317,44 +370,87 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
 
 // The meeting bus that failed during a session and came back says so; a first ready does not.
 TEST_F(DeviceTimersTest, AListenSourceThatRecoversDuringASessionSaysSo) {
-    auto reported = std::make_shared<std::mutex>();
-    auto status = std::make_shared<std::optional<engine::CaptureStatus>>();
-    auto started = controller::ListenSourceControl::start(devices::ListenSource::meeting_bus(), [reported, status](auto) {
-        controller::SourceCapture capture;
-        capture.apply = [](std::uint64_t, const devices::ListenSource&) -> Result<bool, Error> { return true; };
-        capture.status = [reported, status] {
-            std::lock_guard lock(*reported);
-            return *status;
-        };
-        return capture;
-    });
-    ASSERT_TRUE(started);
-    source = *started;
+    ASSERT_TRUE(start_reported_meeting_bus());
     selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
     selection->listen_source_index = 1;
     w().set_session_active(true);
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
     controller::DeviceTimers timers(deps());
-    const auto set = [&](std::optional<std::string> error, bool ready) {
-        const auto seen = source->snapshot().revision;
-        {
-            std::lock_guard lock(*reported);
-            *status = engine::CaptureStatus{std::move(error), 0, 0, ready};
-        }
-        return test::eventually([&] { return source->snapshot().revision != seen; });
-    };
     timers.poll_audio_followers();
     EXPECT_NE(w().get_session_status_text(), QStringLiteral("会议音频已恢复")) << "ready from the start is no recovery";
-    ASSERT_TRUE(set(std::string("stream lost"), false));
+    ASSERT_TRUE(report(std::string("stream lost"), false));
     timers.poll_audio_followers();
     EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：stream lost"));
     EXPECT_EQ(stops, 0) << "the meeting bus keeps the session";
-    ASSERT_TRUE(set(std::nullopt, true));
+    ASSERT_TRUE(report(std::nullopt, true));
     timers.poll_audio_followers();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("会议音频已恢复"));
     EXPECT_EQ(text("session_error_text"), QString()) << "the lost source's line goes once it is back";
     source.reset();
     w().set_session_active(false);
+}
+
+// A source whose device went away says which device, by the name it had, in the window's words;
+// once it is back the recovery shows where a running session can see it, in the window's language
+// at the moment it is read.
+TEST_F(DeviceTimersTest, AMissingDeviceIsNamedAndItsReturnIsToldInTheWindowsLanguage) {
+    ASSERT_TRUE(start_reported_meeting_bus());
+    selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
+    selection->listen_source_index = 1;
+    selection->device_names = {{"hifi_cable_input", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"}};
+    w().set_session_active(true);
+    w().set_toast_text(QString());
+    controller::DeviceTimers timers(deps());
+    timers.poll_audio_followers();
+    const Error missing = Error("CABLE_RESOLVE", audio::kDeviceMissing,
+                                "configured Output endpoint hifi_cable_input is unavailable")
+                              .about("hifi_cable_input");
+    ASSERT_TRUE(report(audio::fault_text(missing), false));
+    timers.poll_audio_followers();
+    const QString line = text("session_error_text");
+    EXPECT_EQ(line, QStringLiteral("对方音频来源不可用：设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"));
+    EXPECT_FALSE(line.contains(QStringLiteral("hifi_cable_input")));
+    EXPECT_EQ(runtime_text::translate_runtime_text(line.toStdString(), true),
+              "Incoming-audio source unavailable: Device disconnected · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)");
+
+    w().set_english_ui(true);
+    ASSERT_TRUE(report(std::nullopt, true));
+    timers.poll_audio_followers();
+    EXPECT_EQ(text("toast_text"), QStringLiteral("Meeting audio is back"));
+    EXPECT_EQ(text("session_error_text"), QString());
+    w().set_english_ui(false);
+    EXPECT_EQ(text("toast_text"), QStringLiteral("会议音频已恢复")) << "the toast follows the switch";
+    w().set_toast_text(QString());
+    source.reset();
+    w().set_session_active(false);
+}
+
+// The listen source's device going and coming back, in a session or not, brings a scan each time,
+// so that the lists and the readiness line do not go on describing the cable as it was.
+TEST_F(DeviceTimersTest, AListenSourceDeviceThatGoesOrComesBackIsScannedFor) {
+    for (const bool active : {false, true}) {
+        SCOPED_TRACE(active ? "in a session" : "at rest");
+        catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+        ASSERT_TRUE(start_reported_meeting_bus());
+        selection->listen_sources = {devices::ListenSource::off(), devices::ListenSource::meeting_bus()};
+        selection->listen_source_index = 1;
+        w().set_session_active(active);
+        controller::DeviceTimers timers(deps());
+        timers.poll_audio_followers();
+        const auto at_start = catalog->serial();
+        ASSERT_TRUE(report(std::string("DEVICE_MISSING: hifi_cable_input"), false));
+        timers.poll_audio_followers();
+        const auto after_loss = catalog->serial();
+        EXPECT_GT(after_loss, at_start) << "a scan once it went";
+        timers.poll_audio_followers();
+        EXPECT_EQ(catalog->serial(), after_loss) << "none while nothing changed";
+        ASSERT_TRUE(report(std::nullopt, true));
+        timers.poll_audio_followers();
+        EXPECT_EQ(catalog->serial(), after_loss + 1) << "one more once it is back";
+        source.reset();
+        catalog.reset();
+        w().set_session_active(false);
+    }
 }
 
 TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
@@ -378,6 +474,51 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
     timers.poll_audio_followers();
     EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
+}
+
+// The follower publishes the loss, then the missing device, then the device back: the return
+// counts as a recovery however the loss was reported, its line goes, and the devices are scanned
+// again so that what names the cable is what is there now.
+TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecovery) {
+    const struct {
+        const char* name;
+        std::vector<audio::VirtualMicStatus> statuses;
+        bool recovered;
+    } cases[] = {
+        {"loss, missing, back",
+         {{std::string("virtual microphone endpoint lost; reconnecting"), 1, 1, 0, false},
+          {std::string("DEVICE_MISSING: vb_cable_input"), 1, 2, 0, false},
+          {std::nullopt, 1, 3, 48000, true}},
+         true},
+        {"loss and back at once", {{std::nullopt, 1, 1, 48000, true}}, true},
+        {"ready from the start", {{std::nullopt, 0, 1, 48000, true}}, false},
+        {"missing, never back", {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        catalog = *controller::AudioCatalog::spawn(fake_devices(false));
+        selection->device_names = {{"vb_cable_input", "CABLE Input (VB-Audio Virtual Cable)"}};
+        vokari::ui::show_session_phase(w(), vokari::ui::SessionPhase::Idle);
+        w().set_session_error_text(QString());
+        audio::VirtualMicStatus status;
+        auto d = deps();
+        d.virtual_mic = [&status] { return status; };
+        controller::DeviceTimers timers(d);
+        const auto scans = catalog->serial();
+        for (const auto& next : c.statuses) {
+            status = next;
+            timers.poll_audio_followers();
+        }
+        EXPECT_EQ(w().get_session_status_text() == QStringLiteral("虚拟麦克风已恢复"), c.recovered);
+        EXPECT_EQ(catalog->serial() > scans, c.recovered) << "a scan once it is back";
+        if (c.recovered) {
+            EXPECT_EQ(text("session_error_text"), QString());
+        }
+        if (!c.statuses.back().ready) {
+            EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：设备未连接 · CABLE Input (VB-Audio Virtual Cable)"));
+        }
+        catalog.reset();
+    }
 }
 
 // A failed cable install leaves its line until the cable is there; other errors stay.

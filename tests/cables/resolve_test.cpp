@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "vokari/audio/error.hpp"
 #include "vokari/cables/resolve.hpp"
 
 namespace vokari::cables {
@@ -18,9 +19,12 @@ TEST(CableResolution, ConfiguredEndpointByIdAndDirection) {
     auto missing = find_configured_endpoint(list, "x", DeviceDirection::Output);
     ASSERT_FALSE(missing.has_value());
     EXPECT_EQ(missing.error().message, "configured Output endpoint x is unavailable");
+    // The window learns which device is missing from the code, not from the words.
+    EXPECT_EQ(audio::fault_text(missing.error()), "DEVICE_MISSING: x");
     auto ambiguous = find_configured_endpoint(list, "y", DeviceDirection::Output);
     ASSERT_FALSE(ambiguous.has_value());
     EXPECT_EQ(ambiguous.error().message, "configured Output endpoint y is ambiguous");
+    EXPECT_EQ(audio::fault_text(ambiguous.error()), "configured Output endpoint y is ambiguous");
     auto one = find_configured_endpoint(list, "x", DeviceDirection::Input);
     ASSERT_TRUE(one.has_value());
     EXPECT_EQ(one->id, "x");

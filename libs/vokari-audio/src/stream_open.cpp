@@ -230,7 +230,14 @@ Result<OpenReply, Error> open_stream(ControllerState& state, OpenRequest request
         if (!request.selection.matches(candidate.first)) continue;
         if (matches++ == 0) chosen = &candidate;
     }
-    if (matches == 0) return Err(error_kind::kDeviceUnavailable, "selected device unavailable: " + request.selection.describe());
+    if (matches == 0) {
+        Error missing(error_kind::kDeviceUnavailable, "selected device unavailable: " + request.selection.describe());
+        if (request.selection.kind == DeviceSelection::Kind::Id) {
+            missing.code = kDeviceMissing;
+            missing.subject = request.selection.text;
+        }
+        return Err(std::move(missing));
+    }
     if (matches > 1) {
         return Err(error_kind::kDeviceAmbiguous, "ambiguous device selection: " + request.selection.describe() + "; choose a stable device id");
     }

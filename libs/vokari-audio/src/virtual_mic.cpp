@@ -47,7 +47,7 @@ void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue
             auto opened = context.open_speak_cable_output(queue);
             if (!opened) {
                 context.queue->detach_output();
-                context.status->publish({std::move(opened).error().message, 0, 0, 0, false}, false);
+                context.status->publish({fault_text(opened.error()), 0, 0, 0, false}, false);
             } else {
                 const std::uint32_t rate = opened->rate;
                 held.emplace(std::move(opened->stream));

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "vokari/audio/error.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/cables/detection.hpp"
 
@@ -61,8 +62,9 @@ Result<AudioDevice, Error> find_configured_endpoint(const Endpoints& list, std::
         found = &e;
     }
     if (!found) {
-        return Err(error_kind::kResolve,
-                   fmt::format("configured {} endpoint {} is unavailable", direction_word(direction), id));
+        return Err(Error(error_kind::kResolve, audio::kDeviceMissing,
+                         fmt::format("configured {} endpoint {} is unavailable", direction_word(direction), id))
+                       .about(std::string(id)));
     }
     return *found;
 }

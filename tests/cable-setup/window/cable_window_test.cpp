@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <functional>
 #include <vector>
 
 #include "cables/audio_setup.hpp"
@@ -391,6 +392,51 @@ TEST_F(CableWindow, FailedCableCheckShowsItsTextAndStaysUnverified) {
     run_cable_check(w.as_weak(), d);
     pump_until([&] { return refreshes == 2; });
     EXPECT_EQ(text(w, "session_error_text"), QStringLiteral("Both cables must be ready; check driver status and sample rates"));
+    w.set_english_ui(false);
+}
+
+// The failure is read in full in the Hi-Fi section that ran the test, not only in the console's
+// one line: the detection that follows the test keeps it while the cable stays ready, a language
+// switch says it again, and a cable that changes replaces it.
+TEST_F(CableWindow, AFailedCableCheckStaysInFullInTheHifiSection) {
+    const auto& w = win();
+    auto d = deps();
+    CableDetection mismatched = ready_pair();
+    mismatched.hifi = CableState::attention("different sample rates");
+    d->check.detect = [mismatched] { return Result<CableDetection, Error>(mismatched); };
+    d->check.verify_isolation = [](const cables::CableRoutes&) -> Result<void, Error> { return {}; };
+    run_cable_check(w.as_weak(), d);
+    pump_until([&] { return refreshes == 1; });
+    const QString failed = QStringLiteral("两条线缆都须就绪；请检查驱动状态和采样率。");
+    EXPECT_EQ(w.get_hifi_cable_detail_text(), failed);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QString detail;
+        QString error;
+    } steps[] = {
+        {"the detection after the test",
+         [&] { show_driver_status(w, saved_copy(), ready_pair()); }, failed, failed},
+        {"a switch to English",
+         [&] { w.set_english_ui(true); },
+         QStringLiteral("Both cables must be ready; check driver status and sample rates"),
+         QStringLiteral("Both cables must be ready; check driver status and sample rates")},
+        {"the Hi-Fi Cable gone",
+         [&] {
+             CableDetection gone = ready_pair();
+             gone.hifi = CableState{Kind::NotInstalled, {}};
+             show_driver_status(w, saved_copy(), gone);
+         },
+         QStringLiteral("Not installed"),
+         QStringLiteral("Both cables must be ready; check driver status and sample rates")},
+        {"back to Chinese", [&] { w.set_english_ui(false); }, QStringLiteral("未安装"), failed},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(w.get_hifi_cable_detail_text(), step.detail) << step.what;
+        EXPECT_EQ(text(w, "session_error_text"), step.error) << step.what;
+    }
     w.set_english_ui(false);
 }
 

@@ -4,6 +4,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -12,6 +14,7 @@
 #include "controller/handlers/audio_controls.hpp"
 #include "session/session_texts.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
@@ -43,6 +46,18 @@ handlers::Endpoints endpoint_names(const cables::CableDetection& detection) {
 // A device that is back makes its own fault line untrue; other lines stay.
 void clear_stale_error(const ui::MainWindow& w, const QString& prefix) {
     if (w.get_session_error_text().startsWith(prefix)) w.set_session_error_text(QString());
+}
+
+constexpr std::pair<const char*, const char*> kVirtualMicBack{"虚拟麦克风已恢复", "Virtual microphone is back"};
+constexpr std::pair<const char*, const char*> kMeetingAudioBack{"会议音频已恢复", "Meeting audio is back"};
+constexpr std::chrono::milliseconds kRecoveryToast{4000};
+
+// A device back during a session: the status line says so, and so does a toast, since no
+// screen shows the status line while a session runs; its fault line goes.
+void show_recovery(const ui::MainWindow& w, std::pair<const char*, const char*> back, const QString& fault_prefix) {
+    ui::show_session_notice(w, QString::fromUtf8(back.first));
+    ui::show_toast(w, ui::SaidText(back.first, back.second), kRecoveryToast);
+    clear_stale_error(w, fault_prefix);
 }
 
 }  // namespace
@@ -174,7 +189,7 @@ void DeviceTimers::poll_audio_catalog() {
         w->set_audio_refreshing(false);
         if (w->get_audio_refresh_requested()) {
             w->set_audio_refresh_requested(false);
-            w->set_audio_refresh_text(q((w->get_english_ui() ? "Detection failed: " : "检测失败: ") + error));
+            ui::say(*w, "audio_refresh_text", ui::SaidText("检测失败: {0}", "Detection failed: {0}", {q(error)}));
             d_.selection->refresh_completed_shown = false;
         }
         w->set_session_error_text(q("刷新音频来源失败，保留原选择：" + error));
@@ -186,6 +201,8 @@ void DeviceTimers::poll_audio_catalog() {
 
 void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog) {
     w.set_audio_refreshing(false);
+    // A scan that worked makes the failed one's line untrue.
+    clear_stale_error(w, QStringLiteral("刷新音频来源失败，保留原选择："));
     Settings settings;
     {
         auto s = audio_setup::lock_settings(d_.settings);
@@ -209,6 +226,7 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
                 publish(audio_setup::save_settings_file({}, *s));
             }
         }
+        handlers::remember_device_names(d_.selection->device_names, endpoint_names(catalog.cables));
         device_window::show_driver_status(w, *s, catalog.cables);
         d_.selection->shown_cables = catalog.cables;
         if (w.get_audio_refresh_requested()) {
@@ -272,7 +290,8 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
 
     handlers::set_idle_status_text(w, QStringLiteral("音频设备已刷新"));
     handlers::refresh_device_pickers(w, sel);
-    handlers::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables));
+    handlers::apply_listen_output_label(w, settings.windows_audio, w.get_english_ui(), endpoint_names(catalog.cables),
+                                        sel.device_names);
     show_cable_presence(w);
     w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));
     w.set_routes_ready(sel.routes_ready());
@@ -301,8 +320,8 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
                 w.set_session_active(true);
                 w.invoke_start_translation();
             } else {
-                ui::show_session_notice(w, w.get_english_ui() ? QStringLiteral("Audio settings changed; start again")
-                                                              : QStringLiteral("声音设置已更改，请重新开始"));
+                ui::show_session_notice(w, QStringLiteral("声音设置已更改，请重新开始"));
+                ui::say(w, "session_status_text", ui::SaidText("声音设置已更改，请重新开始", "Audio settings changed; start again"));
             }
         }
     }
@@ -313,25 +332,34 @@ void DeviceTimers::poll_audio_followers() {
     if (!w) return;
     auto& sel = *d_.selection;
     const bool active = w->get_session_active();
+    const auto fault_line = [&sel](const std::string& fault) { return handlers::device_fault_line(fault, sel.device_names); };
     if (d_.output) {
         const auto status = d_.output->status();
         if (status.revision != output_revision_) {
             output_revision_ = status.revision;
             w->set_voice_output_text(q("译语输出 " + status.label));
-            if (status.error) w->set_session_error_text(q("译语输出不可用：" + *status.error));
+            if (status.error) {
+                w->set_session_error_text(q("译语输出不可用：" + fault_line(*status.error)));
+            } else if (status.ready) {
+                clear_stale_error(*w, QStringLiteral("译语输出不可用："));
+            }
         }
     }
     if (d_.virtual_mic) {
         const auto status = d_.virtual_mic();
         if (status.version != virtual_mic_version_) {
             virtual_mic_version_ = status.version;
-            const bool reconnected = status.lost_count != virtual_mic_connections_;
+            // A loss may be seen in a status of its own, before the one that is ready again.
+            virtual_mic_lost_ = virtual_mic_lost_ || status.lost_count != virtual_mic_connections_;
             virtual_mic_connections_ = status.lost_count;
-            if (reconnected && status.ready) {
-                ui::show_session_notice(*w, QStringLiteral("虚拟麦克风已恢复"));
-                clear_stale_error(*w, QStringLiteral("虚拟麦克风不可用："));
+            if (virtual_mic_lost_ && status.ready) {
+                virtual_mic_lost_ = false;
+                show_recovery(*w, kVirtualMicBack, QStringLiteral("虚拟麦克风不可用："));
+                // The cable is back: its names and routes come from a scan of what is there now,
+                // not from the one made while it was half gone.
+                if (d_.catalog) d_.catalog->request();
             } else if (status.error) {
-                w->set_session_error_text(q("虚拟麦克风不可用：" + *status.error));
+                w->set_session_error_text(q("虚拟麦克风不可用：" + fault_line(*status.error)));
             }
         }
     }
@@ -343,11 +371,13 @@ void DeviceTimers::poll_audio_followers() {
             // Recovered: the same selection as seen last, whose fault has ended.
             const bool faulted = snapshot.error.has_value() || snapshot.interrupted;
             const bool recovered = snapshot.selection == source_selection_ && source_faulted_ && !faulted;
+            // A source device that went or came back changes what the scan would find: the lists,
+            // the meeting bus and the cable texts follow it, in a session or not.
+            if (faulted != source_faulted_ && d_.catalog) d_.catalog->request();
             source_selection_ = snapshot.selection;
             source_faulted_ = faulted;
             if (active && describes(snapshot.source, chosen) && !faulted && recovered && snapshot.ready) {
-                ui::show_session_notice(*w, QStringLiteral("会议音频已恢复"));
-                clear_stale_error(*w, QStringLiteral("对方音频来源不可用："));
+                show_recovery(*w, kMeetingAudioBack, QStringLiteral("对方音频来源不可用："));
             }
             if (active && describes(snapshot.source, chosen) && snapshot.error) {
                 const std::string& error = *snapshot.error;
@@ -357,7 +387,7 @@ void DeviceTimers::poll_audio_followers() {
                 }
                 w->set_session_error_text(error.starts_with("Windows virtual audio requires")
                                               ? QStringLiteral("对方音频来源不可用：请配置两条独立的 Windows 虚拟线缆")
-                                              : q("对方音频来源不可用：" + error));
+                                              : q("对方音频来源不可用：" + fault_line(error)));
             }
         }
     }
@@ -365,8 +395,11 @@ void DeviceTimers::poll_audio_followers() {
         const auto status = d_.microphone->status();
         if (status.revision != microphone_revision_) {
             microphone_revision_ = status.revision;
-            if (active && status.error && status.selection == handlers::microphone_request_key(sel.chosen_microphone())) {
-                w->set_session_error_text(q("所选麦克风不可用，正在重试：" + *status.error));
+            const bool chosen_one = status.selection == handlers::microphone_request_key(sel.chosen_microphone());
+            if (active && status.error && chosen_one) {
+                w->set_session_error_text(q("所选麦克风不可用，正在重试：" + fault_line(*status.error)));
+            } else if (status.ready && chosen_one) {
+                clear_stale_error(*w, QStringLiteral("所选麦克风不可用，正在重试："));
             }
         }
     }

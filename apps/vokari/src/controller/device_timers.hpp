@@ -80,6 +80,8 @@ private:
     bool source_faulted_ = false;
     std::uint64_t virtual_mic_version_ = 0;
     std::uint64_t virtual_mic_connections_ = 0;
+    // The virtual microphone was lost and has not been ready since.
+    bool virtual_mic_lost_ = false;
     std::uint64_t microphone_revision_ = 0;
     // The last queue lines showed audio still buffered: they are read until it has played.
     bool queues_buffered_ = false;

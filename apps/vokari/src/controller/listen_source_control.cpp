@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "devices/follower_start.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::controller {
@@ -119,7 +120,7 @@ void ListenSourceControl::run(std::shared_ptr<Requests> requests, std::shared_pt
                 current = source;
                 current_generation = generation;
                 SourceStatus next{source, std::nullopt, generation, false, 0, started && *started};
-                if (!started) next.error = started.error().message;
+                if (!started) next.error = audio::fault_text(started.error());
                 state->publish(selection, std::move(next));
             }
         }

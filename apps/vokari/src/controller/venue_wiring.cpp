@@ -1,4 +1,5 @@
 #include "controller/venue_wiring.hpp"
+#include "vokari/ui/said_text.hpp"
 #include "controller/qt_text.hpp"
 
 #include <QString>
@@ -327,8 +328,7 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     window.on_refresh_venue_devices(with([](W w, C c) { c.check_devices(w.get_english_ui()); }));
     window.on_start_venue(with([](W w, C c) {
         if (w.get_session_active()) {
-            w.set_venue_error_text(w.get_english_ui() ? QStringLiteral("Stop the meeting translation first")
-                                                  : QStringLiteral("请先停止会议翻译"));
+            ui::say(w, "venue_error_text", ui::SaidText("请先停止会议翻译", "Stop the meeting translation first"));
             return;
         }
         const auto refused = c.start(w.get_english_ui());
@@ -354,13 +354,11 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
         });
     });
     window.on_export_venue_record(with([](W w, C c) {
-        const bool english = w.get_english_ui();
         auto written = c.export_record(app_paths::downloads_dir());
-        w.set_toast_text(written ? qs((english ? "Exported to " : "已导出到 ") + written->string())
-                                 : qs((english ? "Could not save the venue record: " : "保存会场记录失败：") + written.error()));
-        QTimer::singleShot(2000, w.window(), [weak = w.as_weak()] {
-            if (auto win = weak.upgrade()) win->set_toast_text(QString());
-        });
+        ui::show_toast(w,
+                       written ? ui::SaidText("已导出到 {0}", "Exported to {0}", {qs(written->string())})
+                               : ui::SaidText("保存会场记录失败：{0}", "Could not save the venue record: {0}", {qs(written.error())}),
+                       std::chrono::milliseconds(2000));
     }));
     window.on_open_venue_history([weak, controller] {
         auto w = weak.upgrade();

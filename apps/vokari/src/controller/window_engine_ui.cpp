@@ -1,4 +1,5 @@
 #include "controller/window_engine_ui.hpp"
+#include "vokari/ui/said_text.hpp"
 
 #include <QString>
 
@@ -36,12 +37,16 @@ void WindowEngineUi::refresh(engine::RefreshUpdate update) {
     auto stamps = std::vector<engine::GenerationStamp>(update.stamps.begin(), update.stamps.end());
     post_session_update(window_, std::move(stamps), [update](const ui::MainWindow& w) {
         DirectionStatusText status;
-        if (w.get_session_active()) {
-            status = direction_status_text(update.records, {update.stamps[0].value, update.stamps[1].value},
-                                           w.get_english_ui(), engine::Clock::now());
-        }
+        const auto now = engine::Clock::now();
+        const std::array<std::uint64_t, 2> generations{update.stamps[0].value, update.stamps[1].value};
+        if (w.get_session_active()) status = direction_status_text(update.records, generations, w.get_english_ui(), now);
         const QString text = q(status.text);
-        if (w.get_route_text() != text) w.set_route_text(text);
+        if (w.get_route_text() != text) {
+            // Said as of this update, so that a language switch says the same lines again.
+            ui::say(w, "route_text", ui::SaidText([records = update.records, generations, now, shown = !text.isEmpty()](bool english) {
+                        return shown ? q(direction_status_text(records, generations, english, now).text) : QString();
+                    }));
+        }
         w.set_route_warning(status.warning);
     });
 }

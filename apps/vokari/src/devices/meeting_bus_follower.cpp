@@ -7,6 +7,7 @@
 #include "devices/cable_lookup.hpp"
 #include "devices/follower_start.hpp"
 #include "devices/texts.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/core/log.hpp"
 
 namespace vokari::devices {
@@ -69,7 +70,7 @@ void run(BusThread t, ReadySignal ready) {
                 rest_while_unread(t, stream);
                 engine::drive::publish_capture_status(*t.status, {std::nullopt, 0, 0, true}, 0);
             } else {
-                engine::drive::publish_capture_status(*t.status, {opened.error().message, 0, 0, false}, 0);
+                engine::drive::publish_capture_status(*t.status, {audio::fault_text(opened.error()), 0, 0, false}, 0);
             }
         }
         ready.send();

@@ -179,7 +179,10 @@ ModalPopup {
                     Layout.maximumHeight: 34
                     spacing: 8
                     Repeater {
-                        model: root.english_ui ? ["1 · Download", "2 · Install and restart"] : ["1 · 官网下载", "2 · 安装并重启"]
+                        // Where the sound server carries the cables, nothing is downloaded or restarted.
+                        model: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules
+                               ? (root.english_ui ? ["1 · Add devices", "2 · Detect"] : ["1 · 添加设备", "2 · 检测"])
+                               : root.english_ui ? ["1 · Download", "2 · Install and restart"] : ["1 · 官网下载", "2 · 安装并重启"]
                         delegate: Button {
                             required property int index
                             required property string modelData

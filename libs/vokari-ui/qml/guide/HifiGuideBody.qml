@@ -29,6 +29,18 @@ Item {
 
     function pick(zh, en) { return root.english_ui ? en : zh }
 
+    // Where the cables are devices of the sound server, the Hi-Fi Cable is added with pactl, not
+    // with VB-Audio's Windows installer.
+    readonly property bool sound_server: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules
+    // Typed into a shell as shown: the quoted property list reaches the module as one argument.
+    readonly property string server_commands:
+        "pactl load-module module-null-sink sink_name=hifi_cable_input rate=48000 channels=2 "
+        + "\"sink_properties=\\\"device.description='Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)' "
+        + "device.form_factor=speaker vokari.hardware_id=VBAudioHFVAIO\\\"\"\n"
+        + "pactl load-module module-remap-source source_name=hifi_cable_output master=hifi_cable_input.monitor "
+        + "\"source_properties=\\\"device.description='Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)' "
+        + "device.form_factor=microphone vokari.hardware_id=VBAudioHFVAIO\\\"\""
+
     Flickable {
         id: view
         objectName: "body_view"
@@ -55,10 +67,12 @@ Item {
                 Column {
                     width: root.left_column_width
                     spacing: 8
+                    // VB-Audio's Windows pages and installer: nothing of them applies to the sound server.
                     HifiGuideIllustration {
                         objectName: "illustration"
+                        visible: !root.sound_server
                         width: root.left_column_width
-                        height: root.step === 0 ? 330 : 230
+                        height: !visible ? 0 : root.step === 0 ? 330 : 230
                         install_step: root.step !== 0
                         english_ui: root.english_ui
                         Accessible.name: root.pick("Hi-Fi Cable 官方安装示意图", "Official Hi-Fi Cable installation illustration")
@@ -67,9 +81,12 @@ Item {
                         objectName: "illustration_caption"
                         width: root.left_column_width
                         height: preferred_height
-                        text: root.step === 0 ? root.pick("VB-Audio 官方下载页面", "VB-Audio official download page")
-                                              : root.pick("Remove 表示已经安装，请关闭安装程序，直接复用已有驱动。",
-                                                          "Remove means the driver is already installed. Close the installer and reuse it.")
+                        text: root.sound_server
+                              ? root.pick("这里的 Hi-Fi Cable 是声音服务中的一对虚拟设备：一台当扬声器，一台当麦克风。",
+                                          "Here Hi-Fi Cable is a pair of virtual devices on the sound server: one acts as a speaker, the other as a microphone.")
+                              : root.step === 0 ? root.pick("VB-Audio 官方下载页面", "VB-Audio official download page")
+                              : root.pick("Remove 表示已经安装，请关闭安装程序，直接复用已有驱动。",
+                                          "Remove means the driver is already installed. Close the installer and reuse it.")
                         font_size: 12
                         wrap: Text.WordWrap
                         color: Theme.text_muted
@@ -82,8 +99,11 @@ Item {
                     Text {
                         objectName: "step_heading"
                         width: step_column.width
-                        text: root.step === 0 ? root.pick("从 VB-Audio 官网下载", "Download from VB-Audio")
-                                              : root.pick("安装完成后重启 Windows", "Install, then restart Windows")
+                        text: root.sound_server
+                              ? (root.step === 0 ? root.pick("在声音服务中添加 Hi-Fi Cable", "Add Hi-Fi Cable to the sound server")
+                                                 : root.pick("添加后重新检测", "Add the devices, then detect them"))
+                              : root.step === 0 ? root.pick("从 VB-Audio 官网下载", "Download from VB-Audio")
+                              : root.pick("安装完成后重启 Windows", "Install, then restart Windows")
                         textFormat: Text.PlainText
                         font.pixelSize: 20
                         font.weight: Font.DemiBold
@@ -96,7 +116,13 @@ Item {
                         objectName: "step_body"
                         width: step_column.width
                         height: preferred_height
-                        text: root.step === 0
+                        text: root.sound_server
+                              ? (root.step === 0
+                                 ? root.pick("Hi-Fi Cable 由两台设备组成：播放端 Hi-Fi Cable Input 和录音端 Hi-Fi Cable Output。在终端运行以下两条命令即可添加（PulseAudio 或 PipeWire 的 pulse 服务均可）：\n\n",
+                                             "Hi-Fi Cable is two devices: the playback side Hi-Fi Cable Input and the recording side Hi-Fi Cable Output. Add them by running these two commands in a terminal (PulseAudio, or PipeWire's pulse server):\n\n") + root.server_commands
+                                 : root.pick("1. 复制上一步的两条命令。\n2. 在终端中运行。\n3. 回到 Vokari，点击“重新检测已安装设备”。\n这两台设备会保留到声音服务重启为止；无需重启电脑。",
+                                             "1. Copy the two commands of the previous step.\n2. Run them in a terminal.\n3. Back in Vokari, click Detect installed devices.\nThe devices last until the sound server restarts; no computer restart is needed."))
+                              : root.step === 0
                               ? root.pick("从官网 Hi-Fi Cable & ASIO Bridge 区域下载 Windows ZIP 并解压。Vokari 不会捆绑或自动安装这个可选驱动。",
                                           "Download and extract the Windows ZIP from the Hi-Fi Cable & ASIO Bridge section. Vokari does not bundle or install this optional driver.")
                               : root.pick("1. 打开解压后的文件夹。\n2. 以管理员身份运行 HiFiCableAsioBridgeSetup.exe。\n3. 首次安装选择 Install；如果显示 Remove，请关闭并复用已有驱动。\n4. 保存工作并重启 Windows，然后重新打开 Vokari。",
@@ -110,8 +136,11 @@ Item {
                         visible: root.step === 1
                         width: step_column.width
                         height: preferred_height
-                        text: root.pick("使用 Hi-Fi 线路时，Vokari 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和 Windows 默认设备会保持不变。",
-                                        "When you use the Hi-Fi route, Vokari checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and Windows defaults are preserved.")
+                        text: root.sound_server
+                              ? root.pick("使用 Hi-Fi 线路时，Vokari 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和系统默认设备会保持不变。",
+                                          "When you use the Hi-Fi route, Vokari checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and the system's default devices are preserved.")
+                              : root.pick("使用 Hi-Fi 线路时，Vokari 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和 Windows 默认设备会保持不变。",
+                                          "When you use the Hi-Fi route, Vokari checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and Windows defaults are preserved.")
                         font_size: 14
                         wrap: Text.WordWrap
                         color: Theme.text
@@ -124,11 +153,14 @@ Item {
                         kind: "secondary"
                         font_size: 14
                         enabled: root.step === 0 || !root.busy
-                        text: root.step === 0 ? root.pick("打开官方下载页面", "Open official download page")
+                        text: root.step === 0 ? (root.sound_server ? root.pick("复制命令", "Copy commands")
+                                                                   : root.pick("打开官方下载页面", "Open official download page"))
                               : root.detecting ? root.pick("检测中…", "Detecting…")
                               : root.pick("重新检测已安装设备", "Detect installed devices")
                         onClicked: {
-                            if (root.step === 0)
+                            if (root.step === 0 && root.sound_server)
+                                root.window.copy_text(root.server_commands)
+                            else if (root.step === 0)
                                 root.window.open_asio_bridge_download()
                             else
                                 root.start_detection()
@@ -143,7 +175,9 @@ Item {
                         kind: "secondary"
                         font_size: 14
                         enabled: !root.busy
-                        text: root.pick("打开 Windows 声音设置", "Windows Sound settings")
+                        text: PlatformInfo.sound_settings === PlatformInfo.Pavucontrol
+                              ? root.pick("打开声音设置（pavucontrol）", "Sound settings (pavucontrol)")
+                              : root.pick("打开 Windows 声音设置", "Windows Sound settings")
                         onClicked: root.window.open_sound_control_panel()
                     }
                 }
@@ -152,8 +186,11 @@ Item {
                 objectName: "donationware_notice"
                 width: content.width
                 height: preferred_height
-                text: root.pick("Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请遵守官方许可要求。",
-                                "Hi-Fi Cable is VB-Audio donationware. Follow the official licensing terms for professional and enterprise use.")
+                text: root.sound_server
+                      ? root.pick("这里的 Hi-Fi Cable 是声音服务自带的模块，不需要 VB-Audio 的驱动或许可。",
+                                  "The Hi-Fi Cable here is made of the sound server's own modules; no VB-Audio driver or licence is needed.")
+                      : root.pick("Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请遵守官方许可要求。",
+                                  "Hi-Fi Cable is VB-Audio donationware. Follow the official licensing terms for professional and enterprise use.")
                 font_size: 12
                 wrap: Text.WordWrap
                 color: Theme.text_muted

@@ -194,7 +194,12 @@ SettingsPageFrame {
             objectName: "VbAudioTermsNote"
             width: root.block_width
             height: preferred_height
-            text: root.english
+            // Where the sound server carries the cables, none of VB-Audio's drivers or terms is involved.
+            text: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules
+                  ? (root.english
+                     ? "VB-CABLE and Hi-Fi Cable are made here of the sound server's own modules; no VB-Audio driver or licence is involved."
+                     : "VB-CABLE 与 Hi-Fi Cable 在这里由声音服务自带的模块构成，不涉及 VB-Audio 的驱动或许可。")
+                  : root.english
                   ? "VB-CABLE and Hi-Fi Cable are VB-Audio donationware. Follow the official licensing terms for professional and enterprise use."
                   : "VB-CABLE 与 Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请根据官方许可要求购买相应许可证。"
             font_size: 12

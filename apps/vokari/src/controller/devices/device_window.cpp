@@ -21,12 +21,16 @@
 #include "cables/preflight.hpp"
 #include "session_voice.hpp"
 #include "vokari/core/guarded_thread.hpp"
+#include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller::device_window {
 namespace {
 
 using Kind = cables::CableState::Kind;
+
+// Who wrote a line test's failure into the Hi-Fi detail.
+constexpr std::string_view kCableCheckOrigin = "cable check";
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
@@ -45,23 +49,25 @@ void spawn_worker(std::function<void()> body) {
 // A closure for the UI thread; dropped when the event loop has ended.
 void post(std::function<void()> closure) { (void)ui::post_to_ui(std::move(closure)); }
 
+// The audio status line and the console's line, said in the window's language.
+void say_failure(const ui::MainWindow& w, const ui::SaidText& text) {
+    ui::say(w, "audio_status_text", text);
+    ui::say(w, "session_error_text", text);
+}
+
 void fail_preflight(const ui::MainWindow& w, const std::string& text) {
     std::fprintf(stderr, "VOKARI_HIFI start_preflight_failed error=%s\n", text.c_str());
     w.set_audio_preparing(false);
     w.set_start_pending(false);
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
     // Linux runs the same routes on its own sound server: the text names no system there.
-    const bool linux = w.get_linux_platform();
-    const QString status =
-        w.get_english_ui()
-            ? (linux ? QStringLiteral("Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check "
+    say_failure(w, w.get_linux_platform()
+                       ? ui::SaidText("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查系统声音设置后重试。",
+                                      "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check "
                                       "the system sound settings, then retry.")
-                     : QStringLiteral("Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check "
-                                      "Windows Sound settings, then retry."))
-            : (linux ? QStringLiteral("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查系统声音设置后重试。")
-                     : QStringLiteral("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。"));
-    w.set_audio_status_text(status);
-    w.set_session_error_text(status);
+                       : ui::SaidText("音频准备失败，请在音频设备设置中重新检测 Hi-Fi Cable，或检查 Windows 声音设置后重试。",
+                                      "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check "
+                                      "Windows Sound settings, then retry."));
 }
 
 // The routes could not be written to the settings file: the audio is fine, the data folder is not.
@@ -70,22 +76,18 @@ void fail_preflight_save(const ui::MainWindow& w, const std::string& text) {
     w.set_audio_preparing(false);
     w.set_start_pending(false);
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
-    const QString status =
-        w.get_english_ui()
-            ? QString::fromStdString("Couldn't start: the settings could not be saved (" + text +
-                                     "). Free up disk space or check the data folder, then retry.")
-            : QString::fromStdString("无法开始：设置无法保存（" + text + "）。请释放磁盘空间或检查数据文件夹后重试。");
-    w.set_audio_status_text(status);
-    w.set_session_error_text(status);
+    say_failure(w, ui::SaidText("无法开始：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
+                                "Couldn't start: the settings could not be saved ({0}). Free up disk space or check "
+                                "the data folder, then retry.",
+                                {q(text)}));
 }
 
 void fail_hifi_setup(const ui::MainWindow& w, const std::string& text) {
     std::fprintf(stderr, "VOKARI_HIFI automatic_configuration_failed error=%s\n", text.c_str());
-    w.set_audio_status_text(
-        w.get_english_ui()
-            ? QStringLiteral("Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual "
-                             "settings.")
-            : QStringLiteral("暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。"));
+    ui::say(w, "audio_status_text",
+            ui::SaidText("暂时未能完成配置。请关闭正在使用 Hi-Fi Cable 的应用后重试，也可以手动设置。",
+                         "Couldn't complete setup. Close any apps using Hi-Fi Cable and try again, or use manual "
+                         "settings."));
 }
 
 DetectionResult default_preflight(const WindowsAudioRoutes& routes) { return audio_setup::run_audio_preflight(routes); }
@@ -94,23 +96,41 @@ DetectionResult default_preflight(const WindowsAudioRoutes& routes) { return aud
 
 std::int64_t start_mark_ms() { return start_mark::elapsed_ms(); }
 
+namespace {
+
+ui::SaidText state_label(const cables::CableState& state) {
+    return ui::SaidText([state](bool english) { return q(audio_setup::cable_state_label(english, state)); });
+}
+
+ui::SaidText state_detail(const cables::CableState& state, bool sound_server) {
+    return ui::SaidText(
+        [state, sound_server](bool english) { return q(audio_setup::cable_state_detail(english, state, sound_server)); });
+}
+
+ui::SaidText hifi_detail(bool verified, const cables::CableState& state, bool sound_server) {
+    if (verified) return ui::SaidText("已安装 · 线路信号与隔离检测通过", "Installed · cable signal and isolation check passed");
+    return state_detail(state, sound_server);
+}
+
+}  // namespace
+
 void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables::CableDetection& d) {
-    const bool en = w.get_english_ui();
     const bool server = w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
     const bool verified = audio_setup::cables_verified(s, d);
     const Kind vb = d.vbcable.kind;
     const Kind hifi = d.hifi.kind;
-    w.set_virtual_driver_status_text(q(audio_setup::cable_state_label(en, d.vbcable)));
+    // Said rather than written: a language switch says them again at once.
+    ui::say(w, "virtual_driver_status_text", state_label(d.vbcable));
     const bool vb_detail = vb == Kind::NotReady || vb == Kind::RestartRequired || vb == Kind::NeedsAttention;
-    w.set_virtual_driver_detail_text(vb_detail ? q(audio_setup::cable_state_detail(en, d.vbcable, server)) : QString());
-    w.set_hifi_cable_detail_text(verified ? (en ? QStringLiteral("Installed · cable signal and isolation check passed")
-                                                : QStringLiteral("已安装 · 线路信号与隔离检测通过"))
-                                          : q(audio_setup::cable_state_detail(en, d.hifi, server)));
+    ui::say(w, "virtual_driver_detail_text", vb_detail ? state_detail(d.vbcable, server) : ui::SaidText("", ""));
+    // A failed line test's reason stays while the cable it tested is still there and ready.
+    const bool check_failure_shown = hifi == Kind::Ready && ui::said_by(w, "hifi_cable_detail_text") == kCableCheckOrigin;
+    if (!check_failure_shown) ui::say(w, "hifi_cable_detail_text", hifi_detail(verified, d.hifi, server));
     w.set_virtual_driver_missing(vb == Kind::NotInstalled);
     // The badge's colour comes from the same state as its text.
     w.set_virtual_driver_ready(vb == Kind::Ready);
     w.set_hifi_cable_ready(hifi == Kind::Ready);
-    w.set_hifi_cable_status_text(q(audio_setup::cable_state_label(en, d.hifi)));
+    ui::say(w, "hifi_cable_status_text", state_label(d.hifi));
     if (hifi != Kind::Ready && !w.get_audio_setup_running()) w.set_hifi_cable_busy(false);
     w.set_hifi_cable_absent(hifi == Kind::NotInstalled);
     w.set_hifi_state_unchanged(verified);
@@ -119,8 +139,13 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
 }
 
 void show_detection_complete(const ui::MainWindow& w) {
-    w.set_audio_refresh_text((w.get_english_ui() ? QStringLiteral("Detection complete · ") : QStringLiteral("检测完成 · ")) +
-                             w.get_hifi_cable_detail_text());
+    // Built of the Hi-Fi detail as it reads at each saying (said again after the detail, which was
+    // said first).
+    ui::say(w, "audio_refresh_text", ui::SaidText([weak = w.as_weak()](bool english) {
+                auto win = weak.upgrade();
+                const QString detail = win ? win->get_hifi_cable_detail_text() : QString();
+                return (english ? QStringLiteral("Detection complete · ") : QStringLiteral("检测完成 · ")) + detail;
+            }));
 }
 
 audio_setup::QueuedSettingsSave posted_save(std::shared_ptr<settings::SettingsWriter> writer) {
@@ -179,12 +204,10 @@ void start_clicked(const ui::MainWindowWeak& window, const std::shared_ptr<const
     const auto provider = static_cast<api::ProviderKind>(std::clamp(static_cast<int>(w.get_service_provider()), 0, 3));
     if (w.get_managed_service() && session_voice::saved_voice_set_aside(provider, copy)) {
         // The start goes on with a system voice; the user learns why the saved one is not heard.
-        w.set_toast_text(w.get_english_ui()
-                             ? QStringLiteral("The Vokari service speaks with system voices; saved voices are used with your own API key")
-                             : QStringLiteral("Vokari 服务使用系统音色；已保存的音色在使用个人 API 时生效"));
-        QTimer::singleShot(4000, w.window(), [window] {
-            if (auto win = window.upgrade()) win->set_toast_text(QString());
-        });
+        ui::show_toast(w,
+                       ui::SaidText("Vokari 服务使用系统音色；已保存的音色在使用个人 API 时生效",
+                                    "The Vokari service speaks with system voices; saved voices are used with your own API key"),
+                       std::chrono::milliseconds(4000));
     }
     if (copy.listen_source != "meeting-bus" || !w.get_signed_in() || w.get_pricing_pending()) {
         w.invoke_start_translation();
@@ -295,14 +318,18 @@ void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::
     if (result) {
         w.set_hifi_state_unchanged(true);
         w.set_session_error_text(QString());
-        w.set_hifi_cable_detail_text(
-            w.get_english_ui() ? QStringLiteral("Cable signal and isolation check passed. Use CABLE Output as the "
-                                                "meeting microphone and Hi-Fi Cable Input as its speaker.")
-                               : QStringLiteral("线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE "
-                                                "Output，扬声器设为 Hi-Fi Cable Input。"));
+        ui::say(w, "hifi_cable_detail_text",
+                ui::SaidText("线路信号与隔离检测通过。请将会议软件的麦克风设为 CABLE Output，扬声器设为 Hi-Fi Cable Input。",
+                             "Cable signal and isolation check passed. Use CABLE Output as the meeting microphone and "
+                             "Hi-Fi Cable Input as its speaker."));
     } else {
         w.set_hifi_state_unchanged(false);
-        w.set_session_error_text(q(audio_setup::cable_error_text(result.error(), w.get_english_ui())));
+        // In full where the test was started, and in the console's line; both follow the language.
+        const ui::SaidText failed([error = result.error()](bool english) {
+            return q(audio_setup::cable_error_text(error, english));
+        });
+        ui::say(w, "hifi_cable_detail_text", failed, kCableCheckOrigin);
+        ui::say(w, "session_error_text", failed);
     }
     w.invoke_refresh_audio_devices();
 }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "vokari/audio/error.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -101,12 +102,26 @@ std::string translate_device_label(std::string_view label, bool english) {
     return std::string(label);
 }
 
-std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool english) {
+std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool english, const DeviceNames& known) {
     if (id.empty()) return english ? "Not configured" : "未配置";
     for (const auto& [endpoint_id, name] : endpoints) {
         if (endpoint_id == id) return name;
     }
-    return (english ? "Device disconnected · " : "设备未连接 · ") + std::string(id);
+    const auto seen = known.find(id);
+    if (seen == known.end()) return english ? "Device disconnected" : "设备未连接";
+    return (english ? "Device disconnected · " : "设备未连接 · ") + seen->second;
+}
+
+void remember_device_names(DeviceNames& known, const Endpoints& endpoints) {
+    for (const auto& [id, name] : endpoints) {
+        if (!id.empty() && !name.empty()) known.insert_or_assign(id, name);
+    }
+}
+
+std::string device_fault_line(std::string_view fault, const DeviceNames& known) {
+    const std::string_view code = audio::kDeviceMissingCode;
+    if (!fault.starts_with(code) || fault.substr(code.size(), 2) != ": ") return std::string(fault);
+    return endpoint_label(fault.substr(code.size() + 2), {}, false, known);
 }
 
 void set_idle_status_text(const ui::MainWindow& window, const QString& text) {
@@ -138,10 +153,10 @@ void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& 
 }
 
 void apply_listen_output_label(const ui::MainWindow& window, const WindowsAudioRoutes& routes, bool english,
-                               const Endpoints& endpoints) {
-    window.set_speak_input_label(qs(endpoint_label(routes.speak_capture_id, endpoints, english)));
+                               const Endpoints& endpoints, const DeviceNames& known) {
+    window.set_speak_input_label(qs(endpoint_label(routes.speak_capture_id, endpoints, english, known)));
     if (!routes.listen_render_id.empty() && window.get_meeting_bus_selected()) {
-        window.set_listen_source_label(qs(endpoint_label(routes.listen_render_id, endpoints, english)));
+        window.set_listen_source_label(qs(endpoint_label(routes.listen_render_id, endpoints, english, known)));
     } else {
         window.set_listen_source_label(english ? QStringLiteral("Your headphones · capture meeting app in Vokari")
                                                : QStringLiteral("你的耳机 · 在 Vokari 中采集会议应用"));

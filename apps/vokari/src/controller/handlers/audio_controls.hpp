@@ -46,8 +46,18 @@ bool microphone_choice_ready(const DeviceChoice& choice, bool session_active,
 // Device names pass unchanged; the application's own labels are translated.
 std::string translate_device_label(std::string_view label, bool english);
 
-// The display name of an endpoint, "未配置" for no id, or the disconnected label.
-std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool english);
+// The display name of an endpoint, "未配置" for no id, or the disconnected label with the name
+// the device had when it was last seen (no name: the label alone; never the id).
+std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool english,
+                           const DeviceNames& known = {});
+
+// Keeps the names of the endpoints listed now, for when they go away.
+void remember_device_names(DeviceNames& known, const Endpoints& endpoints);
+
+// A device follower's fault in the user's words (stored in Chinese; the screens translate it): a
+// missing device by its code, named as it was seen ("设备未连接 · CABLE Input (...)"); other
+// faults as they came.
+std::string device_fault_line(std::string_view fault, const DeviceNames& known);
 
 // Shows a notice in the status line unless a session runs or it shows a stopped or failed result.
 void set_idle_status_text(const ui::MainWindow& window, const QString& text);
@@ -57,7 +67,7 @@ void refresh_device_pickers(const ui::MainWindow& window, const AudioSelection& 
 
 // The meeting-app hints: which devices to choose in the meeting application.
 void apply_listen_output_label(const ui::MainWindow& window, const WindowsAudioRoutes& routes, bool english,
-                               const Endpoints& endpoints);
+                               const Endpoints& endpoints, const DeviceNames& known = {});
 
 // Writes the readiness of both routes; `routes_ready` by the one rule.
 void write_route_readiness(const ui::MainWindow& window, const AudioSelection& audio);

@@ -146,7 +146,8 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     s->windows_hifi_default_applied = true;
     s->windows_meeting_speaker_default_applied = true;
     w.set_meeting_bus_selected(choice.kind == ListenSource::Kind::MeetingBus);
-    apply_listen_output_label(w, s->windows_audio, w.get_english_ui(), ctx.audio_workers->capture_endpoints());
+    apply_listen_output_label(w, s->windows_audio, w.get_english_ui(), ctx.audio_workers->capture_endpoints(),
+                              ctx.audio->device_names);
     save_or_report(ctx, *s, w.as_weak());
     w.set_listen_source_ready(audio.listen_source_ready);
     w.set_routes_ready(audio.routes_ready());

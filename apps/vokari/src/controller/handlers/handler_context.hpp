@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -62,6 +63,9 @@ struct AudioSelection {
     bool refresh_completed_shown = false;
     // The window shows a failed cable install; the line goes once the cable is there.
     bool cable_install_failed = false;
+    // The names of the devices seen during this run, by id: a device that went away is still
+    // named by them, never by its id.
+    DeviceNames device_names;
 
     // The chosen rows; off (or no output id) when the index is outside its list.
     DeviceChoice chosen_microphone() const {

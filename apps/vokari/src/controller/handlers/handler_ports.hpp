@@ -4,6 +4,7 @@
 // worker that could not start).
 #include <cstdint>
 #include <optional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,7 @@ namespace vokari::handlers {
 using CommandResult = std::optional<std::string>;
 // Capture endpoints as (id, display name).
 using Endpoints = std::vector<std::pair<std::string, std::string>>;
+using DeviceNames = std::map<std::string, std::string, std::less<>>;
 
 inline constexpr std::string_view kSourceWorkerClosed = "source control worker closed";
 inline constexpr std::string_view kNoSourceWorker = "对方来源工作线程不可用";

@@ -2,6 +2,7 @@
 // quitting from the update dialog.
 
 #include "cables/driver_setup.hpp"
+#include "vokari/ui/said_text.hpp"
 #include "controller/qt_text.hpp"
 #include "cables/preflight.hpp"
 #include "controller/handlers/cable_actions.hpp"
@@ -17,6 +18,8 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTimer>
+
+#include <chrono>
 
 namespace vokari::handlers {
 
@@ -60,12 +63,8 @@ void copy_text(const ui::MainWindow& w, const QString& text) {
         clipboard->setText(text);
         copied = clipboard->text() == text;
     }
-    const bool english = w.get_english_ui();
-    w.set_toast_text(copied ? (english ? QStringLiteral("Copied") : QStringLiteral("已复制"))
-                            : (english ? QStringLiteral("Copy failed") : QStringLiteral("复制失败")));
-    QTimer::singleShot(2000, w.window(), [weak = w.as_weak()] {
-        if (auto win = weak.upgrade()) win->set_toast_text(QString());
-    });
+    ui::show_toast(w, copied ? ui::SaidText("已复制", "Copied") : ui::SaidText("复制失败", "Copy failed"),
+                   std::chrono::milliseconds(2000));
 }
 
 void open_api_key_guide(const ui::MainWindow& w, const WebPages& pages, int service) {
@@ -84,9 +83,7 @@ void open_api_key_guide(const ui::MainWindow& w, const WebPages& pages, int serv
 namespace {
 
 // What a settings panel that did not open tells the user, in the platform's own terms.
-QString settings_panel_failure(const ui::MainWindow& w, const std::string& error, bool microphone) {
-    const bool english = w.get_english_ui();
-    const ui::PlatformFacts facts = w.platform_facts();
+QString settings_panel_failure(const ui::PlatformFacts& facts, bool english, const std::string& error, bool microphone) {
     if (facts.sound_settings == ui::PlatformFacts::SoundSettings::Pavucontrol) {
         // What the user can do about it: install the program, or read why it did not start.
         if (!facts.sound_settings_installed) {
@@ -109,10 +106,10 @@ void open_microphone_privacy_settings(const ui::MainWindow& w, AudioWorkers& wor
     const auto opened = workers.open_privacy_settings();
     if (opened) return;
     log::err("VOKARI_PRIVACY open failed: " + opened.error());
-    w.set_toast_text(settings_panel_failure(w, opened.error(), true));
-    QTimer::singleShot(2000, w.window(), [weak = w.as_weak()] {
-        if (auto win = weak.upgrade()) win->set_toast_text(QString());
-    });
+    ui::show_toast(w, ui::SaidText([facts = w.platform_facts(), error = opened.error()](bool english) {
+                       return settings_panel_failure(facts, english, error, true);
+                   }),
+                   std::chrono::milliseconds(2000));
 }
 
 void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
@@ -137,7 +134,9 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
         auto w = weak.upgrade();
         if (!w) return;
         if (auto r = audio_setup::open_sound_control_panel(); !r) {
-            w->set_audio_status_text(settings_panel_failure(*w, r.error(), false));
+            ui::say(*w, "audio_status_text", ui::SaidText([facts = w->platform_facts(), error = r.error()](bool english) {
+                        return settings_panel_failure(facts, english, error, false);
+                    }));
         }
     });
     // The cable maker's page of its ASIO bridge: a fixed address, opened off the UI thread.

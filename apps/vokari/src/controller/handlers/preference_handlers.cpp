@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include "controller/qt_text.hpp"
+#include "vokari/ui/said_text.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/devices/device_window.hpp"
@@ -69,18 +70,15 @@ void save_api_key(const ui::MainWindow& w, HandlerContext& ctx, KeyStore* keys, 
 
 void save_api_key_from_dialog(const ui::MainWindow& w, int service, const QString& key) {
     w.invoke_save_api_key(service, key);
-    const bool english = w.get_english_ui();
     switch (w.get_key_save_state()) {
         case ui::KeySaveState::KeySavedToFile:
-            w.set_key_message_text(english ? QStringLiteral("Key saved") : QStringLiteral("密钥已保存"));
+            ui::say(w, "key_message_text", ui::SaidText("密钥已保存", "Key saved"));
             break;
         case ui::KeySaveState::KeyForThisRunOnly:
-            w.set_key_message_text(english ? QStringLiteral("Available for this run only; save failed")
-                                           : QStringLiteral("仅本次运行可用 · 保存失败"));
+            ui::say(w, "key_message_text", ui::SaidText("仅本次运行可用 · 保存失败", "Available for this run only; save failed"));
             break;
         default:
-            w.set_key_message_text(english ? QStringLiteral("Could not save the key; check configuration")
-                                           : QStringLiteral("密钥保存失败，请检查配置"));
+            ui::say(w, "key_message_text", ui::SaidText("密钥保存失败，请检查配置", "Could not save the key; check configuration"));
             break;
     }
 }
@@ -91,7 +89,8 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     save_settings_then(ctx, *s, w.as_weak(), report_save_failure("language"));
     // The texts the application built hold names in the old language.
     refresh_device_pickers(w, *ctx.audio);
-    apply_listen_output_label(w, s->windows_audio, english, ctx.audio_workers->capture_endpoints());
+    apply_listen_output_label(w, s->windows_audio, english, ctx.audio_workers->capture_endpoints(),
+                              ctx.audio->device_names);
     controller::refresh_voice_picker(w, *s);
     if (ctx.audio->shown_cables) {
         controller::device_window::show_driver_status(w, *s, *ctx.audio->shown_cables);

@@ -8,6 +8,7 @@
 #include "devices/choices.hpp"
 #include "devices/process_list.hpp"
 #include "devices/virtual_mic.hpp"
+#include "vokari/cables/detection.hpp"
 #include "vokari/core/log.hpp"
 
 #include <QString>
@@ -98,6 +99,12 @@ DeviceStartup start_devices(DeviceStartupInputs in) {
     sel.outputs =
         devices::output_device_options(devices::output_devices_or_empty(), devices::default_physical_output());
     sel.voice_output_index = static_cast<int>(devices::find_or_add_output_option(sel.outputs, s.listen_output));
+    // The devices' names as they are now, for a device that goes away before the first scan.
+    if (auto all = cables::list_all_endpoints()) {
+        handlers::Endpoints named;
+        for (const auto& e : *all) named.emplace_back(e.id, e.name);
+        handlers::remember_device_names(sel.device_names, named);
+    }
     sel.meeting_bus_available = listen_cable_ready;
     sel.virtual_mic_ready = in.virtual_mic_opened;
     sel.voice_output_ready = in.voice_output_ready;
@@ -144,7 +151,8 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
     if (auto listed = devices::list_capture_endpoints()) {
         for (const auto& e : *listed) endpoints.emplace_back(e.id, e.name);
     }
-    handlers::apply_listen_output_label(w, settings.windows_audio, settings.ui_language == "en", endpoints);
+    handlers::apply_listen_output_label(w, settings.windows_audio, settings.ui_language == "en", endpoints,
+                                        sel.device_names);
     w.set_voice_output_text(q("译语输出 " + output_label));
     handlers::refresh_device_pickers(w, sel);
     w.set_virtual_cable_missing(!sel.virtual_mic_ready);

@@ -1,6 +1,8 @@
 #pragma once
 // The audio library's failure kinds. The message is the text a log reader sees; a caller that
 // must tell failures apart compares the kind (and the libcubeb code, when one is carried).
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "vokari/core/result.hpp"
@@ -22,6 +24,22 @@ inline constexpr const char* kPlayback = "AUDIO_PLAYBACK";
 }  // namespace vokari::audio::error_kind
 
 namespace vokari::audio {
+
+// The code of a failure because a device with a known id is not there; the error's subject is
+// the id.
+inline constexpr std::int64_t kDeviceMissing = 1;
+
+// The leading code of such a failure on its way to the window ("DEVICE_MISSING: <id>"), from which
+// the window names the device in the interface language instead of showing the id.
+inline constexpr std::string_view kDeviceMissingCode = "DEVICE_MISSING";
+
+// What a status line carries of a failure: the coded form for a missing device, else the message.
+inline std::string fault_text(const Error& error) {
+    if (error.code == kDeviceMissing && !error.subject.empty()) {
+        return std::string(kDeviceMissingCode) + ": " + error.subject;
+    }
+    return error.message;
+}
 
 // The same failure, its message prefixed with where it happened.
 inline Error with_context(std::string_view prefix, Error error) {

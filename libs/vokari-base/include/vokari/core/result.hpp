@@ -15,11 +15,17 @@ struct Error {
     std::string kind;
     std::optional<std::int64_t> code;
     std::string message;
+    // What the failure is about (a device id, a file name), for the user's text; may be empty.
+    std::string subject;
 
     Error() = default;
     Error(std::string kind_, std::string message_ = {}) : kind(std::move(kind_)), message(std::move(message_)) {}
     Error(std::string kind_, std::int64_t code_, std::string message_)
         : kind(std::move(kind_)), code(code_), message(std::move(message_)) {}
+    Error about(std::string what) && {
+        subject = std::move(what);
+        return std::move(*this);
+    }
 
     // "KIND (code N): message", leaving out the parts that are absent.
     std::string to_string() const {

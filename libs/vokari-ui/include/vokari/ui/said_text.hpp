@@ -1,0 +1,51 @@
+#pragma once
+// Texts that the application writes into the window in the interface language. Each is kept as
+// what was said (its two wordings and the arguments they take), so that a change of the interface
+// language writes it again in the new language at once, not at its next update.
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace vokari::ui {
+
+class MainWindow;
+
+// One text by its wording in each language; "{0}", "{1}", ... stand for the arguments.
+struct SaidText {
+    std::function<QString(bool english)> render;
+
+    SaidText() = default;
+    SaidText(const char* zh, const char* en, QStringList args = {});
+    // Built from its parts at each rendering, for texts made of other said texts.
+    explicit SaidText(std::function<QString(bool english)> built) : render(std::move(built)) {}
+
+    QString in(bool english) const { return render ? render(english) : QString(); }
+};
+
+// Writes the text in the window's language into its string state `name` and keeps it there
+// across language switches while the state still shows it. `origin` names who said it, for
+// `said_by`. Returns a mark for `unsay`.
+std::uint64_t say(const MainWindow& window, std::string_view name, SaidText text, std::string_view origin = {});
+
+// Who said what `name` shows now: the origin given to `say`, or empty when it was written
+// otherwise since.
+std::string said_by(const MainWindow& window, std::string_view name);
+
+// Clears `name` when it still shows the text that `say` marked (a later text stays).
+void unsay(const MainWindow& window, std::string_view name, std::uint64_t mark);
+
+// Forgets what was said in `name` without touching it: the caller writes something else there.
+void forget_said(const MainWindow& window, std::string_view name);
+
+// A toast in the interface language, cleared after `shown_for` unless a newer toast took its place.
+void show_toast(const MainWindow& window, SaidText text, std::chrono::milliseconds shown_for);
+
+// The texts kept for `window` now (for tests).
+std::size_t said_count(const MainWindow& window);
+
+}  // namespace vokari::ui

@@ -1,0 +1,98 @@
+// Texts the application writes in the interface language follow a switch of that language at
+// once, each kind where it shows; a text that something else wrote since is left alone.
+#include "handler_fixture.hpp"
+
+#include "controller/devices/device_window.hpp"
+#include "vokari/ui/said_text.hpp"
+
+#include <QCoreApplication>
+
+#include <functional>
+
+namespace vokari {
+namespace {
+
+using Kind = cables::CableState::Kind;
+
+class LanguageSwitch : public HandlerTest {};
+
+cables::CableDetection cables_in(Kind vb, Kind hifi) {
+    cables::CableDetection d;
+    d.vbcable = cables::CableState::of(vb);
+    d.hifi = cables::CableState::of(hifi);
+    return d;
+}
+
+TEST_F(LanguageSwitch, EachKindOfTextIsSaidAgainInTheNewLanguage) {
+    handlers::register_misc_handlers(w(), misc_ports());
+    const struct {
+        const char* kind;
+        const char* state;
+        std::function<void()> say;
+        const char* zh;
+        const char* en;
+    } cases[] = {
+        {"toast", "toast_text",
+         [&] {
+             stand_ins->privacy_settings = [] { return Result<void, std::string>(Err(std::string("spawn failed"))); };
+             w().set_platform_facts(ui::PlatformFacts{ui::PlatformFacts::KeyProtection::UserKeyFile,
+                                                      ui::PlatformFacts::CableInstaller::SoundServerModules,
+                                                      ui::PlatformFacts::SoundSettings::Pavucontrol, false});
+             w().invoke_open_microphone_privacy_settings();
+         },
+         "未安装声音设置程序 pavucontrol，请先安装（例如 sudo apt install pavucontrol）",
+         "The sound settings program pavucontrol is not installed. Install it first (for example: sudo apt install "
+         "pavucontrol)."},
+        {"badge", "virtual_driver_status_text",
+         [&] { controller::device_window::show_driver_status(w(), Settings{}, cables_in(Kind::RestartRequired, Kind::Ready)); },
+         "待重启", "Restart required"},
+        {"detail", "virtual_driver_detail_text",
+         [&] { controller::device_window::show_driver_status(w(), Settings{}, cables_in(Kind::NotReady, Kind::Ready)); },
+         "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。",
+         "Registered, endpoints not ready. Detect again or restart Windows; system capture remains available."},
+        {"line built of another", "audio_refresh_text",
+         [&] {
+             controller::device_window::show_driver_status(w(), Settings{}, cables_in(Kind::Ready, Kind::Ready));
+             controller::device_window::show_detection_complete(w());
+         },
+         "检测完成 · 已安装 · 端点就绪", "Detection complete · Installed · endpoints ready"},
+        {"status line", "session_status_text",
+         [&] { ui::say(w(), "session_status_text", ui::SaidText("会议音频已恢复", "Meeting audio is back")); },
+         "会议音频已恢复", "Meeting audio is back"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        w().set_english_ui(false);
+        w().set_platform_facts(ui::PlatformFacts{});
+        c.say();
+        EXPECT_EQ(prop(c.state), QString::fromUtf8(c.zh));
+        w().set_english_ui(true);
+        EXPECT_EQ(prop(c.state), QString::fromUtf8(c.en)) << "at the switch, not at the next update";
+        w().set_english_ui(false);
+        EXPECT_EQ(prop(c.state), QString::fromUtf8(c.zh));
+    }
+    w().set_toast_text(QString());
+}
+
+TEST_F(LanguageSwitch, WhatWasWrittenSinceStaysAndAMarkClearsOnlyItsOwnText) {
+    const auto mark = ui::say(w(), "toast_text", ui::SaidText("已复制", "Copied"));
+    w().set_toast_text(QStringLiteral("A caption someone else wrote"));
+    w().set_english_ui(true);
+    EXPECT_EQ(prop("toast_text"), QStringLiteral("A caption someone else wrote"));
+    ui::unsay(w(), "toast_text", mark);
+    EXPECT_EQ(prop("toast_text"), QStringLiteral("A caption someone else wrote")) << "the mark is of a replaced text";
+
+    const auto first = ui::say(w(), "toast_text", ui::SaidText("已复制", "Copied"));
+    ui::say(w(), "toast_text", ui::SaidText("复制失败", "Copy failed"));
+    ui::unsay(w(), "toast_text", first);
+    EXPECT_EQ(prop("toast_text"), QStringLiteral("Copy failed")) << "a newer toast outlives the older one's timer";
+    w().set_english_ui(false);
+    EXPECT_EQ(prop("toast_text"), QStringLiteral("复制失败"));
+    ui::forget_said(w(), "toast_text");
+    w().set_english_ui(true);
+    EXPECT_EQ(prop("toast_text"), QStringLiteral("复制失败")) << "forgotten: written by its caller from now on";
+    w().set_toast_text(QString());
+}
+
+}  // namespace
+}  // namespace vokari

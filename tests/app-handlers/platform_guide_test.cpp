@@ -1,0 +1,207 @@
+// The Hi-Fi Cable guide and the wizard's meeting-app sentence as each platform reads them: what
+// they tell a user to do must be what this platform does.
+#include "handler_fixture.hpp"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <chrono>
+#include <functional>
+#include <utility>
+
+namespace vokari {
+namespace {
+
+using F = ui::PlatformFacts;
+
+// This platform's facts: a user key file, the cables on the sound server, pavucontrol there.
+const F linux_facts{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, true};
+
+class PlatformTexts : public HandlerTest {
+protected:
+    void TearDown() override {
+        w().set_platform_facts(F{});
+        w().state_holder("hifi_guide_open")->setProperty("hifi_guide_open", false);
+    }
+
+    // Turns the event loop until `done` holds (the guide's layer comes and goes with its loader).
+    template <class Pred>
+    static bool settled(Pred done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        return done();
+    }
+
+    // The guide's body while it is shown (a closed guide's may linger until it is deleted).
+    static QObject* shown_body() {
+        for (QObject* body : w().window()->findChildren<QObject*>(QStringLiteral("HifiGuideBody"))) {
+            auto* item = qobject_cast<QQuickItem*>(body);
+            if (item && item->isVisible() && item->window()) return body;
+        }
+        return nullptr;
+    }
+
+    // Every text the guide's step tabs and body show now, joined.
+    static QString guide_texts() {
+        QString all;
+        std::function<void(QObject*)> walk = [&](QObject* o) {
+            const QVariant shown = o->property("visible");
+            if (shown.isValid() && !shown.toBool()) return;
+            const QVariant t = o->property("text");
+            if (t.metaType() == QMetaType::fromType<QString>()) all += t.toString() + QStringLiteral("\n");
+            for (QObject* child : o->children()) walk(child);
+        };
+        QObject* body = shown_body();
+        if (!body) return {};
+        // The step tabs stand in the guide's popup, in the window's item tree.
+        std::function<void(QQuickItem*)> tabs = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->objectName().startsWith(QStringLiteral("step_tab_"))) walk(item);
+            for (QQuickItem* child : item->childItems()) tabs(child);
+        };
+        tabs(w().window()->contentItem());
+        walk(body);
+        return all;
+    }
+};
+
+TEST_F(PlatformTexts, TheHifiGuideSaysWhatIsTrueOnItsPlatform) {
+    const struct {
+        const char* name;
+        F facts;
+        bool english;
+        int step;
+        std::vector<QString> says;
+        std::vector<QString> never;
+    } cases[] = {
+        {"Linux, Chinese, add", linux_facts, false, 0,
+         {QStringLiteral("1 · 添加设备"), QStringLiteral("在声音服务中添加 Hi-Fi Cable"), QStringLiteral("pactl load-module module-null-sink sink_name=hifi_cable_input"),
+          QStringLiteral("vokari.hardware_id=VBAudioHFVAIO"), QStringLiteral("复制命令")},
+         {QStringLiteral("Windows"), QStringLiteral("HiFiCableAsioBridgeSetup"), QStringLiteral("官网下载")}},
+        {"Linux, English, detect", linux_facts, true, 1,
+         {QStringLiteral("Add the devices, then detect them"), QStringLiteral("no computer restart is needed"),
+          QStringLiteral("Detect installed devices")},
+         {QStringLiteral("Windows"), QStringLiteral("restart Windows"), QStringLiteral("Install and restart"), QStringLiteral("donationware")}},
+        {"Windows, English, install", F{}, true, 1,
+         {QStringLiteral("Install, then restart Windows"), QStringLiteral("HiFiCableAsioBridgeSetup.exe")},
+         {QStringLiteral("pactl")}},
+    };
+    w().set_windows_platform(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_platform_facts(c.facts);
+        w().set_english_ui(c.english);
+        w().state_holder("hifi_cable_absent")->setProperty("hifi_cable_absent", c.step == 0);
+        w().invoke_open_hifi_guide(0);
+        w().state_holder("hifi_guide_step")->setProperty("hifi_guide_step", c.step);
+        ASSERT_TRUE(settled([&] { return shown_body() && shown_body()->property("step").toInt() == c.step; }));
+        const QString shown = guide_texts();
+        ASSERT_FALSE(shown.isEmpty()) << "the guide opened";
+        for (const auto& s : c.says) EXPECT_TRUE(shown.contains(s)) << s.toStdString() << "\n" << shown.toStdString();
+        for (const auto& s : c.never) EXPECT_FALSE(shown.contains(s)) << s.toStdString() << "\n" << shown.toStdString();
+        w().state_holder("hifi_guide_open")->setProperty("hifi_guide_open", false);
+        ASSERT_TRUE(settled([] { return shown_body() == nullptr; }));
+    }
+}
+
+// What the guide tells a Linux user to type makes the two devices with their names and tags. It
+// runs in a shell against the test sound server under names of its own, so no other test sees a
+// second Hi-Fi Cable.
+TEST_F(PlatformTexts, TheGuidesCommandsMakeTheDevicesWhenTypedIntoAShell) {
+    w().set_windows_platform(true);
+    w().set_platform_facts(linux_facts);
+    w().state_holder("hifi_cable_absent")->setProperty("hifi_cable_absent", true);
+    w().invoke_open_hifi_guide(0);
+    ASSERT_TRUE(settled([] { return shown_body() != nullptr; }));
+    QString commands = shown_body()->property("server_commands").toString();
+    ASSERT_TRUE(commands.contains(QStringLiteral("hifi_cable_input"))) << commands.toStdString();
+    commands.replace(QStringLiteral("hifi_cable_"), QStringLiteral("guide_check_"))
+        .replace(QStringLiteral("VBAudioHFVAIO"), QStringLiteral("VokariGuideCheck"));
+    const auto run = [](const QString& program, const QStringList& args) {
+        QProcess p;
+        p.start(program, args);
+        p.waitForFinished(30000);
+        return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput())};
+    };
+    const auto [typed, modules] = run(QStringLiteral("bash"), {QStringLiteral("-c"), commands});
+    EXPECT_EQ(typed, 0) << commands.toStdString();
+    const QString sources = run(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sources")}).second;
+    for (const QString& id : modules.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        run(QStringLiteral("pactl"), {QStringLiteral("unload-module"), id.trimmed()});
+    }
+    EXPECT_TRUE(sources.contains(QStringLiteral("Description: Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)")));
+    EXPECT_TRUE(sources.contains(QStringLiteral("vokari.hardware_id = \"VokariGuideCheck\"")));
+    EXPECT_TRUE(sources.contains(QStringLiteral("device.form_factor = \"microphone\"")));
+}
+
+// The audio page's note on VB-Audio's terms says what applies where the cables run.
+TEST_F(PlatformTexts, TheAudioPagesCableNoteNamesWhatCarriesTheCables) {
+    const struct {
+        const char* name;
+        F facts;
+        bool english;
+        const char* says;
+    } cases[] = {
+        {"Linux", linux_facts, true, "sound server's own modules"},
+        {"Linux, Chinese", linux_facts, false, "声音服务自带的模块"},
+        {"Windows", F{}, true, "VB-Audio donationware"},
+    };
+    w().set_windows_platform(true);
+    w().state_holder("settings_page")->setProperty("settings_page", static_cast<int>(ui::SettingsPage::AudioDevicesPage));
+    w().set_settings_visible(true);
+    const auto note = [] { return w().window()->findChild<QObject*>(QStringLiteral("VbAudioTermsNote")); };
+    ASSERT_TRUE(settled([&] { return note() != nullptr; }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_platform_facts(c.facts);
+        w().set_english_ui(c.english);
+        EXPECT_TRUE(note()->property("text").toString().contains(QString::fromUtf8(c.says)))
+            << note()->property("text").toString().toStdString();
+    }
+    w().set_settings_visible(false);
+}
+
+// The wizard's last step names the devices of the table beside it, from the same labels.
+TEST_F(PlatformTexts, TheWizardsSentenceNamesTheTablesDevices) {
+    const struct {
+        const char* name;
+        bool meeting_bus;
+        bool english;
+        const char* says;
+        const char* never;
+    } cases[] = {
+        {"Hi-Fi Cable as the meeting speaker", true, true, "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable) as its speaker",
+         "headphones"},
+        {"Hi-Fi Cable, Chinese", true, false, "扬声器选择 Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)", "耳机"},
+        {"captured meeting app", false, true, "your headphones as its speaker", "Hi-Fi Cable Input"},
+    };
+    w().set_windows_platform(true);
+    w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", true);
+    w().state_holder("speak_input_label")->setProperty("speak_input_label", QStringLiteral("CABLE Output (VB-Audio Virtual Cable)"));
+    w().set_first_run_wizard_open(true);
+    w().state_holder("onboarding_step")->setProperty("onboarding_step", 3);
+    ASSERT_TRUE(settled([] { return w().window()->findChild<QObject*>(QStringLiteral("SetupWizard")) != nullptr; }));
+    QObject* wizard = w().window()->findChild<QObject*>(QStringLiteral("SetupWizard"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_english_ui(c.english);
+        w().set_meeting_bus_selected(c.meeting_bus);
+        w().state_holder("listen_source_label")
+            ->setProperty("listen_source_label", c.meeting_bus ? QStringLiteral("Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)")
+                                                               : QStringLiteral("Your headphones · capture meeting app in Vokari"));
+        const QString said = wizard->property("description_text").toString();
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+        EXPECT_FALSE(said.contains(QString::fromUtf8(c.never))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("CABLE Output (VB-Audio Virtual Cable)"))) << said.toStdString();
+    }
+    w().set_first_run_wizard_open(false);
+    w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", false);
+}
+
+}  // namespace
+}  // namespace vokari
