@@ -55,7 +55,7 @@ Item {
             findChild(win.contentItem, "monitor_keys").forceActiveFocus(Qt.TabFocusReason)
             compare(walk(Qt.Key_Tab), "skip_button")
             compare(walk(Qt.Key_Tab), "next_button")
-            compare(walk(Qt.Key_Tab), "settings_entry")
+            compare(walk(Qt.Key_Tab), "mode_meeting")
             compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "next_button")
             compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "skip_button")
             compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "monitor_keys")

@@ -242,6 +242,20 @@ Rectangle {
                         onClicked: root.account_chip_clicked()
                     }
                 }
+                HeaderChipFocusRing {
+                    objectName: "account_chip_focus_ring"
+                    chip_width: parent.width
+                    visible: account_focus.activeFocus
+                }
+                // Zero wide: a click never focuses the chip, Tab does.
+                Item {
+                    id: account_focus
+                    objectName: "account_chip_focus"
+                    width: 0
+                    height: 36
+                    activeFocusOnTab: true
+                    Keys.onPressed: (event) => Activation.handle(event, root.account_chip_clicked)
+                }
             }
             Item {
                 objectName: "status_pill_slot"
@@ -263,6 +277,16 @@ Rectangle {
                          : root.venue ? UiText.pick("口译中", "Interpreting") : UiText.pick("翻译中", "Translating")
                     elapsed_text: root.window ? root.window.session.active_elapsed_text : ""
                     show_elapsed: root.running && root.window.session.live_connected
+                    // A status, not a button: Tab reaches it so that the state can be read out.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: show_elapsed ? label + " " + elapsed_text : label
+                    Accessible.focusable: true
+                }
+                HeaderChipFocusRing {
+                    objectName: "status_pill_focus_ring"
+                    chip_width: pill.width
+                    visible: pill.activeFocus
                 }
             }
         }
