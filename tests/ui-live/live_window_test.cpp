@@ -1,5 +1,6 @@
 // The live screens on the window made through its facade, as the application drives them.
 #include "window_test.hpp"
+#include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::ui {
@@ -64,6 +65,72 @@ TEST_F(LiveWindowTest, CaptionUpdatesKeepTheStream) {
     QObject* model = stream->property("rows").value<QObject*>();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->property("count").toInt(), 40);
+}
+
+
+// The header at the smallest window: every chip inside the column, none under another, and the
+// status pill's label whole, in both languages. Route languages that do not fit beside the chips
+// take a second line rather than pushing the account chip and the status out of sight.
+class SmallestHeaderTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        open(QSize(980, 760), [](const MainWindow& w) {
+            w.set_startup_state_loaded(true);
+            w.set_signed_in(true);
+            w.set_account_name(QStringLiteral("Lin Chen"));
+        });
+    }
+    QRectF in_header(QQuickItem* item) const {
+        QQuickItem* header = find("LiveHeader");
+        return QRectF(item->mapToItem(header, QPointF(0, 0)), QSizeF(item->width(), item->height()));
+    }
+};
+
+TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
+    struct Case {
+        const char* name;
+        bool english;
+        bool routes;
+    };
+    const Case cases[] = {{"route languages, English", true, true},
+                          {"route languages, Chinese", false, true},
+                          {"one pair, Chinese", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        win().set_english_ui(c.english);
+        if (c.routes) {
+            win().set_service_provider(ServiceProvider::Qwen);
+            languages::apply_qwen_language_pickers(
+                win(), {{"zh", "", "", QStringLiteral("中文")}, {"en", "", "", "English"}, {"ja", "", "", QStringLiteral("日本語")}}, 3,
+                {"en", "zh", "zh", "en"});
+        } else {
+            win().set_service_provider(ServiceProvider::Doubao);
+            win().set_slot_languages_active(false);
+        }
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(win().window(), 20'000));
+        QQuickItem* header = find("LiveHeader");
+        ASSERT_NE(header, nullptr);
+        EXPECT_FALSE(header->property("content_width").toDouble() > header->width()) << "the header scrolls";
+        std::vector<std::pair<std::string, QRectF>> chips;
+        for (const char* name : {"service_chip", "account_chip", "status_pill_slot"})
+            chips.emplace_back(name, in_header(find(name)));
+        if (c.routes) {
+            QQuickItem* row = find("LanguageSidesRow");
+            ASSERT_NE(row, nullptr);
+            chips.emplace_back("route languages", in_header(row));
+        }
+        for (const auto& [name, rect] : chips) {
+            EXPECT_GE(rect.left(), 0) << name;
+            EXPECT_LE(rect.right(), header->width()) << name << " ends at " << rect.right();
+            EXPECT_LE(rect.bottom(), header->height()) << name;
+            for (const auto& [other, other_rect] : chips)
+                if (other != name) EXPECT_FALSE(rect.intersects(other_rect)) << name << " over " << other;
+        }
+        QQuickItem* label = find("status_pill_label");
+        ASSERT_NE(label, nullptr);
+        EXPECT_LE(label->implicitWidth(), label->width() + 0.5) << label->property("text").toString().toStdString();
+    }
 }
 
 }  // namespace

@@ -4,7 +4,8 @@ import Vokari.Ui
 
 // The bar at the top of the live column: service chip, divider, the language control, a stretching
 // gap, the account chip and the status pill. In the per-route language mode a row wider than the
-// column scrolls sideways and the bar grows to 68 px for the scroll bar.
+// column puts the route languages on a second line; only a second line wider than the column
+// scrolls sideways, and the bar grows by 16 px for the scroll bar.
 Rectangle {
     id: root
     objectName: "LiveHeader"
@@ -24,8 +25,15 @@ Rectangle {
     readonly property real account_chip_width: Math.min(account_label_width + 26, 172)
     readonly property real row_preferred_width: service_chip_width + 9 + language_width + account_chip_width + pill.preferred_width
                                                 + 5 * chip_spacing + 28
-    readonly property real content_width: sides_shown ? Math.max(visible_width, row_preferred_width) : visible_width
-    readonly property real header_height: sides_shown && content_width > visible_width ? 68 : 52
+    // Route languages that do not fit beside the chips take a second line of their own, so the
+    // account chip and the status stay in sight; only a second line still too wide scrolls.
+    readonly property bool two_lines: sides_shown && row_preferred_width > visible_width
+    readonly property real second_line_width: 12 + language_width + 12
+    readonly property real content_width: !sides_shown ? visible_width
+                                        : two_lines ? Math.max(visible_width, second_line_width)
+                                        : Math.max(visible_width, row_preferred_width)
+    readonly property real lines_height: two_lines ? 92 : 52
+    readonly property real header_height: sides_shown && content_width > visible_width ? lines_height + 16 : lines_height
 
     // The service chip.
     readonly property bool service_chip_enabled: window !== null && window.account.signed_in && !window.session.session_active && !window.general.venue_live
@@ -82,7 +90,7 @@ Rectangle {
         width: root.width
         height: root.header_height
         contentWidth: root.content_width
-        contentHeight: 52
+        contentHeight: root.lines_height
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         interactive: root.content_width > root.visible_width
@@ -98,13 +106,15 @@ Rectangle {
             objectName: "chip_row"
             y: 8
             width: root.content_width
-            height: 36
+            height: root.two_lines ? 76 : 36
 
             readonly property real cell1: 12
             readonly property real cell2: cell1 + root.service_chip_width + root.chip_spacing
             readonly property real cell3: cell2 + 9 + root.chip_spacing
-            readonly property real cell4: cell3 + root.language_width + root.chip_spacing
-            readonly property real cell6: Math.max(width - 16 - pill.width, cell4 + root.chip_spacing + root.account_chip_width + root.chip_spacing)
+            readonly property real cell4: root.two_lines ? cell2 : cell3 + root.language_width + root.chip_spacing
+            // On two lines the chips keep to the visible width, whatever the second line's.
+            readonly property real right_edge: root.two_lines ? root.visible_width : width
+            readonly property real cell6: Math.max(right_edge - 16 - pill.width, cell4 + root.chip_spacing + root.account_chip_width + root.chip_spacing)
             readonly property real cell5: cell6 - root.chip_spacing - root.account_chip_width
 
             Item {
@@ -183,6 +193,7 @@ Rectangle {
             }
             Item {
                 objectName: "row_divider"
+                visible: !root.two_lines
                 x: chip_row.cell2
                 width: 9
                 height: 36
@@ -196,7 +207,8 @@ Rectangle {
             }
             Loader {
                 id: language_child
-                x: chip_row.cell3
+                x: root.two_lines ? chip_row.cell1 : chip_row.cell3
+                y: root.two_lines ? 40 : 0
                 height: 36
                 sourceComponent: root.sides_shown ? sides_row : swap_chip
             }
