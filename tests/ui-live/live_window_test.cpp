@@ -91,13 +91,26 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
         const char* name;
         bool english;
         bool routes;
+        bool running;
+        const char* account;
     };
-    const Case cases[] = {{"route languages, English", true, true},
-                          {"route languages, Chinese", false, true},
-                          {"one pair, Chinese", false, false}};
+    const Case cases[] = {
+        {"route languages, English", true, true, false, "Lin Chen"},
+        {"route languages, Chinese", false, true, false, "Lin Chen"},
+        {"route languages, English, running", true, true, true, "Lin Chen"},
+        {"one pair, English", true, false, false, "Lin Chen"},
+        {"one pair, Chinese", false, false, false, "Lin Chen"},
+        {"one pair, English, running", true, false, true, "Lin Chen"},
+        {"one pair, Chinese, running", false, false, true, "Lin Chen"},
+        {"one pair, English, a long account name", true, false, false, "Alexandra Montgomery-Whitfield"},
+        {"one pair, Chinese, a long account name, running", false, false, true, "Alexandra Montgomery-Whitfield"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         win().set_english_ui(c.english);
+        win().set_account_name(QString::fromUtf8(c.account));
+        win().set_session_active(false);
+        vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Idle);
         if (c.routes) {
             win().set_service_provider(ServiceProvider::Qwen);
             languages::apply_qwen_language_pickers(
@@ -107,6 +120,11 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
             win().set_service_provider(ServiceProvider::Doubao);
             win().set_slot_languages_active(false);
         }
+        if (c.running) {
+            win().set_session_active(true);
+            vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Live);
+            win().set_session_elapsed_text(QStringLiteral("03:27"));
+        }
         settle();
         ASSERT_TRUE(QQuickTest::qWaitForPolish(win().window(), 20'000));
         QQuickItem* header = find("LiveHeader");
@@ -115,11 +133,7 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
         std::vector<std::pair<std::string, QRectF>> chips;
         for (const char* name : {"service_chip", "account_chip", "status_pill_slot"})
             chips.emplace_back(name, in_header(find(name)));
-        if (c.routes) {
-            QQuickItem* row = find("LanguageSidesRow");
-            ASSERT_NE(row, nullptr);
-            chips.emplace_back("route languages", in_header(row));
-        }
+        chips.emplace_back("languages", in_header(find(c.routes ? "LanguageSidesRow" : "LanguageSwapChip")));
         for (const auto& [name, rect] : chips) {
             EXPECT_GE(rect.left(), 0) << name;
             EXPECT_LE(rect.right(), header->width()) << name << " ends at " << rect.right();
@@ -127,9 +141,37 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
             for (const auto& [other, other_rect] : chips)
                 if (other != name) EXPECT_FALSE(rect.intersects(other_rect)) << name << " over " << other;
         }
-        QQuickItem* label = find("status_pill_label");
-        ASSERT_NE(label, nullptr);
-        EXPECT_LE(label->implicitWidth(), label->width() + 0.5) << label->property("text").toString().toStdString();
+        // The texts are whole: the status never elides, a language never; only a long account
+        // name may.
+        for (const char* name : {"status_pill_label", "service_chip_label", "value_text", "label_text"}) {
+            QQuickItem* text = find(name);
+            if (!text || !text->isVisible()) continue;
+            EXPECT_LE(text->implicitWidth(), text->width() + 0.5) << name << ": " << text->property("text").toString().toStdString();
+        }
+        QQuickItem* account = find("account_chip_label");
+        EXPECT_GT(account->width(), 30) << "the account chip is gone";
+    }
+}
+
+// With the captions dropped for room, the language picker still drops below the chip that opened it.
+TEST_F(SmallestHeaderTest, TheLanguagePickerStandsUnderItsChip) {
+    win().set_english_ui(true);
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(win().window(), 20'000));
+    ASSERT_TRUE(find("LiveHeader")->property("compact_languages").toBool());
+    for (const char* chip : {"self_language_button", "other_language_button"}) {
+        SCOPED_TRACE(chip);
+        click(chip);
+        QQuickItem* panel = find("language_picker_panel");
+        ASSERT_NE(panel, nullptr);
+        const QRectF at(panel->mapToScene(QPointF(0, 0)), QSizeF(panel->width(), panel->height()));
+        QQuickItem* button = find(chip);
+        const QRectF from(button->mapToScene(QPointF(0, 0)), QSizeF(button->width(), button->height()));
+        EXPECT_NEAR(at.left(), from.left(), 24) << "panel at x " << at.left() << ", chip at " << from.left();
+        EXPECT_GE(at.top(), from.bottom() - 1);
+        EXPECT_LE(at.top(), from.bottom() + 24);
+        QTest::keyClick(win().window(), Qt::Key_Escape);
+        settle();
     }
 }
 

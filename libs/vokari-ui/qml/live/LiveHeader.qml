@@ -18,13 +18,22 @@ Rectangle {
     readonly property real chip_spacing: sides_shown ? 6 : 10
     readonly property real visible_width: width
     readonly property real language_width: language_child.item ? (language_child.item as Item).width : 0
+    // The language control's width with its captions: the row is weighed by it, so dropping them
+    // cannot bring them back.
+    readonly property real language_full_width: !language_child.item ? 0
+                                              : sides_shown ? language_width : (language_child.item as LanguageSwapChip).full_width
     readonly property real service_name_width: service_measure.advanceWidth
     readonly property bool running: window !== null && window.general.session_busy
     readonly property real service_chip_width: Math.ceil(service_name_width) + (running ? 20 : 42)
     readonly property real account_label_width: account_label.implicitWidth
-    readonly property real account_chip_width: Math.min(account_label_width + 26, 172)
-    readonly property real row_preferred_width: service_chip_width + 9 + language_width + account_chip_width + pill.preferred_width
+    readonly property real account_natural_width: Math.min(account_label_width + 26, 172)
+    readonly property real row_preferred_width: service_chip_width + 9 + language_full_width + account_natural_width + pill.preferred_width
                                                 + 5 * chip_spacing + 28
+    // One language pair that does not fit beside the chips drops its captions; an account name
+    // still too long then gives way too (elided): the status is never cut.
+    readonly property bool compact_languages: !sides_shown && row_preferred_width > visible_width
+    readonly property real account_room: chip_row.right_edge - 16 - pill.width - chip_spacing - chip_row.cell4 - chip_spacing
+    readonly property real account_chip_width: Math.max(0, Math.min(account_natural_width, account_room))
     // Route languages that do not fit beside the chips take a second line of their own, so the
     // account chip and the status stay in sight; only a second line still too wide scrolls.
     readonly property bool two_lines: sides_shown && row_preferred_width > visible_width
@@ -306,7 +315,7 @@ Rectangle {
 
     Component {
         id: swap_chip
-        LanguageSwapChip { window: root.window; actions: root.actions }
+        LanguageSwapChip { window: root.window; actions: root.actions; compact: root.compact_languages }
     }
     Component {
         id: sides_row
