@@ -1,5 +1,7 @@
 // The live screens on the window made through its facade, as the application drives them.
 #include "window_test.hpp"
+
+#include <functional>
 #include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -93,6 +95,7 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
         bool routes;
         bool running;
         const char* account;
+        bool venue = false;
     };
     const Case cases[] = {
         {"route languages, English", true, true, false, "Lin Chen"},
@@ -104,6 +107,9 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
         {"one pair, Chinese, running", false, false, true, "Lin Chen"},
         {"one pair, English, a long account name", true, false, false, "Alexandra Montgomery-Whitfield"},
         {"one pair, Chinese, a long account name, running", false, false, true, "Alexandra Montgomery-Whitfield"},
+        // No target language yet: the chip's own prompt is what it must make room for.
+        {"venue, English", true, false, false, "Lin Chen", true},
+        {"venue, Chinese", false, false, false, "Lin Chen", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -111,6 +117,7 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
         win().set_account_name(QString::fromUtf8(c.account));
         win().set_session_active(false);
         vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Idle);
+        win().set_session_mode(c.venue ? SessionMode::Venue : SessionMode::Meeting);
         if (c.routes) {
             win().set_service_provider(ServiceProvider::Qwen);
             languages::apply_qwen_language_pickers(
@@ -141,12 +148,22 @@ TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
             for (const auto& [other, other_rect] : chips)
                 if (other != name) EXPECT_FALSE(rect.intersects(other_rect)) << name << " over " << other;
         }
-        // The texts are whole: the status never elides, a language never; only a long account
-        // name may.
-        for (const char* name : {"status_pill_label", "service_chip_label", "value_text", "label_text"}) {
-            QQuickItem* text = find(name);
-            if (!text || !text->isVisible()) continue;
-            EXPECT_LE(text->implicitWidth(), text->width() + 0.5) << name << ": " << text->property("text").toString().toStdString();
+        // Every text is whole and inside its own element: the status never elides, a language
+        // never; only a long account name may.
+        std::vector<QQuickItem*> texts;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) texts.push_back(item);
+            for (QQuickItem* child : item->childItems()) collect(child);
+        };
+        collect(header);
+        ASSERT_GE(texts.size(), 4u);
+        for (QQuickItem* text : texts) {
+            const std::string what = text->objectName().toStdString() + ": " + text->property("text").toString().toStdString();
+            if (text->objectName() != QLatin1String("account_chip_label"))
+                EXPECT_LE(text->implicitWidth(), text->width() + 0.5) << what;
+            EXPECT_GE(text->x(), -0.5) << what;
+            EXPECT_LE(text->x() + text->width(), text->parentItem()->width() + 0.5) << what << " overflows its element";
         }
         QQuickItem* account = find("account_chip_label");
         EXPECT_GT(account->width(), 30) << "the account chip is gone";

@@ -27,6 +27,10 @@ Item {
     readonly property string other_caption: venue ? UiText.pick("输出", "Output") : UiText.pick("对方说", "They speak")
     readonly property string self_name: window ? window.history.source_language_label : ""
     readonly property string other_name: window ? window.history.target_language_label : ""
+    // A side with no language yet keeps its caption, or its chip would show nothing.
+    readonly property bool self_caption_shown: !compact || self_name === ""
+    // What the other side's chip shows, which its measuring copies must measure too.
+    readonly property string other_value: venue && other_name === "" ? UiText.pick("请选择目标语言", "Choose a target language") : other_name
 
     function swap_languages() {
         const w = window
@@ -61,13 +65,13 @@ Item {
         label: root.self_caption
         value: root.self_name
         enabled_state: !root.running
-        caption_shown: !root.compact
+        caption_shown: root.self_caption_shown
     }
     SwapChipContent {
         id: other_copy
         visible: false
         label: root.other_caption
-        value: root.other_name
+        value: root.other_value
         enabled_state: !root.running
         caption_shown: !root.compact
     }
@@ -82,7 +86,7 @@ Item {
         id: other_full
         visible: false
         label: root.other_caption
-        value: root.other_name
+        value: root.other_value
         enabled_state: !root.running
     }
 
@@ -92,7 +96,7 @@ Item {
         width: root.self_chip_width
         label: root.self_caption
         value: root.self_name
-        caption_shown: !root.compact
+        caption_shown: root.self_caption_shown
         enabled_state: !root.running && (!root.venue || root.window.general.venue_language_options.length >= 2)
         expanded: root.window !== null && root.window.general.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 0
@@ -170,7 +174,7 @@ Item {
         width: root.other_chip_width
         label: root.other_caption
         caption_shown: !root.compact
-        value: root.window && root.venue && root.other_name === "" ? UiText.pick("请选择目标语言", "Choose a target language") : root.other_name
+        value: root.other_value
         enabled_state: !root.running
         expanded: root.window !== null && root.window.general.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 1
