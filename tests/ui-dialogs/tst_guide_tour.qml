@@ -86,6 +86,8 @@ Item {
             verify(!tour())
             verify(!win.setup.setup_tips_open)
             compare(finished, 1)
+            // The keyboard goes back to the window.
+            compare(win.activeFocusItem ? win.activeFocusItem.objectName : "", "main_key_scope")
             compare(win.setup.setup_tip_index, 1)
             // With the tour gone Escape has nothing left to close.
             keyClick(Qt.Key_Escape)
