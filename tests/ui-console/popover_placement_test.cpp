@@ -75,6 +75,8 @@ TEST_F(PopoverPlacementTest, PopoversOpenBesideTheirControls) {
             QQuickItem* list = find_in_dialog("ListOverlay", "panel");
             ASSERT_NE(list, nullptr) << "the voice list did not open";
             expect_beside(scene_rect(list), scene_rect(find("voice_picker")), window, 24, "voice list");
+            // It drops from the chip's left edge, not over the row's other cells to its left.
+            EXPECT_NEAR(scene_rect(list).left(), scene_rect(find("voice_picker")).left(), 1);
             QTest::keyClick(win().window(), Qt::Key_Escape);
             settle();
 
