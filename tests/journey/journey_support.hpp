@@ -119,6 +119,15 @@ private:
 };
 
 // The processes whose parent is `pid`, read from /proc.
+// The platform the program draws on: offscreen, on a 1920 x 1080 screen written into `dir` (the
+// offscreen platform's own screen is 800 x 800, and the window fits itself to its screen).
+inline std::string offscreen_platform(const fs::path& dir) {
+    const fs::path config = dir / "offscreen-screen.json";
+    std::ofstream(config) << R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
+                          << R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})" << '\n';
+    return "offscreen:configfile=" + config.string();
+}
+
 inline std::vector<pid_t> children_of(pid_t pid) {
     std::vector<pid_t> out;
     for (const auto& entry : fs::directory_iterator("/proc")) {

@@ -240,7 +240,7 @@ void Journey::run_journey(const Variant& v) {
         {"VOKARI_DEV_QWEN_HOST", std::string(peers::kTestHost) + ":" + std::to_string(qwen->server().port())},
         {"VOKARI_AUDIO_HOST", VOKARI_JOURNEY_AUDIO_HOST},
         {"VOKARI_JOURNEY_SOCKET", (dir / "agent.sock").string()},
-        {"QT_QPA_PLATFORM", "offscreen"},
+        {"QT_QPA_PLATFORM", offscreen_platform(dir)},
         {"HTTPS_PROXY", v.proxy ? proxy.address() : ""},
         {"HTTP_PROXY", v.proxy ? proxy.address() : ""},
         {"https_proxy", ""}, {"http_proxy", ""}, {"ALL_PROXY", ""}, {"all_proxy", ""},

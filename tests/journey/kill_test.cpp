@@ -76,7 +76,7 @@ protected:
             {"VOKARI_DEV_TRUST_PEM", (dir / "trust.pem").string()},
             {"VOKARI_AUDIO_HOST", VOKARI_JOURNEY_AUDIO_HOST},
             {"VOKARI_JOURNEY_SOCKET", (dir / (run + ".sock")).string()},
-            {"QT_QPA_PLATFORM", "offscreen"},
+            {"QT_QPA_PLATFORM", offscreen_platform(dir)},
             {"HTTPS_PROXY", ""}, {"HTTP_PROXY", ""}, {"https_proxy", ""}, {"http_proxy", ""},
             {"ALL_PROXY", ""}, {"all_proxy", ""}, {"NO_PROXY", ""}, {"no_proxy", ""}};
         program = Process({VOKARI_JOURNEY_PROGRAM}, env, dir / (run + ".out"), dir / (run + ".err"));

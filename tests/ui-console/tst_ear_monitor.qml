@@ -210,9 +210,9 @@ Item {
             tryVerify(() => shown.active)
             const name = () => shown.activeFocusItem ? shown.activeFocusItem.objectName : ""
             const walk = (key, modifiers) => { keyClick(key, modifiers); return name() }
-            // The workspace's first control (the sidebar's settings entry) and its last (the
+            // The workspace's first control (the sidebar's first mode entry) and its last (the
             // ear-monitor button).
-            const first = "settings_entry"
+            const first = "mode_meeting"
             const last = "monitor_keys"
             shown.general.ear_monitor_panel_open = true
             tryVerify(() => name() === "card_keys", 5000, name())

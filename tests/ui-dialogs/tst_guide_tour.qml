@@ -3,7 +3,8 @@ import QtTest
 import Vokari.Ui
 
 // The guided tour on the real window: where its card stands against the three controls at two
-// window sizes, the step walk, skipping, and that the window behind stays usable.
+// window sizes, the step walk, skipping (by its button and by Escape), its keyboard, and that the
+// window behind stays usable.
 Item {
     id: scene
     width: 300
@@ -44,24 +45,53 @@ Item {
             return step === 0 ? win.history.devices_card_rect : step === 1 ? win.setup.setup_tips_target : win.history.ear_monitor_anchor
         }
 
-        // The card leaves the keyboard where it is and the pointer beside it to the window; its
-        // buttons stand in the window's Tab chain after the workspace's last control and before
-        // its first.
-        function test_the_card_stands_in_the_window_and_leaves_it_usable() {
+        // The card takes the keyboard onto its buttons and Tab stays there, never reaching the
+        // controls it covers; the pointer beside it is still the window's.
+        function test_the_card_keeps_tab_and_leaves_the_pointer() {
             open()
             const name = () => win.activeFocusItem ? win.activeFocusItem.objectName : ""
             const walk = (key, modifiers) => { keyClick(key, modifiers); return name() }
-            compare(name(), "main_key_scope")
-            findChild(win.contentItem, "monitor_keys").forceActiveFocus(Qt.TabFocusReason)
+            compare(name(), "next_button")
             compare(walk(Qt.Key_Tab), "skip_button")
             compare(walk(Qt.Key_Tab), "next_button")
-            compare(walk(Qt.Key_Tab), "settings_entry")
-            compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "next_button")
             compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "skip_button")
-            compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "monitor_keys")
+            compare(walk(Qt.Key_Tab, Qt.ShiftModifier), "next_button")
+            keyClick(Qt.Key_Space)
+            compare(part("counter").text, "2 / 3")
             verify(win.setup.setup_tips_open)
             mouseClick(findChild(win.contentItem, "settings_entry"))
             verify(win.general.settings_visible)
+        }
+
+        // Escape skips the tour as its skip button does, after whatever opened over it.
+        function test_escape_skips_the_tour_last_data() {
+            return [
+                { tag: "nothing over it", over: null },
+                { tag: "the language picker over it", over: "language_picker_open" },
+                { tag: "the service picker over it", over: "service_picker_open" },
+            ]
+        }
+        function test_escape_skips_the_tour_last(data) {
+            open()
+            win.setup.setup_tip_index = 1
+            if (data.over) {
+                win.general[data.over] = true
+                verify(tour())
+                keyClick(Qt.Key_Escape)
+                verify(!win.general[data.over])
+                verify(tour())
+                compare(finished, 0)
+            }
+            keyClick(Qt.Key_Escape)
+            verify(!tour())
+            verify(!win.setup.setup_tips_open)
+            compare(finished, 1)
+            // The keyboard goes back to the window.
+            compare(win.activeFocusItem ? win.activeFocusItem.objectName : "", "main_key_scope")
+            compare(win.setup.setup_tip_index, 1)
+            // With the tour gone Escape has nothing left to close.
+            keyClick(Qt.Key_Escape)
+            compare(finished, 1)
         }
 
         // The anchors are the ones the live console and the control bar report at each size.

@@ -77,7 +77,9 @@ Item {
                 { tag: "empty", rows: [], anchored: false, anchor: Qt.rect(0, 0, 0, 0), panel: Qt.rect(280, 343, 440, 14) },
                 { tag: "eleven rows stop at 420", rows: rows(11), anchored: false, anchor: Qt.rect(0, 0, 0, 0), panel: Qt.rect(280, 140, 440, 420) },
                 { tag: "below the opener", rows: rows(3), anchored: true, anchor: Qt.rect(100, 200, 120, 36), panel: Qt.rect(100, 240, 440, 134) },
-                { tag: "kept off the right edge", rows: rows(3), anchored: true, anchor: Qt.rect(900, 200, 80, 36), panel: Qt.rect(550, 240, 440, 134) },
+                { tag: "narrower to the right of its opener", rows: rows(3), anchored: true, anchor: Qt.rect(700, 200, 120, 36), panel: Qt.rect(700, 240, 290, 134) },
+                { tag: "kept off the right edge", rows: rows(3), anchored: true, anchor: Qt.rect(900, 200, 80, 36), panel: Qt.rect(750, 240, 240, 134) },
+                { tag: "as wide as a wide opener", rows: rows(3), anchored: true, anchor: Qt.rect(500, 200, 480, 36), panel: Qt.rect(500, 240, 480, 134) },
                 { tag: "above when short of room", rows: rows(3), anchored: true, anchor: Qt.rect(4, 600, 80, 36), panel: Qt.rect(10, 462, 440, 134) },
                 { tag: "never above the top margin", rows: rows(20), anchored: true, anchor: Qt.rect(100, 400, 80, 36), panel: Qt.rect(100, 10, 440, 420) },
             ]

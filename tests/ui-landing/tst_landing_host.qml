@@ -142,11 +142,13 @@ Item {
             const backward = tab_cycle(false, 2 * lap)
             for (const item of backward)
                 verify(inside(item), "Shift+Tab left the landing screen")
+            // Every stop is a control: the wrap does not rest on an anchor, which shows no focus.
+            const anchors = [screen().start_anchor, screen().end_anchor]
+            for (const item of forward.concat(backward))
+                verify(anchors.indexOf(item) < 0, "Tab rested on an anchor")
             // Backwards is the same cycle reversed, across the wrap as well.
-            // Crossing the wrap rests once on an anchor: the start one forwards, the end one backwards.
-            const stop = (item) => item === screen().end_anchor ? screen().start_anchor : item
             for (let k = 0; k < Math.min(backward.length, forward.length - 1); ++k)
-                compare(stop(backward[k]), forward[forward.length - 2 - k], "step " + k)
+                compare(backward[k], forward[forward.length - 2 - k], "step " + k)
         }
 
         function test_sign_in_panel_trap_keeps_focus_inside_too() {
@@ -155,6 +157,8 @@ Item {
             const seen = tab_cycle(true, 6).concat(tab_cycle(false, 6))
             for (const item of seen)
                 verify(inside(item), "focus left the landing screen")
+            for (const item of seen)
+                verify(item !== screen().start_anchor && item !== screen().end_anchor, "Tab rested on an anchor")
         }
     }
 

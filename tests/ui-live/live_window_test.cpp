@@ -1,5 +1,8 @@
 // The live screens on the window made through its facade, as the application drives them.
 #include "window_test.hpp"
+
+#include <functional>
+#include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::ui {
@@ -108,6 +111,128 @@ TEST_F(LiveWindowTest, AMeetingsCaptionChangesReachTheListInPlace) {
     const QRectF list_area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
     const QRectF header_area = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
     EXPECT_GE(list_area.top(), header_area.bottom() - 0.5);
+}
+
+// The header at the smallest window: every chip inside the column, none under another, and the
+// status pill's label whole, in both languages. Route languages that do not fit beside the chips
+// take a second line rather than pushing the account chip and the status out of sight.
+class SmallestHeaderTest : public test::WindowTest {
+protected:
+    void SetUp() override {
+        open(QSize(980, 760), [](const MainWindow& w) {
+            w.set_startup_state_loaded(true);
+            w.set_signed_in(true);
+            w.set_account_name(QStringLiteral("Lin Chen"));
+        });
+    }
+    QRectF in_header(QQuickItem* item) const {
+        QQuickItem* header = find("LiveHeader");
+        return QRectF(item->mapToItem(header, QPointF(0, 0)), QSizeF(item->width(), item->height()));
+    }
+};
+
+TEST_F(SmallestHeaderTest, EveryChipFitsTheColumn) {
+    struct Case {
+        const char* name;
+        bool english;
+        bool routes;
+        bool running;
+        const char* account;
+        bool venue = false;
+    };
+    const Case cases[] = {
+        {"route languages, English", true, true, false, "Lin Chen"},
+        {"route languages, Chinese", false, true, false, "Lin Chen"},
+        {"route languages, English, running", true, true, true, "Lin Chen"},
+        {"one pair, English", true, false, false, "Lin Chen"},
+        {"one pair, Chinese", false, false, false, "Lin Chen"},
+        {"one pair, English, running", true, false, true, "Lin Chen"},
+        {"one pair, Chinese, running", false, false, true, "Lin Chen"},
+        {"one pair, English, a long account name", true, false, false, "Alexandra Montgomery-Whitfield"},
+        {"one pair, Chinese, a long account name, running", false, false, true, "Alexandra Montgomery-Whitfield"},
+        // No target language yet: the chip's own prompt is what it must make room for.
+        {"venue, English", true, false, false, "Lin Chen", true},
+        {"venue, Chinese", false, false, false, "Lin Chen", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        win().set_english_ui(c.english);
+        win().set_account_name(QString::fromUtf8(c.account));
+        win().set_session_active(false);
+        vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Idle);
+        win().set_session_mode(c.venue ? SessionMode::Venue : SessionMode::Meeting);
+        if (c.routes) {
+            win().set_service_provider(ServiceProvider::Qwen);
+            languages::apply_qwen_language_pickers(
+                win(), {{"zh", "", "", QStringLiteral("中文")}, {"en", "", "", "English"}, {"ja", "", "", QStringLiteral("日本語")}}, 3,
+                {"en", "zh", "zh", "en"});
+        } else {
+            win().set_service_provider(ServiceProvider::Doubao);
+            win().set_slot_languages_active(false);
+        }
+        if (c.running) {
+            win().set_session_active(true);
+            vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Live);
+            win().set_session_elapsed_text(QStringLiteral("03:27"));
+        }
+        settle();
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(win().window(), 20'000));
+        QQuickItem* header = find("LiveHeader");
+        ASSERT_NE(header, nullptr);
+        EXPECT_FALSE(header->property("content_width").toDouble() > header->width()) << "the header scrolls";
+        std::vector<std::pair<std::string, QRectF>> chips;
+        for (const char* name : {"service_chip", "account_chip", "status_pill_slot"})
+            chips.emplace_back(name, in_header(find(name)));
+        chips.emplace_back("languages", in_header(find(c.routes ? "LanguageSidesRow" : "LanguageSwapChip")));
+        for (const auto& [name, rect] : chips) {
+            EXPECT_GE(rect.left(), 0) << name;
+            EXPECT_LE(rect.right(), header->width()) << name << " ends at " << rect.right();
+            EXPECT_LE(rect.bottom(), header->height()) << name;
+            for (const auto& [other, other_rect] : chips)
+                if (other != name) EXPECT_FALSE(rect.intersects(other_rect)) << name << " over " << other;
+        }
+        // Every text is whole and inside its own element: the status never elides, a language
+        // never; only a long account name may.
+        std::vector<QQuickItem*> texts;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) texts.push_back(item);
+            for (QQuickItem* child : item->childItems()) collect(child);
+        };
+        collect(header);
+        ASSERT_GE(texts.size(), 4u);
+        for (QQuickItem* text : texts) {
+            const std::string what = text->objectName().toStdString() + ": " + text->property("text").toString().toStdString();
+            if (text->objectName() != QLatin1String("account_chip_label"))
+                EXPECT_LE(text->implicitWidth(), text->width() + 0.5) << what;
+            EXPECT_GE(text->x(), -0.5) << what;
+            EXPECT_LE(text->x() + text->width(), text->parentItem()->width() + 0.5) << what << " overflows its element";
+        }
+        QQuickItem* account = find("account_chip_label");
+        EXPECT_GT(account->width(), 30) << "the account chip is gone";
+    }
+}
+
+// With the captions dropped for room, the language picker still drops below the chip that opened it.
+TEST_F(SmallestHeaderTest, TheLanguagePickerStandsUnderItsChip) {
+    win().set_english_ui(true);
+    settle();
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(win().window(), 20'000));
+    ASSERT_TRUE(find("LiveHeader")->property("compact_languages").toBool());
+    for (const char* chip : {"self_language_button", "other_language_button"}) {
+        SCOPED_TRACE(chip);
+        click(chip);
+        QQuickItem* panel = find("language_picker_panel");
+        ASSERT_NE(panel, nullptr);
+        const QRectF at(panel->mapToScene(QPointF(0, 0)), QSizeF(panel->width(), panel->height()));
+        QQuickItem* button = find(chip);
+        const QRectF from(button->mapToScene(QPointF(0, 0)), QSizeF(button->width(), button->height()));
+        EXPECT_NEAR(at.left(), from.left(), 24) << "panel at x " << at.left() << ", chip at " << from.left();
+        EXPECT_GE(at.top(), from.bottom() - 1);
+        EXPECT_LE(at.top(), from.bottom() + 24);
+        QTest::keyClick(win().window(), Qt::Key_Escape);
+        settle();
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@ import QtTest
 import Vokari.Ui
 
 // The keyboard rules of the live screens: Space and Return activate what holds the focus, other
-// keys pass on, the focus ring shows only for keyboard focus, and the account chip takes no focus.
+// keys pass on, the focus ring shows only for keyboard focus, and Tab reaches every control.
 Item {
     id: scene
     width: 300
@@ -68,19 +68,47 @@ Item {
             verify(!win.general.service_picker_open)
         }
 
-        function test_the_account_chip_the_mode_entries_and_the_status_line_take_no_focus() {
+        // Every control of the page is on the Tab chain, and so is the status pill, so that the
+        // state can be read out.
+        function test_tab_reaches_the_mode_entries_the_chips_and_the_status_line() {
             const start = item("service_chip_focus")
             start.forceActiveFocus(Qt.TabFocusReason)
-            const refused = ["account_chip", "StatusPill", "mode_meeting", "mode_venue", "mode_history", "status_line"]
+            const wanted = ["account_chip", "StatusPill", "mode_meeting", "mode_venue", "mode_history", "status_line"]
             const reached = []
             let current = start
-            for (let i = 0; i < 40; ++i) {
+            for (let i = 0; i < 60; ++i) {
                 current = current.nextItemInFocusChain(true)
                 for (let p = current; p; p = p.parent)
-                    if (refused.indexOf(p.objectName) >= 0)
+                    if (wanted.indexOf(p.objectName) >= 0 && reached.indexOf(p.objectName) < 0)
                         reached.push(p.objectName)
             }
-            compare(reached, [])
+            compare(reached.sort(), wanted.slice().sort())
+        }
+
+        function test_keys_on_the_page_controls_data() {
+            return [
+                { tag: "venue entry, Return", focus: "mode_venue", ring: "focus_ring", key: Qt.Key_Return,
+                  check: () => win.session.session_mode === 2 },
+                { tag: "history entry, Space", focus: "mode_history", ring: "focus_ring", key: Qt.Key_Space,
+                  check: () => win.session.session_mode === 1 },
+                { tag: "account chip, Space", focus: "account_chip_focus", ring: "account_chip_focus_ring", key: Qt.Key_Space,
+                  check: () => win.general.settings_visible && win.general.settings_page === WindowEnums.AccountPage },
+                { tag: "status line, Return", focus: "status_line", ring: "status_line_focus_ring", key: Qt.Key_Return,
+                  check: () => win.general.settings_visible && win.general.settings_page === WindowEnums.AudioDevicesPage },
+                { tag: "status pill, Return does nothing", focus: "StatusPill", ring: "status_pill_focus_ring", key: Qt.Key_Return,
+                  check: () => !win.general.settings_visible && win.session.session_mode === 0 },
+            ]
+        }
+        function test_keys_on_the_page_controls(data) {
+            const target = item(data.focus)
+            target.forceActiveFocus(Qt.TabFocusReason)
+            verify(target.activeFocus)
+            // The ring that marks this control, found beside or inside it.
+            const ring = findChild(target, data.ring) || findChild(target.parent, data.ring)
+            verify(ring !== null, data.ring)
+            verify(ring.visible, "no focus ring")
+            keyClick(data.key)
+            verify(data.check(), data.tag)
         }
 
         function test_swap_by_keys_writes_the_pair_and_fires_once() {

@@ -192,7 +192,7 @@ Item {
             compare(body.height, column.height - 52 - findChild(column, "bar").parent.height)
         }
 
-        function test_per_route_header_scrolls_when_narrow() {
+        function test_per_route_header_takes_a_second_line_then_scrolls() {
             win.devices.slot_languages_active = true
             win.devices.slot_input_language_rows = ["中文", "English"]
             win.devices.slot_output_language_rows = ["中文", "English"]
@@ -200,10 +200,19 @@ Item {
             verify(findChild(header, "LanguageSidesRow"))
             compare(header.chip_spacing, 6)
             compare(header.height, 52)
-            // Longer names than the column can hold: the row scrolls and the bar makes room for its bar.
-            win.devices.slot_input_language_rows = ["中文（简体，中国大陆地区通用）", "English (United States of America)"]
-            win.devices.slot_output_language_rows = ["English (United Kingdom of Great Britain)", "中文（繁體，台灣地區）"]
-            tryCompare(header, "height", 68)
+            // Longer names than the row can hold beside the chips: they take a second line, and the
+            // account chip and the status stay on the first, inside the column.
+            win.devices.slot_input_language_rows = ["中文（简体）", "English (United States)"]
+            win.devices.slot_output_language_rows = ["English (United Kingdom)", "中文（繁體）"]
+            tryCompare(header, "height", 92)
+            verify(header.two_lines)
+            compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOff)
+            const pill = findChild(header, "status_pill_slot")
+            verify(pill.mapToItem(header, pill.width, 0).x <= header.width)
+            // Longer than the whole column: the second line scrolls, and the bar makes room for its bar.
+            win.devices.slot_input_language_rows = ["中文（简体，中国大陆地区通用，适用于普通话使用者）", "English (United States of America, General American)"]
+            win.devices.slot_output_language_rows = ["English (United Kingdom of Great Britain and Northern Ireland)", "中文（繁體，台灣地區，適用於國語使用者）"]
+            tryCompare(header, "height", 108)
             compare(findChild(header, "chip_scroll_bar").policy, Toolkit.ScrollBar.AlwaysOn)
             win.devices.slot_input_language_rows = ["中文", "English"]
             win.devices.slot_output_language_rows = ["中文", "English"]

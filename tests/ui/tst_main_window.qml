@@ -134,7 +134,8 @@ Item {
             }
             open()
             keyClick(Qt.Key_Tab)
-            compare(win.activeFocusItem.objectName, "settings_entry")
+            // The sidebar's first mode entry.
+            compare(win.activeFocusItem.objectName, "mode_meeting")
             verify(win.general.region_picker_open)
             win.general.region_picker_open = false
             open()

@@ -324,6 +324,19 @@ TEST(WindowLogicKeys, EscapeClosesOneThingInOrder) {
     row.settings_active_row = -1;
     EXPECT_EQ(wl::escape_target(row), T::LowBalance);
 
+    // The tour comes last: anything open over it closes first, and the Hi-Fi guide blocks it too.
+    wl::EscapeState tour = wl::escape_state_from({{"guide_tour_shown", true}});
+    EXPECT_TRUE(wl::escape_enabled(tour));
+    EXPECT_EQ(wl::escape_target(tour), T::GuideTour);
+    for (bool wl::EscapeState::*over : {&wl::EscapeState::language_picker_open, &wl::EscapeState::service_picker_open,
+                                        &wl::EscapeState::low_balance, &wl::EscapeState::session_stopped_visible}) {
+        wl::EscapeState both = tour;
+        both.*over = true;
+        EXPECT_NE(wl::escape_target(both), T::GuideTour);
+    }
+    tour.hifi_guide_open = true;
+    EXPECT_FALSE(wl::escape_enabled(tour));
+
     const auto from_map = wl::escape_state_from({{"sign_in_required", true}, {"device_picker_open", true}});
     EXPECT_EQ(wl::escape_target(from_map), T::SignIn);
     EXPECT_EQ(wl::escape_state_from({}).settings_active_row, -1);

@@ -20,9 +20,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSurfaceFormat>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <algorithm>
 #include <mutex>
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
@@ -174,8 +176,28 @@ MainWindowWeak MainWindow::as_weak() const {
     return MainWindowWeak(std::this_thread::get_id(), core_);
 }
 
+void MainWindow::fit_to_screen() const {
+    QQuickWindow* w = core_->window();
+    QScreen* screen = w->screen();
+    auto* general = w->property("general").value<GeneralState*>();
+    if (!screen || !general) return;
+    // The platform window knows its frame once it exists (a window manager's, only once mapped).
+    w->create();
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = w->frameMargins();
+    const int room_w = area.width() - frame.left() - frame.right();
+    const int room_h = area.height() - frame.top() - frame.bottom();
+    if (room_w <= 0 || room_h <= 0) return;
+    if (general->preferred_window_width() > room_w) general->set_preferred_window_width(room_w);
+    if (general->preferred_window_height() > room_h) general->set_preferred_window_height(room_h);
+    const QSize outer = w->size().grownBy(frame);
+    w->setFramePosition(QPoint(area.x() + std::max((area.width() - outer.width()) / 2, 0),
+                               area.y() + std::max((area.height() - outer.height()) / 2, 0)));
+}
+
 Status MainWindow::run() const {
     QQuickWindow* w = core_->window();
+    fit_to_screen();
     w->show();
     if (!w->handle()) return Err("UI_SHOW", "the platform window could not be made");
     QGuiApplication::exec();

@@ -30,7 +30,11 @@ ModalPopup {
     takes_focus: false
     holds_window_shortcuts: false
 
-    readonly property real panel_width: Math.min(width - 40, 440)
+    // Dropped from an opener, the list keeps to the right of the opener's left edge, narrower where
+    // the window ends (down to 240): shifted left it would lie over the opener's row and label.
+    readonly property real room_right: width - 10 - Math.max(anchor.x, 10)
+    readonly property real panel_width: !anchored ? Math.min(width - 40, 440)
+                                                  : Math.min(width - 20, Math.max(anchor.width, Math.min(440, Math.max(240, room_right))))
     readonly property real panel_height: Math.min(height - 40, Math.min(40 * rows.length + 14, 420))
     readonly property real below_y: anchor.y + anchor.height + 4
     readonly property real panel_x: !anchored ? (width - panel_width) / 2

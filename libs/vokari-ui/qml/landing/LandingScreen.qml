@@ -40,6 +40,17 @@ ModalPopup {
             next.forceActiveFocus(backward ? Qt.BacktabFocusReason : Qt.TabFocusReason)
     }
 
+    // A wrap goes straight on to the control beyond the anchor: resting on the anchor would be a
+    // Tab stop that shows no focus. With no control there, the anchor holds the focus.
+    function wrap_to(anchor, forward) {
+        const next = anchor.nextItemInFocusChain(forward)
+        const guard = next && (next.objectName === "leading_guard" || next.objectName === "trailing_guard")
+        if (next && !guard)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        else
+            anchor.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
     Rectangle {
         id: background
         objectName: "landing_background"
@@ -47,13 +58,13 @@ ModalPopup {
         color: screen.landing_required ? (Theme.window_background)
                                        : (Theme.scrim)
 
-        // Tab past either end lands on the opposite anchor, so focus cycles inside.
+        // Tab past either end lands on the control at the opposite end, so focus cycles inside.
         Item {
             objectName: "leading_guard"
             width: 0
             height: screen.height
             activeFocusOnTab: true
-            onActiveFocusChanged: if (activeFocus) end_anchor.forceActiveFocus(Qt.BacktabFocusReason)
+            onActiveFocusChanged: if (activeFocus) screen.wrap_to(end_anchor, false)
         }
         Item {
             id: start_anchor
@@ -94,7 +105,7 @@ ModalPopup {
             width: 0
             height: screen.height
             activeFocusOnTab: true
-            onActiveFocusChanged: if (activeFocus) start_anchor.forceActiveFocus(Qt.TabFocusReason)
+            onActiveFocusChanged: if (activeFocus) screen.wrap_to(start_anchor, true)
         }
     }
 }

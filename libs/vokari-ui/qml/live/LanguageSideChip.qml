@@ -24,7 +24,7 @@ Row {
         return names && p >= 0 && p < names.length ? String(names[p]) : ""
     }
     readonly property point button_position: {
-        const dummy = x + side_button.x + side_button.width + (row ? row.x : 0)
+        const dummy = x + side_button.x + side_button.width + (row ? row.x + row.y : 0) + (row && row.parent ? row.parent.x + row.parent.y : 0)
         return side_button.mapToItem(null, 0, 0)
     }
 

@@ -10,6 +10,8 @@ Item {
     // The window whose languages the chip shows and whose swap callbacks it fires.
     required property MainWindowInterface window
     property LiveWindowActions actions: null
+    // Set by a header short of room: the two sides drop their captions.
+    property bool compact: false
 
     readonly property bool venue: window !== null && window.session.session_mode === 2
     readonly property bool running: window !== null && window.general.session_busy
@@ -19,10 +21,16 @@ Item {
     // The chips are as wide as copies that are enabled exactly while nothing runs.
     readonly property real self_chip_width: self_copy.preferred_width
     readonly property real other_chip_width: other_copy.preferred_width
+    // The width with both captions, whichever way it is drawn: what the header weighs its room by.
+    readonly property real full_width: self_full.preferred_width + 40 + other_full.preferred_width
     readonly property string self_caption: venue ? UiText.pick("输入", "Input") : UiText.pick("我说", "I speak")
     readonly property string other_caption: venue ? UiText.pick("输出", "Output") : UiText.pick("对方说", "They speak")
     readonly property string self_name: window ? window.history.source_language_label : ""
     readonly property string other_name: window ? window.history.target_language_label : ""
+    // A side with no language yet keeps its caption, or its chip would show nothing.
+    readonly property bool self_caption_shown: !compact || self_name === ""
+    // What the other side's chip shows, which its measuring copies must measure too.
+    readonly property string other_value: venue && other_name === "" ? UiText.pick("请选择目标语言", "Choose a target language") : other_name
 
     function swap_languages() {
         const w = window
@@ -57,12 +65,28 @@ Item {
         label: root.self_caption
         value: root.self_name
         enabled_state: !root.running
+        caption_shown: root.self_caption_shown
     }
     SwapChipContent {
         id: other_copy
         visible: false
         label: root.other_caption
-        value: root.other_name
+        value: root.other_value
+        enabled_state: !root.running
+        caption_shown: !root.compact
+    }
+    SwapChipContent {
+        id: self_full
+        visible: false
+        label: root.self_caption
+        value: root.self_name
+        enabled_state: !root.running
+    }
+    SwapChipContent {
+        id: other_full
+        visible: false
+        label: root.other_caption
+        value: root.other_value
         enabled_state: !root.running
     }
 
@@ -72,6 +96,7 @@ Item {
         width: root.self_chip_width
         label: root.self_caption
         value: root.self_name
+        caption_shown: root.self_caption_shown
         enabled_state: !root.running && (!root.venue || root.window.general.venue_language_options.length >= 2)
         expanded: root.window !== null && root.window.general.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 0
@@ -148,7 +173,8 @@ Item {
         x: root.self_chip_width + 40
         width: root.other_chip_width
         label: root.other_caption
-        value: root.window && root.venue && root.other_name === "" ? UiText.pick("请选择目标语言", "Choose a target language") : root.other_name
+        caption_shown: !root.compact
+        value: root.other_value
         enabled_state: !root.running
         expanded: root.window !== null && root.window.general.language_picker_open && !root.window.devices.language_picker_slot_mode
                   && root.window.devices.language_picker_side === 1

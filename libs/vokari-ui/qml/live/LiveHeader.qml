@@ -4,7 +4,8 @@ import Vokari.Ui
 
 // The bar at the top of the live column: service chip, divider, the language control, a stretching
 // gap, the account chip and the status pill. In the per-route language mode a row wider than the
-// column scrolls sideways and the bar grows to 68 px for the scroll bar.
+// column puts the route languages on a second line; only a second line wider than the column
+// scrolls sideways, and the bar grows by 16 px for the scroll bar.
 Rectangle {
     id: root
     objectName: "LiveHeader"
@@ -17,15 +18,31 @@ Rectangle {
     readonly property real chip_spacing: sides_shown ? 6 : 10
     readonly property real visible_width: width
     readonly property real language_width: language_child.item ? (language_child.item as Item).width : 0
+    // The language control's width with its captions: the row is weighed by it, so dropping them
+    // cannot bring them back.
+    readonly property real language_full_width: !language_child.item ? 0
+                                              : sides_shown ? language_width : (language_child.item as LanguageSwapChip).full_width
     readonly property real service_name_width: service_measure.advanceWidth
     readonly property bool running: window !== null && window.general.session_busy
     readonly property real service_chip_width: Math.ceil(service_name_width) + (running ? 20 : 42)
     readonly property real account_label_width: account_label.implicitWidth
-    readonly property real account_chip_width: Math.min(account_label_width + 26, 172)
-    readonly property real row_preferred_width: service_chip_width + 9 + language_width + account_chip_width + pill.preferred_width
+    readonly property real account_natural_width: Math.min(account_label_width + 26, 172)
+    readonly property real row_preferred_width: service_chip_width + 9 + language_full_width + account_natural_width + pill.preferred_width
                                                 + 5 * chip_spacing + 28
-    readonly property real content_width: sides_shown ? Math.max(visible_width, row_preferred_width) : visible_width
-    readonly property real header_height: sides_shown && content_width > visible_width ? 68 : 52
+    // One language pair that does not fit beside the chips drops its captions; an account name
+    // still too long then gives way too (elided): the status is never cut.
+    readonly property bool compact_languages: !sides_shown && row_preferred_width > visible_width
+    readonly property real account_room: chip_row.right_edge - 16 - pill.width - chip_spacing - chip_row.cell4 - chip_spacing
+    readonly property real account_chip_width: Math.max(0, Math.min(account_natural_width, account_room))
+    // Route languages that do not fit beside the chips take a second line of their own, so the
+    // account chip and the status stay in sight; only a second line still too wide scrolls.
+    readonly property bool two_lines: sides_shown && row_preferred_width > visible_width
+    readonly property real second_line_width: 12 + language_width + 12
+    readonly property real content_width: !sides_shown ? visible_width
+                                        : two_lines ? Math.max(visible_width, second_line_width)
+                                        : Math.max(visible_width, row_preferred_width)
+    readonly property real lines_height: two_lines ? 92 : 52
+    readonly property real header_height: sides_shown && content_width > visible_width ? lines_height + 16 : lines_height
 
     // The service chip.
     readonly property bool service_chip_enabled: window !== null && window.account.signed_in && !window.session.session_active && !window.general.venue_live
@@ -82,7 +99,7 @@ Rectangle {
         width: root.width
         height: root.header_height
         contentWidth: root.content_width
-        contentHeight: 52
+        contentHeight: root.lines_height
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         interactive: root.content_width > root.visible_width
@@ -98,13 +115,15 @@ Rectangle {
             objectName: "chip_row"
             y: 8
             width: root.content_width
-            height: 36
+            height: root.two_lines ? 76 : 36
 
             readonly property real cell1: 12
             readonly property real cell2: cell1 + root.service_chip_width + root.chip_spacing
             readonly property real cell3: cell2 + 9 + root.chip_spacing
-            readonly property real cell4: cell3 + root.language_width + root.chip_spacing
-            readonly property real cell6: Math.max(width - 16 - pill.width, cell4 + root.chip_spacing + root.account_chip_width + root.chip_spacing)
+            readonly property real cell4: root.two_lines ? cell2 : cell3 + root.language_width + root.chip_spacing
+            // On two lines the chips keep to the visible width, whatever the second line's.
+            readonly property real right_edge: root.two_lines ? root.visible_width : width
+            readonly property real cell6: Math.max(right_edge - 16 - pill.width, cell4 + root.chip_spacing + root.account_chip_width + root.chip_spacing)
             readonly property real cell5: cell6 - root.chip_spacing - root.account_chip_width
 
             Item {
@@ -183,6 +202,7 @@ Rectangle {
             }
             Item {
                 objectName: "row_divider"
+                visible: !root.two_lines
                 x: chip_row.cell2
                 width: 9
                 height: 36
@@ -196,7 +216,8 @@ Rectangle {
             }
             Loader {
                 id: language_child
-                x: chip_row.cell3
+                x: root.two_lines ? chip_row.cell1 : chip_row.cell3
+                y: root.two_lines ? 40 : 0
                 height: 36
                 sourceComponent: root.sides_shown ? sides_row : swap_chip
             }
@@ -242,6 +263,20 @@ Rectangle {
                         onClicked: root.account_chip_clicked()
                     }
                 }
+                HeaderChipFocusRing {
+                    objectName: "account_chip_focus_ring"
+                    chip_width: parent.width
+                    visible: account_focus.activeFocus
+                }
+                // Zero wide: a click never focuses the chip, Tab does.
+                Item {
+                    id: account_focus
+                    objectName: "account_chip_focus"
+                    width: 0
+                    height: 36
+                    activeFocusOnTab: true
+                    Keys.onPressed: (event) => Activation.handle(event, root.account_chip_clicked)
+                }
             }
             Item {
                 objectName: "status_pill_slot"
@@ -263,6 +298,16 @@ Rectangle {
                          : root.venue ? UiText.pick("口译中", "Interpreting") : UiText.pick("翻译中", "Translating")
                     elapsed_text: root.window ? root.window.session.active_elapsed_text : ""
                     show_elapsed: root.running && root.window.session.live_connected
+                    // A status, not a button: Tab reaches it so that the state can be read out.
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: show_elapsed ? label + " " + elapsed_text : label
+                    Accessible.focusable: true
+                }
+                HeaderChipFocusRing {
+                    objectName: "status_pill_focus_ring"
+                    chip_width: pill.width
+                    visible: pill.activeFocus
                 }
             }
         }
@@ -270,7 +315,7 @@ Rectangle {
 
     Component {
         id: swap_chip
-        LanguageSwapChip { window: root.window; actions: root.actions }
+        LanguageSwapChip { window: root.window; actions: root.actions; compact: root.compact_languages }
     }
     Component {
         id: sides_row

@@ -14,13 +14,16 @@ Rectangle {
     property real padding: 10
     property real spacing: 6
     property bool align_start: false
+    // False where the header is short of room: the grey caption gives way, the choice stays.
+    property bool caption_shown: true
     property alias focused: focus_scope.activeFocus
 
     signal clicked()
 
-    readonly property real label_width: label_text.implicitWidth
+    readonly property real label_width: caption_shown ? label_text.implicitWidth : 0
+    readonly property real label_gap: caption_shown ? spacing : 0
     readonly property real value_width: value_text.implicitWidth
-    readonly property real preferred_width: 2 * padding + label_width + value_width + spacing + (enabled_state ? 14 + spacing : 0)
+    readonly property real preferred_width: 2 * padding + label_width + value_width + label_gap + (enabled_state ? 14 + spacing : 0)
     readonly property real group_width: preferred_width - 2 * padding
     readonly property real group_x: align_start ? padding : padding + Math.max((width - 2 * padding - group_width) / 2, 0)
 
@@ -56,6 +59,7 @@ Rectangle {
         x: root.group_x
         width: implicitWidth
         height: 36
+        visible: root.caption_shown
         text: root.label
         textFormat: Text.PlainText
         font.pixelSize: 14
@@ -68,7 +72,7 @@ Rectangle {
     Text {
         id: value_text
         objectName: "value_text"
-        x: root.group_x + root.label_width + root.spacing
+        x: root.group_x + root.label_width + root.label_gap
         width: implicitWidth
         height: 36
         text: root.value
@@ -83,7 +87,7 @@ Rectangle {
     Loader {
         objectName: "chevron"
         active: root.enabled_state
-        x: root.group_x + root.label_width + root.spacing + root.value_width + root.spacing
+        x: root.group_x + root.label_width + root.label_gap + root.value_width + root.spacing
         sourceComponent: SwapChipPathItem {}
     }
     MouseArea {

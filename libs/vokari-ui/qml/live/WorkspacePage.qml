@@ -86,7 +86,6 @@ Item {
             NavIcon {
                 objectName: "mode_meeting"
                 width: 232
-                activeFocusOnTab: false
                 icon: "wave"
                 label: UiText.pick("会议翻译", "Meeting translation")
                 active: root.mode === 0
@@ -95,7 +94,6 @@ Item {
             NavIcon {
                 objectName: "mode_venue"
                 width: 232
-                activeFocusOnTab: false
                 icon: "wave"
                 label: UiText.pick("会场口译", "Venue interpretation")
                 active: root.mode === 2
@@ -104,7 +102,6 @@ Item {
             NavIcon {
                 objectName: "mode_history"
                 width: 232
-                activeFocusOnTab: false
                 icon: "clock"
                 label: UiText.pick("历史记录", "History")
                 active: root.mode === 1
@@ -158,6 +155,7 @@ Item {
                     color: parent.missing ? (Theme.warning) : (Theme.success)
                 }
                 Text {
+                    id: status_text
                     objectName: "status_text"
                     x: 25
                     width: 207
@@ -178,14 +176,29 @@ Item {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                 }
+                function open_audio_settings() {
+                    if (!root.window)
+                        return
+                    root.window.general.settings_page = WindowEnums.AudioDevicesPage
+                    root.window.general.settings_visible = true
+                }
+                Accessible.role: Accessible.Button
+                Accessible.name: status_text.text
+                Accessible.onPressAction: open_audio_settings()
+                activeFocusOnTab: true
+                Keys.onPressed: (event) => Activation.handle(event, open_audio_settings)
+                Rectangle {
+                    objectName: "status_line_focus_ring"
+                    anchors.fill: parent
+                    radius: 8
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 166 / 255)
+                    visible: parent.activeFocus
+                }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: {
-                        if (!root.window)
-                            return
-                        root.window.general.settings_page = WindowEnums.AudioDevicesPage
-                        root.window.general.settings_visible = true
-                    }
+                    onClicked: parent.open_audio_settings()
                 }
             }
             Item {

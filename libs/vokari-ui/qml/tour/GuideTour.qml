@@ -6,9 +6,9 @@ import Vokari.Ui
 // explains (the meeting devices, the meeting app's audio set-up, the ear monitor), with a notch
 // towards it. Nothing is dimmed or blocked: the window stays usable while the card is shown.
 // Next walks the steps; skipping or finishing closes the tour and records it as done. Its popup
-// stands above the region picker's layer and below the service picker's; it takes neither the
-// pointer beside the card nor the keyboard, its buttons stand in the window's Tab chain, and the
-// window's shortcuts keep acting.
+// stands above the region picker's layer and below the service picker's; it leaves the pointer
+// beside the card to the window, takes the keyboard onto its buttons, and the window's shortcuts
+// keep acting.
 ModalPopup {
     id: root
     objectName: "GuideTour"
@@ -31,9 +31,12 @@ ModalPopup {
 
     stacking: 2
     scrim_shown: false
-    takes_focus: false
+    // The card takes the keyboard as it appears and Tab stays on its two buttons: in the window's
+    // chain Tab walked on into the controls the card covers. Escape skips it (the window's order).
+    takes_focus: true
+    focus_chain: [skip_button, next_button]
+    initial_focus: next_button
     holds_window_shortcuts: false
-    joins_window_tab_chain: true
     blocks_pointer: false
     // The window keeps its own copy of the inset, taken at once and on every change.
     Component.onCompleted: window.setup.setup_tips_bottom_inset = bottom_inset
@@ -139,6 +142,7 @@ ModalPopup {
                 Layout.preferredHeight: 30
                 spacing: 10
                 Button {
+                    id: skip_button
                     objectName: "skip_button"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 0
@@ -154,6 +158,7 @@ ModalPopup {
                     Layout.preferredHeight: 30
                 }
                 Button {
+                    id: next_button
                     objectName: "next_button"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 0

@@ -175,6 +175,7 @@ MainWindowInterface {
             sourceComponent: ServiceNodePicker { window: root }
         }
         WindowLayer {
+            id: tour_layer
             slot: 2
             active: root.setup.setup_tips_open && root.account.signed_in && root.session.session_mode === 0 && !root.general.session_busy
                     && root.general.live_caption_rows.length === 0 && !root.setup.first_run_wizard_open && !root.general.settings_visible
@@ -182,6 +183,7 @@ MainWindowInterface {
                     && !root.general.list_overlay_open && !root.general.region_picker_open && !root.general.ear_monitor_panel_open
             sourceComponent: GuideTour { window: root }
         }
+        Binding { target: derived.keys; property: "guide_tour_shown"; value: tour_layer.active }
         WindowLayer {
             slot: 3
             active: root.general.service_picker_open

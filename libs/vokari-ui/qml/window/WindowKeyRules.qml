@@ -11,6 +11,8 @@ QtObject {
 
     required property MainWindowInterface window
     readonly property MainWindowInterface w: window
+    // The window's tour layer is up: Escape skips the tour when nothing else takes it.
+    property bool guide_tour_shown: false
 
     function is_up(event) { return event.key === Qt.Key_Up }
     function is_down(event) { return event.key === Qt.Key_Down }
@@ -168,7 +170,8 @@ QtObject {
         list_overlay_open: w.general.list_overlay_open, device_picker_open: w.general.device_picker_open,
         language_picker_open: w.general.language_picker_open, service_picker_open: w.general.service_picker_open,
         settings_visible: w.general.settings_visible, hifi_guide_open: w.setup.hifi_guide_open,
-        route_dropdown_open: w.devices.route_dropdown_open || w.devices.language_picker_state
+        route_dropdown_open: w.devices.route_dropdown_open || w.devices.language_picker_state,
+        guide_tour_shown: rules.guide_tour_shown
     }
     readonly property bool escape_enabled: WindowLogic.escape_enabled(escape_state)
 
@@ -221,6 +224,11 @@ QtObject {
         case WindowEnums.LanguagePicker: w.general.language_picker_open = false; break
         case WindowEnums.ServicePicker: w.general.service_picker_open = false; break
         case WindowEnums.SettingsWindow: w.general.settings_visible = false; break
+        case WindowEnums.GuideTour:
+            // As the tour's own skip button does.
+            w.setup.setup_tips_open = false
+            w.finish_setup_tips()
+            break
         }
     }
 }

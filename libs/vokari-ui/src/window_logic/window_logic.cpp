@@ -357,6 +357,7 @@ EscapeState escape_state_from(const QVariantMap& m) {
     s.settings_visible = flag("settings_visible");
     s.hifi_guide_open = flag("hifi_guide_open");
     s.route_dropdown_open = flag("route_dropdown_open");
+    s.guide_tour_shown = flag("guide_tour_shown");
     return s;
 }
 
@@ -368,7 +369,7 @@ bool escape_enabled(const EscapeState& s) {
            s.postpaid_voice_confirm_visible || s.voice_library_open || s.settings_active_row >= 0 ||
            s.delete_record_dialog_open || s.low_balance || s.driver_install_dialog_open || s.monitor_volume_dragging ||
            s.list_overlay_open || s.device_picker_open || s.language_picker_open || s.service_picker_open ||
-           s.settings_visible;
+           s.settings_visible || s.guide_tour_shown;
 }
 
 EscapeTarget escape_target(const EscapeState& s) {
@@ -390,6 +391,8 @@ EscapeTarget escape_target(const EscapeState& s) {
     if (s.language_picker_open) return EscapeTarget::LanguagePicker;
     if (s.service_picker_open) return EscapeTarget::ServicePicker;
     if (s.settings_visible) return EscapeTarget::SettingsWindow;
+    // Last: the tour's card leaves the window usable, so whatever opened over it closes first.
+    if (s.guide_tour_shown) return EscapeTarget::GuideTour;
     return EscapeTarget::Nothing;
 }
 

@@ -55,6 +55,11 @@ public:
     // posted closures are dropped.
     Status run() const;
 
+    // Shrinks the window's preferred size (and with it its minimum) to the available area of its
+    // screen, frame included, and centres it there: on a small or scaled screen the control bar
+    // with Start must not open below the screen's edge. `run` does this before it shows the window.
+    void fit_to_screen() const;
+
     // The window's one Theme (the application writes only its dark_mode).
     Theme& global_theme() const;
 

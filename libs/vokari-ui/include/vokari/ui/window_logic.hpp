@@ -149,6 +149,8 @@ struct EscapeState {
     bool settings_visible = false;
     bool hifi_guide_open = false;
     bool route_dropdown_open = false;
+    // The tour's card is on screen (its layer's condition holds, not merely its open flag).
+    bool guide_tour_shown = false;
 };
 EscapeState escape_state_from(const QVariantMap& map);
 bool escape_enabled(const EscapeState& state);

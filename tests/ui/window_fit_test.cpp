@@ -1,0 +1,68 @@
+// The window as `run` opens it on the screen it finds: inside the screen's available area, with
+// the control bar's Start button on screen. CTest runs it on several offscreen screens (a small
+// one, the same at 150 % and at 125 %, and a large one).
+#include "window_test.hpp"
+
+#include <QScreen>
+
+#include <algorithm>
+
+namespace vokari::ui {
+namespace {
+
+class WindowFitTest : public test::WindowTest {
+protected:
+    void open_fitted(bool english) {
+        auto made = MainWindow::create([english](const MainWindow& w) {
+            w.set_startup_state_loaded(true);
+            w.set_signed_in(true);
+            w.set_english_ui(english);
+        });
+        ASSERT_TRUE(made.has_value()) << made.error().message;
+        window_.emplace(std::move(made).value());
+        win().fit_to_screen();
+        win().window()->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(win().window()));
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(win().window(), 20'000));
+        settle();
+    }
+    QRect area() const { return win().window()->screen()->availableGeometry(); }
+    QRect on_screen(const char* name) const {
+        QQuickItem* item = find(name);
+        if (!item) return {};
+        const QPointF top_left = item->mapToGlobal(QPointF(0, 0));
+        return QRectF(top_left, QSizeF(item->width(), item->height())).toAlignedRect();
+    }
+};
+
+TEST_F(WindowFitTest, OpensInsideTheScreenWithStartVisible) {
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        open_fitted(english);
+        QQuickWindow* w = win().window();
+        const QRect screen = area();
+        // The workspace is laid out for 980 px and more (the offscreen platform's own screen is
+        // 800 px wide); CTest runs this on the screens users have.
+        if (screen.width() < 980) GTEST_SKIP() << "screen narrower than the workspace's layout";
+        SCOPED_TRACE(QStringLiteral("screen %1x%2, scale %3")
+                         .arg(screen.width()).arg(screen.height()).arg(w->devicePixelRatio()).toStdString());
+        // Where the screen has room the window keeps its own size; where it has none it takes
+        // the screen's, and the minimum follows, so the user cannot drag it back over the edge.
+        const QMargins frame = w->frameMargins();
+        EXPECT_EQ(w->width(), std::min(1280, screen.width() - frame.left() - frame.right()));
+        EXPECT_EQ(w->height(), std::min(880, screen.height() - frame.top() - frame.bottom()));
+        EXPECT_LE(w->minimumWidth(), screen.width());
+        EXPECT_LE(w->minimumHeight(), screen.height());
+        EXPECT_TRUE(screen.contains(w->frameGeometry())) << "window at y " << w->frameGeometry().y() << " to " << w->frameGeometry().bottom();
+
+        const QRect start = on_screen("session_button");
+        ASSERT_FALSE(start.isEmpty()) << "no Start button";
+        EXPECT_TRUE(screen.contains(start)) << "Start at y " << start.y() << " to " << start.bottom();
+        const QRect header = on_screen("LiveHeader");
+        EXPECT_TRUE(screen.contains(header.topLeft()));
+        window_.reset();
+    }
+}
+
+}  // namespace
+}  // namespace vokari::ui
