@@ -169,6 +169,9 @@ TEST(LowerContains, AnswersAsTheFullLowerCaseDoes) {
         "", "hello world", "Hello World", "HELLO", "好的，我们从哪里开始？", "好的 OK，Hello", "ΣΟΦΟΣ ÄRGER",
         "İstanbul", "Ｆｕｌｌｗｉｄｔｈ", "Ärger über München", "\xff\xfe" "ABC", "abc\xe4\xbd", "日本語のテキスト",
         "한국어 텍스트", "Ꙁꙁ Cyrillic", "Ⰰ Glagolitic", "xAAAB aaAb", "The end. Last Word",
+        // Chinese before a letter with a lower case of its own, a cut character, a lead byte
+        // without its continuations.
+        "会议İstanbul", "计划ΣΟΦΟΣ", "会议 ABC\xe8\xae", "\xe6" "ABC会议", "\xe6\xbc" "ABC",
     };
     const std::string_view needles[] = {"", "hello", "hello world", "好的", "ok，hello", "σοφος", "ärger",
                                         "i\u0307stanbul", "ｆｕｌｌ", "münchen", "\xef\xbf\xbd", "abc",

@@ -84,6 +84,7 @@ bool lower_keeps(char32_t c) {
 
 namespace {
 char ascii_folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 }  // namespace
 
 LowerMatcher::LowerMatcher(std::string_view needle) : needle_(needle) {
@@ -106,8 +107,15 @@ bool LowerMatcher::found_in(std::string_view haystack) const {
                 continue;
             }
         }
-        if (static_cast<unsigned char>(haystack[pos]) < 0x80) {
+        const auto lead = static_cast<unsigned char>(haystack[pos]);
+        if (lead < 0x80) {
             ++pos;
+            continue;
+        }
+        // U+3000 to U+9FFF (CJK, kana) has no case: their bytes are checked, not decoded.
+        if (lead >= 0xE3 && lead <= 0xE9 && pos + 2 < haystack.size() && continuation(haystack[pos + 1]) &&
+            continuation(haystack[pos + 2])) {
+            pos += 3;
             continue;
         }
         const utf8::Step step = utf8::step(haystack, pos);
