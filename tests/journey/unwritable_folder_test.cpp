@@ -1,8 +1,8 @@
 // The program users run on a data folder that cannot be written: a small tmpfs over it, full when
 // the user signs in, then mounted read-only, then writable again. The user stays signed in
 // throughout while the account service rotates the refresh token at every step, the window says
-// in each step's words why the sign-in is not saved, the token is saved once the folder takes it,
-// and the next start is still signed in.
+// in each step's words why the sign-in is not saved, the token is saved once the folder takes it
+// (at a refresh, or at the exit when no refresh came), and the next start is still signed in.
 #include <sys/mount.h>
 
 #include <cerrno>
@@ -117,8 +117,16 @@ TEST_F(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
     ASSERT_EQ(token_files().size(), 1u);
     EXPECT_TRUE(token_files()[0].ends_with(".dpapi")) << token_files()[0];
 
+    // Read-only once more until a rotated token is held unsaved; then writable, and the window
+    // closed before any refresh: the exit saves that token.
+    ASSERT_TRUE(remount(true)) << std::strerror(errno);
+    EXPECT_TRUE(refresh_until(*screen, [&] { return screen->shows_text_containing(std::string(kCannotWrite) + kReadOnly); }))
+        << screen->dump();
+    ASSERT_TRUE(remount(false)) << std::strerror(errno);
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+    ASSERT_EQ(token_files().size(), 1u);
+    EXPECT_TRUE(token_files()[0].ends_with(".dpapi")) << token_files()[0];
 
     // The next start restores the sign-in from the saved token: the service takes only the last one.
     screen = start_program(account.base_url(), "second", "unwritable-folder-next-start");
