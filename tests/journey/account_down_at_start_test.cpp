@@ -49,13 +49,8 @@ TEST_F(AccountDownAtStart, SmsSignInWorksOnceTheServiceAnswersWithoutARestart) {
 TEST_F(AccountDownAtStart, ARestoreHeldUpHandsTheCardBackThenSignsIn) {
     peers::AccountPeer account;
     account.set_user("held-up-user", {"sms"});
-    fs::create_directories(data());
-    std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
-    auto screen = start_program(account.base_url(), "first", "account-restore-held-up");
-    ASSERT_TRUE(screen) << "the window never came up; see " << dir / "first.err";
-    ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
-    sign_in_on_landing(*screen, account);
-    ASSERT_TRUE(screen->shown("WorkspacePage")) << screen->dump();
+    auto screen = start_signed_in(account, "first", "account-restore-held-up");
+    ASSERT_TRUE(screen);
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
 

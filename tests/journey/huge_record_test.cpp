@@ -44,16 +44,12 @@ TEST_F(HugeRecord, TheHistoryOpensBoundedAndSaysWhatIsLeftOut) {
     account.set_user("huge-record-user", {"sms"});
     const fs::path sessions = data() / "sessions";
     fs::create_directories(sessions);
-    std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
     write_record(sessions, "huge-record", "2026-12-01T09:00:00Z", std::string(64u << 20, 'x'), 0);
     // Below the limit of a record's file, with a first caption far longer than a row shows.
     write_record(sessions, "long-record", "2026-12-02T09:00:00Z", std::string(6u << 20, 'y'), 2500);
 
-    auto screen = start_program(account.base_url(), "first", "huge-record");
-    ASSERT_TRUE(screen) << "the window never came up; see " << dir / "first.err";
-    ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
-    sign_in_on_landing(*screen, account);
-    ASSERT_TRUE(screen->shown("WorkspacePage")) << screen->dump();
+    auto screen = start_signed_in(account, "first", "huge-record");
+    ASSERT_TRUE(screen);
 
     EXPECT_EQ(screen->click("mode_history"), "");
     ASSERT_TRUE(screen->wait_shown("ArchiveSessionItem", 60s)) << screen->dump();

@@ -91,6 +91,26 @@ protected:
         EXPECT_TRUE(screen.wait_shown("WorkspacePage", 60s)) << "still signing in:\n" << screen.dump();
     }
 
+    // The English window without its setup wizard (the settings file of an earlier run), started
+    // and signed in by SMS; its screen on the workspace, or none when it never got there.
+    std::unique_ptr<Screen> start_signed_in(const vokari::peers::AccountPeer& account, const std::string& run,
+                                            const std::string& shots_folder) {
+        fs::create_directories(data());
+        std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
+        auto screen = start_program(account.base_url(), run, shots_folder);
+        if (!screen) {
+            ADD_FAILURE() << "the window never came up; see " << dir / (run + ".err");
+            return nullptr;
+        }
+        if (!screen->wait_shown("LandingScreen", 60s)) {
+            ADD_FAILURE() << "no landing:\n" << screen->dump();
+            return nullptr;
+        }
+        sign_in_on_landing(*screen, account);
+        if (!screen->shown("WorkspacePage")) return nullptr;
+        return screen;
+    }
+
     // A recording of what a sink plays, raw 48 kHz mono.
     void record(const std::string& monitor) {
         recorders.emplace(monitor, Process({"parec", "--raw", "--format=s16le", "--rate=48000", "--channels=1",

@@ -37,14 +37,9 @@ TEST_F(SilentService, IsSaidInTheWindowWhileTheConnectionStaysOpen) {
     peers::NodeRelay node;
     node.route("doubao", doubao.url());
     account.set_service_nodes(node.service_nodes_body());
-    fs::create_directories(data());
-    std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
 
-    auto screen = start_program(account.base_url(), "first", "silent-service");
-    ASSERT_TRUE(screen) << "the window never came up; see " << dir / "first.err";
-    ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
-    sign_in_on_landing(*screen, account);
-    ASSERT_TRUE(screen->shown("WorkspacePage")) << screen->dump();
+    auto screen = start_signed_in(account, "first", "silent-service");
+    ASSERT_TRUE(screen);
     ASSERT_TRUE(screen->shown_enabled("session_touch")) << screen->dump();
     EXPECT_EQ(screen->click("session_touch"), "");
 
