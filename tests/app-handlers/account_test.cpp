@@ -198,6 +198,14 @@ TEST_F(AccountHandlerTest, AnUnwritableDataFolderKeepsTheSignInAndSaysSo) {
     EXPECT_NE(notice.find("(os error "), std::string::npos) << notice;
     EXPECT_EQ(text(prop("session_error_text")), notice);
     EXPECT_TRUE(client->session_snapshot());
+
+    // The folder can be made again, and no refresh comes before the program ends: the exit saves it.
+    std::filesystem::remove(home / "appdata" / "Vokari");
+    controller::save_unsaved_sign_in(*link);
+    EXPECT_FALSE(account::unsaved_sign_in_reason(*client));
+    const auto stored = account::load_token_store(client->base());
+    ASSERT_TRUE(stored && *stored) << "nothing saved at exit";
+    EXPECT_EQ(**stored, *client->state().lock()->refresh_token);
 }
 
 

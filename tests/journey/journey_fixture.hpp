@@ -4,11 +4,14 @@
 // program's process, ended with the case.
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <random>
 
 #include <gtest/gtest.h>
 
+#include "journey_steps.hpp"
 #include "journey_support.hpp"
+#include "vokari/peers/account_peer.hpp"
 #include "vokari/peers/test_ca.hpp"
 
 namespace vokari::journey {
@@ -42,6 +45,72 @@ protected:
         return p.wait_exit(60s).value_or(-1);
     }
 
+    // The program's data folder and key folder under this case's home.
+    fs::path data() const { return dir / "home" / ".config" / "Vokari"; }
+    fs::path key_folder() const { return dir / "home" / ".local" / "share" / "Vokari"; }
+
+    // The program, started afresh on this case's home against the account service at
+    // `account_url` and no translation service; gives its screen once the window is up, its
+    // screenshots in the folder `shots_folder`, its output in "<run>.out" and "<run>.err".
+    std::unique_ptr<Screen> start_program(const std::string& account_url, const std::string& run,
+                                          const std::string& shots_folder) {
+        const std::map<std::string, std::string> env{
+            {"HOME", (dir / "home").string()},
+            {"XDG_CONFIG_HOME", (dir / "home" / ".config").string()},
+            {"XDG_DATA_HOME", (dir / "home" / ".local" / "share").string()},
+            {"APPDATA", ""}, {"USERPROFILE", ""},
+            {"VOKARI_SERVER_URL", account_url},
+            {"VOKARI_DEV_TRUST_PEM", (dir / "trust.pem").string()},
+            {"VOKARI_AUDIO_HOST", VOKARI_JOURNEY_AUDIO_HOST},
+            {"VOKARI_JOURNEY_SOCKET", (dir / (run + ".sock")).string()},
+            {"QT_QPA_PLATFORM", offscreen_platform(dir)},
+            {"HTTPS_PROXY", ""}, {"HTTP_PROXY", ""}, {"https_proxy", ""}, {"http_proxy", ""},
+            {"ALL_PROXY", ""}, {"all_proxy", ""}, {"NO_PROXY", ""}, {"no_proxy", ""}};
+        program = Process({VOKARI_JOURNEY_PROGRAM}, env, dir / (run + ".out"), dir / (run + ".err"));
+        if (!program.started()) return nullptr;
+        agent = std::make_unique<AgentClient>();
+        if (!wait_for([&] { return agent->connect_to(dir / (run + ".sock")) || !program.running(); }, 60s) ||
+            !agent->connected())
+            return nullptr;
+        const fs::path shots = fs::path(VOKARI_JOURNEY_SHOTS) / shots_folder;
+        fs::create_directories(shots);
+        return std::make_unique<Screen>(*agent, shots);
+    }
+
+    // Sign-in with a code by SMS on the landing screen, up to the workspace.
+    void sign_in_on_landing(Screen& screen, const vokari::peers::AccountPeer& account) {
+        // The form takes input once the service's sign-in options have come.
+        EXPECT_TRUE(wait_for([&] { return screen.shown_enabled("phone_number_field"); }, 60s)) << screen.dump();
+        EXPECT_EQ(screen.click("phone_number_field"), "");
+        EXPECT_EQ(screen.type("13800001234"), "");
+        EXPECT_EQ(screen.click("send_code_button"), "");
+        EXPECT_TRUE(account.wait_requests("/v1/auth/sms/send", 1)) << "the code was never asked for";
+        EXPECT_EQ(screen.click("code_field"), "");
+        EXPECT_EQ(screen.type("123456"), "");
+        EXPECT_EQ(screen.click("sign_in_button"), "");
+        EXPECT_TRUE(screen.wait_shown("WorkspacePage", 60s)) << "still signing in:\n" << screen.dump();
+    }
+
+    // The English window without its setup wizard (the settings file of an earlier run), started
+    // and signed in by SMS; its screen on the workspace, or none when it never got there.
+    std::unique_ptr<Screen> start_signed_in(const vokari::peers::AccountPeer& account, const std::string& run,
+                                            const std::string& shots_folder) {
+        fs::create_directories(data());
+        std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
+        auto screen = start_program(account.base_url(), run, shots_folder);
+        if (!screen) {
+            ADD_FAILURE() << "the window never came up; see " << dir / (run + ".err");
+            return nullptr;
+        }
+        if (!screen->wait_shown("LandingScreen", 60s)) {
+            ADD_FAILURE() << "no landing:\n" << screen->dump();
+            return nullptr;
+        }
+        sign_in_on_landing(*screen, account);
+        if (!screen->shown("WorkspacePage")) return nullptr;
+        return screen;
+    }
+
     // A recording of what a sink plays, raw 48 kHz mono.
     void record(const std::string& monitor) {
         recorders.emplace(monitor, Process({"parec", "--raw", "--format=s16le", "--rate=48000", "--channels=1",
@@ -73,6 +142,7 @@ protected:
 
     fs::path dir, speech, meeting;
     Process program;
+    std::unique_ptr<AgentClient> agent;
     std::map<std::string, Process> recorders;
 };
 

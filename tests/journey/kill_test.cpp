@@ -60,38 +60,7 @@ std::vector<std::vector<std::string>> recorded_captions(const fs::path& sessions
     return out;
 }
 
-class KilledSession : public JourneyFixture {
-protected:
-    fs::path data() const { return dir / "home" / ".config" / "Vokari"; }
-    fs::path key_folder() const { return dir / "home" / ".local" / "share" / "Vokari"; }
-
-    // The program, started afresh on the same home; gives its screen once the window is up.
-    std::unique_ptr<Screen> start(const std::string& account_url, const std::string& run) {
-        const std::map<std::string, std::string> env{
-            {"HOME", (dir / "home").string()},
-            {"XDG_CONFIG_HOME", (dir / "home" / ".config").string()},
-            {"XDG_DATA_HOME", (dir / "home" / ".local" / "share").string()},
-            {"APPDATA", ""}, {"USERPROFILE", ""},
-            {"VOKARI_SERVER_URL", account_url},
-            {"VOKARI_DEV_TRUST_PEM", (dir / "trust.pem").string()},
-            {"VOKARI_AUDIO_HOST", VOKARI_JOURNEY_AUDIO_HOST},
-            {"VOKARI_JOURNEY_SOCKET", (dir / (run + ".sock")).string()},
-            {"QT_QPA_PLATFORM", offscreen_platform(dir)},
-            {"HTTPS_PROXY", ""}, {"HTTP_PROXY", ""}, {"https_proxy", ""}, {"http_proxy", ""},
-            {"ALL_PROXY", ""}, {"all_proxy", ""}, {"NO_PROXY", ""}, {"no_proxy", ""}};
-        program = Process({VOKARI_JOURNEY_PROGRAM}, env, dir / (run + ".out"), dir / (run + ".err"));
-        if (!program.started()) return nullptr;
-        agent = std::make_unique<AgentClient>();
-        if (!wait_for([&] { return agent->connect_to(dir / (run + ".sock")) || !program.running(); }, 60s) ||
-            !agent->connected())
-            return nullptr;
-        const fs::path shots = fs::path(VOKARI_JOURNEY_SHOTS) / "killed-session";
-        fs::create_directories(shots);
-        return std::make_unique<Screen>(*agent, shots);
-    }
-
-    std::unique_ptr<AgentClient> agent;
-};
+using KilledSession = JourneyFixture;
 
 TEST_F(KilledSession, IsInTheHistoryWithItsCaptionsAfterARestart) {
     peers::AccountPeer account;
@@ -110,17 +79,11 @@ TEST_F(KilledSession, IsInTheHistoryWithItsCaptionsAfterARestart) {
     std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
     ::chmod((data() / "settings.toml").c_str(), 0644);
 
-    auto screen = start(account.base_url(), "first");
+    auto screen = start_program(account.base_url(), "first", "killed-session");
     ASSERT_TRUE(screen) << "the window never came up; see " << dir / "first.err";
     ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
-    EXPECT_EQ(screen->click("phone_number_field"), "");
-    EXPECT_EQ(screen->type("13800001234"), "");
-    EXPECT_EQ(screen->click("send_code_button"), "");
-    ASSERT_TRUE(account.wait_requests("/v1/auth/sms/send", 1)) << "the code was never asked for";
-    EXPECT_EQ(screen->click("code_field"), "");
-    EXPECT_EQ(screen->type("123456"), "");
-    EXPECT_EQ(screen->click("sign_in_button"), "");
-    ASSERT_TRUE(screen->wait_shown("WorkspacePage", 60s)) << screen->dump();
+    sign_in_on_landing(*screen, account);
+    ASSERT_TRUE(screen->shown("WorkspacePage")) << screen->dump();
     screen->shot("signed-in");
 
     ASSERT_TRUE(screen->shown_enabled("session_touch")) << screen->dump();
@@ -153,7 +116,7 @@ TEST_F(KilledSession, IsInTheHistoryWithItsCaptionsAfterARestart) {
     const std::string store_temp = "auth-" + std::string(64, 'a') + ".dpapi.tmp";
     std::ofstream(data() / store_temp) << "partial";
 
-    screen = start(account.base_url(), "second");
+    screen = start_program(account.base_url(), "second", "killed-session");
     ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
     ASSERT_TRUE(screen->wait_shown("WorkspacePage", 60s)) << screen->dump();
     EXPECT_FALSE(fs::exists(data() / settings_temp));

@@ -130,7 +130,9 @@ TextStatus ensure_refresh_token_loaded(const AccountClient& client) {
     return {};
 }
 
-TextStatus persist_refresh_token(const AccountClient& client) {
+namespace {
+
+TextStatus persist(const AccountClient& client, bool replay_remembered) {
     std::string copy;
     {
         auto guard = lock_state(client);
@@ -139,7 +141,9 @@ TextStatus persist_refresh_token(const AccountClient& client) {
         if (!(*guard)->refresh_token) return Fail(kStateUnavailable);
         copy = *(*guard)->refresh_token;
     }
-    if (auto replay = replay_failure(client); !replay) return replay;
+    if (replay_remembered) {
+        if (auto replay = replay_failure(client); !replay) return replay;
+    }
     auto saved = remember(client, save_token_store(client.base(), copy));
     if (!saved) return saved;
     auto guard = lock_state(client);
@@ -148,6 +152,12 @@ TextStatus persist_refresh_token(const AccountClient& client) {
     if ((*guard)->refresh_token == copy) (*guard)->token_store_dirty = false;
     return {};
 }
+
+}  // namespace
+
+TextStatus persist_refresh_token(const AccountClient& client) { return persist(client, true); }
+
+TextStatus persist_refresh_token_at_exit(const AccountClient& client) { return persist(client, false); }
 
 TextStatus check_stored_refresh_token(const AccountClient& client, std::string_view token) {
     if (auto replay = replay_failure(client); !replay) return replay;

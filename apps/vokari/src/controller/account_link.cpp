@@ -199,6 +199,15 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
     w.set_session_error_text(text);
 }
 
+void save_unsaved_sign_in(const AccountLink& link) {
+    if (link.busy()) return;
+    auto client = link.client();
+    if (!client || !account::unsaved_sign_in_reason(*client)) return;
+    if (auto saved = account::persist_refresh_token_at_exit(*client); !saved) {
+        log::err("VOKARI_ACCOUNT_SERVICE sign-in not saved at exit: " + saved.error());
+    }
+}
+
 namespace {
 constexpr const char* kRestoreSlow = "恢复登录状态超时，可以重新登录；Vokari 仍在后台恢复";
 }  // namespace

@@ -105,6 +105,10 @@ std::function<void(std::shared_ptr<engine::StartAdmission>, bool, int)> account_
 void show_account_saved_state(const ui::MainWindow& window, const account::AccountClient& client,
                               const std::optional<QString>& otherwise);
 
+// At exit: a sign-in kept in memory only is saved once more, since the folder may take it by now
+// and no refresh would try again before the program ends. Only while no account request runs.
+void save_unsaved_sign_in(const AccountLink& link);
+
 // The start-up sync's outcome on the UI thread (the generation captured when the sync started).
 void startup_account_update(const ui::MainWindow& window, const AccountLink& link, const AccountStartup& startup,
                             std::uint64_t generation, const account::TextResult<account::Profile>& outcome);

@@ -42,6 +42,7 @@ bool shut_down(const ui::MainWindow& window, BoundWindow& bound, controller::Eng
     const bool engine_finished = runtime.stop_and_wait(kShutdownBound);
     if (!engine_finished) log::err("VOKARI_ARCHIVE shutdown usage confirmation timed out");
     controller::finish_venue_on_exit(bound.venue.controller);
+    controller::save_unsaved_sign_in(*bound.account_link);
     // A save still waiting reaches the file before the program ends.
     if (bound.settings_writer) bound.settings_writer->stop();
     const auto archive_deadline = std::max(shutdown_began + kShutdownBound, std::chrono::steady_clock::now() + 1s);

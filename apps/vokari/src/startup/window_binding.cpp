@@ -80,9 +80,13 @@ archive::SharedHistory open_history(const ui::MainWindow& window) {
             if (!w) return;
             auto guard = archive::lock_history(*history);
             handlers::refresh_archive_list(*w, *guard, w->get_session_search_text().toStdString());
-            if (oversized != 0) {
-                w->set_archive_status_text(QString::fromStdString(fmt::format(
-                    "{} 条会话记录超过 {} MB，未载入（文件保留在会话文件夹中）", oversized, archive::kMaxSessionFileBytes >> 20)));
+            constexpr auto limit_mb = archive::kMaxSessionFileBytes >> 20;
+            if (oversized == 1) {
+                w->set_archive_status_text(QString::fromStdString(
+                    fmt::format("有一条会话记录超过 {} MB，未载入（文件保留在会话文件夹中）", limit_mb)));
+            } else if (oversized != 0) {
+                w->set_archive_status_text(QString::fromStdString(
+                    fmt::format("{} 条会话记录超过 {} MB，未载入（文件保留在会话文件夹中）", oversized, limit_mb)));
             }
         });
     });

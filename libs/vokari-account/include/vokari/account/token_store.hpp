@@ -23,6 +23,9 @@ void remove_token_store_leftovers();
 
 TextStatus ensure_refresh_token_loaded(const AccountClient& client);
 TextStatus persist_refresh_token(const AccountClient& client);
+// The last try before the program ends: a failure of the last 30 s is tried again, not replayed,
+// since the user may have freed the folder just before closing.
+TextStatus persist_refresh_token_at_exit(const AccountClient& client);
 TextStatus check_stored_refresh_token(const AccountClient& client, std::string_view token);
 TextStatus delete_token_store(const AccountClient& client);
 TextStatus install_tokens(const AccountClient& client, TokenResponse tokens);

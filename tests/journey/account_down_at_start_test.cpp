@@ -1,0 +1,71 @@
+// The program users run while the account service is failing at its start. The sign-in options
+// are refused, so nothing on the landing can be used and the card says why; the program asks
+// again on its own, and once the service answers the user signs in by SMS without a restart. A
+// signed-in user's restore that the service holds up hands the sign-in card back with a word,
+// and still signs in when the answer comes.
+#include "journey_fixture.hpp"
+#include "journey_steps.hpp"
+#include "vokari/peers/account_peer.hpp"
+
+namespace {
+
+using namespace vokari::journey;
+namespace peers = vokari::peers;
+
+constexpr const char* kRetrying = "Can't reach the sign-in service right now. Retrying…";
+constexpr const char* kRestoreSlow =
+    "Restoring your session is taking too long. You can sign in again; Vokari keeps trying in the background.";
+
+using AccountDownAtStart = JourneyFixture;
+
+TEST_F(AccountDownAtStart, SmsSignInWorksOnceTheServiceAnswersWithoutARestart) {
+    peers::AccountPeer account;
+    account.set_user("late-service-user", {"sms"});
+    // The first two asks for the sign-in options fail (counted by the service, not timed).
+    for (int i = 0; i < 2; ++i) account.script("/v1/auth/capabilities", peers::ScriptedAnswer{500, {}, "down"});
+    account.script("/v1/client-update", peers::ScriptedAnswer{500, {}, "down"});
+    fs::create_directories(data());
+    std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
+
+    auto screen = start_program(account.base_url(), "first", "account-down-at-start");
+    ASSERT_TRUE(screen) << "the window never came up; see " << dir / "first.err";
+    ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
+    ASSERT_TRUE(screen->wait_text(kRetrying, 60s)) << "the empty card does not say why:\n" << screen->dump();
+    EXPECT_FALSE(screen->shown_enabled("send_code_button")) << screen->dump();
+    screen->shot("refused");
+
+    // The program asks again by itself; the third ask is answered.
+    ASSERT_TRUE(account.wait_requests("/v1/auth/capabilities", 3, 120s)) << "the options were never asked again";
+    ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("send_code_button"); }, 30s)) << screen->dump();
+    EXPECT_FALSE(screen->shows_text(kRetrying)) << "the retry notice stays after the options came:\n" << screen->dump();
+    screen->shot("answered");
+    sign_in_on_landing(*screen, account);
+    ASSERT_TRUE(screen->shown("WorkspacePage")) << screen->dump();
+    screen->shot("signed-in");
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+}
+
+TEST_F(AccountDownAtStart, ARestoreHeldUpHandsTheCardBackThenSignsIn) {
+    peers::AccountPeer account;
+    account.set_user("held-up-user", {"sms"});
+    auto screen = start_signed_in(account, "first", "account-restore-held-up");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+
+    // Longer than the program waits for a restore before it hands the card back.
+    account.set_delay("/v1/auth/refresh", 40s);
+    screen = start_program(account.base_url(), "second", "account-restore-held-up");
+    ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
+    ASSERT_TRUE(screen->wait_text(kRestoreSlow, 60s)) << screen->dump();
+    EXPECT_TRUE(wait_for([&] { return screen->shown_enabled("send_code_button"); }, 30s))
+        << "the card is not usable:\n" << screen->dump();
+    screen->shot("held-up");
+    ASSERT_TRUE(screen->wait_shown("WorkspacePage", 90s)) << "the late restore never applied:\n" << screen->dump();
+    screen->shot("restored");
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// The program users run against a translation service that answers the first sentence, then keeps
+// its connection open and answers nothing more while the user and the meeting go on speaking. The
+// session does not show "Translating" for ever: the window says the service stopped answering,
+// standard error has its line, and a new session can be started.
+#include <sstream>
+
+#include "journey_fixture.hpp"
+#include "journey_steps.hpp"
+#include "vokari/peers/account_peer.hpp"
+#include "vokari/peers/doubao_peer.hpp"
+#include "vokari/peers/node_relay.hpp"
+
+namespace {
+
+using namespace vokari::journey;
+namespace peers = vokari::peers;
+
+constexpr const char* kFirstAnswer = "早上好各位";
+constexpr const char* kStoppedAnswering = "The translation service stopped answering. Stop and start again.";
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+using SilentService = JourneyFixture;
+
+TEST_F(SilentService, IsSaidInTheWindowWhileTheConnectionStaysOpen) {
+    peers::AccountPeer account;
+    account.set_user("silent-service-user", {"sms"});
+    // One answer per connection, then silence on an open connection.
+    peers::DoubaoPeer::Script script;
+    script.captions = {{kFirstAnswer, "Good morning everyone"}};
+    peers::DoubaoPeer doubao(script);
+    peers::NodeRelay node;
+    node.route("doubao", doubao.url());
+    account.set_service_nodes(node.service_nodes_body());
+
+    auto screen = start_signed_in(account, "first", "silent-service");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->shown_enabled("session_touch")) << screen->dump();
+    EXPECT_EQ(screen->click("session_touch"), "");
+
+    ASSERT_TRUE(speak_until([&] { return screen->shows_text_containing(kFirstAnswer); }, 120s))
+        << "the first answer never showed:\n" << screen->dump();
+    // Both go on speaking; the service answers no more.
+    ASSERT_TRUE(speak_until([&] { return screen->shows_text_containing(kStoppedAnswering); }, 180s))
+        << "the silent service was never said:\n" << screen->dump();
+    screen->shot("stopped-answering");
+    EXPECT_NE(read_text(dir / "first.err").find("VOKARI_PROVIDER no_response"), std::string::npos);
+
+    // Stopped and started again, the session speaks to the service on a new connection.
+    EXPECT_EQ(screen->click("session_touch"), "");
+    ASSERT_TRUE(wait_for([&] { return !screen->shows_text_containing("Translating"); }, 60s)) << screen->dump();
+    ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("session_touch"); }, 60s)) << screen->dump();
+    const std::size_t connections = doubao.server().connection_count();
+    EXPECT_EQ(screen->click("session_touch"), "");
+    EXPECT_TRUE(speak_until([&] { return doubao.server().connection_count() > connections; }, 120s))
+        << "the new session never reached the service:\n" << screen->dump();
+    EXPECT_TRUE(wait_for([&] { return screen->shows_text_containing("Translating"); }, 60s)) << screen->dump();
+    EXPECT_FALSE(screen->shows_text_containing(kStoppedAnswering)) << "the old session's word stays:\n" << screen->dump();
+    screen->shot("started-again");
+
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The program users run on a data folder that cannot be written: a small tmpfs over it, full when
+// the user signs in, then mounted read-only, then writable again. The user stays signed in
+// throughout while the account service rotates the refresh token at every step, the window says
+// in each step's words why the sign-in is not saved, the token is saved once the folder takes it
+// (at a refresh, or at the exit when no refresh came), and the next start is still signed in.
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "journey_fixture.hpp"
+#include "journey_steps.hpp"
+#include "vokari/peers/account_peer.hpp"
+
+namespace {
+
+using namespace vokari::journey;
+namespace peers = vokari::peers;
+
+constexpr const char* kCannotWrite = "The data folder cannot be written: ";
+constexpr const char* kFull = "No space left on device (os error 28)";
+constexpr const char* kReadOnly = "Read-only file system (os error 30)";
+
+class UnwritableDataFolder : public JourneyFixture {
+protected:
+    void TearDown() override {
+        if (program.started()) program.kill_now();
+        if (mounted_) ::umount2(data().c_str(), MNT_DETACH);
+        JourneyFixture::TearDown();
+    }
+
+    // A tmpfs of 1 MiB over the data folder; needs the right to mount. Empty when mounted, else why not.
+    std::string mount_small_disk() {
+        fs::create_directories(data());
+        if (::mount("tmpfs", data().c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) return std::strerror(errno);
+        mounted_ = true;
+        return "";
+    }
+    bool remount(bool read_only) {
+        return ::mount("tmpfs", data().c_str(), "tmpfs", MS_REMOUNT | (read_only ? MS_RDONLY : 0), "size=1m,mode=0700") == 0;
+    }
+    void fill() {
+        std::ofstream out(data() / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+        }
+    }
+    // The token store's files in the data folder: the store itself, and any temporary of a save.
+    std::vector<std::string> token_files() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(data())) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("auth")) out.push_back(name);
+        }
+        return out;
+    }
+
+    // Clicks the account page's refresh, whenever it can be clicked, until `done` holds.
+    bool refresh_until(Screen& screen, const std::function<bool()>& done) {
+        return wait_for(
+            [&] {
+                if (done()) return true;
+                if (screen.shown_enabled("AccountRefreshButton")) screen.click("AccountRefreshButton");
+                return false;
+            },
+            90s, 1s);
+    }
+
+private:
+    bool mounted_ = false;
+};
+
+TEST_F(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
+    if (const auto why = mount_small_disk(); !why.empty()) {
+        GTEST_SKIP() << "cannot mount a small tmpfs over the data folder (" << why
+                     << "): the case needs root with the right to mount";
+    }
+    peers::AccountPeer account;
+    account.set_user("unwritable-user", {"sms"});
+    // The program takes 30 s off every access token's life: each account step refreshes, and the
+    // service rotates the refresh token each time.
+    account.access_lifetime_seconds = 31;
+    // A settings file of an earlier run: no setup wizard, the English window.
+    std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
+
+    // Full: the sign-in goes through, and the window says it lives only as long as the program.
+    fill();
+    auto screen = start_program(account.base_url(), "first", "unwritable-folder");
+    ASSERT_TRUE(screen) << "the window never came up; see " << dir / "first.err";
+    ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
+    screen->shot("full-landing");
+    sign_in_on_landing(*screen, account);
+    ASSERT_TRUE(screen->shown("WorkspacePage")) << screen->dump();
+    EXPECT_TRUE(wait_for([&] { return screen->shows_text_containing(std::string(kCannotWrite) + kFull); }, 30s))
+        << screen->dump();
+    screen->shot("full-signed-in");
+    EXPECT_EQ(token_files(), std::vector<std::string>{}) << "a failed save left a file behind";
+
+    // Read-only: the account page refreshes and the service rotates the token; the failure of the
+    // full disk is told for its 30 s, then the read-only folder's.
+    fs::remove(data() / "filler");
+    ASSERT_TRUE(remount(true)) << std::strerror(errno);
+    const std::size_t refreshes_before = account.requests_to("/v1/auth/refresh").size();
+    EXPECT_EQ(screen->click("account_chip"), "");
+    ASSERT_TRUE(screen->wait_shown("AccountRefreshButton", 10s)) << "the account page did not open:\n" << screen->dump();
+    EXPECT_TRUE(refresh_until(*screen, [&] { return screen->shows_text_containing(std::string(kCannotWrite) + kReadOnly); }))
+        << screen->dump();
+    screen->shot("read-only");
+    EXPECT_GT(account.requests_to("/v1/auth/refresh").size(), refreshes_before) << "no token was rotated meanwhile";
+    EXPECT_FALSE(screen->shown("LandingScreen")) << screen->dump();
+
+    // Writable again: a later refresh saves the token of the last rotation, and the words go.
+    ASSERT_TRUE(remount(false)) << std::strerror(errno);
+    EXPECT_TRUE(refresh_until(*screen, [&] { return !screen->shows_text_containing(kCannotWrite) && !token_files().empty(); }))
+        << screen->dump();
+    screen->shot("writable");
+    ASSERT_EQ(token_files().size(), 1u);
+    EXPECT_TRUE(token_files()[0].ends_with(".dpapi")) << token_files()[0];
+
+    // Read-only once more until a rotated token is held unsaved; then writable, and the window
+    // closed before any refresh: the exit saves that token.
+    ASSERT_TRUE(remount(true)) << std::strerror(errno);
+    EXPECT_TRUE(refresh_until(*screen, [&] { return screen->shows_text_containing(std::string(kCannotWrite) + kReadOnly); }))
+        << screen->dump();
+    ASSERT_TRUE(remount(false)) << std::strerror(errno);
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+    ASSERT_EQ(token_files().size(), 1u);
+    EXPECT_TRUE(token_files()[0].ends_with(".dpapi")) << token_files()[0];
+
+    // The next start restores the sign-in from the saved token: the service takes only the last one.
+    screen = start_program(account.base_url(), "second", "unwritable-folder-next-start");
+    ASSERT_TRUE(screen) << "the window never came up again; see " << dir / "second.err";
+    // The landing shows while the sign-in is restored; the workspace once it is.
+    ASSERT_TRUE(screen->wait_shown("WorkspacePage", 60s)) << "signed out at the next start:\n" << screen->dump();
+    EXPECT_EQ(screen->click("account_chip"), "");
+    EXPECT_TRUE(wait_for([&] { return screen->shown_enabled("AccountRefreshButton"); }, 30s))
+        << "the account page does not show a signed-in user:\n" << screen->dump();
+    screen->shot("next-start");
+    EXPECT_FALSE(screen->shows_text_containing(kCannotWrite)) << screen->dump();
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+}
+
+}  // namespace
