@@ -2,6 +2,8 @@
 // they tell a user to do must be what this platform does.
 #include "handler_fixture.hpp"
 
+#include "controller/startup/devices_startup.hpp"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QQuickItem>
@@ -164,6 +166,36 @@ TEST_F(PlatformTexts, TheAudioPagesCableNoteNamesWhatCarriesTheCables) {
             << note()->property("text").toString().toStdString();
     }
     w().set_settings_visible(false);
+}
+
+// Cables that start-up could not set up are told as this platform has them: on the sound server
+// no Windows configuration is meant; the Windows wording stays where it is true.
+TEST_F(PlatformTexts, AStartUpCableFailureNamesWhatHoldsTheCables) {
+    const struct {
+        const char* name;
+        F facts;
+        bool english;
+        const char* says;
+    } cases[] = {
+        {"sound server", linux_facts, false, "虚拟声卡配置不可用：no device tree"},
+        {"sound server, English", linux_facts, true, "Virtual audio configuration unavailable: no device tree"},
+        {"Windows", F{}, false, "Windows 虚拟声卡配置不可用：no device tree"},
+        {"Windows, English", F{}, true, "Windows virtual audio configuration unavailable: no device tree"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_platform_facts(c.facts);
+        w().set_english_ui(c.english);
+        controller::device_startup::show_first_device_state(w(), Settings{}, handlers::AudioSelection{}, "",
+                                                            std::string("no device tree"));
+        EXPECT_EQ(w().get_session_error_text(), QString::fromUtf8(c.says));
+        // The other language at a switch.
+        w().set_english_ui(!c.english);
+        EXPECT_NE(w().get_session_error_text(), QString::fromUtf8(c.says));
+        EXPECT_TRUE(w().get_session_error_text().endsWith(QStringLiteral("no device tree")));
+    }
+    w().set_english_ui(false);
+    w().set_session_error_text(QString());
 }
 
 // The wizard's last step names the devices of the table beside it, from the same labels.
