@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 namespace vokari {
@@ -171,27 +172,23 @@ TEST_F(PlatformTexts, TheAudioPagesCableNoteNamesWhatCarriesTheCables) {
 // Cables that start-up could not set up are told as this platform has them: on the sound server
 // no Windows configuration is meant; the Windows wording stays where it is true.
 TEST_F(PlatformTexts, AStartUpCableFailureNamesWhatHoldsTheCables) {
-    const struct {
-        const char* name;
-        F facts;
-        bool english;
-        const char* says;
-    } cases[] = {
-        {"sound server", linux_facts, false, "虚拟声卡配置不可用：no device tree"},
-        {"sound server, English", linux_facts, true, "Virtual audio configuration unavailable: no device tree"},
-        {"Windows", F{}, false, "Windows 虚拟声卡配置不可用：no device tree"},
-        {"Windows, English", F{}, true, "Windows virtual audio configuration unavailable: no device tree"},
+    // The platform's facts and the interface language, then the line.
+    const std::tuple<F, bool, const char*> cases[] = {
+        {linux_facts, false, "虚拟声卡配置不可用：no device tree"},
+        {linux_facts, true, "Virtual audio configuration unavailable: no device tree"},
+        {F{}, false, "Windows 虚拟声卡配置不可用：no device tree"},
+        {F{}, true, "Windows virtual audio configuration unavailable: no device tree"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        w().set_platform_facts(c.facts);
-        w().set_english_ui(c.english);
+    for (const auto& [facts, english, says] : cases) {
+        SCOPED_TRACE(says);
+        w().set_platform_facts(facts);
+        w().set_english_ui(english);
         controller::device_startup::show_first_device_state(w(), Settings{}, handlers::AudioSelection{}, "",
                                                             std::string("no device tree"));
-        EXPECT_EQ(w().get_session_error_text(), QString::fromUtf8(c.says));
+        EXPECT_EQ(w().get_session_error_text(), QString::fromUtf8(says));
         // The other language at a switch.
-        w().set_english_ui(!c.english);
-        EXPECT_NE(w().get_session_error_text(), QString::fromUtf8(c.says));
+        w().set_english_ui(!english);
+        EXPECT_NE(w().get_session_error_text(), QString::fromUtf8(says));
         EXPECT_TRUE(w().get_session_error_text().endsWith(QStringLiteral("no device tree")));
     }
     w().set_english_ui(false);
