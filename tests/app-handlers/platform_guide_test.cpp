@@ -2,6 +2,8 @@
 // they tell a user to do must be what this platform does.
 #include "handler_fixture.hpp"
 
+#include "controller/startup/devices_startup.hpp"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QQuickItem>
@@ -9,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <tuple>
 #include <utility>
 
 namespace vokari {
@@ -164,6 +167,32 @@ TEST_F(PlatformTexts, TheAudioPagesCableNoteNamesWhatCarriesTheCables) {
             << note()->property("text").toString().toStdString();
     }
     w().set_settings_visible(false);
+}
+
+// Cables that start-up could not set up are told as this platform has them: on the sound server
+// no Windows configuration is meant; the Windows wording stays where it is true.
+TEST_F(PlatformTexts, AStartUpCableFailureNamesWhatHoldsTheCables) {
+    // The platform's facts and the interface language, then the line.
+    const std::tuple<F, bool, const char*> cases[] = {
+        {linux_facts, false, "虚拟声卡配置不可用：no device tree"},
+        {linux_facts, true, "Virtual audio configuration unavailable: no device tree"},
+        {F{}, false, "Windows 虚拟声卡配置不可用：no device tree"},
+        {F{}, true, "Windows virtual audio configuration unavailable: no device tree"},
+    };
+    for (const auto& [facts, english, says] : cases) {
+        SCOPED_TRACE(says);
+        w().set_platform_facts(facts);
+        w().set_english_ui(english);
+        controller::device_startup::show_first_device_state(w(), Settings{}, handlers::AudioSelection{}, "",
+                                                            std::string("no device tree"));
+        EXPECT_EQ(w().get_session_error_text(), QString::fromUtf8(says));
+        // The other language at a switch.
+        w().set_english_ui(!english);
+        EXPECT_NE(w().get_session_error_text(), QString::fromUtf8(says));
+        EXPECT_TRUE(w().get_session_error_text().endsWith(QStringLiteral("no device tree")));
+    }
+    w().set_english_ui(false);
+    w().set_session_error_text(QString());
 }
 
 // The wizard's last step names the devices of the table beside it, from the same labels.

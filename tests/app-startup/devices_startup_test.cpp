@@ -68,7 +68,6 @@ TEST_F(DevicesStartup, TheVirtualMicrophonePlaysIntoTheSpeakCableOfTheRoutesInEf
             EXPECT_EQ(status.rate, 48'000u);
         } else {
             EXPECT_TRUE(status.error.has_value()) << "the open failure is kept for the window";
-            EXPECT_EQ(startup::cable_routes_error_text(*error), "Windows 虚拟声卡配置不可用：no device tree");
         }
     }
 }

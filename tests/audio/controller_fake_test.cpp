@@ -121,7 +121,9 @@ TEST_F(FakeController, FailuresCarryTheirKindAndCubebCode) {
         std::optional<std::int64_t> code;
     };
     const Case cases[] = {
-        {"no match", {{"a", "A"}}, DeviceSelection::id("b"), CUBEB_OK, CUBEB_OK, error_kind::kDeviceUnavailable, {}},
+        // A device asked for by its id and not there says so by its own code.
+        {"no match", {{"a", "A"}}, DeviceSelection::id("b"), CUBEB_OK, CUBEB_OK, error_kind::kDeviceUnavailable, kDeviceMissing},
+        {"no match by name", {{"a", "A"}}, DeviceSelection::name("B"), CUBEB_OK, CUBEB_OK, error_kind::kDeviceUnavailable, {}},
         {"ambiguous", {{"a", "S"}, {"b", "S"}}, DeviceSelection::name("S"), CUBEB_OK, CUBEB_OK,
          error_kind::kDeviceAmbiguous, {}},
         {"bad rate", {{"a", "A", 2, 7999}}, DeviceSelection::id("a"), CUBEB_OK, CUBEB_OK, error_kind::kDeviceUnusable, {}},

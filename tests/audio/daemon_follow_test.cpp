@@ -47,7 +47,8 @@ TEST_F(Follower, ReopensALostEndpointAndFollowsItsRate) {
     EXPECT_EQ(follower->status().version, 3u);
 
     cable.unload();
-    const std::string missing = "selected device unavailable: Id(\"" + cable.name() + "\")";
+    // A device with a known id that is gone is published by its code, which the window names.
+    const std::string missing = "DEVICE_MISSING: " + cable.name();
     ASSERT_TRUE(wait_until([&] { return follower->status().error == missing; }));
     EXPECT_FALSE(queue->output_format().has_value());
     EXPECT_EQ(follower->status().lost_count, 2u);
@@ -57,8 +58,7 @@ TEST_F(Follower, ReopensALostEndpointAndFollowsItsRate) {
     const auto all = follower_lines(lines);
     ASSERT_EQ(all.size(), 6u);
     EXPECT_EQ(all[3], "VOKARI_VIRTUAL_MIC ready=false rate=0 error=Some(\"virtual microphone endpoint lost; reconnecting\")");
-    EXPECT_EQ(all[4], "VOKARI_VIRTUAL_MIC ready=false rate=0 error=Some(\"" + std::string("selected device unavailable: Id(\\\"") +
-                          cable.name() + "\\\")\")");
+    EXPECT_EQ(all[4], "VOKARI_VIRTUAL_MIC ready=false rate=0 error=Some(\"DEVICE_MISSING: " + cable.name() + "\")");
     EXPECT_EQ(all[5], "VOKARI_VIRTUAL_MIC ready=true rate=44100 error=None");
     EXPECT_EQ(queue->output_format()->rate, 44100u);
 

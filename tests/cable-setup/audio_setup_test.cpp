@@ -7,6 +7,8 @@
 #include "cables/cable_check.hpp"
 #include "cables/preflight.hpp"
 #include "detections.hpp"
+#include "vokari/audio/error.hpp"
+#include "vokari/cables/routes.hpp"
 
 namespace vokari::audio_setup {
 namespace {
@@ -145,6 +147,25 @@ TEST_F(AudioSetup, CableCheck) {
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error(), "Audio devices changed during the test; detect again");
         EXPECT_FALSE(saved());
+    }
+    {
+        // A cable gone between the detection and the tones is a change of the devices; its
+        // endpoint id stays out of the text.
+        detections = 0;
+        results = {ready_pair(), ready_pair()};
+        steps.verify_isolation = [](const cables::CableRoutes&) -> Result<void, Error> {
+            return Err(Error(cables::error_kind::kResolve, audio::kDeviceMissing,
+                             "configured Output endpoint vb-out is unavailable")
+                           .about("vb-out"));
+        };
+        auto r = run_cable_check(settings, steps);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error(), "Audio devices changed during the test; detect again");
+        EXPECT_FALSE(saved());
+        steps.verify_isolation = [&](const cables::CableRoutes&) -> Result<void, Error> {
+            ++tones;
+            return {};
+        };
     }
     {
         detections = 0;

@@ -24,9 +24,6 @@ const KnownFailure kKnownFailures[] = {
     {"LIVE TRANSLATION", "landing eyebrow, English in the Chinese interface"},
     {"VOICE CONNECTS US", "landing eyebrow, English in the Chinese interface"},
     {"INVALID_CODE", "sign-in error code shown as the message"},
-    {"Clone input voice in real time", "venue voice line, half English in the Chinese interface"},
-    {"System default", "venue device row, English in the Chinese interface"},
-    {"vb_cable_", "device failure naming an endpoint id"},
     {"Data URI", "jargon in the voice file advice"},
     // The header's chips at the smallest width, which the window-fit change reflows.
     {"LiveHeader/", "header chips cut at the smallest width"},

@@ -1,9 +1,15 @@
 #include "cables/cable_check.hpp"
 
 #include "cables/audio_setup.hpp"
+#include "vokari/audio/error.hpp"
 #include "vokari/cables/signal_check.hpp"
 
 namespace vokari::audio_setup {
+namespace {
+
+constexpr std::string_view kDevicesChanged = "Audio devices changed during the test; detect again";
+
+}  // namespace
 
 Result<CheckedCables, std::string> check_cables(const CableCheckSteps& steps) {
     auto first = steps.detect();
@@ -12,12 +18,13 @@ Result<CheckedCables, std::string> check_cables(const CableCheckSteps& steps) {
     if (fingerprint.empty()) return Err(std::string("Both cables must be ready; check driver status and sample rates"));
     auto isolated = steps.verify_isolation ? steps.verify_isolation(first->routes)
                                            : cables::verify_cable_isolation(first->routes);
+    // A cable the detection just found and the test then misses went in between: that is a
+    // change of the devices, not a fault to name by its endpoint id.
+    if (!isolated && isolated.error().code == audio::kDeviceMissing) return Err(std::string(kDevicesChanged));
     if (!isolated) return Err(isolated.error().message);
     auto second = steps.detect();
     if (!second) return Err(second.error().message);
-    if (cables::cable_fingerprint(*second) != fingerprint) {
-        return Err(std::string("Audio devices changed during the test; detect again"));
-    }
+    if (cables::cable_fingerprint(*second) != fingerprint) return Err(std::string(kDevicesChanged));
     return CheckedCables{std::move(*second), std::move(fingerprint)};
 }
 

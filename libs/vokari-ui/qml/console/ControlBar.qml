@@ -370,9 +370,11 @@ Rectangle {
                 const w = root.window
                 if (!w)
                     return ""
-                return ConsoleLogic.mode_hint_text(root.venue, w.general.venue_error_text, w.session.live_error_text,
+                // The error as the caption area's notice says it: a key in it is hidden there and here.
+                const error = LiveText.redact(w.session.live_error_text, w.account.api_key_input, w.account.api_key_extra_input)
+                return ConsoleLogic.mode_hint_text(root.venue, w.general.venue_error_text, error,
                                                    w.general.venue_status_message, w.session.session_error_text,
-                                                   w.session.live_error_text, w.session.active_speak_input_ready, w.devices.listen_source_ready,
+                                                   error, w.session.active_speak_input_ready, w.devices.listen_source_ready,
                                                    UiText.english)
             }
             color: {

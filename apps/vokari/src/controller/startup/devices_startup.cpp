@@ -10,6 +10,7 @@
 #include "devices/virtual_mic.hpp"
 #include "vokari/cables/detection.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/said_text.hpp"
 
 #include <QString>
 
@@ -43,8 +44,6 @@ std::optional<std::string> apply_cable_routes(Settings& settings,
 std::optional<std::string> apply_cable_routes(Settings& settings) {
     return apply_cable_routes(settings, [] { return cables::detect_virtual_cables(); });
 }
-
-std::string cable_routes_error_text(const std::string& error) { return "Windows 虚拟声卡配置不可用：" + error; }
 
 void show_settings_path(const ui::MainWindow& w) {
     w.set_settings_path_text(QString::fromStdString(settings::settings_path().string()));
@@ -159,7 +158,16 @@ void show_first_device_state(const ui::MainWindow& w, const Settings& settings, 
     w.set_speak_input_text(q("输入 " + devices::device_choice_label(sel.chosen_microphone())));
     w.set_routes_ready(sel.routes_ready());
     if (!sel.routes_ready()) w.set_session_error_text(QStringLiteral("请选择至少一路可用音频来源，并检查输出设备"));
-    if (cable_error) w.set_session_error_text(q(cable_routes_error_text(*cable_error)));
+    if (cable_error) {
+        // Where the cables are the sound server's own devices, no Windows configuration is meant.
+        const bool sound_server =
+            w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
+        const QStringList detail{q(*cable_error)};
+        ui::say(w, "session_error_text",
+                sound_server ? ui::SaidText("虚拟声卡配置不可用：{0}", "Virtual audio configuration unavailable: {0}", detail)
+                             : ui::SaidText("Windows 虚拟声卡配置不可用：{0}",
+                                            "Windows virtual audio configuration unavailable: {0}", detail));
+    }
 }
 
 std::function<handlers::CommandResult(std::optional<std::string>)> microphone_command(

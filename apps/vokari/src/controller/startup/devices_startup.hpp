@@ -32,9 +32,6 @@ std::optional<std::string> apply_cable_routes(Settings& settings,
                                               const std::function<Result<cables::CableDetection, Error>()>& detect);
 std::optional<std::string> apply_cable_routes(Settings& settings);
 
-// The text start-up shows when the routes could not be applied.
-std::string cable_routes_error_text(const std::string& error);
-
 // The settings file's full path in the settings' about row.
 void show_settings_path(const ui::MainWindow& window);
 
