@@ -5,6 +5,8 @@
 // shows each outcome code.
 #include "voice_pages_fixture.hpp"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QWheelEvent>
 
@@ -528,6 +530,9 @@ TEST_F(VoicePages, DoubaoTrainingFormScrollsWithTheWheelAndShowsItsBar) {
                 if (at_end()) break;
                 EXPECT_TRUE(turn(form->mapToScene(centre), true) && y() > before)
                     << where << ": the wheel over " << name << " did not scroll the form";
+                // One notch is one 48 px step, as on the window's other pages, or what is left of the form.
+                const double left = flick->property("contentHeight").toDouble() - flick->height() - before;
+                EXPECT_NEAR(y() - before, std::min(48.0, left), 0.5) << where << " over " << name;
             }
             // Down to the end: the retraining button comes into the card; up again to the top.
             const QPointF middle = form->mapToScene(QPointF(form->width() / 2, form->height() / 2));

@@ -185,6 +185,9 @@ ModalPopup {
                         width: training.form_width - 16
                         spacing: 8
 
+                        // A notch moves the form one step, as the window's other pages do.
+                        WheelStep { view: form_scroll.contentItem as Flickable }
+
                         ParagraphText {
                             objectName: "provider_notice"
                             Layout.fillWidth: true
