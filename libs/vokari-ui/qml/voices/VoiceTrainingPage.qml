@@ -289,6 +289,8 @@ ModalPopup {
                                 on_label: UiText.pick("参考音频：英文", "Audio: English")
                                 checked: training.voices.voice_form_english
                                 onToggled: (value) => {
+                                    // A click gives the row the keyboard too, so Tab goes on from here.
+                                    language_scope.forceActiveFocus()
                                     if (training.busy)
                                         return
                                     training.voices.voice_form_english = value
