@@ -449,9 +449,14 @@ TEST_F(VoicePages, DoubaoTrainingFormFitsItsCardAtEveryWindowSize) {
             ASSERT_TRUE(form && field) << where;
             EXPECT_DOUBLE_EQ(find(*window, "preview_text_field")->width(), field->width()) << where;
             EXPECT_DOUBLE_EQ(find(*window, "retrain_button")->width(), field->width()) << where;
+            // The reference language's two options share the row in halves.
+            QQuickItem* language = find(*window, "language_switch");
+            EXPECT_DOUBLE_EQ(language->width(), find(*window, "language_row")->width()) << where;
+            EXPECT_DOUBLE_EQ(find_in(language, QStringLiteral("off_segment"))->width(),
+                             find_in(language, QStringLiteral("on_segment"))->width()) << where;
             if (size == QSize(700, 560) && !english) shots(QStringLiteral("training-doubao-small"));
             for (const char* name : {"preview_label", "preview_text_field", "preview_note", "slot_choice", "retrain_button",
-                                     "display_name_field", "reference_text_field"}) {
+                                     "display_name_field", "reference_text_field", "language_switch"}) {
                 QQuickItem* item = find(*window, name);
                 ASSERT_NE(item, nullptr) << name;
                 const QPointF at = item->mapToItem(form, QPointF(0, 0));

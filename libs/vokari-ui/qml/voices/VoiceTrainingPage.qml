@@ -285,6 +285,8 @@ ModalPopup {
                                 id: language_switch
                                 objectName: "language_switch"
                                 x: (language_scope.width - width) / 2
+                                // The two options share the form's row.
+                                option_width: (training.form_width - 16 - spacing) * 0.5
                                 off_label: UiText.pick("参考音频：中文", "Audio: Chinese")
                                 on_label: UiText.pick("参考音频：英文", "Audio: English")
                                 checked: training.voices.voice_form_english
