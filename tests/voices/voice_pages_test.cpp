@@ -254,9 +254,16 @@ TEST_F(VoicePages, CreationPageTextsTabOrderAndTheStatusRoute) {
         EXPECT_EQ(text_of(*window, "continue_button"), QString::fromUtf8(t.next));
         EXPECT_EQ(text_of(*window, "closing_note_2"), QString::fromUtf8(t.consent));
     }
+    // The header closes with a 36 px square icon button, at every window size.
+    const auto square_close = [&] {
+        QQuickItem* close = find(*window, "view_library_button");
+        return close && close->width() == 36 && close->height() == 36;
+    };
+    EXPECT_TRUE(wait_for(square_close, 5)) << find(*window, "view_library_button")->width();
     window->set_english_ui(false);
     shots(QStringLiteral("creation-fresh"));
     window->window()->resize(QSize(700, 560));
+    EXPECT_TRUE(wait_for(square_close, 5)) << find(*window, "view_library_button")->width();
     shots(QStringLiteral("creation-small"));
     window->window()->resize(QSize(1000, 700));
 
