@@ -11,5 +11,6 @@ Rectangle {
     radius: 18
     color: "transparent"
     border.width: 3
-    border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+    // The theme's ring, as every other focus ring: the faint blue stood under 3:1 on the header.
+    border.color: Theme.focus_ring
 }
