@@ -5,7 +5,10 @@
 // shows each outcome code.
 #include "voice_pages_fixture.hpp"
 
+#include <algorithm>
+
 #include <QColor>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 namespace vokari::controller::page_cases {
@@ -251,9 +254,16 @@ TEST_F(VoicePages, CreationPageTextsTabOrderAndTheStatusRoute) {
         EXPECT_EQ(text_of(*window, "continue_button"), QString::fromUtf8(t.next));
         EXPECT_EQ(text_of(*window, "closing_note_2"), QString::fromUtf8(t.consent));
     }
+    // The header closes with a 36 px square icon button, at every window size.
+    const auto square_close = [&] {
+        QQuickItem* close = find(*window, "view_library_button");
+        return close && close->width() == 36 && close->height() == 36;
+    };
+    EXPECT_TRUE(wait_for(square_close, 5)) << find(*window, "view_library_button")->width();
     window->set_english_ui(false);
     shots(QStringLiteral("creation-fresh"));
     window->window()->resize(QSize(700, 560));
+    EXPECT_TRUE(wait_for(square_close, 5)) << find(*window, "view_library_button")->width();
     shots(QStringLiteral("creation-small"));
     window->window()->resize(QSize(1000, 700));
 
@@ -446,9 +456,14 @@ TEST_F(VoicePages, DoubaoTrainingFormFitsItsCardAtEveryWindowSize) {
             ASSERT_TRUE(form && field) << where;
             EXPECT_DOUBLE_EQ(find(*window, "preview_text_field")->width(), field->width()) << where;
             EXPECT_DOUBLE_EQ(find(*window, "retrain_button")->width(), field->width()) << where;
+            // The reference language's two options share the row in halves.
+            QQuickItem* language = find(*window, "language_switch");
+            EXPECT_DOUBLE_EQ(language->width(), find(*window, "language_row")->width()) << where;
+            EXPECT_DOUBLE_EQ(find_in(language, QStringLiteral("off_segment"))->width(),
+                             find_in(language, QStringLiteral("on_segment"))->width()) << where;
             if (size == QSize(700, 560) && !english) shots(QStringLiteral("training-doubao-small"));
             for (const char* name : {"preview_label", "preview_text_field", "preview_note", "slot_choice", "retrain_button",
-                                     "display_name_field", "reference_text_field"}) {
+                                     "display_name_field", "reference_text_field", "language_switch"}) {
                 QQuickItem* item = find(*window, name);
                 ASSERT_NE(item, nullptr) << name;
                 const QPointF at = item->mapToItem(form, QPointF(0, 0));
@@ -528,6 +543,9 @@ TEST_F(VoicePages, DoubaoTrainingFormScrollsWithTheWheelAndShowsItsBar) {
                 if (at_end()) break;
                 EXPECT_TRUE(turn(form->mapToScene(centre), true) && y() > before)
                     << where << ": the wheel over " << name << " did not scroll the form";
+                // One notch is one 48 px step, as on the window's other pages, or what is left of the form.
+                const double left = flick->property("contentHeight").toDouble() - flick->height() - before;
+                EXPECT_NEAR(y() - before, std::min(48.0, left), 0.5) << where << " over " << name;
             }
             // Down to the end: the retraining button comes into the card; up again to the top.
             const QPointF middle = form->mapToScene(QPointF(form->width() / 2, form->height() / 2));
@@ -541,6 +559,82 @@ TEST_F(VoicePages, DoubaoTrainingFormScrollsWithTheWheelAndShowsItsBar) {
             EXPECT_TRUE(at_top()) << where << " at " << y();
         }
     }
+}
+
+// A press and release of the left button on `at`, as the system delivers a click.
+void click_at(const ui::MainWindow& w, QPointF at) {
+    const QPointF global = w.window()->mapToGlobal(at);
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, at, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.window(), &event);
+    }
+}
+
+// At the smallest window the Doubao form's choices answer the mouse where they are drawn, once
+// the form is scrolled to them: each option of the two switches and the retraining consent; a
+// click on a switch leaves the keyboard on its row, so Tab goes on from there.
+TEST_F(VoicePages, DoubaoTrainingChoicesAnswerClicksAtTheSmallestWindow) {
+    make(Settings{});
+    set_keys("dk-doubao", nullptr);
+    open_doubao_training(*this);
+    QQuickItem* page = find(*window, "VoiceTrainingPage");
+    QQuickItem* form = find(*window, "training_form");
+    ASSERT_TRUE(page && form);
+    auto* flick = form->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(flick, nullptr);
+    struct Case {
+        const char* row;      // the row a click leaves the keyboard on
+        const char* control;  // the switch or button
+        const char* part;     // the option clicked, or null for the button itself
+        int slot;             // the row's focus slot; -1: the focus is not looked at
+        std::function<bool()> value;
+        bool expected;
+    };
+    const auto postpaid = [&] { return window->get_voice_query_postpaid(); };
+    const auto english_audio = [&] { return window->get_voice_form_english(); };
+    const auto retrain = [&] { return window->get_voice_form_retrain_confirmed(); };
+    const Case cases[] = {
+        {"slot_choice", "slot_switch", "off_segment", 6, postpaid, false},
+        {"slot_choice", "slot_switch", "on_segment", 6, postpaid, true},
+        {"slot_choice", "slot_switch", "off_segment", 6, postpaid, false},
+        {"language_row", "language_switch", "on_segment", 3, english_audio, true},
+        {"language_row", "language_switch", "off_segment", 3, english_audio, false},
+        {"retrain_button", "retrain_button", nullptr, -1, retrain, true},
+        {"retrain_button", "retrain_button", nullptr, -1, retrain, false},
+    };
+    window->window()->resize(window->window()->minimumSize());
+    for (const bool english : {false, true}) {
+        window->set_english_ui(english);
+        window->settle_reactions();
+        for (const auto& c : cases) {
+            const std::string what = std::string(c.control) + (c.part ? std::string("/") + c.part : std::string()) +
+                                     (english ? " en" : " zh");
+            QQuickItem* control = find(*window, c.control);
+            ASSERT_NE(control, nullptr) << what;
+            QQuickItem* target = c.part ? find_in(control, QString::fromLatin1(c.part)) : control;
+            ASSERT_NE(target, nullptr) << what;
+            // The form scrolled so the target's middle is in the card.
+            const double top = target->mapToItem(flick->property("contentItem").value<QQuickItem*>(), QPointF(0, 0)).y();
+            const double end = std::max(0.0, flick->property("contentHeight").toDouble() - flick->height());
+            flick->setProperty("contentY", std::clamp(top - 40, 0.0, end));
+            window->settle_reactions();
+            const QPointF middle = target->mapToItem(form, QPointF(target->width() / 2, target->height() / 2));
+            ASSERT_TRUE(middle.x() > 0 && middle.x() < form->width() && middle.y() > 0 && middle.y() < form->height())
+                << what << " is out of the card at " << middle.x() << "," << middle.y();
+            click_at(*window, form->mapToScene(middle));
+            EXPECT_TRUE(wait_for([&] { return c.value() == c.expected; }, 5)) << what << " did not answer the click";
+            if (c.slot >= 0) {
+                EXPECT_TRUE(wait_for([&] { return page->property("focus_slot").toInt() == c.slot; }, 5)) << what;
+                EXPECT_TRUE(find(*window, c.row)->hasActiveFocus()) << what;
+            }
+        }
+    }
+    // From the clicked slot choice, Tab goes on to the retraining consent.
+    click_at(*window, find(*window, "slot_switch")->mapToScene(QPointF(4, 18)));
+    ASSERT_TRUE(wait_for([&] { return page->property("focus_slot").toInt() == 6; }, 5));
+    press(*window, Qt::Key_Tab);
+    EXPECT_TRUE(wait_for([&] { return page->property("focus_slot").toInt() == 7 && find(*window, "retrain_button")->hasActiveFocus(); }));
 }
 
 TEST_F(VoicePages, DoubaoTrainingPageShowsTheSlotStateAndItsControlsAct) {

@@ -11,5 +11,6 @@ Rectangle {
     radius: 18
     color: "transparent"
     border.width: 3
+    // The theme's ring, as every other focus ring: the faint blue stood under 3:1 on the header.
     border.color: Theme.focus_ring
 }

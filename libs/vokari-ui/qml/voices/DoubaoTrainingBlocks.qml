@@ -106,6 +106,8 @@ ColumnLayout {
             on_label: UiText.pick("后付费自定义名称", "Postpaid custom name")
             checked: blocks.voices.voice_query_postpaid
             onToggled: (value) => {
+                // A click gives the row the keyboard too, so Tab goes on from here.
+                slot_scope.forceActiveFocus()
                 if (!blocks.page.busy)
                     blocks.voices.voice_query_postpaid = value
             }

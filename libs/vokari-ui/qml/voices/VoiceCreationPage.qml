@@ -137,6 +137,7 @@ ModalPopup {
                 Button {
                     id: close_button
                     objectName: "view_library_button"
+                    Layout.minimumWidth: 36
                     Layout.preferredWidth: 36
                     Layout.fillWidth: false
                     Layout.preferredHeight: 36

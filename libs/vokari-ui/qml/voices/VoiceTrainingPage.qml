@@ -185,6 +185,9 @@ ModalPopup {
                         width: training.form_width - 16
                         spacing: 8
 
+                        // A notch moves the form one step, as the window's other pages do.
+                        WheelStep { view: form_scroll.contentItem as Flickable }
+
                         ParagraphText {
                             objectName: "provider_notice"
                             Layout.fillWidth: true
@@ -282,10 +285,14 @@ ModalPopup {
                                 id: language_switch
                                 objectName: "language_switch"
                                 x: (language_scope.width - width) / 2
+                                // The two options share the form's row.
+                                option_width: (training.form_width - 16 - spacing) * 0.5
                                 off_label: UiText.pick("参考音频：中文", "Audio: Chinese")
                                 on_label: UiText.pick("参考音频：英文", "Audio: English")
                                 checked: training.voices.voice_form_english
                                 onToggled: (value) => {
+                                    // A click gives the row the keyboard too, so Tab goes on from here.
+                                    language_scope.forceActiveFocus()
                                     if (training.busy)
                                         return
                                     training.voices.voice_form_english = value

@@ -10,13 +10,17 @@ Item {
     property string off_label: ""
     property string on_label: ""
     property bool checked: false
+    // The width of each option; below 0 each option is as wide as its label.
+    property real option_width: -1
+    // What the switch adds around and between its two options.
+    readonly property real spacing: 8
 
     signal toggled(bool value)
 
-    readonly property real off_width: off_measure.implicitWidth + 24
-    readonly property real on_width: on_measure.implicitWidth + 24
+    readonly property real off_width: option_width >= 0 ? option_width : off_measure.implicitWidth + 24
+    readonly property real on_width: option_width >= 0 ? option_width : on_measure.implicitWidth + 24
 
-    width: off_width + on_width + 8
+    width: off_width + on_width + spacing
     height: 36
     implicitWidth: width
     implicitHeight: height
