@@ -140,6 +140,7 @@ public:
         ++bills;
         changed.notify_all();
     }
+    void session_listed(archive::SharedHistory) override {}
     void direction_live(Direction, GenerationStamp) override {}
     void captions(CaptionsUpdate) override {}
     void microphone_level(MicLevelUpdate) override {}
