@@ -169,13 +169,12 @@ TEST_F(PlatformTexts, TheAudioPagesCableNoteNamesWhatCarriesTheCables) {
 // The wizard's cable step says what adding the cables takes here: no administrator where the
 // sound server's own modules carry them.
 TEST_F(PlatformTexts, TheWizardsCableStepSaysWhatTheInstallTakes) {
+    // What the step's button reads, a part of its note, and what the note must not say.
     const struct {
         const char* name;
         F facts;
         bool english;
-        const char* button;
-        const char* note;
-        const char* never;
+        const char *button, *note, *never;
     } cases[] = {
         {"Linux", linux_facts, true, "Add virtual devices", "sound server", "authorization after"},
         {"Linux, Chinese", linux_facts, false, "添加虚拟设备", "声音服务", "管理员"},
