@@ -195,6 +195,45 @@ TEST_F(PlatformTexts, AStartUpCableFailureNamesWhatHoldsTheCables) {
     w().set_session_error_text(QString());
 }
 
+// The wizard's cable step says what adding the cables takes here: no administrator where the
+// sound server's own modules carry them.
+TEST_F(PlatformTexts, TheWizardsCableStepSaysWhatTheInstallTakes) {
+    // What the step's button reads, a part of its note, and what the note must not say.
+    const struct {
+        const char* name;
+        F facts;
+        bool english;
+        const char *button, *note, *never;
+    } cases[] = {
+        {"Linux", linux_facts, true, "Add virtual devices", "sound server", "authorization after"},
+        {"Linux, Chinese", linux_facts, false, "添加虚拟设备", "声音服务", "管理员"},
+        {"Windows", F{}, true, "Install (requires admin)", "after authorization", "sound server"},
+    };
+    w().set_windows_platform(true);
+    w().set_linux_platform(true);
+    w().state_holder("virtual_cable_missing")->setProperty("virtual_cable_missing", true);
+    w().set_first_run_wizard_open(true);
+    w().state_holder("onboarding_step")->setProperty("onboarding_step", 2);
+    const auto item = [](const char* name) { return w().window()->findChild<QObject*>(QString::fromUtf8(name)); };
+    ASSERT_TRUE(settled([&] { return item("DriverInstallButton") && item("DriverInstallNote"); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_platform_facts(c.facts);
+        w().set_english_ui(c.english);
+        const QString button = item("DriverInstallButton")->findChild<QObject*>(QStringLiteral("install_button"))->property("text").toString();
+        const QString note = item("DriverInstallNote")->property("text").toString();
+        EXPECT_EQ(button, QString::fromUtf8(c.button));
+        EXPECT_TRUE(note.contains(QString::fromUtf8(c.note))) << note.toStdString();
+        EXPECT_FALSE(note.contains(QString::fromUtf8(c.never))) << note.toStdString();
+    }
+    w().state_holder("virtual_cable_missing")->setProperty("virtual_cable_missing", false);
+    w().state_holder("onboarding_step")->setProperty("onboarding_step", 0);
+    w().set_first_run_wizard_open(false);
+    w().set_linux_platform(false);
+    w().set_platform_facts(F{});
+    ASSERT_TRUE(settled([&] { return item("SetupWizard") == nullptr; }));
+}
+
 // The wizard's last step names the devices of the table beside it, from the same labels.
 TEST_F(PlatformTexts, TheWizardsSentenceNamesTheTablesDevices) {
     const struct {

@@ -38,6 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"INVALID_CODE: 验证码错误次数过多，请重新获取", true,
              "INVALID_CODE: Too many wrong verification codes; get a new one"},
         Case{"INVALID_CODE: 验证码无效或已过期", true, "INVALID_CODE: The verification code is invalid or has expired"},
+        // a device fault during a session, with the device named as it was seen
+        Case{"所选麦克风不可用，正在重试：设备未连接 · USB Mic", true,
+             "The selected microphone is unavailable; retrying: Device disconnected · USB Mic"},
+        Case{"音色功能暂不可用", true, "Voice features are unavailable for now"},
         // a prefix with lower-case letters is no code
         Case{"Err: x", true, "Err: x"},
         // the separator fallback, including empty pieces

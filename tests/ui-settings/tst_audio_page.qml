@@ -225,14 +225,19 @@ Item {
             return [
                 { tag: "linux zh", windows: false, english: false, mic: "麦克风", speaker: "扬声器", copy: true },
                 { tag: "linux en", windows: false, english: true, mic: "Microphone", speaker: "Speaker", copy: true },
-                { tag: "windows en", windows: true, english: true, mic: "Meeting microphone", speaker: "Meeting speaker", copy: false }
+                { tag: "windows en", windows: true, english: true, mic: "Meeting microphone", speaker: "Meeting speaker", copy: false },
+                // Linux as the program sets it: the Windows layout, the copy buttons of a system
+                // that is not Windows.
+                { tag: "linux in the windows layout", windows: true, linux: true, english: true, mic: "Meeting microphone",
+                  speaker: "Meeting speaker", copy: true }
             ]
         }
         function test_meeting_rows_and_copy(data) {
             win.general.windows_platform = data.windows
+            win.general.linux_platform = !!data.linux
             win.general.english_ui = data.english
-            if (data.windows)
-                win.devices.speak_input_label = "CABLE Output (VB-Audio Virtual Cable)"
+            const vb_cable = data.windows && !data.linux
+            win.devices.speak_input_label = vb_cable ? "CABLE Output (VB-Audio Virtual Cable)" : "VokariVirtualMic"
             wait(0)
             const mic = find("MeetingMicrophoneDeviceRow")
             const speaker = find("MeetingSpeakerDeviceRow")
@@ -241,7 +246,7 @@ Item {
             compare(mic.height, 55)
             compare(speaker.height, 54)
             // The microphone line names the virtual microphone the meeting must use.
-            compare(mic.value, data.windows ? "CABLE Output (VB-Audio Virtual Cable)" : "VokariVirtualMic")
+            compare(mic.value, vb_cable ? "CABLE Output (VB-Audio Virtual Cable)" : "VokariVirtualMic")
             compare(speaker.value, "VokariMeetingBus")
             compare(findChild(mic, "DeviceCopyButton") !== null, data.copy)
             if (!data.copy)

@@ -75,6 +75,11 @@ int main(int argc, char** argv) {
                  set(root, "sms_cooldown", 45);
                  set(root, "phone_login_message", QStringLiteral("此手机号码已属于另外一个账号。请使用未注册的手机号码绑定。"));
              }},
+            // The service's code stays in front of its message, in either language.
+            {QStringLiteral("panel-wrong-code"), [=] {
+                 show_panel(2);
+                 set(root, "phone_login_message", QStringLiteral("INVALID_CODE: 验证码错误，还可尝试 4 次"));
+             }},
             {QStringLiteral("key-doubao-empty"), [=] {
                  hide_panel();
                  set(root, "service_provider", 0);

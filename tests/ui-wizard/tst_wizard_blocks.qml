@@ -52,10 +52,13 @@ Item {
                 { tag: "windows", windows: true, name: "CABLE Output (VB-Audio Virtual Cable)", copy: false },
                 { tag: "windows, cable missing", windows: true, name: "未配置", copy: false },
                 { tag: "elsewhere", windows: false, name: "VokariVirtualMic", copy: true },
+                // Linux keeps the Windows layout, but its meeting apps are not Windows'.
+                { tag: "linux", windows: true, linux: true, name: "VokariVirtualMic", copy: true },
             ]
         }
         function test_the_meeting_microphone_is_the_virtual_cable(data) {
             win.general.windows_platform = data.windows
+            win.general.linux_platform = !!data.linux
             win.devices.speak_input_label = data.name
             win.devices.listen_source_label = "VokariMeetingBus"
             go(3)

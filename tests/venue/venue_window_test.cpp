@@ -170,11 +170,23 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
     const auto install = install_two_speaker_venue(window, parts, false);
     ASSERT_TRUE(install);
     ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
-    EXPECT_EQ(shown(window, "venue_voice_output_devices").toStringList().value(0), "System default · Left Speaker");
+    // Every row the venue writes follows a switch either way: the default microphone, the default
+    // speaker and the voice that clones the speaker.
+    struct Shown {
+        bool english;
+        QString input, output, voice;
+    };
+    for (const Shown& want : {Shown{false, "系统默认", "系统默认 · Left Speaker", "实时克隆输入声音"},
+                              Shown{true, "System default", "System default · Left Speaker", "Clone input voice in real time"}}) {
+        window.set_english_ui(want.english);
+        EXPECT_TRUE(wait_for([&] {
+            return shown(window, "venue_speak_input_devices").toStringList().value(0) == want.input &&
+                   shown(window, "venue_voice_output_devices").toStringList().value(0) == want.output &&
+                   shown(window, "venue_voice_options").toStringList().contains(want.voice);
+        })) << want.english << ": " << shown(window, "venue_speak_input_devices").toStringList().join('|').toStdString()
+            << " / " << shown(window, "venue_voice_options").toStringList().join('|').toStdString();
+    }
     window.set_english_ui(false);
-    EXPECT_TRUE(wait_for([&] {
-        return shown(window, "venue_voice_output_devices").toStringList().value(0) == "系统默认 · Left Speaker";
-    }));
 
     window.set_session_mode(ui::SessionMode::Venue);
     for (int i = 0; i < 31; ++i) window.invoke_add_venue_output();

@@ -277,7 +277,7 @@ Task<TextResult<ServiceNodes>> fetch_service_nodes(const AccountClient& client, 
         const bool timeout = answer.error() == kExchangeTimedOut;
         log_line(stderr, fmt::format("VOKARI_NODE_DISCOVERY outcome={} elapsed_ms={}\n",
                                      timeout ? "timeout" : "network_error", elapsed_ms(started)));
-        co_return Fail(timeout ? "翻译链路配置请求超时，请稍后重试" : "翻译链路配置连接失败，请稍后重试");
+        co_return Fail(timeout ? kDiscoveryTimedOut : kDiscoveryUnreachable);
     }
     const HttpResponse& response = *answer;
     if (response.status == 401 || response.status == 403) co_return Fail("登录或节点使用授权已失效，请刷新账户后重试");

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "vokari/account/node_selection.hpp"
 #include "vokari/providers/redact.hpp"
 
 namespace vokari::app {
@@ -127,8 +128,8 @@ std::optional<SessionErrorReport> classify_session_error(const ProviderError& er
     for (const auto& group : kGeneralCodes) {
         if (contains(group.codes, code)) return SessionErrorReport{std::string(code), group.reason};
     }
-    if (code == "翻译链路配置请求超时，请稍后重试") return SessionErrorReport{std::nullopt, Reason::Timeout};
-    if (code == "翻译链路配置连接失败，请稍后重试") return SessionErrorReport{std::nullopt, Reason::Network};
+    if (code == account::kDiscoveryTimedOut) return SessionErrorReport{std::nullopt, Reason::Timeout};
+    if (code == account::kDiscoveryUnreachable) return SessionErrorReport{std::nullopt, Reason::Network};
     return SessionErrorReport{std::nullopt, Reason::Protocol};
 }
 

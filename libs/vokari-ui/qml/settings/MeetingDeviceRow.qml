@@ -2,7 +2,8 @@ import QtQuick
 import Vokari.Ui
 
 // A device the meeting application must use: its role at the left, the device name in monospace
-// at the right and, off Windows, the shared copy button that puts the name on the clipboard.
+// at the right and, off Windows, the shared copy button that puts the name on the clipboard (Linux
+// keeps the Windows layout but is not Windows: its meeting apps list the cables by their own names).
 Item {
     id: root
 
@@ -19,7 +20,7 @@ Item {
     readonly property string value: !window ? ""
         : listen ? (venue ? window.general.venue_listen_source_label : window.devices.listen_source_label)
         : (venue ? window.general.venue_speak_input_label : window.devices.meeting_microphone_label)
-    readonly property bool show_copy: !window || !window.general.windows_platform
+    readonly property bool show_copy: !window || !window.general.windows_platform || window.general.linux_platform
     readonly property real button_width: caption_measure.implicitWidth + 50
     readonly property real button_gap: show_copy ? button_width + 16 : 0
     readonly property real value_width: Math.max(0, Math.min(value_text.implicitWidth,

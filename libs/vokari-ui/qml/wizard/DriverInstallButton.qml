@@ -19,7 +19,9 @@ Item {
     Text {
         id: label_measure
         visible: false
-        text: UiText.pick("安装（需要管理员授权）", "Install (requires admin)")
+        // The sound server's own modules need no administrator.
+        text: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules ? UiText.pick("添加虚拟设备", "Add virtual devices")
+              : UiText.pick("安装（需要管理员授权）", "Install (requires admin)")
         textFormat: Text.PlainText
         font.pixelSize: 14
         font.weight: 500

@@ -10,7 +10,10 @@ NoticeCard {
     objectName: "DriverInstallNote"
     x: 32
     width: wizard.block_width
-    text: windows && on_linux
+    text: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules
+        ? UiText.pick("Vokari 把 VB-CABLE 加入本机的声音服务并自动配置，无需授权。会议麦克风选择 CABLE Output，对方声音选择会议应用。",
+                      "Vokari adds VB-CABLE to this computer's sound server and configures it; no authorization is needed. Select CABLE Output as the meeting microphone and select the meeting app as the incoming source.")
+        : windows && on_linux
         ? UiText.pick("安装包已包含 VB-CABLE；授权安装后自动配置。会议麦克风选择 CABLE Output，对方声音选择会议应用。",
                       "The installer includes VB-CABLE and configures it after authorization. Select CABLE Output as the meeting microphone and select the meeting app as the incoming source.")
         : windows

@@ -10,6 +10,8 @@ WizardStepFrame {
     readonly property MainWindowInterface w: wizard.window
     readonly property bool windows: w ? w.general.windows_platform : false
     readonly property bool english: w ? w.general.english_ui : false
+    // Off Windows, Linux included although it keeps the Windows layout.
+    readonly property bool copyable: !windows || (w ? w.general.linux_platform : false)
     readonly property string microphone_name: w ? w.devices.meeting_microphone_label : ""
     readonly property string speaker_name: w ? w.devices.listen_source_label : ""
 
@@ -20,7 +22,7 @@ WizardStepFrame {
         row_width: root.card_width
         label: root.windows ? (root.english ? "Meeting microphone" : "会议麦克风") : UiText.pick("麦克风", "Microphone")
         device_name: root.microphone_name
-        show_copy_button: !root.windows
+        show_copy_button: root.copyable
         onCopy_clicked: if (root.w) root.w.copy_text(root.microphone_name)
     }
     MeetingAppDeviceRow {
@@ -29,7 +31,7 @@ WizardStepFrame {
         label: root.windows ? (root.english ? "Meeting speaker" : "会议扬声器") : UiText.pick("扬声器", "Speaker")
         device_name: root.speaker_name
         show_divider: false
-        show_copy_button: !root.windows
+        show_copy_button: root.copyable
         onCopy_clicked: if (root.w) root.w.copy_text(root.speaker_name)
     }
 }
