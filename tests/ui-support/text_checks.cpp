@@ -28,8 +28,6 @@ const KnownFailure kKnownFailures[] = {
     {"System default", "venue device row, English in the Chinese interface"},
     {"vb_cable_", "device failure naming an endpoint id"},
     {"Data URI", "jargon in the voice file advice"},
-    // The header's chips at the smallest width, which the window-fit change reflows.
-    {"LiveHeader/", "header chips cut at the smallest width"},
 };
 
 bool known(const QString& text) {

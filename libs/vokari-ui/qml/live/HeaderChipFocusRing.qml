@@ -11,5 +11,5 @@ Rectangle {
     radius: 18
     color: "transparent"
     border.width: 3
-    border.color: Theme.dark_mode ? "#4D5A8CF0" : "#4D2F6FEB"
+    border.color: Theme.focus_ring
 }

@@ -193,7 +193,7 @@ Item {
                     radius: 8
                     color: "transparent"
                     border.width: 2
-                    border.color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 166 / 255)
+                    border.color: Theme.focus_ring
                     visible: parent.activeFocus
                 }
                 MouseArea {
