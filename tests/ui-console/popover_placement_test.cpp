@@ -92,6 +92,11 @@ TEST_F(PopoverPlacementTest, PopoversOpenBesideTheirControls) {
                 ASSERT_NE(bubble, nullptr) << "step " << step;
                 expect_beside(scene_rect(bubble), scene_rect(find(anchors[step])), window, 24,
                               "tour step " + std::to_string(step));
+                // Its notch points at the control too, also where the window's edge holds the card back.
+                const QRectF notch = scene_rect(find_in_dialog("GuideTour", "arrow"));
+                const QRectF control = scene_rect(find(anchors[step]));
+                EXPECT_GE(notch.left(), control.left() - 1) << "step " << step;
+                EXPECT_LE(notch.right(), control.right() + 1) << "step " << step;
                 click("next_button");
             }
             EXPECT_EQ(find("GuideTour"), nullptr);

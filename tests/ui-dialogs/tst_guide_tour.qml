@@ -139,8 +139,13 @@ Item {
             if (data.step > 0 && t.y - card.height - 12 >= 60)
                 verify(card.y + card.height <= t.y)
             // The notch faces the control: on the top edge below it, hanging from the bottom above.
+            // Over the control sideways: 24 px in while the card follows the control's left edge,
+            // moved along where the window's edge holds the card back.
             const arrow = part("arrow")
-            compare(arrow.x, 24)
+            if (card.x === t.x)
+                compare(arrow.x, 24)
+            const notch = arrow.mapToItem(null, 0, 0).x
+            verify(notch >= t.x - 1 && notch + arrow.width <= t.x + t.width + 1, notch + " vs " + JSON.stringify(t))
             compare(arrow.y, data.step === 0 ? -7 : card.height - 1)
             compare(part("counter").text, (data.step + 1) + " / 3")
         }

@@ -348,6 +348,9 @@ Item {
             compare(findChild(p, "refresh").width, 60)
             compare(findChild(p, "done").width, 74)
             compare(findChild(p, "done").height, 36)
+            // Both buttons keep to the panel's right inset: 480 - 2 * 24 - 74 in the column.
+            compare(findChild(p, "done").x, 358)
+            compare(findChild(p, "refresh").x + 60, findChild(p, "done").x + 74)
             calls = []
             mouseClick(findChild(p, "refresh"))
             compare(calls, [["refresh_audio_devices"]])

@@ -259,9 +259,9 @@ Item {
             const item = make(hint)
             compare(item.text, "建议使用耳机")
             compare(item.height, 52)
-            compare(item.color, "#255ac0")
+            compare(item.color, "#6b6b6b")
             Theme.dark_mode = true
-            compare(item.color, "#7fa6f4")
+            compare(item.color, "#a1a1a1")
         }
 
         // Tested with the Windows flag cleared, where the copy rows show.

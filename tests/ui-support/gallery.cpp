@@ -51,6 +51,8 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
     parser.addOption({QStringLiteral("check-english"), QStringLiteral("Fail on Chinese text in the English interface.")});
     parser.addOption({QStringLiteral("check-texts"), QStringLiteral("Fail on cut texts and on texts in the other language.")});
     parser.addOption({QStringLiteral("check-contrast"), QStringLiteral("Fail on text and controls drawn under WCAG contrast.")});
+    parser.addOption({QStringLiteral("size"), QStringLiteral("Window size of the pictures: WxH, or \"smallest\" for the window's minimum."),
+                      QStringLiteral("size")});
     parser.process(app);
     const bool check = parser.isSet(QStringLiteral("check-english"));
     QDir out(parser.value(QStringLiteral("out")));
@@ -100,9 +102,18 @@ int run(int argc, char** argv, const QString& prefix, int settle_ms,
         std::printf("%d Chinese texts in the English interface over %zu scenes\n", failures, scenes.size());
         return failures == 0 ? 0 : 1;
     }
+    // In place of the size the gallery and its scenes set, for every shot.
+    const QString size_arg = parser.value(QStringLiteral("size"));
+    QSize shot_size;
+    if (size_arg == QStringLiteral("smallest")) {
+        shot_size = smallest;
+    } else if (const QStringList wh = size_arg.split(QLatin1Char('x')); wh.size() == 2) {
+        shot_size = QSize(wh[0].toInt(), wh[1].toInt());
+    }
     int written = 0;
     for (const auto& scene : scenes) {
         const bool saved = each_look(w, scene, [&](const QString& look) {
+            if (!shot_size.isEmpty()) w.window()->resize(shot_size);
             settle(settle_ms);
             return w.window()->grabWindow().save(out.filePath(QStringLiteral("%1-%2-%3.png").arg(prefix, scene.name, look)));
         });

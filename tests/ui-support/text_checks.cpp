@@ -14,22 +14,6 @@ namespace vokari::ui::gallery {
 
 namespace {
 
-// Texts that other changes are rewriting at the moment: their findings print but do not fail.
-// Each entry is a part of the text as it shows now; empty this table as those changes land.
-struct KnownFailure {
-    const char* part;
-    const char* note;
-};
-const KnownFailure kKnownFailures[] = {
-    // The header's chips at the smallest width, which the window-fit change reflows.
-    {"LiveHeader/", "header chips cut at the smallest width"},
-};
-
-bool known(const QString& text) {
-    return std::any_of(std::begin(kKnownFailures), std::end(kKnownFailures),
-                       [&](const KnownFailure& k) { return text.contains(QString::fromUtf8(k.part)); });
-}
-
 // Names and codes that stay in Latin letters in the Chinese interface: the product, the services
 // and meeting apps it works with, the cable's and the systems' names, and the codes people meet in
 // the same form everywhere (API key, RTC, Token counts, language codes, units, key caps).
@@ -222,16 +206,14 @@ int check_texts(const MainWindow& w, const QString& prefix, const std::vector<Sc
                 const QStringList& user_data, QSize smallest) {
     QQuickWindow* window = w.window();
     int failures = 0;
-    int known_count = 0;
     for (const auto& scene : scenes) {
         for (bool dark : {false, true}) {
             const QString where = QStringLiteral("%1-%2-%3").arg(prefix, scene.name, dark ? QStringLiteral("dark") : QStringLiteral("light"));
             const QStringList data = scene.user_data + user_data;
             const auto report = [&](const QString& lang, const QStringList& found) {
                 for (const QString& f : found) {
-                    const bool is_known = known(f);
-                    std::printf("%s%s-%s: %s\n", is_known ? "known: " : "", qPrintable(where), qPrintable(lang), qPrintable(f));
-                    (is_known ? known_count : failures) += 1;
+                    std::printf("%s-%s: %s\n", qPrintable(where), qPrintable(lang), qPrintable(f));
+                    ++failures;
                 }
             };
             w.global_theme().set_dark_mode(dark);
@@ -254,8 +236,7 @@ int check_texts(const MainWindow& w, const QString& prefix, const std::vector<Sc
             report(QStringLiteral("en"), han_texts(window->contentItem(), data) + cuts());
         }
     }
-    std::printf("%d cut or wrong-language texts over %zu scenes (%d known, left to other changes)\n", failures,
-                scenes.size(), known_count);
+    std::printf("%d cut or wrong-language texts over %zu scenes\n", failures, scenes.size());
     return failures == 0 ? 0 : 1;
 }
 

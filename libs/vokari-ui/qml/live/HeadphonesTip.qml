@@ -1,7 +1,8 @@
 import QtQuick
 import Vokari.Ui
 
-// Advice to wear headphones while a personal session runs.
+// Advice to wear headphones while a personal session runs. Grey: in the accent colour it read as a
+// link that did nothing.
 Rectangle {
     objectName: "HeadphonesTip"
     height: 26
@@ -16,7 +17,7 @@ Rectangle {
         textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: 700
-        color: Theme.accent_text
+        color: Theme.text_muted
         verticalAlignment: Text.AlignVCenter
         Accessible.role: Accessible.StaticText
         Accessible.name: text

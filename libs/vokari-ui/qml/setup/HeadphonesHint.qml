@@ -1,14 +1,15 @@
 import QtQuick
 import Vokari.Ui
 
-// "建议使用耳机" in the accent colour, on one line, centred in its 52 px slot.
+// "建议使用耳机" on one line, centred in its 52 px slot. Grey, as advice: in the accent colour it
+// read as a link that did nothing.
 Text {
     objectName: "HeadphonesHint"
     height: 52
     text: UiText.english ? "Headphones recommended" : "建议使用耳机"
     textFormat: Text.PlainText
     font.pixelSize: 12
-    color: Theme.accent_text
+    color: Theme.text_muted
     verticalAlignment: Text.AlignVCenter
     Accessible.role: Accessible.StaticText
     Accessible.name: text

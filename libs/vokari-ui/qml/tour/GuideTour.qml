@@ -81,7 +81,7 @@ ModalPopup {
 
         VectorPath {
             objectName: "arrow"
-            x: 24
+            x: TourPlacement.arrow_x(root.target_x, root.card_x, root.card_width)
             y: TourPlacement.arrow_y(root.step, card.height)
             width: 16
             height: 8

@@ -30,7 +30,8 @@ Item {
         y: 120 * root.row_count
         width: Math.max(root.width, 80)
         height: 36
-        kind: "ghost"
+        // Bordered: a borderless full-width label reads as plain text, not as something to press.
+        kind: "secondary"
         font_size: 14
         enabled: root.panel ? !root.panel.locked : false
         text: UiText.pick("添加语言与扬声器", "Add language and speaker")

@@ -15,4 +15,8 @@ double card_y(int step, double target_y, double target_height, double window_hei
 
 double arrow_y(int step, double card_height) { return step == 0 ? -7.0 : card_height - 1.0; }
 
+double arrow_x(double target_x, double card_x, double card_width) {
+    return std::max(16.0, std::min(24.0 + target_x - card_x, card_width - 32.0));
+}
+
 }  // namespace vokari::ui::tour_placement

@@ -15,6 +15,10 @@ double card_y(int step, double target_y, double target_height, double window_hei
 // The arrow's notch: on the card's top edge for step 0, hanging from its bottom edge otherwise,
 // each overlapping the 1 px border.
 double arrow_y(int step, double card_height);
+// The notch's left edge in the card: 24 px in while the card follows the control's left edge; a
+// card held back by the window's edge moves it along by as much, so it still points at the control,
+// kept 16 px inside the card's rounded ends.
+double arrow_x(double target_x, double card_x, double card_width);
 
 }  // namespace vokari::ui::tour_placement
 
@@ -36,6 +40,9 @@ public:
         return tour_placement::card_y(step, target_y, target_height, window_height, card_height);
     }
     Q_INVOKABLE double arrow_y(int step, double card_height) const { return tour_placement::arrow_y(step, card_height); }
+    Q_INVOKABLE double arrow_x(double target_x, double card_x, double card_width) const {
+        return tour_placement::arrow_x(target_x, card_x, card_width);
+    }
 };
 
 }  // namespace vokari::ui
