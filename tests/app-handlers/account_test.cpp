@@ -229,6 +229,9 @@ TEST_F(AccountHandlerTest, SendingACodeThatGetsNoAnswerTimesOutWithAWord) {
     flows->code_send_limit = 50ms;
     handlers::send_sms_code(w(), flows);
     EXPECT_EQ(text(prop("phone_login_message")), "正在发送验证码…");
+    // The time-out runs on this thread: it cannot give the request up before the service has
+    // it (and its slow answer), or the next send would get that answer.
+    ASSERT_TRUE(peer.wait_requests("/v1/auth/sms/send", 1));
     ASSERT_TRUE(pump_until([] { return !w().get_phone_login_busy(); }));
     EXPECT_EQ(text(prop("phone_login_message")), "发送验证码超时，请检查网络后重试");
     // The request given up on ends without touching the form.
