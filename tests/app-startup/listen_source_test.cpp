@@ -19,18 +19,27 @@ struct Recorder {
     std::mutex mutex;
     std::vector<std::uint64_t> applied;
     std::shared_future<void> hold_first_request;  // holds the apply of generation 1 until set
+    std::atomic<bool> holding = false;             // the apply of generation 1 is held
     std::shared_ptr<std::atomic<bool>> ended = std::make_shared<std::atomic<bool>>(false);
+    // The thread asks whether the capture ended once per pass.
+    std::shared_ptr<std::atomic<std::uint64_t>> passes = std::make_shared<std::atomic<std::uint64_t>>(0);
 
     controller::SourceCapture capture() {
         controller::SourceCapture c;
         c.apply = [this](std::uint64_t generation, const ListenSource& source) -> Result<bool, Error> {
-            if (generation == 1 && hold_first_request.valid()) hold_first_request.wait();
+            if (generation == 1 && hold_first_request.valid()) {
+                holding = true;
+                hold_first_request.wait();
+            }
             std::lock_guard lock(mutex);
             applied.push_back(generation);
             if (source.kind == ListenSource::Kind::App) return Err(Error("capture", "no such application"));
             return source.kind != ListenSource::Kind::Off;
         };
-        c.ended = [e = ended] { return e->load(); };
+        c.ended = [e = ended, p = passes] {
+            ++*p;
+            return e->load();
+        };
         return c;
     }
     std::vector<std::uint64_t> seen() {
@@ -61,18 +70,15 @@ TEST(ListenSourceControl, OnlyTheNewestOfQueuedRequestsIsApplied) {
     ASSERT_TRUE(control);
     auto& c = **control;
     c.request(ListenSource::system());  // generation 1, held inside its apply
-    ASSERT_TRUE(eventually([&] { return c.selection()->load() == 1; }));
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(eventually([&] { return r.holding.load(); }));
     c.request(ListenSource::meeting_bus());
     c.request(ListenSource::app("Zoom"));
     c.request(ListenSource::system());  // generation 4
     release.set_value();
     ASSERT_TRUE(eventually([&] { return c.snapshot().selection == 4 && c.snapshot().ready; }));
-    // Generation 1 was taken before the others came, and its result (stale by then) is dropped.
-    const auto applied = r.seen();
-    ASSERT_FALSE(applied.empty());
-    EXPECT_EQ(applied.back(), 4u);
-    for (auto g : applied) EXPECT_TRUE(g == 0 || g == 1 || g == 4) << g;
+    // Generation 1 was taken before the others came, and its result (stale by then) is dropped;
+    // of the three queued behind it only the newest is applied.
+    EXPECT_EQ(r.seen(), (std::vector<std::uint64_t>{0, 1, 4}));
 }
 
 TEST(ListenSourceControl, AFailedStartAndAnEndedCaptureArePublished) {
@@ -92,8 +98,10 @@ TEST(ListenSourceControl, AFailedStartAndAnEndedCaptureArePublished) {
     ASSERT_TRUE(eventually([&] { return c.snapshot().interrupted; }));
     EXPECT_EQ(*c.snapshot().error, controller::kCaptureInterrupted);
     EXPECT_EQ(c.snapshot().revision, before + 1);
-    // Unchanged afterwards: no further revision.
-    std::this_thread::sleep_for(150ms);
+    // Unchanged afterwards: no further revision through two more passes (the one running now
+    // may have looked before the end, the next one has not).
+    const auto passes = r.passes->load();
+    ASSERT_TRUE(eventually([&] { return r.passes->load() >= passes + 2; }));
     EXPECT_EQ(c.snapshot().revision, before + 1);
 }
 

@@ -19,9 +19,11 @@ namespace asio = boost::asio;
 class MeetingStopTest : public MeetingTest {
 public:
     MeetingStopTest() : runner([this] { io.run(); }) {}
-    ~MeetingStopTest() override {
+    ~MeetingStopTest() override { finish_runtime(); }
+    // Returns once every task on the runtime, the stops' detached ones too, has ended.
+    void finish_runtime() {
         work.reset();
-        runner.join();
+        if (runner.joinable()) runner.join();
     }
 
     MeetingStopContext context(bool with_runtime = true) {
@@ -71,7 +73,7 @@ TEST_F(MeetingStopTest, AKnownRunIsStoppedAndItsLeaseRevokedAtOnce) {
     // A second stop finds the run already taken.
     const auto requests = peer.requests().size();
     stop_meeting(context());
-    std::this_thread::sleep_for(200ms);
+    finish_runtime();
     EXPECT_EQ(peer.requests().size(), requests);
 }
 
