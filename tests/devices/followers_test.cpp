@@ -166,7 +166,9 @@ TEST_F(SoundServer, MicrophoneFollowerLosesAndRegainsItsDevice) {
     const auto before = test::lines_of(lines, "VOKARI_MIC").size();
     EXPECT_EQ(f.send_command(std::nullopt).value(), 2u);
     ASSERT_TRUE(wait_until([&] { return f.status().selection == std::nullopt; }));
-    std::this_thread::sleep_for(100ms);
+    // Two more passes: the one running now may have read the command, the next has seen it.
+    const auto passes = f.passes();
+    ASSERT_TRUE(wait_until([&] { return f.passes() >= passes + 2; }));
     const auto after = test::lines_of(lines, "VOKARI_MIC");
     ASSERT_EQ(after.size(), before + 1);
     EXPECT_EQ(after.back(), "VOKARI_MIC_SELECT selection=2 selected=None");
@@ -215,8 +217,9 @@ TEST_F(SoundServer, ListenOutputFollowsItsDevice) {
         EXPECT_EQ(c.set_preference(bad).error().message, "invalid listen output preference");
     }
     // The same preference again wakes the thread but changes nothing.
+    const auto passes = c.passes();
     ASSERT_TRUE(c.set_preference("uid:" + sink.name()).has_value());
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(wait_until([&] { return c.passes() >= passes + 2; }));
     EXPECT_EQ(c.status().revision, 1u);
 
     sink.unload();

@@ -63,6 +63,7 @@ void output_follow(OutputThread t, ReadySignal ready) {
             t.state->publish(std::move(record));
         }
         ready.send();
+        ++t.control->passes;
         t.control->parker.park_for(t.period);
     }
 }

@@ -63,6 +63,7 @@ public:
 
     Result<void, Error> set_preference(std::string preference);
     OutputStatus status() const { return state_->status(); }
+    std::uint64_t passes() const { return control_->passes.load(); }
     // Called from the follower's thread after each published change.
     void on_change(std::function<void()> listener) { state_->changed.set(std::move(listener)); }
 

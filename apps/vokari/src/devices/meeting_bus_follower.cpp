@@ -74,6 +74,7 @@ void run(BusThread t, ReadySignal ready) {
             }
         }
         ready.send();
+        ++t.control->passes;
         t.control->parker.park_for(kFollowPeriod);
     }
 }

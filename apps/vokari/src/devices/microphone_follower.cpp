@@ -57,6 +57,7 @@ void follow_microphone(MicThread t, ReadySignal ready) {
             }
         }
         ready.send();
+        ++t.control->passes;
         auto next = t.commands.recv_for(t.period);
         if (next) {
             take(std::move(next).value());

@@ -59,6 +59,7 @@ public:
     // The request id that now applies.
     Result<std::uint64_t, Error> send_command(std::optional<std::string> selection);
     MicrophoneState status() const { return state_->snapshot(); }
+    std::uint64_t passes() const { return control_->passes.load(); }
     // Called after each change, from the thread that made it.
     void on_change(std::function<void()> listener) { state_->changed.set(std::move(listener)); }
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 
 namespace vokari::devices {
@@ -33,6 +34,9 @@ private:
 struct FollowerControl {
     std::atomic<bool> stop{false};
     Parker parker;
+    // Passes the follower has ended, each before it waits for the next; for the tests, which
+    // wait on it to see that a pass changed nothing.
+    std::atomic<std::uint64_t> passes{0};
     void request_stop() {
         stop.store(true);
         parker.unpark();
