@@ -132,11 +132,15 @@ TEST_F(StopConfirmationTest, ANewMeetingWaitsForEarlierStops) {
     EXPECT_TRUE(run(wait_previous_stops(closed)).has_value());
 
     auto job = std::make_unique<StopJob>(StopJob::counted());
+    std::atomic<bool> released = false;
     std::thread finisher([&] {
+        // Only room for a wait that does not wait to end first; a right one passes at any speed.
         std::this_thread::sleep_for(50ms);
+        released = true;
         job->release();
     });
     EXPECT_TRUE(run(wait_previous_stops(closed)).has_value());
+    EXPECT_TRUE(released.load()) << "the wait ended before the earlier stop did";
     finisher.join();
 
     StopJob held = StopJob::counted();
