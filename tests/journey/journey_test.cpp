@@ -308,6 +308,8 @@ void Journey::run_journey(const Variant& v) {
         std::string host, number, number_within, send, code, submit;
     };
     auto sign_in_by_sms = [&](const SmsForm& form, const std::string& step) {
+        // Until the account has started the card says "Restoring your session…" instead of the form.
+        EXPECT_TRUE(screen.wait_shown(form.number, 60s)) << screen.dump();
         EXPECT_EQ(screen.click(form.number, form.number_within), "");
         EXPECT_EQ(screen.type("13800001234"), "");
         EXPECT_EQ(screen.click(form.send), "");

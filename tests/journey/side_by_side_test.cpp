@@ -133,7 +133,8 @@ TEST_F(SideBySide, TwoRunsOfTheLocalServicesEachCarryASession) {
 
     for (auto& r : runs) {
         ASSERT_TRUE(start_program(r)) << r.name << ": the window never came up; see " << r.dir / "program.err";
-        ASSERT_TRUE(r.screen->wait_shown("LandingScreen", 60s)) << r.name << ":\n" << r.screen->dump();
+        // Until the account has started the card says "Restoring your session…" instead of the form.
+        ASSERT_TRUE(r.screen->wait_shown("phone_number_field", 60s)) << r.name << ":\n" << r.screen->dump();
     }
     for (auto& r : runs) {
         Screen& s = *r.screen;
