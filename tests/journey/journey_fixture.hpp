@@ -121,9 +121,10 @@ protected:
         return tone_frames(read_raw(dir / (monitor + ".raw")), hz);
     }
 
-    // The speaker talks into the microphone and the meeting plays on the headphones, again and
+    // The speaker talks into the microphone and the meeting plays on the headphones (unless
+    // `meeting_too` is false: the headphones then play the program's output alone), again and
     // again while `until` does not hold.
-    bool speak_until(const std::function<bool()>& until, Clock::duration limit) {
+    bool speak_until(const std::function<bool()>& until, Clock::duration limit, bool meeting_too = true) {
         std::optional<Process> mic, bus;
         return wait_for(
             [&] {
@@ -131,7 +132,7 @@ protected:
                 if (!mic || !mic->running())
                     mic.emplace(std::vector<std::string>{"paplay", "--device=test_mic_feed", speech.string()},
                                 std::map<std::string, std::string>{}, dir / "mic.out", dir / "mic.err", true);
-                if (!bus || !bus->running())
+                if (meeting_too && (!bus || !bus->running()))
                     bus.emplace(std::vector<std::string>{"paplay", "--device=headset_a", meeting.string()},
                                 std::map<std::string, std::string>{}, dir / "bus.out", dir / "bus.err", true);
                 return false;

@@ -1,0 +1,105 @@
+// Venue interpretation as a signed-in user meets it in the program users run: the venue page, the
+// Qwen service, the test microphone, output 1 in English on Headset A and output 2 in Japanese
+// on Headset B, started from the window on the product's service. Each output's
+// translation goes through the node's relay and is heard on its own headset only, by the tone the
+// fake service plays for that output's language.
+#include <optional>
+
+#include "journey_fixture.hpp"
+#include "journey_steps.hpp"
+#include "vokari/peers/account_peer.hpp"
+#include "vokari/peers/node_relay.hpp"
+#include "vokari/peers/qwen_peer.hpp"
+
+namespace {
+
+using namespace vokari::journey;
+namespace peers = vokari::peers;
+
+constexpr double kVenueEnglishHz = 500;
+constexpr double kVenueJapaneseHz = 750;
+constexpr int kVenueToneMs = 1500;
+
+class Venue : public JourneyFixture {
+protected:
+    // A device picked from the chip's list by its shown name.
+    void pick(Screen& screen, const std::string& chip, const std::string& picker, const std::string& device) {
+        EXPECT_EQ(screen.click(chip), "") << screen.dump();
+        EXPECT_TRUE(screen.wait_shown(picker, 10s)) << chip << " opens no list:\n" << screen.dump();
+        EXPECT_EQ(screen.click_text(device, picker), "") << screen.dump();
+        if (screen.shown(picker)) screen.key("Escape");
+    }
+
+    // An entry of a selector of the output card, by its shown text.
+    void choose(Screen& screen, const std::string& selector, const std::string& entry) {
+        EXPECT_EQ(screen.click(selector, "OutputRouteRow"), "") << screen.dump();
+        EXPECT_TRUE(screen.wait_shown("combo_entry", 10s)) << selector << " opens no list:\n" << screen.dump();
+        EXPECT_EQ(screen.click_text(entry, "combo_entry"), "") << screen.dump();
+        EXPECT_TRUE(screen.wait_gone("combo_entry", 10s)) << screen.dump();
+    }
+};
+
+TEST_F(Venue, TwoOutputsOnTheRelayEachHeardInItsLanguageOnItsOwnHeadset) {
+    peers::AccountPeer account;
+    account.set_user("venue-user", {"sms"});
+    peers::QwenPeer::Script script;
+    script.captions = {{"你好，今天的会议现在开始。", "Hello, the meeting starts now."}};
+    script.tone_ms = kVenueToneMs;
+    script.tone_hz_by_language = {{"en", kVenueEnglishHz}, {"ja", kVenueJapaneseHz}};
+    peers::QwenPeer qwen(script);
+    peers::NodeRelay node;
+    node.route("qwen", qwen.url());
+    account.set_service_nodes(node.service_nodes_body());
+    record("headset_a.monitor");
+    record("headset_b.monitor");
+
+    auto screen = start_signed_in(account, "venue", "venue-two-outputs");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->click("mode_venue"), "");
+    ASSERT_TRUE(screen->wait_shown("RoutingPanel")) << screen->dump();
+    screen->shot("venue-page");
+
+    EXPECT_EQ(screen->click("service_chip"), "");
+    ASSERT_TRUE(screen->wait_shown("ServicePickerDialog", 10s)) << screen->dump();
+    EXPECT_EQ(screen->click("service_row_3"), "") << screen->dump();
+    EXPECT_TRUE(screen->wait_gone("ServicePickerDialog", 10s)) << screen->dump();
+    pick(*screen, "mic_chip", "CaptureSourcePicker", "Test Microphone");
+    pick(*screen, "speaker_chip", "CaptureSourcePicker", "Headset A");
+    screen->shot("service-and-devices");
+
+    // Several outputs bring output 2's card along.
+    EXPECT_EQ(screen->click("multi_output_button"), "");
+    ASSERT_TRUE(screen->wait_shown("OutputRouteRow", 10s)) << screen->dump();
+    EXPECT_EQ(screen->shown_count("OutputRouteRow"), 1u) << screen->dump();
+    choose(*screen, "language_selector", "日本語");
+    choose(*screen, "speaker_selector", "Headset B");
+    screen->shot("two-outputs");
+
+    ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("session_touch"); }, 30s)) << screen->dump();
+    EXPECT_EQ(screen->click("session_touch"), "");
+    // Each output's session through the relay, and in each headset its own language's voice for
+    // as long as the service sent it.
+    const std::size_t expected = kVenueToneMs / 20;
+    const bool heard_both = speak_until(
+        [&] {
+            return heard("headset_a.monitor", kVenueEnglishHz) >= expected * 3 / 4 &&
+                   heard("headset_b.monitor", kVenueJapaneseHz) >= expected * 3 / 4;
+        },
+        120s, false);
+    screen->shot("venue-live");
+    EXPECT_TRUE(heard_both) << "English on Headset A: " << heard("headset_a.monitor", kVenueEnglishHz)
+                            << " frames, Japanese on Headset B: " << heard("headset_b.monitor", kVenueJapaneseHz)
+                            << " frames; the window shows:\n" << screen->dump();
+    EXPECT_EQ(node.relayed("qwen"), 2u) << "one relayed session per output";
+    EXPECT_LT(heard("headset_a.monitor", kVenueJapaneseHz), expected / 4) << "Japanese on the English headset";
+    EXPECT_LT(heard("headset_b.monitor", kVenueEnglishHz), expected / 4) << "English on the Japanese headset";
+
+    // Stopped from the window, the venue's page takes edits again.
+    EXPECT_EQ(screen->click("session_touch"), "");
+    EXPECT_TRUE(wait_for([&] { return screen->shown_enabled("add_output_button"); }, 60s)) << screen->dump();
+    screen->shot("venue-stopped");
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+}
+
+}  // namespace
