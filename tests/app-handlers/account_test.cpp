@@ -576,5 +576,28 @@ TEST_F(AccountHandlerTest, ABackgroundRefreshClearsOnlyItsOwnNotice) {
     EXPECT_EQ(text(prop("account_notice")), recharge_failure.toStdString());
 }
 
+// "Top up" fires a sync right after the recharge: its progress line must not outlive it, nor may
+// its end wipe the browser failure that arrived meanwhile or the notice it covered.
+TEST_F(AccountHandlerTest, ASyncEndsByShowingTheNoticeItCoveredOrANewerOne) {
+    sign_in_by_sms();
+    const QString earlier = QStringLiteral("已绑定手机号");
+    const QString recharge_failure = QStringLiteral("无法打开系统浏览器；可复制链接或重试打开");
+    struct Case {
+        QString before, meanwhile, after;
+    };
+    for (const auto& c : {Case{earlier, QString(), earlier}, Case{earlier, recharge_failure, recharge_failure},
+                          Case{QString(), recharge_failure, recharge_failure}, Case{QString(), QString(), QString()}}) {
+        SCOPED_TRACE(c.before.toStdString() + " / " + c.meanwhile.toStdString());
+        w().set_account_notice(c.before);
+        peer.set_delay("/v1/me", 200ms);
+        handlers::sync_account(w(), flows);
+        EXPECT_EQ(text(prop("account_notice")), "正在同步账户与账单…");
+        if (!c.meanwhile.isEmpty()) w().set_account_notice(c.meanwhile);
+        ASSERT_TRUE(pump_until([this] { return !(prop("account_syncing") == QStringLiteral("true")); }));
+        ASSERT_TRUE(wait_idle());
+        EXPECT_EQ(text(prop("account_notice")), c.after.toStdString());
+    }
+}
+
 }  // namespace
 }  // namespace handler_test

@@ -195,6 +195,11 @@ TEST_F(VoicePages, DoubaoQuerySavesTheSlotsVoiceAndUsesIt) {
     EXPECT_EQ(state(*window, "voice_library_note").toInt(), static_cast<int>(ui::VoiceLibraryNote::Synced))
         << "the slot's voice is saved and usable";
     EXPECT_EQ(state(*window, "voice_creation_result").toInt(), 2) << "the training page reads it as ready";
+    // The window's Doubao voice lists (the list overlay's and the settings') take it at once.
+    const QStringList ids = state(*window, "doubao_voice_ids").toStringList();
+    EXPECT_EQ(ids.size(), 4) << ids.join(u',').toStdString();
+    EXPECT_EQ(ids.value(3), QStringLiteral("S_prepaid1"));
+    EXPECT_EQ(state(*window, "doubao_voice_options").toStringList().size(), 4);
 
     window->invoke_use_saved_voice(QStringLiteral("S_prepaid1"), false);
     EXPECT_TRUE(wait_for([&] { return settings->lock()->selected_doubao_clone == "S_prepaid1"; }));

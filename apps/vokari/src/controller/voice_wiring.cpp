@@ -1,6 +1,7 @@
 #include "controller/voice_wiring.hpp"
 
 #include "controller/qt_text.hpp"
+#include "controller/settings_controls.hpp"
 
 #include <algorithm>
 #include <mutex>
@@ -18,10 +19,12 @@ namespace vokari::controller {
 
 namespace {
 
-void show_labels(const ui::MainWindowWeak& weak, const voices::SavedVoiceLabels& labels) {
+// The saved voices changed (or their language): the window's voice lists take them at once.
+void show_labels(const ui::MainWindowWeak& weak, const SharedSettings& settings, const voices::SavedVoiceLabels& labels) {
     if (auto w = weak.upgrade()) {
         w->set_voice_name_text(QString::fromStdString(labels.qwen));
         w->set_voice_unavailable_text(QString::fromStdString(labels.doubao));
+        refresh_voice_picker(*w, *settings->lock());
     }
 }
 
@@ -48,7 +51,9 @@ VoiceWiring::VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps)
         nullptr});
     library_ = std::make_unique<voices::VoiceLibraryController>(voices::VoiceLibraryController::Deps{
         deps_.settings, keys, deps_.save,
-        [weak = window_](const voices::SavedVoiceLabels& labels) { show_labels(weak, labels); }});
+        [weak = window_, settings = deps_.settings](const voices::SavedVoiceLabels& labels) {
+            show_labels(weak, settings, labels);
+        }});
     voices::VoiceCreationController::Deps creation;
     creation.settings = deps_.settings;
     creation.keys = keys;
@@ -60,7 +65,8 @@ VoiceWiring::VoiceWiring(const ui::MainWindow& window, VoiceWiringDeps deps)
     creation_ = std::make_unique<voices::VoiceCreationController>(std::move(creation));
 
     library_page_.english = window.get_english_ui();
-    show_labels(window_, voices::saved_voice_labels(*deps_.settings->lock(), library_page_.english));
+    const auto labels = voices::saved_voice_labels(*deps_.settings->lock(), library_page_.english);
+    show_labels(window_, deps_.settings, labels);
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
     // The pages are followed while one is shown or a job runs; at rest a change of what they show
     // wakes them.

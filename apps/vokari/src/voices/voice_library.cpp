@@ -285,11 +285,16 @@ void VoiceLibraryController::set_message(VoiceLibraryPage& page, VoiceQueryMessa
 }
 
 void VoiceLibraryController::build(VoiceLibraryPage& page) {
-    auto live = deps_.settings->lock();
-    const auto keys = deps_.keys();
-    page.has_key = non_blank(page.provider_doubao ? keys.doubao_api_key : keys.dashscope_api_key);
-    page.rows = library_rows(*live, keys, page.provider_doubao);
-    deps_.labels_changed(saved_voice_labels(*live, page.english));
+    SavedVoiceLabels labels;
+    {
+        auto live = deps_.settings->lock();
+        const auto keys = deps_.keys();
+        page.has_key = non_blank(page.provider_doubao ? keys.doubao_api_key : keys.dashscope_api_key);
+        page.rows = library_rows(*live, keys, page.provider_doubao);
+        labels = saved_voice_labels(*live, page.english);
+    }
+    // Unlocked: the listener reads the settings again for the window's voice lists.
+    deps_.labels_changed(labels);
 }
 
 void VoiceLibraryController::use_saved_voice(VoiceLibraryPage& page, const std::string& voice_id, bool confirmed) {
@@ -373,8 +378,8 @@ void VoiceLibraryController::poll(VoiceLibraryPage& page) {
     if (english_ != page.english) {
         english_ = page.english;
         page.query_text = query_message_text(message_, page.english);
-        auto live = deps_.settings->lock();
-        deps_.labels_changed(saved_voice_labels(*live, page.english));
+        const auto labels = saved_voice_labels(*deps_.settings->lock(), page.english);
+        deps_.labels_changed(labels);
     }
     // No operation of this program starts a slot query, so no result ever waits here.
 }

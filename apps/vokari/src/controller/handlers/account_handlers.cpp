@@ -542,10 +542,13 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
     // One sync at a time: a second click while one runs starts nothing.
     if (flows->sync_busy.exchange(true)) return;
     w.set_account_syncing(true);
-    w.set_account_notice(QStringLiteral("正在同步账户与账单…"));
+    const QString progress = QStringLiteral("正在同步账户与账单…");
+    const QString before = shown_account_notice(w);
+    w.set_account_notice(progress);
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
-        w, *flows, sync_job(*client), [flows, generation](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+        w, *flows, sync_job(*client),
+        [flows, generation, progress, before](const ui::MainWindow& sw, TextResult<Profile> outcome) {
             flows->sync_busy = false;
             sw.set_account_syncing(false);
             if (flows->generation->load() != generation) return;
@@ -554,7 +557,12 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
                 return;
             }
             apply_profile(sw, *flows, *outcome);
-            show_saved_state(sw, *flows, QString());
+            // Done, the progress line gives way to the notice it covered; a notice that came
+            // meanwhile (a failed "Top up" fires this sync too) is newer and stays.
+            std::optional<QString> settled;
+            if (shown_account_notice(sw) == progress)
+                settled = before == progress || before == flows->refresh_notice ? QString() : before;
+            show_saved_state(sw, *flows, settled);
         });
 }
 
