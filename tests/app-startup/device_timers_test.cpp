@@ -477,7 +477,7 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
 }
 
 // The follower publishes the loss, then the missing device, then the device back: the return
-// counts as a recovery however the loss was reported, its line goes, and the devices are scanned
+// counts as a recovery however the loss was reported (or when the cable was missing at start), its line goes, and the devices are scanned
 // again so that what names the cable is what is there now.
 TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecovery) {
     const struct {
@@ -491,6 +491,10 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecove
           {std::nullopt, 1, 3, 48000, true}},
          true},
         {"loss and back at once", {{std::nullopt, 1, 1, 48000, true}}, true},
+        // Missing when the program started: no loss is ever counted, yet the line shown must go.
+        {"missing from the start, then there",
+         {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false}, {std::nullopt, 0, 2, 48000, true}},
+         true},
         {"ready from the start", {{std::nullopt, 0, 1, 48000, true}}, false},
         {"missing, never back", {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false}}, false},
     };

@@ -360,6 +360,8 @@ void DeviceTimers::poll_audio_followers() {
                 if (d_.catalog) d_.catalog->request();
             } else if (status.error) {
                 w->set_session_error_text(q("虚拟麦克风不可用：" + fault_line(*status.error)));
+                // A cable missing since the start counts no loss, yet its return must end this line.
+                virtual_mic_lost_ = true;
             }
         }
     }
