@@ -3,7 +3,9 @@
 #include "controller/device_timers.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "cables/audio_setup.hpp"
+#include "vokari/cables/resolve.hpp"
 #include "vokari/cables/routes.hpp"
+#include "controller/window_texts.hpp"
 #include "devices/microphone_follower.hpp"
 #include "eventually.hpp"
 #include "vokari/audio/error.hpp"
@@ -523,6 +525,34 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecove
         }
         catalog.reset();
     }
+}
+
+// No speak route yet (the cable missing at start): the reason is the interface's own text and
+// names Windows only where Windows holds the cables.
+TEST_F(DeviceTimersTest, AnUnconfiguredSpeakCableIsToldInTheWindowsLanguageAndForItsPlatform) {
+    const struct {
+        platform::Desktop desktop;
+        const char* chinese;
+        const char* english;
+    } cases[] = {
+        {platform::Desktop::Linux, "虚拟麦克风不可用：声音服务器中还没有我说方向的虚拟线缆",
+         "Virtual microphone unavailable: The sound server has no virtual cable for Speak yet"},
+        {platform::Desktop::Windows, "虚拟麦克风不可用：未配置 Windows 我说方向的虚拟线缆",
+         "Virtual microphone unavailable: Windows Speak cable is not configured"},
+    };
+    const auto facts = w().platform_facts();
+    for (const auto& c : cases) {
+        w().set_platform_facts(controller::platform_facts(c.desktop, false));
+        audio::VirtualMicStatus status{std::string(cables::kSpeakCableUnconfigured), 0, 1, 0, false};
+        auto d = deps();
+        d.virtual_mic = [&status] { return status; };
+        controller::DeviceTimers timers(d);
+        timers.poll_audio_followers();
+        const QString line = text("session_error_text");
+        EXPECT_EQ(line, QString::fromUtf8(c.chinese));
+        EXPECT_EQ(runtime_text::translate_runtime_text(line.toStdString(), true), c.english);
+    }
+    w().set_platform_facts(facts);
 }
 
 // A failed cable install leaves its line until the cable is there; other errors stay.
