@@ -3,7 +3,9 @@
 #include "controller/device_timers.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "cables/audio_setup.hpp"
+#include "vokari/cables/resolve.hpp"
 #include "vokari/cables/routes.hpp"
+#include "controller/window_texts.hpp"
 #include "devices/microphone_follower.hpp"
 #include "eventually.hpp"
 #include "vokari/audio/error.hpp"
@@ -477,7 +479,7 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
 }
 
 // The follower publishes the loss, then the missing device, then the device back: the return
-// counts as a recovery however the loss was reported, its line goes, and the devices are scanned
+// counts as a recovery however the loss was reported (or when the cable was missing at start), its line goes, and the devices are scanned
 // again so that what names the cable is what is there now.
 TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecovery) {
     const struct {
@@ -491,6 +493,10 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecove
           {std::nullopt, 1, 3, 48000, true}},
          true},
         {"loss and back at once", {{std::nullopt, 1, 1, 48000, true}}, true},
+        // Missing when the program started: no loss is ever counted, yet the line shown must go.
+        {"missing from the start, then there",
+         {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false}, {std::nullopt, 0, 2, 48000, true}},
+         true},
         {"ready from the start", {{std::nullopt, 0, 1, 48000, true}}, false},
         {"missing, never back", {{std::string("DEVICE_MISSING: vb_cable_input"), 0, 1, 0, false}}, false},
     };
@@ -519,6 +525,34 @@ TEST_F(DeviceTimersTest, AVirtualMicrophoneBackAfterItsLossWasSeenAloneIsARecove
         }
         catalog.reset();
     }
+}
+
+// No speak route yet (the cable missing at start): the reason is the interface's own text and
+// names Windows only where Windows holds the cables.
+TEST_F(DeviceTimersTest, AnUnconfiguredSpeakCableIsToldInTheWindowsLanguageAndForItsPlatform) {
+    const struct {
+        platform::Desktop desktop;
+        const char* chinese;
+        const char* english;
+    } cases[] = {
+        {platform::Desktop::Linux, "虚拟麦克风不可用：声音服务器中还没有我说方向的虚拟线缆",
+         "Virtual microphone unavailable: The sound server has no virtual cable for Speak yet"},
+        {platform::Desktop::Windows, "虚拟麦克风不可用：未配置 Windows 我说方向的虚拟线缆",
+         "Virtual microphone unavailable: Windows Speak cable is not configured"},
+    };
+    const auto facts = w().platform_facts();
+    for (const auto& c : cases) {
+        w().set_platform_facts(controller::platform_facts(c.desktop, false));
+        audio::VirtualMicStatus status{std::string(cables::kSpeakCableUnconfigured), 0, 1, 0, false};
+        auto d = deps();
+        d.virtual_mic = [&status] { return status; };
+        controller::DeviceTimers timers(d);
+        timers.poll_audio_followers();
+        const QString line = text("session_error_text");
+        EXPECT_EQ(line, QString::fromUtf8(c.chinese));
+        EXPECT_EQ(runtime_text::translate_runtime_text(line.toStdString(), true), c.english);
+    }
+    w().set_platform_facts(facts);
 }
 
 // A failed cable install leaves its line until the cable is there; other errors stay.

@@ -72,7 +72,7 @@ Result<AudioDevice, Error> find_configured_endpoint(const Endpoints& list, std::
 Result<CablePair, Error> resolve_speak_cable(const CableRoutes& routes, const Endpoints& capture,
                                              const Endpoints& render) {
     return resolve_pair(routes, routes.speak_render_id, routes.speak_capture_id,
-                        "Windows Speak cable is not configured", capture, render);
+                        kSpeakCableUnconfigured, capture, render);
 }
 
 Result<CablePair, Error> resolve_listen_cable(const CableRoutes& routes, const Endpoints& capture,

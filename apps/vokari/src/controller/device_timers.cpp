@@ -13,6 +13,7 @@
 #include "controller/devices/device_window.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "session/session_texts.hpp"
+#include "vokari/cables/resolve.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -41,6 +42,15 @@ handlers::Endpoints endpoint_names(const cables::CableDetection& detection) {
     handlers::Endpoints named;
     for (const auto& e : detection.endpoints) named.emplace_back(e.id, e.name);
     return named;
+}
+
+// The virtual microphone's fault as the window says it: with no speak route the reason is worded
+// for where the cables live (the sound server's modules off Windows), in the table's Chinese.
+std::string virtual_mic_fault(const ui::MainWindow& w, const std::string& fault, const handlers::DeviceNames& known) {
+    if (fault != cables::kSpeakCableUnconfigured) return handlers::device_fault_line(fault, known);
+    return w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules
+               ? "声音服务器中还没有我说方向的虚拟线缆"
+               : "未配置 Windows 我说方向的虚拟线缆";
 }
 
 // A device that is back makes its own fault line untrue; other lines stay.
@@ -359,7 +369,9 @@ void DeviceTimers::poll_audio_followers() {
                 // not from the one made while it was half gone.
                 if (d_.catalog) d_.catalog->request();
             } else if (status.error) {
-                w->set_session_error_text(q("虚拟麦克风不可用：" + fault_line(*status.error)));
+                w->set_session_error_text(q("虚拟麦克风不可用：" + virtual_mic_fault(*w, *status.error, sel.device_names)));
+                // A cable missing since the start counts no loss, yet its return must end this line.
+                virtual_mic_lost_ = true;
             }
         }
     }

@@ -58,7 +58,7 @@ CableLookup no_cables() {
     out.is_cable_endpoint = [](const audio::AudioDevice&) { return false; };
     out.listen_cable_ready = [] { return false; };
     out.open_speak_cable_output = [](const std::shared_ptr<audio::PlaybackQueue>&) -> Result<audio::OpenedOutput, Error> {
-        return Err(kDevicesError, "Windows Speak cable is not configured");
+        return Err(kDevicesError, cables::kSpeakCableUnconfigured);
     };
     out.resolve_listen_cable = []() -> Result<ListenCableEndpoints, Error> {
         return Err(kDevicesError, std::string(kHifiNotReady));

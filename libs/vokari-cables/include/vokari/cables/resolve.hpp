@@ -21,6 +21,9 @@ namespace vokari::cables {
 
 using Endpoints = std::vector<audio::AudioDevice>;
 
+// The reason a speak cable cannot open while no route names it; the window words it for the user.
+inline constexpr const char* kSpeakCableUnconfigured = "Windows Speak cable is not configured";
+
 // The render endpoint, then the capture endpoint.
 struct CablePair {
     audio::AudioDevice render;
