@@ -218,10 +218,7 @@ void startup_account_update(const ui::MainWindow& w, const AccountLink& link, co
     if (startup.view_generation->load() != generation) return;
     if (!outcome) {
         if (outcome.error() == kSignInFirst) return;
-        // A stored sign-in the service turned away reads as the lost sign-in it is, not as the
-        // service's code.
-        const bool lost = account::is_authorization_failure_text(outcome.error());
-        w.set_account_notice(lost ? QStringLiteral("登录已失效，请重新登录") : QString::fromStdString(outcome.error()));
+        w.set_account_notice(QString::fromStdString(account::account_failure_notice(outcome.error())));
         return;
     }
     if (startup.show_profile) startup.show_profile(w, profile_to_show(link, *outcome));
