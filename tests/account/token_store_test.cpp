@@ -165,6 +165,49 @@ TEST_F(SessionStore, EmptyFileFailureStopsLoadingForThirtySeconds) {
     EXPECT_FALSE(state().refresh_token);
 }
 
+// The user was told the stored sign-in cannot be decrypted; signing in again replaces what cannot
+// be read. A key that reads as a key may still protect other secrets: it is never replaced.
+TEST_F(SessionStore, ASignInAfterAnUndecryptableStoreSavesTheNewToken) {
+    const auto key = platform::dpapi_user_key_path().value();
+    const auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const struct {
+        const char* name;
+        std::string key_bytes;  // written over the key after the token was saved
+        bool key_set_aside;
+    } cases[] = {
+        {"key of the wrong length", "short", true},
+        {"empty key", "", true},
+        {"another key of the right length", std::string(32, 'k'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(key.parent_path());
+        std::filesystem::remove_all(home.data_dir());
+        const AccountClient fresh = testing::make_client("https://store.example.test", &clock);
+        ASSERT_TRUE(save_token_store(fresh.base(), "rt-old"));
+        { std::ofstream(key, std::ios::binary | std::ios::trunc) << c.key_bytes; }
+        auto told = ensure_refresh_token_loaded(fresh);
+        ASSERT_FALSE(told);
+        ASSERT_TRUE(told.error().starts_with("登录凭据无法解密：")) << told.error();
+
+        ASSERT_TRUE(testing::run(sign_in_tokens(fresh, TokenResponse{"at", "rt-new", 3600})));
+        EXPECT_EQ(unsaved_sign_in_reason(fresh), std::nullopt);
+        EXPECT_FALSE(fresh.state().lock()->token_store_dirty);
+        EXPECT_EQ(load_token_store(fresh.base()).value(), std::optional<std::string>("rt-new"));
+        auto aside = key;
+        aside += ".bad";
+        EXPECT_EQ(std::filesystem::exists(aside), c.key_set_aside);
+        if (c.key_set_aside) {
+            EXPECT_EQ(read(aside), c.key_bytes);
+        } else {
+            EXPECT_EQ(read(key), c.key_bytes);
+        }
+    }
+}
+
 TEST_F(SessionStore, PoisonedLockGivesTheStateText) {
     try {
         auto guard = client.state().lock();

@@ -548,6 +548,30 @@ TEST_F(AccountHandlerTest, ProfileRefreshRunsOneAtATime) {
     EXPECT_EQ(text(prop("account_notice")), "INTERNAL: down");
 }
 
+// A stored sign-in the service refuses reads as the lost sign-in on the landing, whichever request
+// met the refusal first: the background refresh or the sync button.
+TEST_F(AccountHandlerTest, ARefusedSignInReadsAsExpiredNotAsTheServiceCode) {
+    sign_in_by_sms();
+    const std::pair<const char*, std::function<void()>> requests[] = {
+        {"background refresh",
+         [&] {
+             handlers::refresh_account_profile(w(), flows);
+             ASSERT_TRUE(pump_until([&] { return !flows->profile_refresh_busy.load(); }));
+         }},
+        {"sync", [&] {
+             handlers::sync_account(w(), flows);
+             ASSERT_TRUE(pump_until([&] { return !flows->sync_busy.load(); }));
+         }}};
+    for (const auto& [name, run] : requests) {
+        const peers::ScriptedAnswer refused{401, {}, R"({"code":"UNAUTHORIZED","message":"refresh token rejected"})"};
+        peer.script("/v1/me", refused);
+        peer.script("/v1/auth/refresh", refused);
+        w().set_account_notice(QString());
+        run();
+        EXPECT_EQ(text(prop("account_notice")), "登录已失效，请重新登录") << name;
+    }
+}
+
 // The background refresh runs every few seconds after "Top up": it must not wipe the notice a
 // recharge failure left, only the one its own failure showed.
 TEST_F(AccountHandlerTest, ABackgroundRefreshClearsOnlyItsOwnNotice) {

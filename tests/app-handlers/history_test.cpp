@@ -187,6 +187,12 @@ TEST_F(History, FailedDeletesNameTheirReason) {
     w().set_english_ui(true);
     w().invoke_delete_archive_session(QString::fromStdString(open_id));
     EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: A session in progress can't be deleted");
+
+    // The line follows a switch of the interface language both ways, in the same words.
+    w().set_english_ui(false);
+    EXPECT_EQ(text(prop("archive_status_text")), "删除失败：不能删除进行中的会话");
+    w().set_english_ui(true);
+    EXPECT_EQ(text(prop("archive_status_text")), "Delete failed: A session in progress can't be deleted");
 }
 
 TEST_F(History, ExportWritesTheSubRipFileIntoDownloads) {

@@ -111,6 +111,11 @@ bool is_authorization_failure_text(std::string_view text) {
     return text.starts_with("登录已失效") || text.starts_with("登录或使用授权已失效");
 }
 
+std::string account_failure_notice(std::string text) {
+    if (is_authorization_failure_text(text)) return "登录已失效，请重新登录";
+    return text;
+}
+
 std::optional<bool> is_authorization_failure(const AccountCheckOutcome& outcome) {
     if (outcome.completed) return !outcome.allowed;
     if (is_authorization_failure_text(outcome.error)) return true;

@@ -82,7 +82,13 @@ TextStatus save_token_store(const Url& base, std::string_view token) {
     const auto path = token_store_path(base);
     if (auto made = platform::create_directories(path.parent_path()); !made) return Fail(made.error().text());
     auto blob = platform::dpapi_protect(token);
-    if (!blob) return Fail(blob.error().text());
+    // A key file that is no key decrypts nothing: the new sign-in gets a new key.
+    if (!blob && platform::is_undecryptable(blob.error())) {
+        auto aside = platform::dpapi_set_aside_damaged_key();
+        if (!aside) return Fail(std::string(kKeyFileDamaged));
+        if (*aside) blob = platform::dpapi_protect(token);
+    }
+    if (!blob) return Fail(platform::is_undecryptable(blob.error()) ? std::string(kKeyFileDamaged) : blob.error().text());
     // Written and flushed before the rename, so a crash leaves the old file or the new one.
     auto temp = path;
     temp.replace_extension(".dpapi.tmp");
@@ -200,6 +206,9 @@ Task<TextStatus> sign_in_tokens(const AccountClient& client, TokenResponse token
         if (!guard) co_return Fail(guard.error());
         (*guard)->generation += 1;
         (*guard)->profile.reset();
+        // What was remembered about the stored sign-in (one that cannot be decrypted, say) is
+        // about the file this sign-in replaces: its save gets its own try.
+        (*guard)->token_store_error.reset();
     }
     // The tokens stay in memory when the save fails; the caller reads why from the session.
     (void)install_tokens(client, std::move(tokens));

@@ -186,15 +186,20 @@ void AccountLink::spawn_meeting_account_check(const engine::Executor& executor, 
 void show_account_saved_state(const ui::MainWindow& w, const account::AccountClient& client,
                               const std::optional<QString>& otherwise) {
     static const QString kUnwritable = QStringLiteral("数据文件夹无法写入：");
+    static const QString kKeyDamaged = QString::fromUtf8(account::kKeyFileDamaged.data(), account::kKeyFileDamaged.size());
     auto reason = account::unsaved_sign_in_reason(client);
     if (!reason) {
         if (otherwise) w.set_account_notice(*otherwise);
         // Saved at last: the error line no longer holds.
-        if (w.get_session_error_text().startsWith(kUnwritable)) w.set_session_error_text(QString());
+        const QString shown = w.get_session_error_text();
+        if (shown.startsWith(kUnwritable) || shown == kKeyDamaged) w.set_session_error_text(QString());
         return;
     }
-    const auto text = kUnwritable + QString::fromStdString(fmt::format(
-        "{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", *reason));
+    // A damaged key is not the data folder's fault: it is named as what it is.
+    const auto text = *reason == account::kKeyFileDamaged
+                          ? kKeyDamaged
+                          : kUnwritable + QString::fromStdString(fmt::format(
+                                "{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", *reason));
     w.set_account_notice(text);
     w.set_session_error_text(text);
 }
@@ -218,10 +223,7 @@ void startup_account_update(const ui::MainWindow& w, const AccountLink& link, co
     if (startup.view_generation->load() != generation) return;
     if (!outcome) {
         if (outcome.error() == kSignInFirst) return;
-        // A stored sign-in the service turned away reads as the lost sign-in it is, not as the
-        // service's code.
-        const bool lost = account::is_authorization_failure_text(outcome.error());
-        w.set_account_notice(lost ? QStringLiteral("登录已失效，请重新登录") : QString::fromStdString(outcome.error()));
+        w.set_account_notice(QString::fromStdString(account::account_failure_notice(outcome.error())));
         return;
     }
     if (startup.show_profile) startup.show_profile(w, profile_to_show(link, *outcome));

@@ -193,4 +193,24 @@ Result<std::string, OsError> dpapi_unprotect(std::string_view blob) {
 
 bool is_undecryptable(const OsError& error) { return error.code == kBadBlob; }
 
+Result<bool, OsError> dpapi_set_aside_damaged_key_file(const std::filesystem::path& key_file) {
+    auto key = read_key(key_file);
+    if (key) {
+        OPENSSL_cleanse(key->data(), key->size());
+        return false;
+    }
+    if (key.error().code == ENOENT) return false;
+    if (key.error().code != kBadBlob) return Err(key.error());
+    auto aside = key_file;
+    aside += ".bad";
+    if (::rename(key_file.c_str(), aside.c_str()) != 0) return Err(OsError{errno});
+    (void)sync_folder(key_file.parent_path());
+    return true;
+}
+
+Result<bool, OsError> dpapi_set_aside_damaged_key() {
+    VOKARI_TRY(auto key_file, dpapi_user_key_path());
+    return dpapi_set_aside_damaged_key_file(key_file);
+}
+
 }  // namespace vokari::platform

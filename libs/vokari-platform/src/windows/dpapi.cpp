@@ -33,6 +33,8 @@ Result<std::string, OsError> dpapi_protect(std::string_view plain) { return run(
 
 Result<std::string, OsError> dpapi_unprotect(std::string_view blob) { return run(blob, false); }
 
+Result<bool, OsError> dpapi_set_aside_damaged_key() { return false; }
+
 bool is_undecryptable(const OsError& error) {
     const auto code = static_cast<DWORD>(error.code);
     return code == ERROR_INVALID_DATA || code == static_cast<DWORD>(NTE_BAD_DATA) || code == static_cast<DWORD>(NTE_BAD_KEY_STATE);

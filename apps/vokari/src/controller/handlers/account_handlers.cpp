@@ -553,7 +553,7 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
             sw.set_account_syncing(false);
             if (flows->generation->load() != generation) return;
             if (!outcome) {
-                sw.set_account_notice(qs(outcome.error()));
+                sw.set_account_notice(qs(account::account_failure_notice(outcome.error())));
                 return;
             }
             apply_profile(sw, *flows, *outcome);
@@ -583,7 +583,7 @@ void refresh_account_profile(const ui::MainWindow& w, const std::shared_ptr<Acco
                     sw.set_low_balance(false);
                 }
                 sw.set_start_blocker_text(QStringLiteral("账户校验失败，请重试"));
-                flows->refresh_notice = qs(outcome.error());
+                flows->refresh_notice = qs(account::account_failure_notice(outcome.error()));
                 sw.set_account_notice(flows->refresh_notice);
                 return;
             }

@@ -13,6 +13,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/platform/browser.hpp"
 #include "vokari/ui/debounced_rebuild.hpp"
+#include "vokari/ui/said_text.hpp"
 
 #include <fmt/format.h>
 
@@ -208,9 +209,11 @@ void delete_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::s
     const bool english = w.get_english_ui();
     auto guard = archive::lock_history(*ctx.history);
     if (auto deleted = archive::delete_session(*guard, id); !deleted) {
-        // The archive says why in Chinese; the line reads in the interface language.
-        w.set_archive_status_text(qs((english ? "Delete failed: " : "删除失败：") +
-                                     runtime_text::translate_runtime_text(deleted.error().message, english)));
+        // The archive says why in Chinese; the line reads in the interface language, also after a switch.
+        ui::say(w, "archive_status_text", ui::SaidText([reason = deleted.error().message](bool in_english) {
+                    return qs((in_english ? "Delete failed: " : "删除失败：") +
+                              runtime_text::translate_runtime_text(reason, in_english));
+                }));
         return;
     }
     w.set_archive_session_id(QString());

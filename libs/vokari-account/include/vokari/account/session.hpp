@@ -192,5 +192,8 @@ struct AccountCheckOutcome {
 // yes: stop; no: go on; none: deferred.
 std::optional<bool> is_authorization_failure(const AccountCheckOutcome& outcome);
 bool is_authorization_failure_text(std::string_view text);
+// What the window says for a failed account request: a refused sign-in reads as the lost sign-in
+// it is, never as the service's code.
+std::string account_failure_notice(std::string text);
 
 }  // namespace vokari::account

@@ -10,6 +10,8 @@
 namespace vokari::account {
 
 inline constexpr std::string_view kTokenStoreDamaged = "账户令牌存储损坏";
+// The key that protects the stored sign-in is damaged and could not be replaced.
+inline constexpr std::string_view kKeyFileDamaged = "登录凭据的密钥文件已损坏且无法替换，登录状态只保留到 Vokari 关闭";
 inline constexpr std::string_view kCannotClearStore = "无法清除安全存储中的登录状态，请重试退出登录";
 
 // "auth.dpapi" for the official origins, else "auth-<sha256 hex of the origin>.dpapi".

@@ -20,6 +20,10 @@ Result<std::string, OsError> dpapi_unprotect(std::string_view blob);
 // Whether an unprotect failed because the blob (or, on Linux, the key) is damaged or not this
 // user's, rather than because a file could not be read.
 bool is_undecryptable(const OsError& error);
+// Renames a key that is no key at all (the wrong length: it decrypts nothing) to "<key>.bad",
+// so that the next protect makes a new one. A key file that reads as a key is never touched.
+// Whether one was set aside; always false on Windows.
+Result<bool, OsError> dpapi_set_aside_damaged_key();
 
 #ifndef _WIN32
 // Where the current user's key lives: $XDG_DATA_HOME/Vokari/user.key, else
@@ -32,6 +36,7 @@ Result<std::string, OsError> dpapi_protect_with_key_file(const std::filesystem::
                                                          std::string_view plain);
 Result<std::string, OsError> dpapi_unprotect_with_key_file(const std::filesystem::path& key_file,
                                                            std::string_view blob);
+Result<bool, OsError> dpapi_set_aside_damaged_key_file(const std::filesystem::path& key_file);
 #endif
 
 }  // namespace vokari::platform
