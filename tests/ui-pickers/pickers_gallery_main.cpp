@@ -1,12 +1,14 @@
 // Renders the language and device pickers and the console's audio setup rows on the real window,
 // in both themes and both interface languages, to PNG files for people to look at. Run it under a
 // real window system (Xvfb): pickers_gallery <output dir>.
+#include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/theme.hpp"
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
@@ -125,6 +127,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const MainWindow w = std::move(made).value();
+    // The font the application picks on this system, so that the pictures show what users see.
+    w.set_ui_font_family(vokari::ui::interface_font_family(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
     w.window()->show();
 
     w.set_speak_input_devices({"关闭", "MacBook Microphone", "USB Headset Mic"});

@@ -9,15 +9,19 @@
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QSet>
+#include <QStringList>
 #include <QTextLayout>
 
 namespace {
 
+using vokari::ui::interface_families;
 using vokari::ui::interface_font_family;
+using vokari::ui::latin_lead_family;
 
-// The families a label's glyphs come from, laid out in `family` at `weight`.
-QSet<QString> faces_of(const QString& text, const QString& family, QFont::Weight weight) {
-    QFont font(family);
+// The families a label's glyphs come from, laid out in `families` at `weight`.
+QSet<QString> faces_of(const QString& text, const QStringList& families, QFont::Weight weight) {
+    QFont font;
+    font.setFamilies(families);
     font.setPixelSize(13);
     font.setWeight(weight);
     QTextLayout layout(text, font);
@@ -39,9 +43,39 @@ TEST(InterfaceFont, LatinAndChineseOfALabelShareOneFaceAtEachWeight) {
         ASSERT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese));
         EXPECT_FALSE(QFontDatabase::isFixedPitch(family));
         for (QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
-            EXPECT_EQ(faces_of(QStringLiteral("复制 Copy 设置密钥 Set key"), family, weight).size(), 1) << weight;
+            EXPECT_EQ(faces_of(QStringLiteral("复制 Copy 设置密钥 Set key"), {family}, weight).size(), 1) << weight;
         }
     }
+}
+
+// A Chinese interface face goes behind a Latin one: the apostrophe of "app’s" is the Latin face's
+// (a Chinese face draws it full-width), Han stays in the Chinese face, and no third face (a
+// system fallback) draws any of a label, at any weight.
+TEST(InterfaceFont, LatinLeadsAChineseFaceAndHanStaysInIt) {
+    offscreen_app();
+    const QString cjk = QStringLiteral("Noto Sans CJK SC");
+    if (!QFontDatabase::hasFamily(cjk)) GTEST_SKIP() << "no Chinese face installed";
+    const QString lead = latin_lead_family(cjk);
+    ASSERT_FALSE(lead.isEmpty());
+    EXPECT_FALSE(QFontDatabase::writingSystems(lead).contains(QFontDatabase::SimplifiedChinese));
+    const QStringList families = interface_families(cjk);
+    EXPECT_EQ(families, (QStringList{lead, cjk}));
+    for (QFont::Weight weight : {QFont::Normal, QFont::Medium, QFont::DemiBold}) {
+        SCOPED_TRACE(weight);
+        EXPECT_EQ(faces_of(QString::fromUtf8("’ “ ” ‘ Copy"), families, weight), QSet<QString>{lead});
+        EXPECT_EQ(faces_of(QStringLiteral("设置密钥"), families, weight), QSet<QString>{cjk});
+        EXPECT_EQ(faces_of(QString::fromUtf8("Open your meeting app’s 会议 settings"), families, weight),
+                  (QSet<QString>{lead, cjk}));
+    }
+}
+
+// A face that writes no Chinese needs no lead: the list is the face alone.
+TEST(InterfaceFont, ALatinFaceTakesNoLead) {
+    offscreen_app();
+    const QString latin = QStringLiteral("DejaVu Sans");
+    if (!QFontDatabase::hasFamily(latin)) GTEST_SKIP() << "no DejaVu Sans installed";
+    EXPECT_TRUE(latin_lead_family(latin).isEmpty());
+    EXPECT_EQ(interface_families(latin), QStringList{latin});
 }
 
 TEST(InterfaceFont, AFaceThatWritesBothIsKept) {

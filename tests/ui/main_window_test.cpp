@@ -1,6 +1,13 @@
 // The typed facade on the real window (offscreen): accessors, callbacks, handles, posting, the
 // change reactions and the layers.
 #include "main_window_fixture.hpp"
+#include "vokari/ui/interface_font.hpp"
+
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -79,6 +86,25 @@ TEST_F(MainWindowTest, DisplayTypefaceWritesChineseInTheInterfaceFont) {
     const QStringList faces = han_face();
     EXPECT_TRUE(faces.contains(QStringLiteral("Inter Display"))) << faces.join(u',').toStdString();
     EXPECT_TRUE(faces.contains(family)) << faces.join(u',').toStdString();
+}
+
+// A Chinese interface face goes behind its Latin lead in the window's font; a text that names the
+// lead alone (the window's default family, as the paragraph text takes it) still writes its Han in
+// the interface face, not in a fallback the system picks.
+TEST_F(MainWindowTest, TheWindowFontLeadsWithALatinFace) {
+    const QString family = QStringLiteral("Noto Sans CJK SC");
+    if (!QFontDatabase::hasFamily(family)) GTEST_SKIP() << "no Chinese face installed";
+    win().set_ui_font_family(family);
+    const QStringList families = QGuiApplication::font().families();
+    ASSERT_EQ(families, vokari::ui::interface_families(family));
+    ASSERT_EQ(families.size(), 2);
+    QFont lead_only(families.first());
+    lead_only.setPixelSize(13);
+    QTextLayout layout(QStringLiteral("设置密钥"), lead_only);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns()) EXPECT_EQ(run.rawFont().familyName(), family);
 }
 
 TEST_F(MainWindowTest, BoundListsFollowTheLanguageUntilWritten) {

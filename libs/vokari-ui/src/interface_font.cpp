@@ -1,6 +1,8 @@
 #include "vokari/ui/interface_font.hpp"
 
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QSet>
 
 namespace vokari::ui {
@@ -23,7 +25,40 @@ bool simplified_cut(const QString& family) {
     return family.endsWith(QLatin1String(" SC")) || family.endsWith(QLatin1String(" CN"));
 }
 
+bool writes_cjk(const QList<QFontDatabase::WritingSystem>& systems) {
+    return systems.contains(QFontDatabase::SimplifiedChinese) || systems.contains(QFontDatabase::TraditionalChinese) ||
+           systems.contains(QFontDatabase::Japanese) || systems.contains(QFontDatabase::Korean);
+}
+
+// A proportional face for Latin that has no Chinese, Japanese or Korean of its own.
+bool latin_only(const QString& family) {
+    if (family.isEmpty() || !QFontDatabase::hasFamily(family)) return false;
+    const QList<QFontDatabase::WritingSystem> systems = QFontDatabase::writingSystems(family);
+    return systems.contains(QFontDatabase::Latin) && !writes_cjk(systems) && !QFontDatabase::isFixedPitch(family) &&
+           !QFontDatabase::isPrivateFamily(family);
+}
+
+// The installed family a name or an alias ("Sans Serif") resolves to.
+QString resolved(const QString& family) { return QFontInfo(QFont(family)).family(); }
+
 }  // namespace
+
+QString latin_lead_family(const QString& interface_family) {
+    if (!writes_cjk(QFontDatabase::writingSystems(interface_family))) return {};
+    const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    QStringList candidates{system, resolved(system), resolved(QStringLiteral("sans-serif"))};
+    candidates << QStringLiteral("Segoe UI") << QStringLiteral("Noto Sans") << QStringLiteral("Cantarell")
+               << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans") << QStringLiteral("Arial");
+    for (const QString& family : candidates) {
+        if (latin_only(family)) return family;
+    }
+    return {};
+}
+
+QStringList interface_families(const QString& interface_family) {
+    const QString lead = latin_lead_family(interface_family);
+    return lead.isEmpty() ? QStringList{interface_family} : QStringList{lead, interface_family};
+}
 
 QString interface_font_family(const QString& system_family) {
     if (writes_both(system_family)) return system_family;

@@ -2,6 +2,7 @@
 
 #include "vokari/ui/platform_info.hpp"
 #include "vokari/ui/general_state.hpp"
+#include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
@@ -106,15 +107,23 @@ void follow_with_globals(const detail::WindowCore& core) {
     RuntimeTextBridge* texts = RuntimeTextBridge::instance(core.engine());
     const auto platform_follows = [platform, general] { platform->set_windows_platform(general->windows_platform()); };
     const auto texts_follow = [texts, general] { texts->set_to_english(general->english_ui()); };
-    // Texts that name no family use the interface font. The display typeface writes Latin only:
-    // its Chinese comes from the interface font too, so the landing's Chinese is the later
-    // screens' and not a fallback picked by the system (often another region's cut).
+    // Texts that name no family use the interface font, behind its Latin lead when it is a Chinese
+    // face. The display typeface and the lead write Latin only: their Chinese comes from the
+    // interface font too, so the landing's Chinese is the later screens' and not a fallback picked
+    // by the system (often another region's cut), and a text that names the lead alone (as the
+    // window's default family) still writes Chinese in it.
     const auto font_follows = [general] {
+        const QString family = general->ui_font_family();
+        const QStringList families = interface_families(family);
         QFont font = QGuiApplication::font();
-        font.setFamily(general->ui_font_family());
+        font.setFamilies(families);
         QGuiApplication::setFont(font);
         QFont::removeSubstitutions(QString::fromLatin1(kDisplayTypeface));
-        QFont::insertSubstitution(QString::fromLatin1(kDisplayTypeface), general->ui_font_family());
+        QFont::insertSubstitution(QString::fromLatin1(kDisplayTypeface), family);
+        if (families.size() > 1) {
+            QFont::removeSubstitutions(families.first());
+            QFont::insertSubstitution(families.first(), family);
+        }
     };
     platform_follows();
     texts_follow();

@@ -1,6 +1,7 @@
 #pragma once
 // The family the window writes its texts in, Latin and Chinese alike.
 #include <QString>
+#include <QStringList>
 
 namespace vokari::ui {
 
@@ -10,5 +11,15 @@ namespace vokari::ui {
 // fallback whose medium weight draws heavier than the Latin beside it). `system_family` when no
 // family writes both. Needs the application's font database (a QGuiApplication).
 QString interface_font_family(const QString& system_family);
+
+// The Latin face the window sets ahead of `interface_family` when that family is a Chinese one: a
+// Chinese face draws the punctuation both scripts share (’ ‘ “ ”) full-width, a gap inside an
+// English word. Latin letters and that punctuation then come from the Latin face and Han from the
+// Chinese one. The system's own Latin face where it has one, else a common Latin interface face;
+// empty when `interface_family` writes no Chinese or no such face is installed.
+QString latin_lead_family(const QString& interface_family);
+
+// The window's family list for `interface_family`: the Latin lead (if any) ahead of it.
+QStringList interface_families(const QString& interface_family);
 
 }  // namespace vokari::ui
