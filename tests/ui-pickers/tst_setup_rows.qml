@@ -208,22 +208,26 @@ Item {
             verify(win.setup.hifi_guide_open)
         }
 
-        // Tested with the Windows flag cleared: where the advice shows.
-        function test_advice_markup_data() {
+        // Tested with the Windows flag cleared: where the advice shows. One grey sentence, nothing
+        // in it set apart as a link.
+        function test_advice_reads_as_one_sentence_data() {
             return [
-                { tag: "light Chinese", dark: false, english: false, prefix: "建议", colour: "#255ac0" },
-                { tag: "dark English", dark: true, english: true, prefix: "", colour: "#7fa6f4" },
+                { tag: "light Chinese", dark: false, english: false, starts: "建议使用耳机，" },
+                { tag: "dark English", dark: true, english: true, starts: "Use headphones to prevent" },
             ]
         }
-        function test_advice_markup(data) {
+        function test_advice_reads_as_one_sentence(data) {
             win.general.windows_platform = false
             Theme.dark_mode = data.dark
             win.general.english_ui = data.english
             const item = make(advice, { page_width: 1200 })
             compare(item.width, 696)
-            verify(item.markup.startsWith(data.prefix + "<font color='" + data.colour + "'><b>"))
+            const text = findChild(item, "advice")
+            verify(text.text.startsWith(data.starts), text.text)
+            compare(text.textFormat, Text.PlainText)
+            compare(text.font.weight, Font.Normal)
+            compare(String(text.color), String(Theme.text_muted))
             verify(item.height >= 18)
-            compare(SetupFunctions.escape_markup("<b>a & 'b'</b>"), "&lt;b&gt;a &amp; &#39;b&#39;&lt;/b&gt;")
         }
 
         function test_example_button() {

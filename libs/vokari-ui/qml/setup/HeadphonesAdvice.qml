@@ -2,20 +2,16 @@ import QtQuick
 import QtQuick.Layouts
 import Vokari.Ui
 
-// The headphones advice where the application runs without the Windows flag: "使用耳机" in bold
-// accent colour inside a grey sentence. The phrases are inserted as plain text into the markup.
+// The headphones advice where the application runs without the Windows flag: one grey sentence.
+// "使用耳机" is not set apart: in bold accent it read as a link that did nothing.
 Item {
     id: root
 
     // Width of the console page.
     property real page_width: 0
 
-    readonly property string accent_argb: String(Theme.accent_text)
-    readonly property string headphones: UiText.pick("使用耳机", "Use headphones")
-    readonly property string echo: UiText.pick("，否则扬声器的声音可能被麦克风再次收录，产生回声。",
-        " to prevent your microphone from picking up speaker audio and causing echoes.")
-    readonly property string markup: (UiText.english ? "" : "建议") + "<font color='" + accent_argb + "'><b>"
-        + SetupFunctions.escape_markup(headphones) + "</b></font>" + SetupFunctions.escape_markup(echo)
+    readonly property string sentence: UiText.pick("建议使用耳机，否则扬声器的声音可能被麦克风再次收录，产生回声。",
+        "Use headphones to prevent your microphone from picking up speaker audio and causing echoes.")
 
     objectName: "HeadphonesAdvice"
     x: 32
@@ -28,12 +24,14 @@ Item {
         id: advice
         objectName: "advice"
         anchors.fill: parent
-        text: root.markup
-        textFormat: Text.StyledText
+        text: root.sentence
+        textFormat: Text.PlainText
         font.pixelSize: 12
         color: Theme.text_muted
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         wrapMode: Text.WordWrap
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
     }
 }

@@ -18,12 +18,6 @@ QtObject {
         }
     }
 
-    // Text placed into markup stays text.
-    function escape_markup(text) {
-        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-                           .replace(/'/g, "&#39;").replace(/"/g, "&quot;")
-    }
-
     // Width of a console column row: the page up to 760 px, 32 px kept free on both sides.
     function column_width(page_width, minimum) {
         return Math.max(Math.min(page_width, 760) - 64, minimum)
