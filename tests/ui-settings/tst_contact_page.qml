@@ -132,6 +132,35 @@ Item {
             compare(status_text(), "Refresh to load the latest QR code.")
         }
 
+        // The code always sits on white with 8 px of it on every side; in the dark theme only that
+        // quiet zone is white, and the frame takes the page's dark card colour.
+        function test_the_qr_code_keeps_a_light_quiet_zone_data() {
+            return [
+                { tag: "light", dark: false, frame: "#FFFFFF", zone: 280, code: 264 },
+                { tag: "dark", dark: true, frame: "#2A2A2A", zone: 248, code: 232 },
+            ]
+        }
+        function test_the_qr_code_keeps_a_light_quiet_zone(data) {
+            Theme.dark_mode = data.dark
+            win.contact.support_qr_image = scene.tiny_png
+            win.contact.support_qr_loaded = true
+            const frame = find("SupportQrFrame")
+            const zone = find("SupportQrQuietZone")
+            const image = find("SupportQrImage")
+            compare(frame.color, Qt.color(data.frame))
+            verify(zone.visible)
+            compare(zone.color, Qt.color("#FFFFFF"))
+            compare(zone.width, data.zone)
+            compare(image.width, data.code)
+            compare(image.x - zone.x, 8)
+            compare(zone.x + zone.width - image.x - image.width, 8)
+            compare(frame.width, 280)
+            win.contact.support_qr_loaded = false
+            verify(!zone.visible)
+            // The status line on the frame is readable in either theme.
+            compare(find("SupportQrStatus").color, Theme.text_muted)
+        }
+
         function test_the_buttons_fire_the_window_callbacks() {
             const join = spy("open_community_link")
             const copy = spy("copy_text")

@@ -1,9 +1,10 @@
 import QtQuick
 import Vokari.Ui
 
-// The white 280 px frame of the WeChat group QR code: the code once it is loaded, else a status
-// line (loading, failed, or not loaded yet). Its white and grey stay in the dark theme, so the
-// code keeps the contrast a scanner needs.
+// The 280 px frame of the WeChat group QR code: the code once it is loaded, else a status line
+// (loading, failed, or not loaded yet). A scanner needs light around the code, so the code sits on
+// a white quiet zone; in the dark theme that zone is a tile inside a frame of the card's colour, so
+// that no large white square glares on the dark page.
 Rectangle {
     id: root
 
@@ -12,20 +13,37 @@ Rectangle {
     property bool failed: false
     property string image_source: ""
 
+    // Light: the whole frame is the quiet zone. Dark: a white tile 16 px inside the frame.
+    readonly property real zone_inset: Theme.dark_mode ? 16 : 0
+    readonly property real code_inset: zone_inset + 8
+
     objectName: "SupportQrFrame"
     width: 280
     height: 280
     radius: 8
-    color: "#FFFFFF"
+    color: Theme.input_background
     border.width: 1
     border.color: Theme.border
 
+    Rectangle {
+        objectName: "SupportQrQuietZone"
+        visible: root.loaded
+        x: root.zone_inset
+        y: root.zone_inset
+        width: root.width - 2 * root.zone_inset
+        height: width
+        radius: root.radius
+        color: "#FFFFFF"
+        border.width: Theme.dark_mode ? 0 : 1
+        border.color: Theme.border
+    }
+
     Image {
         objectName: "SupportQrImage"
-        x: 8
-        y: 8
-        width: 264
-        height: 264
+        x: root.code_inset
+        y: root.code_inset
+        width: root.width - 2 * root.code_inset
+        height: width
         visible: root.loaded
         // No source while hidden, so a stale code is never kept in memory or shown.
         source: root.loaded ? root.image_source : ""
@@ -46,9 +64,7 @@ Rectangle {
               : root.failed ? UiText.pick("二维码加载失败，请检查网络后重试。",
                                           "Unable to load the QR code. Check your connection and retry.")
               : UiText.pick("点击刷新获取最新二维码。", "Refresh to load the latest QR code.")
-        // The frame stays white in both themes, as a code to scan needs: its texts keep the light
-        // theme's colours.
-        color: root.failed && !root.loading ? "#DC2626" : "#6B6B6B"
+        color: root.failed && !root.loading ? Theme.danger : Theme.text_muted
         font_size: 14
         wrap: Text.Wrap
         horizontal_alignment: Text.AlignHCenter
