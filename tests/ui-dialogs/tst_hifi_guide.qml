@@ -45,6 +45,7 @@ Item {
             win.requestActivate()
             tryVerify(() => win.active)
         }
+        function cleanup() { Theme.dark_mode = false }
         function guide() { return findChild(win.contentItem, "HifiCableGuide") }
         // The guide stands in a popup: its parts are found under the popup's content.
         function part(name) { return findChild(guide().dialog_popup.contentItem, name) }
@@ -84,6 +85,26 @@ Item {
             verify(guide())
             compare(win.setup.hifi_guide_step, data.step)
             compare(starts, 0)
+        }
+
+        // The picture of the vendor's page follows the theme: dark in the dark theme, so that it does
+        // not glare on the dark guide, with its text still readable on it.
+        function test_the_picture_follows_the_theme_data() {
+            return [{ tag: "light", dark: false }, { tag: "dark", dark: true }]
+        }
+        function test_the_picture_follows_the_theme(data) {
+            Theme.dark_mode = data.dark
+            open(true)
+            const picture = part("illustration")
+            const sheet = findChild(picture, "illustration_sheet")
+            verify(sheet)
+            if (data.dark) {
+                verify(sheet.color.hslLightness < 0.25, sheet.color)
+                verify(picture.heading_colour.hslLightness > 0.8)
+            } else {
+                verify(sheet.color.hslLightness > 0.9, sheet.color)
+                verify(picture.heading_colour.hslLightness < 0.2)
+            }
         }
 
         // Each opening starts at the download step, also after the last one ended on the install step.
