@@ -231,6 +231,19 @@ Item {
             compare(button("SignedOutCard").enabled, true)
         }
 
+        // One look for the actions of the account list: bordered. The top-up is the page's one main
+        // action, and a linked method's disabled "已绑定" is a state, not an action.
+        function test_the_row_actions_share_one_look() {
+            win.account.signed_in = true
+            win.account.managed_service = false
+            win.general.settings_page = 3
+            waitForRendering(win.contentItem)
+            for (const row of ["GoogleLinkCard", "PhoneBindingCard", "ServiceModeSection", "UsageLinkCard",
+                               "ServicesKeysLinkCard", "AccountIdRow", "SignOutBlock"])
+                compare(button(row).kind, "secondary", row)
+            compare(findChild(find("BalanceCard"), "top_up_button").kind, "primary")
+        }
+
         function test_linked_methods_data() {
             return [{ tag: "google", row: "GoogleLinkCard", flag: "google_bound", linked: "已绑定，可使用 Google 登录此账号" },
                     { tag: "phone", row: "PhoneBindingCard", flag: "phone_bound", linked: "已绑定，可使用手机号登录此账号" }]

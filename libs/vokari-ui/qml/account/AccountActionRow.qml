@@ -12,7 +12,8 @@ Item {
     property string action_text: ""
     property string action_icon: ""
     property real button_width: 96
-    property string button_kind: "ghost"
+    // Bordered by default: a row's action reads as a button among the page's texts.
+    property string button_kind: "secondary"
     property bool button_enabled: true
     property bool show_divider: true
     // Centre the button in the height above the divider (true) or in the whole row.

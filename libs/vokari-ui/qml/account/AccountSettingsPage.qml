@@ -282,7 +282,6 @@ Item {
                 description: UiText.pick("仅在这台电脑上退出，不会删除账号余额和本机保存的历史记录。",
                                          "Signs out on this computer only; your balance and the history saved here are kept.")
                 action_text: UiText.pick("退出登录", "Sign out")
-                button_kind: "danger-ghost"
                 button_enabled: !root.sign_in_busy
                 show_divider: false
                 repeat_quiet_ms: root.repeat_quiet_ms
