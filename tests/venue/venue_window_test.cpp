@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 
 #include "venue_support.hpp"
+#include "vokari/ui/session_phase.hpp"
 
 namespace vokari::controller {
 namespace venue_window_cases {
@@ -249,6 +250,31 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
         EXPECT_TRUE(button->isEnabled()) << "a failed run can be started again";
         EXPECT_TRUE(shown(window, "venue_own_key_start_ready").toBool());
     }
+
+    // The header says the run failed until the user leaves the venue mode; back in it, nothing runs
+    // and the header says so. A failed meeting translation is over at the change of mode as well.
+    // Found anew each time: the header is rebuilt at a change of mode.
+    const auto tone = [&] {
+        QQuickItem* pill = find_item(root, QStringLiteral("StatusPill"));
+        return pill ? pill->property("tone").toString() : QStringLiteral("no pill");
+    };
+    EXPECT_EQ(tone(), QStringLiteral("danger"));
+    window.set_session_mode(ui::SessionMode::Meeting);
+    venue_mode_changed(window, installed->controller, 0);
+    ui::show_session_phase(window, ui::SessionPhase::Failed);
+    settle();
+    EXPECT_EQ(tone(), QStringLiteral("danger")) << "the meeting translation's own failure";
+    window.set_session_mode(ui::SessionMode::Venue);
+    venue_mode_changed(window, installed->controller, 2);
+    settle();
+    EXPECT_EQ(installed->controller->snapshot().state, venue::VenueState::Stopped);
+    EXPECT_EQ(tone(), QStringLiteral("idle"));
+    EXPECT_FALSE(shown(window, "venue_error_text").toString().isEmpty()) << "why the last run failed stays";
+    window.set_session_mode(ui::SessionMode::Meeting);
+    venue_mode_changed(window, installed->controller, 0);
+    settle();
+    EXPECT_EQ(tone(), QStringLiteral("idle"));
+    EXPECT_EQ(window.get_session_phase(), ui::SessionPhase::Idle);
 }
 
 }  // namespace venue_window_cases

@@ -14,6 +14,7 @@
 #include "controller/devices/device_window.hpp"
 #include "vokari/core/app_paths.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
 
 namespace vokari::controller {
@@ -284,6 +285,10 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts) 
 }
 
 void venue_mode_changed(const ui::MainWindow& w, const std::shared_ptr<venue::VenueController>& c, int mode) {
+    // A failed meeting translation belongs to the mode left or re-entered: the header no longer says it failed.
+    if (!w.get_session_active() && w.get_session_phase() == ui::SessionPhase::Failed) {
+        ui::show_session_phase(w, ui::SessionPhase::Idle);
+    }
     if (!c) return;
     if (mode == 0) c->stop();
     const auto s = c->snapshot();

@@ -48,7 +48,8 @@ VenueInstall start_venue(const ui::MainWindow& window, VenueProgramParts parts);
 // The venue's callbacks; with no controller they do nothing.
 void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue::VenueController> controller);
 
-// Mode 0 (the meeting) stops the venue and closes its record; any mode then shows the venue state.
+// Mode 0 (the meeting) stops the venue and closes its record, and a failed venue run is over; any
+// mode then shows the venue state. A failed meeting translation is over at any change of mode.
 void venue_mode_changed(const ui::MainWindow& window, const std::shared_ptr<venue::VenueController>& controller,
                         int mode);
 

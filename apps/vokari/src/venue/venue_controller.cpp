@@ -408,7 +408,8 @@ void VenueController::stop() {
     {
         std::lock_guard lock(mutex_);
         if (session_) session_->stop();
-        if (is_live(state_.state)) state_.state = VenueState::Stopped;
+        // A failed run is over too: the window stops saying it failed (its error line stays).
+        if (is_live(state_.state) || state_.state == VenueState::Failed) state_.state = VenueState::Stopped;
         state_.live_since.reset();
         state_.mic_level = 0;
         for (auto& o : state_.outputs) o.live = false;
