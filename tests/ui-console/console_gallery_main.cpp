@@ -1,11 +1,13 @@
 // Renders the live control bar, the live console and the ear-monitor panel to PNG files in both
 // themes and both interface languages, for people to look at. Run it under Xvfb.
+#include "vokari/ui/interface_font.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
     parser.process(app);
     QDir out(parser.value(QStringLiteral("out")));
     if (!out.mkpath(QStringLiteral("."))) return 1;
+
+    // The fonts the program uses on this system, so that the pictures show what users see.
+    vokari::ui::apply_interface_font(
+        vokari::ui::interface_font_family(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()));
 
     QQuickView view;
     view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));

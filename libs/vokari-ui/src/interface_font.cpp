@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QSet>
 
 namespace vokari::ui {
@@ -58,6 +59,17 @@ QString latin_lead_family(const QString& interface_family) {
 QStringList interface_families(const QString& interface_family) {
     const QString lead = latin_lead_family(interface_family);
     return lead.isEmpty() ? QStringList{interface_family} : QStringList{lead, interface_family};
+}
+
+void apply_interface_font(const QString& interface_family) {
+    const QStringList families = interface_families(interface_family);
+    QFont font = QGuiApplication::font();
+    font.setFamilies(families);
+    QGuiApplication::setFont(font);
+    if (families.size() > 1) {
+        QFont::removeSubstitutions(families.first());
+        QFont::insertSubstitution(families.first(), interface_family);
+    }
 }
 
 QString interface_font_family(const QString& system_family) {

@@ -114,16 +114,9 @@ void follow_with_globals(const detail::WindowCore& core) {
     // window's default family) still writes Chinese in it.
     const auto font_follows = [general] {
         const QString family = general->ui_font_family();
-        const QStringList families = interface_families(family);
-        QFont font = QGuiApplication::font();
-        font.setFamilies(families);
-        QGuiApplication::setFont(font);
+        apply_interface_font(family);
         QFont::removeSubstitutions(QString::fromLatin1(kDisplayTypeface));
         QFont::insertSubstitution(QString::fromLatin1(kDisplayTypeface), family);
-        if (families.size() > 1) {
-            QFont::removeSubstitutions(families.first());
-            QFont::insertSubstitution(families.first(), family);
-        }
     };
     platform_follows();
     texts_follow();

@@ -22,4 +22,8 @@ QString latin_lead_family(const QString& interface_family);
 // The window's family list for `interface_family`: the Latin lead (if any) ahead of it.
 QStringList interface_families(const QString& interface_family);
 
+// Makes `interface_family` the application's font behind its Latin lead; a text that names the
+// lead alone (as the window's default family) still writes Chinese in `interface_family`.
+void apply_interface_font(const QString& interface_family);
+
 }  // namespace vokari::ui
