@@ -31,6 +31,7 @@ Item {
             win.requestActivate()
             tryVerify(() => win.active)
         }
+        function cleanup() { Theme.dark_mode = false }
         function dialog() { return findChild(win.contentItem, "MeetingAppSetupExample") }
         function part(name) { return findChild(dialog(), name) }
         function open(windows) {
@@ -72,6 +73,18 @@ Item {
             compare(part("step_2_title").text, data.step2)
             compare(part("step_3_title").text, data.step3)
             verify(part("picture").Accessible.name.startsWith(data.windows ? "Windows" : "macOS"))
+        }
+
+        // The light picture is dimmed in the dark theme only, over the whole picture.
+        function test_the_picture_is_dimmed_in_the_dark_theme_data() {
+            return [{ tag: "light", dark: false }, { tag: "dark", dark: true }]
+        }
+        function test_the_picture_is_dimmed_in_the_dark_theme(data) {
+            Theme.dark_mode = data.dark
+            open(true)
+            const dim = part("picture_dim"), picture = part("picture")
+            compare(dim.visible, data.dark)
+            compare([dim.x, dim.y, dim.width, dim.height], [picture.x, picture.y, picture.width, picture.height])
         }
 
         // On Windows a low window gives the content the program's own bar; elsewhere never.

@@ -36,6 +36,18 @@ Item {
                                       "macOS 会议软件音频菜单：麦克风已选 VokariVirtualMic，扬声器已选 VokariMeetingBus",
                                       "macOS meeting app audio menu: VokariVirtualMic selected as microphone and VokariMeetingBus selected as speaker")
     }
+    // The picture shows the meeting app's light menu; in the dark theme it is dimmed, so that it
+    // does not glare on the dark card, and stays readable (dark text on a light grey).
+    Rectangle {
+        objectName: "picture_dim"
+        x: picture.x
+        y: picture.y
+        width: picture.width
+        height: picture.height
+        visible: Theme.dark_mode
+        color: "#000000"
+        opacity: 0.22
+    }
 
     ColumnLayout {
         id: column
