@@ -47,9 +47,11 @@ QString resolved(const QString& family) { return QFontInfo(QFont(family)).family
 QString latin_lead_family(const QString& interface_family) {
     if (!writes_cjk(QFontDatabase::writingSystems(interface_family))) return {};
     const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    QStringList candidates{system, resolved(system), resolved(QStringLiteral("sans-serif"))};
+    // Windows' own interface face before whatever a generic name resolves to there (Arial).
+    QStringList candidates{system, resolved(system)};
     candidates << QStringLiteral("Segoe UI") << QStringLiteral("Noto Sans") << QStringLiteral("Cantarell")
-               << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans") << QStringLiteral("Arial");
+               << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans")
+               << resolved(QStringLiteral("sans-serif")) << QStringLiteral("Arial");
     for (const QString& family : candidates) {
         if (latin_only(family)) return family;
     }
