@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -44,6 +45,7 @@
 #include <openssl/evp.h>
 
 #include "vokari/audio/forwarders.hpp"
+#include "vokari/core/serial_runtime.hpp"
 #include "vokari/peers/doubao_peer.hpp"
 #include "vokari/peers/openai_peer.hpp"
 #include "vokari/peers/peer_media.hpp"
@@ -162,6 +164,11 @@ double percentile(std::vector<double> v, double p) {
 
 double ms(SteadyClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// The measured window is told on standard error, so that a profiler outside can count just that
+// span: under callgrind, `callgrind_control -z` at its begin and `-d` at its end (instruction
+// counts, unlike CPU time, hold still on a busy machine).
+void tell_window(const char* edge) { std::fprintf(stderr, "VOKARI_BENCH window=%s\n", edge); }
+
 // One engine with both directions running against a fake service.
 class Session {
 public:
@@ -203,7 +210,9 @@ public:
         auto& session = assembly_.emplace(std::move(options));
         queues_ = session.queues;
         commands_ = &session.commands;
-        auto strand = boost::asio::make_strand(io_);
+        // As the program's single-threaded runtime does (engine_runtime_thread).
+        async::mark_serial(io_);
+        const auto serial = async::serial_or_strand(io_);
         auto settings = std::make_shared<FixedSettings>();
         settings->endpoint_overrides[static_cast<std::size_t>(service_.kind)] = peer_->url();
         providers::ProviderKeys keys;
@@ -216,7 +225,7 @@ public:
         in.keys = std::make_shared<Shared<providers::ProviderKeys>>(keys);
         in.settings = settings;
         in.connect = connect_;
-        boost::asio::co_spawn(strand, engine_loop(session.take_inputs()), [this](std::exception_ptr) { io_.stop(); });
+        boost::asio::co_spawn(serial, engine_loop(session.take_inputs()), [this](std::exception_ptr) { io_.stop(); });
         std::promise<long> tid;
         auto tid_known = tid.get_future();
         engine_thread_ = std::thread([this, &tid] {
@@ -239,6 +248,7 @@ public:
             throw std::runtime_error("the sessions did not start");
         }
 
+        tell_window("begin");
         const auto cpu_before = engine_cpu();
         const auto sleeps_before = engine_sleeps();
         const auto began = SteadyClock::now();
@@ -250,6 +260,7 @@ public:
         speech.join();
         cpu_seconds_ = engine_cpu() - cpu_before;
         sleeps_ = engine_sleeps() - sleeps_before;
+        tell_window("end");
         audio_seconds_ = std::chrono::duration<double>(SteadyClock::now() - began).count();
     }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A two-thread engine runtime, the test CA trusted through the seam, and the connect lines.
+// A two-thread engine runtime (or a serial one), the test CA trusted through the seam, and the connect lines.
 #include <chrono>
 #include <future>
 #include <string>
@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "vokari/core/log.hpp"
+#include "vokari/core/serial_runtime.hpp"
 #include "vokari/peers/test_ca.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "vokari/providers/stage_timer.hpp"
@@ -55,7 +56,8 @@ protected:
                               "NO_PROXY", "no_proxy", "REQUEST_METHOD"})
             env.unset(v);
         seams.extra_roots_pem.push_back(peers::TestCa::shared().cert_pem());
-        for (int i = 0; i < 2; ++i) workers.emplace_back([this] { io.run(); });
+        if (serial) async::mark_serial(io);
+        for (int i = 0; i < (serial ? 1 : 2); ++i) workers.emplace_back([this] { io.run(); });
     }
     void TearDown() override {
         work.reset();
@@ -101,6 +103,9 @@ protected:
     }
 
     EnvGuard env;
+    // Set before SetUp: one worker on a context marked serial, as the program's engine runtime
+    // runs without the RTC audio path (its connections then have no strand).
+    bool serial = false;
     boost::asio::io_context io;
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> work{io.get_executor()};
     std::vector<std::thread> workers;

@@ -43,7 +43,8 @@ WsServer::Options small_buffer() {
     return o;
 }
 
-class SessionTasks : public test::NetTest {
+// Each test runs on the two-thread runtime and on the serial one.
+class SessionTasks : public test::NetTest, public ::testing::WithParamInterface<bool> {
 protected:
     struct Live {
         std::shared_ptr<WsConnection> peer;
@@ -72,6 +73,7 @@ protected:
     EventReceiver events_rx;
 
     void SetUp() override {
+        serial = GetParam();
         test::NetTest::SetUp();
         std::tie(events_tx, events_rx) = make_event_channel();
     }
@@ -79,7 +81,7 @@ protected:
 
 std::vector<std::string> data_frames(const WsConnection& c) { return c.texts(); }
 
-TEST_F(SessionTasks, WriterPacesAudioAndSilence) {
+TEST_P(SessionTasks, WriterPacesAudioAndSilence) {
     WsServer server;
     auto live = start(server, R"({"type":"session.finish"})");
     // No input: one silence chunk per 100 ms interval.
@@ -112,7 +114,7 @@ TEST_F(SessionTasks, WriterPacesAudioAndSilence) {
     EXPECT_LT(live.peer->frames().back().at - closed_at, 1s);  // one flush tick, with room for a loaded machine
 }
 
-TEST_F(SessionTasks, OpenAiPacingAndEmptyCloseMessage) {
+TEST_P(SessionTasks, OpenAiPacingAndEmptyCloseMessage) {
     WsServer server;
     auto live = start(server, R"({"type":"session.close"})");
     ASSERT_TRUE(live.peer->wait_frames(2));
@@ -131,7 +133,7 @@ TEST_F(SessionTasks, OpenAiPacingAndEmptyCloseMessage) {
     for (const auto& t : data_frames(*g.peer)) EXPECT_EQ(t.rfind("pcm:3200:", 0), 0u) << t;
 }
 
-TEST_F(SessionTasks, StalledWriterTimesOutOnce) {
+TEST_P(SessionTasks, StalledWriterTimesOutOnce) {
     WsServer server(small_buffer());
     auto live = start(server, R"({"type":"session.finish"})", builder(16384));
     live.peer->stop_reading();
@@ -153,7 +155,7 @@ TEST_F(SessionTasks, StalledWriterTimesOutOnce) {
     for (const auto& t : data_frames(*live.peer)) EXPECT_EQ(t.find("session.finish"), std::string::npos);
 }
 
-TEST_F(SessionTasks, ClosingDuringAStalledWriteIsQuiet) {
+TEST_P(SessionTasks, ClosingDuringAStalledWriteIsQuiet) {
     WsServer server(small_buffer());
     auto live = start(server, R"({"type":"session.finish"})", builder(16384));
     live.peer->stop_reading();
@@ -169,7 +171,7 @@ TEST_F(SessionTasks, ClosingDuringAStalledWriteIsQuiet) {
     EXPECT_FALSE(next_event());
 }
 
-TEST_F(SessionTasks, ReaderTurnsMessagesIntoEvents) {
+TEST_P(SessionTasks, ReaderTurnsMessagesIntoEvents) {
     WsServer server;
     auto live = start(server, "");
     drop_own_sender();
@@ -199,7 +201,7 @@ TEST_F(SessionTasks, ReaderTurnsMessagesIntoEvents) {
     EXPECT_FALSE(next_event());
 }
 
-TEST_F(SessionTasks, CloseFramesAndErrors) {
+TEST_P(SessionTasks, CloseFramesAndErrors) {
     WsServer server;
     runtime::ReaderContext ctx;
     ctx.credential = "sk-SECRET";
@@ -227,7 +229,7 @@ TEST_F(SessionTasks, CloseFramesAndErrors) {
 
 // A relay that sends its close frame and drops the connection at once, without waiting for the
 // reply: the reason is what the reader reports, every time, over ws and wss.
-TEST_F(SessionTasks, CloseFrameFollowedByAnAbruptEndKeepsItsReason) {
+TEST_P(SessionTasks, CloseFrameFollowedByAnAbruptEndKeepsItsReason) {
     for (bool tls : {false, true}) {
         WsServer::Options options;
         options.tls = tls;
@@ -249,7 +251,7 @@ TEST_F(SessionTasks, CloseFrameFollowedByAnAbruptEndKeepsItsReason) {
     }
 }
 
-TEST_F(SessionTasks, ReaderDrainsAfterClose) {
+TEST_P(SessionTasks, ReaderDrainsAfterClose) {
     WsServer server;
     auto live = start(server, "");
     drop_own_sender();
@@ -264,7 +266,7 @@ TEST_F(SessionTasks, ReaderDrainsAfterClose) {
     EXPECT_LT(Clock::now() - closed_at, 10s);
 }
 
-TEST_F(SessionTasks, ReconnectNeverRevivesTheOldConnection) {
+TEST_P(SessionTasks, ReconnectNeverRevivesTheOldConnection) {
     WsServer server;
     auto first = start(server, R"({"type":"session.finish"})");
     ASSERT_TRUE(first.peer->wait_frames(1));
@@ -284,6 +286,9 @@ TEST_F(SessionTasks, ReconnectNeverRevivesTheOldConnection) {
     EXPECT_TRUE(seen);
     session->close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Runtimes, SessionTasks, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Serial" : "TwoThreads"; });
 
 }  // namespace
 }  // namespace vokari::providers

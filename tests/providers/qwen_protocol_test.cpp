@@ -191,6 +191,14 @@ TEST(QwenReader, SpeechDeltasReadAsTheFullParserReadsThem) {
         {R"({"type":"@","delta":"AQI=","x":)" + deep + "}", SM::Ignore{}},
         {R"([{"type":"@","delta":"AQI="}])", SM::Ignore{}},
         {"\xEF\xBB\xBF" R"({"type":"@","delta":"AQI="})", SM::Audio{{1, 2}}},
+        // Long strings are passed eight bytes at a time: a stop at any place of a group counts.
+        {R"({"type":"@","delta":"AQIDBAUGBwgJCgsMDQ4PEBES"})",
+         SM::Audio{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}}},
+        {R"({"type":"@","delta":"AQI=","note":"abcdefghi\"jklmnopq"})", SM::Audio{{1, 2}}},
+        {R"({"type":"@","delta":"AQI=","note":"abcdefghijklm\\nopq"})", SM::Audio{{1, 2}}},
+        {R"({"type":"@","delta":"AQI=","note":"abcdefghijklmnoé"})", SM::Audio{{1, 2}}},
+        {R"({"type":"@","delta":"AQI=","c":"abcdefghijk)" "\x01" R"(lmnop"})", SM::Ignore{}},
+        {R"({"type":"@","delta":"AQI=","note":"abcdefghijklmnop)", SM::Ignore{}},
     };
     for (const auto& c : cases) {
         for (const std::string type : {"response.audio.delta", "session.output_audio.delta"}) {

@@ -18,6 +18,13 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 AudioClock::AudioClock(std::uint32_t output_rate) : output_rate_(output_rate == 0 ? 1 : output_rate) {}
 
 std::vector<float> AudioClock::process(std::span<const std::int16_t> samples, std::uint32_t rate) {
+    std::vector<float> out;
+    process_into(samples, rate, out);
+    return out;
+}
+
+void AudioClock::process_into(std::span<const std::int16_t> samples, std::uint32_t rate, std::vector<float>& out) {
+    out.clear();
     if (rate == 0) rate = 1;
     if (!input_rate_ || *input_rate_ != rate) {
         resampler_.reset();
@@ -30,10 +37,8 @@ std::vector<float> AudioClock::process(std::span<const std::int16_t> samples, st
     scratch_.resize(samples.size());
     constexpr float kScale = 1.0f / 32768.0f;
     for (std::size_t i = 0; i < samples.size(); ++i) scratch_[i] = static_cast<float>(samples[i]) * kScale;
-    std::vector<float> out;
     resample::resample_stream(out, resampler_, pending_, scratch_, rate, output_rate_);
     output_frames_ = saturating_add(output_frames_, out.size());
-    return out;
 }
 
 Result<std::vector<float>, Error> AudioClock::drain() {

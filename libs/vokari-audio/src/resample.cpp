@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <numeric>
 
@@ -91,6 +94,53 @@ std::vector<double> oversampled_table(double cutoff) {
     return t;
 }
 
+struct Filters {
+    // Phase p (0..128) of the oversampled filter for tap j at [p * 64 + j].
+    std::vector<float> phases;
+    // One filter per distinct output phase when there are few of them.
+    std::vector<float> exact;
+};
+
+std::shared_ptr<const Filters> build_filters(std::uint32_t input_rate, std::uint32_t output_rate, std::uint64_t out_step) {
+    auto f = std::make_shared<Filters>();
+    const double ratio = static_cast<double>(output_rate) / static_cast<double>(input_rate);
+    const std::vector<double> table = oversampled_table(ratio >= 1.0 ? kCutoff : kCutoff * ratio);
+    auto tap = [&](std::size_t j, std::size_t p) { return table[kOversample * (j + 1) - p]; };
+
+    f->phases.resize((kOversample + 1) * kTaps);
+    for (std::size_t p = 0; p <= kOversample; ++p) {
+        for (std::size_t j = 0; j < kTaps; ++j) f->phases[p * kTaps + j] = static_cast<float>(tap(j, p));
+    }
+    if (out_step <= kMaxExactPhases) {
+        f->exact.resize(out_step * kTaps);
+        for (std::uint64_t k = 0; k < out_step; ++k) {
+            const double x = static_cast<double>(k) * static_cast<double>(kOversample) / static_cast<double>(out_step);
+            const auto p = static_cast<std::size_t>(x);
+            const double a = x - static_cast<double>(p);
+            for (std::size_t j = 0; j < kTaps; ++j) {
+                f->exact[k * kTaps + j] = static_cast<float>((1.0 - a) * tap(j, p) + a * tap(j, p + 1));
+            }
+        }
+    }
+    return f;
+}
+
+// A stream that starts again (a new capture stream, a reconfigured session, a new speech stream)
+// finds its rate pair's filters built: building them costs a few million instructions. The rate
+// pairs a run meets are few, so the tables are kept for the run.
+std::shared_ptr<const Filters> filters_for(std::uint32_t input_rate, std::uint32_t output_rate, std::uint64_t out_step) {
+    static std::mutex mutex;
+    static std::map<std::pair<std::uint32_t, std::uint32_t>, std::shared_ptr<const Filters>> built;
+    constexpr std::size_t kKept = 16;
+    std::lock_guard lock(mutex);
+    const auto key = std::make_pair(input_rate, output_rate);
+    if (auto it = built.find(key); it != built.end()) return it->second;
+    auto f = build_filters(input_rate, output_rate, out_step);
+    if (built.size() >= kKept) built.clear();
+    built.emplace(key, f);
+    return f;
+}
+
 }  // namespace
 
 struct Resampler::State {
@@ -108,10 +158,8 @@ struct Resampler::State {
     // block, plus pos_num / out_step.
     std::uint64_t pos_int = 0;
     std::uint64_t pos_num = 0;
-    // Phase p (0..128) of the oversampled filter for tap j at [p * 64 + j].
-    std::vector<float> phases;
-    // One filter per distinct output phase when there are few of them.
-    std::vector<float> exact;
+    // Shared by every resampler of the same rate pair; never changed once built.
+    std::shared_ptr<const Filters> filters;
     // Per channel: kHistory frames of history followed by the current block.
     std::vector<float> buffer;
 
@@ -140,25 +188,7 @@ Result<Resampler, Error> Resampler::create(std::uint32_t input_rate, std::uint32
     s->step_rem = s->in_step % s->out_step;
     s->block = std::max<std::size_t>(1, input_rate / 100);
 
-    const double ratio = static_cast<double>(output_rate) / static_cast<double>(input_rate);
-    const std::vector<double> table = oversampled_table(ratio >= 1.0 ? kCutoff : kCutoff * ratio);
-    auto tap = [&](std::size_t j, std::size_t p) { return table[kOversample * (j + 1) - p]; };
-
-    s->phases.resize((kOversample + 1) * kTaps);
-    for (std::size_t p = 0; p <= kOversample; ++p) {
-        for (std::size_t j = 0; j < kTaps; ++j) s->phases[p * kTaps + j] = static_cast<float>(tap(j, p));
-    }
-    if (s->out_step <= kMaxExactPhases) {
-        s->exact.resize(s->out_step * kTaps);
-        for (std::uint64_t k = 0; k < s->out_step; ++k) {
-            const double x = static_cast<double>(k) * static_cast<double>(kOversample) / static_cast<double>(s->out_step);
-            const auto p = static_cast<std::size_t>(x);
-            const double a = x - static_cast<double>(p);
-            for (std::size_t j = 0; j < kTaps; ++j) {
-                s->exact[k * kTaps + j] = static_cast<float>((1.0 - a) * tap(j, p) + a * tap(j, p + 1));
-            }
-        }
-    }
+    s->filters = filters_for(input_rate, output_rate, s->out_step);
     s->buffer.assign(static_cast<std::size_t>(channels) * s->stride(), 0.0f);
     return Resampler(std::move(s));
 }
@@ -176,19 +206,19 @@ template <float (*Dot)(const float*, const float*), class State>
 inline void resample_frames(State& s, const float* buf, std::uint64_t frames, float* dst) {
     const std::size_t ch = s.channels;
     const std::size_t stride = s.stride();
-    const bool exact = !s.exact.empty();
+    const bool exact = !s.filters->exact.empty();
     const double phase_scale = static_cast<double>(kOversample) / static_cast<double>(s.out_step);
     for (std::uint64_t f = 0; f < frames; ++f) {
         // The newest frame read is the one at pos_int; the filter's centre lies 32 frames back.
         const float* x = buf + s.pos_int + 1;
         if (exact) {
-            const float* h = s.exact.data() + s.pos_num * kTaps;
+            const float* h = s.filters->exact.data() + s.pos_num * kTaps;
             for (std::size_t c = 0; c < ch; ++c) *dst++ = Dot(x + c * stride, h);
         } else {
             const double at = static_cast<double>(s.pos_num) * phase_scale;
             const auto p = static_cast<std::size_t>(at);
             const float a = static_cast<float>(at - static_cast<double>(p));
-            const float* h0 = s.phases.data() + p * kTaps;
+            const float* h0 = s.filters->phases.data() + p * kTaps;
             const float* h1 = h0 + kTaps;
             for (std::size_t c = 0; c < ch; ++c) {
                 const float y0 = Dot(x + c * stride, h0);

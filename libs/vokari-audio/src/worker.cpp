@@ -59,6 +59,8 @@ boost::asio::awaitable<void> drain_into_queue(ClockSlot slot, std::shared_ptr<Pl
 boost::asio::awaitable<void> playback_writer(async::Receiver<PlaybackCommand> commands, std::shared_ptr<PlaybackQueue> queue,
                                              GenerationCell counter) {
     std::optional<ClockSlot> slot;
+    // Each block's output at the queue's rate, kept across blocks.
+    std::vector<float> block;
     // One waker for the whole loop: a wait allocates nothing.
     auto waker = async::Waker::make(co_await boost::asio::this_coro::executor);
     while (auto command = co_await commands.receive(waker)) {
@@ -76,7 +78,7 @@ boost::asio::awaitable<void> playback_writer(async::Receiver<PlaybackCommand> co
         if (!slot || slot->format != *format || slot->generation != g) {
             slot.emplace(ClockSlot{AudioClock(format->rate), *format, g});
         }
-        const std::vector<float> block = slot->clock.process(command->samples, command->rate);
+        slot->clock.process_into(command->samples, command->rate, block);
         if (!holds(counter, g)) continue;
         // A queue with room takes the block at once; only the rest waits (a timer and a frame).
         const std::optional<std::uint64_t> taken = queue->push_at_generation(block, format->generation);

@@ -11,6 +11,7 @@
 #include "engine_state.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/core/serial_runtime.hpp"
 #include "vokari/core/utf8.hpp"
 #include "vokari/platform/thread.hpp"
 
@@ -413,8 +414,9 @@ Task<void> engine_loop(EngineInputs inputs) {
 
 void engine_runtime_thread(EngineInputs inputs, unsigned workers) {
     boost::asio::io_context io(static_cast<int>(std::max(1u, workers)));
-    auto strand = boost::asio::make_strand(io);
-    boost::asio::co_spawn(strand, engine_loop(std::move(inputs)), [&](std::exception_ptr failure) {
+    if (workers <= 1) async::mark_serial(io);
+    const Executor serial = async::serial_or_strand(io);
+    boost::asio::co_spawn(serial, engine_loop(std::move(inputs)), [&](std::exception_ptr failure) {
         if (failure) {
             try {
                 std::rethrow_exception(failure);

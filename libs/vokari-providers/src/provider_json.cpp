@@ -1,6 +1,8 @@
 #include "provider_json.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "vokari/providers/base64.hpp"
 
@@ -58,9 +60,26 @@ private:
         while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\n' || *at_ == '\r')) ++at_;
     }
 
+    // Whether any of the eight bytes of `w` ends or spoils a plain string: a quote, a backslash,
+    // a control character or a byte outside ASCII.
+    static bool stops_plain_run(std::uint64_t w) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        constexpr std::uint64_t kHigh = 0x8080808080808080u;
+        auto has_zero = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHigh) != 0; };
+        return (w & kHigh) != 0 || has_zero(w ^ (kOnes * '"')) || has_zero(w ^ (kOnes * '\\')) ||
+               (((w - kOnes * 0x20) & ~w & kHigh) != 0);
+    }
+
     bool string(std::string_view& out) {
         ++at_;  // the opening quote
         const char* begin = at_;
+        // A speech delta's Base64 is a few thousand plain bytes: eight are passed at a time.
+        while (end_ - at_ >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, at_, sizeof w);
+            if (stops_plain_run(w)) break;
+            at_ += 8;
+        }
         while (at_ != end_) {
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {

@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "text.hpp"
+#include "vokari/core/serial_runtime.hpp"
 #include "upgrade.hpp"
 #include "vokari/platform/os_error.hpp"
 #include "vokari/providers/runtime.hpp"
@@ -148,9 +149,10 @@ std::string connect_error_text(const error_code& ec) {
 
 // A connection of its own strand: the tasks that later use the websocket run there. Made on
 // the io_context itself when the caller runs on a strand of it: a strand wrapped in a strand
-// would hand every completion over twice.
+// would hand every completion over twice. A runtime of one thread needs none.
 asio::awaitable<tcp::socket> new_socket() {
     const asio::any_io_executor caller = co_await asio::this_coro::executor;
+    if (async::serial_executor(caller) != nullptr) co_return tcp::socket(caller);
     if (const auto* outer = caller.target<asio::strand<asio::io_context::executor_type>>()) {
         co_return tcp::socket(asio::make_strand(outer->get_inner_executor()));
     }

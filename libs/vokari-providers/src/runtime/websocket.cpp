@@ -29,6 +29,7 @@
 #include "text.hpp"
 #include "tls_context.hpp"
 #include "upgrade.hpp"
+#include "vokari/core/serial_runtime.hpp"
 #include "vokari/providers/stage_timer.hpp"
 
 namespace vokari::providers {
@@ -363,6 +364,8 @@ namespace {
 // Anyone else (a set-up step on another executor) hands it to the strand, so the connection's
 // state is only ever touched there.
 bool on_strand(const asio::any_io_executor& executor) {
+    // A serial runtime's connection has no strand: its own thread is the strand.
+    if (const auto* serial = async::serial_executor(executor)) return serial->running_in_this_thread();
     if (const auto* strand = executor.target<asio::strand<asio::io_context::executor_type>>()) {
         return strand->running_in_this_thread();
     }

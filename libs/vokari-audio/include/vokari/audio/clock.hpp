@@ -20,6 +20,9 @@ public:
     // 16-bit mono samples at `rate` (0 taken as 1) in, float samples at the output rate out. A
     // new input rate starts a new stream. Never fails.
     std::vector<float> process(std::span<const std::int16_t> samples, std::uint32_t rate);
+    // The same into `out`, which it empties first: a caller that keeps `out` allocates nothing
+    // per block.
+    void process_into(std::span<const std::int16_t> samples, std::uint32_t rate, std::vector<float>& out);
     // The tail still owed to the stream, leaving the clock as new whatever the outcome.
     Result<std::vector<float>, Error> drain();
 
