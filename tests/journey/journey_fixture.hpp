@@ -91,12 +91,13 @@ protected:
         EXPECT_TRUE(screen.wait_shown("WorkspacePage", 60s)) << "still signing in:\n" << screen.dump();
     }
 
-    // The English window without its setup wizard (the settings file of an earlier run), started
-    // and signed in by SMS; its screen on the workspace, or none when it never got there.
+    // The English window without its setup wizard (the settings file of an earlier run, `settings`),
+    // started and signed in by SMS; its screen on the workspace, or none when it never got there.
     std::unique_ptr<Screen> start_signed_in(const vokari::peers::AccountPeer& account, const std::string& run,
-                                            const std::string& shots_folder) {
+                                            const std::string& shots_folder,
+                                            const std::string& settings = "ui_language = \"en\"\n") {
         fs::create_directories(data());
-        std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
+        std::ofstream(data() / "settings.toml") << settings;
         auto screen = start_program(account.base_url(), run, shots_folder);
         if (!screen) {
             ADD_FAILURE() << "the window never came up; see " << dir / (run + ".err");
