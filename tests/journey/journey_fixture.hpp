@@ -78,7 +78,9 @@ protected:
     }
 
     // Sign-in with a code by SMS on the landing screen, up to the workspace.
-    void sign_in_on_landing(Screen& screen, const vokari::peers::AccountPeer& account) {
+    // `lands_on`: what the window shows once signed in (the setup wizard for a new user).
+    void sign_in_on_landing(Screen& screen, const vokari::peers::AccountPeer& account,
+                            const std::string& lands_on = "WorkspacePage") {
         // The form takes input once the service's sign-in options have come.
         EXPECT_TRUE(wait_for([&] { return screen.shown_enabled("phone_number_field"); }, 60s)) << screen.dump();
         EXPECT_EQ(screen.click("phone_number_field"), "");
@@ -88,7 +90,7 @@ protected:
         EXPECT_EQ(screen.click("code_field"), "");
         EXPECT_EQ(screen.type("123456"), "");
         EXPECT_EQ(screen.click("sign_in_button"), "");
-        EXPECT_TRUE(screen.wait_shown("WorkspacePage", 60s)) << "still signing in:\n" << screen.dump();
+        EXPECT_TRUE(screen.wait_shown(lands_on, 60s)) << "still signing in:\n" << screen.dump();
     }
 
     // The English window without its setup wizard (the settings file of an earlier run, `settings`),
