@@ -23,6 +23,7 @@ void idle(const MainWindow& w) {
     w.set_phone_login_message({});
     w.set_account_notice({});
     w.set_sms_code({});
+    w.set_settings_file_notice({});
 }
 
 }  // namespace
@@ -82,6 +83,14 @@ int main(int argc, char** argv) {
                  w.set_sms_code(QStringLiteral("123456"));
                  w.set_phone_login_busy(true);
                  w.set_phone_login_message(QStringLiteral("正在验证…"));
+             }},
+            // The settings file of an earlier run was set aside, at the smallest window.
+            {QStringLiteral("settings-reset"), [&w] {
+                 w.window()->resize(980, 760);
+                 idle(w);
+                 w.set_settings_file_notice(QStringLiteral(
+                     "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：speaker_volume: expected an integer"));
+                 w.set_account_notice(QStringLiteral("暂时无法获取登录方式，正在重试…"));
              }},
             {QStringLiteral("sign-in-panel"), [&w] {
                  w.window()->resize(1280, 900);
