@@ -39,10 +39,13 @@ public:
     void hold(const MainWindow& window, std::string_view key, const QString& text, NoticeNews news) {
         const QString shown = window.get_session_error_text();
         const bool line_free = shown.isEmpty() || holds(shown);
+        // A condition not held before is news however it is said.
+        const bool fresh = !held_.contains(std::string(key));
         auto& entry = held_[std::string(key)];
         const bool changed = entry.text != text;
         if (changed || news == NoticeNews::News) entry = Held{text, ++order_};
-        if (news == NoticeNews::News || (line_free && (changed || shown.isEmpty()))) window.set_session_error_text(text);
+        if (news == NoticeNews::News || fresh || (line_free && (changed || shown.isEmpty())))
+            window.set_session_error_text(text);
     }
 
     void lift(const MainWindow& window, std::string_view key) {

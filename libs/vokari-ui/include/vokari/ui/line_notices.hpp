@@ -13,8 +13,8 @@ namespace vokari::ui {
 class MainWindow;
 
 // Whether a held text is news: said anew it takes the line over any text there. Otherwise it
-// restates a condition already told, and takes the line only while the line is free or shows
-// another held condition, or when its text changed.
+// restates a condition (told before unless it is not held yet), and takes the line only when the
+// line is empty, or when its text changed while the line shows a held condition.
 enum class NoticeNews { Restated, News };
 
 // Holds `text` (as the line takes it: Chinese, shown in the interface language) under `key`
