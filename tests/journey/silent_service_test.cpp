@@ -32,15 +32,28 @@ struct SilentCase {
     const char* settings;
 };
 
-std::unique_ptr<peers::FakeService> silent_fake(const std::string& service) {
+// Either fake, answering once per connection.
+struct SilentFake {
+    std::unique_ptr<peers::DoubaoPeer> doubao;
+    std::unique_ptr<peers::QwenPeer> qwen;
+    peers::FakeService* operator->() const {
+        if (qwen) return qwen.get();
+        return doubao.get();
+    }
+};
+
+SilentFake silent_fake(const std::string& service) {
+    SilentFake fake;
     if (service == "qwen") {
         peers::QwenPeer::Script script;
         script.captions = {{kFirstAnswer, "Good morning everyone"}};
-        return std::make_unique<peers::QwenPeer>(script);
+        fake.qwen = std::make_unique<peers::QwenPeer>(script);
+    } else {
+        peers::DoubaoPeer::Script script;
+        script.captions = {{kFirstAnswer, "Good morning everyone"}};
+        fake.doubao = std::make_unique<peers::DoubaoPeer>(script);
     }
-    peers::DoubaoPeer::Script script;
-    script.captions = {{kFirstAnswer, "Good morning everyone"}};
-    return std::make_unique<peers::DoubaoPeer>(script);
+    return fake;
 }
 
 class SilentService : public JourneyFixture, public ::testing::WithParamInterface<SilentCase> {};
