@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
     const QStringList said = {QStringLiteral("我们来讨论一下新项目。"), QStringLiteral("好的，我们从哪里开始？"),
                               QStringLiteral("Let’s talk about the new project."), QStringLiteral("Sounds good. Where should we start?"),
                               QStringLiteral("Nice to meet you. Welcome to Shanghai."), QStringLiteral("Thank you. It’s wonderful to be here."),
-                              QStringLiteral("很高兴见到你，欢迎来到上海。"), QStringLiteral("谢谢，很高兴来到这里。")};
+                              QStringLiteral("很高兴见到你，欢迎来到上海。"), QStringLiteral("谢谢，很高兴来到这里。"),
+                              // The parser's own reason for refusing the settings file.
+                              QStringLiteral("expected an integer")};
     return gallery::run(argc, argv, QStringLiteral("landing"), 500, [](const MainWindow& w) {
         w.window()->setMinimumSize(QSize(0, 0));
         w.window()->resize(1600, 1000);

@@ -26,7 +26,9 @@ struct Step {
 int main(int argc, char** argv) {
     // The system's own reason for a failed save.
     const QStringList said = {QStringLiteral("磁盘已满"), QStringLiteral("MacBook Pro Microphone"), QStringLiteral("AirPods Pro"),
-                              QStringLiteral("External Headphones")};
+                              QStringLiteral("External Headphones"),
+                              // The parser's own reason for refusing the settings file.
+                              QStringLiteral("expected an integer")};
     return gallery::run(argc, argv, QStringLiteral("wizard"), 400, [](const MainWindow& w) {
         w.window()->resize(1100, 720);
         w.window()->show();
