@@ -79,7 +79,9 @@ set(VOKARI_UNITY_ALONE
     libs/vokari-api/src/server_message.cpp
     libs/vokari-archive/src/usage_rows.cpp
     libs/vokari-audio/src/playback_queue.cpp
-    libs/vokari-providers/src/runtime/proxy_settings.cpp)
+    libs/vokari-providers/src/runtime/proxy_settings.cpp
+    # Would move a batch boundary and put Qt's keyword macros ahead of the engine's headers.
+    tests/app-handlers/line_notices_test.cpp)
 
 # vokari_unity(TARGET BATCH): compiles TARGET's sources in batches of BATCH (see above).
 function(vokari_unity target batch)

@@ -209,6 +209,51 @@ TEST_F(AccountHandlerTest, AnUnwritableDataFolderKeepsTheSignInAndSaysSo) {
 }
 
 
+// On a full disk the sign-in warning is said again at every sync; a newer notice (a language
+// switch whose save failed, a refused start) stays on the line, and the warning returns when it goes.
+TEST_F(AccountHandlerTest, TheUnsavedSignInWarningNeverCoversANewerNoticeAndComesBackAfterIt) {
+    const auto synced = [this] {
+        return pump_until([this] { return prop("account_syncing") == QStringLiteral("false") && !link->busy(); });
+    };
+    std::filesystem::create_directories(home / "appdata");
+    { std::ofstream(home / "appdata" / "Vokari") << "x"; }
+    sign_in_by_sms();
+    const std::string warning = text(prop("session_error_text"));
+    ASSERT_TRUE(warning.starts_with("数据文件夹无法写入：")) << warning;
+    handlers::register_preference_handlers(w(), preference_ports());
+
+    workers.save_error = "No space left on device (os error 28)";
+    const std::string save_failed = "保存设置失败：No space left on device (os error 28)";
+    w().invoke_set_ui_language(true);
+    ASSERT_TRUE(pump_until([&] { return text(prop("session_error_text")) == save_failed; }))
+        << text(prop("session_error_text"));
+    handlers::sync_account(w(), flows);
+    ASSERT_TRUE(synced());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text(prop("session_error_text")), save_failed) << "the sync's warning is older news";
+
+    // The disk takes the next save: the failure ends and the warning that still holds is back.
+    workers.save_error = std::nullopt;
+    w().invoke_save_appearance(false);
+    EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == warning; })) << text(prop("session_error_text"));
+
+    w().set_session_error_text(QStringLiteral("无法开始：设置无法保存"));
+    handlers::sync_account(w(), flows);
+    ASSERT_TRUE(synced());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(text(prop("session_error_text")), "无法开始：设置无法保存");
+    w().set_session_error_text(QString());
+    EXPECT_TRUE(pump_until([&] { return text(prop("session_error_text")) == warning; }));
+
+    // Saved at last: the next sync takes the warning off, and nothing brings it back.
+    std::filesystem::remove(home / "appdata" / "Vokari");
+    controller::save_unsaved_sign_in(*link);
+    handlers::sync_account(w(), flows);
+    ASSERT_TRUE(synced());
+    EXPECT_EQ(text(prop("session_error_text")), "");
+    EXPECT_TRUE(ui::held_notices(w()).empty());
+}
+
 TEST_F(AccountHandlerTest, SignInOptionsRefusedAtStartAreAskedAgainAndSmsSignInThenWorks) {
     // The service refuses the first three asks (counted by the fake, not timed).
     for (int i = 0; i < 3; ++i) peer.script("/v1/auth/capabilities", peers::ScriptedAnswer{500, {}, "down"});

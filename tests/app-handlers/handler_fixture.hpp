@@ -19,6 +19,7 @@
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/service_handlers.hpp"
 #include "vokari/engine/session_builder.hpp"
+#include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/main_window.hpp"
 
 #include <QCoreApplication>
@@ -192,6 +193,8 @@ protected:
         w().set_venue_live(false);
         w().state_holder("hifi_guide_open")->setProperty("hifi_guide_open", false);
         w().set_session_status_text(QStringLiteral("空闲"));
+        // A condition an earlier test left held would come back on this test's line.
+        ui::forget_notices(w());
         w().set_session_error_text(QString());
         w().set_archive_status_text(QString());
         w().set_session_stopped_key(QString());

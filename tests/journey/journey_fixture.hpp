@@ -78,7 +78,9 @@ protected:
     }
 
     // Sign-in with a code by SMS on the landing screen, up to the workspace.
-    void sign_in_on_landing(Screen& screen, const vokari::peers::AccountPeer& account) {
+    // `lands_on`: what the window shows once signed in (the setup wizard for a new user).
+    void sign_in_on_landing(Screen& screen, const vokari::peers::AccountPeer& account,
+                            const std::string& lands_on = "WorkspacePage") {
         // The form takes input once the service's sign-in options have come.
         EXPECT_TRUE(wait_for([&] { return screen.shown_enabled("phone_number_field"); }, 60s)) << screen.dump();
         EXPECT_EQ(screen.click("phone_number_field"), "");
@@ -88,15 +90,16 @@ protected:
         EXPECT_EQ(screen.click("code_field"), "");
         EXPECT_EQ(screen.type("123456"), "");
         EXPECT_EQ(screen.click("sign_in_button"), "");
-        EXPECT_TRUE(screen.wait_shown("WorkspacePage", 60s)) << "still signing in:\n" << screen.dump();
+        EXPECT_TRUE(screen.wait_shown(lands_on, 60s)) << "still signing in:\n" << screen.dump();
     }
 
-    // The English window without its setup wizard (the settings file of an earlier run), started
-    // and signed in by SMS; its screen on the workspace, or none when it never got there.
+    // The English window without its setup wizard (the settings file of an earlier run, `settings`),
+    // started and signed in by SMS; its screen on the workspace, or none when it never got there.
     std::unique_ptr<Screen> start_signed_in(const vokari::peers::AccountPeer& account, const std::string& run,
-                                            const std::string& shots_folder) {
+                                            const std::string& shots_folder,
+                                            const std::string& settings = "ui_language = \"en\"\n") {
         fs::create_directories(data());
-        std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
+        std::ofstream(data() / "settings.toml") << settings;
         auto screen = start_program(account.base_url(), run, shots_folder);
         if (!screen) {
             ADD_FAILURE() << "the window never came up; see " << dir / (run + ".err");

@@ -16,7 +16,8 @@ std::string Screen::dump() {
     std::ostringstream out;
     const Json answer = agent_.ask({{"op", "texts"}});
     for (const auto& t : answer.value("texts", Json::array()))
-        out << "  [" << t.value("name", "") << "] " << t.value("text", "") << "\n";
+        out << "  [" << t.value("name", "") << "] " << (t.value("truncated", false) ? "(cut) " : "") << t.value("text", "")
+            << "\n";
     return out.str();
 }
 
@@ -29,6 +30,13 @@ bool Screen::shows_text(const std::string& text) {
 bool Screen::shows_text_containing(const std::string& part) {
     for (const auto& t : texts())
         if (t.find(part) != std::string::npos) return true;
+    return false;
+}
+
+bool Screen::shows_whole_text_containing(const std::string& part) {
+    const Json answer = agent_.ask({{"op", "texts"}});
+    for (const auto& t : answer.value("texts", Json::array()))
+        if (!t.value("truncated", false) && t.value("text", "").find(part) != std::string::npos) return true;
     return false;
 }
 

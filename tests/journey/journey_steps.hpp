@@ -20,6 +20,8 @@ public:
     bool shows_text(const std::string& text);
     // A text containing `part`.
     bool shows_text_containing(const std::string& part);
+    // A text containing `part`, shown whole: neither elided nor cut at its last line.
+    bool shows_whole_text_containing(const std::string& part);
     // An item of this name is on screen.
     bool shown(const std::string& name);
     bool shown_enabled(const std::string& name);

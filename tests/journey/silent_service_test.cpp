@@ -1,7 +1,7 @@
-// The program users run against a translation service that answers the first sentence, then keeps
-// its connection open and answers nothing more while the user and the meeting go on speaking. The
-// session does not show "Translating" for ever: the window says the service stopped answering,
-// standard error has its line, and a new session can be started.
+// The program users run against a translation service (Doubao, then Qwen) that answers the first
+// sentence, then keeps its connection open and answers nothing more while the user and the meeting
+// go on speaking. The session does not show "Translating" for ever: the window says the service
+// stopped answering, standard error has its line, and a new session can be started.
 #include <sstream>
 
 #include "journey_fixture.hpp"
@@ -9,6 +9,7 @@
 #include "vokari/peers/account_peer.hpp"
 #include "vokari/peers/doubao_peer.hpp"
 #include "vokari/peers/node_relay.hpp"
+#include "vokari/peers/qwen_peer.hpp"
 
 namespace {
 
@@ -25,20 +26,48 @@ std::string read_text(const fs::path& p) {
     return out.str();
 }
 
-using SilentService = JourneyFixture;
+// One answer per connection, then silence on an open connection; the settings pick the service.
+struct SilentCase {
+    const char* service;
+    const char* settings;
+};
 
-TEST_F(SilentService, IsSaidInTheWindowWhileTheConnectionStaysOpen) {
+// Either fake, answering once per connection.
+struct SilentFake {
+    std::unique_ptr<peers::DoubaoPeer> doubao;
+    std::unique_ptr<peers::QwenPeer> qwen;
+    peers::FakeService* operator->() const {
+        if (qwen) return qwen.get();
+        return doubao.get();
+    }
+};
+
+SilentFake silent_fake(const std::string& service) {
+    SilentFake fake;
+    if (service == "qwen") {
+        peers::QwenPeer::Script script;
+        script.captions = {{kFirstAnswer, "Good morning everyone"}};
+        fake.qwen = std::make_unique<peers::QwenPeer>(script);
+    } else {
+        peers::DoubaoPeer::Script script;
+        script.captions = {{kFirstAnswer, "Good morning everyone"}};
+        fake.doubao = std::make_unique<peers::DoubaoPeer>(script);
+    }
+    return fake;
+}
+
+class SilentService : public JourneyFixture, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(SilentService, IsSaidInTheWindowWhileTheConnectionStaysOpen) {
+    const SilentCase c = GetParam();
     peers::AccountPeer account;
-    account.set_user("silent-service-user", {"sms"});
-    // One answer per connection, then silence on an open connection.
-    peers::DoubaoPeer::Script script;
-    script.captions = {{kFirstAnswer, "Good morning everyone"}};
-    peers::DoubaoPeer doubao(script);
+    account.set_user(std::string("silent-service-user-") + c.service, {"sms"});
+    const auto fake = silent_fake(c.service);
     peers::NodeRelay node;
-    node.route("doubao", doubao.url());
+    node.route(c.service, fake->url());
     account.set_service_nodes(node.service_nodes_body());
 
-    auto screen = start_signed_in(account, "first", "silent-service");
+    auto screen = start_signed_in(account, "first", std::string("silent-service-") + c.service, c.settings);
     ASSERT_TRUE(screen);
     ASSERT_TRUE(screen->shown_enabled("session_touch")) << screen->dump();
     EXPECT_EQ(screen->click("session_touch"), "");
@@ -55,9 +84,9 @@ TEST_F(SilentService, IsSaidInTheWindowWhileTheConnectionStaysOpen) {
     EXPECT_EQ(screen->click("session_touch"), "");
     ASSERT_TRUE(wait_for([&] { return !screen->shows_text_containing("Translating"); }, 60s)) << screen->dump();
     ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("session_touch"); }, 60s)) << screen->dump();
-    const std::size_t connections = doubao.server().connection_count();
+    const std::size_t connections = fake->server().connection_count();
     EXPECT_EQ(screen->click("session_touch"), "");
-    EXPECT_TRUE(speak_until([&] { return doubao.server().connection_count() > connections; }, 120s))
+    EXPECT_TRUE(speak_until([&] { return fake->server().connection_count() > connections; }, 120s))
         << "the new session never reached the service:\n" << screen->dump();
     EXPECT_TRUE(wait_for([&] { return screen->shows_text_containing("Translating"); }, 60s)) << screen->dump();
     EXPECT_FALSE(screen->shows_text_containing(kStoppedAnswering)) << "the old session's word stays:\n" << screen->dump();
@@ -66,5 +95,10 @@ TEST_F(SilentService, IsSaidInTheWindowWhileTheConnectionStaysOpen) {
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Services, SilentService,
+                         ::testing::Values(SilentCase{"doubao", "ui_language = \"en\"\n"},
+                                           SilentCase{"qwen", "ui_language = \"en\"\nprovider = \"qwen\"\n"}),
+                         [](const auto& info) { return std::string(info.param.service); });
 
 }  // namespace

@@ -20,6 +20,7 @@ namespace peers = vokari::peers;
 constexpr const char* kCannotWrite = "The data folder cannot be written: ";
 constexpr const char* kFull = "No space left on device (os error 28)";
 constexpr const char* kReadOnly = "Read-only file system (os error 30)";
+constexpr const char* kCouldNotStart = "Couldn't start: the settings could not be saved (No space left on device (os error 28))";
 
 class UnwritableDataFolder : public JourneyFixture {
 protected:
@@ -91,10 +92,40 @@ TEST_F(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
     screen->shot("full-landing");
     sign_in_on_landing(*screen, account);
     ASSERT_TRUE(screen->shown("WorkspacePage")) << screen->dump();
-    EXPECT_TRUE(wait_for([&] { return screen->shows_text_containing(std::string(kCannotWrite) + kFull); }, 30s))
+    // Whole, on the line under the controls of this 1280 px window.
+    EXPECT_TRUE(wait_for([&] { return screen->shows_whole_text_containing(std::string(kCannotWrite) + kFull); }, 30s))
         << screen->dump();
     screen->shot("full-signed-in");
     EXPECT_EQ(token_files(), std::vector<std::string>{}) << "a failed save left a file behind";
+
+    // A start on the full disk says why in its own words, whole, with no link to the sound
+    // settings (the sound devices are fine); a sync that says the sign-in warning again leaves
+    // the newer words on the line.
+    ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("session_touch"); }, 30s)) << screen->dump();
+    EXPECT_EQ(screen->click("session_touch"), "");
+    EXPECT_TRUE(wait_for([&] { return screen->shows_whole_text_containing(kCouldNotStart); }, 30s)) << screen->dump();
+    EXPECT_FALSE(screen->shows_text_containing("sound settings")) << screen->dump();
+    screen->shot("full-start");
+    EXPECT_EQ(screen->click("account_chip"), "");
+    ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("AccountRefreshButton"); }, 30s)) << screen->dump();
+    const std::size_t syncs_before = account.requests_to("/v1/me").size();
+    EXPECT_EQ(screen->click("AccountRefreshButton"), "");
+    EXPECT_TRUE(wait_for([&] { return account.requests_to("/v1/me").size() > syncs_before && screen->shown_enabled("AccountRefreshButton"); }, 30s))
+        << screen->dump();
+    EXPECT_EQ(screen->click("SettingsCloseButton"), "");
+    ASSERT_TRUE(screen->wait_gone("AccountRefreshButton", 10s)) << screen->dump();
+    EXPECT_TRUE(screen->shows_whole_text_containing(kCouldNotStart)) << "the sync's older warning took the line:\n"
+                                                                     << screen->dump();
+
+    // A language switch on the full disk: its failed save is the newest word, in the new
+    // language, and so on the way back.
+    EXPECT_EQ(screen->click("LanguageToggle"), "");
+    EXPECT_TRUE(wait_for([&] { return screen->shows_whole_text_containing(std::string("保存设置失败：") + kFull); }, 30s))
+        << screen->dump();
+    screen->shot("full-language-switch");
+    EXPECT_EQ(screen->click("LanguageToggle"), "");
+    EXPECT_TRUE(wait_for([&] { return screen->shows_whole_text_containing(std::string("Could not save settings: ") + kFull); }, 30s))
+        << screen->dump();
 
     // Read-only: the account page refreshes and the service rotates the token; the failure of the
     // full disk is told for its 30 s, then the read-only folder's.

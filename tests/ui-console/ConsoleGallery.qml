@@ -7,8 +7,8 @@ Rectangle {
 
     property bool english: false
     property string page: ""
-    readonly property var pages: ["bar-idle", "bar-running", "console-personal", "console-own-keys", "console-windows",
-                                  "console-venue", "ear-monitor"]
+    readonly property var pages: ["bar-idle", "bar-running", "bar-notice", "bar-notice-narrow", "console-personal",
+                                  "console-own-keys", "console-windows", "console-venue", "ear-monitor"]
     readonly property var win: window_component.createObject(null)
 
     width: 1000
@@ -65,6 +65,11 @@ Rectangle {
             w.session.session_active = true
             w.session.session_phase = WindowEnums.Live
             w.session.session_status_text = "会话已开始"
+        } else if (page.startsWith("bar-notice")) {
+            // A notice longer than a line, as the window shows it in each language.
+            w.session.session_error_text = english
+                ? "The data folder cannot be written: No space left on device (os error 28). You stay signed in only until Vokari closes; free up disk space or check the folder's permissions."
+                : "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限"
         } else if (page === "console-own-keys") {
             w.account.managed_service = false
             w.account.personal_key_ready = false
@@ -101,8 +106,9 @@ Rectangle {
     }
     Loader {
         active: scene.page.startsWith("bar") || scene.page === "ear-monitor"
-        y: scene.height - 120
-        width: 1000
+        // The narrow bar is the one of the smallest window.
+        width: scene.page === "bar-notice-narrow" ? 728 : 1028
+        y: scene.height - (item ? item.height : 120) - 20
         sourceComponent: ControlBar { window: scene.win }
     }
     Loader {

@@ -227,6 +227,41 @@ Item {
             compare(hint.elide, Text.ElideRight)
         }
 
+        // A notice longer than its line wraps under it and the bar grows by the lines it adds, so
+        // the whole text is read beside the shortcut hint: the bar of the smallest window (980 px
+        // less the sidebar) and of a 1280 px one.
+        function test_long_notice_wraps_and_the_bar_grows_data() {
+            return [
+                { tag: "data folder, narrow", width: 728, text: "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限" },
+                { tag: "data folder, wide", width: 1028, text: "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限" },
+                { tag: "settings file, narrow", width: 728, text: "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type for ui_language: expected a string" },
+                { tag: "settings file, wide", width: 1028, text: "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type for ui_language: expected a string" },
+            ]
+        }
+        function test_long_notice_wraps_and_the_bar_grows(row) {
+            TestHooks.install_translator()
+            bar.width = row.width
+            set_state({ speak_input_ready: true, listen_source_ready: true, session_error_text: row.text })
+            const hint = item("mode_hint")
+            for (const english of [false, true]) {
+                win.general.english_ui = english
+                TestHooks.set_english(english)
+                const where = row.tag + (english ? " en" : " zh")
+                verify(hint.text.length > 60, where)
+                verify(!hint.truncated, where + ": nothing is cut")
+                compare(hint.height, 18 * hint.lineCount, where)
+                compare(bar.height, 100.5 + 18 * (hint.lineCount - 1), where)
+                compare(hint.x + hint.width <= item("hotkey_slot").x, true, where + ": beside the shortcut hint")
+                compare(item("hotkey_slot").y, 0, where + ": the hint keeps the first line")
+                // Longer than a line of the narrow bar in both languages.
+                if (row.width === 728)
+                    verify(hint.lineCount > 1, where)
+            }
+            win.session.session_error_text = ""
+            compare(hint.lineCount, 1)
+            compare(bar.height, 100.5)
+        }
+
         function test_bar_geometry_and_phases() {
             compare(bar.bar_width, 760)
             compare(bar.bar_x, 120)

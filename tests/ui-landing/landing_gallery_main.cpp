@@ -23,6 +23,7 @@ void idle(const MainWindow& w) {
     w.set_phone_login_message({});
     w.set_account_notice({});
     w.set_sms_code({});
+    w.set_settings_file_notice({});
 }
 
 }  // namespace
@@ -32,7 +33,9 @@ int main(int argc, char** argv) {
     const QStringList said = {QStringLiteral("我们来讨论一下新项目。"), QStringLiteral("好的，我们从哪里开始？"),
                               QStringLiteral("Let’s talk about the new project."), QStringLiteral("Sounds good. Where should we start?"),
                               QStringLiteral("Nice to meet you. Welcome to Shanghai."), QStringLiteral("Thank you. It’s wonderful to be here."),
-                              QStringLiteral("很高兴见到你，欢迎来到上海。"), QStringLiteral("谢谢，很高兴来到这里。")};
+                              QStringLiteral("很高兴见到你，欢迎来到上海。"), QStringLiteral("谢谢，很高兴来到这里。"),
+                              // The parser's own reason for refusing the settings file.
+                              QStringLiteral("expected an integer")};
     return gallery::run(argc, argv, QStringLiteral("landing"), 500, [](const MainWindow& w) {
         w.window()->setMinimumSize(QSize(0, 0));
         w.window()->resize(1600, 1000);
@@ -82,6 +85,14 @@ int main(int argc, char** argv) {
                  w.set_sms_code(QStringLiteral("123456"));
                  w.set_phone_login_busy(true);
                  w.set_phone_login_message(QStringLiteral("正在验证…"));
+             }},
+            // The settings file of an earlier run was set aside, at the smallest window.
+            {QStringLiteral("settings-reset"), [&w] {
+                 w.window()->resize(980, 760);
+                 idle(w);
+                 w.set_settings_file_notice(QStringLiteral(
+                     "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：speaker_volume: expected an integer"));
+                 w.set_account_notice(QStringLiteral("暂时无法获取登录方式，正在重试…"));
              }},
             {QStringLiteral("sign-in-panel"), [&w] {
                  w.window()->resize(1280, 900);

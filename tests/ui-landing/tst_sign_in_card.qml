@@ -148,6 +148,26 @@ Item {
             compare(item("sign_in_message").visible, false)
         }
 
+        // Settings of an earlier run set aside: said in red before the sign-in leads to the setup,
+        // above the account's own message.
+        function test_settings_file_notice_is_said_above_the_message_line() {
+            const c = card()
+            const empty_height = c.card_content_height
+            const notice = item("settings_file_notice")
+            compare(notice.visible, false)
+            const said = "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type"
+            win.setup.settings_file_notice = said
+            compare(notice.visible, true)
+            compare(notice.text, said)
+            compare(notice.color, Theme.danger_text)
+            verify(c.card_content_height > empty_height)
+            win.account.account_notice = "notice"
+            verify(item("sign_in_message").y >= notice.y + notice.height)
+            win.account.account_notice = ""
+            win.setup.settings_file_notice = ""
+            compare(c.card_content_height, empty_height)
+        }
+
         // Refusals read in red, progress and sent codes in the card's blue, in either language: the
         // colour follows the application's text, not its translation (none is installed here).
         function test_message_line_colour_data() {

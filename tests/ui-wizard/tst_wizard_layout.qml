@@ -207,6 +207,14 @@ Item {
                 { tag: "welcome", step: 0, windows: false, missing: false,
                   blocks: ["WizardLogo", "spacer:30", "step_title", "title_gap", "step_description", "description_gap",
                            "ManagedServiceNotice", "SetupStepList"] },
+                // Settings of an earlier run set aside: said first, before the welcome's notes.
+                { tag: "welcome, settings reset", step: 0, windows: false, missing: false,
+                  notice: "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type",
+                  blocks: ["WizardLogo", "spacer:30", "step_title", "title_gap", "step_description", "description_gap",
+                           "settings_file_notice", "ManagedServiceNotice", "SetupStepList"] },
+                { tag: "permissions, settings reset", step: 1, windows: false, missing: false, notice: "设置文件无法读取",
+                  blocks: ["step_title", "title_gap", "step_description", "description_gap", "MicPermissionStep",
+                           "spacer:16", "PermissionNote"] },
                 { tag: "permissions", step: 1, windows: false, missing: false,
                   blocks: ["step_title", "title_gap", "step_description", "description_gap", "MicPermissionStep",
                            "spacer:16", "PermissionNote"] },
@@ -228,6 +236,7 @@ Item {
             resize(1100, 2000)
             win.general.windows_platform = data.windows
             win.devices.virtual_cable_missing = data.missing
+            win.setup.settings_file_notice = data.notice !== undefined ? data.notice : ""
             go(data.step)
             const column = find("page_column")
             // Every visible block of the column, top down.
@@ -256,6 +265,20 @@ Item {
             compare(find("step_title").text === "", data.step === 9)
             if (data.step === 0)
                 compare(in_column(find("step_title")).y, 190)
+        }
+
+        // The user learns the settings were reset before redoing them: in red, on the welcome step.
+        function test_settings_file_notice_is_said_in_red_on_the_welcome_step() {
+            const said = "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type"
+            win.setup.settings_file_notice = said
+            go(0)
+            const sentence = findChild(find("SettingsFileNotice"), "sentence")
+            compare(sentence.text, said)
+            compare(sentence.color, Theme.danger)
+            verify(sentence.height > 0)
+            win.setup.settings_file_notice = ""
+            settle()
+            verify(!find("settings_file_notice"))
         }
 
         function test_fixed_block_heights() {

@@ -26,7 +26,9 @@ struct Step {
 int main(int argc, char** argv) {
     // The system's own reason for a failed save.
     const QStringList said = {QStringLiteral("磁盘已满"), QStringLiteral("MacBook Pro Microphone"), QStringLiteral("AirPods Pro"),
-                              QStringLiteral("External Headphones")};
+                              QStringLiteral("External Headphones"),
+                              // The parser's own reason for refusing the settings file.
+                              QStringLiteral("expected an integer")};
     return gallery::run(argc, argv, QStringLiteral("wizard"), 400, [](const MainWindow& w) {
         w.window()->resize(1100, 720);
         w.window()->show();
@@ -56,9 +58,19 @@ int main(int argc, char** argv) {
                                   w.set_windows_platform(s.windows);
                                   w.set_virtual_cable_missing(s.missing);
                                   w.set_onboarding_save_error(s.save_error);
+                                  w.set_settings_file_notice({});
                                   w.state_holder("onboarding_step")->setProperty("onboarding_step", s.step);
                               }});
         }
+        // The settings file of an earlier run was set aside: said before the user redoes it.
+        scenes.push_back({QStringLiteral("0-settings-reset"), [&w] {
+                              w.set_windows_platform(false);
+                              w.set_virtual_cable_missing(false);
+                              w.set_onboarding_save_error({});
+                              w.set_settings_file_notice(QStringLiteral(
+                                  "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：speaker_volume: expected an integer"));
+                              w.state_holder("onboarding_step")->setProperty("onboarding_step", 0);
+                          }});
         return scenes;
     }, said);
 }

@@ -639,7 +639,10 @@ TEST_F(CableWindow, APreflightWhoseWriteFailsNamesTheSaveNotTheCable) {
         const QString shown = text(w, "session_error_text");
         EXPECT_TRUE(shown.contains(QStringLiteral("No space left on device (os error 28)"))) << shown.toStdString();
         EXPECT_FALSE(shown.contains(QStringLiteral("Hi-Fi Cable"))) << shown.toStdString();
-        EXPECT_EQ(text(w, "audio_status_text"), shown);
+        EXPECT_TRUE(shown.contains(english ? QStringLiteral("the data folder") : QStringLiteral("数据文件夹")))
+            << shown.toStdString();
+        // The audio status line would bring the sound-settings link beside it: the sound is fine.
+        EXPECT_EQ(text(w, "audio_status_text"), QString());
         EXPECT_EQ(refreshes, 0);
         EXPECT_FALSE(cables::current_routes().has_value());
     }

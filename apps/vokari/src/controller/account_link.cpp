@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 #include "controller/handlers/start_prefetch.hpp"
+#include "controller/line_notice_keys.hpp"
+#include "vokari/ui/line_notices.hpp"
 #include "controller/ui_worker.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
@@ -191,8 +193,7 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
     if (!reason) {
         if (otherwise) w.set_account_notice(*otherwise);
         // Saved at last: the error line no longer holds.
-        const QString shown = w.get_session_error_text();
-        if (shown.startsWith(kUnwritable) || shown == kKeyDamaged) w.set_session_error_text(QString());
+        ui::lift_notice(w, notice_keys::kUnsavedSignIn);
         return;
     }
     // A damaged key is not the data folder's fault: it is named as what it is.
@@ -201,7 +202,8 @@ void show_account_saved_state(const ui::MainWindow& w, const account::AccountCli
                           : kUnwritable + QString::fromStdString(fmt::format(
                                 "{}。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限", *reason));
     w.set_account_notice(text);
-    w.set_session_error_text(text);
+    // Said again at every sync: it must not cover what the line said since.
+    ui::hold_notice(w, notice_keys::kUnsavedSignIn, text, ui::NoticeNews::Restated);
 }
 
 void save_unsaved_sign_in(const AccountLink& link) {

@@ -71,7 +71,9 @@ void collect_texts(QQuickItem* item, QQuickWindow* window, Json& out) {
         QRectF rect;
         const QString text = item->property("text").toString();
         if (!text.trimmed().isEmpty() && shown(item, window, &rect)) {
+            // An elided or cut text shows the user only its start.
             out.push_back(Json{{"text", text.toStdString()},
+                               {"truncated", item->property("truncated").toBool()},
                                {"name", nearest_name(item).toStdString()},
                                {"x", static_cast<int>(rect.x())},
                                {"y", static_cast<int>(rect.y())},

@@ -17,6 +17,7 @@
 #include "controller/handlers/account_handlers.hpp"
 #include "controller/handlers/startup_context.hpp"
 #include "controller/handlers/ui_font.hpp"
+#include "controller/line_notice_keys.hpp"
 #include "controller/listen_link.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/ui_worker.hpp"
@@ -28,6 +29,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
 #include "vokari/ui/theme.hpp"
 
@@ -200,9 +202,15 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
                                    [account_area](const ui::MainWindow& w, const account::Profile& p) { account_area->write(w, p); },
                                    account_generation},
         controller::AccountArea::client_attached);
-    if (services.settings_note) window.set_session_error_text(QString::fromStdString(*services.settings_note));
+    if (services.settings_note) {
+        const QString note = QString::fromStdString(*services.settings_note);
+        // Said before the sign-in and the setup too: the user redoes there what was reset.
+        window.set_settings_file_notice(note);
+        ui::hold_notice(window, controller::notice_keys::kSettingsFile, note, ui::NoticeNews::News);
+    }
     if (!services.credentials_readable()) {
-        window.set_session_error_text(QStringLiteral("本机凭据文件无法读取；请先备份或修复，避免覆盖原有密钥"));
+        ui::hold_notice(window, controller::notice_keys::kCredentialsFile,
+                        QStringLiteral("本机凭据文件无法读取；请先备份或修复，避免覆盖原有密钥"), ui::NoticeNews::News);
     }
 
     // The engine's inputs and the window's start and stop.

@@ -51,6 +51,8 @@ Rectangle {
     readonly property real bar_width: Math.max(0, Math.min(width - 64, 760))
     readonly property real bar_x: (width - bar_width) / 2
     readonly property real bar_height: engaged && !connecting ? 100 : 100.5
+    // A notice longer than its line wraps under it, and the bar grows by the lines it adds.
+    readonly property real hint_height: Math.max(18, mode_hint.height)
     readonly property real ear_width: ear_loader.item ? (ear_loader.item as Item).implicitWidth : 0
     readonly property var bar_layout: ConsoleLogic.lay_out_row(bar_width, 9, 9, 4, ear_loader.item
         ? [[110, 210, 210, 1], [110, 210, 210, 1], [ear_width, ear_width, ear_width, 1], [0, 0, -1, 1],
@@ -66,8 +68,8 @@ Rectangle {
     signal session_activate()
 
     color: Theme.window_background
-    implicitHeight: bar_height
-    height: bar_height
+    implicitHeight: bar_height + hint_height - 18
+    height: implicitHeight
 
     onSession_activate: {
         if (session_enabled)
@@ -355,15 +357,20 @@ Rectangle {
         x: root.bar_x
         y: 68
         width: root.bar_width
-        height: 18
+        height: root.hint_height
 
+        // Lines of 18 px, as the row's single line; a text past the last one is cut there.
         Text {
             id: mode_hint
             objectName: "mode_hint"
             x: root.hint_layout[0]
             width: root.hint_layout[1]
-            height: 18
+            height: Math.max(18, implicitHeight)
             font.pixelSize: 12
+            lineHeight: 18
+            lineHeightMode: Text.FixedHeight
+            wrapMode: Text.Wrap
+            maximumLineCount: 6
             elide: Text.ElideRight
             textFormat: Text.PlainText
             text: {

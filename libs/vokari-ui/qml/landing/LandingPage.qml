@@ -24,6 +24,7 @@ Item {
     readonly property bool sms_sign_in_available: window ? window.account.sms_sign_in_available : false
     readonly property string account_notice_text: window ? window.general.account_notice_display : ""
     readonly property string phone_login_message_text: window ? window.general.phone_login_message_display : ""
+    readonly property string settings_file_notice_text: window ? window.setup.settings_file_notice : ""
     readonly property bool phone_login_failed: window ? window.general.phone_login_failed : false
 
     // Demo state; the pause is linked both ways with the window so that it survives a rebuild.

@@ -35,7 +35,10 @@ Item {
     readonly property real card_x: (page.sign_in_column_width - page.hero_base_x - 1 - card_width) * 0.5 + page.hero_base_x + 1
     readonly property real carrier_y: google_note.height + 498.4
     readonly property real message_height: message_text === "" ? 0 : message.implicitHeight
-    readonly property real card_content_height: carrier_y + carrier_note.height + 24
+    // The settings of an earlier run were set aside: said before the sign-in leads to the setup.
+    readonly property string settings_notice_text: page.settings_file_notice_text
+    readonly property real settings_notice_height: settings_notice_text === "" ? 0 : settings_notice.implicitHeight + 12
+    readonly property real card_content_height: carrier_y + carrier_note.height + 24 + settings_notice_height
                                                 + (message_text !== "" ? message_height + 12 : 0)
                                                 + (cancel_height > 0 ? cancel_height + 8 : 0)
     readonly property real card_natural_height: card_content_height + 17 + footer_text.height
@@ -254,9 +257,21 @@ Item {
             wrap: Text.WordWrap
         }
         LandingText {
+            id: settings_notice
+            objectName: "settings_file_notice"
+            y: card.carrier_y + carrier_note.height + 12
+            width: card.card_width
+            height: implicitHeight
+            visible: card.settings_notice_text !== ""
+            text: RuntimeTextBridge.translate(card.settings_notice_text, RuntimeTextBridge.revision)
+            font_size: 14
+            color: Theme.danger_text
+            wrap: Text.WordWrap
+        }
+        LandingText {
             id: message
             objectName: "sign_in_message"
-            y: card.carrier_y + carrier_note.height + 12
+            y: card.carrier_y + carrier_note.height + 12 + card.settings_notice_height
             width: card.card_width
             height: card.message_height
             visible: card.message_text !== ""

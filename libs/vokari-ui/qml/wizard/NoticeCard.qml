@@ -7,6 +7,7 @@ Item {
     id: root
 
     property string text: ""
+    property color text_color: Theme.text_muted
 
     readonly property real text_height: sentence.preferred_height
     readonly property real natural_height: Math.max(text_height, 14)
@@ -33,6 +34,6 @@ Item {
         text: root.text
         font_size: 12
         wrap: Text.WordWrap
-        color: Theme.text_muted
+        color: root.text_color
     }
 }

@@ -26,6 +26,7 @@ ModalPopup {
     readonly property bool meeting_speaker_is_cable: !!w && w.devices.meeting_bus_selected && w.setup.hifi_cable_ready
     readonly property bool installing: w ? w.devices.cable_installing : false
     readonly property string save_error: w ? w.setup.onboarding_save_error : ""
+    readonly property string settings_file_notice: w ? w.setup.settings_file_notice : ""
 
     // ---- geometry
     readonly property real right_width: width - 252
@@ -299,6 +300,26 @@ ModalPopup {
                     x: 32
                     width: root.block_width
                     height: 28
+                }
+                // The settings of an earlier run were set aside: said before the user redoes them.
+                Loader {
+                    objectName: "settings_file_notice_slot"
+                    active: root.step === 0 && root.settings_file_notice !== ""
+                    visible: active
+                    sourceComponent: Item {
+                        objectName: "settings_file_notice"
+                        width: root.column_width
+                        height: settings_notice.height + 16
+                        implicitHeight: height
+                        NoticeCard {
+                            id: settings_notice
+                            objectName: "SettingsFileNotice"
+                            x: 32
+                            width: root.block_width
+                            text: RuntimeTextBridge.translate(root.settings_file_notice, RuntimeTextBridge.revision)
+                            text_color: Theme.danger
+                        }
+                    }
                 }
                 Loader {
                     active: root.step === 0

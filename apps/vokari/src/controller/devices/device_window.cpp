@@ -76,10 +76,13 @@ void fail_preflight_save(const ui::MainWindow& w, const std::string& text) {
     w.set_audio_preparing(false);
     w.set_start_pending(false);
     ui::show_session_notice(w, QStringLiteral("准备就绪"));
-    say_failure(w, ui::SaidText("无法开始：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
-                                "Couldn't start: the settings could not be saved ({0}). Free up disk space or check "
-                                "the data folder, then retry.",
-                                {q(text)}));
+    // The session line only: the audio status line brings the sound-settings link, and the
+    // sound devices are fine.
+    ui::say(w, "session_error_text",
+            ui::SaidText("无法开始：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
+                         "Couldn't start: the settings could not be saved ({0}). Free up disk space or check the data "
+                         "folder, then retry.",
+                         {q(text)}));
 }
 
 void fail_hifi_setup(const ui::MainWindow& w, const std::string& text) {

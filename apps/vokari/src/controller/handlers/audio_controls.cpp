@@ -1,4 +1,5 @@
 #include "controller/handlers/audio_controls.hpp"
+#include "controller/line_notice_keys.hpp"
 #include "controller/qt_text.hpp"
 
 #include <fmt/format.h>
@@ -6,6 +7,7 @@
 #include "vokari/audio/error.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 namespace vokari::handlers {
@@ -223,11 +225,19 @@ void submit_settings_save(const HandlerContext& ctx, const Settings& settings, s
     submit_settings_save(ctx.settings_writer, ctx.settings_file.get(), settings, std::move(done));
 }
 
+namespace {
+// Any save that lands ends an earlier failure to save.
+void report_saved(const ui::MainWindow& w, const SaveReport& report, const CommandResult& outcome) {
+    if (!outcome) ui::lift_notice(w, controller::notice_keys::kSettingsSave);
+    report(w, outcome);
+}
+}  // namespace
+
 SaveReport report_save_failure(std::string what) {
     return [what = std::move(what)](const ui::MainWindow& w, const CommandResult& e) {
         if (!e) return;
         log::err("VOKARI_SETTINGS " + (what.empty() ? std::string() : what + " ") + "save failed: " + *e);
-        w.set_session_error_text(qs("保存设置失败：" + *e));
+        ui::hold_notice(w, controller::notice_keys::kSettingsSave, qs("保存设置失败：" + *e), ui::NoticeNews::News);
     };
 }
 
@@ -240,13 +250,13 @@ void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui:
     if (ctx.settings_writer) {
         ctx.settings_writer->submit(settings, [window, report = std::move(report)](const CommandResult& outcome) {
             (void)ui::post_to_ui([window, report, outcome] {
-                if (auto w = window.upgrade()) report(*w, outcome);
+                if (auto w = window.upgrade()) report_saved(*w, report, outcome);
             });
         });
         return;
     }
     submit_settings_save(ctx, settings, [&](const CommandResult& outcome) {
-        if (auto w = window.upgrade()) report(*w, outcome);
+        if (auto w = window.upgrade()) report_saved(*w, report, outcome);
     });
 }
 

@@ -2,7 +2,9 @@
 #include <fmt/format.h>
 
 #include "controller/qt_text.hpp"
+#include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/said_text.hpp"
+#include "controller/line_notice_keys.hpp"
 #include "controller/settings_controls.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "controller/devices/device_window.hpp"
@@ -119,6 +121,11 @@ void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
         win.set_onboarding_save_error(failed ? qs(*failed) : QString());
         // The save may end after the wizard closed: a failure brings it back with the reason.
         if (failed) win.set_first_run_wizard_open(true);
+        // The settings are redone: the reset of the old file was told and is no longer news.
+        if (!failed) {
+            win.set_settings_file_notice(QString());
+            ui::retire_notice(win, controller::notice_keys::kSettingsFile);
+        }
     });
 }
 

@@ -1,0 +1,12 @@
+#pragma once
+// The lasting conditions the session line tells (see vokari/ui/line_notices.hpp).
+#include <string_view>
+
+namespace vokari::controller::notice_keys {
+
+inline constexpr std::string_view kUnsavedSignIn = "unsaved-sign-in";
+inline constexpr std::string_view kSettingsSave = "settings-save";
+inline constexpr std::string_view kSettingsFile = "settings-file";
+inline constexpr std::string_view kCredentialsFile = "credentials-file";
+
+}  // namespace vokari::controller::notice_keys

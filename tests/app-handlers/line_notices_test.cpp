@@ -1,0 +1,104 @@
+// The session line under the live controls holds one text: lasting conditions wait behind newer
+// texts and come back when the line clears, and a condition said again never covers news.
+#include "handler_fixture.hpp"
+
+#include "vokari/runtime_text/runtime_text.hpp"
+#include "vokari/ui/line_notices.hpp"
+
+#include <functional>
+#include <vector>
+
+namespace vokari {
+namespace {
+
+using namespace handler_test;
+using ui::NoticeNews;
+
+class LineNotices : public HandlerTest {
+protected:
+    void TearDown() override {
+        ui::forget_notices(w());
+        HandlerTest::TearDown();
+    }
+    static void hold(const char* key, const char* text, NoticeNews news) {
+        ui::hold_notice(w(), key, QString::fromUtf8(text), news);
+    }
+    static void write(const char* text) { w().set_session_error_text(QString::fromUtf8(text)); }
+    // The line once the window's turn has ended (a cleared line refills on the next turn).
+    std::string line() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return text(prop("session_error_text"));
+    }
+};
+
+TEST_F(LineNotices, TheLineShowsTheNewestNewsAndTheHeldConditionsComeBackInTurn) {
+    struct Step {
+        std::function<void()> act;
+        const char* line;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a condition said again stays behind a newer text, and returns when the line clears",
+         {{[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "数据文件夹无法写入：full"},
+          {[] { write("无法开始：full"); }, "无法开始：full"},
+          {[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "无法开始：full"},
+          {[] { write(""); }, "数据文件夹无法写入：full"}}},
+        {"a condition not held before covers an older text, said again it does not",
+         {{[] { write("需要登录"); }, "需要登录"},
+          {[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "数据文件夹无法写入：full"},
+          {[] { write("无法开始：full"); }, "无法开始：full"},
+          {[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "无法开始：full"}}},
+        {"news covers an older condition; lifted, the older one shows again",
+         {{[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "数据文件夹无法写入：full"},
+          {[] { hold("save", "保存设置失败：full", NoticeNews::News); }, "保存设置失败：full"},
+          {[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "保存设置失败：full"},
+          {[] { ui::lift_notice(w(), "save"); }, "数据文件夹无法写入：full"},
+          {[] { ui::lift_notice(w(), "sign-in"); }, ""}}},
+        {"a changed condition waits behind a newer text too",
+         {{[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "数据文件夹无法写入：full"},
+          {[] { write("连接中断"); }, "连接中断"},
+          {[] { hold("sign-in", "数据文件夹无法写入：read-only", NoticeNews::Restated); }, "连接中断"},
+          {[] { write(""); }, "数据文件夹无法写入：read-only"}}},
+        {"a changed condition replaces its old text on a free line",
+         {{[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "数据文件夹无法写入：full"},
+          {[] { hold("sign-in", "数据文件夹无法写入：read-only", NoticeNews::Restated); }, "数据文件夹无法写入：read-only"}}},
+        {"lifting a condition that is not shown leaves the line",
+         {{[] { hold("save", "保存设置失败：full", NoticeNews::News); }, "保存设置失败：full"},
+          {[] { write("连接中断"); }, "连接中断"},
+          {[] { ui::lift_notice(w(), "save"); }, "连接中断"},
+          {[] { write(""); }, ""}}},
+        {"a retired condition stays on the line but does not come back",
+         {{[] { hold("file", "设置文件无法读取", NoticeNews::News); }, "设置文件无法读取"},
+          {[] { ui::retire_notice(w(), "file"); }, "设置文件无法读取"},
+          {[] { write(""); }, ""}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::forget_notices(w());
+        write("");
+        int n = 0;
+        for (const auto& step : c.steps) {
+            step.act();
+            EXPECT_EQ(line(), step.line) << "step " << ++n;
+        }
+    }
+}
+
+// The line's text is what the mode hint shows in the interface language: after a switch it is
+// the newest notice, never an older one said again.
+TEST_F(LineNotices, ALanguageSwitchShowsTheNewestNotice) {
+    hold("sign-in", "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限",
+         NoticeNews::Restated);
+    hold("save", "保存设置失败：No space left on device (os error 28)", NoticeNews::News);
+    w().set_english_ui(true);
+    hold("sign-in", "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限",
+         NoticeNews::Restated);
+    EXPECT_EQ(runtime_text::translate_runtime_text(line(), true),
+              "Could not save settings: No space left on device (os error 28)");
+}
+
+}  // namespace
+}  // namespace vokari
