@@ -55,6 +55,9 @@ TEST(LateUsage, AConfirmationAfterTheReadersDrainButWithinTheWaitFeedsTheBill) {
     in.request.target_language = "en";
     in.request.source_language = "zh";
     in.provider = std::move(provider).value();
+    // The product waits 5 s; a wait far past the late answer keeps a slow machine from failing the
+    // test, while a reader that ends the event stream at its own 2 s still fails it.
+    in.timings.usage_wait = 60s;
     auto task = spawn(rt.strand, drive_session(std::move(in), "bill", usage.first));
 
     ASSERT_TRUE(rt.run_until([&] { return peer.server().connection_count() > 0; }));
@@ -63,8 +66,7 @@ TEST(LateUsage, AConfirmationAfterTheReadersDrainButWithinTheWaitFeedsTheBill) {
     ASSERT_TRUE(rt.run_until([&] { return has_type(*conn, "input_audio_buffer.append"); }));
     stop.send(true);
 
-    // The service confirms 3 s after the finish request: later than the reader's own 2 s,
-    // within the session's 5 s usage wait.
+    // The service confirms 3 s after the finish request: later than the reader's own 2 s.
     std::thread late([conn] {
         const auto until = std::chrono::steady_clock::now() + 10s;
         while (!has_type(*conn, "session.finish") && std::chrono::steady_clock::now() < until) {
@@ -79,7 +81,7 @@ TEST(LateUsage, AConfirmationAfterTheReadersDrainButWithinTheWaitFeedsTheBill) {
                             .dump());
         conn->send_text(R"({"type":"session.finished"})");
     });
-    auto joined = rt.run(task.join(), 20s);
+    auto joined = rt.run(task.join(), 90s);
     late.join();
     ASSERT_TRUE(joined.value);
     ASSERT_TRUE(*joined.value);

@@ -56,11 +56,8 @@ bool Screen::shown_enabled(const std::string& name) {
 }
 
 std::string Screen::outcome(const Json& answer) {
-    if (answer.value("ok", false)) {
-        // The window's reactions to the input run on its own loop; let them land before looking.
-        std::this_thread::sleep_for(200ms);
-        return "";
-    }
+    // The agent answers an input once the window has run its reactions and drawn them.
+    if (answer.value("ok", false)) return "";
     return answer.value("error", "no answer");
 }
 

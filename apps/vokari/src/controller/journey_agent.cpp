@@ -20,12 +20,14 @@
 #include <QKeySequence>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -124,13 +126,62 @@ public:
 
 private:
     void serve(QLocalSocket* socket) {
-        while (socket->canReadLine()) {
+        while (!settling_ && socket->canReadLine()) {
             const QByteArray line = socket->readLine();
-            Json answer = handle(Json::parse(line.toStdString(), nullptr, false));
-            socket->write(QByteArray::fromStdString(answer.dump() + "\n"));
-            socket->flush();
+            const Json request = Json::parse(line.toStdString(), nullptr, false);
+            Json answer = handle(request);
+            const std::string op = request.is_object() ? request.value("op", "") : "";
+            const bool input = op == "click" || op == "click_text" || op == "key" || op == "type";
+            if (input && answer.value("ok", false)) {
+                answer_once_settled(socket, std::move(answer));
+                return;
+            }
+            write(socket, answer);
         }
     }
+
+    static void write(QLocalSocket* socket, const Json& answer) {
+        socket->write(QByteArray::fromStdString(answer.dump() + "\n"));
+        socket->flush();
+    }
+
+    // An input's answer waits until what the input set off on the window's loop has run and the
+    // window has drawn the result twice (a list or positioner places new children one frame late),
+    // so that the next look sees the reaction. A window that draws nothing (hidden, minimised)
+    // answers after a second.
+    void answer_once_settled(QLocalSocket* socket, Json answer) {
+        auto w = window_.upgrade();
+        QQuickWindow* window = w ? w->window() : nullptr;
+        settling_ = true;
+        QPointer<QLocalSocket> target(socket);
+        auto state = std::make_shared<Settling>();
+        auto finish = [this, target, state, answer = std::move(answer)] {
+            if (state->done) return;
+            state->done = true;
+            QObject::disconnect(state->frames);
+            settling_ = false;
+            if (!target) return;
+            write(target, answer);
+            serve(target);
+        };
+        QTimer::singleShot(1000, this, finish);
+        if (!window) return;
+        QPointer<QQuickWindow> drawn(window);
+        QTimer::singleShot(0, this, [this, drawn, state, finish] {
+            if (!drawn || state->done) return;
+            state->frames = connect(drawn, &QQuickWindow::frameSwapped, this, [drawn, state, finish] {
+                if (++state->frames_seen >= 2) return finish();
+                if (drawn) drawn->update();
+            }, Qt::QueuedConnection);
+            drawn->update();
+        });
+    }
+
+    struct Settling {
+        bool done = false;
+        int frames_seen = 0;
+        QMetaObject::Connection frames;
+    };
 
     // Where a request looks: the whole window, or the items named by its "within".
     static std::vector<QQuickItem*> scopes_of(const Json& request, QQuickWindow* window) {
@@ -237,6 +288,7 @@ private:
 
     ui::MainWindowWeak window_;
     QLocalServer server_;
+    bool settling_ = false;
 };
 
 }  // namespace
