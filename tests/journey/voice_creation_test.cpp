@@ -98,6 +98,8 @@ TEST_F(VoiceCreation, ARecordedReferenceMakesAQwenVoiceThatTheSessionAsksFor) {
         {{"VOKARI_DEV_QWEN_HOST", std::string(peers::kTestHost) + ":" + std::to_string(qwen.server().port())},
          {"HTTPS_PROXY", proxy.address()}});
     ASSERT_TRUE(screen);
+    // A request the agent cannot read is refused and the program goes on.
+    EXPECT_EQ(agent->ask({{"op", "type"}, {"text", 5}}).value("error", ""), "bad request");
 
     // The user's own Qwen key, in Settings.
     EXPECT_EQ(screen->click("settings_entry"), "");
@@ -153,7 +155,10 @@ TEST_F(VoiceCreation, ARecordedReferenceMakesAQwenVoiceThatTheSessionAsksFor) {
     EXPECT_EQ(input.value("action", ""), "create");
     EXPECT_EQ(input.value("preferred_name", ""), "VokariVoice01");
     EXPECT_EQ(input.value("target_model", ""), "qwen3.8-livetranslate-flash-realtime");
-    EXPECT_TRUE(input.value("language", "") == "zh" || input.value("language", "") == "en") << input.value("language", "");
+    // The form took the English reading script of the English window as the reference text, and
+    // its language.
+    EXPECT_EQ(input.value("language", ""), "en");
+    EXPECT_EQ(input.value("text", "").rfind("Hello everyone.", 0), 0u) << input.value("text", "");
     const std::string data = input.value("audio", Json::object()).value("data", "");
     const std::string prefix = "data:audio/wav;base64,";
     ASSERT_EQ(data.rfind(prefix, 0), 0u) << data.substr(0, 40);

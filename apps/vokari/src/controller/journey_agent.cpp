@@ -131,7 +131,14 @@ private:
     void serve(QLocalSocket* socket) {
         while (socket->canReadLine()) {
             const QByteArray line = socket->readLine();
-            Json answer = handle(Json::parse(line.toStdString(), nullptr, false));
+            Json answer;
+            // A member of the wrong type (a number for a text) is a bad request, not the end of
+            // the program under test.
+            try {
+                answer = handle(Json::parse(line.toStdString(), nullptr, false));
+            } catch (const Json::exception&) {
+                answer = fail("bad request");
+            }
             socket->write(QByteArray::fromStdString(answer.dump() + "\n"));
             socket->flush();
         }
