@@ -51,10 +51,12 @@ protected:
 
     // The program, started afresh on this case's home against the account service at
     // `account_url` and no translation service; gives its screen once the window is up, its
-    // screenshots in the folder `shots_folder`, its output in "<run>.out" and "<run>.err".
+    // screenshots in the folder `shots_folder`, its output in "<run>.out" and "<run>.err";
+    // `extra` adds to its environment or replaces what is set here.
     std::unique_ptr<Screen> start_program(const std::string& account_url, const std::string& run,
-                                          const std::string& shots_folder) {
-        const std::map<std::string, std::string> env{
+                                          const std::string& shots_folder,
+                                          const std::map<std::string, std::string>& extra = {}) {
+        std::map<std::string, std::string> env{
             {"HOME", (dir / "home").string()},
             {"XDG_CONFIG_HOME", (dir / "home" / ".config").string()},
             {"XDG_DATA_HOME", (dir / "home" / ".local" / "share").string()},
@@ -66,6 +68,7 @@ protected:
             {"QT_QPA_PLATFORM", offscreen_platform(dir)},
             {"HTTPS_PROXY", ""}, {"HTTP_PROXY", ""}, {"https_proxy", ""}, {"http_proxy", ""},
             {"ALL_PROXY", ""}, {"all_proxy", ""}, {"NO_PROXY", ""}, {"no_proxy", ""}};
+        for (const auto& [name, value] : extra) env[name] = value;
         program = Process({VOKARI_JOURNEY_PROGRAM}, env, dir / (run + ".out"), dir / (run + ".err"));
         if (!program.started()) return nullptr;
         agent = std::make_unique<AgentClient>();
@@ -97,10 +100,11 @@ protected:
     // started and signed in by SMS; its screen on the workspace, or none when it never got there.
     std::unique_ptr<Screen> start_signed_in(const vokari::peers::AccountPeer& account, const std::string& run,
                                             const std::string& shots_folder,
-                                            const std::string& settings = "ui_language = \"en\"\n") {
+                                            const std::string& settings = "ui_language = \"en\"\n",
+                                            const std::map<std::string, std::string>& extra = {}) {
         fs::create_directories(data());
         std::ofstream(data() / "settings.toml") << settings;
-        auto screen = start_program(account.base_url(), run, shots_folder);
+        auto screen = start_program(account.base_url(), run, shots_folder, extra);
         if (!screen) {
             ADD_FAILURE() << "the window never came up; see " << dir / (run + ".err");
             return nullptr;

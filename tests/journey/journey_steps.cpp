@@ -81,6 +81,21 @@ std::string Screen::key(const std::string& key, const std::vector<std::string>& 
 
 std::string Screen::type(const std::string& text) { return outcome(agent_.ask({{"op", "type"}, {"text", text}})); }
 
+std::string Screen::wheel(const std::string& name, int notches, const std::string& within) {
+    Json request{{"op", "wheel"}, {"name", name}, {"notches", notches}};
+    if (!within.empty()) request["within"] = within;
+    const auto why = outcome(agent_.ask(request));
+    return why.empty() ? why : "wheel on \"" + name + "\": " + why;
+}
+
+std::string Screen::scroll_to(const std::string& name, const std::string& on, int most_notches) {
+    for (int i = 0; i < most_notches; ++i) {
+        if (shown(name)) return "";
+        if (auto why = wheel(on, 1); !why.empty()) return why;
+    }
+    return shown(name) ? "" : "\"" + name + "\" not reached by the wheel on \"" + on + "\"";
+}
+
 std::string Screen::close_window() { return outcome(agent_.ask({{"op", "close"}})); }
 
 bool Screen::wait_shown(const std::string& name, Clock::duration limit) {

@@ -33,6 +33,10 @@ public:
     std::string click_text(const std::string& text, const std::string& within = {});
     std::string key(const std::string& key, const std::vector<std::string>& mods = {});
     std::string type(const std::string& text);
+    // The wheel turned `notches` notches (positive: down) with the pointer on the item.
+    std::string wheel(const std::string& name, int notches, const std::string& within = {});
+    // The wheel turned down on `on` until `name` is on screen, as a user scrolls to it.
+    std::string scroll_to(const std::string& name, const std::string& on, int most_notches = 40);
     std::string close_window();
 
     bool wait_shown(const std::string& name, Clock::duration limit = 30s);

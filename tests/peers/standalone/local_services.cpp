@@ -81,21 +81,6 @@ void write_whole(const fs::path& path, const std::string& text) {
 
 std::string loopback(std::uint16_t port) { return "127.0.0.1:" + std::to_string(port); }
 
-// The voice pages' clone requests, on the host of the translation service they belong to.
-void serve_voice_clones(peers::WsServer& server, peers::VoiceClonePeer& clones) {
-    server.on_http([&clones](const peers::HttpExchange& exchange) {
-        peers::CloneRequest request{exchange.method, exchange.target, {}, exchange.body};
-        for (const auto& [name, value] : exchange.headers) {
-            std::string lower = name;
-            for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            request.headers.emplace_back(std::move(lower), value);
-        }
-        const auto answer = clones.handle(request);
-        if (answer.kind != peers::CloneAnswer::Kind::Reply) return peers::HttpReply{500, {}, {}};
-        return peers::HttpReply{answer.status, {{"Content-Type", "application/json"}}, answer.body};
-    });
-}
-
 // The node of --rtc and what the program needs to reach it: its RTC installation file and the
 // simulated SDK's devices (the test sound server's), written into `dir`.
 struct RtcSide {
@@ -157,8 +142,9 @@ int serve(const fs::path& dir, bool rtc, std::size_t captions_again) {
     doubao_clones.set_slot("S_local01", {});
     doubao_clones.set_slot("S_local02", {});
     doubao_clones.status_after_training = 2;  // ready at once: a query after the training finds the voice
-    serve_voice_clones(qwen.server(), qwen_clones);
-    serve_voice_clones(doubao.server(), doubao_clones);
+    // The voice pages' clone requests, on the host of the translation service they belong to.
+    peers::serve_clones_on(qwen.server(), qwen_clones);
+    peers::serve_clones_on(doubao.server(), doubao_clones);
     std::optional<RtcSide> rtc_side;
     if (rtc) {
         rtc_side = start_rtc_side(account, dir);

@@ -261,4 +261,14 @@ CloneAnswer DoubaoClonePeer::answer(const CloneRequest& request) {
     return json_reply(200, reply);
 }
 
+void serve_clones_on(WsServer& server, VoiceClonePeer& clones) {
+    server.on_http([&clones](const HttpExchange& exchange) {
+        CloneRequest request{exchange.method, exchange.target, {}, exchange.body};
+        for (const auto& [name, value] : exchange.headers) request.headers.emplace_back(lower_name(name), value);
+        const auto answer = clones.handle(request);
+        if (answer.kind != CloneAnswer::Kind::Reply) return HttpReply{500, {}, {}};
+        return HttpReply{answer.status, {{"Content-Type", "application/json"}}, answer.body};
+    });
+}
+
 }  // namespace vokari::peers

@@ -7,6 +7,8 @@
 //                                      (["within":N]: inside an item named N)
 //   {"op":"key","key":K,"mods":[..]}   one key press ("Return", "Escape", "Tab", a letter...)
 //   {"op":"type","text":T}             typed characters, into whatever has the focus
+//   {"op":"wheel","name":N,"notches":K} the wheel turned K notches (positive: towards the end)
+//                                      with the pointer on the first shown N (["within":W])
 //   {"op":"shot","path":P}             the window as a PNG
 //   {"op":"close"}                     the window's close button
 // Input goes through the window's own event delivery (as from the platform), so what a click
@@ -16,6 +18,7 @@
 #ifdef VOKARI_JOURNEY_AGENT
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QImage>
 #include <QKeySequence>
 #include <QLocalServer>
@@ -25,7 +28,11 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -129,9 +136,17 @@ private:
         while (!settling_ && socket->canReadLine()) {
             const QByteArray line = socket->readLine();
             const Json request = Json::parse(line.toStdString(), nullptr, false);
-            Json answer = handle(request);
-            const std::string op = request.is_object() ? request.value("op", "") : "";
-            const bool input = op == "click" || op == "click_text" || op == "key" || op == "type";
+            Json answer;
+            bool input = false;
+            // A member of the wrong type (a number for a text) is a bad request, not the end of
+            // the program under test.
+            try {
+                answer = handle(request);
+                const std::string op = request.is_object() ? request.value("op", "") : "";
+                input = op == "click" || op == "click_text" || op == "key" || op == "type" || op == "wheel";
+            } catch (const Json::exception&) {
+                answer = fail("bad request");
+            }
             if (input && answer.value("ok", false)) {
                 answer_once_settled(socket, std::move(answer));
                 return;
@@ -215,6 +230,29 @@ private:
         return fail(any_shown ? "disabled" : "not shown");
     }
 
+    // One notch at a time with the pointer resting on the first shown item, stamped later each
+    // time as the system stamps them (a view takes its speed from the stamps).
+    static Json wheel_on(const std::vector<QQuickItem*>& items, QQuickWindow* window, int notches) {
+        for (QQuickItem* item : items) {
+            QRectF rect;
+            if (!shown(item, window, &rect)) continue;
+            const QPointF at = rect.center();
+            static const auto began = std::chrono::steady_clock::now();
+            static std::uint64_t last = 0;
+            for (int i = 0; i < std::abs(notches); ++i) {
+                QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                last = std::max<std::uint64_t>(
+                    last + 1, 1000 + std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - began).count());
+                event.setTimestamp(last);
+                QCoreApplication::sendEvent(window, &event);
+            }
+            return Json{{"ok", true}};
+        }
+        return fail(items.empty() ? "not found" : "not shown");
+    }
+
     Json handle(const Json& request) {
         if (!request.is_object() || !request.contains("op")) return fail("bad request");
         auto w = window_.upgrade();
@@ -226,7 +264,7 @@ private:
             collect_texts(window->contentItem(), window, texts);
             return Json{{"ok", true}, {"texts", texts}};
         }
-        if (op == "find" || op == "click") {
+        if (op == "find" || op == "click" || op == "wheel") {
             std::vector<QQuickItem*> items;
             for (QQuickItem* scope : scopes_of(request, window))
                 collect_named(scope, QString::fromStdString(request.value("name", "")), items);
@@ -241,6 +279,7 @@ private:
                 }
                 return Json{{"ok", true}, {"items", found}};
             }
+            if (op == "wheel") return wheel_on(items, window, request.value("notches", 1));
             return click_first(items, window);
         }
         if (op == "click_text") {

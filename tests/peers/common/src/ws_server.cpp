@@ -29,6 +29,8 @@ using boost::system::error_code;
 
 namespace {
 
+constexpr std::uint64_t kHttpBodyLimit = 64ull * 1024 * 1024;
+
 struct SessionBase {
     virtual ~SessionBase() = default;
     virtual void write(std::string data, bool binary) = 0;
@@ -290,9 +292,17 @@ asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_
         if (ec) co_return;
     }
     beast::flat_buffer buffer;
-    http::request<http::string_body> req;
-    auto [rec, n] = co_await http::async_read(ws->next_layer(), buffer, req, asio::as_tuple(asio::use_awaitable));
-    if (rec) co_return;
+    // The toolkit's default body limit (1 MiB) is below what the voice services take: a reference
+    // recording of 20 seconds uploads more than that.
+    auto read_request = [&]() -> asio::awaitable<std::pair<error_code, http::request<http::string_body>>> {
+        http::request_parser<http::string_body> parser;
+        parser.body_limit(kHttpBodyLimit);
+        auto [ec, n] = co_await http::async_read(ws->next_layer(), buffer, parser, asio::as_tuple(asio::use_awaitable));
+        co_return std::pair{ec, parser.release()};
+    };
+    auto first = co_await read_request();
+    if (first.first) co_return;
+    http::request<http::string_body> req = std::move(first.second);
     {
         std::lock_guard lock(state->mu);
         state->request.target = std::string(req.target());
@@ -316,9 +326,9 @@ asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_
             res.prepare_payload();
             auto [wec, wn] = co_await http::async_write(ws->next_layer(), res, asio::as_tuple(asio::use_awaitable));
             if (wec || !req.keep_alive()) break;
-            req = {};
-            auto [nec, nn] = co_await http::async_read(ws->next_layer(), buffer, req, asio::as_tuple(asio::use_awaitable));
+            auto [nec, next] = co_await read_request();
             if (nec) break;
+            req = std::move(next);
         }
         error_code ec;
         beast::get_lowest_layer(*ws).close(ec);

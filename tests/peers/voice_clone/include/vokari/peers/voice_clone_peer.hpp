@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "vokari/peers/ws_server.hpp"
+
 namespace vokari::peers {
 
 struct CloneRequest {
@@ -102,5 +104,9 @@ private:
     std::string api_key_;
     std::map<std::string, Slot> slots_;
 };
+
+// The clone requests that reach `server` (the host of the translation service they belong to) go
+// to `clones`, logged there and answered as it answers on its own port.
+void serve_clones_on(WsServer& server, VoiceClonePeer& clones);
 
 }  // namespace vokari::peers
