@@ -1,5 +1,7 @@
 // One search of the history list over 1,000 sessions of 184 captions each, English and Chinese
-// captions mixed as in a meeting; the goal is under 50 ms of work a query.
+// captions mixed as in a meeting; the goal is under 50 ms of work a query. The `stored` cases
+// search the sessions as the program holds a loaded history: captions left in their files, the
+// folded texts searched instead.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "vokari/archive/rows.hpp"
+#include "vokari/archive/search_texts.hpp"
 
 namespace {
 
@@ -40,6 +43,34 @@ const std::vector<Session>& long_history() {
     return sessions;
 }
 
+struct StoredHistory {
+    std::vector<Session> sessions;
+    vokari::archive::SearchTexts texts;
+};
+
+const StoredHistory& stored_history() {
+    static const StoredHistory stored = [] {
+        StoredHistory out;
+        out.sessions = long_history();
+        for (Session& s : out.sessions) {
+            s.stored_captions = out.texts.add(s.captions);
+            s.captions.clear();
+        }
+        return out;
+    }();
+    return stored;
+}
+
+void search_stored(benchmark::State& state, const char* query) {
+    const auto& stored = stored_history();
+    const auto now = *vokari::archive::parse_rfc3339("2025-03-02T08:00:00Z");
+    for (auto _ : state) {
+        auto rows = vokari::archive::session_list_rows(stored.sessions, query, false, now, &stored.texts);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["text_mb"] = static_cast<double>(stored.texts.size_bytes()) / (1 << 20);
+}
+
 void search(benchmark::State& state, const char* query) {
     const auto& sessions = long_history();
     const auto now = *vokari::archive::parse_rfc3339("2025-03-02T08:00:00Z");
@@ -54,3 +85,6 @@ void search(benchmark::State& state, const char* query) {
 BENCHMARK_CAPTURE(search, no_match, "no such words")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, chinese_no_match, "没有这些词")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, every_session, "budget")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search_stored, no_match, "no such words")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search_stored, chinese_no_match, "没有这些词")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search_stored, every_session, "budget")->Unit(benchmark::kMillisecond);

@@ -50,9 +50,12 @@ struct UsageRow {
 inline constexpr std::size_t kMaxUsageRows = 100;
 inline constexpr std::size_t kTitleLength = 36;
 
-// The sessions that have captions or bills and match the query, in the history's order.
+class SearchTexts;
+
+// The sessions that have captions or bills and match the query, in the history's order. `texts`
+// holds the folded texts of the sessions whose captions stay in their files.
 std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,
-                                              bool english, const Timestamp& now);
+                                              bool english, const Timestamp& now, const SearchTexts* texts = nullptr);
 
 std::string session_title(const Session& session, bool english);
 // "09:30 · 12 min · <service>"; with day and direction, the day label first and the
