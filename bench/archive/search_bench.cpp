@@ -49,15 +49,16 @@ struct StoredHistory {
 };
 
 const StoredHistory& stored_history() {
-    static const StoredHistory stored = [] {
-        StoredHistory out;
-        out.sessions = long_history();
-        for (Session& s : out.sessions) {
-            s.stored_captions = out.texts.add(s.captions);
+    static StoredHistory stored;
+    static const bool filled = [] {
+        stored.sessions = long_history();
+        for (Session& s : stored.sessions) {
+            s.stored_captions = stored.texts.add(s.captions);
             s.captions.clear();
         }
-        return out;
+        return true;
     }();
+    (void)filled;
     return stored;
 }
 
@@ -68,7 +69,7 @@ void search_stored(benchmark::State& state, const char* query) {
         auto rows = vokari::archive::session_list_rows(stored.sessions, query, false, now, &stored.texts);
         benchmark::DoNotOptimize(rows);
     }
-    state.counters["text_mb"] = static_cast<double>(stored.texts.size_bytes()) / (1 << 20);
+    state.counters["file_mb"] = static_cast<double>(stored.texts.file_bytes()) / (1 << 20);
 }
 
 void search(benchmark::State& state, const char* query) {

@@ -33,6 +33,7 @@ struct Needle {
     const text::LowerMatcher& matcher;
     const std::boyer_moore_horspool_searcher<std::string_view::const_iterator>& folded;
     const SearchTexts* texts;
+    std::string& buffer;  // one session's folded texts at a time
 };
 
 bool listed(const Session& s, const Needle& needle, bool english) {
@@ -41,8 +42,8 @@ bool listed(const Session& s, const Needle& needle, bool english) {
     if (query.empty()) return true;
     if (contains(text::to_lower(session_title(s, english)), query)) return true;
     if (s.stored_captions) {
-        if (!needle.texts) return false;
-        const std::string_view folded = needle.texts->texts(*s.stored_captions);
+        if (!needle.texts || !needle.texts->read(*s.stored_captions, needle.buffer)) return false;
+        const std::string_view folded = needle.buffer;
         return std::search(folded.begin(), folded.end(), needle.folded) != folded.end();
     }
     const text::LowerMatcher& matcher = needle.matcher;
@@ -120,7 +121,8 @@ std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions,
     const text::LowerMatcher matcher(lowered);
     const std::string_view view(lowered);
     const std::boyer_moore_horspool_searcher folded(view.begin(), view.end());
-    const Needle needle{lowered, matcher, folded, texts};
+    std::string buffer;
+    const Needle needle{lowered, matcher, folded, texts, buffer};
     std::vector<SessionListRow> rows;
     for (const Session& s : sessions) {
         if (!listed(s, needle, english)) continue;
