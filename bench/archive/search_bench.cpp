@@ -4,6 +4,7 @@
 // folded texts searched instead.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ const std::vector<Session>& long_history() {
 
 struct StoredHistory {
     std::vector<Session> sessions;
-    vokari::archive::SearchTexts texts;
+    std::shared_ptr<vokari::archive::SearchTexts> texts = std::make_shared<vokari::archive::SearchTexts>();
 };
 
 const StoredHistory& stored_history() {
@@ -53,7 +54,8 @@ const StoredHistory& stored_history() {
     static const bool filled = [] {
         stored.sessions = long_history();
         for (Session& s : stored.sessions) {
-            s.stored_captions = stored.texts.add(s.captions);
+            s.stored_captions = stored.texts->add(s.captions);
+            s.stored_captions->texts = stored.texts;
             s.captions.clear();
         }
         return true;
@@ -66,10 +68,10 @@ void search_stored(benchmark::State& state, const char* query) {
     const auto& stored = stored_history();
     const auto now = *vokari::archive::parse_rfc3339("2025-03-02T08:00:00Z");
     for (auto _ : state) {
-        auto rows = vokari::archive::session_list_rows(stored.sessions, query, false, now, &stored.texts);
+        auto rows = vokari::archive::session_list_rows(stored.sessions, query, false, now);
         benchmark::DoNotOptimize(rows);
     }
-    state.counters["file_mb"] = static_cast<double>(stored.texts.file_bytes()) / (1 << 20);
+    state.counters["file_mb"] = static_cast<double>(stored.texts->file_bytes()) / (1 << 20);
 }
 
 void search(benchmark::State& state, const char* query) {

@@ -78,7 +78,8 @@ protected:
             const auto s = generated_session(i, ago);
             std::ofstream(folder / "sessions" / (s.id + ".json")) << s.to_json();
         }
-        auto loaded = archive::ArchiveHistory::load(folder / "sessions");
+        // As start-up reads it: the captions stay in the files until a record is opened.
+        auto loaded = archive::ArchiveHistory::load(folder / "sessions", {}, archive::CaptionLoad::InFile);
         ASSERT_TRUE(loaded);
         ctx->history = archive::make_shared_history(std::move(loaded).value());
         downloads_dir = folder / "Downloads";

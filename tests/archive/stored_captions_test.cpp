@@ -136,7 +136,7 @@ TEST_F(StoredCaptionsTest, AHistoryOpenedEmptyAdoptsTheStoredSessionsWithTheirTe
     ASSERT_TRUE(live.has_value());
     ASSERT_TRUE(begin_meeting_session(*live, "p", "d", "zh", "en"));
     ASSERT_TRUE(live->sync_captions({CaptionRow{"今天的议程", "today's agenda", true, std::nullopt}}));
-    live->adopt_loaded(load(CaptionLoad::InFile));
+    live->adopt_loaded(load(CaptionLoad::InFile).sessions);
     EXPECT_EQ(live->sessions.size(), 6u);
     EXPECT_EQ(live->list_rows("agenda", true, kListedAt).size(), 1u);
     EXPECT_EQ(live->list_rows("hello world", true, kListedAt).size(), 1u);

@@ -11,6 +11,7 @@
 
 #include "civil.hpp"
 #include "paths.hpp"
+#include "vokari/archive/search_texts.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
 
@@ -40,7 +41,8 @@ constexpr std::string_view kSkipLine = "VOKARI_ARCHIVE skipped unreadable sessio
 // skip line for an unreadable one.
 enum class EntryOutcome { Accepted, Ignored, Unreadable, Oversized };
 
-EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& out, SearchTexts* texts) {
+EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& out,
+                        const std::shared_ptr<SearchTexts>& texts) {
     std::error_code ec;
     const fs::file_status st = entry.symlink_status(ec);
     if (ec) return EntryOutcome::Unreadable;
@@ -59,6 +61,7 @@ EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& 
     if (!session || !is_safe_session_id(session->id) || session->id != stem) return EntryOutcome::Unreadable;
     if (texts) {
         session->stored_captions = texts->add(session->captions);
+        session->stored_captions->texts = texts;
         std::vector<Caption>().swap(session->captions);
     }
     out.push_back(std::move(*session));
@@ -92,7 +95,7 @@ Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, Archi
     auto texts = captions == CaptionLoad::InFile ? std::make_shared<SearchTexts>() : nullptr;
     std::size_t oversized = 0;
     for (const fs::directory_iterator end; it != end;) {
-        const EntryOutcome outcome = read_entry(*it, sessions, texts.get());
+        const EntryOutcome outcome = read_entry(*it, sessions, texts);
         if (outcome == EntryOutcome::Unreadable) log::err(fmt::format("{}{}", kSkipLine, detail::path_utf8(it->path())));
         if (outcome == EntryOutcome::Oversized) {
             ++oversized;
@@ -114,7 +117,6 @@ Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, Archi
     h.folder = folder;
     h.sessions = std::move(sessions);
     h.oversized_skipped = oversized;
-    h.search_texts = std::move(texts);
     h.last_saved = clock.mono_now();
     h.clock = std::move(clock);
     return h;
@@ -139,12 +141,6 @@ void ArchiveHistory::adopt_loaded(std::vector<Session> loaded) {
     std::stable_sort(adopted.begin(), adopted.end(),
                      [](const Session& a, const Session& b) { return a.started_at > b.started_at; });
     sessions = std::move(adopted);
-}
-
-void ArchiveHistory::adopt_loaded(ArchiveHistory loaded) {
-    // Sessions held before kept their captions in memory: the texts are only the loaded ones'.
-    if (loaded.search_texts) search_texts = std::move(loaded.search_texts);
-    adopt_loaded(std::move(loaded.sessions));
 }
 
 Result<std::vector<Caption>, Error> read_stored_captions(const fs::path& folder, const Session& session) {
@@ -267,7 +263,7 @@ std::vector<SessionListRow> ArchiveHistory::list_rows(std::string_view query, bo
 
 std::vector<SessionListRow> ArchiveHistory::list_rows(std::string_view query, bool english,
                                                       const Timestamp& now) const {
-    return session_list_rows(sessions, query, english, now, search_texts.get());
+    return session_list_rows(sessions, query, english, now);
 }
 
 void remove_session_leftovers(const fs::path& folder) {

@@ -32,7 +32,6 @@ struct Needle {
     std::string_view query;
     const text::LowerMatcher& matcher;
     const std::boyer_moore_horspool_searcher<std::string_view::const_iterator>& folded;
-    const SearchTexts* texts;
     std::string& buffer;  // one session's folded texts at a time
 };
 
@@ -42,7 +41,8 @@ bool listed(const Session& s, const Needle& needle, bool english) {
     if (query.empty()) return true;
     if (contains(text::to_lower(session_title(s, english)), query)) return true;
     if (s.stored_captions) {
-        if (!needle.texts || !needle.texts->read(*s.stored_captions, needle.buffer)) return false;
+        const SearchTexts* texts = s.stored_captions->texts.get();
+        if (!texts || !texts->read(*s.stored_captions, needle.buffer)) return false;
         const std::string_view folded = needle.buffer;
         return std::search(folded.begin(), folded.end(), needle.folded) != folded.end();
     }
@@ -116,13 +116,13 @@ std::string session_list_label(const Session& session, bool english, bool with_d
 }
 
 std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,
-                                              bool english, const Timestamp& now, const SearchTexts* texts) {
+                                              bool english, const Timestamp& now) {
     const std::string lowered = text::to_lower(text::trim(query));
     const text::LowerMatcher matcher(lowered);
     const std::string_view view(lowered);
     const std::boyer_moore_horspool_searcher folded(view.begin(), view.end());
     std::string buffer;
-    const Needle needle{lowered, matcher, folded, texts, buffer};
+    const Needle needle{lowered, matcher, folded, buffer};
     std::vector<SessionListRow> rows;
     for (const Session& s : sessions) {
         if (!listed(s, needle, english)) continue;

@@ -73,7 +73,7 @@ Result<fs::path, Error> session_to_srt(const ArchiveHistory& history, std::strin
     // Captions that stay in the file are read for the export only, not kept.
     std::optional<Session> whole;
     if (session->stored_captions) {
-        VOKARI_TRY(std::vector<Caption> captions, read_stored_captions(history.folder, *session));
+        VOKARI_TRY(std::vector<Caption> captions, session_captions(history, *session));
         whole = *session;
         whole->captions = std::move(captions);
         whole->stored_captions.reset();

@@ -75,7 +75,7 @@ archive::SharedHistory open_history(const ui::MainWindow& window) {
         const std::size_t oversized = loaded.value().oversized_skipped;
         {
             auto guard = archive::lock_history(*history);
-            guard->adopt_loaded(std::move(loaded).value());
+            guard->adopt_loaded(std::move(loaded.value().sessions));
         }
         // The reading's garbage goes back to the system, not only to the worker's heap.
         platform::trim_heap();

@@ -14,7 +14,6 @@
 #include "vokari/archive/errors.hpp"
 #include "vokari/archive/records.hpp"
 #include "vokari/archive/rows.hpp"
-#include "vokari/archive/search_texts.hpp"
 #include "vokari/core/result.hpp"
 
 namespace vokari::archive {
@@ -82,8 +81,6 @@ struct ArchiveHistory {
     std::shared_ptr<detail::SaveOrder> save_order = detail::make_save_order();
     // Files the load left aside for their size (kMaxSessionFileBytes).
     std::size_t oversized_skipped = 0;
-    // The folded texts of the sessions whose captions stay in their files.
-    std::shared_ptr<const SearchTexts> search_texts;
 
     // Creates the folder and reads every "<id>.json" in it; unreadable files are skipped with
     // "VOKARI_ARCHIVE skipped unreadable session <path>" on standard error, files above
@@ -97,8 +94,6 @@ struct ArchiveHistory {
     // history already holds (begun or changed since) stays as it is here. Until then only those
     // are listed, so none of the read ones can have been deleted meanwhile.
     void adopt_loaded(std::vector<Session> loaded);
-    // The same for a loaded history, with the folded texts of its sessions.
-    void adopt_loaded(ArchiveHistory loaded);
 
     // Stamps the open session's end, saves it and forgets it; success when none is open.
     Status close_open_session();

@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,14 +68,17 @@ struct ArchivedBill {
     bool operator==(const ArchivedBill&) const = default;
 };
 
+class SearchTexts;
+
 // What a session read from its file holds in captions while they stay in the file (history.hpp):
-// enough for the lists and the search, which reads the folded texts at `text_offset`.
+// enough for the lists and the search, which reads their folded texts from `texts`.
 struct StoredCaptions {
     std::size_t count = 0;
     std::string title;  // the first 36 scalars of the first non-blank original, trimmed
     std::size_t text_block = 0;
     std::size_t text_offset = 0;
     std::size_t text_size = 0;
+    std::shared_ptr<const SearchTexts> texts;
 
     bool operator==(const StoredCaptions&) const = default;
 };

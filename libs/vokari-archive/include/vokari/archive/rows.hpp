@@ -50,12 +50,9 @@ struct UsageRow {
 inline constexpr std::size_t kMaxUsageRows = 100;
 inline constexpr std::size_t kTitleLength = 36;
 
-class SearchTexts;
-
-// The sessions that have captions or bills and match the query, in the history's order. `texts`
-// holds the folded texts of the sessions whose captions stay in their files.
+// The sessions that have captions or bills and match the query, in the history's order.
 std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,
-                                              bool english, const Timestamp& now, const SearchTexts* texts = nullptr);
+                                              bool english, const Timestamp& now);
 
 std::string session_title(const Session& session, bool english);
 // "09:30 · 12 min · <service>"; with day and direction, the day label first and the
