@@ -196,6 +196,19 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     EXPECT_NE(find("HistoryEmptyState"), nullptr) << "the history is empty now";
 }
 
+// The captions of a listed record are read when it opens: a file removed since the list was
+// read leaves an empty record that says why.
+TEST_F(ArchivePageOnWindow, ARecordWhoseFileWentSinceTheListSaysSoWhenOpened) {
+    load(1, 1);
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "sessions")) {
+        if (entry.path().extension() == ".json" && entry.path().filename() != "broken.json") std::filesystem::remove(entry.path());
+    }
+    click(find("touch_area"));
+    ASSERT_NE(find("ArchiveRecordView"), nullptr);
+    EXPECT_TRUE(wait_until([&] { return text(prop("archive_status_text")) == "会话不存在"; }));
+    EXPECT_EQ(count_in(find("ArchiveCaptionList"), QStringLiteral("ArchiveCaptionEntry")), 0);
+}
+
 TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
     load(2, 1);
     click(find("touch_area"));

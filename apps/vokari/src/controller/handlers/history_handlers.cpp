@@ -181,6 +181,13 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
             auto captions = archive::read_stored_captions(folder, *stored);
             if (!captions) {
                 log::err("VOKARI_ARCHIVE record read failed: " + captions.error().message);
+                // A file gone or changed since the list was read: the view says so rather than
+                // show an empty record.
+                (void)ui::post_to_ui([weak, revision, reason = captions.error().message] {
+                    auto sw = weak.upgrade();
+                    if (!sw || revision != detail_revision) return;
+                    sw->set_archive_status_text(qs(runtime_text::translate_runtime_text(reason, sw->get_english_ui())));
+                });
                 return;
             }
             stored->captions = std::move(captions).value();
