@@ -1,12 +1,16 @@
 // One search of the history list over 1,000 sessions of 184 captions each, English and Chinese
-// captions mixed as in a meeting; the goal is under 50 ms of work a query.
+// captions mixed as in a meeting; the goal is under 50 ms of work a query. The `stored` cases
+// search the sessions as the program holds a loaded history: captions left in their files, the
+// folded texts searched instead.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "vokari/archive/rows.hpp"
+#include "vokari/archive/search_texts.hpp"
 
 namespace {
 
@@ -40,6 +44,36 @@ const std::vector<Session>& long_history() {
     return sessions;
 }
 
+struct StoredHistory {
+    std::vector<Session> sessions;
+    std::shared_ptr<vokari::archive::SearchTexts> texts = std::make_shared<vokari::archive::SearchTexts>();
+};
+
+const StoredHistory& stored_history() {
+    static StoredHistory stored;
+    static const bool filled = [] {
+        stored.sessions = long_history();
+        for (Session& s : stored.sessions) {
+            s.stored_captions = stored.texts->add(s.captions);
+            s.stored_captions->texts = stored.texts;
+            s.captions.clear();
+        }
+        return true;
+    }();
+    (void)filled;
+    return stored;
+}
+
+void search_stored(benchmark::State& state, const char* query) {
+    const auto& stored = stored_history();
+    const auto now = *vokari::archive::parse_rfc3339("2025-03-02T08:00:00Z");
+    for (auto _ : state) {
+        auto rows = vokari::archive::session_list_rows(stored.sessions, query, false, now);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["file_mb"] = static_cast<double>(stored.texts->file_bytes()) / (1 << 20);
+}
+
 void search(benchmark::State& state, const char* query) {
     const auto& sessions = long_history();
     const auto now = *vokari::archive::parse_rfc3339("2025-03-02T08:00:00Z");
@@ -54,3 +88,6 @@ void search(benchmark::State& state, const char* query) {
 BENCHMARK_CAPTURE(search, no_match, "no such words")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, chinese_no_match, "没有这些词")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(search, every_session, "budget")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search_stored, no_match, "no such words")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search_stored, chinese_no_match, "没有这些词")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(search_stored, every_session, "budget")->Unit(benchmark::kMillisecond);

@@ -78,7 +78,8 @@ protected:
             const auto s = generated_session(i, ago);
             std::ofstream(folder / "sessions" / (s.id + ".json")) << s.to_json();
         }
-        auto loaded = archive::ArchiveHistory::load(folder / "sessions");
+        // As start-up reads it: the captions stay in the files until a record is opened.
+        auto loaded = archive::ArchiveHistory::load(folder / "sessions", {}, archive::CaptionLoad::InFile);
         ASSERT_TRUE(loaded);
         ctx->history = archive::make_shared_history(std::move(loaded).value());
         downloads_dir = folder / "Downloads";
@@ -193,6 +194,19 @@ TEST_F(ArchivePageOnWindow, OneSessionOpensExportsTwiceAndDeletesOnlyThroughTheD
     EXPECT_EQ(text(prop("archive_status_text")), "已删除这条记录");
     EXPECT_FALSE(std::filesystem::exists(folder / "sessions" / (id + ".json")));
     EXPECT_NE(find("HistoryEmptyState"), nullptr) << "the history is empty now";
+}
+
+// The captions of a listed record are read when it opens: a file removed since the list was
+// read leaves an empty record that says why.
+TEST_F(ArchivePageOnWindow, ARecordWhoseFileWentSinceTheListSaysSoWhenOpened) {
+    load(1, 1);
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "sessions")) {
+        if (entry.path().extension() == ".json" && entry.path().filename() != "broken.json") std::filesystem::remove(entry.path());
+    }
+    click(find("touch_area"));
+    ASSERT_NE(find("ArchiveRecordView"), nullptr);
+    EXPECT_TRUE(wait_until([&] { return text(prop("archive_status_text")) == "会话不存在"; }));
+    EXPECT_EQ(count_in(find("ArchiveCaptionList"), QStringLiteral("ArchiveCaptionEntry")), 0);
 }
 
 TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {

@@ -219,11 +219,30 @@ Item {
             compare(self_bars[0].x, (findChild(page(), "self_speaker").width - 80) / 2)
         }
 
+        // A move takes 280 ms on the ease-out curve, shown at three ticks of the level clock: the
+        // heights at each tick are the curve's, and nothing moves between ticks.
         function test_bars_ease_out_over_280_ms() {
-            const anim = bars("self_speaker")[0].height_animation
-            compare(anim.duration, 280)
-            compare(anim.easing.type, Easing.BezierSpline)
-            compare(anim.easing.bezierCurve.slice(0, 4), [0, 0, 0.58, 1])
+            const bar = bars("self_speaker")[5]
+            compare(bar.move_duration, 280)
+            compare(bar.move_curve, [0, 0, 0.58, 1])
+            const clock = findChild(page(), "level_clock")
+            compare(Math.round(clock.interval * bar.move_steps / 10), 28)
+            tryCompare(clock, "running", false)
+            compare(bar.height, 40)
+            tick(1)
+            verify(clock.running)
+            clock.stop()
+            compare(bar.height, 40)
+            // Step 1: level 0.35 + 5 × 0.0625 of 40; the partner's bars stay dimmed at 0.3.
+            const target = 40 * 0.6625
+            const curve = [0.488349, 0.843836, 1]
+            for (let i = 0; i < curve.length; ++i) {
+                clock.triggered()
+                fuzzyCompare(bar.height, 40 + (target - 40) * curve[i], 1e-4)
+                compare(bar.opacity, 1)
+            }
+            compare(clock.running, false)
+            compare(bars("partner_speaker")[5].height, 24 * 0.3)
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "civil.hpp"
 #include "paths.hpp"
+#include "vokari/archive/search_texts.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
 
@@ -40,7 +41,8 @@ constexpr std::string_view kSkipLine = "VOKARI_ARCHIVE skipped unreadable sessio
 // skip line for an unreadable one.
 enum class EntryOutcome { Accepted, Ignored, Unreadable, Oversized };
 
-EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& out) {
+EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& out,
+                        const std::shared_ptr<SearchTexts>& texts) {
     std::error_code ec;
     const fs::file_status st = entry.symlink_status(ec);
     if (ec) return EntryOutcome::Unreadable;
@@ -57,6 +59,11 @@ EntryOutcome read_entry(const fs::directory_entry& entry, std::vector<Session>& 
     if (!bytes) return EntryOutcome::Unreadable;
     auto session = Session::from_json(*bytes);
     if (!session || !is_safe_session_id(session->id) || session->id != stem) return EntryOutcome::Unreadable;
+    if (texts) {
+        session->stored_captions = texts->add(session->captions);
+        session->stored_captions->texts = texts;
+        std::vector<Caption>().swap(session->captions);
+    }
     out.push_back(std::move(*session));
     return EntryOutcome::Accepted;
 }
@@ -78,16 +85,17 @@ std::optional<std::size_t> index_of(const std::vector<Session>& sessions, std::s
 
 }  // namespace
 
-Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, ArchiveClock clock) {
+Result<ArchiveHistory, Error> ArchiveHistory::load(const fs::path& folder, ArchiveClock clock, CaptionLoad captions) {
     VOKARI_TRY_STATUS(create_folder(folder));
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     if (ec) return Err(io_error(ec));
 
     std::vector<Session> sessions;
+    auto texts = captions == CaptionLoad::InFile ? std::make_shared<SearchTexts>() : nullptr;
     std::size_t oversized = 0;
     for (const fs::directory_iterator end; it != end;) {
-        const EntryOutcome outcome = read_entry(*it, sessions);
+        const EntryOutcome outcome = read_entry(*it, sessions, texts);
         if (outcome == EntryOutcome::Unreadable) log::err(fmt::format("{}{}", kSkipLine, detail::path_utf8(it->path())));
         if (outcome == EntryOutcome::Oversized) {
             ++oversized;
@@ -133,6 +141,25 @@ void ArchiveHistory::adopt_loaded(std::vector<Session> loaded) {
     std::stable_sort(adopted.begin(), adopted.end(),
                      [](const Session& a, const Session& b) { return a.started_at > b.started_at; });
     sessions = std::move(adopted);
+}
+
+Result<std::vector<Caption>, Error> read_stored_captions(const fs::path& folder, const Session& session) {
+    if (!is_safe_session_id(session.id)) return Err(session_not_found());
+    const fs::path path = folder / (session.id + ".json");
+    auto bytes = platform::read_file(path);
+    if (!bytes) {
+        if (platform::is_not_found(bytes.error())) return Err(session_not_found());
+        return Err(io_error(std::error_code(bytes.error().code, std::system_category())));
+    }
+    auto read = Session::from_json(*bytes);
+    // A file that no longer holds this session is no source of its captions.
+    if (!read || read->id != session.id) return Err(session_not_found());
+    return std::move(read->captions);
+}
+
+Result<std::vector<Caption>, Error> session_captions(const ArchiveHistory& history, const Session& session) {
+    if (!session.stored_captions) return session.captions;
+    return read_stored_captions(history.folder, session);
 }
 
 Session* ArchiveHistory::find(std::string_view id) {
@@ -331,8 +358,14 @@ Status save_session(ArchiveHistory& history, std::size_t index) {
 
 Result<SessionSnapshot, Error> snapshot_session(ArchiveHistory& history, std::size_t index) {
     if (index >= history.sessions.size()) return Err(session_not_found());
-    const Session& s = history.sessions[index];
+    Session& s = history.sessions[index];
     if (!is_safe_session_id(s.id)) return Err(session_not_found());
+    // A file is always written whole: captions still in the file come back into memory first.
+    if (s.stored_captions) {
+        VOKARI_TRY(std::vector<Caption> captions, read_stored_captions(history.folder, s));
+        s.captions = std::move(captions);
+        s.stored_captions.reset();
+    }
     if (!history.save_order) history.save_order = detail::make_save_order();
     return SessionSnapshot{history.folder, s.id, s.to_json(), ++history.save_order->next, history.save_order};
 }

@@ -1,11 +1,14 @@
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 
 #include "civil.hpp"
 #include "text.hpp"
 #include "vokari/archive/rows.hpp"
+#include "vokari/archive/search_texts.hpp"
 
 namespace vokari::archive {
 
@@ -23,11 +26,27 @@ bool contains(std::string_view haystack, std::string_view needle) {
     return haystack.find(needle) != std::string_view::npos;
 }
 
-// `query` is already trimmed and lower-cased; `matcher` looks for it.
-bool listed(const Session& s, std::string_view query, const text::LowerMatcher& matcher, bool english) {
-    if (s.captions.empty() && s.bills.empty()) return false;
+// One query, trimmed and lower-cased: `matcher` looks for it in captions held in memory, `folded`
+// in the folded texts of captions kept in their files.
+struct Needle {
+    std::string_view query;
+    const text::LowerMatcher& matcher;
+    const std::boyer_moore_horspool_searcher<std::string_view::const_iterator>& folded;
+    std::string& buffer;  // one session's folded texts at a time
+};
+
+bool listed(const Session& s, const Needle& needle, bool english) {
+    if (s.caption_count() == 0 && s.bills.empty()) return false;
+    const std::string_view query = needle.query;
     if (query.empty()) return true;
     if (contains(text::to_lower(session_title(s, english)), query)) return true;
+    if (s.stored_captions) {
+        const SearchTexts* texts = s.stored_captions->texts.get();
+        if (!texts || !texts->read(*s.stored_captions, needle.buffer)) return false;
+        const std::string_view folded = needle.buffer;
+        return std::search(folded.begin(), folded.end(), needle.folded) != folded.end();
+    }
+    const text::LowerMatcher& matcher = needle.matcher;
     for (const Caption& c : s.captions) {
         if (matcher.found_in(c.original) || matcher.found_in(c.translation)) return true;
     }
@@ -59,7 +78,7 @@ std::string service_label(const std::string& provider, bool english) {
 }  // namespace
 
 std::string session_title(const Session& session, bool english) {
-    std::string title;
+    std::string title = session.stored_captions ? session.stored_captions->title : std::string();
     for (const Caption& c : session.captions) {
         const std::string_view trimmed = text::trim(c.original);
         if (!trimmed.empty()) {
@@ -98,11 +117,15 @@ std::string session_list_label(const Session& session, bool english, bool with_d
 
 std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,
                                               bool english, const Timestamp& now) {
-    const std::string needle = text::to_lower(text::trim(query));
-    const text::LowerMatcher matcher(needle);
+    const std::string lowered = text::to_lower(text::trim(query));
+    const text::LowerMatcher matcher(lowered);
+    const std::string_view view(lowered);
+    const std::boyer_moore_horspool_searcher folded(view.begin(), view.end());
+    std::string buffer;
+    const Needle needle{lowered, matcher, folded, buffer};
     std::vector<SessionListRow> rows;
     for (const Session& s : sessions) {
-        if (!listed(s, needle, matcher, english)) continue;
+        if (!listed(s, needle, english)) continue;
         SessionListRow row;
         row.day_label = relative_day_label(s, english, now);
         row.id = s.id;

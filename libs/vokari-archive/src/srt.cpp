@@ -70,6 +70,15 @@ Result<fs::path, Error> session_to_srt(const ArchiveHistory& history, std::strin
     const Session* session = history.find(id);
     // The file name comes from the listed session's own id, never from the caller's text.
     if (session == nullptr || !is_safe_session_id(session->id)) return Err(session_not_found());
+    // Captions that stay in the file are read for the export only, not kept.
+    std::optional<Session> whole;
+    if (session->stored_captions) {
+        VOKARI_TRY(std::vector<Caption> captions, session_captions(history, *session));
+        whole = *session;
+        whole->captions = std::move(captions);
+        whole->stored_captions.reset();
+        session = &*whole;
+    }
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) return Err(io_error(ec));

@@ -28,6 +28,7 @@
 #include "vokari/api/version.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
+#include "vokari/platform/memory.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
@@ -64,7 +65,8 @@ archive::SharedHistory open_history(const ui::MainWindow& window) {
     }
     auto history = archive::make_shared_history(std::move(opened).value());
     controller::start_plain_worker([history, folder, weak = window.as_weak()] {
-        auto loaded = archive::ArchiveHistory::load(folder);
+        // Closed sessions' captions stay in their files until a record is opened or exported.
+        auto loaded = archive::ArchiveHistory::load(folder, {}, archive::CaptionLoad::InFile);
         if (!loaded) {
             const std::string reason = loaded.error().message;
             (void)ui::post_to_ui([weak, reason] {
@@ -77,6 +79,8 @@ archive::SharedHistory open_history(const ui::MainWindow& window) {
             auto guard = archive::lock_history(*history);
             guard->adopt_loaded(std::move(loaded.value().sessions));
         }
+        // The reading's garbage goes back to the system, not only to the worker's heap.
+        platform::trim_heap();
         (void)ui::post_to_ui([weak, history, oversized] {
             auto w = weak.upgrade();
             if (!w) return;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -31,6 +32,12 @@ void populate_pages(void* begin, std::size_t bytes) {
 #else
     (void)begin;
     (void)bytes;
+#endif
+}
+
+void trim_heap() {
+#if defined(__GLIBC__)
+    (void)malloc_trim(0);
 #endif
 }
 

@@ -26,4 +26,6 @@ void release_pages(void* begin, std::size_t bytes) {
 
 void populate_pages(void*, std::size_t) {}
 
+void trim_heap() {}
+
 }  // namespace vokari::platform

@@ -70,6 +70,27 @@ Item {
 
     height: content_height + 246.6
 
+    // The clock of the level bars' moves (LevelBar): it ticks only while a bar is on its way, and
+    // both speakers move on the same ticks, so that each step is one frame.
+    property int level_tick: 0
+    readonly property alias level_clock: level_clock
+    function move_levels() {
+        level_clock.left = 3
+        level_clock.restart()
+    }
+    Timer {
+        id: level_clock
+        objectName: "level_clock"
+        interval: 93
+        repeat: true
+        property int left: 0
+        onTriggered: {
+            card.level_tick += 1
+            if (--left <= 0)
+                stop()
+        }
+    }
+
     BoxShadow {
         objectName: "demo_card_shadow"
         anchors.fill: frame
@@ -164,6 +185,8 @@ Item {
                 speaking: !card.playing || card.step < 3
                 level_phase: card.step
                 reversed: false
+                level_tick: card.level_tick
+                onLevels_moving: card.move_levels()
             }
             Item {
                 objectName: "demo_center"
@@ -215,6 +238,8 @@ Item {
                 speaking: !card.playing || card.step > 2
                 level_phase: card.step
                 reversed: true
+                level_tick: card.level_tick
+                onLevels_moving: card.move_levels()
             }
         }
 

@@ -9,6 +9,9 @@ Item {
     property bool speaking: false
     property int level_phase: 0
     property bool reversed: false
+    // The demo's level clock; `levels_moving` asks it to tick.
+    property int level_tick: 0
+    signal levels_moving()
 
     readonly property var base_heights: reversed ? [8, 20, 12, 28, 36, 24, 40, 32, 16, 24, 12, 8]
                                                  : [8, 16, 24, 16, 32, 40, 28, 36, 20, 28, 16, 8]
@@ -38,6 +41,8 @@ Item {
                 speaking: speaker.speaking
                 level_phase: speaker.level_phase
                 row_width: speaker.width
+                level_tick: speaker.level_tick
+                onMove_started: speaker.levels_moving()
             }
         }
     }

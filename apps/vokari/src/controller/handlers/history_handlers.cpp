@@ -83,7 +83,7 @@ void show_archive_session(const ui::MainWindow& w, const archive::ArchiveHistory
     w.set_archive_detail_text(qs(archive::session_title(*session, english)));
     std::string time_line = archive::session_list_label(*session, english, true);
     // A start that failed before any caption leaves a record with its bill's error: say why.
-    if (session->captions.empty()) {
+    if (session->caption_count() == 0) {
         for (const auto& bill : session->bills) {
             if (!bill.error || !failure_text(*bill.error)) continue;
             const std::string why = "未能开始：" + app::session_error_message(*bill.error);
@@ -163,9 +163,36 @@ void open_archive_session(const ui::MainWindow& w, HandlerContext& ctx, std::str
     // The rows are built on a worker: the window goes on while a long record is read.
     controller::start_plain_worker([history = ctx.history, id = std::string(id), revision, weak = w.as_weak()] {
         std::optional<DetailRows> detail;
+        // A record whose captions stay in its file is read from it without the lock, and not kept.
+        std::optional<archive::Session> stored;
+        std::filesystem::path folder;
         {
             auto guard = archive::lock_history(*history);
-            if (const archive::Session* session = guard->find(id)) detail = build_detail_rows(*session);
+            const archive::Session* session = guard->find(id);
+            if (!session) return;
+            if (session->stored_captions) {
+                stored = *session;
+                folder = guard->folder;
+            } else {
+                detail = build_detail_rows(*session);
+            }
+        }
+        if (stored) {
+            auto captions = archive::read_stored_captions(folder, *stored);
+            if (!captions) {
+                log::err("VOKARI_ARCHIVE record read failed: " + captions.error().message);
+                // A file gone or changed since the list was read: the view says so rather than
+                // show an empty record.
+                (void)ui::post_to_ui([weak, revision, reason = captions.error().message] {
+                    auto sw = weak.upgrade();
+                    if (!sw || revision != detail_revision) return;
+                    sw->set_archive_status_text(qs(runtime_text::translate_runtime_text(reason, sw->get_english_ui())));
+                });
+                return;
+            }
+            stored->captions = std::move(captions).value();
+            stored->stored_captions.reset();
+            detail = build_detail_rows(*stored);
         }
         if (!detail) return;
         (void)ui::post_to_ui([weak, revision, detail = std::make_shared<DetailRows>(std::move(*detail))] {

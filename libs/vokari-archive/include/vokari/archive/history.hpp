@@ -61,6 +61,10 @@ struct SessionSnapshot {
 // megabytes): loading it would hold gigabytes and the window for a minute.
 inline constexpr std::uintmax_t kMaxSessionFileBytes = 16u * 1024 * 1024;
 
+// What a load keeps of each session's captions: all of them, or (for a long history) only their
+// count, title and folded texts, the captions staying in the file until something reads them.
+enum class CaptionLoad { InMemory, InFile };
+
 struct ArchiveHistory {
     std::filesystem::path folder;
     std::vector<Session> sessions;  // newest first
@@ -81,7 +85,8 @@ struct ArchiveHistory {
     // Creates the folder and reads every "<id>.json" in it; unreadable files are skipped with
     // "VOKARI_ARCHIVE skipped unreadable session <path>" on standard error, files above
     // kMaxSessionFileBytes with "VOKARI_ARCHIVE skipped oversized session <path> (<n> bytes)".
-    static Result<ArchiveHistory, Error> load(const std::filesystem::path& folder, ArchiveClock clock = {});
+    static Result<ArchiveHistory, Error> load(const std::filesystem::path& folder, ArchiveClock clock = {},
+                                              CaptionLoad captions = CaptionLoad::InMemory);
     // Creates the folder and holds no sessions yet: the program starts with it and adopts what
     // `load` reads later, so the first window does not wait for the history.
     static Result<ArchiveHistory, Error> open_empty(const std::filesystem::path& folder, ArchiveClock clock = {});
@@ -124,6 +129,11 @@ private:
     void put_caption(CaptionTarget& target, std::size_t row, const CaptionRow& value) const;
     Status captions_changed(const CaptionTarget& target);
 };
+
+// The captions of a listed session: those in memory, or those its file holds now.
+Result<std::vector<Caption>, Error> session_captions(const ArchiveHistory& history, const Session& session);
+// Reads the captions of a session whose captions stay in its file, from the file in `folder`.
+Result<std::vector<Caption>, Error> read_stored_captions(const std::filesystem::path& folder, const Session& session);
 
 // Closes the open session, then opens a new one and saves it. `listen_codes` is (listen
 // source, listen target) for a meeting with one language pair per route.

@@ -3,7 +3,9 @@
 // names, the entries of the in-memory history.
 #include <chrono>
 #include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +68,21 @@ struct ArchivedBill {
     bool operator==(const ArchivedBill&) const = default;
 };
 
+class SearchTexts;
+
+// What a session read from its file holds in captions while they stay in the file (history.hpp):
+// enough for the lists and the search, which reads their folded texts from `texts`.
+struct StoredCaptions {
+    std::size_t count = 0;
+    std::string title;  // the first 36 scalars of the first non-blank original, trimmed
+    std::size_t text_block = 0;
+    std::size_t text_offset = 0;
+    std::size_t text_size = 0;
+    std::shared_ptr<const SearchTexts> texts;
+
+    bool operator==(const StoredCaptions&) const = default;
+};
+
 struct Session {
     std::string mode;  // "meeting" or "venue"
     std::string source_code;
@@ -79,6 +96,11 @@ struct Session {
     std::string direction;
     std::vector<Caption> captions;
     std::vector<ArchivedBill> bills;
+    // Set while the captions are only in the file: `captions` is empty then. Never written.
+    std::optional<StoredCaptions> stored_captions;
+
+    // How many captions the session has, in memory or in its file.
+    std::size_t caption_count() const { return stored_captions ? stored_captions->count : captions.size(); }
 
     // The complete bytes of the session's archive file.
     std::string to_json() const;

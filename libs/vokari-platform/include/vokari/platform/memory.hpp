@@ -13,4 +13,8 @@ void release_pages(void* begin, std::size_t bytes);
 // Maps the pages in ahead of writes, in one call instead of a fault per page; contents kept.
 void populate_pages(void* begin, std::size_t bytes);
 
+// Gives the free memory of every heap back to the system, after a large passing use (glibc keeps
+// it per thread otherwise). Nothing where the heap returns it by itself.
+void trim_heap();
+
 }  // namespace vokari::platform
