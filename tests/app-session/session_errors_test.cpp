@@ -13,6 +13,39 @@ using vokari::app::SessionErrorReport;
 using vokari::providers::ProviderError;
 using R = ClientEventReason;
 
+// What the stopped dialog asks the user to check comes with the text, from the same code or
+// phrase: a refused key, the account or a limit is never the network.
+TEST(SessionErrorMessage, EachFailureAsksForWhatItsCauseNeeds) {
+    using vokari::app::describe_session_error;
+    using A = vokari::app::FailureAdvice;
+    const std::pair<const char*, A> cases[] = {
+        {"我说：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", A::ServiceSettings},
+        {"我说：missing api key for QwenLiveTranslate", A::ServiceSettings},
+        {"QWEN_VOICE_NOT_CONFIRMED: not echoed", A::ServiceSettings},
+        {"我说：PROVIDER_REFUSED: Model not found", A::ServiceSettings},
+        {"我听：UNAUTHORIZED: token rejected by node", A::Account},
+        {"INSUFFICIENT_BALANCE", A::Account},
+        {"我说：余额不足，请前往网页充值", A::Account},
+        {"我听：SESSION_LIMIT", A::Service},
+        {"NODE_DRAINING (HTTP 503)", A::Service},
+        {"TRANSLATION_DIRECTION_ENDED: closed", A::Service},
+        {"我听：PROVIDER_NO_RESPONSE", A::Service},
+        {"我说：RTC_OUTPUT_REQUIRES_48K: 44100", A::Devices},
+        {"会场音频采集已中断", A::Devices},
+        {"selected venue speaker is unavailable", A::Devices},
+        {"Bad gateway: 麦克风 busy", A::Devices},
+        {"RTC_JOIN_TIMEOUT: join took too long", A::Connection},
+        {"HTTP error: 503 Service Unavailable", A::Connection},
+        {"socket read failed", A::Connection},
+        {"", A::Connection},
+    };
+    for (const auto& [message, advice] : cases) {
+        const auto described = describe_session_error(message);
+        EXPECT_EQ(described.advice, advice) << message;
+        EXPECT_EQ(described.text, session_error_message(message)) << message;
+    }
+}
+
 TEST(SessionErrorMessage, UserTexts) {
     struct Case {
         const char* message;
