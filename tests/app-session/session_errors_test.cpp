@@ -46,6 +46,20 @@ TEST(SessionErrorMessage, EachFailureAsksForWhatItsCauseNeeds) {
     }
 }
 
+// A missing key is told by the code its failure carries: whatever the text after the code says,
+// the user reads the same; a record stored before the code reads the same too.
+TEST(SessionErrorMessage, AMissingKeyIsToldByItsCode) {
+    using vokari::providers::ProviderKind;
+    for (const auto kind : {ProviderKind::Doubao, ProviderKind::Qwen}) {
+        const std::string coded = ProviderError::missing_api_key(kind).coded_text();
+        EXPECT_TRUE(coded.starts_with("MISSING_API_KEY: ")) << coded;
+        EXPECT_EQ(session_error_message("我说：" + coded), "我说：未配置 API Key，请检查服务与密钥");
+    }
+    EXPECT_EQ(session_error_message("我听：MISSING_API_KEY: 缺少千问的密钥"), "我听：未配置 API Key，请检查服务与密钥");
+    EXPECT_EQ(session_error_message("MISSING_API_KEY"), "未配置 API Key，请检查服务与密钥");
+    EXPECT_EQ(session_error_message("missing api key for DoubaoAst"), "未配置 API Key，请检查服务与密钥");
+}
+
 TEST(SessionErrorMessage, UserTexts) {
     struct Case {
         const char* message;

@@ -45,7 +45,8 @@ struct FixedText {
     Advice advice;
 };
 
-const std::array<FixedText, 12> kFixedTexts = {{
+const std::array<FixedText, 13> kFixedTexts = {{
+    {{"MISSING_API_KEY"}, "未配置 API Key，请检查服务与密钥", Advice::ServiceSettings},
     {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, "登录或使用授权已失效，请重新登录后重试", Advice::Account},
     {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_REQUIRES_48K",
       "RTC_OUTPUT_DEVICE_CHANGED", "RTC_MONITOR_REQUIRES_48K"},
@@ -188,6 +189,7 @@ SessionErrorText describe_session_error(std::string_view message) {
         text = fmt::format(fmt::runtime(fixed->text), detail);
         advice = fixed->advice;
     } else if (rest.starts_with("missing api key for ")) {
+        // A start failure stored in a session record before the code stood in front of it.
         text = "未配置 API Key，请检查服务与密钥";
         advice = Advice::ServiceSettings;
     } else if (rest == "selected venue speaker is unavailable") {
