@@ -101,6 +101,26 @@ TEST_F(DriverSetup, StatesThatNeedNoInstallation) {
     EXPECT_EQ(runs(), 0);
 }
 
+// Detection that fails before or after the installer ran: its own reason, as it came.
+TEST_F(DriverSetup, AFailedDetectionGivesItsReason) {
+    options.detect = [] { return Result<CableDetection, Error>(Err(Error("CABLES", "sound server unreachable"))); };
+    auto before = launch_driver_setup(settings, options);
+    ASSERT_FALSE(before.has_value());
+    EXPECT_EQ(before.error(), (Failure{F::Other, 0, "sound server unreachable"}));
+    EXPECT_EQ(runs(), 0);
+
+    exit_with(0);
+    int calls = 0;
+    options.detect = [&]() -> Result<CableDetection, Error> {
+        if (calls++ == 0) return with_vbcable(CableState::of(Kind::NotInstalled));
+        return Err(Error("CABLES", "sound server gone"));
+    };
+    auto after = launch_driver_setup(settings, options);
+    ASSERT_FALSE(after.has_value());
+    EXPECT_EQ(after.error(), (Failure{F::Other, 0, "sound server gone"}));
+    EXPECT_EQ(runs(), 1);
+}
+
 TEST_F(DriverSetup, InstallerMissingOrNotTheShippedOne) {
     options.program_dir = root / "elsewhere";
     auto missing = launch_driver_setup(settings, options);
