@@ -460,6 +460,24 @@ TEST_F(AccountHandlerTest, ASyncRunsOneAtATimeAndTheWindowSeesItRun) {
     EXPECT_EQ(peer.requests_to("/v1/me").size(), before + 2);
 }
 
+// A sign-out the service did not confirm keeps the sign-in and says why on the account page, in
+// the words every account path uses, never the service's own text.
+TEST_F(AccountHandlerTest, AnUnconfirmedSignOutSaysWhyOnTheAccountPage) {
+    sign_in_by_sms();
+    peers::ScriptedAnswer reset;
+    reset.reset = true;
+    peer.script("/v1/auth/logout", reset);
+    peer.script("/v1/auth/logout", reset);
+    w().set_settings_visible(false);
+    w().set_account_notice(QString());
+    handlers::sign_out(w(), flows, ctx.get());
+    ASSERT_TRUE(pump_until([this] { return !text(prop("account_notice")).empty() && !link->busy(); }));
+    EXPECT_EQ(text(prop("account_notice")), "服务端撤销尚未确认，请联网后重试退出登录");
+    EXPECT_TRUE(w().get_settings_visible());
+    EXPECT_TRUE(client->session_snapshot()) << "still signed in";
+    w().set_settings_visible(false);
+}
+
 TEST_F(AccountHandlerTest, SignInOvertakenBySignOutIsGivenBack) {
     handlers::send_sms_code(w(), flows);
     ASSERT_TRUE(wait_idle());

@@ -387,26 +387,37 @@ TEST_F(Devices, TheSoundSettingsFailureSaysWhatToInstallOnLinux) {
 }
 
 TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
-    using Outcome = Result<audio_setup::DriverSetupOutcome, std::string>;
+    using Failure = audio_setup::DriverSetupFailure;
+    using Outcome = Result<audio_setup::DriverSetupOutcome, Failure>;
+    using F = ui::PlatformFacts;
+    const F windows{};
+    const F server{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules, F::SoundSettings::Pavucontrol, true};
     const struct {
         const char* name;
+        F facts;
         Outcome outcome;
         bool missing;
         const char* error;
         const char* status;
         int refreshes;
     } cases[] = {
-        {"installed", audio_setup::DriverSetupOutcome::Installed, false, "", "虚拟声卡已安装，正在刷新设备", 1},
-        {"already there", audio_setup::DriverSetupOutcome::NothingToDo, false, "", "虚拟声卡已安装，正在刷新设备", 1},
-        {"refused", Err(std::string("安装未获授权或无法启动（5）")), true, "虚拟声卡安装失败：安装未获授权或无法启动（5）",
+        {"installed", windows, audio_setup::DriverSetupOutcome::Installed, false, "", "虚拟声卡已安装，正在刷新设备", 1},
+        {"already there", windows, audio_setup::DriverSetupOutcome::NothingToDo, false, "", "虚拟声卡已安装，正在刷新设备", 1},
+        {"refused", windows, Err(Failure{Failure::Kind::NotStarted, 5}), true, "虚拟声卡安装失败：安装未获授权或无法启动（5）",
+         "正在安装虚拟声卡；系统音频将短暂中断", 0},
+        {"failed, sound server", server, Err(Failure{Failure::Kind::Failed, 1}), true,
+         "虚拟声卡安装失败：虚拟设备未能加入声音服务（1），请确认声音服务（PulseAudio）正在运行后重试",
          "正在安装虚拟声卡；系统音频将短暂中断", 0},
         // Installed but waiting for a restart: the notice, not a failure, and a refresh that
         // shows the driver's new state.
-        {"restart first", audio_setup::DriverSetupOutcome::RestartRequired, true, "",
+        {"restart first", windows, audio_setup::DriverSetupOutcome::RestartRequired, true, "",
          "驱动已安装；请保存工作并重启 Windows 后打开 Vokari", 1},
+        {"restart first, sound server", server, audio_setup::DriverSetupOutcome::RestartRequired, true, "",
+         "虚拟设备已加入声音服务；请重启声音服务（或注销后重新登录）后打开 Vokari", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        w().set_platform_facts(c.facts);
         int refreshes = 0;
         w().on_refresh_audio_devices([&refreshes] { ++refreshes; });
         w().set_cable_installing(true);
@@ -425,6 +436,7 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
         EXPECT_EQ(text(prop("session_status_text")), c.status);
         EXPECT_EQ(refreshes, c.refreshes);
     }
+    w().set_platform_facts(windows);
 }
 
 TEST_F(Devices, RefreshSendsANewSerialAndKeepsAResultStatus) {

@@ -234,6 +234,43 @@ TEST_F(PlatformTexts, TheWizardsCableStepSaysWhatTheInstallTakes) {
     ASSERT_TRUE(settled([&] { return item("SetupWizard") == nullptr; }));
 }
 
+// The install dialog's title and notes as each platform installs: the sound server's devices are
+// Vokari's own, bear VB-CABLE's names, and need neither administrator nor VB-Audio's terms.
+TEST_F(PlatformTexts, TheDriverInstallDialogSaysWhatTheInstallDoes) {
+    const struct {
+        const char* name;
+        F facts;
+        bool english;
+        const char *title, *second, *never;
+    } cases[] = {
+        {"Linux", linux_facts, true, "Install Vokari virtual devices", "Only CABLE Input and CABLE Output are added",
+         "VB-Audio"},
+        {"Linux, Chinese", linux_facts, false, "安装 Vokari 虚拟声卡", "只加入 CABLE Input 和 CABLE Output", "VB-Audio"},
+        {"Windows", F{}, true, "Install Windows audio component", "VB-CABLE is donationware by VB-Audio", "sound server"},
+        {"Windows, Chinese", F{}, false, "安装 Windows 音频组件", "VB-CABLE 由 VB-Audio 提供", "声音服务"},
+    };
+    w().set_windows_platform(true);
+    w().set_driver_install_dialog_open(true);
+    const auto item = [](const char* name) { return w().window()->findChild<QObject*>(QString::fromUtf8(name)); };
+    ASSERT_TRUE(settled([&] { return item("DriverInstallDialog") != nullptr; }));
+    QObject* dialog = item("DriverInstallDialog");
+    const auto text_of = [&](const char* name) {
+        return dialog->findChild<QObject*>(QString::fromUtf8(name))->property("text").toString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w().set_platform_facts(c.facts);
+        w().set_english_ui(c.english);
+        const QString all = text_of("title") + "\n" + text_of("first_notice") + "\n" + text_of("second_notice");
+        EXPECT_EQ(text_of("title"), QString::fromUtf8(c.title));
+        EXPECT_TRUE(text_of("second_notice").startsWith(QString::fromUtf8(c.second))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QString::fromUtf8(c.never))) << all.toStdString();
+    }
+    w().set_english_ui(false);
+    w().set_driver_install_dialog_open(false);
+    ASSERT_TRUE(settled([&] { return item("DriverInstallDialog") == nullptr; }));
+}
+
 // The wizard's last step names the devices of the table beside it, from the same labels.
 TEST_F(PlatformTexts, TheWizardsSentenceNamesTheTablesDevices) {
     const struct {

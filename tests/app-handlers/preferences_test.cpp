@@ -1,6 +1,10 @@
 // The key screens' saves, the dialog's result line, and the saves of the first-run setup.
 #include "handler_fixture.hpp"
 
+#include "cables/audio_setup.hpp"
+#include "controller/devices/device_window.hpp"
+#include "vokari/ui/said_text.hpp"
+
 namespace {
 
 using namespace handler_test;
@@ -155,6 +159,46 @@ TEST_F(Preferences, ASwitchWritesTheCableAndAccountTextsAgain) {
         EXPECT_EQ(text(prop("audio_refresh_text")), english ? "Detection complete · Not installed" : "检测完成 · 未安装");
     }
     EXPECT_EQ(stand_ins->status_refreshes, account_texts + 3);
+}
+
+// A line test that passed after the detection changes the Hi-Fi detail, not the line the
+// detection wrote: a switch, either way and again, writes that same line in the new language.
+TEST_F(Preferences, ASwitchWritesTheSameDetectionLineAfterALineTest) {
+    cables::CableDetection detection;
+    detection.vbcable = cables::CableState::of(cables::CableState::Kind::Ready);
+    detection.hifi = cables::CableState::of(cables::CableState::Kind::Ready);
+    detection.routes = {"vb_in", "vb_out", "hifi_in", "hifi_out"};
+    for (const char* id : {"vb_in", "vb_out", "hifi_in", "hifi_out"}) {
+        detection.endpoints.push_back(audio::AudioDevice{id, id, 48000, 2});
+    }
+    ctx->audio->shown_cables = detection;
+    ctx->audio->refresh_completed_shown = true;
+    w().set_english_ui(false);
+    controller::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
+    controller::device_window::show_detection_complete(w());
+    ASSERT_EQ(text(prop("audio_refresh_text")), "检测完成 · 已安装 · 端点就绪");
+    // The check passed: the settings hold the verified cables, the detail says so.
+    {
+        auto s = ctx->settings->lock();
+        s->windows_audio = audio_setup::to_settings_routes(detection.routes);
+        s->windows_cables_verified = cables::cable_fingerprint(detection);
+        ASSERT_TRUE(audio_setup::cables_verified(*s, detection));
+    }
+    ui::say(w(), "hifi_cable_detail_text",
+            ui::SaidText("已安装 · 线路信号与隔离检测通过", "Installed · cable signal and isolation check passed"));
+    for (const bool english : {true, false, true}) {
+        SCOPED_TRACE(english ? "to English" : "to Chinese");
+        w().set_english_ui(english);
+        w().invoke_set_ui_language(english);
+        EXPECT_EQ(text(prop("audio_refresh_text")),
+                  english ? "Detection complete · Installed · endpoints ready" : "检测完成 · 已安装 · 端点就绪");
+    }
+    // The next detection writes its own line, with the detail it finds then.
+    w().set_english_ui(false);
+    ui::say(w(), "hifi_cable_detail_text",
+            ui::SaidText("已安装 · 线路信号与隔离检测通过", "Installed · cable signal and isolation check passed"));
+    controller::device_window::show_detection_complete(w());
+    EXPECT_EQ(text(prop("audio_refresh_text")), "检测完成 · 已安装 · 线路信号与隔离检测通过");
 }
 
 }  // namespace

@@ -349,6 +349,46 @@ TEST_F(StartStop, AFailureNoticeIsShownOncePerKey) {
     EXPECT_EQ(text(prop("session_stopped_text")), "我说：网络不佳或连接暂时异常，请重试");
 }
 
+// The dialog's message above the failure's own words asks for what that failure needs, in the
+// interface language; only a failure not known better blames the network.
+TEST_F(StartStop, TheStoppedDialogsMessageFitsTheFailure) {
+    const struct {
+        const char* message;
+        const char *zh, *en;
+    } cases[] = {
+        {"我说：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", "翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
+         "The translation service did not accept your service settings. Check them as described below, then start again."},
+        {"我听：SESSION_LIMIT", "翻译服务结束了本场翻译。请查看下方原因，然后手动重新开始。",
+         "The translation service ended this session. See the reason below, then start again."},
+        {"我说：INSUFFICIENT_BALANCE", "账号状态不允许继续翻译。请按下方提示处理后，手动重新开始。",
+         "Your account does not allow the translation to go on. Follow the note below, then start again."},
+        {"我说：RTC_OUTPUT_DEVICE_CHANGED", "音频设备发生异常。请检查音频设备后，手动重新开始。",
+         "An audio device stopped working. Check your audio devices, then start again."},
+        {"我听：RTC_JOIN_TIMEOUT: x", "连接或运行发生异常。请检查网络及音频设备后，手动重新开始。",
+         "Something went wrong with the connection or while running. Check your network and audio devices, then "
+         "start again."},
+    };
+    const auto dialog_message = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QObject* dialog = w().window()->findChild<QObject*>(QStringLiteral("TranslationStoppedDialog"));
+        QObject* message = dialog ? dialog->findChild<QObject*>(QStringLiteral("message")) : nullptr;
+        return message ? message->property("text").toString() : QString();
+    };
+    int key = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        w().set_english_ui(false);
+        handlers::show_session_error(w(), "meeting:" + std::to_string(++key) + ":0", c.message);
+        ASSERT_TRUE(pump_until([&] { return !dialog_message().isEmpty(); }));
+        EXPECT_EQ(dialog_message(), QString::fromUtf8(c.zh));
+        w().set_english_ui(true);
+        EXPECT_EQ(dialog_message(), QString::fromUtf8(c.en));
+        w().set_session_stopped_visible(false);
+        ASSERT_TRUE(pump_until([&] { return dialog_message().isEmpty(); }));
+    }
+    w().set_english_ui(false);
+}
+
 }  // namespace
 
 namespace {

@@ -13,6 +13,53 @@ using vokari::app::SessionErrorReport;
 using vokari::providers::ProviderError;
 using R = ClientEventReason;
 
+// What the stopped dialog asks the user to check comes with the text, from the same code or
+// phrase: a refused key, the account or a limit is never the network.
+TEST(SessionErrorMessage, EachFailureAsksForWhatItsCauseNeeds) {
+    using vokari::app::describe_session_error;
+    using A = vokari::app::FailureAdvice;
+    const std::pair<const char*, A> cases[] = {
+        {"我说：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", A::ServiceSettings},
+        {"我说：missing api key for QwenLiveTranslate", A::ServiceSettings},
+        {"QWEN_VOICE_NOT_CONFIRMED: not echoed", A::ServiceSettings},
+        {"我说：PROVIDER_REFUSED: Model not found", A::ServiceSettings},
+        {"我听：UNAUTHORIZED: token rejected by node", A::Account},
+        {"INSUFFICIENT_BALANCE", A::Account},
+        {"我说：余额不足，请前往网页充值", A::Account},
+        {"我听：SESSION_LIMIT", A::Service},
+        {"NODE_DRAINING (HTTP 503)", A::Service},
+        {"TRANSLATION_DIRECTION_ENDED: closed", A::Service},
+        {"我听：PROVIDER_NO_RESPONSE", A::Service},
+        {"我说：RTC_OUTPUT_REQUIRES_48K: 44100", A::Devices},
+        {"会场音频采集已中断", A::Devices},
+        {"selected venue speaker is unavailable", A::Devices},
+        {"Bad gateway: 麦克风 busy", A::Devices},
+        {"RTC_JOIN_TIMEOUT: join took too long", A::Connection},
+        {"HTTP error: 503 Service Unavailable", A::Connection},
+        {"socket read failed", A::Connection},
+        {"", A::Connection},
+    };
+    for (const auto& [message, advice] : cases) {
+        const auto described = describe_session_error(message);
+        EXPECT_EQ(described.advice, advice) << message;
+        EXPECT_EQ(described.text, session_error_message(message)) << message;
+    }
+}
+
+// A missing key is told by the code its failure carries: whatever the text after the code says,
+// the user reads the same; a record stored before the code reads the same too.
+TEST(SessionErrorMessage, AMissingKeyIsToldByItsCode) {
+    using vokari::providers::ProviderKind;
+    for (const auto kind : {ProviderKind::Doubao, ProviderKind::Qwen}) {
+        const std::string coded = ProviderError::missing_api_key(kind).coded_text();
+        EXPECT_TRUE(coded.starts_with("MISSING_API_KEY: ")) << coded;
+        EXPECT_EQ(session_error_message("我说：" + coded), "我说：未配置 API Key，请检查服务与密钥");
+    }
+    EXPECT_EQ(session_error_message("我听：MISSING_API_KEY: 缺少千问的密钥"), "我听：未配置 API Key，请检查服务与密钥");
+    EXPECT_EQ(session_error_message("MISSING_API_KEY"), "未配置 API Key，请检查服务与密钥");
+    EXPECT_EQ(session_error_message("missing api key for DoubaoAst"), "未配置 API Key，请检查服务与密钥");
+}
+
 TEST(SessionErrorMessage, UserTexts) {
     struct Case {
         const char* message;

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "cables/driver_setup.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::audio_setup {
 namespace {
@@ -15,6 +16,8 @@ namespace fs = std::filesystem;
 using cables::CableDetection;
 using cables::CableState;
 using Kind = CableState::Kind;
+using Failure = DriverSetupFailure;
+using F = Failure::Kind;
 
 std::string sha256_hex(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -76,14 +79,13 @@ protected:
 TEST_F(DriverSetup, StatesThatNeedNoInstallation) {
     struct Case {
         CableState state;
-        std::optional<std::string> error;
+        std::optional<Failure> error;
     };
     const std::vector<Case> cases{
         {CableState::of(Kind::Ready), std::nullopt},
-        {CableState::of(Kind::NotReady), "VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装"},
-        {CableState::of(Kind::RestartRequired), "VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装"},
-        {CableState::attention("Duplicate driver devices; check Device Manager"),
-         "VB-CABLE 异常：Duplicate driver devices; check Device Manager；请在设备管理器检查，不会覆盖现有驱动"},
+        {CableState::of(Kind::NotReady), Failure{F::RegisteredNotReady}},
+        {CableState::of(Kind::RestartRequired), Failure{F::RegisteredNotReady}},
+        {CableState::attention("Duplicate driver devices"), Failure{F::NeedsAttention, 0, "Duplicate driver devices"}},
     };
     for (const auto& c : cases) {
         options.detect = [&] { return Result<CableDetection, Error>(with_vbcable(c.state)); };
@@ -99,17 +101,37 @@ TEST_F(DriverSetup, StatesThatNeedNoInstallation) {
     EXPECT_EQ(runs(), 0);
 }
 
+// Detection that fails before or after the installer ran: its own reason, as it came.
+TEST_F(DriverSetup, AFailedDetectionGivesItsReason) {
+    options.detect = [] { return Result<CableDetection, Error>(Err(Error("CABLES", "sound server unreachable"))); };
+    auto before = launch_driver_setup(settings, options);
+    ASSERT_FALSE(before.has_value());
+    EXPECT_EQ(before.error(), (Failure{F::Other, 0, "sound server unreachable"}));
+    EXPECT_EQ(runs(), 0);
+
+    exit_with(0);
+    int calls = 0;
+    options.detect = [&]() -> Result<CableDetection, Error> {
+        if (calls++ == 0) return with_vbcable(CableState::of(Kind::NotInstalled));
+        return Err(Error("CABLES", "sound server gone"));
+    };
+    auto after = launch_driver_setup(settings, options);
+    ASSERT_FALSE(after.has_value());
+    EXPECT_EQ(after.error(), (Failure{F::Other, 0, "sound server gone"}));
+    EXPECT_EQ(runs(), 1);
+}
+
 TEST_F(DriverSetup, InstallerMissingOrNotTheShippedOne) {
     options.program_dir = root / "elsewhere";
     auto missing = launch_driver_setup(settings, options);
     ASSERT_FALSE(missing.has_value());
-    EXPECT_EQ(missing.error(), "当前开发目录没有驱动安装组件，请使用完整 Vokari 安装包");
+    EXPECT_EQ(missing.error(), Failure{F::InstallerMissing});
 
     options.program_dir = root / "app";
     { std::ofstream(root / "app" / driver_installer_name(), std::ios::app) << "tampered"; }
     auto tampered = launch_driver_setup(settings, options);
     ASSERT_FALSE(tampered.has_value());
-    EXPECT_EQ(tampered.error(), "驱动安装组件校验失败，请重新安装 Vokari");
+    EXPECT_EQ(tampered.error(), Failure{F::InstallerAltered});
 
     options.installer_sha256.clear();
     EXPECT_FALSE(launch_driver_setup(settings, options).has_value());
@@ -119,14 +141,102 @@ TEST_F(DriverSetup, InstallerMissingOrNotTheShippedOne) {
 TEST_F(DriverSetup, ExitCodes) {
     exit_with(3010);
     auto restart = launch_driver_setup(settings, options);
-    ASSERT_TRUE(restart.has_value()) << restart.error();
+    ASSERT_TRUE(restart.has_value()) << restart.error().detail;
     EXPECT_EQ(*restart, DriverSetupOutcome::RestartRequired);
 
     exit_with(5);
     auto failed = launch_driver_setup(settings, options);
     ASSERT_FALSE(failed.has_value());
-    EXPECT_EQ(failed.error(), "驱动安装失败（5），请查看系统提示");
+    EXPECT_EQ(failed.error(), (Failure{F::Failed, 5}));
     EXPECT_EQ(runs(), 2);
+}
+
+// The shipped installer that the system refuses to start (here: not executable).
+TEST_F(DriverSetup, AnInstallerThatCannotStart) {
+    fs::permissions(root / "app" / driver_installer_name(), fs::perms::owner_read | fs::perms::owner_write);
+    auto r = launch_driver_setup(settings, options);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, F::NotStarted);
+    EXPECT_NE(r.error().code, 0) << "the system's reason is kept";
+    EXPECT_EQ(runs(), 0);
+}
+
+// Each reason in both platforms' words and both languages: on Windows the administrator prompt,
+// the driver and its restart; where the cables are the sound server's modules none of them.
+TEST(DriverSetupTexts, EachFailureSaysWhatIsTrueOnItsPlatform) {
+    const struct {
+        Failure failure;
+        const char *windows_zh, *windows_en, *server_zh, *server_en;
+    } cases[] = {
+        {{F::RegisteredNotReady}, "VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装",
+         "VB-CABLE is registered but its endpoints are not ready. Detect again or restart Windows; it is not installed "
+         "twice.",
+         "VB-CABLE 已在声音服务中，但端点尚未就绪，请重新检测或重启声音服务；不会重复添加",
+         "VB-CABLE is already in the sound server, but its endpoints are not ready. Detect again or restart the sound "
+         "server; it is not added twice."},
+        {{F::NeedsAttention, 0, "Ambiguous cable endpoints"},
+         "VB-CABLE 异常：Ambiguous cable endpoints；请在设备管理器检查，不会覆盖现有驱动",
+         "VB-CABLE needs attention: Ambiguous cable endpoints. Check Device Manager; the existing driver is not "
+         "overwritten.",
+         "VB-CABLE 异常：Ambiguous cable endpoints；请用 pactl list modules 检查声音服务的模块，不会覆盖现有设备",
+         "VB-CABLE needs attention: Ambiguous cable endpoints. Check the sound server's modules (pactl list modules); "
+         "the existing devices are not replaced."},
+        {{F::NoProgramFolder}, "缺少应用目录", "The application folder is missing", "缺少应用目录",
+         "The application folder is missing"},
+        {{F::InstallerMissing}, "当前开发目录没有驱动安装组件，请使用完整 Vokari 安装包",
+         "This development folder has no driver installation component; use the full Vokari installer package",
+         "当前开发目录没有虚拟设备安装组件（vokari-driver-setup），请使用完整 Vokari 安装包",
+         "This development folder has no virtual device installer (vokari-driver-setup); use the full Vokari "
+         "installer package"},
+        {{F::InstallerAltered}, "驱动安装组件校验失败，请重新安装 Vokari",
+         "The driver installation component failed its check. Reinstall Vokari.",
+         "虚拟设备安装组件校验失败，请重新安装 Vokari", "The virtual device installer failed its check. Reinstall Vokari."},
+        {{F::Untracked}, "无法跟踪驱动安装进程", "The driver installation process can't be tracked",
+         "无法跟踪虚拟设备安装进程", "The virtual device installer process can't be tracked"},
+        {{F::TimedOut}, "驱动安装程序长时间未结束，已停止等待；请稍后重新检测",
+         "The driver installer did not finish in time; Vokari stopped waiting. Detect again later.",
+         "虚拟设备安装程序长时间未结束，已停止等待；请稍后重新检测",
+         "The virtual device installer did not finish in time; Vokari stopped waiting. Detect again later."},
+        {{F::NotStarted, 13}, "安装未获授权或无法启动（13）", "Installation was declined or could not start (13).",
+         "虚拟设备安装程序无法启动（13）", "The virtual device installer could not start (13)."},
+        {{F::Failed, 1}, "驱动安装失败（1），请查看系统提示", "Audio driver installation failed (1). Check the Windows prompt.",
+         "虚拟设备未能加入声音服务（1），请确认声音服务（PulseAudio）正在运行后重试",
+         "The virtual devices could not be added to the sound server (1). Check that the sound server (PulseAudio) is "
+         "running, then try again."},
+        {{F::EndpointsMissing}, "驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Vokari",
+         "Driver installed, but the endpoints are not ready yet; restart Windows, then open Vokari",
+         "虚拟设备已加入声音服务，但端点尚未就绪；请重新检测，或重启声音服务后打开 Vokari",
+         "The virtual devices were added to the sound server, but their endpoints are not ready yet; detect again, or "
+         "restart the sound server, then open Vokari"},
+        {{F::Other, 0, "sound server unreachable"}, "sound server unreachable", "sound server unreachable",
+         "sound server unreachable", "sound server unreachable"},
+    };
+    const auto english = [](const std::string& zh) { return runtime_text::translate_runtime_text(zh, true); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.windows_zh);
+        EXPECT_EQ(driver_setup_failure_text(c.failure, false), c.windows_zh);
+        EXPECT_EQ(english(c.windows_zh), c.windows_en);
+        const std::string server = driver_setup_failure_text(c.failure, true);
+        EXPECT_EQ(server, c.server_zh);
+        EXPECT_EQ(english(server), c.server_en);
+        for (const char* windows_only : {"Windows", "管理员", "驱动", "设备管理器", "授权"}) {
+            EXPECT_EQ(server.find(windows_only), std::string::npos) << windows_only;
+        }
+        for (const char* windows_only : {"Windows", "administrator", "driver ", "Device Manager", "declined"}) {
+            EXPECT_EQ(english(server).find(windows_only), std::string::npos) << windows_only;
+        }
+    }
+    // The notices around an installation that did not fail.
+    EXPECT_EQ(english(driver_restart_notice(false)), "Driver installed; save your work and restart Windows, then open Vokari");
+    EXPECT_EQ(english(driver_restart_notice(true)),
+              "The virtual devices were added to the sound server; restart the sound server (or sign out and in "
+              "again), then open Vokari");
+    EXPECT_EQ(english(driver_install_progress(false)),
+              "Installing virtual audio devices; system audio will be interrupted briefly");
+    EXPECT_EQ(english(driver_install_progress(true)), "Adding the virtual devices to the sound server");
+    EXPECT_EQ(english("虚拟声卡安装失败：" + driver_setup_failure_text({F::Failed, 1}, true)),
+              "Virtual audio installation failed: The virtual devices could not be added to the sound server (1). "
+              "Check that the sound server (PulseAudio) is running, then try again.");
 }
 
 TEST_F(DriverSetup, AnInstallerThatNeverEndsIsWaitedForABoundedTime) {
@@ -134,7 +244,7 @@ TEST_F(DriverSetup, AnInstallerThatNeverEndsIsWaitedForABoundedTime) {
     options.installer_wait = std::chrono::milliseconds(100);
     auto r = launch_driver_setup(settings, options);
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error(), "驱动安装程序长时间未结束，已停止等待；请稍后重新检测");
+    EXPECT_EQ(r.error(), Failure{F::TimedOut});
     EXPECT_EQ(runs(), 1);
 }
 
@@ -144,7 +254,7 @@ TEST_F(DriverSetup, EndpointsThatNeverAppear) {
     options.list_endpoints = [] { return Result<std::vector<audio::AudioDevice>, Error>(std::vector<audio::AudioDevice>{}); };
     auto r = launch_driver_setup(settings, options);
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error(), "驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Vokari");
+    EXPECT_EQ(r.error(), Failure{F::EndpointsMissing});
 }
 
 TEST_F(DriverSetup, InstalledCableIsStoredInTheSharedSettings) {
@@ -161,7 +271,7 @@ TEST_F(DriverSetup, InstalledCableIsStoredInTheSharedSettings) {
         guard->provider = "openai";  // a change the window made in the meantime, unsaved
     }
     auto r = launch_driver_setup(settings, options);
-    ASSERT_TRUE(r.has_value()) << r.error();
+    ASSERT_TRUE(r.has_value()) << r.error().detail;
     EXPECT_EQ(*r, DriverSetupOutcome::Installed);
     EXPECT_EQ(runs(), 1);
     auto guard = settings->lock();

@@ -94,7 +94,7 @@ TEST_F(InstalledLayout, TheInstalledProgramsCableInstallAddsTheRemovedCable) {
     options.program_dir = bin;
     options.installer_sha256 = built_installer_sha256();
     auto outcome = launch_driver_setup(settings, options);
-    ASSERT_TRUE(outcome.has_value()) << outcome.error();
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().detail;
     EXPECT_EQ(*outcome, DriverSetupOutcome::Installed);
     EXPECT_EQ(modules_naming("vb_cable_input").size(), 1u);
     EXPECT_EQ(modules_naming("vb_cable_output").size(), 1u);
@@ -110,8 +110,28 @@ TEST_F(InstalledLayout, AnInstallerChangedAfterTheBuildIsRefused) {
     options.installer_sha256 = built_installer_sha256();
     auto outcome = launch_driver_setup(make_shared_settings(Settings{}), options);
     ASSERT_FALSE(outcome.has_value());
-    EXPECT_EQ(outcome.error(), "驱动安装组件校验失败，请重新安装 Vokari");
+    EXPECT_EQ(outcome.error().kind, DriverSetupFailure::Kind::InstallerAltered);
     EXPECT_TRUE(modules_naming("vb_cable_input").empty()) << "nothing was installed";
+}
+
+// The real installer where no sound server answers: it fails with its own exit code, which reads
+// as devices not added, not as a Windows prompt.
+TEST_F(InstalledLayout, TheInstallerWithoutASoundServerFailsWithItsExitCode) {
+    const std::string server = std::getenv("PULSE_SERVER");
+    ::setenv("PULSE_SERVER", ("unix:" + (root / "no-server").string()).c_str(), 1);
+    DriverSetupOptions options;
+    options.program_dir = bin;
+    options.installer_sha256 = built_installer_sha256();
+    options.detect = [] {
+        cables::CableDetection none;
+        return Result<cables::CableDetection, Error>(none);
+    };
+    auto outcome = launch_driver_setup(make_shared_settings(Settings{}), options);
+    ::setenv("PULSE_SERVER", server.c_str(), 1);
+    ASSERT_FALSE(outcome.has_value());
+    EXPECT_EQ(outcome.error(), (DriverSetupFailure{DriverSetupFailure::Kind::Failed, 1}));
+    EXPECT_EQ(driver_setup_failure_text(outcome.error(), true),
+              "虚拟设备未能加入声音服务（1），请确认声音服务（PulseAudio）正在运行后重试");
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST_F(TaskFixture, FailuresBecomeRedactedNoticesWithTheirConnectionFlag) {
     };
     const Case cases[] = {
         {ProviderError::timeout("provider write timed out"), "我听：provider write timed out", true, "PROVIDER_WRITE_TIMEOUT"},
-        {ProviderError::missing_api_key(ProviderKind::Qwen), "我听：missing api key for QwenLiveTranslate", false,
+        {ProviderError::missing_api_key(ProviderKind::Qwen), "我听：MISSING_API_KEY: missing api key for QwenLiveTranslate", false,
          "MISSING_API_KEY"},
         {ProviderError::message("refused Authorization: Bearer tok-1 x"), "我听：refused Authorization: Bearer <redacted> x",
          false, std::nullopt},

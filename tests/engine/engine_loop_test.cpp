@@ -257,7 +257,7 @@ TEST_F(EngineRig, AFailureThatIsNotABrokenLinkStopsBothDirections) {
     prepare = [](test::FakeProviderState& s) { s.start_result = Err(ProviderError::missing_api_key(ProviderKind::Doubao)); };
     start(kSpeak, ProviderKind::Doubao);
     ASSERT_TRUE(rt.run_until([&] { return !ui->total.empty(); }));
-    EXPECT_EQ(ui->total[0].text, "我说：missing api key for DoubaoAst");
+    EXPECT_EQ(ui->total[0].text, "我说：MISSING_API_KEY: missing api key for DoubaoAst");
     EXPECT_EQ(counters[0]->load(), 2u);
     EXPECT_EQ(counters[1]->load(), 2u);
     EXPECT_FALSE(archive::lock_history(*history)->open_session_id) << "the archive session is closed";

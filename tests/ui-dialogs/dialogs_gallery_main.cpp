@@ -24,6 +24,8 @@ void set(const vokari::ui::MainWindow& w, const char* name, const QVariant& valu
 void quiet(const vokari::ui::MainWindow& w) {
     QQuickWindow* root = w.window();
     w.set_session_stopped_visible(false);
+    w.set_session_stopped_advice(QString());
+    w.set_platform_facts({});
     w.set_update_available(false);
     w.set_postpaid_voice_confirm_visible(false);
     w.set_session_active(false);
@@ -65,6 +67,18 @@ int main(int argc, char** argv) {
                  w.set_session_stopped_text(QStringLiteral("我说：连接翻译服务超时，请检查网络后重试"));
                  w.set_session_stopped_visible(true);
              }},
+            // A refused key and a reached limit ask for what they need, not for the network.
+            {QStringLiteral("stopped-key"), [&w] {
+                 w.set_session_stopped_text(QStringLiteral("我说：API Key 被服务拒绝，请检查服务与密钥"));
+                 w.set_session_stopped_advice(QStringLiteral("service_settings"));
+                 w.set_session_stopped_visible(true);
+             }},
+            {QStringLiteral("stopped-limit-smallest"), [&w, root] {
+                 root->resize(980, 760);
+                 w.set_session_stopped_text(QStringLiteral("我听：本次翻译已达到时长上限，请重新开始"));
+                 w.set_session_stopped_advice(QStringLiteral("service"));
+                 w.set_session_stopped_visible(true);
+             }},
             {QStringLiteral("delete"), [&w] {
                  set(w, "archive_session_id", QStringLiteral("s-1"));
                  w.set_archive_detail_text(QStringLiteral("下周的发布计划和测试安排"));
@@ -94,6 +108,13 @@ int main(int argc, char** argv) {
              }},
             {QStringLiteral("driver-windows"), [&w] {
                  w.set_windows_platform(true);
+                 set(w, "driver_install_dialog_open", true);
+             }},
+            {QStringLiteral("driver-linux"), [&w] {
+                 using F = vokari::ui::PlatformFacts;
+                 w.set_windows_platform(true);
+                 w.set_platform_facts(F{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules,
+                                        F::SoundSettings::Pavucontrol, true});
                  set(w, "driver_install_dialog_open", true);
              }},
             {QStringLiteral("driver-other"), [&w] {

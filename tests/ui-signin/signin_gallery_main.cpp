@@ -47,6 +47,10 @@ void quiet(QQuickWindow* root) {
 
 }  // namespace
 
+using Facts = vokari::ui::PlatformFacts;
+const Facts linux_facts{Facts::KeyProtection::UserKeyFile, Facts::CableInstaller::SoundServerModules,
+                        Facts::SoundSettings::Pavucontrol, true};
+
 int main(int argc, char** argv) {
     return gallery::run(argc, argv, QStringLiteral("signin"), 400, [](const MainWindow& w) {
         QQuickWindow* root = w.window();
@@ -98,6 +102,22 @@ int main(int argc, char** argv) {
                  set(root, "workspace_id_text", QStringLiteral("ws-4f2a9c"));
                  set(root, "low_balance", true);
              }},
+            // This platform's wording of where keys are kept, the longest of the three.
+            {QStringLiteral("key-doubao-linux"), [=, &w] {
+                 hide_panel();
+                 w.set_platform_facts(linux_facts);
+                 set(root, "service_provider", 0);
+                 set(root, "low_balance", true);
+             }},
+            {QStringLiteral("key-qwen-linux-error"), [=, &w] {
+                 hide_panel();
+                 w.set_platform_facts(linux_facts);
+                 set(root, "service_provider", 3);
+                 set(root, "workspace_id_text", QStringLiteral("ws-4f2a9c"));
+                 set(root, "api_key_input", QStringLiteral("short-key"));
+                 set(root, "api_key_dialog_message", QStringLiteral("密钥看起来不完整，请检查是否整段粘贴"));
+                 set(root, "low_balance", true);
+             }},
             {QStringLiteral("picker-wide"), [=] {
                  hide_panel();
                  set(root, "service_provider", 3);
@@ -113,8 +133,9 @@ int main(int argc, char** argv) {
         };
         // Each scene starts from the quiet window on the managed service.
         for (auto& scene : scenes) {
-            scene.apply = [root, apply = std::move(scene.apply)] {
+            scene.apply = [root, &w, apply = std::move(scene.apply)] {
                 quiet(root);
+                w.set_platform_facts({});
                 set(root, "managed_service", true);
                 gallery::settle(100);
                 apply();

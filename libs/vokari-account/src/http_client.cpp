@@ -128,9 +128,13 @@ struct HttpClient::Impl {
         co_return std::move(socket);
     }
 
+    // The server was reached; the exchange itself failed.
+    static TransportFailure in_request(std::string detail) { return {std::move(detail), {false, false, true, false}}; }
+    static TransportFailure reaching(std::string detail) { return {std::move(detail), {false, true, true, false}}; }
+
     template <class Stream>
-    asio::awaitable<Result<HttpResponse, std::string>> exchange(Stream& stream, const HttpRequest& request,
-                                                                const std::string& host_header) const {
+    asio::awaitable<Result<HttpResponse, TransportFailure>> exchange(Stream& stream, const HttpRequest& request,
+                                                                     const std::string& host_header) const {
         http::request<http::string_body> req;
         req.method_string(request.method);
         req.target(request.url.target());
@@ -153,7 +157,7 @@ struct HttpClient::Impl {
             req.content_length(0);
         }
         auto [wec, written] = co_await http::async_write(stream, req, use_tuple);
-        if (wec) co_return Err("write failed: " + wec.message());
+        if (wec) co_return Err(in_request("write failed: " + wec.message()));
 
         beast::flat_buffer buffer;
         http::response_parser<http::string_body> parser;
@@ -161,7 +165,7 @@ struct HttpClient::Impl {
         // The cap is applied once the declared length has been looked at.
         parser.body_limit(boost::none);
         auto [hec, hn] = co_await http::async_read_header(stream, buffer, parser, use_tuple);
-        if (hec) co_return Err("reading the answer failed: " + hec.message());
+        if (hec) co_return Err(in_request("reading the answer failed: " + hec.message()));
 
         HttpResponse response;
         response.status = parser.get().result_int();
@@ -189,14 +193,14 @@ struct HttpClient::Impl {
         co_return response;
     }
 
-    asio::awaitable<Result<HttpResponse, std::string>> run(HttpRequest request) const {
+    asio::awaitable<Result<HttpResponse, TransportFailure>> run(HttpRequest request) const {
         const Url& url = request.url;
-        if (url.scheme != "https" && url.scheme != "http") co_return Err(std::string("unsupported scheme"));
+        if (url.scheme != "https" && url.scheme != "http") co_return Err(reaching("unsupported scheme"));
         const std::string host = strip_brackets(url.host);
         // Tokens never cross the network in clear text.
-        if (url.scheme == "http" && !is_loopback(host)) co_return Err(std::string("plain http only on loopback"));
+        if (url.scheme == "http" && !is_loopback(host)) co_return Err(reaching("plain http only on loopback"));
         auto socket = co_await open_route(url, host);
-        if (!socket) co_return Err(socket.error());
+        if (!socket) co_return Err(reaching(socket.error()));
         std::string host_header = url.host;
         if (url.port) host_header += ":" + std::to_string(*url.port);
         if (url.scheme == "http") {
@@ -212,7 +216,7 @@ struct HttpClient::Impl {
             SSL_set1_host(ssl, host.c_str());
         }
         auto [hec] = co_await stream.async_handshake(asio::ssl::stream_base::client, use_tuple);
-        if (hec) co_return Err("TLS handshake failed: " + hec.message());
+        if (hec) co_return Err(reaching("TLS handshake failed: " + hec.message()));
         co_return co_await exchange(stream, request, host_header);
     }
 };
@@ -222,29 +226,21 @@ HttpClient::HttpClient(HttpClientOptions options) : impl_(std::make_shared<Impl>
 const HeaderList& HttpClient::default_headers() const { return impl_->options.default_headers; }
 const HttpClientOptions& HttpClient::options() const { return impl_->options; }
 
-asio::awaitable<Result<HttpResponse, std::string>> HttpClient::send(HttpRequest request) const {
+asio::awaitable<Result<HttpResponse, TransportFailure>> HttpClient::exchange(HttpRequest request) const {
     using namespace asio::experimental::awaitable_operators;
-    if (request.failed) co_return Err(std::string("the request could not be built"));
+    if (request.failed) co_return Err(Impl::in_request("the request could not be built"));
     auto impl = impl_;
     asio::steady_timer deadline(co_await asio::this_coro::executor,
                                 request.deadline.value_or(impl->options.exchange_deadline));
     auto raced = co_await (impl->run(std::move(request)) || deadline.async_wait(asio::use_awaitable));
-    if (raced.index() == 1) co_return Err(std::string(kExchangeTimedOut));
+    if (raced.index() == 1) co_return Err(TransportFailure{std::string(kExchangeTimedOut), {true, false, true, false}});
     co_return std::move(std::get<0>(raced));
 }
 
-TransportFailureKind classify_transport_failure(std::string_view detail) {
-    TransportFailureKind kind;
-    kind.request = true;
-    if (detail == kExchangeTimedOut) {
-        kind.timeout = true;
-    } else if (detail.starts_with("write failed") || detail.starts_with("reading the answer failed") ||
-               detail == "the request could not be built") {
-        // The server was reached; the exchange itself failed.
-    } else {
-        kind.connect = true;
-    }
-    return kind;
+asio::awaitable<Result<HttpResponse, std::string>> HttpClient::send(HttpRequest request) const {
+    auto answer = co_await exchange(std::move(request));
+    if (!answer) co_return Err(std::move(answer.error().detail));
+    co_return std::move(*answer);
 }
 
 std::vector<std::string> builtin_root_fingerprints() {

@@ -79,6 +79,8 @@ std::optional<std::string_view> failure_cause_code(FailureCause cause) {
 }
 
 std::string ProviderError::coded_text() const {
+    // The window tells a missing key by its code, whatever the text after it says.
+    if (kind == Kind::MissingApiKey) return fmt::format("{}: {}", kMissingApiKeyCode, to_string());
     const auto code = failure_cause_code(cause);
     if (!code) return to_string();
     return fmt::format("{}: {}", *code, reason.empty() ? to_string() : reason);

@@ -16,6 +16,9 @@ namespace vokari::audio_setup {
 namespace {
 
 using Kind = cables::CableState::Kind;
+using Failure = DriverSetupFailure;
+
+Failure other(std::string detail) { return Failure{Failure::Kind::Other, 0, std::move(detail)}; }
 
 std::optional<std::string> file_sha256(const std::filesystem::path& path) {
     auto bytes = platform::read_file(path);
@@ -53,69 +56,113 @@ std::filesystem::path driver_installer_name() {
 
 std::string built_installer_sha256() { return VOKARI_BUILT_INSTALLER_SHA256; }
 
-Result<DriverSetupOutcome, std::string> launch_driver_setup(const SharedSettings& settings,
+std::string driver_setup_failure_text(const DriverSetupFailure& failure, bool sound_server) {
+    using K = DriverSetupFailure::Kind;
+    const std::string code = std::to_string(failure.code);
+    // Off Windows the cables are the sound server's modules: no driver, no administrator prompt,
+    // no restart of the computer.
+    switch (failure.kind) {
+        case K::Other: return failure.detail;
+        case K::RegisteredNotReady:
+            return sound_server ? "VB-CABLE 已在声音服务中，但端点尚未就绪，请重新检测或重启声音服务；不会重复添加"
+                                : "VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装";
+        case K::NeedsAttention:
+            return sound_server ? "VB-CABLE 异常：" + failure.detail + "；请用 pactl list modules 检查声音服务的模块，不会覆盖现有设备"
+                                : "VB-CABLE 异常：" + failure.detail + "；请在设备管理器检查，不会覆盖现有驱动";
+        case K::NoProgramFolder: return "缺少应用目录";
+        case K::InstallerMissing:
+            return sound_server ? "当前开发目录没有虚拟设备安装组件（vokari-driver-setup），请使用完整 Vokari 安装包"
+                                : "当前开发目录没有驱动安装组件，请使用完整 Vokari 安装包";
+        case K::InstallerAltered:
+            return sound_server ? "虚拟设备安装组件校验失败，请重新安装 Vokari" : "驱动安装组件校验失败，请重新安装 Vokari";
+        case K::Untracked: return sound_server ? "无法跟踪虚拟设备安装进程" : "无法跟踪驱动安装进程";
+        case K::TimedOut:
+            return sound_server ? "虚拟设备安装程序长时间未结束，已停止等待；请稍后重新检测"
+                                : "驱动安装程序长时间未结束，已停止等待；请稍后重新检测";
+        case K::NotStarted:
+            return sound_server ? "虚拟设备安装程序无法启动（" + code + "）" : "安装未获授权或无法启动（" + code + "）";
+        case K::Failed:
+            return sound_server ? "虚拟设备未能加入声音服务（" + code + "），请确认声音服务（PulseAudio）正在运行后重试"
+                                : "驱动安装失败（" + code + "），请查看系统提示";
+        case K::EndpointsMissing:
+            return sound_server ? "虚拟设备已加入声音服务，但端点尚未就绪；请重新检测，或重启声音服务后打开 Vokari"
+                                : "驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Vokari";
+    }
+    return failure.detail;
+}
+
+std::string driver_restart_notice(bool sound_server) {
+    return sound_server ? "虚拟设备已加入声音服务；请重启声音服务（或注销后重新登录）后打开 Vokari"
+                        : "驱动已安装；请保存工作并重启 Windows 后打开 Vokari";
+}
+
+std::string driver_install_progress(bool sound_server) {
+    return sound_server ? "正在向声音服务加入虚拟声卡" : "正在安装虚拟声卡；系统音频将短暂中断";
+}
+
+Result<DriverSetupOutcome, DriverSetupFailure> launch_driver_setup(const SharedSettings& settings,
                                                             const DriverSetupOptions& options) {
     auto detection = options.detect();
-    if (!detection) return Err(detection.error().message);
+    if (!detection) return Err(other(detection.error().message));
     switch (detection->vbcable.kind) {
         case Kind::Ready: return DriverSetupOutcome::NothingToDo;
         case Kind::NotReady:
         case Kind::RestartRequired:
-            return Err(std::string("VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装"));
+            return Err(Failure{Failure::Kind::RegisteredNotReady});
         case Kind::NeedsAttention:
-            return Err("VB-CABLE 异常：" + detection->vbcable.message + "；请在设备管理器检查，不会覆盖现有驱动");
+            return Err(Failure{Failure::Kind::NeedsAttention, 0, detection->vbcable.message});
         case Kind::NotInstalled: break;
     }
 
     std::filesystem::path dir = options.program_dir;
     if (dir.empty()) {
         auto exe = platform::current_executable();
-        if (!exe) return Err(exe.error().text());
-        if (!exe->has_parent_path()) return Err(std::string("缺少应用目录"));
+        if (!exe) return Err(other(exe.error().text()));
+        if (!exe->has_parent_path()) return Err(Failure{Failure::Kind::NoProgramFolder});
         dir = exe->parent_path();
     }
     const std::filesystem::path installer = dir / driver_installer_name();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(installer, ec)) {
-        return Err(std::string("当前开发目录没有驱动安装组件，请使用完整 Vokari 安装包"));
+        return Err(Failure{Failure::Kind::InstallerMissing});
     }
     // Only the installer this build shipped runs with administrator rights.
     auto digest = file_sha256(installer);
     if (options.installer_sha256.empty() || !digest || !same_hex(*digest, options.installer_sha256)) {
-        return Err(std::string("驱动安装组件校验失败，请重新安装 Vokari"));
+        return Err(Failure{Failure::Kind::InstallerAltered});
     }
 
     auto code = platform::run_elevated_and_wait(installer, options.installer_wait);
     if (!code) {
         if (code.error().kind == platform::ElevatedLaunchFailure::Kind::NoProcess) {
-            return Err(std::string("无法跟踪驱动安装进程"));
+            return Err(Failure{Failure::Kind::Untracked});
         }
         if (code.error().kind == platform::ElevatedLaunchFailure::Kind::TimedOut) {
-            return Err(std::string("驱动安装程序长时间未结束，已停止等待；请稍后重新检测"));
+            return Err(Failure{Failure::Kind::TimedOut});
         }
-        return Err("安装未获授权或无法启动（" + std::to_string(code.error().code) + "）");
+        return Err(Failure{Failure::Kind::NotStarted, code.error().code});
     }
     if (*code == cables::kDriverSetupRestartExitCode) return DriverSetupOutcome::RestartRequired;
-    if (*code != 0) return Err("驱动安装失败（" + std::to_string(*code) + "），请查看系统提示");
+    if (*code != 0) return Err(Failure{Failure::Kind::Failed, *code});
 
     const auto deadline = std::chrono::steady_clock::now() + options.endpoint_wait;
     for (;;) {
         if (std::chrono::steady_clock::now() >= deadline) {
-            return Err(std::string("驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Vokari"));
+            return Err(Failure{Failure::Kind::EndpointsMissing});
         }
         auto fresh = options.detect();
-        if (!fresh) return Err(fresh.error().message);
+        if (!fresh) return Err(other(fresh.error().message));
         {
             // The shared record, under its lock: a private copy saved from here would overwrite
             // whatever the window saved in the meantime.
             auto guard = lock_settings(settings);
             auto applied = apply_audio_routes(*guard, *fresh);
-            if (!applied) return Err(applied.error());
+            if (!applied) return Err(other(applied.error()));
         }
         auto endpoints = options.list_endpoints();
-        if (!endpoints) return Err(endpoints.error().message);
+        if (!endpoints) return Err(other(endpoints.error().message));
         auto routes = cables::vbcable_routes_by_name(*endpoints);
-        if (!routes) return Err(routes.error().message);
+        if (!routes) return Err(other(routes.error().message));
         if (routes->has_value()) return DriverSetupOutcome::Installed;
         std::this_thread::sleep_for(options.poll_interval);
     }

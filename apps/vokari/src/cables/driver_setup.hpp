@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "settings/settings.hpp"
 #include "vokari/cables/detection.hpp"
@@ -15,11 +16,41 @@ namespace vokari::audio_setup {
 enum class DriverSetupOutcome {
     NothingToDo,      // VB-CABLE was already ready
     Installed,        // installed and its endpoints are there
-    RestartRequired,  // installed; Windows needs a restart first
+    RestartRequired,  // installed; the system (or the sound server) needs a restart first
 };
 
+// Why an installation did not end with the cable's endpoints there.
+struct DriverSetupFailure {
+    enum class Kind {
+        Other,               // detail: the reason as it came (detection, endpoint list, settings)
+        RegisteredNotReady,  // the cable is there already, its endpoints are not
+        NeedsAttention,      // detail: the cable's fault
+        NoProgramFolder,
+        InstallerMissing,
+        InstallerAltered,  // not the installer this build shipped
+        Untracked,         // started, but its process can't be followed
+        TimedOut,
+        NotStarted,  // code: the system's error
+        Failed,      // code: the installer's exit code
+        EndpointsMissing,
+    };
+    Kind kind = Kind::Other;
+    int code = 0;
+    std::string detail;
+
+    DriverSetupFailure() = default;
+    DriverSetupFailure(Kind k, int c = 0, std::string d = {}) : kind(k), code(c), detail(std::move(d)) {}
+    bool operator==(const DriverSetupFailure&) const = default;
+};
+
+// The user's text of a failure, in Chinese (the run-time table gives the English). `sound_server`:
+// the cables are the sound server's modules (Linux), with no administrator prompt and no restart
+// of the computer.
+std::string driver_setup_failure_text(const DriverSetupFailure& failure, bool sound_server);
 // The notice for RestartRequired.
-inline constexpr const char* kRestartNotice = "驱动已安装；请保存工作并重启 Windows 后打开 Vokari";
+std::string driver_restart_notice(bool sound_server);
+// The notice while the installation runs.
+std::string driver_install_progress(bool sound_server);
 
 struct DriverSetupOptions {
     // The folder of the running program; empty: the running executable's folder.
@@ -41,8 +72,7 @@ std::filesystem::path driver_installer_name();
 // The build's digest of the installer (empty when the build was given none).
 std::string built_installer_sha256();
 
-// Errors are texts for the user, in Chinese.
-Result<DriverSetupOutcome, std::string> launch_driver_setup(const SharedSettings& settings,
+Result<DriverSetupOutcome, DriverSetupFailure> launch_driver_setup(const SharedSettings& settings,
                                                             const DriverSetupOptions& options);
 
 }  // namespace vokari::audio_setup

@@ -40,12 +40,12 @@ Task<CreateOutcome> creation_exchange(Url endpoint, const HttpClient& http, std:
     req.deadline = kCreateExchangeLimit;
     // The larger limit applies while the status is unknown; a rejection is held to its own below.
     req.body_cap = kCreatedBodyLimit;
-    auto answer = co_await http.send(std::move(req));
+    auto answer = co_await http.exchange(std::move(req));
     // Abandoned by the caller's deadline: whatever the exchange ended with goes unreported.
     const auto cancelled = (co_await asio::this_coro::cancellation_state).cancelled();
     if (cancelled != asio::cancellation_type::none) co_return CreateDeadlinePassed{};
     if (!answer) {
-        const auto kind = classify_transport_failure(answer.error());
+        const auto& kind = answer.error().kind;
         log::err("VOKARI_RTC_CREATE transport_failed=true timeout=" + creation_flag(kind.timeout) + " connect=" +
                  creation_flag(kind.connect) + " request=" + creation_flag(kind.request) + " body=" + creation_flag(kind.body));
         co_return retryable_creation("RTC_CREATE_FAILED");

@@ -37,36 +37,59 @@ const std::array<CodeGroup, 9> kGeneralCodes = {{
     {{"RTC_SPEAK_UNAVAILABLE", "RTC_LISTEN_UNAVAILABLE", "RTC_ALL_DIRECTIONS_UNAVAILABLE"}, Reason::Unknown},
 }};
 
+using Advice = FailureAdvice;
+
 struct FixedText {
     std::initializer_list<std::string_view> codes;
     std::string_view text;
+    Advice advice;
 };
 
-const std::array<FixedText, 12> kFixedTexts = {{
-    {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, "登录或使用授权已失效，请重新登录后重试"},
+const std::array<FixedText, 13> kFixedTexts = {{
+    {{"MISSING_API_KEY"}, "未配置 API Key，请检查服务与密钥", Advice::ServiceSettings},
+    {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, "登录或使用授权已失效，请重新登录后重试", Advice::Account},
     {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_REQUIRES_48K",
       "RTC_OUTPUT_DEVICE_CHANGED", "RTC_MONITOR_REQUIRES_48K"},
-     "音频设备已变化，请检查设备后重试"},
+     "音频设备已变化，请检查设备后重试", Advice::Devices},
     // The RTC service's own limit, from its error message or its refusal of a creation.
-    {{"RTC_SESSION_LIMIT", "SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始"},
+    {{"RTC_SESSION_LIMIT", "SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始", Advice::Service},
     // A node that refuses a meeting's creation while it drains or is full, as the relay's does.
-    {{"NODE_CAPACITY", "NODE_DRAINING", "NODE_NOT_READY"}, "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
-    {{"PROVIDER_KEY_REJECTED"}, "API Key 被服务拒绝，请检查服务与密钥"},
-    {{"QWEN_VOICE_NOT_CONFIRMED"}, "千问未确认所选的音色模式，请在音色中改选系统音色后重试"},
-    {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, "音频处理暂时繁忙，请稍后重试"},
-    {{"INSUFFICIENT_BALANCE"}, "余额不足，请充值后重试"},
+    {{"NODE_CAPACITY", "NODE_DRAINING", "NODE_NOT_READY"}, "所选翻译节点暂不可用，请稍后重试或选择其他节点",
+     Advice::Service},
+    {{"PROVIDER_KEY_REJECTED"}, "API Key 被服务拒绝，请检查服务与密钥", Advice::ServiceSettings},
+    {{"QWEN_VOICE_NOT_CONFIRMED"}, "千问未确认所选的音色模式，请在音色中改选系统音色后重试", Advice::ServiceSettings},
+    {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, "音频处理暂时繁忙，请稍后重试", Advice::Connection},
+    {{"INSUFFICIENT_BALANCE"}, "余额不足，请充值后重试", Advice::Account},
     {{"RTC_SPEAK_UNAVAILABLE", "RTC_LISTEN_UNAVAILABLE", "TRANSLATION_DIRECTION_ENDED"},
-     "本方向翻译服务已结束，可停止后重新开始"},
-    {{"会场音频采集已中断"}, "会场音频采集已中断，请检查麦克风后重新开始"},
-    {{"PROVIDER_REFUSED"}, "翻译服务拒绝了请求：{}。请检查服务设置后重试"},
-    {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请停止后重新开始"},
+     "本方向翻译服务已结束，可停止后重新开始", Advice::Service},
+    {{"会场音频采集已中断"}, "会场音频采集已中断，请检查麦克风后重新开始", Advice::Devices},
+    {{"PROVIDER_REFUSED"}, "翻译服务拒绝了请求：{}。请检查服务设置后重试", Advice::ServiceSettings},
+    {{"PROVIDER_NO_RESPONSE"}, "翻译服务长时间没有回应，请停止后重新开始", Advice::Service},
 }};
 
-// Messages holding one of these were written for users already.
-constexpr std::array<std::string_view, 15> kUserPhrases = {
-    "余额不足", "登录已失效", "登录或使用授权已失效", "密钥", "麦克风", "扬声器", "音频设备", "计费服务",
-    "此账号",   "不支持",     "请更新",               "报价", "上一场翻译仍在结算", "所选翻译节点不可用", "音色",
+struct UserPhrase {
+    std::string_view phrase;
+    Advice advice;
 };
+
+// Messages holding one of these were written for users already.
+constexpr std::array<UserPhrase, 15> kUserPhrases = {{
+    {"余额不足", Advice::Account},
+    {"登录已失效", Advice::Account},
+    {"登录或使用授权已失效", Advice::Account},
+    {"密钥", Advice::ServiceSettings},
+    {"麦克风", Advice::Devices},
+    {"扬声器", Advice::Devices},
+    {"音频设备", Advice::Devices},
+    {"计费服务", Advice::Service},
+    {"此账号", Advice::Account},
+    {"不支持", Advice::ServiceSettings},
+    {"请更新", Advice::Service},
+    {"报价", Advice::Service},
+    {"上一场翻译仍在结算", Advice::Service},
+    {"所选翻译节点不可用", Advice::Service},
+    {"音色", Advice::ServiceSettings},
+}};
 
 constexpr std::string_view kNetworkText = "网络不佳或连接暂时异常，请重试";
 
@@ -133,7 +156,7 @@ std::optional<SessionErrorReport> classify_session_error(const ProviderError& er
     return SessionErrorReport{std::nullopt, Reason::Protocol};
 }
 
-std::string session_error_message(std::string_view message) {
+SessionErrorText describe_session_error(std::string_view message) {
     const std::string redacted = providers::translate::redact_secrets(message);
     std::string_view rest = redacted;
     std::string_view prefix;
@@ -158,20 +181,43 @@ std::string session_error_message(std::string_view message) {
     }
 
     std::string text(kNetworkText);
+    Advice advice = Advice::Connection;
     const auto fixed = std::find_if(kFixedTexts.begin(), kFixedTexts.end(),
                                     [&](const FixedText& entry) { return contains(entry.codes, code); });
     if (fixed != kFixedTexts.end()) {
         // The service's own reason, in its own words, goes where the text has room for it.
         text = fmt::format(fmt::runtime(fixed->text), detail);
+        advice = fixed->advice;
     } else if (rest.starts_with("missing api key for ")) {
+        // A start failure stored in a session record before the code stood in front of it.
         text = "未配置 API Key，请检查服务与密钥";
+        advice = Advice::ServiceSettings;
     } else if (rest == "selected venue speaker is unavailable") {
         text = "所选会场扬声器不可用，请重新选择";
-    } else if (std::any_of(kUserPhrases.begin(), kUserPhrases.end(),
-                           [&](std::string_view phrase) { return detail.find(phrase) != std::string_view::npos; })) {
+        advice = Advice::Devices;
+    } else if (const auto phrase = std::find_if(
+                   kUserPhrases.begin(), kUserPhrases.end(),
+                   [&](const UserPhrase& p) { return detail.find(p.phrase) != std::string_view::npos; });
+               phrase != kUserPhrases.end()) {
         text = detail;
+        advice = phrase->advice;
     }
-    return std::string(prefix) + text;
+    return {std::string(prefix) + text, advice};
 }
+
+std::string session_error_message(std::string_view message) { return describe_session_error(message).text; }
+
+std::string_view advice_name(FailureAdvice advice) {
+    switch (advice) {
+        case Advice::Connection: return "connection";
+        case Advice::Devices: return "devices";
+        case Advice::ServiceSettings: return "service_settings";
+        case Advice::Account: return "account";
+        case Advice::Service: return "service";
+    }
+    return "connection";
+}
+
+
 
 }  // namespace vokari::app

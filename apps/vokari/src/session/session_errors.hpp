@@ -42,6 +42,23 @@ std::optional<SessionErrorReport> classify_session_error(const providers::Provid
 // anything else shown as the poor-network text.
 std::string session_error_message(std::string_view message);
 
+// What the user is asked to look at for a failure, beside its text: the same code or phrase that
+// picks the text picks it.
+enum class FailureAdvice {
+    Connection,       // the network, or anything not known better (the poor-network text)
+    Devices,          // an audio device
+    ServiceSettings,  // the chosen service, its key or voice
+    Account,          // the sign-in or the balance
+    Service,          // the service ended or could not take the session
+};
+struct SessionErrorText {
+    std::string text;
+    FailureAdvice advice = FailureAdvice::Connection;
+};
+SessionErrorText describe_session_error(std::string_view message);
+// "connection", "devices", "service_settings", "account", "service": the dialog's names.
+std::string_view advice_name(FailureAdvice advice);
+
 // The code part of a message: the text before the first ": ", or the whole text without one.
 std::string_view message_code_part(std::string_view message);
 

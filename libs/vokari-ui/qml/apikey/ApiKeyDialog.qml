@@ -19,7 +19,11 @@ ModalPopup {
     readonly property bool qwen: provider === 3
     readonly property bool has_message: w !== null && w.account.api_key_dialog_message !== ""
     // The error line adds 20 px to the key field; the card grows with it so nothing is cut.
-    readonly property real card_height: (qwen ? 300 : 250) + (has_message ? 20 : 0)
+    // A storage note longer than one line (this platform's own wording) wraps, and the card grows
+    // by its further lines.
+    readonly property real card_height: (qwen ? 300 : 250) + (has_message ? 20 : 0) + hint_extra
+    readonly property real hint_extra: storage_hint.lineCount > 1
+                                       ? (storage_hint.lineCount - 1) * storage_hint.implicitHeight / storage_hint.lineCount : 0
     readonly property real key_field_height: 38 + (has_message ? 20 : 0)
     readonly property real card_y: (height - card_height) / 2
     // Set from the workspace's hand-over until its outcome arrives; a second Save waits for it.
@@ -249,6 +253,7 @@ ModalPopup {
                 sourceComponent: ApiKeyWorkspaceField { account: root.account }
             }
             Text {
+                id: storage_hint
                 objectName: "storage_hint"
                 Layout.fillWidth: true
                 text: PlatformInfo.key_protection === PlatformInfo.UserKeyFile
@@ -262,6 +267,7 @@ ModalPopup {
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 color: Theme.text_muted
+                wrapMode: Text.WordWrap
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

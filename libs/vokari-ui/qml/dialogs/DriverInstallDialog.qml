@@ -48,9 +48,10 @@ ModalPopup {
             Text {
                 objectName: "title"
                 Layout.fillWidth: true
-                text: root.sound_server ? UiText.pick("添加 VB-CABLE 虚拟设备", "Add the VB-CABLE virtual devices")
-                    : root.windows_platform ? UiText.pick("安装 Windows 音频组件", "Install Windows audio component")
-                                            : UiText.pick("安装 Vokari 虚拟声卡", "Install Vokari virtual devices")
+                // The sound server's devices are Vokari's own, made of its modules: no Windows component.
+                text: root.windows_platform && !root.sound_server
+                      ? UiText.pick("安装 Windows 音频组件", "Install Windows audio component")
+                      : UiText.pick("安装 Vokari 虚拟声卡", "Install Vokari virtual devices")
                 textFormat: Text.PlainText
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
@@ -79,7 +80,11 @@ ModalPopup {
             Text {
                 objectName: "second_notice"
                 Layout.fillWidth: true
-                text: root.windows_platform
+                // The sound server's two devices only bear VB-CABLE's names: no VB-Audio software or licence.
+                text: root.sound_server
+                      ? UiText.pick("只加入 CABLE Input 和 CABLE Output 两个设备，不改动网络或其他音频设备。",
+                                    "Only CABLE Input and CABLE Output are added; network and other audio devices are untouched.")
+                      : root.windows_platform
                       ? UiText.pick("VB-CABLE 由 VB-Audio 提供，采用 donationware 许可。详情与捐赠：" + root.cable_page + "。",
                                     "VB-CABLE is donationware by VB-Audio. Information and donations: " + root.cable_page + ".")
                       : UiText.pick("只安装 VokariVirtualMic 和 VokariMeetingBus，不改动网络或其他音频驱动。",

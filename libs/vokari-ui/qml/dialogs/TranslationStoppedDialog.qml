@@ -53,8 +53,27 @@ ModalPopup {
             Text {
                 objectName: "message"
                 Layout.fillWidth: true
-                text: UiText.pick("连接或运行发生异常。请检查网络及音频设备后，手动重新开始。",
-                                  "Something went wrong with the connection or while running. Check your network and audio devices, then start again.")
+                // Asks for what the failure's cause needs: a refused key or a reached limit is no
+                // network trouble.
+                text: {
+                    switch (root.session.session_stopped_advice) {
+                    case "devices":
+                        return UiText.pick("音频设备发生异常。请检查音频设备后，手动重新开始。",
+                                           "An audio device stopped working. Check your audio devices, then start again.")
+                    case "service_settings":
+                        return UiText.pick("翻译服务未接受当前的服务设置。请按下方提示检查后，手动重新开始。",
+                                           "The translation service did not accept your service settings. Check them as described below, then start again.")
+                    case "account":
+                        return UiText.pick("账号状态不允许继续翻译。请按下方提示处理后，手动重新开始。",
+                                           "Your account does not allow the translation to go on. Follow the note below, then start again.")
+                    case "service":
+                        return UiText.pick("翻译服务结束了本场翻译。请查看下方原因，然后手动重新开始。",
+                                           "The translation service ended this session. See the reason below, then start again.")
+                    default:
+                        return UiText.pick("连接或运行发生异常。请检查网络及音频设备后，手动重新开始。",
+                                           "Something went wrong with the connection or while running. Check your network and audio devices, then start again.")
+                    }
+                }
                 textFormat: Text.PlainText
                 font.pixelSize: 14
                 color: Theme.text_muted

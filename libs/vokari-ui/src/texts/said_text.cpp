@@ -56,6 +56,12 @@ public:
         return it->second.origin;
     }
 
+    std::optional<SaidText> text_of(const MainWindow& window, std::string_view name) const {
+        const auto it = kept_.find(std::string(name));
+        if (it == kept_.end() || read(window, name) != it->second.shown) return std::nullopt;
+        return it->second.text;
+    }
+
     void unsay(const MainWindow& window, std::string_view name, std::uint64_t mark) {
         const auto it = kept_.find(std::string(name));
         if (it == kept_.end() || it->second.mark != mark) return;
@@ -122,6 +128,10 @@ std::uint64_t say(const MainWindow& window, std::string_view name, SaidText text
 }
 
 std::string said_by(const MainWindow& window, std::string_view name) { return SaidTexts::of(window).said_by(window, name); }
+
+std::optional<SaidText> said_text(const MainWindow& window, std::string_view name) {
+    return SaidTexts::of(window).text_of(window, name);
+}
 
 void unsay(const MainWindow& window, std::string_view name, std::uint64_t mark) {
     SaidTexts::of(window).unsay(window, name, mark);

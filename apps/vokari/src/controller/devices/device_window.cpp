@@ -142,13 +142,16 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
 }
 
 void show_detection_complete(const ui::MainWindow& w) {
-    // Built of the Hi-Fi detail as it reads at each saying (said again after the detail, which was
-    // said first).
-    ui::say(w, "audio_refresh_text", ui::SaidText([weak = w.as_weak()](bool english) {
-                auto win = weak.upgrade();
-                const QString detail = win ? win->get_hifi_cable_detail_text() : QString();
-                return (english ? QStringLiteral("Detection complete · ") : QStringLiteral("检测完成 · ")) + detail;
-            }));
+    // The Hi-Fi detail as this detection found it: a later line test's result, or the order in
+    // which a switch says the texts again, must not turn it into another line.
+    const std::optional<ui::SaidText> said = ui::said_text(w, "hifi_cable_detail_text");
+    const QString written = w.get_hifi_cable_detail_text();
+    ui::say(w, "audio_refresh_text",
+            ui::SaidText([said, written](bool english) {
+                return (english ? QStringLiteral("Detection complete · ") : QStringLiteral("检测完成 · ")) +
+                       (said ? said->in(english) : written);
+            }),
+            kDetectionLineOrigin);
 }
 
 audio_setup::QueuedSettingsSave posted_save(std::shared_ptr<settings::SettingsWriter> writer) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "cables/cable_check.hpp"
 #include "settings/settings.hpp"
@@ -53,8 +54,10 @@ std::int64_t start_mark_ms();
 void show_driver_status(const ui::MainWindow& window, const Settings& settings,
                         const cables::CableDetection& detection);
 
-// The refresh line of a finished detection: "检测完成 · " and the Hi-Fi Cable's detail.
+// The refresh line of a finished detection: "检测完成 · " and the Hi-Fi Cable's detail as shown
+// now; said with kDetectionLineOrigin.
 void show_detection_complete(const ui::MainWindow& window);
+inline constexpr std::string_view kDetectionLineOrigin = "detection line";
 
 void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings,
                                  const audio_setup::QueuedSettingsSave& save = {});

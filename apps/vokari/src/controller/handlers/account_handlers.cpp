@@ -522,14 +522,14 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
                 if (outcome) {
                     sw.set_account_notice(QStringLiteral("已退出登录"));
                 } else {
-                    sw.set_session_error_text(qs(outcome.error()));
+                    sw.set_session_error_text(qs(account::account_failure_notice(outcome.error())));
                 }
                 return;
             }
             if (outcome) return;
             sw.set_settings_page(ui::SettingsPage::AccountPage);
             sw.set_settings_visible(true);
-            sw.set_account_notice(qs(outcome.error()));
+            sw.set_account_notice(qs(account::account_failure_notice(outcome.error())));
         });
 }
 

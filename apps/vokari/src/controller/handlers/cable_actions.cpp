@@ -65,14 +65,17 @@ CommandResult SystemCableRedetection::redetect(const SharedSettings& settings) {
 }
 
 void finish_driver_install(const ui::MainWindow& w,
-                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome,
+                           const Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure>& outcome,
                            AudioSelection* audio) {
     w.set_cable_installing(false);
+    const bool sound_server =
+        w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
     if (audio) audio->cable_install_failed = !outcome;
     if (!outcome) {
-        log::err("VOKARI_DRIVERS install unavailable: " + outcome.error());
+        const std::string reason = audio_setup::driver_setup_failure_text(outcome.error(), sound_server);
+        log::err("VOKARI_DRIVERS install unavailable: " + reason);
         w.set_virtual_cable_missing(true);
-        const QString failed = qs("虚拟声卡安装失败：" + outcome.error());
+        const QString failed = qs("虚拟声卡安装失败：" + reason);
         w.set_session_error_text(failed);
         // The error line is not on the wizard's page; the toast stands above every screen.
         w.set_toast_text(failed);
@@ -82,13 +85,13 @@ void finish_driver_install(const ui::MainWindow& w,
         });
         return;
     }
-    // Installed, but Windows must restart before the cable's endpoints exist: not a failure,
+    // Installed, but the system must restart before the cable's endpoints exist: not a failure,
     // and the cable stays missing until then.
     if (outcome.value() == audio_setup::DriverSetupOutcome::RestartRequired) {
         log::out("VOKARI_DRIVERS installed_on_startup=false restart_required=true");
         w.set_virtual_cable_missing(true);
         w.set_session_error_text(QString());
-        ui::show_session_notice(w, qs(audio_setup::kRestartNotice));
+        ui::show_session_notice(w, qs(audio_setup::driver_restart_notice(sound_server)));
         // A refresh shows the driver as waiting for the restart.
         w.invoke_refresh_audio_devices();
         return;

@@ -46,7 +46,7 @@ private:
 // line goes once the cable is there.
 inline constexpr int kInstallFailureToastMs = 8000;
 void finish_driver_install(const ui::MainWindow& window,
-                           const Result<audio_setup::DriverSetupOutcome, std::string>& outcome,
+                           const Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure>& outcome,
                            AudioSelection* audio = nullptr);
 
 // The run_hifi_setup handler: blocks the start and the other audio handlers while the

@@ -31,10 +31,12 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
     if (w.get_cable_installing()) return;
     w.set_cable_installing(true);
     w.set_driver_install_dialog_open(false);
-    ui::show_session_notice(w, QStringLiteral("正在安装虚拟声卡；系统音频将短暂中断"));
+    const bool sound_server =
+        w.platform_facts().cable_installer == ui::PlatformFacts::CableInstaller::SoundServerModules;
+    ui::show_session_notice(w, qs(audio_setup::driver_install_progress(sound_server)));
     // The installer is awaited for a bounded time, so cable_installing always ends; only its
     // outcome comes back to the window.
-    auto finish = [weak = w.as_weak(), audio](Result<audio_setup::DriverSetupOutcome, std::string> outcome) {
+    auto finish = [weak = w.as_weak(), audio](Result<audio_setup::DriverSetupOutcome, audio_setup::DriverSetupFailure> outcome) {
         ui::post_to_ui([weak, audio, outcome = std::move(outcome)] {
             if (auto win = weak.upgrade()) finish_driver_install(*win, outcome, audio.get());
         });
@@ -47,7 +49,9 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
                 options.installer_sha256 = audio_setup::built_installer_sha256();
                 finish(audio_setup::launch_driver_setup(settings, options));
             },
-            [finish](const std::string& text) { finish(Err(text)); })
+            [finish](const std::string& text) {
+                finish(Err(audio_setup::DriverSetupFailure{audio_setup::DriverSetupFailure::Kind::Other, 0, text}));
+            })
             .detach();
     } catch (const std::exception& e) {
         w.set_cable_installing(false);

@@ -96,7 +96,11 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
     controller::refresh_voice_picker(w, *s);
     if (ctx.audio->shown_cables) {
         controller::device_window::show_driver_status(w, *s, *ctx.audio->shown_cables);
-        if (ctx.audio->refresh_completed_shown) controller::device_window::show_detection_complete(w);
+        // A line still said follows the switch by itself, the same line in the new language.
+        if (ctx.audio->refresh_completed_shown &&
+            ui::said_by(w, "audio_refresh_text") != controller::device_window::kDetectionLineOrigin) {
+            controller::device_window::show_detection_complete(w);
+        }
     }
     ctx.account->status_changed(w);
     if (!ctx.history) return;

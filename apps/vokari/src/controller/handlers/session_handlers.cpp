@@ -260,7 +260,9 @@ void show_session_error(const ui::MainWindow& w, std::string_view key, std::stri
     if (w.get_session_stopped_key() == k) return;
     w.set_session_stopped_key(k);
     log::err("VOKARI_SESSION_FAILURE detail=" + providers::translate::redact_secrets(message));
-    w.set_session_stopped_text(qs(app::session_error_message(message)));
+    const app::SessionErrorText described = app::describe_session_error(message);
+    w.set_session_stopped_text(qs(described.text));
+    w.set_session_stopped_advice(qs(std::string(app::advice_name(described.advice))));
     w.set_session_stopped_visible(true);
 }
 

@@ -61,11 +61,26 @@ struct HttpClientOptions {
 #endif
 };
 
+// What a transport failure arose from (several can hold), as the exchange saw it.
+struct TransportFailureKind {
+    bool timeout = false;  // the exchange ran out of time
+    bool connect = false;  // while reaching the server (resolving, proxy tunnel, TCP, TLS)
+    bool request = false;  // while performing the request at all
+    bool body = false;     // from a message body
+};
+
+struct TransportFailure {
+    std::string detail;  // for diagnostics only
+    TransportFailureKind kind;
+};
+
 class HttpClient {
 public:
     explicit HttpClient(HttpClientOptions options);
     // The answer, whatever its status, or a transport failure (its detail is for diagnostics only).
     boost::asio::awaitable<Result<HttpResponse, std::string>> send(HttpRequest request) const;
+    // The same, with what the failure arose from.
+    boost::asio::awaitable<Result<HttpResponse, TransportFailure>> exchange(HttpRequest request) const;
     const HeaderList& default_headers() const;
     // What the client was built with (a fresh client of another kind starts from it).
     const HttpClientOptions& options() const;
@@ -75,14 +90,6 @@ private:
     std::shared_ptr<Impl> impl_;
 };
 
-// What a transport failure of send() arose from, read from its detail text (several can hold).
-struct TransportFailureKind {
-    bool timeout = false;  // the exchange ran out of time
-    bool connect = false;  // while reaching the server (resolving, proxy tunnel, TCP, TLS)
-    bool request = false;  // while performing the request at all
-    bool body = false;     // from a message body
-};
-TransportFailureKind classify_transport_failure(std::string_view detail);
 
 // The compiled-in roots of the account clients, as one PEM bundle, and their SHA-256 fingerprints
 // (lower-case hex, one per root, in bundle order).

@@ -60,7 +60,8 @@ struct ProviderError {
     // "sample rate 48000 != 16000", "missing api key for DoubaoAst", or the carried text.
     std::string to_string() const;
     // The text the window reads: the cause's code, when it has one, then ": " and the service's
-    // reason (or to_string() when it gave none); otherwise to_string().
+    // reason (or to_string() when it gave none); a missing key's "MISSING_API_KEY: " and
+    // to_string(); otherwise to_string().
     std::string coded_text() const;
 
     // The cause and the reason say what the text means: errors that say the same are equal.

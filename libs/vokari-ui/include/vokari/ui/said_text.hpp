@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ std::uint64_t say(const MainWindow& window, std::string_view name, SaidText text
 // Who said what `name` shows now: the origin given to `say`, or empty when it was written
 // otherwise since.
 std::string said_by(const MainWindow& window, std::string_view name);
+
+// The text `name` shows now as `say` was given it, to be said again as part of another; nothing
+// when it was written otherwise since.
+std::optional<SaidText> said_text(const MainWindow& window, std::string_view name);
 
 // Clears `name` when it still shows the text that `say` marked (a later text stays).
 void unsay(const MainWindow& window, std::string_view name, std::uint64_t mark);
