@@ -93,10 +93,11 @@ protected:
 
     // The English window without its setup wizard (the settings file of an earlier run), started
     // and signed in by SMS; its screen on the workspace, or none when it never got there.
+    // `more_settings`: further lines of that settings file.
     std::unique_ptr<Screen> start_signed_in(const vokari::peers::AccountPeer& account, const std::string& run,
-                                            const std::string& shots_folder) {
+                                            const std::string& shots_folder, const std::string& more_settings = {}) {
         fs::create_directories(data());
-        std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
+        std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n" << more_settings;
         auto screen = start_program(account.base_url(), run, shots_folder);
         if (!screen) {
             ADD_FAILURE() << "the window never came up; see " << dir / (run + ".err");

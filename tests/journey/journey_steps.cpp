@@ -89,6 +89,11 @@ bool Screen::focus_within(const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+Json Screen::state(const std::string& name) {
+    const Json answer = agent_.ask({{"op", "state"}, {"name", name}});
+    return answer.value("ok", false) ? answer.value("value", Json()) : Json();
+}
+
 std::string Screen::type(const std::string& text) { return outcome(agent_.ask({{"op", "type"}, {"text", text}})); }
 
 std::string Screen::close_window() { return outcome(agent_.ask({{"op", "close"}})); }

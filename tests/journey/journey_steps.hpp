@@ -28,6 +28,8 @@ public:
     std::vector<std::string> focus();
     // The focus is inside an item of this name.
     bool focus_within(const std::string& name);
+    // The window's state of this name, as JSON (null when there is none).
+    Json state(const std::string& name);
 
     // Each returns "" on success or why the user could not do it.
     // `within`: the item named so inside an item of that name.

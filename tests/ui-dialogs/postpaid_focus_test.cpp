@@ -85,8 +85,8 @@ TEST_F(PostpaidFocusTest, TheConfirmationChosenFromTheVoiceListHoldsTheKeyboard)
         QTest::keyClick(win().window(), Qt::Key_Tab);
         settle();
         EXPECT_EQ(focus_in_dialog(), "cancel_button");
-        // Space on "Cancel" closes it, and the voice stays unchosen.
-        QTest::keyClick(win().window(), Qt::Key_Space);
+        // Space on "Cancel" closes it (Escape in the other cases), and the voice stays unchosen.
+        QTest::keyClick(win().window(), c.by_keyboard ? Qt::Key_Escape : Qt::Key_Space);
         settle();
         EXPECT_EQ(find("PostpaidVoiceConfirmDialog"), nullptr);
         EXPECT_FALSE(win().state_holder("postpaid_voice_confirm_visible")->property("postpaid_voice_confirm_visible").toBool());
