@@ -2,9 +2,7 @@
 // monitors.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <memory>
 #include <numbers>
 
 #include <boost/asio/io_context.hpp>
@@ -89,24 +87,6 @@ TEST_F(Daemon, ControllersAreIndependentAndListTheServersDevices) {
     EXPECT_EQ(find(*inputs, "vb_cable_output")->direction, DeviceDirection::Input);
     EXPECT_EQ(controller->request_output(DeviceSelection::id("no_such_sink"), PlaybackQueue::create(10, 0, 0)).error().message,
               "selected device unavailable: Id(\"no_such_sink\")");
-}
-
-// An endpoint loaded or unloaded on the server is told to the listener; a listener replaced is
-// told nothing more.
-TEST_F(Daemon, TellsWhenAnEndpointComesOrGoes) {
-    // Held by the listeners: other tests' endpoints may be told after this body has ended.
-    auto first = std::make_shared<std::atomic<int>>(0);
-    auto second = std::make_shared<std::atomic<int>>(0);
-    ASSERT_TRUE(controller->on_devices_changed([first] { first->fetch_add(1); }));
-    TestSink sink(admin, "watch", 48000);
-    ASSERT_TRUE(sink.loaded());
-    ASSERT_TRUE(wait_until([&] { return first->load() > 0; }));
-
-    ASSERT_TRUE(controller->on_devices_changed([second] { second->fetch_add(1); }));
-    const int told_first = first->load();
-    sink.unload();
-    ASSERT_TRUE(wait_until([&] { return second->load() > 0; }));
-    EXPECT_EQ(first->load(), told_first);
 }
 
 // A tone through a playback queue arrives on the sink's monitor at the queue's linear volume,

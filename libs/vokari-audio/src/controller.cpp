@@ -26,13 +26,6 @@ void leave_audio_apartment() {}
 
 thread_local ControllerState* t_state = nullptr;
 
-}  // namespace
-
-// The endpoints a device listener hears of: both sides.
-constexpr auto kEveryEndpoint = static_cast<cubeb_device_type>(CUBEB_DEVICE_TYPE_INPUT | CUBEB_DEVICE_TYPE_OUTPUT);
-
-namespace {
-
 using Startup = Result<std::string, Error>;
 
 bool any_output_playing(const ControllerState& state) {
@@ -106,10 +99,6 @@ void run_controller(RequestReceiver& requests, RequestSender own_requests, Reply
     while (requests.try_recv()) {
     }
     state.streams.clear();
-    // A context is destroyed with no device listener left registered.
-    if (state.devices_changed) {
-        state.api.register_device_collection_changed(state.context, kEveryEndpoint, nullptr, nullptr);
-    }
     state.api.destroy(state.context);
     leave_audio_apartment();
 }
@@ -264,28 +253,6 @@ void AudioController::hold_input(std::uint64_t stream_id, bool held) const {
         }
     };
     (void)inner_->requests.send(std::make_unique<detail::OperationOf<decltype(hold)>>(std::move(hold)));
-}
-
-Result<void, Error> AudioController::on_devices_changed(std::function<void()> listener) const {
-    auto done = inner_->call<bool>([listener = std::move(listener)](ControllerState& state) mutable -> Result<bool, Error> {
-        const auto type = detail::kEveryEndpoint;
-        // The old listener is let go only once the context calls it no more.
-        if (state.devices_changed) {
-            state.api.register_device_collection_changed(state.context, type, nullptr, nullptr);
-            state.devices_changed.reset();
-        }
-        auto held = std::make_unique<std::function<void()>>(std::move(listener));
-        const int r = state.api.register_device_collection_changed(
-            state.context, type, [](cubeb*, void* user) { (*static_cast<std::function<void()>*>(user))(); },
-            held.get());
-        if (r != CUBEB_OK) {
-            return Err(error_kind::kEnumerate, r, std::string("cubeb device watch: ") + detail::cubeb_error_name(r));
-        }
-        state.devices_changed = std::move(held);
-        return true;
-    });
-    if (!done) return Err(std::move(done).error());
-    return {};
 }
 
 AudioStream::AudioStream(AudioDevice device, std::shared_ptr<StreamStatus> status, std::uint64_t id,

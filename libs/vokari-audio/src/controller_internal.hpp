@@ -104,8 +104,6 @@ struct ControllerState {
     CubebFunctions api;
     std::string backend;
     std::uint64_t last_id = 0;
-    // Outlives the context, which is destroyed first and calls it no more.
-    std::unique_ptr<std::function<void()>> devices_changed;
 };
 
 struct ControllerInner {

@@ -25,7 +25,6 @@
 #include "session_voice.hpp"
 #include "startup/rtc_installation.hpp"
 #include "vokari/api/version.hpp"
-#include "vokari/audio/controller.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
@@ -234,14 +233,6 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     // Device scans run on their own thread; the timers bring their results to the window.
     if (auto spawned = controller::AudioCatalog::spawn(controller::CatalogSources::devices(audio_host, own_pid))) {
         bound->audio_catalog = std::move(spawned).value();
-        // A device that appears or goes (a cable's module unloaded by hand, too) brings a scan, so
-        // the pickers and the cable cards follow the sound server without "Detect again".
-        if (auto controller = audio::AudioController::shared()) {
-            auto watched = controller->on_devices_changed([catalog = std::weak_ptr(bound->audio_catalog)] {
-                if (auto held = catalog.lock()) held->request();
-            });
-            if (!watched) log::err("VOKARI_CATALOG " + watched.error().message);
-        }
     } else {
         log::err("VOKARI_CATALOG " + spawned.error().message);
     }

@@ -103,9 +103,6 @@ public:
     // Holds an input stopped while nothing reads it, or lets it run again; it stays open and
     // its stop is no end. Never waits: asked from capture paths.
     void hold_input(std::uint64_t stream_id, bool held) const;
-    // Tells `listener` each time an endpoint appears or goes (a cable's module loaded or unloaded,
-    // a headset plugged in), on the sound server's thread; a later call replaces it.
-    Result<void, Error> on_devices_changed(std::function<void()> listener) const;
 
     const std::string& backend() const;
 

@@ -13,8 +13,6 @@ struct CubebFunctions {
     decltype(&cubeb_device_collection_destroy) device_collection_destroy = &cubeb_device_collection_destroy;
     decltype(&cubeb_get_preferred_sample_rate) get_preferred_sample_rate = &cubeb_get_preferred_sample_rate;
     decltype(&cubeb_get_min_latency) get_min_latency = &cubeb_get_min_latency;
-    decltype(&cubeb_register_device_collection_changed) register_device_collection_changed =
-        &cubeb_register_device_collection_changed;
     decltype(&cubeb_stream_init) stream_init = &cubeb_stream_init;
     decltype(&cubeb_stream_register_device_changed_callback) register_device_changed_callback =
         &cubeb_stream_register_device_changed_callback;
