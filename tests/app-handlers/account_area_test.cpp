@@ -236,6 +236,19 @@ TEST_F(AccountStatusTest, ClientUpdateBannerAnnouncesEachReleaseOnce) {
     apply(p);
     EXPECT_FALSE(flag("update_available"));
 
+    // The same release announced again as required takes over at once; while it is up a refresh
+    // keeps its error line.
+    p.client_update->required = true;
+    apply(p);
+    EXPECT_TRUE(flag("update_available"));
+    EXPECT_TRUE(flag("update_required"));
+    w().set_update_error_text(QStringLiteral("升级下载地址无效"));
+    apply(p);
+    EXPECT_EQ(text(prop("update_error_text")), "升级下载地址无效");
+    w().set_update_available(false);
+    w().set_update_error_text(QString());
+    p.client_update->required = false;
+
     // An optional release waits while a session runs.
     p.client_update->latest.version = "9.2.0";
     w().set_session_active(true);

@@ -1,5 +1,7 @@
 #include "journey_steps.hpp"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <sstream>
 
@@ -77,6 +79,24 @@ std::string Screen::click_text(const std::string& text, const std::string& withi
 
 std::string Screen::key(const std::string& key, const std::vector<std::string>& mods) {
     return outcome(agent_.ask({{"op", "key"}, {"key", key}, {"mods", mods}}));
+}
+
+std::vector<std::string> Screen::focus() {
+    const Json answer = agent_.ask({{"op", "focus"}});
+    std::vector<std::string> names;
+    if (answer.value("ok", false))
+        for (const auto& n : answer.value("names", Json::array())) names.push_back(n.get<std::string>());
+    return names;
+}
+
+bool Screen::focus_within(const std::string& name) {
+    const auto names = focus();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+Json Screen::state(const std::string& name) {
+    const Json answer = agent_.ask({{"op", "state"}, {"name", name}});
+    return answer.value("ok", false) ? answer.value("value", Json()) : Json();
 }
 
 std::string Screen::type(const std::string& text) { return outcome(agent_.ask({{"op", "type"}, {"text", text}})); }

@@ -26,6 +26,12 @@ public:
     bool shown(const std::string& name);
     bool shown_enabled(const std::string& name);
     std::size_t shown_count(const std::string& name);
+    // The named items from the keyboard focus up to the window, innermost first.
+    std::vector<std::string> focus();
+    // The focus is inside an item of this name.
+    bool focus_within(const std::string& name);
+    // The window's state of this name, as JSON (null when there is none).
+    Json state(const std::string& name);
 
     // Each returns "" on success or why the user could not do it.
     // `within`: the item named so inside an item of that name.

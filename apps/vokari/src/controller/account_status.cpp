@@ -8,6 +8,7 @@
 #include "controller/account_link.hpp"
 #include "controller/status_texts.hpp"
 
+#include <QObject>
 #include <QString>
 
 namespace vokari::controller {
@@ -103,6 +104,17 @@ void show_model_prices(const ui::MainWindow& window, const std::optional<account
     account::show_model_prices(prices, profile);
 }
 
+namespace {
+
+// Whether the update dialog is up now ("Later" closes it from the window); the interface gives
+// the application no getter for it.
+bool update_dialog_up(const ui::MainWindow& w) {
+    const QObject* holder = w.state_holder("update_available");
+    return holder && holder->property("update_available").toBool();
+}
+
+}  // namespace
+
 void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, const account::Notice& notice,
                         bool always_required) {
     w.set_update_title(qs(notice.title));
@@ -116,7 +128,10 @@ void show_update_notice(const ui::MainWindow& w, std::string_view key_prefix, co
     const QString key = qs(fmt::format("{}:{}", key_prefix, notice.latest.version));
     const bool busy = w.get_session_active() || w.get_venue_live();
     const bool fresh = key != w.get_update_version();
-    const bool announce = notice.required ? (fresh || always_required) : (fresh && !busy);
+    // A required release takes over whenever it is not up, even one dismissed while it was optional;
+    // one already up keeps its error line.
+    const bool announce =
+        notice.required ? (fresh || always_required || !update_dialog_up(w)) : (fresh && !busy);
     if (announce) {
         w.set_update_error_text(QString());
         w.set_update_version(key);

@@ -1,5 +1,6 @@
 #include "controller/device_timers.hpp"
 
+#include <QObject>
 #include <QString>
 #include <QTimer>
 
@@ -117,7 +118,8 @@ void DeviceTimers::follow_window(const ui::MainWindow& w) {
             poll_queue_status();
         }));
     watches_.push_back(std::make_unique<ui::StateWatch>(
-        w, std::initializer_list<std::string_view>{"virtual_cable_missing", "cable_installing"}, Delivery::NextTurn,
+        w, std::initializer_list<std::string_view>{"virtual_cable_missing", "cable_installing", "settings_visible", "settings_page"},
+        Delivery::NextTurn,
         [this] { run_while(*cable_timer_, cable_install_watched()); }));
     watches_.push_back(std::make_unique<ui::StateWatch>(
         w, std::initializer_list<std::string_view>{"sms_cooldown"}, Delivery::NextTurn, [this] {
@@ -154,6 +156,12 @@ void DeviceTimers::tick_sms_cooldown() {
 bool DeviceTimers::cable_install_watched() const {
     auto w = d_.window.upgrade();
     if (!w || !d_.catalog) return false;
+    // The audio page shows the cables as the sound server has them: one unloaded or added by hand
+    // shows there without "Detect again".
+    const QObject* pages = w->state_holder("settings_page");
+    if (w->get_settings_visible() && pages &&
+        pages->property("settings_page").toInt() == static_cast<int>(ui::SettingsPage::AudioDevicesPage))
+        return true;
     auto s = d_.settings->lock();
     return (s->windows_audio_auto || s->windows_audio.empty()) && w->get_virtual_cable_missing() && !w->get_cable_installing();
 }

@@ -10,6 +10,8 @@
 //   {"op":"wheel","name":N,"notches":K} the wheel turned K notches (positive: towards the end)
 //                                      with the pointer on the first shown N (["within":W])
 //   {"op":"shot","path":P}             the window as a PNG
+//   {"op":"focus"}                     the named items from the keyboard focus up to the window
+//   {"op":"state","name":N}            the window's state N, as JSON
 //   {"op":"close"}                     the window's close button
 // Input goes through the window's own event delivery (as from the platform), so what a click
 // reaches is what a user's click would reach.
@@ -20,6 +22,10 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QImage>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QKeySequence>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -308,6 +314,21 @@ private:
                 QTest::keyClick(window, c.toLatin1());
             }
             return Json{{"ok", true}};
+        }
+        if (op == "focus") {
+            Json names = Json::array();
+            for (QQuickItem* up = window->activeFocusItem(); up; up = up->parentItem())
+                if (!up->objectName().isEmpty()) names.push_back(up->objectName().toStdString());
+            return Json{{"ok", true}, {"names", names}};
+        }
+        if (op == "state") {
+            const std::string name = request.value("name", "");
+            QObject* holder = w->state_holder(name);
+            if (!holder) return fail("no such state");
+            QVariant value = holder->property(name.c_str());
+            if (value.metaType() == QMetaType::fromType<QJSValue>()) value = value.value<QJSValue>().toVariant();
+            const QByteArray json = QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
+            return Json{{"ok", true}, {"value", Json::parse(json.toStdString(), nullptr, false)[0]}};
         }
         if (op == "shot") {
             const QImage image = window->grabWindow();

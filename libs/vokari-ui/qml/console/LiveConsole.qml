@@ -64,6 +64,9 @@ Item {
     }
     onVoice_row_focus_request_copyChanged: {
         const voice = setup_card.voice_row
+        // A choice that raised a confirmation (a postpaid voice) leaves the keys with it.
+        if (window && typeof window.dialog_holds_keys === "function" && window.dialog_holds_keys())
+            return
         if (voice && voice.row_item && voice.row_item.enabled)
             voice.row_item.forceActiveFocus(Qt.OtherFocusReason)
     }

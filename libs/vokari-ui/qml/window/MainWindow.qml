@@ -57,6 +57,12 @@ MainWindowInterface {
             main_key_scope.forceActiveFocus(Qt.OtherFocusReason)
     }
 
+    // A modal dialog is up and holds the keyboard: whatever hands the keys back to a control
+    // behind it (the opener of a list that just closed) leaves them with the dialog.
+    function dialog_holds_keys() {
+        return workspace_layer.highest_dialog(-1, true) !== null
+    }
+
     // ---- the language and device pickers
 
     // Brings the language picker's highlight to the current choice as it opens.
