@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/use_future.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -27,6 +30,7 @@
 #include "vokari/archive/records.hpp"
 #include "vokari/audio/reference.hpp"
 #include "vokari/peers/doubao_peer.hpp"
+#include "vokari/providers/enrollment/qwen_enrollment.hpp"
 #include "vokari/peers/gemini_peer.hpp"
 #include "vokari/peers/openai_peer.hpp"
 #include "vokari/peers/qwen_peer.hpp"
@@ -447,6 +451,49 @@ TEST_F(EndToEnd, TwoLocalServiceSetsServeSessionsSideBySide) {
         set->process.terminate();
         EXPECT_EQ(set->process.wait_exit(30s), 0) << set->stderr_text();
     }
+}
+
+// A Qwen voice made in a workspace: the request goes to the workspace's own host (its id before
+// the region's workspace domain), through the run's proxy as the program sends it, and the local
+// services answer it as they answer the default host.
+TEST_F(EndToEnd, LocalServicesCreateAQwenVoiceInAWorkspace) {
+    namespace qwen = vokari::providers::voice_enrollment::qwen;
+    LocalServices set(dir / "services");
+    ASSERT_TRUE(set.wait_ready()) << set.stderr_text();
+    std::ifstream ca_file(set.env["VOKARI_DEV_TRUST_PEM"]);
+    vokari::providers::voice_enrollment::TransportOptions transport;
+    transport.extra_roots_pem = {std::string{std::istreambuf_iterator<char>(ca_file), std::istreambuf_iterator<char>()}};
+    ::setenv("HTTPS_PROXY", set.env["HTTPS_PROXY"].c_str(), 1);
+    // 3 s of a 24 kHz mono 16-bit tone.
+    std::vector<std::uint8_t> wav;
+    const auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const std::uint32_t samples = 3 * 24000;
+    for (char c : std::string_view("RIFF")) wav.push_back(static_cast<std::uint8_t>(c));
+    put(36 + samples * 2, 4);
+    for (char c : std::string_view("WAVEfmt ")) wav.push_back(static_cast<std::uint8_t>(c));
+    put(16, 4), put(1, 2), put(1, 2), put(24000, 4), put(48000, 4), put(2, 2), put(16, 2);
+    for (char c : std::string_view("data")) wav.push_back(static_cast<std::uint8_t>(c));
+    put(samples * 2, 4);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / 24000.0))), 2);
+    for (const auto region : {vokari::providers::QwenRegion::Beijing, vokari::providers::QwenRegion::Intl}) {
+        auto client = qwen::QwenEnrollmentClient::create("sk-local", {region, "ws-test"}, transport);
+        ASSERT_TRUE(client) << client.error().text();
+        EXPECT_NE(client->url().find("ws-test."), std::string::npos) << client->url();
+        boost::asio::io_context io;
+        auto done = boost::asio::co_spawn(io, client->create_voice("VokariVoice01", wav, "zh", std::nullopt),
+                                          boost::asio::use_future);
+        io.run();
+        auto voice = done.get();
+        ASSERT_TRUE(voice) << client->url() << ": " << voice.error().text();
+        EXPECT_TRUE(voice->voice_id.starts_with("qwen-tts-vc-VokariVoice01-voice-")) << voice->voice_id;
+        EXPECT_EQ(voice->scope.workspace_id, "ws-test");
+    }
+    ::unsetenv("HTTPS_PROXY");
+    set.process.terminate();
+    EXPECT_EQ(set.process.wait_exit(30s), 0) << set.stderr_text();
 }
 
 // A start that fails, before its services listen or after, is one line on standard error and exit

@@ -117,6 +117,7 @@ TEST(SavedVoices, QwenVoiceChoiceFollowsTheNormalisedWorkspace) {
     EXPECT_FALSE(rows[0].usable);
     EXPECT_TRUE(rows[1].usable);
     EXPECT_FALSE(rows[2].usable);
+    EXPECT_EQ(rows[0].detail, "vc-a") << "no separator before an empty workspace";
     EXPECT_EQ(rows[1].detail, "vc-b · team-demo");
 
     auto c = f.controller();

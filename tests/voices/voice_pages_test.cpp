@@ -6,8 +6,16 @@
 #include "voice_pages_fixture.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -354,27 +362,6 @@ TEST_F(VoicePages, ImportedWavBecomesAQwenVoiceThroughTheTrainingPage) {
     EXPECT_TRUE(wait_for([&] { return text_of(*window, "clip_summary").startsWith(QString::fromStdString(good.filename().string())); }));
     shots(QStringLiteral("creation-imported"));
 
-    // "View voice library" asks before the take goes.
-    QMetaObject::invokeMethod(find(*window, "view_library_button"), "activate");
-    ASSERT_TRUE(wait_for([&] { return find(*window, "leave_confirm")->isVisible(); }));
-    // The question hides the page beneath rather than letting its texts show through.
-    EXPECT_EQ(find(*window, "leave_confirm")->property("color").value<QColor>().alpha(), 255);
-    EXPECT_TRUE(window->get_reference_reading_active());
-    QMetaObject::invokeMethod(find(*window, "leave_cancel"), "activate");
-    EXPECT_TRUE(wait_for([&] { return !find(*window, "leave_confirm")->isVisible(); }));
-    EXPECT_TRUE(state(*window, "reference_clip_held").toBool());
-
-    // Escape asks too, and Escape on the question keeps the take and the page. The window's
-    // shortcuts need it active.
-    window->window()->requestActivate();
-    ASSERT_TRUE(wait_for([&] { return window->window()->isActive(); }));
-    press(*window, Qt::Key_Escape);
-    ASSERT_TRUE(wait_for([&] { return find(*window, "leave_confirm")->isVisible(); }));
-    press(*window, Qt::Key_Escape);
-    EXPECT_TRUE(wait_for([&] { return !find(*window, "leave_confirm")->isVisible(); }));
-    EXPECT_TRUE(window->get_reference_reading_active());
-    EXPECT_TRUE(state(*window, "reference_clip_held").toBool());
-
     QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
     ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
     shots(QStringLiteral("training"));
@@ -487,8 +474,17 @@ QQuickItem* vertical_bar(QQuickItem* form) {
 }
 
 // One notch of the wheel, turned down (towards the end of the form) or up, with the pointer on `at`.
+// On an X display the notch is the X server's own (xdotool: the pointer moved there, then button 5
+// or 4), so it takes the path of a user's wheel, toolkit and input devices included; elsewhere it
+// is the window's event as the system would stamp it.
 void wheel(const ui::MainWindow& w, QPointF at, bool down) {
     const QPointF global = w.window()->mapToGlobal(at);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const std::string command = "xdotool mousemove --sync " + std::to_string(std::lround(global.x())) + " " +
+                                    std::to_string(std::lround(global.y())) + " click " + (down ? "5" : "4");
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        return;
+    }
     QWheelEvent event(at, global, QPoint(), QPoint(0, down ? -120 : 120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     // Stamped as the system stamps them, later each time: the view takes its speed from the stamps.
@@ -511,6 +507,10 @@ TEST_F(VoicePages, DoubaoTrainingFormScrollsWithTheWheelAndShowsItsBar) {
         for (const bool english : {false, true}) {
             window->window()->resize(size);
             window->set_english_ui(english);
+            // On a display the new size comes back from the server (which may not hold the window
+            // to its minimum): the pointer goes where the items are drawn once it has.
+            const QSize held = size.expandedTo(window->window()->minimumSize());
+            ASSERT_TRUE(wait_for([&] { return window->window()->size() == held || window->window()->size() == size; }));
             window->settle_reactions();
             const auto where = std::to_string(size.width()) + "x" + std::to_string(size.height()) + (english ? " en" : " zh");
             QQuickItem* form = find(*window, "training_form");
@@ -566,6 +566,81 @@ TEST_F(VoicePages, DoubaoTrainingFormScrollsWithTheWheelAndShowsItsBar) {
     }
 }
 
+// The creation card's body and the WAV file list move with the wheel wherever the pointer rests
+// on them (on the guidance, the script and the notes; on the entries), and the file list with the
+// keys too; each shows its bar while there is more of it than it shows.
+TEST_F(VoicePages, CreationCardAndFileListScrollWithTheWheelAndTheKeys) {
+    // The file list opens in the home folder: one of more WAV files than the list shows.
+    const auto home = std::filesystem::temp_directory_path() / ("vokari-picker-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    for (int i = 0; i < 40; ++i) std::ofstream(home / ("take-" + std::to_string(100 + i) + ".wav")) << "RIFF";
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.string()));
+    open_qwen_creation_page();
+    ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
+    window->window()->resize(window->window()->minimumSize());
+    ASSERT_TRUE(wait_for([&] { return window->window()->size() == window->window()->minimumSize(); }));
+    // A held take: its row leaves the body less room, as when a user has recorded.
+    ASSERT_TRUE(wait_for([&] { return !text_of(*window, "reading_script").isEmpty(); }));
+    window->invoke_import_reference_audio(QString::fromStdString(tone_file("held", 24000, 5).string()));
+    ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool(); }));
+    // And a refused second file: its message stands below the take's row.
+    window->invoke_import_reference_audio(QString::fromStdString(tone_file("short", 24000, 2).string()));
+    ASSERT_TRUE(wait_for([&] { return state(*window, "reference_state").toInt() == 7; }));
+    window->settle_reactions();
+
+    const auto turns = [&](QQuickItem* view, QQuickItem* over, const std::string& where) {
+        const auto y = [&] { return view->property("contentY").toDouble(); };
+        const double before = y();
+        const QPointF centre = over->mapToScene(QPointF(std::min(over->width() / 2, 40.0), std::min(over->height() / 2, 8.0)));
+        wheel(*window, centre, true);
+        EXPECT_TRUE(wait_for([&] { return y() > before; }, 10)) << where << ": the wheel did not move it";
+        (void)wait_for([&] { return !view->property("moving").toBool(); }, 10);
+    };
+    for (const bool english : {false, true}) {
+        window->set_english_ui(english);
+        window->settle_reactions();
+        const std::string lang = english ? "en" : "zh";
+        QQuickItem* body = find(*window, "creation_body");
+        ASSERT_NE(body, nullptr);
+        auto* flick = body->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(flick, nullptr);
+        ASSERT_TRUE(wait_for([&] { return flick->property("contentHeight").toDouble() > flick->height(); }, 10))
+            << lang << ": the body fits; nothing to scroll";
+        for (const char* name : {"recording_advice", "format_advice", "reading_script", "prefill_note"}) {
+            flick->setProperty("contentY", 0);
+            window->settle_reactions();
+            QQuickItem* item = find(*window, name);
+            ASSERT_NE(item, nullptr) << name;
+            if (item->mapToItem(flick, QPointF(0, 8)).y() > flick->height()) continue;
+            turns(flick, item, lang + " over " + name);
+        }
+    }
+    QMetaObject::invokeMethod(find(*window, "import_button"), "activate");
+    QQuickItem* list = find(*window, "picker_list");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(wait_for([&] { return list->isVisible() && list->property("count").toInt() >= 40; }));
+    window->settle_reactions();
+    ASSERT_GT(list->property("contentHeight").toDouble(), list->height());
+    QQuickItem* bar = find(*window, "picker_scroll_bar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_LT(bar->property("size").toDouble(), 1.0);
+    turns(list, list, "the file list");
+    // The keys: the list has the keyboard; End reaches the last file, Home the top again.
+    list->setProperty("contentY", 0);
+    EXPECT_TRUE(wait_for([&] { return list->hasActiveFocus(); }));
+    press(*window, Qt::Key_Down);
+    EXPECT_EQ(list->property("currentIndex").toInt(), 1);
+    press(*window, Qt::Key_End);
+    EXPECT_TRUE(wait_for([&] { return list->property("atYEnd").toBool(); })) << list->property("contentY").toDouble();
+    EXPECT_EQ(list->property("currentIndex").toInt(), list->property("count").toInt() - 1);
+    press(*window, Qt::Key_Home);
+    EXPECT_TRUE(wait_for([&] { return list->property("atYBeginning").toBool(); }));
+    qputenv("HOME", old_home);
+    std::filesystem::remove_all(home);
+}
+
 // A press and release of the left button on `at`, as the system delivers a click.
 void click_at(const ui::MainWindow& w, QPointF at) {
     const QPointF global = w.window()->mapToGlobal(at);
@@ -573,6 +648,35 @@ void click_at(const ui::MainWindow& w, QPointF at) {
         QMouseEvent event(type, at, at, global, Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(w.window(), &event);
+    }
+}
+
+// Leaving the page with a take held closes it at once, whichever way the user leaves, and the
+// take goes with it (the page's notes say so): nothing asks first.
+TEST_F(VoicePages, LeavingTheCreationPageWithATakeDropsItAtOnce) {
+    const auto good = tone_file("good", 24000, 5);
+    for (const char* way : {"close button", "Escape", "backdrop"}) {
+        SCOPED_TRACE(way);
+        open_qwen_creation_page();
+        ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
+        ASSERT_TRUE(wait_for([&] { return !text_of(*window, "reading_script").isEmpty(); }));
+        window->invoke_import_reference_audio(QString::fromStdString(good.string()));
+        ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool(); }));
+        window->settle_reactions();
+        if (std::string_view(way) == "close button") {
+            QQuickItem* close = find(*window, "view_library_button");
+            click_at(*window, close->mapToScene(QPointF(close->width() / 2, close->height() / 2)));
+        } else if (std::string_view(way) == "Escape") {
+            window->window()->requestActivate();
+            ASSERT_TRUE(wait_for([&] { return window->window()->isActive(); }));
+            press(*window, Qt::Key_Escape);
+        } else {
+            // Beside the card, in the 24 px margin of the window.
+            click_at(*window, QPointF(8, 8));
+        }
+        EXPECT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") == nullptr; }));
+        EXPECT_FALSE(window->get_reference_reading_active());
+        EXPECT_TRUE(wait_for([&] { return !state(*window, "reference_clip_held").toBool(); }));
     }
 }
 

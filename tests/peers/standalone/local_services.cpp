@@ -144,6 +144,13 @@ int serve(const fs::path& dir, bool rtc, std::size_t captions_again) {
     doubao_clones.status_after_training = 2;  // ready at once: a query after the training finds the voice
     // The voice pages' clone requests, on the host of the translation service they belong to.
     peers::serve_clones_on(qwen.server(), qwen_clones);
+    // A Qwen workspace has a host of its own, its id before the workspace domain of its region:
+    // the proxy sends every such host here, whose certificate names them all.
+    peers::WsServer workspaces(peers::WsServer::Options{
+        .cert_hosts = {"*" VOKARI_QWEN_BEIJING_WORKSPACE_DOMAIN, "*" VOKARI_QWEN_INTL_WORKSPACE_DOMAIN}});
+    peers::serve_clones_on(workspaces, qwen_clones);
+    for (const std::string domain : {VOKARI_QWEN_BEIJING_WORKSPACE_DOMAIN, VOKARI_QWEN_INTL_WORKSPACE_DOMAIN})
+        proxy.map_domain(domain, "127.0.0.1", workspaces.port());
     peers::serve_clones_on(doubao.server(), doubao_clones);
     std::optional<RtcSide> rtc_side;
     if (rtc) {

@@ -149,7 +149,8 @@ std::vector<VoiceLibraryRow> library_rows(const Settings& s, const providers::Pr
     const auto scope = current_qwen_scope(s, keys);
     for (const auto& v : s.qwen_clones) {
         VoiceLibraryRow row;
-        row.detail = v.voice.voice_id + " · " + v.voice.scope.workspace_id;
+        // A voice of the default workspace has no second part to join.
+        row.detail = v.voice.scope.workspace_id.empty() ? v.voice.voice_id : v.voice.voice_id + " · " + v.voice.scope.workspace_id;
         row.id = v.voice.voice_id;
         row.name = v.name;
         row.usable = static_cast<bool>(providers::voice_enrollment::qwen::check_cloned_voice(v.voice, scope));

@@ -3,7 +3,9 @@ import QtQuick.Controls.Basic as Toolkit
 import QtQuick.Layouts
 import Vokari.Ui
 
-// The file dialog of the reference import: folders and WAV files of one folder at a time.
+// The file dialog of the reference import: folders and WAV files of one folder at a time. The list
+// takes the keyboard when it opens: the arrow keys, Page Up/Down, Home and End move through it,
+// Return opens the entry, Tab reaches the cancel button.
 Rectangle {
     id: picker
 
@@ -14,7 +16,13 @@ Rectangle {
     color: Theme.input_background
     border.width: 1
     border.color: Theme.border
-    onVisibleChanged: if (visible) cancel_button.forceActiveFocus(Qt.OtherFocusReason)
+    onVisibleChanged: if (visible) list.forceActiveFocus(Qt.OtherFocusReason)
+    function open_entry(entry) {
+        if (entry.folder)
+            browser.open(entry.path)
+        else
+            picker.chosen(entry.path)
+    }
     Keys.onEscapePressed: (event) => {
         event.accepted = true
         picker.cancelled()
@@ -48,20 +56,61 @@ Rectangle {
             color: Theme.text_muted
         }
         ListView {
+            id: list
             objectName: "picker_list"
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
             model: browser.entries
             boundsBehavior: Flickable.StopAtBounds
-            Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {}
+            keyNavigationEnabled: false
+            onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+            // A new folder starts at its top.
+            onModelChanged: {
+                currentIndex = 0
+                positionViewAtBeginning()
+            }
+            readonly property int page_rows: Math.max(1, Math.floor(height / 32) - 1)
+            Keys.onPressed: (event) => {
+                if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                    if (currentIndex >= 0 && currentIndex < count)
+                        picker.open_entry(browser.entries[currentIndex])
+                } else if (event.key === Qt.Key_Down) {
+                    currentIndex = Math.min(count - 1, currentIndex + 1)
+                } else if (event.key === Qt.Key_Up) {
+                    currentIndex = Math.max(0, currentIndex - 1)
+                } else if (event.key === Qt.Key_PageDown) {
+                    currentIndex = Math.min(count - 1, currentIndex + page_rows)
+                } else if (event.key === Qt.Key_PageUp) {
+                    currentIndex = Math.max(0, currentIndex - page_rows)
+                } else if (event.key === Qt.Key_Home) {
+                    currentIndex = 0
+                } else if (event.key === Qt.Key_End) {
+                    currentIndex = count - 1
+                } else if (event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab) {
+                    cancel_button.forceActiveFocus(Qt.TabFocusReason)
+                } else {
+                    return
+                }
+                event.accepted = true
+            }
+            // A notch moves the list one step, as the window's other lists do.
+            WheelStep { view: list }
+            Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
+                objectName: "picker_scroll_bar"
+                // In sight while there are more entries than the list shows.
+                policy: list.contentHeight > list.height ? Toolkit.ScrollBar.AlwaysOn : Toolkit.ScrollBar.AlwaysOff
+            }
             delegate: Rectangle {
                 id: entry
                 required property var modelData
-                width: ListView.view.width
+                required property int index
+                width: ListView.view.width - 12
                 height: 32
                 radius: 6
                 color: hover.containsMouse ? Theme.hover_overlay : "transparent"
+                border.width: entry.ListView.isCurrentItem && list.activeFocus ? 2 : 0
+                border.color: Theme.focus_ring
                 Text {
                     x: 10
                     width: parent.width - 20
@@ -78,10 +127,8 @@ Rectangle {
                     anchors.fill: parent
                     hoverEnabled: true
                     onClicked: {
-                        if (entry.modelData.folder)
-                            browser.open(entry.modelData.path)
-                        else
-                            picker.chosen(entry.modelData.path)
+                        list.currentIndex = entry.index
+                        picker.open_entry(entry.modelData)
                     }
                 }
             }
@@ -96,6 +143,8 @@ Rectangle {
             kind: "secondary"
             font_size: 14
             text: UiText.pick("取消", "Cancel")
+            intercept_tab: true
+            onTab_pressed: list.forceActiveFocus(Qt.TabFocusReason)
             onClicked: picker.cancelled()
         }
     }

@@ -6,9 +6,9 @@ import Vokari.Ui
 // The reference audio of a new voice: guidance and reading script, recording from the
 // microphone (level, time, 60 s at most) or importing a WAV file, preview, the check messages,
 // and the way on to the training page (with or without a clip: without one it shows the status of
-// earlier creations). A take is never dropped without asking: the backdrop does
-// nothing while a clip is held or a recording runs, and leaving asks first. Its popup stands
-// below the training page's; it opens on its close button, and Escape runs the window's order.
+// earlier creations). Leaving, by the close button, a click beside the card or Escape, closes it
+// at once and the application drops the take: its notes say so. Its popup stands below the
+// training page's; it opens on its close button, and Escape runs the window's order.
 ModalPopup {
     id: page
 
@@ -30,7 +30,6 @@ ModalPopup {
     readonly property bool processing: voices.reference_job_pending
     readonly property bool has_clip: voices.reference_clip_held
     readonly property bool actions_enabled: !session_active && !processing
-    readonly property bool take_at_risk: recording || has_clip
     readonly property real card_width: Math.min(width - 48, 680)
     readonly property real card_height: Math.min(height - 48, 580)
     property bool picking_file: false
@@ -71,19 +70,12 @@ ModalPopup {
         const buttons = [close_button, choose_button, record_button, preview_button, continue_button, copy_button]
         buttons[tab_target(i, backward)].forceActiveFocus(Qt.TabFocusReason)
     }
-    function request_close() {
-        if (take_at_risk)
-            voices.reference_leave_asked = true
-        else
-            close_requested()
-    }
 
     objectName: "VoiceCreationPage"
     stacking: 13
     covered: training_open
     scrim_shown: false
     initial_focus: close_button
-    Component.onCompleted: voices.reference_leave_asked = false
 
     Rectangle {
         anchors.fill: parent
@@ -91,8 +83,7 @@ ModalPopup {
         MouseArea {
             objectName: "creation_backdrop"
             anchors.fill: parent
-            // A click beside the card closes it only while there is no take to lose.
-            onClicked: if (!page.take_at_risk) page.close_requested()
+            onClicked: page.close_requested()
         }
     }
 
@@ -146,7 +137,7 @@ ModalPopup {
                     accessible_label: UiText.pick("返回音色库", "Return to voice library")
                     intercept_tab: true
                     onTab_pressed: (backward) => page.tab_from(0, backward)
-                    onClicked: page.request_close()
+                    onClicked: page.close_requested()
                 }
             }
 
@@ -167,7 +158,7 @@ ModalPopup {
 
                 ColumnLayout {
                     width: body.availableWidth - 16
-                    spacing: 8
+                    spacing: 12
 
                     ParagraphText {
                         objectName: "recording_advice"
@@ -222,22 +213,14 @@ ModalPopup {
                             onClicked: page.copy_script(page.voices.reference_script_text)
                         }
                     }
-                    Rectangle {
+                    ParagraphText {
+                        objectName: "reading_script"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: script.preferred_height + 20
-                        radius: 8
-                        color: Theme.background_sunken
-                        ParagraphText {
-                            id: script
-                            objectName: "reading_script"
-                            x: 10
-                            y: 10
-                            width: parent.width - 20
-                            height: preferred_height
-                            wrap: Text.WordWrap
-                            font_size: 14
-                            text: page.voices.reference_script_text
-                        }
+                        Layout.preferredHeight: preferred_height
+                        wrap: Text.WordWrap
+                        font_size: 14
+                        color: page.muted
+                        text: page.voices.reference_script_text
                     }
                     Repeater {
                         // The prefill note, then the closing notes on the script and on whose
@@ -317,7 +300,7 @@ ModalPopup {
                     Layout.preferredWidth: 1
                     Layout.minimumWidth: 80
                     Layout.preferredHeight: 36
-                    kind: page.recording ? "danger" : "secondary"
+                    kind: "secondary"
                     font_size: 14
                     enabled: page.record_enabled
                     text: page.recording ? UiText.pick("停止录制", "Stop recording")
@@ -371,18 +354,6 @@ ModalPopup {
             onChosen: (path) => {
                 page.picking_file = false
                 page.import_file(path)
-            }
-        }
-
-        ReferenceLeaveConfirm {
-            objectName: "leave_confirm"
-            visible: page.voices.reference_leave_asked
-            anchors.fill: parent
-            recording: page.recording
-            onStay: page.voices.reference_leave_asked = false
-            onLeave: {
-                page.voices.reference_leave_asked = false
-                page.close_requested()
             }
         }
     }

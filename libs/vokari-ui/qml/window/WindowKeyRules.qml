@@ -194,16 +194,7 @@ QtObject {
             break
         case WindowEnums.PostpaidVoiceConfirm: w.general.postpaid_voice_confirm_visible = false; break
         case WindowEnums.VoiceCreationDialog: w.general.voice_training_open = false; break
-        case WindowEnums.ReferenceReading:
-            // A held or running take is not dropped by a key press: the page asks first, and
-            // Escape on that question answers it by keeping the take.
-            if (w.voices.reference_leave_asked)
-                w.voices.reference_leave_asked = false
-            else if (w.voices.reference_capture_open || w.voices.reference_clip_held)
-                w.voices.reference_leave_asked = true
-            else
-                w.general.reference_reading_active = false
-            break
+        case WindowEnums.ReferenceReading: w.general.reference_reading_active = false; break
         case WindowEnums.VoiceQuery: w.general.voice_library_open = false; break
         case WindowEnums.MonitorVolume:
             w.devices.monitor_volume_dragging = false

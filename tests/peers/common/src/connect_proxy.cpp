@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 #include <boost/asio.hpp>
 
@@ -25,6 +26,7 @@ struct ConnectProxy::Impl {
     mutable std::condition_variable cv;
     std::vector<std::string> requests;
     std::map<std::string, std::string> hosts;
+    std::vector<std::tuple<std::string, std::string, std::string>> domains;  // suffix, ip, port
     Mode mode = Mode::Tunnel;
     std::string reply;
 
@@ -89,6 +91,13 @@ struct ConnectProxy::Impl {
         {
             std::lock_guard lock(mu);
             if (auto it = hosts.find(target_host); it != hosts.end()) target_host = it->second;
+            for (const auto& [suffix, ip, port] : domains) {
+                if (target_host.size() > suffix.size() && target_host.ends_with(suffix)) {
+                    target_host = ip;
+                    target_port = port;
+                    break;
+                }
+            }
         }
         auto upstream = std::make_shared<tcp::socket>(io);
         error_code aec;
@@ -129,6 +138,11 @@ ConnectProxy::~ConnectProxy() {
 
 std::uint16_t ConnectProxy::port() const { return impl_->acceptor.local_endpoint().port(); }
 std::string ConnectProxy::address() const { return "http://127.0.0.1:" + std::to_string(port()); }
+
+void ConnectProxy::map_domain(std::string suffix, std::string ip, std::uint16_t port) {
+    std::lock_guard lock(impl_->mu);
+    impl_->domains.emplace_back(std::move(suffix), std::move(ip), std::to_string(port));
+}
 
 void ConnectProxy::map_host(std::string host, std::string ip) {
     std::lock_guard lock(impl_->mu);

@@ -23,6 +23,9 @@ public:
 
     // CONNECT requests for `host` go to `ip` (the port stays the request's).
     void map_host(std::string host, std::string ip = "127.0.0.1");
+    // CONNECT requests for any host ending in `suffix` (".example.com") go to ip:port, whatever
+    // port they name: a service whose hosts are made per account (a workspace's own name).
+    void map_domain(std::string suffix, std::string ip, std::uint16_t port);
     // Answers every request with these exact bytes and closes the connection.
     void reply_with(std::string raw_reply);
     // Reads the request and never answers.
