@@ -1,6 +1,8 @@
 // Against the test sound server: the device lists, and the followers losing and regaining their
 // devices as the tests unload and load null sinks of their own.
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 #include "controller_internal.hpp"
 #include "devices/audio_devices.hpp"
@@ -57,22 +59,26 @@ TEST_F(SoundServer, FilteredListsHideCablesAndCableEndpoints) {
     EXPECT_FALSE(contains(ids(*inputs), "vb_cable_output"));
 
     // Unfiltered: capture first, then render, cables included. Other tests add and remove sinks on
-    // the shared server, so the three lists are taken again when a device came or went between them.
+    // the shared server, and the cable tests take the cable away for a while, so the three lists are
+    // taken again until they held still with the cable in place.
     bool compared = false;
-    for (int attempt = 0; attempt < 50 && !compared; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!compared && std::chrono::steady_clock::now() < deadline) {
         auto capture = list_endpoints(true);
         auto render = list_endpoints(false);
         auto both = list_capture_endpoints();
         ASSERT_TRUE(capture && render && both);
-        if (both->size() != capture->size() + render->size()) continue;
+        bool cable = false;
+        for (const auto& d : *both) cable = cable || d.id == "vb_cable_output";
+        if (!cable || both->size() != capture->size() + render->size()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
         compared = true;
         EXPECT_EQ((*both)[0], (*capture)[0]);
         EXPECT_EQ(both->back(), render->back());
-        bool cable = false;
-        for (const auto& d : *both) cable = cable || d.id == "vb_cable_output";
-        EXPECT_TRUE(cable);
     }
-    EXPECT_TRUE(compared) << "the device lists never held still";
+    EXPECT_TRUE(compared) << "the device lists never held still with the cable in them";
 
     // An endpoint that the cable code claims is hidden too.
     CableLookup lookup;
