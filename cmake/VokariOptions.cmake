@@ -280,7 +280,8 @@ function(vokari_gallery name)
 endfunction()
 
 # vokari_quick_test(TARGET TEST SOURCES... [TIMEOUT s]): the Qt Quick Test runner of a screen group,
-# every tst_*.qml file of the folder on the real window, run offscreen as one test.
+# on the real window, run offscreen: one test per tst_*.qml file of the folder (TEST:file), so that
+# the files run side by side and a slow machine does not push a whole group past its timeout.
 function(vokari_quick_test target test)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -290,8 +291,14 @@ function(vokari_quick_test target test)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
   target_compile_definitions(${target} PRIVATE QUICK_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   target_link_libraries(${target} PRIVATE vokari_options vokari_ui vokari_uiplugin Qt6::QuickTest)
-  add_test(NAME ${test} COMMAND ${target} -input ${CMAKE_CURRENT_SOURCE_DIR})
-  set_tests_properties(${test} PROPERTIES LABELS ui TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  file(GLOB _files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.qml)
+  foreach(_file IN LISTS _files)
+    get_filename_component(_stem ${_file} NAME_WE)
+    string(REGEX REPLACE "^tst_" "" _stem ${_stem})
+    add_test(NAME ${test}:${_stem} COMMAND ${target} -input ${_file})
+    set_tests_properties(${test}:${_stem} PROPERTIES LABELS ui TIMEOUT ${ARG_TIMEOUT}
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
 endfunction()
 
 # vokari_fuzz(NAME SOURCES... DEPS... [CORPUS dir] [SECONDS n]): a fuzz target defining

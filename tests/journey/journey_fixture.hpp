@@ -86,19 +86,10 @@ protected:
                             const std::string& lands_on = "WorkspacePage") {
         // The form takes input once the service's sign-in options have come.
         EXPECT_TRUE(wait_for([&] { return screen.shown_enabled("phone_number_field"); }, 60s)) << screen.dump();
-        // The field is read-only until the service's sign-in options have come and while a stored
-        // sign-in is being restored, and a click while the card moves into place can miss it: as a
-        // user would, the number is typed again (over what is there) until it shows.
-        EXPECT_TRUE(wait_for([&] {
-            if (!screen.click("phone_number_field").empty()) return false;
-            (void)screen.key("A", {"ctrl"});
-            (void)screen.type("13800001234");
-            return screen.shows_text_containing("13800001234");
-        }, 60s)) << "the phone field never took the number:\n" << screen.dump();
+        EXPECT_EQ(screen.fill("phone_number_field", "13800001234"), "") << screen.dump();
         EXPECT_EQ(screen.click("send_code_button"), "");
         EXPECT_TRUE(account.wait_requests("/v1/auth/sms/send", 1)) << "the code was never asked for";
-        EXPECT_EQ(screen.click("code_field"), "");
-        EXPECT_EQ(screen.type("123456"), "");
+        EXPECT_EQ(screen.fill("code_field", "123456"), "") << screen.dump();
         EXPECT_EQ(screen.click("sign_in_button"), "");
         EXPECT_TRUE(screen.wait_shown(lands_on, 60s)) << "still signing in:\n" << screen.dump();
     }

@@ -101,6 +101,20 @@ Json Screen::state(const std::string& name) {
 
 std::string Screen::type(const std::string& text) { return outcome(agent_.ask({{"op", "type"}, {"text", text}})); }
 
+std::string Screen::fill(const std::string& field, const std::string& text, const std::string& within,
+                         Clock::duration limit) {
+    std::string last;
+    const bool shows = wait_for([&] {
+        last = click(field, within);
+        if (!last.empty()) return false;
+        (void)key("A", {"ctrl"});
+        last = type(text);
+        return last.empty() && shows_text_containing(text);
+    }, limit);
+    if (shows) return "";
+    return field + " never showed \"" + text + "\"" + (last.empty() ? "" : ": " + last);
+}
+
 std::string Screen::wheel(const std::string& name, int notches, const std::string& within) {
     Json request{{"op", "wheel"}, {"name", name}, {"notches", notches}};
     if (!within.empty()) request["within"] = within;

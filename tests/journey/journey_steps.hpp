@@ -39,6 +39,11 @@ public:
     std::string click_text(const std::string& text, const std::string& within = {});
     std::string key(const std::string& key, const std::vector<std::string>& mods = {});
     std::string type(const std::string& text);
+    // Clicks the field and types `text` over what it holds, again until the text shows: a field can
+    // be read-only for a moment (until a service answers) and a click while a card moves can miss.
+    // "" once it shows, else why not.
+    std::string fill(const std::string& field, const std::string& text, const std::string& within = {},
+                     Clock::duration limit = 60s);
     // The wheel turned `notches` notches (positive: down) with the pointer on the item.
     std::string wheel(const std::string& name, int notches, const std::string& within = {});
     // The wheel turned down on `on` until `name` is on screen, as a user scrolls to it.

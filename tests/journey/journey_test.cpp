@@ -310,19 +310,10 @@ void Journey::run_journey(const Variant& v) {
     auto sign_in_by_sms = [&](const SmsForm& form, const std::string& step) {
         // Until the account has started the card says "Restoring your session…" instead of the form.
         EXPECT_TRUE(screen.wait_shown(form.number, 60s)) << screen.dump();
-        // The field is read-only until the service's sign-in options have come, and a click while
-        // the card moves into place can miss it: as a user would, the number is typed again (over
-        // what is there) until it shows.
-        EXPECT_TRUE(wait_for([&] {
-            if (!screen.click(form.number, form.number_within).empty()) return false;
-            (void)screen.key("A", {"ctrl"});
-            (void)screen.type("13800001234");
-            return screen.shows_text_containing("13800001234");
-        }, 60s)) << "the phone field never took the number:\n" << screen.dump();
+        EXPECT_EQ(screen.fill(form.number, "13800001234", form.number_within), "") << screen.dump();
         EXPECT_EQ(screen.click(form.send), "");
         EXPECT_TRUE(account.wait_requests("/v1/auth/sms/send", 1)) << "the code was never asked for";
-        EXPECT_EQ(screen.click(form.code), "");
-        EXPECT_EQ(screen.type("123456"), "");
+        EXPECT_EQ(screen.fill(form.code, "123456"), "") << screen.dump();
         log(step + "-code");
         EXPECT_EQ(screen.click(form.submit), "");
         EXPECT_TRUE(screen.wait_gone(form.host, 60s)) << "still signing in:\n" << screen.dump();

@@ -138,14 +138,12 @@ TEST_F(SideBySide, TwoRunsOfTheLocalServicesEachCarryASession) {
     }
     for (auto& r : runs) {
         Screen& s = *r.screen;
-        EXPECT_EQ(s.click("phone_number_field"), "");
-        EXPECT_EQ(s.type("13800001234"), "");
+        EXPECT_EQ(s.fill("phone_number_field", "13800001234"), "") << r.name << ":\n" << s.dump();
         EXPECT_EQ(s.click("send_code_button"), "");
         // The resend countdown starts with the service's answer: the code has been sent.
         ASSERT_TRUE(wait_for([&] { return s.shows_text_containing("s to resend"); }, 30s))
             << r.name << ": the code was never sent:\n" << s.dump();
-        EXPECT_EQ(s.click("code_field"), "");
-        EXPECT_EQ(s.type("123456"), "");
+        EXPECT_EQ(s.fill("code_field", "123456"), "") << r.name << ":\n" << s.dump();
         EXPECT_EQ(s.click("sign_in_button"), "");
     }
     for (auto& r : runs) {
