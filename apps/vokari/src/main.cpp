@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
     if (!created) fatal("window: " + created.error().message);
     const ui::MainWindow window = std::move(created).value();
     steps.mark("window");
+    services->audio_preflight = controller::journey_audio_preflight();
     const auto bound = startup::bind_window(window, *services);
     steps.mark("bind");
 
