@@ -271,19 +271,24 @@ TEST_F(PlatformTexts, TheDriverInstallDialogSaysWhatTheInstallDoes) {
     ASSERT_TRUE(settled([&] { return item("DriverInstallDialog") == nullptr; }));
 }
 
-// The wizard's last step names the devices of the table beside it, from the same labels.
-TEST_F(PlatformTexts, TheWizardsSentenceNamesTheTablesDevices) {
+// The wizard's last step says its fixed sentence whatever devices the table beside it names, and
+// how to get the cable while it is missing.
+TEST_F(PlatformTexts, TheWizardsSentenceIsFixedWhateverTheTableNames) {
+    const char* fixed_en = "Use CABLE Output as the meeting microphone and your headphones as its speaker. Select the "
+                           "meeting app in Vokari to start two-way translation.";
     const struct {
         const char* name;
         bool meeting_bus;
+        bool cable_missing;
         bool english;
         const char* says;
-        const char* never;
     } cases[] = {
-        {"Hi-Fi Cable as the meeting speaker", true, true, "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable) as its speaker",
-         "headphones"},
-        {"Hi-Fi Cable, Chinese", true, false, "扬声器选择 Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)", "耳机"},
-        {"captured meeting app", false, true, "your headphones as its speaker", "Hi-Fi Cable Input"},
+        {"Hi-Fi Cable as the meeting speaker", true, false, true, fixed_en},
+        {"Hi-Fi Cable, Chinese", true, false, false, "会议麦克风选择 CABLE Output，扬声器选择耳机。在 Vokari 中选择会议应用，即可开始双向翻译。"},
+        {"captured meeting app", false, false, true, fixed_en},
+        {"no cable", false, true, true,
+         "CABLE Output is not installed yet: click \"Install\" in the main window's Virtual devices row, then use CABLE "
+         "Output as the meeting microphone and your headphones as its speaker."},
     };
     w().set_windows_platform(true);
     w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", true);
@@ -296,14 +301,13 @@ TEST_F(PlatformTexts, TheWizardsSentenceNamesTheTablesDevices) {
         SCOPED_TRACE(c.name);
         w().set_english_ui(c.english);
         w().set_meeting_bus_selected(c.meeting_bus);
+        w().set_virtual_cable_missing(c.cable_missing);
         w().state_holder("listen_source_label")
             ->setProperty("listen_source_label", c.meeting_bus ? QStringLiteral("Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)")
                                                                : QStringLiteral("Your headphones · capture meeting app in Vokari"));
-        const QString said = wizard->property("description_text").toString();
-        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
-        EXPECT_FALSE(said.contains(QString::fromUtf8(c.never))) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("CABLE Output (VB-Audio Virtual Cable)"))) << said.toStdString();
+        EXPECT_EQ(wizard->property("description_text").toString(), QString::fromUtf8(c.says));
     }
+    w().set_virtual_cable_missing(false);
     w().set_first_run_wizard_open(false);
     w().state_holder("hifi_cable_ready")->setProperty("hifi_cable_ready", false);
 }

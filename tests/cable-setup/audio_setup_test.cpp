@@ -121,6 +121,64 @@ TEST_F(AudioSetup, VerifiedNeedsFingerprintAndRoutes) {
     EXPECT_FALSE(cables_verified(s, d));
 }
 
+// The Hi-Fi Cable leaves and comes back: the meeting bus follows it, and its line test is gone.
+TEST_F(AudioSetup, ACableThatLeavesTakesItsLineTestAndReturnsTheMeetingBus) {
+    Settings s;
+    CableDetection both = ready_pair();
+    s.windows_audio = to_settings_routes(both.routes);
+    s.windows_audio_auto = true;
+    s.windows_hifi_default_applied = s.windows_meeting_speaker_default_applied = true;
+    s.listen_source = "meeting-bus";
+    s.windows_cables_verified = cables::cable_fingerprint(both);
+    EXPECT_FALSE(update_audio_routes(s, both));
+
+    EXPECT_TRUE(update_audio_routes(s, detection(Kind::Ready, Kind::NotInstalled)));
+    EXPECT_EQ(s.listen_source, "system");
+    EXPECT_EQ(s.windows_cables_verified, "");
+    EXPECT_TRUE(update_audio_routes(s, both));
+    EXPECT_EQ(s.listen_source, "meeting-bus");
+    EXPECT_FALSE(cables_verified(s, both));
+    // Once back, it is the plain choice again.
+    EXPECT_FALSE(update_audio_routes(s, both));
+    EXPECT_EQ(s.listen_source, "meeting-bus");
+}
+
+TEST_F(AudioSetup, OnlyTheMeetingBusThatLeftComesBack) {
+    const CableDetection both = ready_pair();
+    struct Case {
+        const char* what;
+        std::string source_meanwhile;  // what the user chose while the cable was away ("" none)
+        CableDetection back;
+        std::string source_after;
+    };
+    CableDetection other_pair = both;
+    other_pair.routes.listen_capture_id = "another-in";
+    const Case cases[] = {
+        {"nothing chosen meanwhile", "", both, "meeting-bus"},
+        {"a process chosen meanwhile", "app:/usr/bin/meeting", both, "app:/usr/bin/meeting"},
+        {"another cable under the same name", "", other_pair, "system"},
+        {"still away", "", detection(Kind::Ready, Kind::NotReady), "system"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings s;
+        s.windows_audio = to_settings_routes(both.routes);
+        s.windows_audio_auto = true;
+        s.windows_hifi_default_applied = s.windows_meeting_speaker_default_applied = true;
+        s.listen_source = "meeting-bus";
+        (void)update_audio_routes(s, detection(Kind::Ready, Kind::NotInstalled));
+        if (!c.source_meanwhile.empty()) s.listen_source = c.source_meanwhile;
+        (void)update_audio_routes(s, c.back);
+        EXPECT_EQ(s.listen_source, c.source_after);
+    }
+    // Never set by the user: "system" stays "system" when a cable appears.
+    Settings s;
+    s.windows_audio = to_settings_routes(both.routes);
+    s.windows_hifi_default_applied = s.windows_meeting_speaker_default_applied = true;
+    (void)update_audio_routes(s, both);
+    EXPECT_EQ(s.listen_source, "system");
+}
+
 TEST_F(AudioSetup, CableCheck) {
     int detections = 0, tones = 0;
     std::vector<CableDetection> results;

@@ -1,13 +1,16 @@
-// Two things a user meets in the program users run: a saved postpaid Doubao voice chosen from
-// the console's voice list asks its confirmation with the keyboard on it, and the audio page's
-// Hi-Fi Cable card follows the cable as the sound server loses and regains it, with no "Detect
-// again".
+// What a user meets in the program users run: a saved postpaid Doubao voice chosen from the
+// console's voice list asks its confirmation with the keyboard on it; the audio page's Hi-Fi Cable
+// card follows the cable as the sound server loses and regains it, with no "Detect again"; a start
+// with the Hi-Fi Cable as the meeting bus goes through its stages, and refuses with its reason
+// when the cable leaves while the start prepares; the meeting bus comes back with its cable.
 #include <fstream>
 #include <sstream>
 
 #include "journey_fixture.hpp"
 #include "journey_steps.hpp"
 #include "vokari/peers/account_peer.hpp"
+#include "vokari/peers/doubao_peer.hpp"
+#include "vokari/peers/node_relay.hpp"
 
 namespace {
 
@@ -34,6 +37,29 @@ protected:
                     "master=hifi_cable_input.monitor",
                     "source_properties=\"device.description='Hi-Fi Cable Output (VB-Audio Hi-Fi Cable)' "
                     "device.form_factor=microphone vokari.hardware_id=VBAudioHFVAIO\""});
+    }
+    int unload_hifi_cable() {
+        const int source = module_naming("hifi_cable_output");
+        const int sink = module_naming("hifi_cable_input");
+        if (source < 0 || sink < 0) return -1;
+        unloaded_ = true;
+        return run({"pactl", "unload-module", std::to_string(source)}) +
+               run({"pactl", "unload-module", std::to_string(sink)});
+    }
+    // The values the window's state `name` took since `watch` was asked for it.
+    std::vector<std::string> watched(const std::string& name) {
+        std::vector<std::string> out;
+        const Json answer = agent->ask({{"op", "watched"}, {"name", name}});
+        for (const auto& v : answer.value("values", Json::array()))
+            if (v.is_string()) out.push_back(v.get<std::string>());
+        return out;
+    }
+    // Whether `wanted` come in this order among `values` (others may stand between them).
+    static bool in_order(const std::vector<std::string>& values, const std::vector<std::string>& wanted) {
+        std::size_t next = 0;
+        for (const auto& v : values)
+            if (next < wanted.size() && v == wanted[next]) ++next;
+        return next == wanted.size();
     }
     void TearDown() override {
         // The other cases need the cable back, whatever happened here.
@@ -102,6 +128,77 @@ TEST_F(KeysAndCables, TheHifiCardFollowsTheCableWithoutDetectingAgain) {
     ASSERT_EQ(load_hifi_cable(), 0);
     EXPECT_TRUE(card_says("Ready")) << screen->state("hifi_cable_status_text");
     EXPECT_EQ(screen->state("hifi_cable_ready"), true);
+    screen->shot("cable-back");
+}
+
+// A new user's settings: the first detection makes the ready Hi-Fi Cable the meeting bus.
+TEST_F(KeysAndCables, AStartWithTheMeetingBusGoesThroughItsStagesAndRefusesWhenTheCableLeaves) {
+    peers::AccountPeer account;
+    account.set_user("meeting-bus-user", {"sms"});
+    peers::DoubaoPeer::Script script;
+    script.captions = {{"早上好各位", "Good morning everyone"}};
+    peers::DoubaoPeer doubao(script);
+    peers::NodeRelay node;
+    node.route("doubao", doubao.url());
+    account.set_service_nodes(node.service_nodes_body());
+    auto screen = start_signed_in(account, "bus", "meeting-bus-stages");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(wait_for([&] { return screen->state("meeting_bus_selected") == true; }, 30s))
+        << "the Hi-Fi Cable never became the meeting bus";
+    ASSERT_TRUE(screen->shown_enabled("session_touch")) << screen->dump();
+    // Until the prices have come a start goes on without preparing the cable.
+    ASSERT_TRUE(wait_for([&] { return screen->state("pricing_pending") == false; }, 30s));
+
+    // The stages, as the window's status line takes them, however briefly each stands.
+    ASSERT_EQ(agent->ask({{"op", "watch"}, {"name", "session_status_text"}}).value("ok", false), true);
+    EXPECT_EQ(screen->click("session_touch"), "");
+    ASSERT_TRUE(wait_for([&] { return screen->state("session_status_text") == "会话已开始"; }, 60s))
+        << ::testing::PrintToString(watched("session_status_text")) << "\n" << screen->dump();
+    EXPECT_TRUE(in_order(watched("session_status_text"), {"Preparing audio…", "正在刷新音频设备", "正在连接", "会话已开始"}))
+        << ::testing::PrintToString(watched("session_status_text"));
+    screen->shot("started");
+    EXPECT_EQ(screen->click("session_touch"), "");
+    ASSERT_TRUE(wait_for([&] { return screen->state("session_active") == false && screen->shown_enabled("session_touch"); }, 60s))
+        << screen->dump();
+    ASSERT_TRUE(wait_for([&] { return screen->state("start_pending") == false; }, 30s));
+
+    // The cable leaves while the start prepares: the start is refused with its reason.
+    ASSERT_EQ(agent->ask({{"op", "hold"}}).value("ok", false), true);
+    ASSERT_EQ(agent->ask({{"op", "watch"}, {"name", "session_status_text"}}).value("ok", false), true);
+    EXPECT_EQ(screen->click("session_touch"), "");
+    const bool held = wait_for([&] { return agent->ask({{"op", "held"}}).value("waiting", 0) == 1; }, 30s);
+    EXPECT_EQ(screen->state("session_status_text"), "Preparing audio…");
+    screen->shot("preparing");
+    EXPECT_EQ(unload_hifi_cable(), 0);
+    ASSERT_EQ(agent->ask({{"op", "release"}}).value("ok", false), true);
+    ASSERT_TRUE(held) << "the start never prepared the cable:\n" << screen->dump();
+    const std::string refused =
+        "Audio preparation failed. Re-detect Hi-Fi Cable under Audio devices, or check the system sound settings, then retry.";
+    EXPECT_TRUE(wait_for([&] { return screen->shows_text_containing(refused); }, 30s)) << screen->dump();
+    EXPECT_EQ(screen->state("session_active"), false);
+    EXPECT_FALSE(in_order(watched("session_status_text"), {"会话已开始"})) << ::testing::PrintToString(watched("session_status_text"));
+    screen->shot("refused");
+    // The same stages on standard error, for one who runs the program by hand.
+    std::ifstream err(dir / "bus.err");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(err, line);)
+        if (line.rfind("VOKARI_STATUS ", 0) == 0) lines.push_back(line);
+    EXPECT_TRUE(in_order(lines, {"VOKARI_STATUS text=Preparing audio…", "VOKARI_STATUS text=正在刷新音频设备",
+                                 "VOKARI_STATUS text=会话已开始", "VOKARI_STATUS text=Preparing audio…",
+                                 "VOKARI_STATUS error=" + refused}))
+        << ::testing::PrintToString(lines);
+
+    // Without the cable the listen source is the whole system; the cable's return brings the
+    // meeting bus back. The audio page follows the sound server's devices.
+    EXPECT_EQ(screen->click("settings_entry"), "");
+    ASSERT_TRUE(screen->wait_shown("SettingsWindow", 10s)) << screen->dump();
+    EXPECT_EQ(screen->click_text("Audio devices"), "");
+    ASSERT_TRUE(screen->wait_shown("AudioSettingsPage", 10s)) << screen->dump();
+    EXPECT_TRUE(wait_for([&] { return screen->state("meeting_bus_selected") == false; }, 30s));
+    ASSERT_EQ(load_hifi_cable(), 0);
+    EXPECT_TRUE(wait_for([&] { return screen->state("meeting_bus_selected") == true; }, 30s))
+        << "the meeting bus stayed away: " << screen->state("listen_source_label");
+    EXPECT_EQ(screen->state("hifi_cable_status_text"), "Ready");
     screen->shot("cable-back");
 }
 

@@ -184,6 +184,34 @@ Item {
             compare(find("WizardLaterButton"), null)
         }
 
+        // The last step's sentence is fixed while the cable is there, whatever devices the table
+        // names, and tells how to get the cable once it was left for later.
+        function test_the_last_step_tells_what_to_pick_data() {
+            return [
+                { tag: "cable there", missing: false, hifi: false, english: true,
+                  text: "Use CABLE Output as the meeting microphone and your headphones as its speaker. Select the meeting app in Vokari to start two-way translation." },
+                { tag: "cable there, hi-fi listening", missing: false, hifi: true, english: false,
+                  text: "会议麦克风选择 CABLE Output，扬声器选择耳机。在 Vokari 中选择会议应用，即可开始双向翻译。" },
+                { tag: "cable left for later", missing: true, hifi: false, english: true,
+                  text: "CABLE Output is not installed yet: click \"Install\" in the main window's Virtual devices row, then use CABLE Output as the meeting microphone and your headphones as its speaker." },
+                { tag: "cable left for later zh", missing: true, hifi: false, english: false,
+                  text: "CABLE Output 尚未安装：先在主界面的“虚拟声卡”一行点击“安装”，再在会议软件里把麦克风选为 CABLE Output，扬声器选为耳机。" },
+            ]
+        }
+        function test_the_last_step_tells_what_to_pick(data) {
+            win.general.windows_platform = true
+            win.general.linux_platform = true
+            win.general.english_ui = data.english
+            UiText.english = data.english
+            win.devices.virtual_cable_missing = data.missing
+            win.devices.meeting_microphone_label = data.missing ? "Not configured" : "CABLE Output (VB-Audio Virtual Cable)"
+            win.devices.listen_source_label = data.hifi ? "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)" : "System audio"
+            win.devices.meeting_bus_selected = data.hifi
+            win.setup.hifi_cable_ready = data.hifi
+            win.setup.onboarding_step = 3
+            compare(find("step_description").text, data.text)
+        }
+
         function test_back_steps_down_and_recreates_the_page() {
             win.setup.onboarding_step = 2
             const first = find("MeetingMicStep")

@@ -28,6 +28,7 @@
 #include "vokari/providers/runtime.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_phase.hpp"
+#include "vokari/ui/state_watch.hpp"
 
 namespace {
 
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
     if (!created) fatal("window: " + created.error().message);
     const ui::MainWindow window = std::move(created).value();
     steps.mark("window");
+    services->audio_preflight = controller::journey_audio_preflight();
     const auto bound = startup::bind_window(window, *services);
     steps.mark("bind");
 
@@ -117,6 +119,15 @@ int main(int argc, char** argv) {
     std::cout.flush();
     window.invoke_load_sign_in_options();
     controller::start_journey_agent(window);
+    // The status and error lines on standard error as they are set: a start's stages pass too
+    // fast to read on screen.
+    const ui::StateWatch status_lines(window, {"session_status_text"}, ui::StateWatch::Delivery::AtOnce, [&window] {
+        log::err("VOKARI_STATUS text=" + window.get_session_status_text().toStdString());
+    });
+    const ui::StateWatch error_lines(window, {"session_error_text"}, ui::StateWatch::Delivery::AtOnce, [&window] {
+        if (const QString text = window.get_session_error_text(); !text.isEmpty())
+            log::err("VOKARI_STATUS error=" + text.toStdString());
+    });
     steps.mark("ready");
 
     if (auto ran = window.run(); !ran) fatal("window: " + ran.error().message);

@@ -87,10 +87,28 @@ bool update_audio_routes(Settings& s, const cables::CableDetection& d) {
         s.windows_meeting_speaker_default_applied = true;
     }
 
-    if (s.listen_source == "meeting-bus" && !listen_pair_is_ready_hifi(r, d)) s.listen_source = "system";
+    if (s.listen_source == "meeting-bus" && !listen_pair_is_ready_hifi(r, d)) {
+        s.listen_source = "system";
+        s.meeting_bus_away = true;
+    } else if (s.meeting_bus_away && s.listen_source == "system" && listen_pair_is_ready_hifi(r, d)) {
+        // The cable the meeting bus was taken from is back: so is the choice.
+        s.listen_source = "meeting-bus";
+        s.meeting_bus_away = false;
+    } else if (s.listen_source != "system") {
+        s.meeting_bus_away = false;
+    }
+    const bool verification_lost = forget_lost_verification(s, d);
 
-    return !(r == before && s.listen_source == source_before && s.windows_hifi_default_applied == hifi_applied_before &&
+    return verification_lost ||
+           !(r == before && s.listen_source == source_before && s.windows_hifi_default_applied == hifi_applied_before &&
              s.windows_meeting_speaker_default_applied == speaker_applied_before);
+}
+
+bool forget_lost_verification(Settings& s, const cables::CableDetection& d) {
+    if (s.windows_cables_verified.empty() || cables::cable_fingerprint(d) == s.windows_cables_verified) return false;
+    // A cable that went away may come back changed: its line test no longer speaks for it.
+    s.windows_cables_verified.clear();
+    return true;
 }
 
 Result<void, std::string> store_audio_routes(Settings& s, const cables::CableDetection& d, const SettingsFileSave& save) {

@@ -32,9 +32,12 @@ cables::CableRoutes to_cable_routes(const WindowsAudioRoutes& r);
 WindowsAudioRoutes to_settings_routes(const cables::CableRoutes& r);
 
 // Takes the detection's speak pair (automatic mode), fills an empty listen pair, applies the
-// one-time Hi-Fi Cable default and keeps "meeting-bus" only while its cable is ready; true when
-// any of that changed the settings. The caller holds the shared settings' lock or owns a copy.
+// one-time Hi-Fi Cable default and keeps "meeting-bus" only while its cable is ready (and takes it
+// back when the cable returns); true when any of that changed the settings. The caller holds the shared settings' lock or owns a copy.
 bool update_audio_routes(Settings& settings, const cables::CableDetection& detection);
+// Clears the line test's mark once the detection no longer finds the cables it was passed with;
+// true when it did.
+bool forget_lost_verification(Settings& settings, const cables::CableDetection& detection);
 // Updates, and saves the settings when that changed them.
 Result<void, std::string> store_audio_routes(Settings& settings, const cables::CableDetection& detection,
                                              const SettingsFileSave& save = {});

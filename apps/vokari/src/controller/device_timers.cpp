@@ -224,13 +224,17 @@ void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, 
     Settings settings;
     {
         auto s = audio_setup::lock_settings(d_.settings);
-        // The routes follow the cables found, but never under a session or a start.
-        if (!w.get_session_active() && !w.get_venue_live() && !w.get_start_pending()) {
-            const bool changed = audio_setup::update_audio_routes(*s, catalog.cables);
+        // The routes follow the cables found, but never under a session or a start; a line test's
+        // mark goes with its cables even then.
+        const bool routes_follow = !w.get_session_active() && !w.get_venue_live() && !w.get_start_pending();
+        const bool changed = routes_follow ? audio_setup::update_audio_routes(*s, catalog.cables)
+                                           : audio_setup::forget_lost_verification(*s, catalog.cables);
+        if (routes_follow || changed) {
             // Changed routes reach the registry once the file holds them.
-            const audio_setup::SaveOutcome publish = [window = d_.window,
+            const audio_setup::SaveOutcome publish = [window = d_.window, routes_follow,
                                                       routes = audio_setup::routes_to_publish(*s, catalog.cables)](
                                                          const std::optional<std::string>& failed) {
+                if (!routes_follow && !failed) return;
                 auto published = failed ? Result<void, std::string>(Err(*failed)) : audio_setup::publish_audio_routes(routes);
                 auto win = window.upgrade();
                 if (win && !published) win->set_session_error_text(q(published.error()));

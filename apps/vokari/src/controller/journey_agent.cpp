@@ -13,6 +13,10 @@
 //   {"op":"focus"}                     the named items from the keyboard focus up to the window
 //   {"op":"state","name":N}            the window's state N, as JSON
 //   {"op":"close"}                     the window's close button
+//   {"op":"watch","name":N}            from now on, keep every value the window's state N takes
+//   {"op":"watched","name":N}          the values kept since its watch, oldest first
+//   {"op":"hold"} / {"op":"release"}   a start's Hi-Fi Cable preparation waits before it asks the
+//                                      sound server / goes on; {"op":"held"}: how many wait now
 // Input goes through the window's own event delivery (as from the platform), so what a click
 // reaches is what a user's click would reach.
 #include "controller/journey_agent.hpp"
@@ -38,13 +42,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "vokari/core/log.hpp"
+#include "vokari/ui/state_watch.hpp"
 
 namespace vokari::controller {
 
@@ -68,6 +76,25 @@ bool shown(QQuickItem* item, QQuickWindow* window, QRectF* on_screen = nullptr) 
 }
 
 bool enabled(QQuickItem* item) { return item->isEnabled(); }
+
+// The start's preparation waits here while the agent holds it.
+struct PreflightHold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    int waiting = 0;
+};
+PreflightHold& preflight_hold() {
+    static PreflightHold hold;
+    return hold;
+}
+
+// A state's value as JSON.
+Json json_of(QVariant value) {
+    if (value.metaType() == QMetaType::fromType<QJSValue>()) value = value.value<QJSValue>().toVariant();
+    const QByteArray json = QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
+    return Json::parse(json.toStdString(), nullptr, false)[0];
+}
 
 void collect_named(QQuickItem* item, const QString& name, std::vector<QQuickItem*>& out) {
     if (item->objectName() == name) out.push_back(item);
@@ -325,10 +352,27 @@ private:
             const std::string name = request.value("name", "");
             QObject* holder = w->state_holder(name);
             if (!holder) return fail("no such state");
-            QVariant value = holder->property(name.c_str());
-            if (value.metaType() == QMetaType::fromType<QJSValue>()) value = value.value<QJSValue>().toVariant();
-            const QByteArray json = QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
-            return Json{{"ok", true}, {"value", Json::parse(json.toStdString(), nullptr, false)[0]}};
+            return Json{{"ok", true}, {"value", json_of(holder->property(name.c_str()))}};
+        }
+        if (op == "watch") return watch(*w, request.value("name", ""));
+        if (op == "watched") {
+            const auto found = watches_.find(request.value("name", ""));
+            if (found == watches_.end()) return fail("not watched");
+            return Json{{"ok", true}, {"values", *found->second.seen}};
+        }
+        if (op == "hold" || op == "release") {
+            auto& hold = preflight_hold();
+            {
+                const std::lock_guard lock(hold.mutex);
+                hold.held = op == "hold";
+            }
+            hold.changed.notify_all();
+            return Json{{"ok", true}};
+        }
+        if (op == "held") {
+            auto& hold = preflight_hold();
+            const std::lock_guard lock(hold.mutex);
+            return Json{{"ok", true}, {"waiting", hold.waiting}};
         }
         if (op == "shot") {
             const QImage image = window->grabWindow();
@@ -346,12 +390,51 @@ private:
 
     static Json fail(const std::string& why) { return Json{{"ok", false}, {"error", why}}; }
 
+    // Every value, at the write that makes it, however briefly it stands.
+    Json watch(const ui::MainWindow& w, const std::string& name) {
+        auto seen = std::make_shared<Json>(Json::array());
+        QObject* holder = w.state_holder(name);
+        if (!holder) return fail("no such state");
+        auto record = [seen, weak = w.as_weak(), name] {
+            auto win = weak.upgrade();
+            QObject* at = win ? win->state_holder(name) : nullptr;
+            if (at) seen->push_back(json_of(at->property(name.c_str())));
+        };
+        auto watch = std::make_unique<ui::StateWatch>(w, std::initializer_list<std::string_view>{name},
+                                                      ui::StateWatch::Delivery::AtOnce, record);
+        if (!watch->complete()) return fail("no such state");
+        record();
+        watches_[name] = Watch{std::move(watch), seen};
+        return Json{{"ok", true}};
+    }
+
+    struct Watch {
+        std::unique_ptr<ui::StateWatch> watch;
+        std::shared_ptr<Json> seen;
+    };
+
     ui::MainWindowWeak window_;
+    std::map<std::string, Watch> watches_;
     QLocalServer server_;
     bool settling_ = false;
 };
 
 }  // namespace
+
+std::function<Result<cables::CableDetection, std::string>(const WindowsAudioRoutes&)> journey_audio_preflight() {
+    return [](const WindowsAudioRoutes& routes) {
+        auto& hold = preflight_hold();
+        {
+            std::unique_lock lock(hold.mutex);
+            if (hold.held) {
+                ++hold.waiting;
+                hold.changed.wait(lock, [&hold] { return !hold.held; });
+                --hold.waiting;
+            }
+        }
+        return audio_setup::run_audio_preflight(routes);
+    };
+}
 
 void start_journey_agent(const ui::MainWindow& window) {
     const char* path = std::getenv("VOKARI_JOURNEY_SOCKET");
@@ -368,6 +451,10 @@ void start_journey_agent(const ui::MainWindow& window) {
 namespace vokari::controller {
 
 void start_journey_agent(const ui::MainWindow&) {}
+
+std::function<Result<cables::CableDetection, std::string>(const WindowsAudioRoutes&)> journey_audio_preflight() {
+    return {};
+}
 
 }  // namespace vokari::controller
 

@@ -56,6 +56,9 @@ struct Settings {
     bool configuration_coach_complete = false;
     WindowsAudioRoutes windows_audio;
     bool windows_audio_auto = false;
+    // Not stored: the meeting bus was the listen source until its cable went away this run, so
+    // the cable's return brings it back.
+    bool meeting_bus_away = false;
 
     bool operator==(const Settings&) const = default;
 

@@ -2,6 +2,7 @@
 // Start-up's first half: what runs before the window exists. The settings (with the cable routes
 // applied), the key file, the device counts, the two playback queues, the session assembly with
 // its ear monitor, the virtual microphone and the listen output.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,8 @@ struct Services {
     devices::OutputStatus output_status;
     // The listen output plays the saved choice.
     bool voice_output_ready = false;
+    // How a start with the meeting bus readies the Hi-Fi Cable; empty: as a release build does.
+    std::function<Result<cables::CableDetection, std::string>(const WindowsAudioRoutes&)> audio_preflight;
 
     bool credentials_readable() const { return credentials.has_value(); }
     // The environment's keys first, then the credentials file's; the workspace from the

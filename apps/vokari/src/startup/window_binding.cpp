@@ -308,6 +308,7 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         };
         device_deps.start_prefetch = controller::account_prefetch(account_link, rtc_sdk_audio);
         device_deps.save = posted_save;
+        if (services.audio_preflight) device_deps.preflight = services.audio_preflight;
         // Registration shows the cables' state: the detection start-up made a moment ago, not a
         // second round of questions to the sound server before the first frame.
         if (services.cable_detection) device_deps.detect = [first = *services.cable_detection] { return first; };

@@ -20,10 +20,6 @@ ModalPopup {
     // Linux runs the Windows routes on its own sound server: the texts name no system there.
     readonly property bool on_linux: w ? w.general.linux_platform : false
     readonly property bool cable_missing: w ? w.devices.virtual_cable_missing : false
-    // What the meeting app's device table names (MeetingAppDeviceTable reads the same labels).
-    readonly property string meeting_microphone: w && w.devices.meeting_microphone_label !== "" ? w.devices.meeting_microphone_label : "CABLE Output"
-    readonly property string meeting_speaker: w ? w.devices.listen_source_label : ""
-    readonly property bool meeting_speaker_is_cable: !!w && w.devices.meeting_bus_selected && w.setup.hifi_cable_ready
     readonly property bool installing: w ? w.devices.cable_installing : false
     readonly property string save_error: w ? w.setup.onboarding_save_error : ""
     readonly property string settings_file_notice: w ? w.setup.settings_file_notice : ""
@@ -74,12 +70,12 @@ ModalPopup {
                                          "Bundled VB-CABLE sends translated speech to the meeting microphone; built-in process capture receives the call. No manual device IDs.")
                            : UiText.pick("会议软件通过它们和 Vokari 交换声音：一个当麦克风，把你的译声送进会议；一个当扬声器，把对方的声音交给 Vokari。",
                                          "Meeting apps exchange audio with Vokari through them: one acts as a microphone that sends your translated voice into the meeting, the other as a speaker that hands their audio to Vokari.")
-        // The sentence names the devices of the table below it, from the same labels.
-        if (windows && meeting_speaker_is_cable)
-            return UiText.pick("会议麦克风选择 " + meeting_microphone + "，扬声器选择 " + meeting_speaker + "。Vokari 从这条线缆接收对方声音，即可开始双向翻译。",
-                               "Use " + meeting_microphone + " as the meeting microphone and " + meeting_speaker + " as its speaker. Vokari receives the call through this cable for two-way translation.")
-        return windows ? UiText.pick("会议麦克风选择 " + meeting_microphone + "，扬声器选择耳机。在 Vokari 中选择会议应用，即可开始双向翻译。",
-                                     "Use " + meeting_microphone + " as the meeting microphone and your headphones as its speaker. Select the meeting app in Vokari to start two-way translation.")
+        // Without the cable (set up later) the fixed sentence would name a device that is not there.
+        if (windows && cable_missing)
+            return UiText.pick("CABLE Output 尚未安装：先在主界面的“虚拟声卡”一行点击“安装”，再在会议软件里把麦克风选为 CABLE Output，扬声器选为耳机。",
+                               "CABLE Output is not installed yet: click \"Install\" in the main window's Virtual devices row, then use CABLE Output as the meeting microphone and your headphones as its speaker.")
+        return windows ? UiText.pick("会议麦克风选择 CABLE Output，扬声器选择耳机。在 Vokari 中选择会议应用，即可开始双向翻译。",
+                                     "Use CABLE Output as the meeting microphone and your headphones as its speaker. Select the meeting app in Vokari to start two-way translation.")
                        : UiText.pick("打开 Zoom、腾讯会议或飞书的音频设置，把麦克风和扬声器换成 Vokari 的虚拟音频设备。",
                                      "Open audio settings in Zoom, Tencent Meeting or Feishu and switch the microphone and speaker to Vokari's virtual audio devices.")
     }

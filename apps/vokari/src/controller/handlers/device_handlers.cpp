@@ -143,6 +143,8 @@ void select_listen_source(const ui::MainWindow& w, HandlerContext& ctx, int inde
     auto s = ctx.settings->lock();
     s->listen_source = devices::listen_source_key(choice);
     s->listen_source_user_selected = true;
+    // The user's pick wins over a meeting bus waiting for its cable.
+    s->meeting_bus_away = false;
     s->windows_hifi_default_applied = true;
     s->windows_meeting_speaker_default_applied = true;
     w.set_meeting_bus_selected(choice.kind == ListenSource::Kind::MeetingBus);
