@@ -11,7 +11,8 @@
 # code (NODE_DRAINING, NODE_CAPACITY), VOKARI_LOCAL_RTC_SESSION_LIMIT=S has the service end every
 # run with its error SESSION_LIMIT S seconds after the run's creation, and VOKARI_LOCAL_RTC_RECONNECT=S
 # holds the program's RTC connections of every run re-connecting for 3 s, S seconds after the run's
-# creation. The node's runs (each with its venue session id and target languages) are listed when
+# creation, and VOKARI_LOCAL_RTC_FAULT=S faults the program's RTC connection of each run's first
+# channel S seconds after the run's creation. The node's runs (each with its venue session id and target languages) are listed when
 # the program ends.
 # Release builds (scripts/run.sh) still accept only the official services.
 set -euo pipefail
@@ -42,8 +43,9 @@ if [ "${VOKARI_LOCAL_RTC:-0}" = 1 ]; then
     services_args+=(--rtc-session-limit "$VOKARI_LOCAL_RTC_SESSION_LIMIT")
   fi
   if [ -n "${VOKARI_LOCAL_RTC_RECONNECT:-}" ]; then services_args+=(--rtc-reconnect "$VOKARI_LOCAL_RTC_RECONNECT"); fi
-elif [ -n "${VOKARI_LOCAL_RTC_REFUSE:-}${VOKARI_LOCAL_RTC_SESSION_LIMIT:-}${VOKARI_LOCAL_RTC_RECONNECT:-}" ]; then
-  echo "VOKARI_LOCAL_RTC_REFUSE, VOKARI_LOCAL_RTC_SESSION_LIMIT and VOKARI_LOCAL_RTC_RECONNECT need VOKARI_LOCAL_RTC=1" >&2
+  if [ -n "${VOKARI_LOCAL_RTC_FAULT:-}" ]; then services_args+=(--rtc-fault "$VOKARI_LOCAL_RTC_FAULT"); fi
+elif [ -n "${VOKARI_LOCAL_RTC_REFUSE:-}${VOKARI_LOCAL_RTC_SESSION_LIMIT:-}${VOKARI_LOCAL_RTC_RECONNECT:-}${VOKARI_LOCAL_RTC_FAULT:-}" ]; then
+  echo "VOKARI_LOCAL_RTC_REFUSE, _SESSION_LIMIT, _RECONNECT and _FAULT need VOKARI_LOCAL_RTC=1" >&2
   exit 1
 fi
 "$build/bin/vokari-local-services" "${services_args[@]}" >"$run_dir/services.out" 2>&1 &

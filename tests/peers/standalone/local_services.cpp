@@ -16,10 +16,11 @@
 // HTTP 503 and that code (NODE_DRAINING, NODE_CAPACITY), --rtc-session-limit S ends every run
 // with the service's error SESSION_LIMIT S seconds after its creation, and --rtc-reconnect S has
 // the media hub hold the program's side of every channel re-connecting for 3 s, S seconds after
-// its run's creation. Each created run is told on standard output
+// its run's creation, and --rtc-fault S has the hub fault the program's side of the run's first
+// channel S seconds after its creation. Each created run is told on standard output
 // ("VOKARI_LOCAL_RTC_RUN run=... venue_session_id=... targets=...").
-//   vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S] [--rtc-reconnect S]]
-//                             [--captions-again N]
+//   vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S] [--rtc-reconnect S]
+//                             [--rtc-fault S]] [--captions-again N]
 #include <charconv>
 #include <csignal>
 #include <filesystem>
@@ -97,6 +98,7 @@ struct RtcFaults {
     std::string refuse_code;  // empty: creations are answered
     std::optional<std::chrono::seconds> session_limit;
     std::optional<std::chrono::seconds> reconnect_after;
+    std::optional<std::chrono::seconds> fault_after;
 };
 
 struct RtcSide {
@@ -143,13 +145,20 @@ RtcSide start_rtc_side(const peers::AccountPeer& account, const fs::path& dir, c
 // each run the limit has passed with the service's error.
 class RunWatch {
 public:
-    explicit RunWatch(const RtcFaults& faults) : limit_(faults.session_limit), reconnect_after_(faults.reconnect_after) {}
+    explicit RunWatch(const RtcFaults& faults)
+        : limit_(faults.session_limit), reconnect_after_(faults.reconnect_after), fault_after_(faults.fault_after) {}
 
     void poll(peers::RtcNodePeer& node, vokari::rtc_hub::MediaHub& hub) {
         const auto now = std::chrono::steady_clock::now();
         for (const auto& run : node.runs()) {
-            auto [it, fresh] = created_.try_emplace(run.run_id, Seen{now, false, 0});
+            auto [it, fresh] = created_.try_emplace(run.run_id, Seen{now, false, 0, false});
             if (!run.stopped && reconnect_after_) reconnect(hub, run, it->second, now - it->second.at);
+            if (!run.stopped && fault_after_ && !it->second.faulted && now - it->second.at >= *fault_after_ &&
+                !run.channels.empty() && hub.fault(run.channels.front().name, run.channels.front().uid)) {
+                it->second.faulted = true;
+                std::cout << "VOKARI_LOCAL_RTC_FAULT run=" << run.run_id << " channel=" << run.channels.front().name
+                          << std::endl;
+            }
             if (fresh) {
                 std::string targets;
                 for (const auto& t : run.target_languages) targets += (targets.empty() ? "" : ",") + t;
@@ -173,6 +182,7 @@ private:
         std::chrono::steady_clock::time_point at;
         bool ended;
         int reconnect_step;  // 0 before, 1 re-connecting, 2 resumed
+        bool faulted;
     };
 
     void reconnect(vokari::rtc_hub::MediaHub& hub, const peers::RtcRunRecord& run, Seen& seen,
@@ -187,6 +197,7 @@ private:
 
     std::optional<std::chrono::seconds> limit_;
     std::optional<std::chrono::seconds> reconnect_after_;
+    std::optional<std::chrono::seconds> fault_after_;
     std::map<std::string, Seen> created_;
 };
 
@@ -275,12 +286,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--rtc-refuse" && i + 1 < argc) {
             faults.refuse_code = argv[++i];
             usable = !faults.refuse_code.empty();
-        } else if ((arg == "--rtc-session-limit" || arg == "--rtc-reconnect") && i + 1 < argc) {
+        } else if ((arg == "--rtc-session-limit" || arg == "--rtc-reconnect" || arg == "--rtc-fault") && i + 1 < argc) {
             const std::string_view n = argv[++i];
             unsigned seconds = 0;
             const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), seconds);
             usable = error == std::errc{} && end == n.data() + n.size();
-            (arg == "--rtc-reconnect" ? faults.reconnect_after : faults.session_limit) = std::chrono::seconds(seconds);
+            auto& after = arg == "--rtc-reconnect" ? faults.reconnect_after
+                          : arg == "--rtc-fault"   ? faults.fault_after
+                                                   : faults.session_limit;
+            after = std::chrono::seconds(seconds);
         } else if (arg == "--captions-again" && i + 1 < argc) {
             const std::string_view n = argv[++i];
             const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), captions_again);
@@ -289,10 +303,12 @@ int main(int argc, char** argv) {
             usable = false;
         }
     }
-    if (!rtc && (!faults.refuse_code.empty() || faults.session_limit || faults.reconnect_after)) usable = false;
+    if (!rtc && (!faults.refuse_code.empty() || faults.session_limit || faults.reconnect_after || faults.fault_after)) {
+        usable = false;
+    }
     if (!usable) {
         std::cerr << "usage: vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S]"
-                     " [--rtc-reconnect S]] [--captions-again N]"
+                     " [--rtc-reconnect S] [--rtc-fault S]] [--captions-again N]"
                   << std::endl;
         return 1;
     }
