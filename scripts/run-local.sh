@@ -6,7 +6,14 @@
 # Sign in by SMS with any phone number and the code 123456; every translation service takes any
 # key, and the voice pages create Qwen voices and train the Doubao slots S_local01 and S_local02
 # with any key. VOKARI_LOCAL_RTC=1 runs the product's meetings and venues on Doubao and Qwen over
-# RTC (a local RTC node and media hub, the simulated RTC SDK) instead of the relay.
+# RTC (a local RTC node and media hub, the simulated RTC SDK) instead of the relay; with it,
+# VOKARI_LOCAL_RTC_REFUSE=CODE has the node refuse every meeting creation with HTTP 503 and that
+# code (NODE_DRAINING, NODE_CAPACITY), VOKARI_LOCAL_RTC_SESSION_LIMIT=S has the service end every
+# run with its error SESSION_LIMIT S seconds after the run's creation, and VOKARI_LOCAL_RTC_RECONNECT=S
+# holds the program's RTC connections of every run re-connecting for 3 s, S seconds after the run's
+# creation, and VOKARI_LOCAL_RTC_FAULT=S faults the program's RTC connection of each run's first
+# channel S seconds after the run's creation. The node's runs (each with its venue session id and target languages) are listed when
+# the program ends.
 # Release builds (scripts/run.sh) still accept only the official services.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,10 +36,22 @@ fi
 # This run's folder: the services' CA and the environment that points the program at them.
 run_dir=$(mktemp -d /tmp/vokari-local-services.XXXXXX)
 services_args=("$run_dir")
-if [ "${VOKARI_LOCAL_RTC:-0}" = 1 ]; then services_args+=(--rtc); fi
+if [ "${VOKARI_LOCAL_RTC:-0}" = 1 ]; then
+  services_args+=(--rtc)
+  if [ -n "${VOKARI_LOCAL_RTC_REFUSE:-}" ]; then services_args+=(--rtc-refuse "$VOKARI_LOCAL_RTC_REFUSE"); fi
+  if [ -n "${VOKARI_LOCAL_RTC_SESSION_LIMIT:-}" ]; then
+    services_args+=(--rtc-session-limit "$VOKARI_LOCAL_RTC_SESSION_LIMIT")
+  fi
+  if [ -n "${VOKARI_LOCAL_RTC_RECONNECT:-}" ]; then services_args+=(--rtc-reconnect "$VOKARI_LOCAL_RTC_RECONNECT"); fi
+  if [ -n "${VOKARI_LOCAL_RTC_FAULT:-}" ]; then services_args+=(--rtc-fault "$VOKARI_LOCAL_RTC_FAULT"); fi
+elif [ -n "${VOKARI_LOCAL_RTC_REFUSE:-}${VOKARI_LOCAL_RTC_SESSION_LIMIT:-}${VOKARI_LOCAL_RTC_RECONNECT:-}${VOKARI_LOCAL_RTC_FAULT:-}" ]; then
+  echo "VOKARI_LOCAL_RTC_REFUSE, _SESSION_LIMIT, _RECONNECT and _FAULT need VOKARI_LOCAL_RTC=1" >&2
+  exit 1
+fi
 "$build/bin/vokari-local-services" "${services_args[@]}" >"$run_dir/services.out" 2>&1 &
 services=$!
 cleanup() {
+  grep '^VOKARI_LOCAL_RTC_' "$run_dir/services.out" 2>/dev/null || true
   kill "$services" 2>/dev/null || true
   wait "$services" 2>/dev/null || true
   rm -rf "$run_dir"

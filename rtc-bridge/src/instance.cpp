@@ -253,6 +253,14 @@ std::int32_t Instance::join(std::uint32_t index, const char* channel, const char
 
 std::int32_t Instance::leave(std::uint32_t index) {
     if (index >= VOKARI_RTC_SLOTS) return -1;
+    // The caller often leaves a slot the moment a poll shows its fault, before the next beat:
+    // what that beat would have told is told now.
+    std::vector<std::string> lines;
+    if (slots_[index].connection) {
+        std::lock_guard lock(slots_[index].mutex);
+        lines = beat_lines(slots_[index], index);
+    }
+    for (const auto& line : lines) diagnostic(line);
     bool ok = true;
     close_slot(slots_[index], ok);
     if (!ok) {

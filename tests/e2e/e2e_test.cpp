@@ -507,6 +507,11 @@ TEST(LocalServicesStart, FailureIsOneLineAndExitCodeOne) {
         {"the folder is a file", {VOKARI_LOCAL_SERVICES, (dir / "a-file").string()}},
         {"its env file cannot be written, once everything listens",
          {VOKARI_LOCAL_SERVICES, (dir / "taken").string()}},
+        {"a refusal of the RTC node without the RTC node",
+         {VOKARI_LOCAL_SERVICES, (dir / "no-rtc").string(), "--rtc-refuse", "NODE_DRAINING"}},
+        {"a session limit that is no number of seconds",
+         {VOKARI_LOCAL_SERVICES, (dir / "no-limit").string(), "--rtc", "--rtc-session-limit", "soon"}},
+        {"a refusal without its code", {VOKARI_LOCAL_SERVICES, (dir / "no-code").string(), "--rtc", "--rtc-refuse"}},
     };
     for (const auto& [label, args] : cases) {
         vokari::journey::Process p(args, {}, dir / "out", dir / "err");

@@ -78,6 +78,9 @@ struct Variant {
     bool proxy;
     bool rtc = false;  // managed meetings over RTC instead of the node's relay
     bool cable_removed = false;  // VB-CABLE is not there: the wizard installs it
+    // Over RTC the SDK owns the devices; otherwise the sound server's stay the program's, as in
+    // scripts/run-local.sh.
+    bool sdk_devices = true;
 };
 
 // What the RTC node's gateway says and plays for a service: its captions in both directions and
@@ -88,6 +91,19 @@ peers::GatewayScript gateway_script(const Service& s) {
     script.voice_ms = kToneMs;
     script.tone_hz = s.hz;
     return script;
+}
+
+// The ear monitor's non-zero frames of each speak direction's RTC summary line, in order.
+std::vector<std::uint64_t> monitor_lines(const fs::path& err_file) {
+    std::ifstream err(err_file);
+    std::vector<std::uint64_t> out;
+    const std::string field = " monitor_nonzero_handed_frames=";
+    for (std::string line; std::getline(err, line);) {
+        if (!line.starts_with("VOKARI_RTC_SUMMARY ") || line.find(" direction=0 ") == std::string::npos) continue;
+        const auto at = line.find(field);
+        if (at != std::string::npos) out.push_back(std::stoull(line.substr(at + field.size())));
+    }
+    return out;
 }
 
 // The distinct meetings created on the RTC node for this service.
@@ -205,7 +221,7 @@ void Journey::run_journey(const Variant& v) {
                                 {"bridge_library", VOKARI_JOURNEY_RTC_BRIDGE},
                                 {"sdk_library", VOKARI_JOURNEY_RTC_SIM},
                                 {"meeting_transport", true},
-                                {"sdk_audio_devices", true}};
+                                {"sdk_audio_devices", v.sdk_devices}};
         std::ofstream(dir / "rtc-desktop.json") << installation.dump();
         // The SDK owns the sound card's devices and lists them as the system does, so the
         // microphone and headphones the user picks open there; its microphone plays a tone of its
@@ -406,7 +422,8 @@ void Journey::run_journey(const Variant& v) {
         if (rtc_node) rtc_node->gateway().set_script(gateway_script(s));
         const std::size_t contacted_before = connections(s);
         // The headphones: the sound server's, or the SDK's speakers where the SDK owns the devices.
-        const std::string headphones = rtc_node ? std::string(kSdkSpeakers) : std::string("headset_a.monitor");
+        const bool sdk_speakers = rtc_node && v.sdk_devices;
+        const std::string headphones = sdk_speakers ? std::string(kSdkSpeakers) : std::string("headset_a.monitor");
         const auto mic_before = heard("vb_cable_input.monitor", s.hz);
         const auto ear_before = heard(headphones, s.hz);
         const auto ear_before_server = heard("headset_a.monitor", s.hz);
@@ -462,7 +479,7 @@ void Journey::run_journey(const Variant& v) {
                   << mic_frames << " on the virtual microphone, " << ear_frames << " on the headphones" << std::endl;
         EXPECT_GE(mic_frames, expected * 3 / 4) << s.name << ": the virtual microphone did not play the translation";
         EXPECT_GE(ear_frames, expected * 3 / 4) << s.name << ": the headphones did not play the translation";
-        if (rtc_node) {
+        if (sdk_speakers) {
             // The SDK's speakers stand in for the sound server's: the translation plays once.
             const auto doubled = heard("headset_a.monitor", s.hz) - ear_before_server;
             EXPECT_LT(doubled, expected / 4) << s.name << ": the translation also played on the sound server's headphones";
@@ -485,6 +502,12 @@ void Journey::run_journey(const Variant& v) {
                     EXPECT_GT(rtc_node->gateway().turns(runs.back().run_id, direction), 0u)
                         << "direction " << int(direction) << " was never translated";
             }
+            // The ear monitor (on for a new user) plays what the meeting hears of the user on the
+            // headphones, fed by the speak direction's RTC output, on either kind of device.
+            const auto ran = static_cast<std::size_t>(round);
+            EXPECT_TRUE(wait_for([&] { return monitor_lines(dir / "program.err").size() >= ran; }, 30s));
+            const auto lines = monitor_lines(dir / "program.err");
+            EXPECT_TRUE(lines.size() >= ran && lines[ran - 1] > 0) << s.name << ": the ear monitor was not fed over RTC";
         }
     };
 
@@ -556,6 +579,15 @@ TEST_F(Journey, ManagedMeetingsOverRtcDoubaoThenQwen) {
         GTEST_SKIP() << "no RTC bridge or simulated SDK in the journey build (scripts/journey-build.sh)";
     }
     run_journey({"rtc-doubao-qwen-en", kDoubao, kQwen, true, false, true});
+}
+
+// As scripts/run-local.sh runs it: over RTC with the microphone and the headphones of the sound server.
+TEST_F(Journey, ManagedMeetingsOverRtcOnTheSoundServersDevicesQwenThenDoubaoInChinese) {
+    if (!fs::exists(VOKARI_JOURNEY_RTC_BRIDGE) || !fs::exists(VOKARI_JOURNEY_RTC_SIM)) {
+        if (std::getenv("VOKARI_JOURNEY_REQUIRED")) FAIL() << "no RTC bridge or simulated SDK: run scripts/journey-build.sh";
+        GTEST_SKIP() << "no RTC bridge or simulated SDK in the journey build (scripts/journey-build.sh)";
+    }
+    run_journey({"rtc-pulse-qwen-doubao-zh", kQwen, kDoubao, false, false, true, false, false});
 }
 
 }  // namespace

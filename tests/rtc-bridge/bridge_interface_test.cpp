@@ -289,6 +289,21 @@ TEST_F(BridgeInterface, TheBeatWritesEachSlotsQualityAndFaultLines) {
     EXPECT_TRUE(beat_until("VOKARI_RTC_NATIVE_FAULT slot=3 cause=connection")) << ::testing::PrintToString(err.lines());
     for (int i = 0; i < 5; ++i) api_.tick(h_);
     EXPECT_EQ(err.count("VOKARI_RTC_NATIVE_FAULT slot=3 cause=connection"), 1u) << "once per join";
+
+    // A slot left as soon as a poll shows its fault, before any beat, still tells it, once.
+    ASSERT_EQ(api_.leave(h_, 3), 0);
+    ASSERT_EQ(api_.join(h_, 4, "room", token.c_str(), 11, 22), 0);
+    ASSERT_TRUE(eventually([&] {
+        api_.tick(h_);
+        return api_.status(h_, 4) == 1;
+    }));
+    ASSERT_TRUE(world_.hub().fault("room", 11));
+    VokariRtcBlock block{};
+    ASSERT_TRUE(eventually([&] { return api_.poll(h_, 5, &block) == -3; }));
+    ASSERT_EQ(api_.leave(h_, 4), 0);
+    EXPECT_EQ(err.count("VOKARI_RTC_NATIVE_FAULT slot=4 cause=connection"), 1u) << ::testing::PrintToString(err.lines());
+    for (int i = 0; i < 3; ++i) api_.tick(h_);
+    EXPECT_EQ(err.count("VOKARI_RTC_NATIVE_FAULT slot=4 cause=connection"), 1u);
     for (const auto& line : err.lines()) {
         EXPECT_EQ(line.find(token), std::string::npos) << line;
         EXPECT_EQ(line.find("slot=0"), std::string::npos) << "the far side's instance is another: " << line;

@@ -393,6 +393,36 @@ TEST_F(RtcNodeTest, ACreatedRunsChannelsAreTakenByTheGatewayUntilItsStop) {
     EXPECT_TRUE(node.runs()[0].stopped);
 }
 
+// A node that drains (or is full) refuses every creation with its code: the client reads a final
+// refusal, never one to retry, and the node keeps no run. A venue's creations keep their venue.
+TEST_F(RtcNodeTest, ANodeThatRefusesCreationsRefusesEachWithItsCodeAndRunsKeepTheirVenue) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    for (const char* code : {"NODE_DRAINING", "NODE_CAPACITY"}) {
+        auto options = quick_node();
+        options.refuse_creations_status = 503;
+        options.refuse_creations_code = code;
+        peers::RtcNodePeer refusing(world.hub().address(), {}, options);
+        const auto base = parse_url(refusing.origin());
+        const auto endpoint = *join_path(*base, "/v1/rtc/meetings");
+        const auto request = speak_request();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto outcome = run(create_meeting(endpoint, client.http(), token, request, deadline));
+            ASSERT_TRUE(std::holds_alternative<CreateFailure>(outcome)) << code;
+            EXPECT_EQ(std::get<CreateFailure>(outcome), (CreateFailure{std::string(code) + " (HTTP 503)", false}));
+        }
+        EXPECT_TRUE(refusing.runs().empty()) << code;
+    }
+
+    auto request = speak_request("create-venue");
+    request.venue_session_id = "venue-1";
+    const auto endpoint = node_endpoint("/v1/rtc/meetings");
+    auto created = run(create_meeting(endpoint, client.http(), token, request, deadline));
+    ASSERT_TRUE(std::holds_alternative<Created>(created));
+    ASSERT_EQ(node.runs().size(), 1u);
+    EXPECT_EQ(node.runs()[0].venue_session_id, "venue-1");
+    EXPECT_EQ(node.runs()[0].target_languages, (std::vector<std::string>{request.directions.at(0).target_language}));
+}
+
 }  // namespace
 }  // namespace vokari::account::rtc::testing
 

@@ -78,7 +78,7 @@ struct RtcNodePeer::Impl {
     Impl(std::string hub, std::function<bool(std::string_view)> check, Options o)
         : options(std::move(o)),
           bearer_ok(std::move(check)),
-          rtc(options.app_id),
+          rtc(options.app_id, detail::RtcServicePolicy{options.refuse_creations_status, options.refuse_creations_code}),
           gateway(std::move(hub), options.gateway),
           server(server_options(options.tls)) {}
 

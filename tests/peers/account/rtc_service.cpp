@@ -10,7 +10,7 @@ using Json = nlohmann::ordered_json;
 ScriptedAnswer json_reply(unsigned status, const Json& body) {
     return ScriptedAnswer{status, {{"content-type", "application/json"}}, body.dump()};
 }
-ScriptedAnswer error_reply(unsigned status, const char* code) {
+ScriptedAnswer error_reply(unsigned status, std::string_view code) {
     return json_reply(status, Json{{"code", code}, {"message", "refused by the test service"}});
 }
 
@@ -39,6 +39,7 @@ ScriptedAnswer RtcService::answer(const AccountRequest& request, bool bearer_ok)
     const std::string& path = request.path;
     if (path == "/v1/rtc/meetings") {
         if (request.header("x-vokari-direction-status") != "1") return error_reply(400, "DIRECTION_STATUS_REQUIRED");
+        if (policy_.refusal_status != 0) return error_reply(policy_.refusal_status, policy_.refusal_code);
         const std::string create_id = body.value("create_id", "");
         RtcRunRecord* run = nullptr;
         for (auto& r : runs_)
@@ -48,6 +49,10 @@ ScriptedAnswer RtcService::answer(const AccountRequest& request, bool bearer_ok)
             fresh.create_id = create_id;
             fresh.run_id = "run-" + std::to_string(runs_.size() + 1);
             fresh.client_instance_id = body.value("client_instance_id", "");
+            if (body.contains("venue_session_id") && body["venue_session_id"].is_string())
+                fresh.venue_session_id = body["venue_session_id"].get<std::string>();
+            for (const auto& d : body.value("directions", Json::array()))
+                if (d.is_object()) fresh.target_languages.push_back(d.value("target_language", ""));
             runs_.push_back(fresh);
             run = &runs_.back();
         }

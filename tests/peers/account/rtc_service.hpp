@@ -11,9 +11,16 @@
 
 namespace vokari::peers::detail {
 
+// A node that refuses every creation, as one that drains does (status 0: creations are answered).
+struct RtcServicePolicy {
+    unsigned refusal_status = 0;
+    std::string refusal_code;
+};
+
 class RtcService {
 public:
-    explicit RtcService(std::string app_id = "app-test") : app_id_(std::move(app_id)) {}
+    explicit RtcService(std::string app_id = "app-test", RtcServicePolicy policy = {})
+        : app_id_(std::move(app_id)), policy_(std::move(policy)) {}
     // The answer to a request under "/v1/rtc/"; `bearer_ok` tells whether it carried the
     // current access token.
     ScriptedAnswer answer(const AccountRequest& request, bool bearer_ok);
@@ -26,6 +33,7 @@ private:
     RtcRunRecord* find_locked(const std::string& run_id);
 
     const std::string app_id_;
+    const RtcServicePolicy policy_;
     mutable std::mutex mutex_;
     std::vector<RtcRunRecord> runs_;
 };

@@ -11,13 +11,22 @@
 // and the venue on Doubao or Qwen then run over RTC; the RTC installation and the simulated SDK's
 // settings are written into DIR and named in the environment.
 // With --captions-again N the captions come again after every N more audio messages of a session
-// (a long session for the benchmarks), where the service's fake allows it.
-//   vokari-local-services DIR [--rtc] [--captions-again N]
+// (a long session for the benchmarks), where the service's fake allows it. Over RTC two of the
+// service's refusals can be had by hand: --rtc-refuse CODE refuses every meeting creation with
+// HTTP 503 and that code (NODE_DRAINING, NODE_CAPACITY), --rtc-session-limit S ends every run
+// with the service's error SESSION_LIMIT S seconds after its creation, and --rtc-reconnect S has
+// the media hub hold the program's side of every channel re-connecting for 3 s, S seconds after
+// its run's creation, and --rtc-fault S has the hub fault the program's side of the run's first
+// channel S seconds after its creation. Each created run is told on standard output
+// ("VOKARI_LOCAL_RTC_RUN run=... venue_session_id=... targets=...").
+//   vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S] [--rtc-reconnect S]
+//                             [--rtc-fault S]] [--captions-again N]
 #include <charconv>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -26,6 +35,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "vokari/api/records.hpp"
+#include "vokari/api/server_message.hpp"
 #include "vokari/peers/account_peer.hpp"
 #include "vokari/peers/connect_proxy.hpp"
 #include "vokari/peers/doubao_peer.hpp"
@@ -83,13 +94,20 @@ std::string loopback(std::uint16_t port) { return "127.0.0.1:" + std::to_string(
 
 // The node of --rtc and what the program needs to reach it: its RTC installation file and the
 // simulated SDK's devices (the test sound server's), written into `dir`.
+struct RtcFaults {
+    std::string refuse_code;  // empty: creations are answered
+    std::optional<std::chrono::seconds> session_limit;
+    std::optional<std::chrono::seconds> reconnect_after;
+    std::optional<std::chrono::seconds> fault_after;
+};
+
 struct RtcSide {
     std::unique_ptr<vokari::rtc_hub::MediaHub> hub;
     std::unique_ptr<peers::RtcNodePeer> node;
     fs::path installation, sim_settings;
 };
 
-RtcSide start_rtc_side(const peers::AccountPeer& account, const fs::path& dir) {
+RtcSide start_rtc_side(const peers::AccountPeer& account, const fs::path& dir, const RtcFaults& faults) {
     RtcSide side;
     side.hub = vokari::rtc_hub::MediaHub::start();
     if (!side.hub) throw std::runtime_error("the media hub cannot listen");
@@ -97,6 +115,10 @@ RtcSide start_rtc_side(const peers::AccountPeer& account, const fs::path& dir) {
     peers::RtcNodePeer::Options options;
     options.tls = false;
     options.gateway.repeat = true;
+    if (!faults.refuse_code.empty()) {
+        options.refuse_creations_status = 503;
+        options.refuse_creations_code = faults.refuse_code;
+    }
     options.gateway.captions = {{"你好，欢迎参加今天的会议", "Hello, welcome to today's meeting"},
                                 {"我们先看一下上周的进展", "Let's first look at last week's progress"}};
     side.node = std::make_unique<peers::RtcNodePeer>(
@@ -119,7 +141,67 @@ RtcSide start_rtc_side(const peers::AccountPeer& account, const fs::path& dir) {
     return side;
 }
 
-int serve(const fs::path& dir, bool rtc, std::size_t captions_again) {
+// Tells each new run once, holds its channels re-connecting for a while when asked, and ends
+// each run the limit has passed with the service's error.
+class RunWatch {
+public:
+    explicit RunWatch(const RtcFaults& faults)
+        : limit_(faults.session_limit), reconnect_after_(faults.reconnect_after), fault_after_(faults.fault_after) {}
+
+    void poll(peers::RtcNodePeer& node, vokari::rtc_hub::MediaHub& hub) {
+        const auto now = std::chrono::steady_clock::now();
+        for (const auto& run : node.runs()) {
+            auto [it, fresh] = created_.try_emplace(run.run_id, Seen{now, false, 0, false});
+            if (!run.stopped && reconnect_after_) reconnect(hub, run, it->second, now - it->second.at);
+            if (!run.stopped && fault_after_ && !it->second.faulted && now - it->second.at >= *fault_after_ &&
+                !run.channels.empty() && hub.fault(run.channels.front().name, run.channels.front().uid)) {
+                it->second.faulted = true;
+                std::cout << "VOKARI_LOCAL_RTC_FAULT run=" << run.run_id << " channel=" << run.channels.front().name
+                          << std::endl;
+            }
+            if (fresh) {
+                std::string targets;
+                for (const auto& t : run.target_languages) targets += (targets.empty() ? "" : ",") + t;
+                std::cout << "VOKARI_LOCAL_RTC_RUN run=" << run.run_id
+                          << " venue_session_id=" << run.venue_session_id.value_or("none") << " targets=" << targets
+                          << std::endl;
+            }
+            if (!limit_ || it->second.ended || run.stopped || now - it->second.at < *limit_) continue;
+            const auto text =
+                vokari::api::to_text(vokari::api::Server{vokari::api::Server::Error{"SESSION_LIMIT"}}.to_json());
+            // Until the run's meeting socket is open there is nothing to say it on.
+            if (text && node.inject_meeting(run.run_id, *text)) {
+                it->second.ended = true;
+                std::cout << "VOKARI_LOCAL_RTC_SESSION_LIMIT run=" << run.run_id << std::endl;
+            }
+        }
+    }
+
+private:
+    struct Seen {
+        std::chrono::steady_clock::time_point at;
+        bool ended;
+        int reconnect_step;  // 0 before, 1 re-connecting, 2 resumed
+        bool faulted;
+    };
+
+    void reconnect(vokari::rtc_hub::MediaHub& hub, const peers::RtcRunRecord& run, Seen& seen,
+                   std::chrono::steady_clock::duration age) {
+        const int due = age >= *reconnect_after_ + std::chrono::seconds(3) ? 2 : age >= *reconnect_after_ ? 1 : 0;
+        if (due <= seen.reconnect_step) return;
+        seen.reconnect_step = due;
+        for (const auto& c : run.channels) hub.set_reconnecting(c.name, c.uid, due == 1);
+        std::cout << "VOKARI_LOCAL_RTC_RECONNECTING run=" << run.run_id << " reconnecting=" << (due == 1 ? "true" : "false")
+                  << std::endl;
+    }
+
+    std::optional<std::chrono::seconds> limit_;
+    std::optional<std::chrono::seconds> reconnect_after_;
+    std::optional<std::chrono::seconds> fault_after_;
+    std::map<std::string, Seen> created_;
+};
+
+int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t captions_again) {
     fs::create_directories(dir);
     const fs::path trust = fs::absolute(dir / "trust.pem");
     write_whole(trust, peers::TestCa::shared().cert_pem());
@@ -154,7 +236,7 @@ int serve(const fs::path& dir, bool rtc, std::size_t captions_again) {
     peers::serve_clones_on(doubao.server(), doubao_clones);
     std::optional<RtcSide> rtc_side;
     if (rtc) {
-        rtc_side = start_rtc_side(account, dir);
+        rtc_side = start_rtc_side(account, dir, faults);
         account.set_service_nodes(rtc_side->node->service_nodes_body());
     }
     // Qwen's host is reached only through the proxy; the others are on loopback, which never goes
@@ -182,7 +264,11 @@ int serve(const fs::path& dir, bool rtc, std::size_t captions_again) {
               << " openai=" << openai.url() << " qwen=" << qwen.url() << " gemini=" << gemini.url()
               << (rtc_side ? " rtc_node=" + rtc_side->node->origin() : std::string()) << " sms_code=123456"
               << " doubao_slots=S_local01,S_local02" << std::endl;
-    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    RunWatch watch(faults);
+    while (!g_stop) {
+        if (rtc_side) watch.poll(*rtc_side->node, *rtc_side->hub);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     return 0;
 }
 
@@ -190,12 +276,25 @@ int serve(const fs::path& dir, bool rtc, std::size_t captions_again) {
 
 int main(int argc, char** argv) {
     bool rtc = false;
+    RtcFaults faults;
     bool usable = argc >= 2 && argv[1][0] != '\0';
     std::size_t captions_again = 0;
     for (int i = 2; usable && i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--rtc") {
             rtc = true;
+        } else if (arg == "--rtc-refuse" && i + 1 < argc) {
+            faults.refuse_code = argv[++i];
+            usable = !faults.refuse_code.empty();
+        } else if ((arg == "--rtc-session-limit" || arg == "--rtc-reconnect" || arg == "--rtc-fault") && i + 1 < argc) {
+            const std::string_view n = argv[++i];
+            unsigned seconds = 0;
+            const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), seconds);
+            usable = error == std::errc{} && end == n.data() + n.size();
+            auto& after = arg == "--rtc-reconnect" ? faults.reconnect_after
+                          : arg == "--rtc-fault"   ? faults.fault_after
+                                                   : faults.session_limit;
+            after = std::chrono::seconds(seconds);
         } else if (arg == "--captions-again" && i + 1 < argc) {
             const std::string_view n = argv[++i];
             const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), captions_again);
@@ -204,12 +303,17 @@ int main(int argc, char** argv) {
             usable = false;
         }
     }
+    if (!rtc && (!faults.refuse_code.empty() || faults.session_limit || faults.reconnect_after || faults.fault_after)) {
+        usable = false;
+    }
     if (!usable) {
-        std::cerr << "usage: vokari-local-services DIR [--rtc] [--captions-again N]" << std::endl;
+        std::cerr << "usage: vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S]"
+                     " [--rtc-reconnect S] [--rtc-fault S]] [--captions-again N]"
+                  << std::endl;
         return 1;
     }
     try {
-        return serve(argv[1], rtc, captions_again);
+        return serve(argv[1], rtc, faults, captions_again);
     } catch (const std::exception& e) {
         std::cerr << "vokari-local-services: cannot start: " << e.what() << std::endl;
         return 1;

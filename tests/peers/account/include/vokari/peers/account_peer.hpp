@@ -53,6 +53,9 @@ struct RtcRunRecord {
     std::string stop_id;
     int stop_requests = 0;
     std::vector<RtcChannelRecord> channels;
+    // What the creation asked for: a venue's outputs share one venue session id.
+    std::optional<std::string> venue_session_id;
+    std::vector<std::string> target_languages;
 };
 
 class AccountPeer {

@@ -36,6 +36,10 @@ public:
         std::uint64_t lease_ms = 5000;
         // A challenge is sent this often on every bound control channel.
         std::chrono::milliseconds challenge_every{1500};
+        // Every meeting creation refused with this status and code (0: none is), as a node that
+        // drains or is full refuses them.
+        unsigned refuse_creations_status = 0;
+        std::string refuse_creations_code;
         GatewayScript gateway;
     };
 
