@@ -242,10 +242,10 @@ TEST_F(PostedSaves, AVenueEditStandsWhileItsWriteIsHeldAndAFailedWritePutsTheOld
     ASSERT_TRUE(controller->save_setting(static_cast<int>(venue::VenueField::Service), other, false));
     EXPECT_TRUE(next_event_runs());
     EXPECT_NE(live().venue.provider, provider_before) << "a start reads the edit at once";
-    EXPECT_EQ(controller->snapshot().status_message, "");
+    EXPECT_EQ(controller->snapshot().status_message(false), "");
 
     gate.release();
-    EXPECT_TRUE(pump_until([&] { return controller->snapshot().status_message == "会场配置保存失败：disk full"; }));
+    EXPECT_TRUE(pump_until([&] { return controller->snapshot().status_message(false) == "会场配置保存失败：disk full"; }));
     EXPECT_EQ(live().venue.provider, provider_before);
 }
 

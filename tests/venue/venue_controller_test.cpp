@@ -70,7 +70,7 @@ TEST(VenueEdits, TheFourRoutingEditsAndTheirRefusals) {
     int saves = parts.saves->load();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const auto& s = steps[i];
-        EXPECT_EQ(c->edit_outputs(s.code, s.a, s.b, s.c, false), s.applied) << "step " << i;
+        EXPECT_EQ(c->edit_outputs(s.code, s.a, s.b, s.c), s.applied) << "step " << i;
         const auto v = parts.venue();
         EXPECT_EQ(v.additional_outputs.size(), s.outputs) << "step " << i;
         EXPECT_EQ(v.multi_output, s.multi) << "step " << i;
@@ -91,8 +91,8 @@ TEST(VenueEdits, NewOutputsTakeUnusedSpeakersAndLanguages) {
     VenueParts parts;
     parts.set_venue(qwen_venue());
     auto c = controller_for(parts, parts.deps());
-    ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0, false));
-    ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0, false));
+    ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0));
+    ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0));
     const auto v = parts.venue();
     ASSERT_EQ(v.additional_outputs.size(), 2u);
     // The main output plays on the default speaker, spk0.
@@ -102,24 +102,57 @@ TEST(VenueEdits, NewOutputsTakeUnusedSpeakersAndLanguages) {
     EXPECT_NE(v.additional_outputs[1].target_language, v.additional_outputs[0].target_language);
 }
 
+// A new output interprets into a language the hall does not speak and no output has yet; with
+// the hall's language automatic any language not yet taken will do.
+TEST(VenueEdits, ANewOutputsLanguageIsNotTheHallsOwn) {
+    struct Case {
+        const char* provider;
+        const char* source;
+        const char* target;
+    };
+    for (const Case& k : {Case{"qwen", "zh", "en"}, Case{"qwen", "en", "zh"}, Case{"gemini", "zh", "en"},
+                          Case{"gemini", "en", "zh-Hans"}, Case{"openai", "zh", "en"}, Case{"qwen", "auto", "en"}}) {
+        const std::string where = std::string(k.provider) + " " + k.source + "→" + k.target;
+        VenueParts parts;
+        VenueSettings venue;
+        venue.provider = k.provider;
+        venue.source_language = k.source;
+        venue.target_language = k.target;
+        parts.set_venue(venue);
+        auto c = controller_for(parts, parts.deps());
+        ASSERT_TRUE(c->edit_outputs(OutputEdit::SetMultiOutput, 1, 0, 0)) << where;
+        ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0)) << where;
+        const auto v = parts.venue();
+        ASSERT_EQ(v.additional_outputs.size(), 2u) << where;
+        const std::string first = v.additional_outputs[0].target_language;
+        const std::string second = v.additional_outputs[1].target_language;
+        for (const std::string& code : {first, second}) {
+            EXPECT_NE(code, v.target_language) << where;
+            EXPECT_NE(code.substr(0, 2), std::string(k.source).substr(0, 2)) << where << ": " << code;
+        }
+        EXPECT_NE(first, second) << where;
+    }
+}
+
 TEST(VenueEdits, ThirtyTwoOutputsAtMostAndASaveFailureIsShown) {
     VenueParts parts;
     auto c = controller_for(parts, parts.deps());
-    for (int i = 0; i < 31; ++i) ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0, false)) << i;
+    for (int i = 0; i < 31; ++i) ASSERT_TRUE(c->edit_outputs(OutputEdit::Add, 0, 0, 0)) << i;
     const int saves = parts.saves->load();
-    EXPECT_FALSE(c->edit_outputs(OutputEdit::Add, 0, 0, 0, false));
+    EXPECT_FALSE(c->edit_outputs(OutputEdit::Add, 0, 0, 0));
     EXPECT_EQ(parts.venue().additional_outputs.size(), 31u) << "the main output and 31 more";
     EXPECT_EQ(parts.saves->load(), saves) << "the limit saves nothing";
-    EXPECT_EQ(c->snapshot().status_message, "最多支持 32 路输出");
-    EXPECT_FALSE(c->edit_outputs(OutputEdit::Add, 0, 0, 0, true));
-    EXPECT_EQ(c->snapshot().status_message, "Up to 32 outputs are supported");
+    EXPECT_EQ(c->snapshot().status_message(false), "最多支持 32 路输出");
+    EXPECT_FALSE(c->edit_outputs(OutputEdit::Add, 0, 0, 0));
+    EXPECT_EQ(c->snapshot().status_message(true), "Up to 32 outputs are supported");
 
     parts.save_fails->store(true);
-    ASSERT_TRUE(c->edit_outputs(OutputEdit::Remove, 0, 0, 0, false));
-    EXPECT_EQ(c->snapshot().status_message, "会场配置保存失败：disk full");
+    ASSERT_TRUE(c->edit_outputs(OutputEdit::Remove, 0, 0, 0));
+    EXPECT_EQ(c->snapshot().status_message(false), "会场配置保存失败：disk full");
+    EXPECT_EQ(c->snapshot().status_message(true), "Could not save venue settings: disk full");
     parts.save_fails->store(false);
-    ASSERT_TRUE(c->edit_outputs(OutputEdit::Remove, 0, 0, 0, false));
-    EXPECT_EQ(c->snapshot().status_message, "") << "a good save clears the message";
+    ASSERT_TRUE(c->edit_outputs(OutputEdit::Remove, 0, 0, 0));
+    EXPECT_EQ(c->snapshot().status_message(true), "") << "a good save clears the message";
 }
 
 TEST(VenueSettingsSave, EachFieldTakesAnEntryOfItsOwnList) {

@@ -144,6 +144,8 @@ TEST(VenueWindow, TheRoutingPanelShowsTheControllersOutputsAndEditsThem) {
     ASSERT_EQ(parts.venue().additional_outputs.size(), 2u);
     ASSERT_EQ(cards().size(), 2u);
     EXPECT_DOUBLE_EQ(find_item(root, QStringLiteral("add_output_button"))->y(), 240);
+    // The keyboard goes on to the new output's language.
+    EXPECT_TRUE(wait_for([&] { return find_item(cards()[1], QStringLiteral("language_selector"))->hasActiveFocus(); }));
 
     // A pick in the second card's speaker selector stores that output's device.
     QQuickItem* second_speaker = find_item(cards()[1], QStringLiteral("speaker_selector"));
@@ -203,6 +205,13 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
     // A failed save says so in the same place; the next good one clears it.
     *parts.save_fails = true;
     window.invoke_remove_venue_output(0);
+    settle();
+    EXPECT_EQ(hint->property("text").toString(), QStringLiteral("会场配置保存失败：disk full"));
+    // A change of language shows the same message in the new language, with no edit between.
+    window.set_english_ui(true);
+    settle();
+    EXPECT_EQ(hint->property("text").toString(), QStringLiteral("Could not save venue settings: disk full"));
+    window.set_english_ui(false);
     settle();
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("会场配置保存失败：disk full"));
     *parts.save_fails = false;

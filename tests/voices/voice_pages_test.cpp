@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -947,6 +948,51 @@ TEST_F(VoicePages, TrainingFormScrollsToEachFocusedFieldAndResetsOnAServiceChang
         EXPECT_EQ(page->property("focus_slot").toInt(), 0);
         EXPECT_DOUBLE_EQ(flick->property("contentY").toDouble(), 0);
     }
+}
+
+// The voice pages as a user reaches them, from the settings: the wheel over the creation card
+// and over the training form moves them, and the settings page beneath stays where it was.
+TEST_F(VoicePages, VoicePagesOverTheSettingsScrollWithTheWheel) {
+    make(Settings{});
+    set_keys("dk-doubao", "sk-qwen");
+    window->set_settings_visible(true);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "settings_page_viewport") != nullptr; }));
+    // A small window: both pages have more than they show.
+    const QSize small(700, 560);
+    window->window()->resize(small);
+    ASSERT_TRUE(wait_for([&] {
+        return window->window()->size() == small || window->window()->size() == small.expandedTo(window->window()->minimumSize());
+    }));
+    window->invoke_open_voice_library(false);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
+    QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
+    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") != nullptr; }));
+    ASSERT_TRUE(wait_for([&] { return !text_of(*window, "reading_script").isEmpty(); }));
+    QQuickItem* settings = find(*window, "settings_page_viewport");
+    const double settings_y = settings->property("contentY").toDouble();
+    const auto scrolls = [&](const char* name, const char* over) {
+        window->settle_reactions();
+        QQuickItem* view = find(*window, name);
+        ASSERT_NE(view, nullptr) << name;
+        auto* flick = view->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(flick, nullptr) << name;
+        ASSERT_TRUE(wait_for([&] { return flick->property("contentHeight").toDouble() > flick->height(); }, 10))
+            << name << ": it fits; nothing to scroll";
+        QQuickItem* item = find(*window, over);
+        ASSERT_NE(item, nullptr) << over;
+        const double before = flick->property("contentY").toDouble();
+        wheel(*window, item->mapToScene(QPointF(std::min(item->width() / 2, 40.0), std::min(item->height() / 2, 8.0))), true);
+        EXPECT_TRUE(wait_for([&] { return flick->property("contentY").toDouble() > before; }, 10))
+            << "the wheel over " << over << " did not move " << name;
+    };
+    scrolls("creation_body", "recording_advice");
+    // Doubao's training form, longer than its card.
+    window->invoke_open_doubao_voice_library();
+    ASSERT_TRUE(wait_for([&] { return window->get_voice_library_open() && state(*window, "voice_pages_doubao").toBool(); }));
+    window->set_voice_training_open(true);
+    ASSERT_TRUE(wait_for([&] { QQuickItem* b = find(*window, "retrain_button"); return b && b->isVisible(); }));
+    scrolls("training_form", "provider_notice");
+    EXPECT_DOUBLE_EQ(settings->property("contentY").toDouble(), settings_y) << "the settings page moved beneath";
 }
 
 }  // namespace vokari::controller::page_cases

@@ -84,8 +84,8 @@ void write_run_state(const ui::MainWindow& w, const venue::VenueController& c, b
         lines << qs(venue_settings::language_label(o.target_language, english) + ": " + text);
     }
     w.set_venue_running_outputs_text(qs(fmt::format("{}/{}", running, s.outputs.size())));
-    w.set_venue_status_message(qs(s.status_message));
-    w.set_venue_status_text(qs(s.status_message));
+    w.set_venue_status_message(qs(s.status_message(english)));
+    w.set_venue_status_text(qs(s.status_message(english)));
     w.set_venue_caption_text_lines(lines);
     if (with_captions) {
         std::vector<ui::CaptionRow> rows;
@@ -317,20 +317,20 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
     };
     using W = const ui::MainWindow&;
     using C = venue::VenueController&;
-    window.on_add_venue_output(with([](W w, C c) { c.edit_outputs(OutputEdit::Add, 0, 0, 0, w.get_english_ui()); }));
+    window.on_add_venue_output(with([](W w, C c) { c.edit_outputs(OutputEdit::Add, 0, 0, 0); }));
     window.on_set_venue_multi_output(with([](W w, C c, bool on) {
-        c.edit_outputs(OutputEdit::SetMultiOutput, on ? 1 : 0, 0, 0, w.get_english_ui());
+        c.edit_outputs(OutputEdit::SetMultiOutput, on ? 1 : 0, 0, 0);
     }));
     window.on_remove_venue_output(with([](W w, C c, int output) {
-        c.edit_outputs(OutputEdit::Remove, output, 0, 0, w.get_english_ui());
+        c.edit_outputs(OutputEdit::Remove, output, 0, 0);
     }));
     window.on_set_venue_output_choice(with([](W w, C c, int output, int field, int choice) {
-        c.edit_outputs(OutputEdit::SetChoice, output, field, choice, w.get_english_ui());
+        c.edit_outputs(OutputEdit::SetChoice, output, field, choice);
     }));
     window.on_save_venue_settings(with([](W w, C c, int field, int value) { c.save_setting(field, value, w.get_english_ui()); }));
     window.on_swap_venue_languages(with([](W w, C c) { c.swap_languages(w.get_english_ui()); }));
     window.on_refresh_venue_catalog(with([](W, C c) { c.refresh_catalog(); }));
-    window.on_refresh_venue_devices(with([](W w, C c) { c.check_devices(w.get_english_ui()); }));
+    window.on_refresh_venue_devices(with([](W w, C c) { c.check_devices(); }));
     window.on_start_venue(with([](W w, C c) {
         if (w.get_session_active()) {
             ui::say(w, "venue_error_text", ui::SaidText("请先停止会议翻译", "Stop the meeting translation first"));

@@ -26,12 +26,6 @@ constexpr std::uint8_t kVenueRefusal = 254;
 // Client events number the meeting's directions 0 and 1; a venue has neither.
 constexpr auto kVenueDirection = static_cast<engine::Direction>(2);
 
-std::string limit_text(bool english) { return english ? "Up to 32 outputs are supported" : "最多支持 32 路输出"; }
-
-std::string save_failed_text(const std::string& error, bool english) {
-    return (english ? "Could not save venue settings: " : "会场配置保存失败：") + error;
-}
-
 bool own_key_present(engine::ProviderKind kind, const providers::ProviderKeys& keys) {
     const std::optional<std::string>* key = nullptr;
     switch (kind) {
@@ -43,7 +37,13 @@ bool own_key_present(engine::ProviderKind kind, const providers::ProviderKeys& k
     return key && *key && (*key)->find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
-// A new additional output takes a speaker and a language that no output uses yet, where any is left.
+// One language whatever the script or region: "zh" and "zh-Hans", "pt" and "pt-BR".
+bool same_language(std::string_view a, std::string_view b) {
+    return a.substr(0, a.find('-')) == b.substr(0, b.find('-'));
+}
+
+// A new additional output takes a speaker and a language that no output uses yet, where any is
+// left; never the language spoken in the hall, which needs no interpreting.
 VenueOutputSettings new_output(const VenueSettings& venue, const VenueDevices& devices) {
     VenueSettings all = venue;
     all.multi_output = true;
@@ -62,7 +62,7 @@ VenueOutputSettings new_output(const VenueSettings& venue, const VenueDevices& d
     out.target_language = venue.target_language;
     for (const auto& code : languages) {
         const bool used = std::any_of(outputs.begin(), outputs.end(), [&](const auto& o) { return o.target_language == code; });
-        if (!used) {
+        if (!used && !same_language(code, venue.source_language)) {
             out.target_language = code;
             break;
         }
@@ -120,23 +120,24 @@ void VenueController::notify() const {
     if (deps_.changed) deps_.changed();
 }
 
-void VenueController::save_venue(const VenueSettings& venue, bool english) {
+void VenueController::save_venue(const VenueSettings& venue) {
     auto guard = deps_.settings->lock();
     Settings changed = *guard;
     changed.venue = venue;
     const auto known = settings::commit_and_save(
         deps_.settings, std::move(guard), std::move(changed), deps_.save,
-        [weak = weak_from_this(), english](const settings::SettingsSave::Failure& failure) {
-            if (auto self = weak.lock()) self->set_status_from_save(failure, english);
+        [weak = weak_from_this()](const settings::SettingsSave::Failure& failure) {
+            if (auto self = weak.lock()) self->set_status_from_save(failure);
         },
         &Settings::venue);
-    if (known.progress != settings::SaveProgress::Pending) set_status_from_save(known.failure, english);
+    if (known.progress != settings::SaveProgress::Pending) set_status_from_save(known.failure);
 }
 
-void VenueController::set_status_from_save(const settings::SettingsSave::Failure& failure, bool english) {
+void VenueController::set_status_from_save(const settings::SettingsSave::Failure& failure) {
     {
         std::lock_guard lock(mutex_);
-        state_.status_message = failure ? save_failed_text(*failure, english) : std::string();
+        state_.note = failure ? VenueNote::SaveFailed : VenueNote::None;
+        state_.note_error = failure ? *failure : std::string();
     }
     notify();
 }
@@ -154,11 +155,11 @@ bool VenueController::save_setting(int field, int index, bool english) {
         if (static_cast<std::size_t>(index) >= options.size()) return false;
         apply_option(which, options[static_cast<std::size_t>(index)], venue);
     }
-    save_venue(venue, english);
+    save_venue(venue);
     return true;
 }
 
-bool VenueController::edit_outputs(OutputEdit code, int a, int b, int c, bool english) {
+bool VenueController::edit_outputs(OutputEdit code, int a, int b, int c) {
     if (live()) return false;
     VenueSettings venue = venue_settings();
     const VenueDevices known = devices();
@@ -172,7 +173,7 @@ bool VenueController::edit_outputs(OutputEdit code, int a, int b, int c, bool en
             if (extra.size() + 1 >= kMaxOutputs) {
                 {
                     std::lock_guard lock(mutex_);
-                    state_.status_message = limit_text(english);
+                    state_.note = VenueNote::OutputLimit;
                 }
                 notify();
                 return false;
@@ -203,7 +204,7 @@ bool VenueController::edit_outputs(OutputEdit code, int a, int b, int c, bool en
         }
         default: return false;
     }
-    save_venue(venue, english);
+    save_venue(venue);
     return true;
 }
 
@@ -215,7 +216,7 @@ bool VenueController::swap_languages(bool english) {
     const auto sources = field_options(VenueField::SourceLanguage, venue, devices(), english);
     if (option_row(sources, venue.source_language) < 0) return false;
     venue_settings::valid_venue_target(venue);
-    save_venue(venue, english);
+    save_venue(venue);
     return true;
 }
 
@@ -228,10 +229,10 @@ Result<std::filesystem::path, std::string> VenueController::export_record(const 
     return std::move(written).value();
 }
 
-bool VenueController::check_devices(bool english) {
+bool VenueController::check_devices() {
     if (live()) return false;
     refresh_catalog();
-    save_venue(venue_settings(), english);
+    save_venue(venue_settings());
     return true;
 }
 

@@ -78,9 +78,9 @@ public:
     // Saves one setting (save_venue_settings); false when nothing changed.
     bool save_setting(int field, int index, bool english);
     // The venue-edit operation of the routing panel; false for an ignored request.
-    bool edit_outputs(OutputEdit code, int a, int b, int c, bool english);
+    bool edit_outputs(OutputEdit code, int a, int b, int c);
     // Drops outputs whose speaker is gone from the device lists and saves.
-    bool check_devices(bool english);
+    bool check_devices();
 
     // Starts a run after the account checks; the refusal's text is the user's.
     std::optional<StartRefusal> start(bool english);
@@ -99,8 +99,8 @@ public:
 
 private:
     explicit VenueController(VenueDeps deps);
-    void save_venue(const VenueSettings& venue, bool english);
-    void set_status_from_save(const settings::SettingsSave::Failure& failure, bool english);
+    void save_venue(const VenueSettings& venue);
+    void set_status_from_save(const settings::SettingsSave::Failure& failure);
     void notify() const;
     void close_archive();
     void on_caption(std::uint64_t run, std::size_t output, const std::string& text, bool translation, bool final);

@@ -33,15 +33,31 @@ struct VenueOutputStatus {
     std::uint64_t captions = 0;   // caption updates received
 };
 
+// The venue panel's message. Kept as what happened, not as text, so a change of the interface
+// language shows it in the new language at once.
+enum class VenueNote : int { None = 0, OutputLimit = 1, SaveFailed = 2 };
+
 struct VenueSnapshot {
     VenueState state = VenueState::Idle;
-    std::string status_message;  // the venue panel's message (limits, save failures)
+    VenueNote note = VenueNote::None;
+    std::string note_error;      // the failed save's error
     std::string error_text;      // why the run failed, shown as the venue's error line
     std::optional<std::chrono::steady_clock::time_point> live_since;
     float mic_level = 0;         // 0 to 1
     std::uint64_t run = 0;       // the run counter: one more per start
     std::vector<VenueOutputStatus> outputs;
     std::optional<std::string> record_id;  // the archive session of the latest run
+
+    // The panel's message in the interface language; empty when there is none.
+    std::string status_message(bool english) const {
+        switch (note) {
+            case VenueNote::None: break;
+            case VenueNote::OutputLimit: return english ? "Up to 32 outputs are supported" : "最多支持 32 路输出";
+            case VenueNote::SaveFailed:
+                return (english ? "Could not save venue settings: " : "会场配置保存失败：") + note_error;
+        }
+        return {};
+    }
 };
 
 }  // namespace vokari::venue

@@ -39,6 +39,9 @@ Item {
     // covered dialog stops being modal until it is the top one again (the one above holds the
     // pointer and the keyboard meanwhile).
     property bool covered: false
+    // The same, set by the window's layers while a modal dialog of a higher layer is up (the
+    // voice pages over the settings, for one).
+    property bool covered_by_layer: false
     // False for a dialog that draws its own backdrop.
     property alias scrim_shown: frame.scrim_shown
     // False for a page that, given the keyboard back, holds it itself with no control focused,
@@ -113,7 +116,7 @@ Item {
         height: host.blocks_pointer ? host.height : 0
         padding: 0
         background: null
-        modal: host.holds_window_shortcuts && !host.covered
+        modal: host.holds_window_shortcuts && !host.covered && !host.covered_by_layer
         // The frame draws the scrim itself, in the theme's colour.
         dim: false
         focus: host.takes_focus

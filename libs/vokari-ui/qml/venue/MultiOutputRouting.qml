@@ -10,10 +10,25 @@ Item {
     property var panel: null
 
     readonly property int row_count: panel && panel.rows ? panel.rows.length : 0
+    // Set by the add button until the new card arrives: the keyboard then goes on to the new
+    // output's language, the first thing it asks for (its remove button would undo the add).
+    property int focus_after: -1
 
     implicitHeight: 120 * row_count + 36
 
+    function focus_new_output() {
+        if (focus_after < 0 || row_count <= focus_after)
+            return
+        const card = cards.itemAt(row_count - 1)
+        const selector = card ? card.language_selector : null
+        focus_after = -1
+        if (selector)
+            selector.forceActiveFocus(Qt.TabFocusReason)
+    }
+    onRow_countChanged: Qt.callLater(focus_new_output)
+
     Repeater {
+        id: cards
         model: root.panel ? root.panel.rows : []
         delegate: OutputRouteRow {
             required property var modelData
@@ -35,6 +50,11 @@ Item {
         font_size: 14
         enabled: root.panel ? !root.panel.locked : false
         text: UiText.pick("添加语言与扬声器", "Add language and speaker")
-        onClicked: if (root.panel) root.panel.add_output()
+        onClicked: {
+            if (!root.panel)
+                return
+            root.focus_after = root.row_count
+            root.panel.add_output()
+        }
     }
 }

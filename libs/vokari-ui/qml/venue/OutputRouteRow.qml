@@ -11,6 +11,8 @@ Rectangle {
     property var panel: null
     property var row: ({})
     property int row_index: 0
+    // The new output's first choice: the list gives it the keyboard after an add.
+    readonly property alias language_selector: language_selector
 
     readonly property bool locked: panel ? panel.locked : false
     readonly property string title: UiText.pick("输出", "Output") + " " + (row_index + 2)
@@ -72,6 +74,7 @@ Rectangle {
             color: Theme.text_muted
         }
         ThemedComboBox {
+            id: language_selector
             objectName: "language_selector"
             width: root.selector_space / 3
             height: Math.max(34, implicitHeight)

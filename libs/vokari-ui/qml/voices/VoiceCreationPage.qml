@@ -248,18 +248,18 @@ ModalPopup {
                 }
             }
 
-            // Stands in for the body's bar where the toolkit's bars are off.
+            // Stands in for the body's bar where the toolkit's bars are off. It lies over the
+            // body's right edge, out of the column: a cell of the column would take a gap of its
+            // own and size the bar to the cell, leaving only its top arrow.
             Loader {
                 objectName: "card_scroll_bar"
+                parent: body
                 active: PlatformInfo.windows_platform && body.overflows
-                Layout.preferredHeight: 0
-                Layout.preferredWidth: 0
+                x: body.width - 15
+                y: 0
+                width: 15
+                height: body.height
                 sourceComponent: PageScrollBar {
-                    parent: body
-                    x: body.width - 15
-                    y: 0
-                    width: 15
-                    height: body.height
                     page_height: body.availableHeight
                     scroll_range: Math.max(0, body.contentHeight - body.availableHeight)
                     viewport_y: -body.contentItem.contentY

@@ -344,17 +344,18 @@ ModalPopup {
                     }
                 }
 
-                // Stands in for the toolkit's bar where the window-wide policy turns it off.
+                // Stands in for the toolkit's bar where the window-wide policy turns it off. It lies
+                // over the form's right edge, out of the column: a cell of the column would take a
+                // gap of its own and size the bar to the cell, leaving only its top arrow.
                 Loader {
                     objectName: "form_scroll_bar"
+                    parent: form_scroll
                     active: PlatformInfo.windows_platform && form_scroll.overflows
-                    Layout.preferredWidth: 0
-                    Layout.preferredHeight: 0
+                    x: form_scroll.width - 15
+                    y: 0
+                    width: 15
+                    height: form_scroll.height
                     sourceComponent: PageScrollBar {
-                        parent: form_scroll
-                        x: form_scroll.width - 15
-                        width: 15
-                        height: form_scroll.height
                         page_height: form_scroll.availableHeight
                         scroll_range: Math.max(0, form_scroll.contentHeight - form_scroll.availableHeight)
                         viewport_y: -form_scroll.contentItem.contentY

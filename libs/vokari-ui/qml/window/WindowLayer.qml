@@ -40,6 +40,15 @@ Loader {
         }
         return best
     }
+    // While a modal dialog of a higher layer is up, this layer's dialog is not modal: the
+    // toolkit's overlay gives a wheel turn to the first modal popup it lists, which need not be
+    // the top one, so the dialog on top would not scroll under the wheel.
+    Binding {
+        target: layer.item as ModalPopup
+        property: "covered_by_layer"
+        value: layer.highest_dialog(layer.slot, true) !== null
+    }
+
     function dialog_left_open() {
         return highest_dialog(-1, false)
     }
