@@ -24,7 +24,9 @@ struct Step {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QStringList said = {QStringLiteral("MacBook Pro Microphone"), QStringLiteral("AirPods Pro"),
+    // The system's own reason for a failed save, and the devices' own names.
+    const QStringList said = {QStringLiteral("Read-only file system (os error 30)"),
+                              QStringLiteral("MacBook Pro Microphone"), QStringLiteral("AirPods Pro"),
                               QStringLiteral("External Headphones"),
                               // The parser's own reason for refusing the settings file.
                               QStringLiteral("expected an integer")};
