@@ -91,7 +91,7 @@ int setup_main(const std::vector<std::string>& args) {
     const auto outcome = install_cable_driver(args);
     if (!outcome) {
         report_failure_line("VOKARI_DRIVER_SETUP " + outcome.error().message);
-        return kExitFailed;
+        return outcome.error().kind == kRefusedKind ? kExitRefused : kExitFailed;
     }
     return outcome->restart_required ? kExitRestart : kExitDone;
 }

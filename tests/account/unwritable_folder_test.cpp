@@ -1,12 +1,7 @@
 // A data folder that cannot be written (a full disk, then a read-only mount) never costs the
 // sign-in: the rotated token lives in memory, the window learns why, and the save is tried again.
-#include <sys/mount.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-
 #include "account_fixture.hpp"
+#include "small_disk.hpp"
 #include "vokari/account/client_ops.hpp"
 #include "vokari/account/sign_in.hpp"
 #include "vokari/account/token_store.hpp"
@@ -19,36 +14,7 @@ using testing::run;
 using testing::TempHome;
 using testing::TestClock;
 
-// A small tmpfs over the data folder; needs the right to mount (root), else the test is skipped.
-class SmallDisk {
-public:
-    explicit SmallDisk(std::filesystem::path at) : at_(std::move(at)) {
-        std::filesystem::create_directories(at_);
-        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
-        if (!mounted_) why_ = std::strerror(errno);
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-    // Why the mount was refused (no right to mount: not root, or a container without it).
-    const std::string& why() const { return why_; }
-    void fill() {
-        std::ofstream out(at_ / "filler", std::ios::binary);
-        const std::string block(4096, 'x');
-        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
-        }
-    }
-    void empty() { std::filesystem::remove(at_ / "filler"); }
-    bool remount(bool read_only) {
-        return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | (read_only ? MS_RDONLY : 0), "size=64k") == 0;
-    }
-
-private:
-    std::filesystem::path at_;
-    bool mounted_ = false;
-    std::string why_;
-};
+using vokari::testing::SmallDisk;
 
 TEST(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
     TempHome home;

@@ -74,7 +74,7 @@ TEST_F(BackgroundSaves, AFailedOnboardingSaveBringsTheWizardBackWithTheReason) {
     set_save_error("locked");
     w().set_first_run_wizard_open(false);
     w().invoke_finish_onboarding();
-    EXPECT_TRUE(pump_until([&] { return text(prop("onboarding_save_error")) == "locked"; }));
+    EXPECT_TRUE(pump_until([&] { return text(prop("onboarding_save_error")).find("（locked）") != std::string::npos; }));
     EXPECT_TRUE(w().get_first_run_wizard_open());
     EXPECT_TRUE(workers.saves.back().onboarding_complete);
 

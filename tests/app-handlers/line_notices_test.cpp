@@ -1,5 +1,6 @@
 // The session line under the live controls holds one text: lasting conditions wait behind newer
 // texts and come back when the line clears, and a condition said again never covers news.
+#include "controller/handlers/service_handlers.hpp"
 #include "handler_fixture.hpp"
 
 #include "vokari/runtime_text/runtime_text.hpp"
@@ -84,6 +85,47 @@ TEST_F(LineNotices, TheLineShowsTheNewestNewsAndTheHeldConditionsComeBackInTurn)
             step.act();
             EXPECT_EQ(line(), step.line) << "step " << ++n;
         }
+    }
+}
+
+// Each settings save that fails is the one lasting condition: it waits behind a newer text,
+// comes back when the line clears, and ends with the next save that lands.
+TEST_F(LineNotices, EveryFailedSettingsSaveLastsUntilASaveLands) {
+    handlers::register_device_handlers(w(), ctx);
+    handlers::register_service_handlers(w(), service_ports());
+    const struct {
+        const char* what;
+        std::function<void()> save;
+        const char* line;
+        const char* english;
+    } cases[] = {
+        {"volume", [] { w().invoke_set_speaker_volume(40); }, "音量保存失败：disk full",
+         "Could not save the volume: disk full"},
+        {"direction", [] { w().invoke_swap_direction(1); }, "方向设置保存失败：disk full",
+         "Could not save the translation direction: disk full"},
+        {"node", [] { w().invoke_select_service_node(1); }, "节点设置保存失败：disk full",
+         "Could not save the node setting: disk full"},
+        {"service mode", [] { w().invoke_set_service_mode(true); }, "保存设置失败：disk full",
+         "Could not save settings: disk full"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui::forget_notices(w());
+        write("");
+        workers.save_error = "disk full";
+        c.save();
+        EXPECT_EQ(line(), c.line);
+        if (c.english) EXPECT_EQ(runtime_text::translate_runtime_text(line(), true), c.english);
+        write("连接中断");
+        EXPECT_EQ(line(), "连接中断");
+        write("");
+        EXPECT_EQ(line(), c.line) << "back when the newer text cleared";
+        workers.save_error.reset();
+        w().invoke_set_speaker_volume(41);
+        EXPECT_EQ(line(), "") << "a save that lands ends it";
+        write("连接中断");
+        write("");
+        EXPECT_EQ(line(), "");
     }
 }
 

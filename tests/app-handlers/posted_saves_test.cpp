@@ -179,7 +179,7 @@ TEST_F(PostedSaves, FinishedSetupTipsStayFinishedAndAFailedWriteSaysWhyLater) {
     EXPECT_TRUE(live().configuration_coach_complete) << "not offered again in this run";
     EXPECT_EQ(prop("onboarding_save_error"), "");
     gate.release();
-    EXPECT_TRUE(pump_until([&] { return prop("onboarding_save_error") == QStringLiteral("disk full"); }));
+    EXPECT_TRUE(pump_until([&] { return prop("onboarding_save_error").contains(QStringLiteral("（disk full）")); }));
     EXPECT_TRUE(live().configuration_coach_complete);
 }
 

@@ -1,6 +1,8 @@
 // The key screens' saves, the dialog's result line, and the saves of the first-run setup.
 #include "handler_fixture.hpp"
 
+#include "vokari/runtime_text/runtime_text.hpp"
+
 #include "cables/audio_setup.hpp"
 #include "controller/devices/device_window.hpp"
 #include "vokari/ui/said_text.hpp"
@@ -108,10 +110,16 @@ TEST_F(Preferences, TheDialogLineFollowsTheSaveAndTheInterfaceLanguage) {
 }
 
 TEST_F(Preferences, AFailedSetupSaveIsShownAndASuccessfulOneClearsIt) {
-    workers.save_error = "permission denied";
+    workers.save_error = "Read-only file system (os error 30)";
     w().invoke_finish_onboarding();
     EXPECT_TRUE(ctx->settings->lock()->onboarding_complete) << "in effect for this run";
-    EXPECT_EQ(text(prop("onboarding_save_error")), "permission denied");
+    // Said in words, the system's reason inside; the wizard shows it in the interface language.
+    const std::string said = text(prop("onboarding_save_error"));
+    EXPECT_EQ(said,
+              "设置无法保存：数据文件夹无法写入（Read-only file system (os error 30)）。请释放磁盘空间或检查数据文件夹后重试。");
+    EXPECT_EQ(runtime_text::translate_runtime_text(said, true),
+              "The settings could not be saved: the data folder cannot be written (Read-only file system (os error "
+              "30)). Free up disk space or check the data folder, then retry.");
     workers.save_error.reset();
     w().invoke_finish_onboarding();
     EXPECT_EQ(text(prop("onboarding_save_error")), "");

@@ -259,6 +259,48 @@ TEST(CableTexts, DetailsAndLabels) {
     EXPECT_EQ(cable_state_detail(false, CableState::of(Kind::Ready)), "已安装 · 端点就绪");
 }
 
+// A cable that needs attention: Windows keeps the detection's own text; the sound server's
+// devices get its words, in the interface language.
+TEST(CableTexts, FaultsInTheWordsOfTheSystemTheyLiveOn) {
+    using Fault = CableState::Fault;
+    CableState differ = CableState::attention(
+        "Hi-Fi Cable sample rates differ (44100 / 48000 Hz); set both ends to stereo 48 kHz in mmsys.cpl",
+        Fault::SampleRatesDiffer);
+    differ.render_rate = 44100;
+    differ.capture_rate = 48000;
+    const struct {
+        CableState state;
+        const char* server_zh;
+        const char* server_en;
+    } cases[] = {
+        {CableState::attention("Duplicate driver devices; check Device Manager", Fault::DuplicateDevices),
+         "声音服务中加载了多个同样的虚拟设备；请卸载多余的模块（pactl list modules）",
+         "More than one such device is loaded in the sound server; unload the extra modules (pactl list modules)"},
+        {CableState::attention("Driver is not started; check Device Manager and restart Windows", Fault::NotStarted),
+         "此虚拟设备在声音服务中没有运行；请重启声音服务（或注销后重新登录）",
+         "The device is not running in the sound server; restart the sound server (or sign out and in again)"},
+        {CableState::attention("Ambiguous cable endpoints; check Device Manager", Fault::AmbiguousEndpoints),
+         "声音服务中有多个匹配的端点；请移除多余的端点（pactl list sinks）",
+         "Several matching endpoints in the sound server; remove the extra ones (pactl list sinks)"},
+        {differ, "Hi-Fi Cable 两端采样率不同（44100 / 48000 Hz）；请在声音服务中把两端都设为立体声 48 kHz",
+         "Hi-Fi Cable sample rates differ (44100 / 48000 Hz); set both ends to stereo 48 kHz in the sound server"},
+        {CableState::attention("something else"), "something else", "something else"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state.message);
+        for (bool english : {false, true}) {
+            EXPECT_EQ(cable_fault_text(english, c.state, false), c.state.message);
+            const std::string server = cable_fault_text(english, c.state, true);
+            EXPECT_EQ(server, english ? c.server_en : c.server_zh);
+            for (const char* windows_only : {"Windows", "Device Manager", "mmsys", "driver", "驱动", "设备管理器"}) {
+                EXPECT_EQ(server.find(windows_only), std::string::npos) << windows_only;
+            }
+        }
+        EXPECT_EQ(cable_state_detail(true, c.state, true), std::string("Needs attention: ") + c.server_en);
+        EXPECT_EQ(cable_state_detail(false, c.state, true), std::string("需要检查: ") + c.server_zh);
+    }
+}
+
 }  // namespace
 }  // namespace vokari::audio_setup
 

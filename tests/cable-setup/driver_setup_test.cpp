@@ -86,6 +86,8 @@ TEST_F(DriverSetup, StatesThatNeedNoInstallation) {
         {CableState::of(Kind::NotReady), Failure{F::RegisteredNotReady}},
         {CableState::of(Kind::RestartRequired), Failure{F::RegisteredNotReady}},
         {CableState::attention("Duplicate driver devices"), Failure{F::NeedsAttention, 0, "Duplicate driver devices"}},
+        {CableState::attention("Driver is not started", CableState::Fault::NotStarted),
+         Failure{F::NeedsAttention, 0, "Driver is not started", CableState::Fault::NotStarted}},
     };
     for (const auto& c : cases) {
         options.detect = [&] { return Result<CableDetection, Error>(with_vbcable(c.state)); };
@@ -148,7 +150,12 @@ TEST_F(DriverSetup, ExitCodes) {
     auto failed = launch_driver_setup(settings, options);
     ASSERT_FALSE(failed.has_value());
     EXPECT_EQ(failed.error(), (Failure{F::Failed, 5}));
-    EXPECT_EQ(runs(), 2);
+
+    exit_with(cables::kDriverSetupRefusedExitCode);
+    auto refused = launch_driver_setup(settings, options);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), (Failure{F::Refused, cables::kDriverSetupRefusedExitCode}));
+    EXPECT_EQ(runs(), 3);
 }
 
 // The shipped installer that the system refuses to start (here: not executable).
@@ -203,6 +210,35 @@ TEST(DriverSetupTexts, EachFailureSaysWhatIsTrueOnItsPlatform) {
          "虚拟设备未能加入声音服务（1），请确认声音服务（PulseAudio）正在运行后重试",
          "The virtual devices could not be added to the sound server (1). Check that the sound server (PulseAudio) is "
          "running, then try again."},
+        {{F::Refused, 4}, "驱动安装失败（4），请查看系统提示", "Audio driver installation failed (4). Check the Windows prompt.",
+         "声音服务拒绝加入虚拟设备（4）：它正在运行，但不允许加载模块。请在声音服务的设置中允许加载模块（PulseAudio："
+         "allow-module-loading = yes），重启声音服务后重试",
+         "The sound server refused to add the virtual devices (4): it is running but does not allow loading modules. "
+         "Allow module loading in the sound server's settings (PulseAudio: allow-module-loading = yes), restart the "
+         "sound server, then try again."},
+        // The detection's typed fault: the sound server's own words, the Windows text as it was.
+        {{F::NeedsAttention, 0, "Duplicate driver devices; check Device Manager", CableState::Fault::DuplicateDevices},
+         "VB-CABLE 异常：Duplicate driver devices; check Device Manager；请在设备管理器检查，不会覆盖现有驱动",
+         "VB-CABLE needs attention: Duplicate driver devices; check Device Manager. Check Device Manager; the existing "
+         "driver is not overwritten.",
+         "VB-CABLE 异常：声音服务中加载了多个 VB-CABLE 设备；请用 pactl list modules 卸载多余的模块，不会覆盖现有设备",
+         "VB-CABLE needs attention: more than one VB-CABLE device is loaded in the sound server. Unload the extra "
+         "modules (pactl list modules); the existing devices are not replaced."},
+        {{F::NeedsAttention, 0, "Driver is not started; check Device Manager and restart Windows",
+          CableState::Fault::NotStarted},
+         "VB-CABLE 异常：Driver is not started; check Device Manager and restart Windows；请在设备管理器检查，不会覆盖现有驱动",
+         "VB-CABLE needs attention: Driver is not started; check Device Manager and restart Windows. Check Device "
+         "Manager; the existing driver is not overwritten.",
+         "VB-CABLE 异常：VB-CABLE 设备在声音服务中没有运行；请重启声音服务（或注销后重新登录），不会覆盖现有设备",
+         "VB-CABLE needs attention: the VB-CABLE device is not running in the sound server. Restart the sound server "
+         "(or sign out and in again); the existing devices are not replaced."},
+        {{F::NeedsAttention, 0, "Ambiguous cable endpoints; check Device Manager", CableState::Fault::AmbiguousEndpoints},
+         "VB-CABLE 异常：Ambiguous cable endpoints; check Device Manager；请在设备管理器检查，不会覆盖现有驱动",
+         "VB-CABLE needs attention: Ambiguous cable endpoints; check Device Manager. Check Device Manager; the existing "
+         "driver is not overwritten.",
+         "VB-CABLE 异常：声音服务中有多个匹配的 VB-CABLE 端点；请用 pactl list sinks 检查并移除多余的端点，不会覆盖现有设备",
+         "VB-CABLE needs attention: several matching VB-CABLE endpoints are in the sound server. Check them with pactl "
+         "list sinks and remove the extra ones; the existing devices are not replaced."},
         {{F::EndpointsMissing}, "驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Vokari",
          "Driver installed, but the endpoints are not ready yet; restart Windows, then open Vokari",
          "虚拟设备已加入声音服务，但端点尚未就绪；请重新检测，或重启声音服务后打开 Vokari",

@@ -109,7 +109,8 @@ TEST(CableDetection, DuplicateDriverLeavesTheOtherCableAlone) {
     f.tree.add_driver("vb2", "VBAudioVACWDM");
     auto d = f.detect();
     ASSERT_TRUE(d.has_value());
-    EXPECT_EQ(d->vbcable, CableState::attention("Duplicate driver devices; check Device Manager"));
+    EXPECT_EQ(d->vbcable, CableState::attention("Duplicate driver devices; check Device Manager",
+                                                CableState::Fault::DuplicateDevices));
     EXPECT_EQ(d->hifi.kind, Kind::Ready);
     EXPECT_TRUE(d->routes.speak_render_id.empty());
     EXPECT_EQ(d->routes.listen_render_id, "hf-out");
@@ -122,7 +123,7 @@ TEST(CableDetection, DeviceStatus) {
         CableState expected;
     };
     const CableState not_started =
-        CableState::attention("Driver is not started; check Device Manager and restart Windows");
+        CableState::attention("Driver is not started; check Device Manager and restart Windows", CableState::Fault::NotStarted);
     const std::vector<Case> cases{
         {platform::DevNodeStatus{0, platform::kProblemNeedRestart}, CableState::of(Kind::RestartRequired)},
         {platform::DevNodeStatus{platform::kDnStarted | platform::kDnNeedRestart, 0},
@@ -143,7 +144,8 @@ TEST(CableDetection, DeviceStatus) {
 }
 
 TEST(CableDetection, EndpointSplit) {
-    const CableState ambiguous = CableState::attention("Ambiguous cable endpoints; check Device Manager");
+    const CableState ambiguous =
+        CableState::attention("Ambiguous cable endpoints; check Device Manager", CableState::Fault::AmbiguousEndpoints);
     struct Case {
         const char* name;
         std::vector<AudioDevice> extra;
@@ -207,7 +209,10 @@ TEST(CableDetection, HifiRatesMustMatch) {
                        render("hf-out", 2, c.render_rate)};
         auto d = f.detect();
         ASSERT_TRUE(d.has_value());
-        EXPECT_EQ(d->hifi, CableState::attention(c.text));
+        CableState differ = CableState::attention(c.text, CableState::Fault::SampleRatesDiffer);
+        differ.render_rate = c.render_rate;
+        differ.capture_rate = c.capture_rate;
+        EXPECT_EQ(d->hifi, differ);
         // The pair goes with this state, so the format can be repaired.
         EXPECT_EQ(d->routes.listen_render_id, "hf-out");
         EXPECT_EQ(d->routes.listen_capture_id, "hf-in");

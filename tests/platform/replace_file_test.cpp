@@ -56,8 +56,8 @@ TEST(ReplaceFile, TargetThatIsAFolderFailsAndKeepsIt) {
     EXPECT_NE(r.error().to_string().find("(os error"), std::string::npos);
     EXPECT_TRUE(fs::is_directory(target));
     EXPECT_EQ(slurp(target / "inside"), "kept");
-    // The written temporary stays beside the target.
-    EXPECT_EQ(slurp(tmp.path() / "settings.812.tmp"), "new");
+    // The written temporary goes with the failed rename.
+    EXPECT_FALSE(fs::exists(tmp.path() / "settings.812.tmp"));
 }
 
 TEST(ReplaceFile, ParentThatIsAFileFailsBeforeAnythingIsWritten) {

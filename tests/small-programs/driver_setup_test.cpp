@@ -223,5 +223,42 @@ TEST_F(DriverSetup, ADeviceThatIsNotStartedIsReportedNeverReplaced) {
     }
 }
 
+// A sound server that runs but loads no module: the installer says it was refused, with its own
+// exit code, so that the window does not ask whether the server runs.
+TEST_F(DriverSetup, AServerThatRefusesModulesIsToldApart) {
+    const fs::path runtime = root_ / "refusing";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const std::string socket = (runtime / "native").string();
+    const auto started = run({"bash", "-c",
+                              "XDG_RUNTIME_DIR='" + runtime.string() + "' PULSE_RUNTIME_PATH='" + runtime.string() +
+                                  "/pulse' pulseaudio --daemonize=no -n --exit-idle-time=-1 --use-pid-file=no "
+                                  "--disallow-module-loading=yes -L 'module-native-protocol-unix socket=" +
+                                  socket + " auth-anonymous=1' >/dev/null 2>&1 & echo $!"});
+    ASSERT_EQ(started.code, 0) << started.err;
+    const std::string pid = started.out.substr(0, started.out.find('\n'));
+    const char* old = std::getenv("PULSE_SERVER");
+    struct Stop {
+        std::string pid;
+        std::optional<std::string> server;
+        ~Stop() {
+            (void)run({"kill", pid});
+            if (server) {
+                ::setenv("PULSE_SERVER", server->c_str(), 1);
+            } else {
+                ::unsetenv("PULSE_SERVER");
+            }
+        }
+    } stop{pid, old ? std::optional<std::string>(old) : std::nullopt};
+    ::setenv("PULSE_SERVER", ("unix:" + socket).c_str(), 1);
+    bool up = false;
+    for (int i = 0; i < 400 && !up; ++i) up = run({"pactl", "info"}).code == 0;
+    ASSERT_TRUE(up) << "the refusing server did not come up";
+
+    const auto o = setup();
+    EXPECT_EQ(o.code, driver_setup::kExitRefused) << o.err;
+    EXPECT_EQ(o.err, "VOKARI_DRIVER_SETUP register cable device: Module initialization failed\n");
+}
+
 }  // namespace
 }  // namespace vokari::test

@@ -25,7 +25,7 @@ void quiet(const vokari::ui::MainWindow& w) {
     QQuickWindow* root = w.window();
     w.set_session_stopped_visible(false);
     w.set_session_stopped_advice(QString());
-    w.set_platform_facts({});
+    gallery::show_windows_platform(w);
     w.set_update_available(false);
     w.set_postpaid_voice_confirm_visible(false);
     w.set_session_active(false);
@@ -111,10 +111,7 @@ int main(int argc, char** argv) {
                  set(w, "driver_install_dialog_open", true);
              }},
             {QStringLiteral("driver-linux"), [&w] {
-                 using F = vokari::ui::PlatformFacts;
-                 w.set_windows_platform(true);
-                 w.set_platform_facts(F{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules,
-                                        F::SoundSettings::Pavucontrol, true});
+                 gallery::show_linux_platform(w);
                  set(w, "driver_install_dialog_open", true);
              }},
             {QStringLiteral("driver-other"), [&w] {

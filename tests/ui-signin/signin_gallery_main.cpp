@@ -47,10 +47,6 @@ void quiet(QQuickWindow* root) {
 
 }  // namespace
 
-using Facts = vokari::ui::PlatformFacts;
-const Facts linux_facts{Facts::KeyProtection::UserKeyFile, Facts::CableInstaller::SoundServerModules,
-                        Facts::SoundSettings::Pavucontrol, true};
-
 int main(int argc, char** argv) {
     return gallery::run(argc, argv, QStringLiteral("signin"), 400, [](const MainWindow& w) {
         QQuickWindow* root = w.window();
@@ -105,13 +101,13 @@ int main(int argc, char** argv) {
             // This platform's wording of where keys are kept, the longest of the three.
             {QStringLiteral("key-doubao-linux"), [=, &w] {
                  hide_panel();
-                 w.set_platform_facts(linux_facts);
+                 gallery::show_linux_platform(w);
                  set(root, "service_provider", 0);
                  set(root, "low_balance", true);
              }},
             {QStringLiteral("key-qwen-linux-error"), [=, &w] {
                  hide_panel();
-                 w.set_platform_facts(linux_facts);
+                 gallery::show_linux_platform(w);
                  set(root, "service_provider", 3);
                  set(root, "workspace_id_text", QStringLiteral("ws-4f2a9c"));
                  set(root, "api_key_input", QStringLiteral("short-key"));
@@ -135,7 +131,7 @@ int main(int argc, char** argv) {
         for (auto& scene : scenes) {
             scene.apply = [root, &w, apply = std::move(scene.apply)] {
                 quiet(root);
-                w.set_platform_facts({});
+                gallery::show_windows_platform(w);
                 set(root, "managed_service", true);
                 gallery::settle(100);
                 apply();

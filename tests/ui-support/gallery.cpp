@@ -28,6 +28,20 @@ void settle(int ms) {
     loop.exec();
 }
 
+void show_linux_platform(const MainWindow& w, bool sound_settings_installed) {
+    using F = PlatformFacts;
+    w.set_windows_platform(true);
+    w.set_linux_platform(true);
+    w.set_platform_facts(F{F::KeyProtection::UserKeyFile, F::CableInstaller::SoundServerModules,
+                           F::SoundSettings::Pavucontrol, sound_settings_installed});
+}
+
+void show_windows_platform(const MainWindow& w) {
+    w.set_windows_platform(true);
+    w.set_linux_platform(false);
+    w.set_platform_facts({});
+}
+
 bool each_look(const MainWindow& w, const Scene& scene, const std::function<bool(const QString&)>& look) {
     for (bool dark : {false, true}) {
         for (bool english : {false, true}) {

@@ -14,6 +14,11 @@ namespace vokari::ui::gallery {
 // Runs the event loop for `ms`, so bindings, layouts and animations have settled before a shot.
 void settle(int ms);
 
+// The window as the program sets it up on Linux: the Windows layout, the Linux flag and the Linux
+// facts (key file, sound server modules, pavucontrol), all three together; and back to Windows.
+void show_linux_platform(const MainWindow& w, bool sound_settings_installed = true);
+void show_windows_platform(const MainWindow& w);
+
 struct Scene {
     QString name;
     std::function<void()> apply;

@@ -24,8 +24,9 @@ struct Step {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The system's own reason for a failed save.
-    const QStringList said = {QStringLiteral("磁盘已满"), QStringLiteral("MacBook Pro Microphone"), QStringLiteral("AirPods Pro"),
+    // The system's own reason for a failed save, and the devices' own names.
+    const QStringList said = {QStringLiteral("Read-only file system (os error 30)"),
+                              QStringLiteral("MacBook Pro Microphone"), QStringLiteral("AirPods Pro"),
                               QStringLiteral("External Headphones"),
                               // The parser's own reason for refusing the settings file.
                               QStringLiteral("expected an integer")};
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
             {QStringLiteral("2-cables-windows-missing"), 2, true, true, {}},
             {QStringLiteral("3-meeting-app"), 3, false, false, {}},
             {QStringLiteral("3-meeting-app-windows"), 3, true, false, {}},
-            {QStringLiteral("3-save-failed"), 3, false, false, QStringLiteral("无法保存设置：磁盘已满")},
+            {QStringLiteral("3-save-failed"), 3, false, false, QStringLiteral("设置无法保存：数据文件夹无法写入（Read-only file system (os error 30)）。请释放磁盘空间或检查数据文件夹后重试。")},
         };
         std::vector<gallery::Scene> scenes;
         for (const Step& s : steps) {

@@ -124,6 +124,15 @@ std::optional<std::uint32_t> load_module(pulse::Connection& c, const char* name,
     return done ? loaded : std::nullopt;
 }
 
+// A load the server answered with a refusal (it runs, but loads no module: module loading is
+// switched off, or it is not allowed to us) is told apart from a server that is gone.
+Error load_failure(const pulse::Connection& c, const std::string& what) {
+    const int code = pa_context_errno(c.context());
+    const bool refused = !c.failed() && (code == PA_ERR_MODINITFAILED || code == PA_ERR_ACCESS ||
+                                         code == PA_ERR_NOTSUPPORTED || code == PA_ERR_NOTIMPLEMENTED);
+    return refused ? Error(kRefusedKind, what + ": " + c.error_text()) : failure(what + ": " + c.error_text());
+}
+
 }  // namespace
 
 // Sinks are render endpoints; sources are capture endpoints except the sinks' monitors, which
@@ -156,15 +165,15 @@ Result<Outcome, Error> install_vbcable(const std::filesystem::path&) {
                                   " rate=48000 channels=2 sink_properties=" +
                                   properties(kVbCable.sink_description, "speaker");
     const auto sink = load_module(*c, "module-null-sink", sink_args, deadline);
-    if (!sink) return Err(failure("register cable device: " + c->error_text()));
+    if (!sink) return Err(load_failure(*c, "register cable device"));
     const std::string source_args = "source_name=" + std::string(kVbCable.source_name) + " master=" +
                                     std::string(kVbCable.sink_name) + ".monitor source_properties=" +
                                     properties(kVbCable.source_description, "microphone");
     if (!load_module(*c, "module-remap-source", source_args, deadline)) {
-        const std::string text = "install signed cable: " + c->error_text();
+        Error why = load_failure(*c, "install signed cable");
         // Undo the half that was made, as a failed driver update removes its new device.
         (void)c->complete(pa_context_unload_module(c->context(), *sink, nullptr, nullptr), deadline);
-        return Err(failure(text));
+        return Err(std::move(why));
     }
     return Outcome{false};
 }

@@ -93,13 +93,7 @@ TextStatus save_token_store(const Url& base, std::string_view token) {
     auto temp = path;
     temp.replace_extension(".dpapi.tmp");
     auto saved = app_paths::replace_file_via(path, temp, app_paths::ExistingTemp::Reuse, *blob);
-    if (!saved) {
-        // A half-written token blob is of no use to anyone and, on a full disk, holds the space
-        // the next try needs.
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(temp, ec)) std::filesystem::remove(temp, ec);
-        return Fail(saved.error().to_string());
-    }
+    if (!saved) return Fail(saved.error().to_string());
     return {};
 }
 

@@ -48,12 +48,13 @@ bool keep_vbcable_render_endpoint(platform::DeviceTree& tree, std::string_view h
 CableEvaluation evaluate_cable(platform::DeviceTree& tree, const std::vector<CableDevice>& devices,
                                const std::vector<AudioDevice>& endpoints, std::string_view hardware_id) {
     using Kind = CableState::Kind;
+    using Fault = CableState::Fault;
     std::vector<const CableDevice*> mine;
     for (const auto& d : devices) {
         if (matches_cable_hardware_id(d, hardware_id)) mine.push_back(&d);
     }
     if (mine.empty()) return {CableState::of(Kind::NotInstalled), std::nullopt};
-    if (mine.size() > 1) return {CableState::attention(kDuplicate), std::nullopt};
+    if (mine.size() > 1) return {CableState::attention(kDuplicate, Fault::DuplicateDevices), std::nullopt};
     const CableDevice& device = *mine.front();
 
     // A device waiting for a restart says so even when it is not started.
@@ -62,7 +63,7 @@ CableEvaluation evaluate_cable(platform::DeviceTree& tree, const std::vector<Cab
             return {CableState::of(Kind::RestartRequired), std::nullopt};
         }
     }
-    if (!device.started) return {CableState::attention(kNotStarted), std::nullopt};
+    if (!device.started) return {CableState::attention(kNotStarted, Fault::NotStarted), std::nullopt};
 
     std::vector<const AudioDevice*> render, capture;
     for (const auto& e : endpoints) {
@@ -72,16 +73,19 @@ CableEvaluation evaluate_cable(platform::DeviceTree& tree, const std::vector<Cab
         (e.direction == DeviceDirection::Output ? render : capture).push_back(&e);
     }
     if (render.empty() || capture.empty()) return {CableState::of(Kind::NotReady), std::nullopt};
-    if (render.size() > 1 || capture.size() > 1) return {CableState::attention(kAmbiguous), std::nullopt};
+    if (render.size() > 1 || capture.size() > 1) return {CableState::attention(kAmbiguous, Fault::AmbiguousEndpoints), std::nullopt};
 
     const AudioDevice& r = *render.front();
     const AudioDevice& c = *capture.front();
     std::pair<std::string, std::string> pair{r.id, c.id};
     if (hardware_id == kHifiCableHardwareId && (r.rate == 0 || r.rate != c.rate)) {
-        return {CableState::attention(fmt::format(
-                    "Hi-Fi Cable sample rates differ ({} / {} Hz); set both ends to stereo 48 kHz in mmsys.cpl",
-                    r.rate, c.rate)),
-                std::move(pair)};
+        CableState differ = CableState::attention(
+            fmt::format("Hi-Fi Cable sample rates differ ({} / {} Hz); set both ends to stereo 48 kHz in mmsys.cpl",
+                        r.rate, c.rate),
+            Fault::SampleRatesDiffer);
+        differ.render_rate = r.rate;
+        differ.capture_rate = c.rate;
+        return {std::move(differ), std::move(pair)};
     }
     return {CableState::of(Kind::Ready), std::move(pair)};
 }

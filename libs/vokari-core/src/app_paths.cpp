@@ -45,11 +45,19 @@ Result<void, IoError> write_and_rename(const fs::path& target, const fs::path& t
                                                 : platform::CreateMode::CreateNew;
     auto file = platform::WriteFile::open(temp, mode);
     if (!file) return os_err(file.error());
-    if (auto r = file->write_all(bytes); !r) return os_err(r.error());
-    if (auto r = file->flush(); !r) return os_err(r.error());
+    // What this save wrote is of no use once it fails, and on a full disk it holds the space the
+    // next save needs; a file the open refused is someone else's and stays.
+    const auto discard = [&](const platform::OsError& e) {
+        file->close();
+        std::error_code ec;
+        fs::remove(temp, ec);
+        return os_err(e);
+    };
+    if (auto r = file->write_all(bytes); !r) return discard(r.error());
+    if (auto r = file->flush(); !r) return discard(r.error());
     auto renamed = platform::rename_replace(temp, target);
+    if (!renamed) return discard(renamed.error());
     file->close();
-    if (!renamed) return os_err(renamed.error());
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "cables/audio_setup.hpp"
 
+#include <fmt/format.h>
+
 #include "settings/settings_save.hpp"
 
 #include <nlohmann/json.hpp>
@@ -186,10 +188,39 @@ std::string cable_state_detail(bool english, const cables::CableState& state, bo
         case Kind::RestartRequired:
             return english ? "Installed. Windows requires a restart before this driver can be used."
                            : "已安装，Windows 提示需要重启后才能使用此驱动。请保存工作并重启电脑。";
-        case Kind::NeedsAttention: return (english ? "Needs attention: " : "需要检查: ") + state.message;
+        case Kind::NeedsAttention:
+            return (english ? "Needs attention: " : "需要检查: ") + cable_fault_text(english, state, sound_server);
         case Kind::Ready: return english ? "Installed · endpoints ready" : "已安装 · 端点就绪";
     }
     return {};
+}
+
+std::string cable_fault_text(bool english, const cables::CableState& state, bool sound_server) {
+    using Fault = cables::CableState::Fault;
+    // The cables are the sound server's modules there: no driver, no Device Manager, no restart
+    // of the computer.
+    if (!sound_server) return state.message;
+    switch (state.fault) {
+        case Fault::DuplicateDevices:
+            return english ? "More than one such device is loaded in the sound server; unload the extra modules "
+                             "(pactl list modules)"
+                           : "声音服务中加载了多个同样的虚拟设备；请卸载多余的模块（pactl list modules）";
+        case Fault::NotStarted:
+            return english ? "The device is not running in the sound server; restart the sound server (or sign out "
+                             "and in again)"
+                           : "此虚拟设备在声音服务中没有运行；请重启声音服务（或注销后重新登录）";
+        case Fault::AmbiguousEndpoints:
+            return english ? "Several matching endpoints in the sound server; remove the extra ones (pactl list sinks)"
+                           : "声音服务中有多个匹配的端点；请移除多余的端点（pactl list sinks）";
+        case Fault::SampleRatesDiffer:
+            return english ? fmt::format("Hi-Fi Cable sample rates differ ({} / {} Hz); set both ends to stereo 48 "
+                                         "kHz in the sound server",
+                                         state.render_rate, state.capture_rate)
+                           : fmt::format("Hi-Fi Cable 两端采样率不同（{} / {} Hz）；请在声音服务中把两端都设为立体声 48 kHz",
+                                         state.render_rate, state.capture_rate);
+        case Fault::Other: break;
+    }
+    return state.message;
 }
 
 }  // namespace vokari::audio_setup

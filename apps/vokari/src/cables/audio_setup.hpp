@@ -56,5 +56,8 @@ std::string describe_audio_preferences(const Settings& settings);
 std::string cable_state_label(bool english, const cables::CableState& state);
 // `sound_server`: the cables are the sound server's devices (Linux), whose texts name no Windows.
 std::string cable_state_detail(bool english, const cables::CableState& state, bool sound_server = false);
+// What a cable that needs attention has, with what to do: the detection's own text on Windows,
+// the sound server's words in the interface language on Linux.
+std::string cable_fault_text(bool english, const cables::CableState& state, bool sound_server);
 
 }  // namespace vokari::audio_setup

@@ -67,8 +67,17 @@ std::string driver_setup_failure_text(const DriverSetupFailure& failure, bool so
             return sound_server ? "VB-CABLE 已在声音服务中，但端点尚未就绪，请重新检测或重启声音服务；不会重复添加"
                                 : "VB-CABLE 已注册但端点尚未就绪，请重新检测或重启 Windows；不会重复安装";
         case K::NeedsAttention:
-            return sound_server ? "VB-CABLE 异常：" + failure.detail + "；请用 pactl list modules 检查声音服务的模块，不会覆盖现有设备"
-                                : "VB-CABLE 异常：" + failure.detail + "；请在设备管理器检查，不会覆盖现有驱动";
+            if (!sound_server) return "VB-CABLE 异常：" + failure.detail + "；请在设备管理器检查，不会覆盖现有驱动";
+            switch (failure.fault) {
+                case cables::CableState::Fault::DuplicateDevices:
+                    return "VB-CABLE 异常：声音服务中加载了多个 VB-CABLE 设备；请用 pactl list modules 卸载多余的模块，不会覆盖现有设备";
+                case cables::CableState::Fault::NotStarted:
+                    return "VB-CABLE 异常：VB-CABLE 设备在声音服务中没有运行；请重启声音服务（或注销后重新登录），不会覆盖现有设备";
+                case cables::CableState::Fault::AmbiguousEndpoints:
+                    return "VB-CABLE 异常：声音服务中有多个匹配的 VB-CABLE 端点；请用 pactl list sinks 检查并移除多余的端点，不会覆盖现有设备";
+                default:
+                    return "VB-CABLE 异常：" + failure.detail + "；请用 pactl list modules 检查声音服务的模块，不会覆盖现有设备";
+            }
         case K::NoProgramFolder: return "缺少应用目录";
         case K::InstallerMissing:
             return sound_server ? "当前开发目录没有虚拟设备安装组件（vokari-driver-setup），请使用完整 Vokari 安装包"
@@ -82,8 +91,14 @@ std::string driver_setup_failure_text(const DriverSetupFailure& failure, bool so
         case K::NotStarted:
             return sound_server ? "虚拟设备安装程序无法启动（" + code + "）" : "安装未获授权或无法启动（" + code + "）";
         case K::Failed:
-            return sound_server ? "虚拟设备未能加入声音服务（" + code + "），请确认声音服务（PulseAudio）正在运行后重试"
-                                : "驱动安装失败（" + code + "），请查看系统提示";
+        case K::Refused:
+            if (!sound_server) return "驱动安装失败（" + code + "），请查看系统提示";
+            // A server that answered with a refusal runs: asking whether it runs would not help.
+            return failure.kind == K::Refused
+                       ? "声音服务拒绝加入虚拟设备（" + code +
+                             "）：它正在运行，但不允许加载模块。请在声音服务的设置中允许加载模块（PulseAudio："
+                             "allow-module-loading = yes），重启声音服务后重试"
+                       : "虚拟设备未能加入声音服务（" + code + "），请确认声音服务（PulseAudio）正在运行后重试";
         case K::EndpointsMissing:
             return sound_server ? "虚拟设备已加入声音服务，但端点尚未就绪；请重新检测，或重启声音服务后打开 Vokari"
                                 : "驱动已安装，但端点尚未就绪；请重启 Windows 后打开 Vokari";
@@ -110,7 +125,7 @@ Result<DriverSetupOutcome, DriverSetupFailure> launch_driver_setup(const SharedS
         case Kind::RestartRequired:
             return Err(Failure{Failure::Kind::RegisteredNotReady});
         case Kind::NeedsAttention:
-            return Err(Failure{Failure::Kind::NeedsAttention, 0, detection->vbcable.message});
+            return Err(Failure{Failure::Kind::NeedsAttention, 0, detection->vbcable.message, detection->vbcable.fault});
         case Kind::NotInstalled: break;
     }
 
@@ -143,6 +158,7 @@ Result<DriverSetupOutcome, DriverSetupFailure> launch_driver_setup(const SharedS
         return Err(Failure{Failure::Kind::NotStarted, code.error().code});
     }
     if (*code == cables::kDriverSetupRestartExitCode) return DriverSetupOutcome::RestartRequired;
+    if (*code == cables::kDriverSetupRefusedExitCode) return Err(Failure{Failure::Kind::Refused, *code});
     if (*code != 0) return Err(Failure{Failure::Kind::Failed, *code});
 
     const auto deadline = std::chrono::steady_clock::now() + options.endpoint_wait;

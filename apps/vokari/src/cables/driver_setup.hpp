@@ -32,14 +32,18 @@ struct DriverSetupFailure {
         TimedOut,
         NotStarted,  // code: the system's error
         Failed,      // code: the installer's exit code
+        Refused,     // code: the installer's exit code; the sound server runs but loads no module
         EndpointsMissing,
     };
     Kind kind = Kind::Other;
     int code = 0;
     std::string detail;
+    cables::CableState::Fault fault = cables::CableState::Fault::Other;  // NeedsAttention
 
     DriverSetupFailure() = default;
-    DriverSetupFailure(Kind k, int c = 0, std::string d = {}) : kind(k), code(c), detail(std::move(d)) {}
+    DriverSetupFailure(Kind k, int c = 0, std::string d = {},
+                       cables::CableState::Fault f = cables::CableState::Fault::Other)
+        : kind(k), code(c), detail(std::move(d)), fault(f) {}
     bool operator==(const DriverSetupFailure&) const = default;
 };
 

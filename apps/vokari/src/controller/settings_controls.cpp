@@ -1,4 +1,5 @@
 #include "controller/settings_controls.hpp"
+#include "controller/handlers/audio_controls.hpp"
 
 #include <QString>
 #include <QStringList>
@@ -269,7 +270,7 @@ ConfigurationCoach::ConfigurationCoach(const ui::MainWindow& window, SharedSetti
                 std::fflush(stderr);
             }
             // Otherwise the tips would come back at every start without a word.
-            if (auto w = weak.upgrade()) w->set_onboarding_save_error(failed ? QString::fromStdString(*failed) : QString());
+            if (auto w = weak.upgrade()) handlers::show_setup_save_failure(*w, failed);
         });
     });
     // What coach_may_offer and the window's own offer read.

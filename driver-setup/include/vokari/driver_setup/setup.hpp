@@ -21,6 +21,9 @@ Error failure(std::string text);
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitRestart = cables::kDriverSetupRestartExitCode;
 inline constexpr int kExitFailed = 1;
+inline constexpr int kExitRefused = cables::kDriverSetupRefusedExitCode;
+// The kind of a failure that is the sound server's refusal to load a module.
+inline constexpr const char* kRefusedKind = "DRIVER_SETUP_REFUSED";
 
 struct Outcome {
     bool restart_required = false;

@@ -518,7 +518,7 @@ ModalPopup {
             font.pixelSize: 12
             color: Theme.danger
             wrapMode: Text.Wrap
-            maximumLineCount: 2
+            maximumLineCount: 3
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             horizontalAlignment: Text.AlignRight

@@ -237,8 +237,17 @@ SaveReport report_save_failure(std::string what) {
     return [what = std::move(what)](const ui::MainWindow& w, const CommandResult& e) {
         if (!e) return;
         log::err("VOKARI_SETTINGS " + (what.empty() ? std::string() : what + " ") + "save failed: " + *e);
-        ui::hold_notice(w, controller::notice_keys::kSettingsSave, qs("保存设置失败：" + *e), ui::NoticeNews::News);
+        hold_save_failure(w, qs("保存设置失败：" + *e));
     };
+}
+
+void hold_save_failure(const ui::MainWindow& w, const QString& text) {
+    ui::hold_notice(w, controller::notice_keys::kSettingsSave, text, ui::NoticeNews::News);
+}
+
+void show_setup_save_failure(const ui::MainWindow& w, const CommandResult& failed) {
+    w.set_onboarding_save_error(
+        failed ? qs("设置无法保存：数据文件夹无法写入（" + *failed + "）。请释放磁盘空间或检查数据文件夹后重试。") : QString());
 }
 
 void save_or_report(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window) {

@@ -95,6 +95,12 @@ void save_settings_then(HandlerContext& ctx, const Settings& settings, const ui:
 // A report that prints a failure of the save of `what` and says it on the window's error line;
 // the new value stays in effect for the run.
 SaveReport report_save_failure(std::string what);
+// Says a failed settings save (`text`, the line's Chinese) on the window's error line as the
+// lasting condition: it comes back when a newer text clears, until a save lands.
+void hold_save_failure(const ui::MainWindow& w, const QString& text);
+// The first-run wizard's and the setup guide's words for a finished set-up that could not be
+// stored (`failed`), or none.
+void show_setup_save_failure(const ui::MainWindow& w, const CommandResult& failed);
 // Runs a settings save with that report.
 void save_or_report(HandlerContext& ctx, const Settings& settings, const ui::MainWindowWeak& window);
 

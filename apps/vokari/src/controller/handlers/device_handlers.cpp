@@ -84,7 +84,7 @@ void set_speaker_volume(const ui::MainWindow& w, HandlerContext& ctx, int percen
     auto s = ctx.settings->lock();
     s->speaker_volume = clamped;
     save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& e) {
-        if (e) win.set_session_error_text(qs("音量保存失败：" + *e));
+        if (e) hold_save_failure(win, qs("音量保存失败：" + *e));
     });
 }
 
@@ -106,7 +106,7 @@ void swap_direction(const ui::MainWindow& w, HandlerContext& ctx, int choice) {
         }
         // The new direction holds for this run; the user must know it will not come back.
         log::err("VOKARI_SETTINGS save failed: " + *save_error);
-        win.set_session_error_text(qs("方向设置保存失败：" + *save_error));
+        hold_save_failure(win, qs("方向设置保存失败：" + *save_error));
     });
 }
 

@@ -122,7 +122,7 @@ void finish_onboarding(const ui::MainWindow& w, HandlerContext& ctx) {
     s->onboarding_complete = true;
     save_settings_then(ctx, *s, w.as_weak(), [](const ui::MainWindow& win, const CommandResult& failed) {
         if (failed) log::err("VOKARI_SETTINGS onboarding save failed: " + *failed);
-        win.set_onboarding_save_error(failed ? qs(*failed) : QString());
+        show_setup_save_failure(win, failed);
         // The save may end after the wizard closed: a failure brings it back with the reason.
         if (failed) win.set_first_run_wizard_open(true);
         // The settings are redone: the reset of the old file was told and is no longer news.

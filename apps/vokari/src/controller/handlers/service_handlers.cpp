@@ -95,7 +95,7 @@ void set_service_mode(const ui::MainWindow& w, HandlerContext& ctx, bool managed
                         now->access_mode_user_selected = selected_before;
                     }
                 }
-                win.set_session_error_text(qs("保存设置失败：" + *failed));
+                hold_save_failure(win, qs("保存设置失败：" + *failed));
                 win.set_managed_service(!ctx.personal_key_mode->get());
                 return;
             }
@@ -154,7 +154,7 @@ void select_service_node(const ui::MainWindow& w, HandlerContext& ctx, int node)
                 now->translation_node = before;
             }
             win.set_service_node_index(static_cast<ui::ServiceNode>(before));
-            win.set_session_error_text(qs("节点设置保存失败：" + *failed));
+            hold_save_failure(win, qs("节点设置保存失败：" + *failed));
         };
     });
 }

@@ -35,5 +35,7 @@ inline constexpr CableNames kHifiCable{kHifiCableHardwareId, "hifi_cable_input",
 // main program sees 194 and reads it as this code.
 inline constexpr int kDriverSetupRestartExitCode = 3010;
 inline constexpr int kDriverSetupRestartExitStatusLinux = kDriverSetupRestartExitCode & 0xFF;
+// Its exit code for a sound server that runs but refuses to load the cable's modules.
+inline constexpr int kDriverSetupRefusedExitCode = 4;
 
 }  // namespace vokari::cables

@@ -20,11 +20,15 @@ namespace vokari::cables {
 
 struct CableState {
     enum class Kind : std::uint8_t { NotInstalled, NotReady, RestartRequired, NeedsAttention, Ready };
+    // What needs attention, for the words of the system the cables live on.
+    enum class Fault : std::uint8_t { Other, DuplicateDevices, NotStarted, AmbiguousEndpoints, SampleRatesDiffer };
     Kind kind = Kind::NotInstalled;
-    std::string message;  // NeedsAttention only
+    std::string message;  // NeedsAttention only, in the driver system's English
+    Fault fault = Fault::Other;
+    std::uint32_t render_rate = 0, capture_rate = 0;  // SampleRatesDiffer only
 
     static CableState of(Kind k) { return {k, {}}; }
-    static CableState attention(std::string m) { return {Kind::NeedsAttention, std::move(m)}; }
+    static CableState attention(std::string m, Fault f = Fault::Other) { return {Kind::NeedsAttention, std::move(m), f}; }
     bool ready() const { return kind == Kind::Ready; }
     bool operator==(const CableState&) const = default;
 };
