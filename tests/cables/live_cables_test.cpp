@@ -11,6 +11,7 @@
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/cables/resolve.hpp"
 #include "vokari/cables/signal_check.hpp"
+#include "vokari/platform/device_tree.hpp"
 
 namespace vokari::cables {
 namespace {
@@ -118,6 +119,36 @@ TEST(LiveCables, IsolationRefusesUnresolvedRoutes) {
     auto r = verify_cable_isolation(CableRoutes{"vb_cable_input", "vb_cable_output", "", ""});
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().message, "Windows Listen cable is not configured");
+}
+
+// The followers look at the tree every pass over one kept connection: each look still lists the
+// server as it is now, and the looks do not add connections.
+TEST(LiveCables, EachLookAtTheDeviceTreeListsTheServerAsItIsNow) {
+    REQUIRE_TEST_AUDIO();
+    const auto tree_clients = [] {
+        const std::string listed = pactl("list clients");
+        std::size_t n = 0;
+        for (std::size_t at = listed.find("\"vokari-device-tree\""); at != std::string::npos;
+             at = listed.find("\"vokari-device-tree\"", at + 1))
+            ++n;
+        return n;
+    };
+    const std::string sink_id = platform::endpoint_instance_id("look_again_sink");
+    auto first = platform::open_device_tree();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->locate(sink_id).has_value());
+    const std::size_t clients = tree_clients();
+
+    const std::string module = pactl("load-module module-null-sink sink_name=look_again_sink");
+    ASSERT_FALSE(module.empty());
+    auto second = platform::open_device_tree();
+    pactl("unload-module " + module);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->locate(sink_id).has_value());
+    auto third = platform::open_device_tree();
+    ASSERT_NE(third, nullptr);
+    EXPECT_FALSE(third->locate(sink_id).has_value());
+    EXPECT_EQ(tree_clients(), clients);
 }
 
 TEST(SignalCheck, ToneFormula) {

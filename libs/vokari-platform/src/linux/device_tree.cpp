@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "pulse_session.hpp"
 
@@ -74,14 +76,31 @@ private:
     std::vector<Node> nodes_;
 };
 
+// The followers look at the tree every pass: a connection made each time (its handshake, its
+// shared memory pool) costs more than the two lists, so each thread keeps its own, idle between
+// looks. A kept one that fails (the server went) is made again once.
+std::optional<std::pair<std::vector<pulse::SinkInfo>, std::vector<pulse::SourceInfo>>> list_devices() {
+    thread_local std::unique_ptr<pulse::Session> kept;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const bool reused = kept != nullptr;
+        if (!kept) kept = pulse::Session::connect("vokari-device-tree");
+        if (!kept) return std::nullopt;
+        auto sinks = kept->sinks();
+        auto sources = sinks ? kept->sources() : std::nullopt;
+        if (sinks && sources) return std::pair{std::move(*sinks), std::move(*sources)};
+        kept.reset();
+        if (!reused) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::unique_ptr<DeviceTree> open_device_tree() {
-    auto session = pulse::Session::connect("vokari-device-tree");
-    if (!session) return nullptr;
-    auto sinks = session->sinks();
-    auto sources = session->sources();
-    if (!sinks || !sources) return nullptr;
+    auto listed = list_devices();
+    if (!listed) return nullptr;
+    const std::vector<pulse::SinkInfo>* sinks = &listed->first;
+    const std::vector<pulse::SourceInfo>* sources = &listed->second;
 
     std::vector<Node> nodes;
     std::map<std::uint32_t, DevNode> sink_endpoint;   // sink index -> its endpoint node

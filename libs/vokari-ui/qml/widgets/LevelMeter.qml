@@ -13,6 +13,25 @@ Item {
     height: 14
     Accessible.ignored: true
 
+    // The clock of the bars' moves (LevelMeterFill): 30 ms apart, it ticks only while a bar is on
+    // its way, and the five bars move on the same ticks.
+    property int move_tick: 0
+    function move_bars() {
+        move_clock.left = 3
+        move_clock.restart()
+    }
+    Timer {
+        id: move_clock
+        interval: 30
+        repeat: true
+        property int left: 0
+        onTriggered: {
+            root.move_tick += 1
+            if (--left <= 0)
+                stop()
+        }
+    }
+
     Repeater {
         model: [6, 10, 8, 10, 6]
 
@@ -22,6 +41,8 @@ Item {
             extra: modelData
             active: root.active
             level: root.level
+            move_tick: root.move_tick
+            onMove_started: root.move_bars()
         }
     }
 }

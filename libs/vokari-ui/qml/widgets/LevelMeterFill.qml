@@ -14,19 +14,31 @@ Rectangle {
 
     readonly property real bar_height: active ? 4 + Math.min(Math.max(level, 0), 1) * extra : 4
 
+    // A height change moves linearly over 90 ms, shown at the meter's three ticks (LevelMeter)
+    // rather than at every frame: a session's level changes four times a second, and the software
+    // renderer then draws three frames a change instead of six.
+    property int move_tick: 0
+    readonly property int move_steps: 3
+    property real from_height: 4
+    property int move_start: 0
+    signal move_started()
+
+    onBar_heightChanged: {
+        from_height = height
+        move_start = move_tick
+        move_started()
+    }
+    onMove_tickChanged: {
+        const share = Math.min(1, (move_tick - move_start) / move_steps)
+        height = share >= 1 ? bar_height : from_height + (bar_height - from_height) * share
+    }
+    Component.onCompleted: height = bar_height
+
     x: index * 5
     width: 3
-    height: bar_height
     y: 14 - height
     radius: 2
     color: active ? Theme.success : Theme.text_faint
-
-    Behavior on height {
-        NumberAnimation {
-            duration: 90
-            easing.type: Easing.Linear
-        }
-    }
     Behavior on color {
         ColorAnimation {
             duration: 90

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 namespace vokari::runtime_text {
 
@@ -130,7 +132,17 @@ std::string translate_with_depth(std::string_view text, bool to_english, std::ui
 }
 
 std::string translate_runtime_text(std::string_view text, bool to_english) {
-    return translate_with_depth(text, to_english, 0);
+    // The window asks for the same few texts again and again (a level line four times a second,
+    // the queue lines ten), and each look walks the whole table: the answers are kept, a bounded
+    // number per thread, since the table never changes.
+    constexpr std::size_t kKept = 512;
+    thread_local std::unordered_map<std::string, std::string> kept[2];
+    auto& answers = kept[to_english ? 1 : 0];
+    if (auto it = answers.find(std::string(text)); it != answers.end()) return it->second;
+    std::string out = translate_with_depth(text, to_english, 0);
+    if (answers.size() >= kKept) answers.clear();
+    answers.emplace(std::string(text), out);
+    return out;
 }
 
 }  // namespace vokari::runtime_text
