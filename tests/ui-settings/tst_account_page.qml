@@ -391,11 +391,11 @@ Item {
         function test_the_recharge_panel_copies_and_retries() {
             win.account_page.recharge_link = "https://pay.example/account/recharge?t=9"
             const panel = find("RechargeLinkPanel")
-            const field = findChild(panel, "recharge_link_field")
+            const field = findChild(panel, "link_field")
             compare(field.text, "https://pay.example/account/recharge?t=9")
             compare(field.read_only, true)
             compare(field.height, 38)
-            const message = findChild(panel, "recharge_message")
+            const message = findChild(panel, "link_message")
             compare(panel.height, message.height + 96)
             compare(findChild(panel, "reopen_button").x, 104)
             const copy = spy("copy_text")

@@ -1,43 +1,47 @@
 import QtQuick
 import Vokari.Ui
 
-// Shown when the browser could not open the recharge page: a sentence, the link in a read-only
-// field to select and copy, and two buttons to copy it or to try the browser again.
+// Shown when the system browser could not open a page: a sentence, the address in a read-only
+// field to select and copy, and two buttons to copy it or to try the browser again. The sentence
+// says that the browser failed, so the page's notice line need not say it again.
 Item {
     id: root
 
-    property string recharge_link: ""
+    property string link: ""
+    property string message: UiText.pick("无法打开系统浏览器。可复制以下链接并在浏览器中打开：",
+                                          "The system browser could not be opened. Copy this link and open it in a browser:")
+    property string link_label: UiText.pick("网页链接", "Page link")
     property bool busy: false
 
     signal copy_link(string link)
     signal reopen_browser()
 
-    height: 16 + message.preferred_height + 6 + 38 + 6 + 30
+    height: 16 + message_text.preferred_height + 6 + 38 + 6 + 30
     implicitHeight: height
 
     ParagraphText {
-        id: message
-        objectName: "recharge_message"
+        id: message_text
+        objectName: "link_message"
         x: 0
         y: 16
         width: root.width
         height: preferred_height
-        text: UiText.pick("无法打开系统浏览器。可复制以下充值链接并在浏览器中打开：",
-                          "The system browser could not be opened. Copy this recharge link and open it in a browser:")
+        text: root.message
         font_size: 12
         color: Theme.text_muted
         wrap: Text.Wrap
     }
 
     TextField {
-        objectName: "recharge_link_field"
+        objectName: "link_field"
         x: 0
-        y: 16 + message.height + 6
+        y: 16 + message_text.height + 6
         width: Math.max(root.width, 160)
         height: 38
-        text: root.recharge_link
+        text: root.link
         read_only: true
-        accessible_label: UiText.pick("充值链接", "Recharge link")
+        elide_at_rest: true
+        accessible_label: root.link_label
     }
 
     Button {
@@ -48,7 +52,7 @@ Item {
         height: 30
         kind: "secondary"
         text: UiText.pick("复制链接", "Copy link")
-        onClicked: root.copy_link(root.recharge_link)
+        onClicked: root.copy_link(root.link)
     }
 
     Button {
