@@ -553,6 +553,7 @@ TEST_F(AccountPagesTest, OnlyTheProgramsOwnPagesOpenAgain) {
         {"plain http", "http://127.0.0.1:" + std::to_string(peer.port()) + "/account/usage", false},
         {"credentials", "https://a:b@accounts.google.com/", false},
         {"not an address", "open me", false},
+        {"a line break", "https://accounts.google.com/\nx", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -229,13 +229,21 @@ void open_usage_page(const ui::MainWindow& w, const std::shared_ptr<AccountPages
     });
 }
 
+namespace {
+
 bool reopenable_page(std::string_view link, const std::optional<account::Url>& service) {
+    const auto scalars = utf8::decode(link);
+    if (link.size() > kMaxPageAddress || !scalars || std::any_of(scalars->begin(), scalars->end(), utf8::is_control)) {
+        return false;
+    }
     if (service) return openable_service_page(link, *service) || account::is_openable_service_address(link, *service);
     auto parsed = account::parse_url(link);
     const auto [cn, sg] = api::official_web_hosts();
     return parsed && parsed->scheme == "https" && parsed->username.empty() && parsed->password.empty() &&
            (parsed->host == cn || parsed->host == sg) && parsed->port_or_default() == 443;
 }
+
+}  // namespace
 
 void reopen_page_link(const ui::MainWindow& w, const std::shared_ptr<AccountPages>& pages, const std::string& link) {
     const bool usage = link == usage_page_address(*pages);
@@ -248,7 +256,7 @@ void reopen_page_link(const ui::MainWindow& w, const std::shared_ptr<AccountPage
     };
     // The window hands the address back: only a page of the service, of the official sites or
     // Google's sign-in is ever opened from it.
-    if (link.size() > kMaxPageAddress || !reopenable_page(link, service_base(*pages))) {
+    if (!reopenable_page(link, service_base(*pages))) {
         show(w, QString());
         return;
     }
