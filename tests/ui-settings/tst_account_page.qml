@@ -438,7 +438,7 @@ Item {
             field.focus_input()
             verify(!rest.visible)
             compare(input.text, long_link)
-            verify(input.positionToRectangle(0).x - input.contentX >= -0.5)
+            verify(input.positionToRectangle(0).x >= -0.5)
             win.account_page.recharge_link = ""
             compare(find("RechargeLinkPanel"), null)
         }
