@@ -16,8 +16,8 @@ Item {
     signal copy_link(string link)
     signal reopen_browser()
 
-    height: 16 + message_text.preferred_height + 6 + 38 + 6 + 30
-    implicitHeight: height
+    // A host that sizes the panel (a column's block) gives it this height.
+    implicitHeight: 16 + message_text.preferred_height + 6 + 38 + 6 + 30
 
     ParagraphText {
         id: message_text
@@ -33,6 +33,7 @@ Item {
     }
 
     TextField {
+        id: field
         objectName: "link_field"
         x: 0
         y: 16 + message_text.height + 6
@@ -47,7 +48,7 @@ Item {
     Button {
         objectName: "copy_link_button"
         x: 0
-        y: root.height - 30
+        y: field.y + field.height + 6
         width: 96
         height: 30
         kind: "secondary"
@@ -58,7 +59,7 @@ Item {
     Button {
         objectName: "reopen_button"
         x: 104
-        y: root.height - 30
+        y: field.y + field.height + 6
         width: 96
         height: 30
         kind: "primary"
