@@ -105,6 +105,20 @@ TEST_F(QrDownload, LimitsAndStatuses) {
     EXPECT_EQ(fetch({200, {}, at_cap}).error(), "invalid support image response");
 }
 
+// The fake service's own code, which a development run against the local services shows.
+TEST_F(QrDownload, TheLocalServicesOwnCodeDecodes) {
+    auto image = run(fetch_support_image(community_qr_url(official(kRegionSg)), seams()));
+    ASSERT_TRUE(image) << image.error();
+    EXPECT_EQ(image->width, image->height);
+    const auto at = [&image](std::size_t module_x, std::size_t module_y) {
+        return image->rgba[((module_y * 8 + 4) * image->width + module_x * 8 + 4) * 4];
+    };
+    // A finder square: dark edge, light ring, dark core.
+    EXPECT_EQ(at(0, 0), 0);
+    EXPECT_EQ(at(1, 1), 255);
+    EXPECT_EQ(at(3, 3), 0);
+}
+
 struct Page : QrPage {
     std::vector<std::tuple<bool, bool, bool, std::uint32_t>> shown;
     void show_community_qr(bool loading, bool ready, bool failed, const SupportImage* image) override {

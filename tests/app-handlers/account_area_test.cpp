@@ -444,7 +444,8 @@ TEST_F(AccountPagesTest, BrowserFailureShowsTheLinkForCopyingUntilItExpires) {
     controller::open_recharge(w(), pages);
     ASSERT_TRUE(pump_until([this] { return !shown("recharge_link").empty(); }));
     EXPECT_EQ(text(prop("recharge_link")), recharge_page());
-    EXPECT_EQ(text(prop("account_notice")), "无法打开系统浏览器；可复制链接或重试打开");
+    // The panel beside the link says that the browser failed; the notice line does not repeat it.
+    EXPECT_EQ(text(prop("account_notice")), "");
 
     controller::reopen_browser(w(), pages);
     EXPECT_EQ(text(prop("account_notice")), "无法打开系统浏览器；可复制链接后手动打开");
@@ -525,7 +526,45 @@ TEST_F(AccountPagesTest, UsagePageIsTheServicesOwn) {
     EXPECT_TRUE(text(prop("account_notice")).empty());
     browser_error = "无法打开系统浏览器";
     controller::open_usage_page(w(), pages);
-    EXPECT_EQ(text(prop("account_notice")), "无法打开浏览器：" + peer.base_url() + "/account/usage");
+    // Not opened: the address is there to copy, and "Open again" hands it back.
+    const std::string usage = peer.base_url() + "/account/usage";
+    EXPECT_EQ(text(prop("usage_page_link")), usage);
+    EXPECT_TRUE(text(prop("account_notice")).empty());
+    controller::reopen_page_link(w(), pages, usage);
+    EXPECT_EQ(text(prop("usage_page_link")), usage);
+    browser_error.reset();
+    controller::reopen_page_link(w(), pages, usage);
+    EXPECT_TRUE(text(prop("usage_page_link")).empty());
+    EXPECT_EQ(opened.size(), 4u);
+}
+
+TEST_F(AccountPagesTest, OnlyTheProgramsOwnPagesOpenAgain) {
+    sign_in();
+    struct Case {
+        const char* name;
+        std::string link;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the service's usage page", peer.base_url() + "/account/usage", true},
+        {"Google's sign-in", "https://accounts.google.com/o/oauth2/v2/auth?state=s", true},
+        {"an official site", official_page("/account/usage"), true},
+        {"a foreign host", "https://pay.example.test/account/usage", false},
+        {"plain http", "http://127.0.0.1:" + std::to_string(peer.port()) + "/account/usage", false},
+        {"credentials", "https://a:b@accounts.google.com/", false},
+        {"not an address", "open me", false},
+        {"a line break", "https://accounts.google.com/\nx", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        browser_error = "无法打开系统浏览器";
+        w().set_google_page_link(QString::fromStdString(c.link));
+        controller::reopen_page_link(w(), pages, c.link);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u);
+        // Refused, or still not opened: a refused address is never left to copy.
+        EXPECT_EQ(text(prop("google_page_link")), c.opens ? c.link : "");
+    }
 }
 
 TEST_F(AccountPagesTest, AServiceWithoutHttpsSendsTheUsagePageToTheOfficialSite) {

@@ -575,6 +575,32 @@ TEST_F(AccountHandlerTest, GoogleLinkOpensTheAccountPageAndEndsLinked) {
     EXPECT_NE(std::find(methods.begin(), methods.end(), "google"), methods.end());
 }
 
+// A browser that cannot be started leaves the page to copy; opened by hand, the link still ends.
+TEST_F(AccountHandlerTest, GoogleLinkWithoutABrowserShowsItsPageAndStillLinks) {
+    sign_in_by_sms();
+    std::string page;
+    flows->open_browser = [&page](const std::string& url) -> account::TextStatus {
+        page = url;
+        return account::Fail("无法打开系统浏览器");
+    };
+    handlers::bind_google(w(), flows);
+    ASSERT_TRUE(pump_until([this] { return !text(prop("google_page_link")).empty(); }));
+    EXPECT_EQ(text(prop("google_page_link")), page);
+    EXPECT_TRUE(w().get_google_bind_pending());
+    EXPECT_EQ(text(prop("account_notice")), "正在等待系统浏览器授权…");
+
+    browser.open(page);
+    ASSERT_TRUE(pump_until([] { return !w().get_google_bind_pending(); }));
+    EXPECT_EQ(text(prop("account_notice")), "已绑定 Google 账号");
+    EXPECT_TRUE(text(prop("google_page_link")).empty());
+
+    // Cancelled while its page waits to be copied: the page goes with it.
+    handlers::bind_google(w(), flows);
+    ASSERT_TRUE(pump_until([this] { return !text(prop("google_page_link")).empty(); }));
+    handlers::cancel_google_bind(w(), *flows);
+    EXPECT_TRUE(text(prop("google_page_link")).empty());
+}
+
 TEST_F(AccountHandlerTest, PhoneLinkConfirmsWithoutTheSignInConsent) {
     sign_in_by_sms();
     handlers::open_phone_bind(w(), *flows);

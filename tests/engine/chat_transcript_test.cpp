@@ -42,6 +42,44 @@ TEST(ChatTranscript, ALateTranslationLandsBesideItsOwnOriginal) {
     EXPECT_EQ(rows[2].original, "Second one.");
 }
 
+// Pieces of one caption side in a row: a sentence after a full stop gets one space in languages
+// that write spaces, and everything else joins as the service sent it.
+TEST(ChatTranscript, DeltasJoinWithTheSpacingOfTheirLanguage) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        bool spaced;
+        std::string joined;
+    };
+    const Case cases[] = {
+        {"English sentences", {"Hello, welcome to the meeting.", "Let's begin."}, true, "Hello, welcome to the meeting. Let's begin."},
+        {"after a question", {"Ready?", "Yes!", "Go."}, true, "Ready? Yes! Go."},
+        {"already spaced", {"One.", " Two."}, true, "One. Two."},
+        {"word pieces", {"Hel", "lo", " there", "."}, true, "Hello there."},
+        {"a decimal", {"It costs 3.", "50 yuan."}, true, "It costs 3.50 yuan."},
+        {"another script", {"Fin.", "Éte."}, true, "Fin. Éte."},
+        {"Chinese", {"你好，欢迎参加今天的会议。", "我们先看一下上周的进展。"}, false, "你好，欢迎参加今天的会议。我们先看一下上周的进展。"},
+        {"Japanese after a Latin stop", {"Vokari.", "ようこそ。"}, false, "Vokari.ようこそ。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChatTranscript t;
+        for (const auto& piece : c.pieces) t.push_caption(0, c.spaced, c.spaced, true, cap(piece, O, D), "10:00:00");
+        ASSERT_EQ(t.turns().size(), 1u);
+        EXPECT_EQ(t.turns()[0].original, c.joined);
+        // The rows (live and in the history) are cut from that text and keep its spaces.
+        if (!c.spaced) continue;
+        std::string shown;
+        for (const auto& row : t.rows(RowMode::Full)) shown += (shown.empty() ? "" : " ") + row.original;
+        EXPECT_EQ(shown, c.joined);
+    }
+    // The translation side takes the target's spacing.
+    ChatTranscript t;
+    t.push_caption(1, false, false, true, cap("Good morning.", T, D), "10:00:00");
+    t.push_caption(1, false, false, true, cap("Shall we start?", T, D), "10:00:01");
+    EXPECT_EQ(t.turns()[0].translation, "Good morning. Shall we start?");
+}
+
 TEST(ChatRows, SentencesAreCutOnTheLeadingSideAndMatchedOnTheOther) {
     TranscriptTurn english{"One two. Three 3.5 four.", "Un deux. Trois quatre.", "t", true, true, true, true, true, true};
     auto rows = build_chat_rows({english}, RowMode::Full);

@@ -150,6 +150,24 @@ Item {
             compare(stream(), null)
         }
 
+        // The badge beside the second text names that text's language, in upper case as the
+        // history writes it: the other side's original, the user's own translation.
+        function test_badges_name_the_language_of_the_text_they_mark_data() {
+            return [
+                { tag: "I speak Chinese", pair: WindowEnums.ChineseToEnglish, own: "EN", peer: "EN" },
+                { tag: "I speak English", pair: WindowEnums.EnglishToChinese, own: "ZH", peer: "ZH" },
+            ]
+        }
+        function test_badges_name_the_language_of_the_text_they_mark(data) {
+            win.devices.language_pair_index = data.pair
+            win.session.caption_rows = [{ original: "own words", translation: "own translation", mine: true },
+                                        { original: "their words", translation: "their translation", mine: false }]
+            const list = stream().list
+            settle(list)
+            compare(findChild(list.itemAtIndex(0), "badge_text").text, data.own)
+            compare(findChild(list.itemAtIndex(1), "badge_text").text, data.peer)
+        }
+
         function test_entries_are_centred_in_at_most_696_px() {
             win.session.caption_rows = [{ original: "hello", translation: "你好", mine: true },
                                 { original: "a long sentence ".repeat(30), translation: "长句".repeat(60), mine: true }]

@@ -176,10 +176,13 @@ int main(int argc, char** argv) {
                                   w.set_available_balance_text(QStringLiteral("可用余额 ¥12.50"));
                                   w.set_balance_breakdown_text(QStringLiteral("余额 ¥12.50 · 已预留 ¥0.00 · 待冲抵 ¥0.00"));
                                   w.set_balance_insufficient(!a.managed);
-                                  w.set_recharge_link(a.link_failed ? QStringLiteral("https://vokari.example/account/recharge?intent=ri_7f3a")
-                                                                    : QString());
-                                  w.set_account_notice(a.link_failed ? QStringLiteral("无法打开系统浏览器；可复制链接或重试打开")
-                                                                     : QString());
+                                  // Longer than the field: it shows from its start, elided at its end.
+                                  w.set_recharge_link(a.link_failed && !a.usage
+                                                          ? QStringLiteral("https://127.0.0.1:41234/account/recharge?intent=rci_abcdefghijklmnop")
+                                                          : QString());
+                                  w.set_usage_page_link(a.link_failed && a.usage ? QStringLiteral("https://vokari.example/account/usage")
+                                                                                 : QString());
+                                  w.set_account_notice(QString());
                                   std::vector<vokari::ui::UsageRow> rows;
                                   for (int i = 0; i < a.records; ++i) {
                                       rows.push_back({QStringLiteral("%1 Token").arg(1834 + i * 517),

@@ -324,6 +324,27 @@ Item {
             compare(fired.count, 1)
         }
 
+        // The usage page the browser could not open: its address to copy or to open again.
+        function test_the_usage_link_panel_copies_and_reopens() {
+            win.general.settings_page = 4
+            compare(find("UsageLinkPanel"), null)
+            const link = "https://vokari.example/account/usage"
+            win.account_page.usage_page_link = link
+            const panel = find("UsageLinkPanel")
+            verify(panel !== null)
+            compare(findChild(panel, "link_field").text, link)
+            const copy = spy("copy_text")
+            const reopen = spy("reopen_page_link")
+            findChild(panel, "copy_link_button").activate()
+            findChild(panel, "reopen_button").activate()
+            compare(copy.signalArguments[0][0], link)
+            compare(reopen.signalArguments[0][0], link)
+            // The account view has no usage panel.
+            win.general.settings_page = 3
+            compare(find("UsageLinkPanel"), null)
+            win.account_page.usage_page_link = ""
+        }
+
         function test_top_up_opens_the_recharge_before_the_sync() {
             const order = []
             const recharge = () => order.push("recharge")
@@ -391,11 +412,11 @@ Item {
         function test_the_recharge_panel_copies_and_retries() {
             win.account_page.recharge_link = "https://pay.example/account/recharge?t=9"
             const panel = find("RechargeLinkPanel")
-            const field = findChild(panel, "recharge_link_field")
+            const field = findChild(panel, "link_field")
             compare(field.text, "https://pay.example/account/recharge?t=9")
             compare(field.read_only, true)
             compare(field.height, 38)
-            const message = findChild(panel, "recharge_message")
+            const message = findChild(panel, "link_message")
             compare(panel.height, message.height + 96)
             compare(findChild(panel, "reopen_button").x, 104)
             const copy = spy("copy_text")
@@ -405,6 +426,19 @@ Item {
             compare(copy.count, 1)
             compare(copy.signalArguments[0][0], "https://pay.example/account/recharge?t=9")
             compare(reopen.count, 1)
+            // A link longer than the field shows from its start, elided at its end; focused,
+            // the whole of it is there to select, from its start.
+            const long_link = "https://127.0.0.1:41234/account/recharge?intent=" + "rci_abcdefghijklmnop".repeat(8)
+            win.account_page.recharge_link = long_link
+            const rest = findChild(field, "rest_text")
+            verify(rest.visible)
+            verify(rest.truncated)
+            const input = findChild(field, "input")
+            compare(input.cursorPosition, 0)
+            field.focus_input()
+            verify(!rest.visible)
+            compare(input.text, long_link)
+            verify(input.positionToRectangle(0).x >= -0.5)
             win.account_page.recharge_link = ""
             compare(find("RechargeLinkPanel"), null)
         }

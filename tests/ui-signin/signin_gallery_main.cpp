@@ -24,7 +24,7 @@ void set(QQuickWindow* root, const char* name, const QVariant& value) {
         root->setProperty(name, value);
         return;
     }
-    for (const char* group : {"general", "account", "session", "devices", "setup", "dialogs", "history"}) {
+    for (const char* group : {"general", "account", "account_page", "session", "devices", "setup", "dialogs", "history"}) {
         QObject* holder = root->property(group).value<QObject*>();
         if (holder && holder->metaObject()->indexOfProperty(name) >= 0) {
             holder->setProperty(name, value);
@@ -42,6 +42,7 @@ void quiet(QQuickWindow* root) {
     set(root, "phone_login_message", QString());
     set(root, "account_notice", QString());
     set(root, "google_bind_pending", false);
+    set(root, "google_page_link", QString());
     root->resize(1280, 880);
 }
 
@@ -69,6 +70,14 @@ int main(int argc, char** argv) {
                  show_panel(1);
                  set(root, "google_bind_pending", true);
                  set(root, "account_notice", QStringLiteral("正在等待系统浏览器授权…"));
+             }},
+            // No browser could be started: the page to copy while the link waits for its answer.
+            {QStringLiteral("panel-google-no-browser"), [=] {
+                 show_panel(1);
+                 set(root, "google_bind_pending", true);
+                 set(root, "account_notice", QStringLiteral("正在等待系统浏览器授权…"));
+                 set(root, "google_page_link",
+                     QStringLiteral("https://127.0.0.1:41234/oauth/authorize?session=s12&state=4f2a9c7e1b"));
              }},
             {QStringLiteral("panel-phone"), [=] {
                  show_panel(2);

@@ -103,6 +103,34 @@ Item {
             compare(cancel.width, 80)
         }
 
+        // Linking Google with no browser to start: the page to copy or to open again, under the
+        // note, while the link waits; the other modes never show it.
+        function test_google_link_page_when_no_browser_opens() {
+            const link = "https://127.0.0.1:41234/oauth/authorize?session=s12&state=" + "4f2a9c7e1b".repeat(6)
+            win.account_page.google_page_link = link
+            for (const mode of [0, 2]) {
+                win.account.login_method = mode
+                verify(!block("GoogleLinkPanel").active, mode)
+            }
+            win.account.login_method = 1
+            settle()
+            const slot = block("GoogleLinkPanel")
+            verify(slot.active)
+            const notice = block("GoogleSignInNotice")
+            compare(slot.mapToItem(panel, 0, 0).y, notice.mapToItem(panel, 0, 0).y + notice.height + 11)
+            verify(slot.mapToItem(panel, 0, 0).y + slot.height + 11 <= block("SignInCancelButton").mapToItem(panel, 0, 0).y)
+            compare(findChild(slot.item, "link_field").text, link)
+            verify(findChild(slot.item, "rest_text").truncated)
+            const copy = spy("copy_text")
+            const reopen = spy("reopen_page_link")
+            findChild(slot.item, "copy_link_button").activate()
+            findChild(slot.item, "reopen_button").activate()
+            compare(copy.signalArguments[0][0], link)
+            compare(reopen.signalArguments[0][0], link)
+            win.account_page.google_page_link = ""
+            verify(!slot.active)
+        }
+
         function test_phone_heading_follows_the_subtitle_directly() {
             win.account.login_method = 2
             settle()

@@ -145,7 +145,13 @@ TextResult<SupportImage> decode_bmp(std::string_view b) {
 
 std::string community_qr_url(std::string_view origin) {
     const std::string_view cn = *api::official_service_origin("cn-shanghai-1");
-    const std::string_view chosen = origin == cn ? cn : *api::official_service_origin("sg-1");
+    std::string_view chosen = origin == cn ? cn : *api::official_service_origin("sg-1");
+#ifdef VOKARI_DEV_SERVICE
+    // A development run against services on this machine has no way out to the product's site.
+    if (auto own = parse_url(origin); own && (own->host == "127.0.0.1" || own->host == "[::1]" || own->host == "localhost")) {
+        chosen = origin;
+    }
+#endif
     return std::string(chosen) + "/assets/wechat-group-qr.jpg?refresh=" + new_idempotency_key();
 }
 

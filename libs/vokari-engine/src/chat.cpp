@@ -1,5 +1,7 @@
 #include "vokari/engine/chat.hpp"
 
+#include <cctype>
+
 #include <algorithm>
 
 #include "vokari/core/utf8.hpp"
@@ -130,6 +132,15 @@ const SpokenMark* mark_at(const std::vector<SpokenMark>& marks, std::size_t at) 
 
 std::size_t length(const std::string& s) { return utf8::count(s); }
 
+// A piece that begins a sentence right after another's full stop, in a language that writes
+// spaces: services that send their text sentence by sentence leave the space between them out.
+bool needs_sentence_space(const std::string& text, const std::string& piece, bool spaced) {
+    if (!spaced || text.empty() || piece.empty() || !is_latin_mark(static_cast<unsigned char>(text.back()))) return false;
+    const auto first = static_cast<unsigned char>(piece.front());
+    // A letter of any script; white space, digits ("3." then "5") and punctuation join as sent.
+    return first >= 0x80 || std::isalpha(first);
+}
+
 // Appends the rows of one turn; `closed` carries over from turn to turn.
 void add_turn(const TranscriptTurn& turn, std::vector<ChatRow>& rows, bool& closed) {
     if (turn.original.empty() && turn.translation.empty()) return;
@@ -249,6 +260,10 @@ void ChatTranscript::push_caption(int direction, bool source_english, bool sourc
     dirty_from_ = std::min(dirty_from_, at);
     if (!caption.text.empty() && turn.time.empty()) turn.time = time;
     std::string& text = part == 0 ? turn.original : turn.translation;
+    if (caption.kind == CaptionKind::Delta &&
+        needs_sentence_space(text, caption.text, part == 0 ? turn.source_spaced : turn.target_spaced)) {
+        caption.text.insert(caption.text.begin(), ' ');
+    }
     // The new text from the old end on arrived now; a replacement that is shorter drops the
     // marks past its end.
     if (!caption.text.empty()) {

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include <boost/asio/connect.hpp>
@@ -86,6 +87,50 @@ std::string percent_encode(std::string_view s) {
 ScriptedAnswer json_answer(unsigned status, const Json& body) { return ScriptedAnswer{status, {{"content-type", "application/json"}}, body.dump()}; }
 ScriptedAnswer error_answer(unsigned status, std::string code, std::string message) {
     return json_answer(status, Json{{"code", std::move(code)}, {"message", std::move(message)}});
+}
+
+// The community QR code the product's site serves, drawn as a code looks: a 29-module grid
+// with its three finder squares and a fixed scatter of modules, 8 px each, as a 24-bit BMP.
+std::string community_qr_image() {
+    constexpr int kModules = 29, kScale = 8, kSide = kModules * kScale;
+    auto finder = [](int x, int y) {
+        for (const auto [fx, fy] : {std::pair{0, 0}, std::pair{kModules - 7, 0}, std::pair{0, kModules - 7}}) {
+            const int dx = x - fx, dy = y - fy;
+            if (dx < 0 || dy < 0 || dx > 6 || dy > 6) continue;
+            const int ring = std::min(std::min(dx, dy), std::min(6 - dx, 6 - dy));
+            return std::optional<bool>(ring != 1);
+        }
+        return std::optional<bool>();
+    };
+    auto dark = [&](int x, int y) {
+        if (auto f = finder(x, y)) return *f;
+        if ((x < 8 && (y < 8 || y >= kModules - 8)) || (x >= kModules - 8 && y < 8)) return false;
+        return ((x * 7 + y * 13 + x * y) % 5) < 2;
+    };
+    constexpr std::uint32_t kRow = kSide * 3, kPixels = kRow * kSide, kSize = 54 + kPixels;
+    std::string out(kSize, '\0');
+    auto put = [&out](std::size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, kSize, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, kSide, 4);
+    put(22, kSide, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, kPixels, 4);
+    for (int row = 0; row < kSide; ++row) {
+        const int y = (kSide - 1 - row) / kScale;  // rows run bottom up
+        for (int col = 0; col < kSide; ++col) {
+            const char v = dark(col / kScale, y) ? '\0' : static_cast<char>(0xFF);
+            const std::size_t at = 54 + static_cast<std::size_t>(row) * kRow + static_cast<std::size_t>(col) * 3;
+            out[at] = out[at + 1] = out[at + 2] = v;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -245,6 +290,7 @@ struct AccountPeer::Impl {
             if (p == "/v1/rtc/node-probe") probe["rtc"] = true;
             return json_answer(200, probe);
         }
+        if (p == "/assets/wechat-group-qr.jpg") return ScriptedAnswer{200, {{"content-type", "image/bmp"}}, community_qr_image()};
         if (p == "/health/ready") return ScriptedAnswer{200, {{"content-type", "text/plain"}}, "ok\n"};
         if (p == "/v1/client-events" && r.method == "POST") {
             if (!bearer_ok_locked(r)) return error_answer(401, "UNAUTHORIZED", "token rejected");

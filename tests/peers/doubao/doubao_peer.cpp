@@ -1,6 +1,7 @@
 #include "vokari/peers/doubao_peer.hpp"
 
 #include <cstring>
+#include <string_view>
 
 #include "vokari/peers/peer_media.hpp"
 
@@ -46,7 +47,10 @@ std::string usage_report(float tokens) {
 }
 
 // Reads field 2 of a message whose fields are all varint or length-delimited.
-std::uint64_t event_code(const std::string& m) {
+// Walks the top-level fields of message `m` until `take` (field, wire type, varint value,
+// payload) returns true; stops at anything malformed or of another wire type.
+template <class Take>
+void walk_fields(const std::string& m, Take take) {
     std::size_t i = 0;
     auto read = [&](std::uint64_t& v) {
         v = 0;
@@ -59,12 +63,39 @@ std::uint64_t event_code(const std::string& m) {
     };
     while (i < m.size()) {
         std::uint64_t tag = 0, v = 0;
-        if (!read(tag) || !read(v)) return 0;
-        if ((tag & 7) == 0 && (tag >> 3) == 2) return v;
-        if ((tag & 7) == 2) i += static_cast<std::size_t>(v);
-        else if ((tag & 7) != 0) return 0;
+        if (!read(tag) || !read(v)) return;
+        const std::uint64_t wire = tag & 7;
+        if (wire == 0) {
+            if (take(tag >> 3, wire, v, std::string_view())) return;
+        } else if (wire == 2) {
+            if (v > m.size() - i) return;
+            if (take(tag >> 3, wire, v, std::string_view(m).substr(i, static_cast<std::size_t>(v)))) return;
+            i += static_cast<std::size_t>(v);
+        } else {
+            return;
+        }
     }
-    return 0;
+}
+
+std::uint64_t event_code(const std::string& m) {
+    std::uint64_t code = 0;
+    walk_fields(m, [&code](std::uint64_t field, std::uint64_t wire, std::uint64_t v, std::string_view) {
+        if (wire != 0 || field != 2) return false;
+        code = v;
+        return true;
+    });
+    return code;
+}
+
+// The payload of length-delimited field `field` at the top of message `m`; empty when absent.
+std::string text_field(const std::string& m, std::uint64_t field) {
+    std::string text;
+    walk_fields(m, [&text, field](std::uint64_t f, std::uint64_t wire, std::uint64_t, std::string_view payload) {
+        if (wire != 2 || f != field) return false;
+        text = std::string(payload);
+        return true;
+    });
+    return text;
 }
 
 }  // namespace
@@ -72,13 +103,16 @@ std::uint64_t event_code(const std::string& m) {
 struct DoubaoPeer::Impl {
     struct Connection {
         AnswerPace pace;
+        bool english_source = false;  // StartSession's request names English as the source
     };
     DoubaoPeer* owner = nullptr;
     Script script;
     ConnectionStates<Connection> conns;
 
     void send_captions(WsConnection& c) {
-        for (const auto& caption : script.captions) {
+        const bool swap = script.answer_in_session_languages && conns.of(c).english_source;
+        for (const auto& given : script.captions) {
+            const Caption caption = swap ? Caption{given.translation, given.source} : given;
             c.send_binary(Pb().num(2, 651).bytes(4, caption.source.substr(0, caption.source.size() / 2)).b);
             c.send_binary(Pb().num(2, 652).bytes(4, caption.source).b);
             c.send_binary(Pb().num(2, 654).bytes(4, caption.translation).b);
@@ -98,6 +132,7 @@ struct DoubaoPeer::Impl {
         std::lock_guard guard(conns.lock);
         switch (event_code(frame.data)) {
             case 100:
+                conns.of(c).english_source = text_field(text_field(frame.data, 6), 2).starts_with("en");
                 if (script.silent) return;
                 if (script.close_on_start) {
                     c.close(*script.close_on_start, "start refused");

@@ -17,6 +17,7 @@ struct QwenPeer::Impl {
     struct Connection {
         AnswerPace pace;
         double tone_hz = 440.0;
+        bool chinese_target = false;  // the session translates into Chinese
     };
     QwenPeer* owner = nullptr;
     Script script;
@@ -78,6 +79,7 @@ struct QwenPeer::Impl {
             }
             Json session = j.value("session", Json::object());
             const auto language = session.value("translation", Json::object()).value("language", std::string());
+            conns.of(c).chinese_target = language.starts_with("zh");
             if (auto pitch = script.tone_hz_by_language.find(language); pitch != script.tone_hz_by_language.end()) {
                 conns.of(c).tone_hz = pitch->second;
             }
@@ -98,7 +100,11 @@ struct QwenPeer::Impl {
             if (!state.pace.answer(script.audio_before_captions, script.answer_again_after, script.repeat_after_audio)) return;
             send(c, {{"type", "input_audio_buffer.speech_started"}});
             send(c, {{"type", "input_audio_buffer.speech_stopped"}});
-            for (const auto& caption : script.captions) respond(c, &caption);
+            const bool swap = script.answer_in_session_languages && state.chinese_target;
+            for (const auto& caption : script.captions) {
+                const Caption answered = swap ? Caption{caption.translation, caption.source} : caption;
+                respond(c, &answered);
+            }
             if (!state.pace.first()) return;
             if (script.error_after_captions) c.send_text(*script.error_after_captions);
             if (script.close_after_captions && script.drop_with_close) {

@@ -63,11 +63,13 @@ extern "C" void stop(int) { g_stop = 1; }
 template <class Peer>
 typename Peer::Script script(std::size_t captions_again) {
     typename Peer::Script s;
-    s.captions = {{"你好，欢迎参加今天的会议", "Hello, welcome to today's meeting"},
-                  {"我们先看一下上周的进展", "Let's first look at last week's progress"}};
+    s.captions = {{"你好，欢迎参加今天的会议。", "Hello, welcome to today's meeting."},
+                  {"我们先看一下上周的进展。", "Let's first look at last week's progress."}};
     s.tone_ms = 800;
     s.answer_again_after = std::chrono::seconds(10);
     if constexpr (requires { s.repeat_after_audio; }) s.repeat_after_audio = captions_again;
+    // Each direction's captions in its own languages, so that the badges beside them are true.
+    if constexpr (requires { s.answer_in_session_languages; }) s.answer_in_session_languages = true;
     return s;
 }
 
@@ -119,8 +121,8 @@ RtcSide start_rtc_side(const peers::AccountPeer& account, const fs::path& dir, c
         options.refuse_creations_status = 503;
         options.refuse_creations_code = faults.refuse_code;
     }
-    options.gateway.captions = {{"你好，欢迎参加今天的会议", "Hello, welcome to today's meeting"},
-                                {"我们先看一下上周的进展", "Let's first look at last week's progress"}};
+    options.gateway.captions = {{"你好，欢迎参加今天的会议。", "Hello, welcome to today's meeting."},
+                                {"我们先看一下上周的进展。", "Let's first look at last week's progress."}};
     side.node = std::make_unique<peers::RtcNodePeer>(
         side.hub->address(),
         [&account](std::string_view authorization) { return authorization == "Bearer " + account.current_access_token(); },

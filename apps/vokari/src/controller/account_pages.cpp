@@ -8,6 +8,7 @@
 #include "controller/account_status.hpp"
 #include "controller/ui_worker.hpp"
 #include "session/session_texts.hpp"
+#include "vokari/account/sign_in.hpp"
 #include "vokari/api/version.hpp"
 #include "vokari/core/utf8.hpp"
 #include "vokari/platform/browser.hpp"
@@ -150,7 +151,9 @@ void open_recharge_page(const ui::MainWindow& w, const std::shared_ptr<AccountPa
                         return;
                     }
                     sw.set_recharge_link(qs(url));
-                    sw.set_account_notice(qs(fmt::format("{}；可复制链接或重试打开", *failed)));
+                    // The panel beside the link says that the browser failed: the notice line
+                    // would only say it twice.
+                    sw.set_account_notice(QString());
                 });
 }
 
@@ -221,7 +224,44 @@ void reopen_browser(const ui::MainWindow& w, const std::shared_ptr<AccountPages>
 void open_usage_page(const ui::MainWindow& w, const std::shared_ptr<AccountPages>& pages) {
     const std::string address = usage_page_address(*pages);
     pages->open(w.as_weak(), address, [address](const ui::MainWindow& sw, std::optional<std::string> failed) {
-        if (failed) sw.set_account_notice(qs(fmt::format("无法打开浏览器：{}", address)));
+        // Not opened: the address is shown for copying, with the browser's failure beside it.
+        sw.set_usage_page_link(failed ? qs(address) : QString());
+    });
+}
+
+namespace {
+
+bool reopenable_page(std::string_view link, const std::optional<account::Url>& service) {
+    const auto scalars = utf8::decode(link);
+    if (link.size() > kMaxPageAddress || !scalars || std::any_of(scalars->begin(), scalars->end(), utf8::is_control)) {
+        return false;
+    }
+    if (service) return openable_service_page(link, *service) || account::is_openable_service_address(link, *service);
+    auto parsed = account::parse_url(link);
+    const auto [cn, sg] = api::official_web_hosts();
+    return parsed && parsed->scheme == "https" && parsed->username.empty() && parsed->password.empty() &&
+           (parsed->host == cn || parsed->host == sg) && parsed->port_or_default() == 443;
+}
+
+}  // namespace
+
+void reopen_page_link(const ui::MainWindow& w, const std::shared_ptr<AccountPages>& pages, const std::string& link) {
+    const bool usage = link == usage_page_address(*pages);
+    auto show = [usage](const ui::MainWindow& sw, const QString& shown) {
+        if (usage) {
+            sw.set_usage_page_link(shown);
+        } else {
+            sw.set_google_page_link(shown);
+        }
+    };
+    // The window hands the address back: only a page of the service, of the official sites or
+    // Google's sign-in is ever opened from it.
+    if (!reopenable_page(link, service_base(*pages))) {
+        show(w, QString());
+        return;
+    }
+    pages->open(w.as_weak(), link, [show, link](const ui::MainWindow& sw, std::optional<std::string> failed) {
+        show(sw, failed ? qs(link) : QString());
     });
 }
 
@@ -264,6 +304,9 @@ void register_account_page_handlers(const ui::MainWindow& window, std::shared_pt
     window.on_open_recharge(with(open_recharge));
     window.on_reopen_browser(with(reopen_browser));
     window.on_open_usage_page(with(open_usage_page));
+    window.on_reopen_page_link([weak, pages](const QString& link) {
+        if (auto w = weak.upgrade()) reopen_page_link(*w, pages, link.toStdString());
+    });
     window.on_download_update(with(download_update));
 }
 

@@ -76,6 +76,9 @@ void open_recharge_page(const ui::MainWindow& window, const std::shared_ptr<Acco
                         account::RechargeLink link);
 void reopen_browser(const ui::MainWindow& window, const std::shared_ptr<AccountPages>& pages);
 void open_usage_page(const ui::MainWindow& window, const std::shared_ptr<AccountPages>& pages);
+// Opens again the usage page or the Google sign-in page that the browser could not open; the
+// address comes back from the window, so anything but those pages is refused.
+void reopen_page_link(const ui::MainWindow& window, const std::shared_ptr<AccountPages>& pages, const std::string& link);
 void download_update(const ui::MainWindow& window, const std::shared_ptr<AccountPages>& pages);
 
 // The client-update check on a worker: a required update is announced before sign-in.

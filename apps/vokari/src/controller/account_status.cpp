@@ -57,6 +57,8 @@ void show_signed_out(const ui::MainWindow& w) {
     w.set_login_method(ui::SignInMethod::AnyMethod);
     w.set_bind_phone_number(QString());
     w.set_recharge_link(QString());
+    w.set_usage_page_link(QString());
+    w.set_google_page_link(QString());
     w.set_available_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_breakdown_text(QString());

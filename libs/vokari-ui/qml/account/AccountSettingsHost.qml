@@ -26,6 +26,7 @@ Item {
         translation_running: host.window.session.session_active || host.window.general.venue_live
         balance_insufficient: host.window.account_page.balance_insufficient
         recharge_link: host.window.account_page.recharge_link
+        usage_page_link: host.window.account_page.usage_page_link
         account_notice: RuntimeTextBridge.translate(host.window.account.account_notice, RuntimeTextBridge.revision)
         balance_breakdown_text: RuntimeTextBridge.translate(host.window.account.balance_breakdown_text, RuntimeTextBridge.revision)
         available_balance_text: RuntimeTextBridge.translate(host.window.account.available_balance_text, RuntimeTextBridge.revision)
@@ -46,6 +47,7 @@ Item {
             host.window.sync_account()
         }
         onRetry_open_link: host.window.reopen_browser()
+        onReopen_page_link: link => host.window.reopen_page_link(link)
         onOpen_service_settings: host.window.general.settings_page = WindowEnums.ServicePage
         onOpen_usage_view: {
             host.window.general.settings_page = WindowEnums.ApiUsagePage

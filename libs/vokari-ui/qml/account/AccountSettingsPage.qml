@@ -22,6 +22,7 @@ Item {
     property bool translation_running: false
     property bool balance_insufficient: false
     property string recharge_link: ""
+    property string usage_page_link: ""
     // The three application texts, already in the interface language.
     property string account_notice: ""
     property string balance_breakdown_text: ""
@@ -42,6 +43,7 @@ Item {
     signal set_service_mode(bool managed)
     signal recharge()
     signal retry_open_link()
+    signal reopen_page_link(string link)
     signal open_service_settings()
     signal open_usage_view()
     signal open_usage_web_page()
@@ -404,14 +406,32 @@ Item {
         }
 
         Loader {
+            objectName: "usage_link_slot"
+            x: 28
+            width: frame.block_width
+            active: root.usage_view && root.usage_page_link !== ""
+            visible: active
+            sourceComponent: BrowserLinkPanel {
+                objectName: "UsageLinkPanel"
+                link: root.usage_page_link
+                link_label: UiText.pick("用量网页链接", "Usage page link")
+                onCopy_link: link => root.copy_text(link)
+                onReopen_browser: root.reopen_page_link(root.usage_page_link)
+            }
+        }
+
+        Loader {
             objectName: "recharge_link_slot"
             x: 28
             width: frame.block_width
             active: root.recharge_link !== ""
             visible: active
-            sourceComponent: RechargeLinkPanel {
+            sourceComponent: BrowserLinkPanel {
                 objectName: "RechargeLinkPanel"
-                recharge_link: root.recharge_link
+                link: root.recharge_link
+                message: UiText.pick("无法打开系统浏览器。可复制以下充值链接并在浏览器中打开：",
+                                     "The system browser could not be opened. Copy this recharge link and open it in a browser:")
+                link_label: UiText.pick("充值链接", "Recharge link")
                 busy: root.sign_in_busy
                 onCopy_link: link => root.copy_text(link)
                 onReopen_browser: root.retry_open_link()

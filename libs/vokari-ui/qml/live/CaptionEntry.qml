@@ -22,14 +22,17 @@ Item {
     readonly property real content_width: Math.max(Math.min(entry_width, 760) - 64, 0)
     readonly property real content_x: (entry_width - content_width) / 2
     readonly property real notice_height: first ? 20 + notices.height : 0
-    readonly property string own_badge: {
+    // Upper case, as the history and the defaults write them; the setup keeps codes in lower case.
+    readonly property string own_badge: own_code.toUpperCase()
+    readonly property string peer_badge: peer_code.toUpperCase()
+    readonly property string own_code: {
         if (!stream)
             return "ZH"
         if (stream.listen_language_code !== "")
             return stream.listen_language_code
         return stream.language_pair_index === WindowEnums.ChineseToEnglish ? "EN" : "ZH"
     }
-    readonly property string peer_badge: {
+    readonly property string peer_code: {
         if (!stream)
             return "EN"
         if (stream.listen_source_code !== "")

@@ -113,6 +113,17 @@ Rectangle {
             sourceComponent: SignInNotice { window: root.window; phone: false }
         }
         SignInBlock {
+            objectName: "GoogleLinkPanel"
+            active: root.mode === WindowEnums.LinkGoogle && root.window !== null
+                    && root.window.account_page.google_page_link !== ""
+            sourceComponent: BrowserLinkPanel {
+                link: root.window.account_page.google_page_link
+                link_label: UiText.pick("Google 授权网页链接", "Google authorization page link")
+                onCopy_link: link => root.window.copy_text(link)
+                onReopen_browser: root.window.reopen_page_link(root.window.account_page.google_page_link)
+            }
+        }
+        SignInBlock {
             objectName: "PhoneSignInHeading"
             active: root.phone_blocks
             fixed_height: 18

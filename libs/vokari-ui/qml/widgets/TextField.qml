@@ -20,11 +20,15 @@ Item {
     property bool show_clear_button: false
     // Tab fires tab_pressed instead of moving the focus.
     property bool intercept_tab: false
+    // A read-only line (an address to copy) shows its text from the start, elided at the end
+    // while the field has no focus; focused, the whole text is there to select.
+    property bool elide_at_rest: false
 
     // The editor's Loader is a focus scope: it has active focus exactly while the editor has.
     readonly property bool has_focus: editor_slot.activeFocus
     readonly property bool has_error: error_text !== ""
     readonly property real box_height: height - (has_error ? 20 : 0)
+    readonly property bool resting: elide_at_rest && !multi_line && !has_focus && text !== ""
 
     // Return in single-line mode, with the current text.
     signal accepted(string text)
@@ -99,12 +103,30 @@ Item {
             Accessible.name: text
         }
 
+        Text {
+            objectName: "rest_text"
+            x: box.area_x
+            y: box.area_y
+            width: box.area_width
+            height: box.area_height
+            visible: root.resting
+            text: root.text
+            textFormat: Text.PlainText
+            font.pixelSize: 14
+            color: Theme.text
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+            Accessible.ignored: true
+        }
+
         Loader {
             id: editor_slot
             x: box.area_x
             y: box.area_y
             width: box.area_width
             height: box.area_height
+            // Still there to click while the elided line stands in for it.
+            opacity: root.resting ? 0 : 1
             sourceComponent: root.multi_line ? multi_line_editor : single_line_editor
         }
 
@@ -179,8 +201,14 @@ Item {
             Keys.onPressed: (event) => root.handle_key(event)
             // The host's binding brings the same text as `root.text`; anything else came from
             // typing or from assistive technology.
-            onTextChanged: if (text !== root.text) root.take_edit(text)
+            onTextChanged: {
+                if (text !== root.text)
+                    root.take_edit(text)
+                else if (root.read_only)
+                    cursorPosition = 0  // setting the text puts the cursor, and the view, at its end
+            }
             onAccepted: root.accepted(text)
+            Component.onCompleted: if (root.read_only) cursorPosition = 0
         }
     }
 

@@ -269,14 +269,26 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
     w.set_login_method(ui::SignInMethod::LinkGoogle);
     w.set_sign_in_dialog_open(true);
     w.set_account_notice(QString::fromUtf8(kWaitingForBrowser));
+    w.set_google_page_link(QString());
     const auto generation = flows->generation->load();
+    // A browser that cannot be started does not end the linking: the dialog shows the page for
+    // copying, and the answer may still come from a browser the user opens by hand.
+    account::BrowserOpener opener = [weak = w.as_weak(), open = flows->open_browser](const std::string& url) {
+        const bool opened = static_cast<bool>(open(url));
+        const QString shown = opened ? QString() : qs(url);
+        (void)ui::post_to_ui([weak, shown] {
+            if (auto sw = weak.upgrade(); sw && sw->get_google_bind_pending()) sw->set_google_page_link(shown);
+        });
+        return account::TextStatus{};
+    };
     start_account_worker<TextResult<Profile>>(
-        w, *flows, account::google_bind_task(*client, std::move(cancel), flows->open_browser),
+        w, *flows, account::google_bind_task(*client, std::move(cancel), std::move(opener)),
         [flows, generation, attempt](const ui::MainWindow& sw, TextResult<Profile> outcome) {
             if (!link_result_applies(*flows, flows->google_bind, attempt, generation,
                                      [&sw] { sw.set_google_bind_pending(false); })) {
                 return;
             }
+            sw.set_google_page_link(QString());
             if (!outcome) {
                 sw.set_account_notice(qs(outcome.error()));
                 return;
@@ -438,6 +450,7 @@ void cancel_google_bind(const ui::MainWindow& w, AccountFlows& flows) {
     phone.reset();
     w.set_google_bind_pending(false);
     w.set_phone_login_busy(false);
+    w.set_google_page_link(QString());
     if (any) w.set_account_notice(QStringLiteral("绑定已取消"));
 }
 
@@ -509,6 +522,8 @@ void sign_out(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flow
     w.set_sign_in_dialog_open(false);
     w.set_bind_phone_number(QString());
     w.set_recharge_link(QString());
+    w.set_usage_page_link(QString());
+    w.set_google_page_link(QString());
     if (w.get_venue_live()) w.invoke_stop_venue();
     auto client = flows->link->client();
     if (!client) return;

@@ -37,6 +37,8 @@ public:
         // Or answered again each time this many more appends have arrived (0: not by count).
         std::size_t repeat_after_audio = 0;
         std::vector<Caption> captions{{"你好", "Hello"}};
+        // A session whose source is English gets each caption the other way round.
+        bool answer_in_session_languages = false;
         int tone_ms = 100;             // translated speech per caption, 16 kHz
         float tokens_per_report = 10;  // each usage report's total_tokens; 0: no usage reports
         std::optional<Failure> fail_after_captions;

@@ -42,6 +42,8 @@ public:
         // Or answered again each time this many more appends have arrived (0: not by count).
         std::size_t repeat_after_audio = 0;
         std::vector<Caption> captions{{"你好", "Hello"}};
+        // A session that translates into Chinese gets each caption the other way round.
+        bool answer_in_session_languages = false;
         int tone_ms = 100;                    // translated speech per response, 24 kHz
         // The tone's pitch for a session translating into a listed language; others get 440 Hz.
         std::map<std::string, double> tone_hz_by_language;

@@ -1,0 +1,70 @@
+import QtQuick
+import Vokari.Ui
+
+// Shown when the system browser could not open a page: a sentence, the address in a read-only
+// field to select and copy, and two buttons to copy it or to try the browser again. The sentence
+// says that the browser failed, so the page's notice line need not say it again.
+Item {
+    id: root
+
+    property string link: ""
+    property string message: UiText.pick("无法打开系统浏览器。可复制以下链接并在浏览器中打开：",
+                                          "The system browser could not be opened. Copy this link and open it in a browser:")
+    property string link_label: UiText.pick("网页链接", "Page link")
+    property bool busy: false
+
+    signal copy_link(string link)
+    signal reopen_browser()
+
+    // A host that sizes the panel (a column's block) gives it this height.
+    implicitHeight: 16 + message_text.preferred_height + 6 + 38 + 6 + 30
+
+    ParagraphText {
+        id: message_text
+        objectName: "link_message"
+        x: 0
+        y: 16
+        width: root.width
+        height: preferred_height
+        text: root.message
+        font_size: 12
+        color: Theme.text_muted
+        wrap: Text.Wrap
+    }
+
+    TextField {
+        id: field
+        objectName: "link_field"
+        x: 0
+        y: 16 + message_text.height + 6
+        width: Math.max(root.width, 160)
+        height: 38
+        text: root.link
+        read_only: true
+        elide_at_rest: true
+        accessible_label: root.link_label
+    }
+
+    Button {
+        objectName: "copy_link_button"
+        x: 0
+        y: field.y + field.height + 6
+        width: 96
+        height: 30
+        kind: "secondary"
+        text: UiText.pick("复制链接", "Copy link")
+        onClicked: root.copy_link(root.link)
+    }
+
+    Button {
+        objectName: "reopen_button"
+        x: 104
+        y: field.y + field.height + 6
+        width: 96
+        height: 30
+        kind: "primary"
+        text: UiText.pick("重试打开", "Open again")
+        enabled: !root.busy
+        onClicked: root.reopen_browser()
+    }
+}
