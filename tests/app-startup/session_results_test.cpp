@@ -127,8 +127,14 @@ TEST_F(SessionResultsTest, ATotalFailureShowsOncePerPairOfGenerationsAndRefreshe
     EXPECT_FALSE(prop("session_stopped_text").toString().isEmpty());
     EXPECT_EQ(rows_of("recent_session_rows"), 1) << "the failed session is in the list";
 
-    // The same failure again is not shown again, even after the dialog was closed.
+    // Closing the notice leaves the window idle: the header and the hint row no longer say the failure.
     w().set_session_stopped_visible(false);
+    run_posts();
+    EXPECT_EQ(w().get_session_phase(), ui::SessionPhase::Idle);
+    EXPECT_EQ(w().get_session_status_text(), QStringLiteral("空闲"));
+    EXPECT_TRUE(prop("session_error_text").toString().isEmpty());
+
+    // The same failure again is not shown again, even after the dialog was closed.
     ui_side.total_failure(failure, history);
     run_posts();
     EXPECT_FALSE(prop("session_stopped_visible").toBool());

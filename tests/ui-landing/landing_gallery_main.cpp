@@ -78,6 +78,12 @@ int main(int argc, char** argv) {
                  w.set_sms_cooldown(45);
                  w.set_account_notice(QStringLiteral("验证码已发送"));
              }},
+            // Back on the landing after signing out, at the smallest window.
+            {QStringLiteral("signed-out"), [&w] {
+                 w.window()->resize(980, 760);
+                 idle(w);
+                 w.set_account_notice(QStringLiteral("已退出登录"));
+             }},
             {QStringLiteral("verifying"), [&w] {
                  w.window()->resize(1280, 900);
                  idle(w);

@@ -168,8 +168,9 @@ Item {
             compare(c.card_content_height, empty_height)
         }
 
-        // Refusals read in red, progress and sent codes in the card's blue, in either language: the
-        // colour follows the application's text, not its translation (none is installed here).
+        // Refusals read in red, progress, sent codes and a sign-out in the card's secondary text (a
+        // status, not a link), in either language: the colour follows the application's text, not
+        // its translation (none is installed here).
         function test_message_line_colour_data() {
             return [
                 { tag: "wrong code zh", english: false, message: "INVALID_CODE: 验证码错误，还可尝试 4 次",
@@ -180,16 +181,22 @@ Item {
                 { tag: "verifying zh", english: false, message: "正在验证…", shown: "正在验证…", red: false },
                 { tag: "code sent en", english: true, message: "验证码已发送至 +86*******1234，5 分钟内有效", red: false },
                 { tag: "cancelled zh", english: false, message: "登录已取消", shown: "登录已取消", red: false },
+                { tag: "signed out en", english: true, notice: "已退出登录", red: false },
             ]
         }
         function test_message_line_colour(data) {
             win.general.english_ui = data.english
-            win.account.phone_login_message = data.message
+            if (data.notice !== undefined)
+                win.account.account_notice = data.notice
+            else
+                win.account.phone_login_message = data.message
             const line = item("sign_in_message")
             if (data.shown !== undefined)
                 compare(line.text, data.shown)
-            compare(line.color, data.red ? Theme.danger_text : Theme.landing_text_accent)
+            verify(line.visible)
+            compare(line.color, data.red ? Theme.danger_text : Theme.landing_text_secondary)
             win.account.phone_login_message = ""
+            win.account.account_notice = ""
         }
 
         // Each action clears its message first, then fires the window's callback.

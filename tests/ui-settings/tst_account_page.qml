@@ -23,13 +23,13 @@ Item {
     readonly property var all_rows: ["IdentityCard", "SignedOutCard", "SignInMethodsHeading", "GoogleLinkCard",
         "PhoneBindingCard", "BalanceHeading", "BalanceCard", "ServiceModeHeading", "ServiceModeSection",
         "UsageLinkCard", "ServicesKeysLinkCard", "AccountInfoHeading", "AccountIdRow", "SignOutBlock",
-        "UsageHeading", "UsageNote", "AccountUsageSpacer", "UsageEmptyState", "UsageRecordList", "UsageListNote",
-        "ManagedUsageHeading", "UsageWebPageRow", "RechargeLinkPanel", "AccountNoticeLine"]
+        "UsageHeading", "UsageNote", "AccountUsageSpacer", "UsageEmptyState", "UsageRecordList", "UsageListNoteGap",
+        "UsageListNote", "ManagedUsageHeading", "UsageWebPageRow", "RechargeLinkPanel", "AccountNoticeGap", "AccountNoticeLine"]
     readonly property var account_rows: ["IdentityCard", "SignInMethodsHeading", "GoogleLinkCard", "PhoneBindingCard",
         "BalanceHeading", "BalanceCard", "ServiceModeHeading", "ServiceModeSection", "UsageLinkCard",
         "AccountInfoHeading", "AccountIdRow", "SignOutBlock"]
     readonly property var usage_rows: ["UsageHeading", "UsageNote", "AccountUsageSpacer", "UsageEmptyState",
-        "UsageRecordList", "UsageListNote", "ManagedUsageHeading", "UsageWebPageRow"]
+        "UsageRecordList", "UsageListNoteGap", "UsageListNote", "ManagedUsageHeading", "UsageWebPageRow"]
 
     function record(n) {
         return { total_text: n + " Token", detail_text: "qwen · 1.00 分钟 · 服务商已确认\n输入: 1 · 输出: 2\n输入音频: 1 / 文本: 0 · 输出音频: 2 / 文本: 0",
@@ -96,7 +96,7 @@ Item {
             // The panel and the notice join any state at the bottom.
             win.account_page.recharge_link = "https://pay.example/r?t=1"
             win.account.account_notice = "登录成功"
-            compare(shown_rows(), data.rows.concat(["RechargeLinkPanel", "AccountNoticeLine"]))
+            compare(shown_rows(), data.rows.concat(["RechargeLinkPanel", "AccountNoticeGap", "AccountNoticeLine"]))
             win.account_page.recharge_link = ""
             win.account.account_notice = ""
             compare(shown_rows(), data.rows)
@@ -129,6 +129,8 @@ Item {
                 { tag: "balance heading", page: 3, name: "BalanceHeading", height: 47.5 },
                 { tag: "usage heading", page: 4, name: "UsageHeading", height: 31.5 },
                 { tag: "spacer", page: 4, name: "AccountUsageSpacer", height: 16 },
+                // A note stands 16 px clear of the card or the buttons above it.
+                { tag: "gap above the list note", page: 4, name: "UsageListNoteGap", height: 16 },
                 { tag: "empty state", page: 4, name: "UsageEmptyState", height: 108 },
                 { tag: "identity with one detail line", page: 3, name: "IdentityCard", height: 80 },
                 // One 18 px description line: max(18 + 23, 30) + 24, and 1 more for a divider.

@@ -242,5 +242,21 @@ Item {
             win.general.english_ui = true
             compare(find("VbAudioTermsNote").text.indexOf("VB-CABLE and Hi-Fi Cable"), 0)
         }
+
+        // Each note stands 12 px below the card or note above it, never on its divider.
+        function test_notes_stand_clear_of_the_card_above() {
+            const bottom = item => item.mapToItem(win.contentItem, 0, item.height).y
+            const top = item => item.mapToItem(win.contentItem, 0, 0).y
+            // The column places its blocks when it is next laid out.
+            const gap = (upper, lower) => {
+                tryVerify(() => find(upper) && find(lower) && Math.abs(top(find(lower)) - bottom(find(upper)) - 12) < 0.01,
+                          5000, lower + " under " + upper)
+            }
+            win.devices.virtual_driver_detail_text = "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。"
+            gap("VbCableCard", "VirtualDriverDetailNote")
+            gap("VirtualDriverDetailNote", "VbAudioTermsNote")
+            win.devices.virtual_driver_detail_text = ""
+            gap("VbCableCard", "VbAudioTermsNote")
+        }
     }
 }

@@ -220,7 +220,11 @@ Item {
                            "spacer:16", "PermissionNote"] },
                 { tag: "cable step, both flags", step: 2, windows: true, missing: true,
                   blocks: ["step_title", "title_gap", "step_description", "description_gap", "MeetingMicStep",
-                           "DriverInstallButton", "HifiCableOffer", "spacer:16", "DriverInstallNote"] },
+                           "DriverInstallButton", "spacer:16", "HifiCableOffer", "spacer:16", "DriverInstallNote"] },
+                // The offer's paragraph never sits on the card above it.
+                { tag: "cable step on Windows, devices present", step: 2, windows: true, missing: false,
+                  blocks: ["step_title", "title_gap", "step_description", "description_gap", "MeetingMicStep",
+                           "spacer:16", "HifiCableOffer", "spacer:16", "DriverInstallNote"] },
                 { tag: "devices present", step: 2, windows: false, missing: false,
                   blocks: ["step_title", "title_gap", "step_description", "description_gap", "MeetingMicStep",
                            "spacer:16", "DriverInstallNote"] },

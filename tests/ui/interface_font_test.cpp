@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "offscreen_app.hpp"
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QRawFont>
 #include <QSet>
@@ -67,6 +70,22 @@ TEST(InterfaceFont, LatinLeadsAChineseFaceAndHanStaysInIt) {
         EXPECT_EQ(faces_of(QString::fromUtf8("Open your meeting app’s 会议 settings"), families, weight),
                   (QSet<QString>{lead, cjk}));
     }
+}
+
+// Labels at weight 500 (the window's medium) beside Han: where a Latin interface face with a
+// medium cut is installed, the lead is one, so that the Latin is not drawn at its regular and
+// lighter than the Chinese strokes beside it.
+TEST(InterfaceFont, TheLatinLeadHasAMediumWhereOneIsInstalled) {
+    offscreen_app();
+    const QString cjk = QStringLiteral("Noto Sans CJK SC");
+    if (!QFontDatabase::hasFamily(cjk)) GTEST_SKIP() << "no Chinese face installed";
+    const QStringList faces{QStringLiteral("Noto Sans"), QStringLiteral("Inter"), QStringLiteral("Cantarell")};
+    const bool any = std::any_of(faces.begin(), faces.end(), [](const QString& f) { return QFontDatabase::hasFamily(f); });
+    if (!any) GTEST_SKIP() << "no Latin interface face with a medium installed";
+    const QString lead = latin_lead_family(cjk);
+    QFont medium(lead);
+    medium.setWeight(QFont::Medium);
+    EXPECT_EQ(QFontInfo(medium).weight(), int(QFont::Medium)) << lead.toStdString();
 }
 
 // A face that writes no Chinese needs no lead: the list is the face alone.

@@ -73,6 +73,21 @@ struct Case {
     std::function<void(Groups&)> check;
 };
 
+// The translation-stopped notice shown over a session in `phase`, and its closing.
+void open_notice(Groups& g, bool active, SessionPhase phase, const char* status, const char* error) {
+    g.session.set_session_stopped_visible(true);
+    g.session.set_session_active(active);
+    g.session.set_session_phase(phase);
+    g.session.set_session_status_text(QString::fromUtf8(status));
+    g.session.set_session_error_text(QString::fromUtf8(error));
+}
+void close_notice(Groups& g) { g.session.set_session_stopped_visible(false); }
+void expect_session(Groups& g, SessionPhase phase, const char* status, const char* error) {
+    EXPECT_EQ(g.session.session_phase(), phase);
+    EXPECT_EQ(g.session.session_status_text(), QString::fromUtf8(status));
+    EXPECT_EQ(g.session.session_error_text(), QString::fromUtf8(error));
+}
+
 TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
     const std::vector<Case> cases{
         {"signing out closes the region picker and cancels a preparation",
@@ -188,6 +203,22 @@ TEST(WindowReactions, EachChangeClosesSeedsFocusesAndTells) {
          [](Groups& g) { g.session.set_session_active(false); },
          {"finish_archive_session"},
          nullptr},
+        {"acknowledging a failed translation leaves the header and the hint row idle",
+         [](Groups& g) { open_notice(g, false, SessionPhase::Failed, "连接失败", "我说：无法连接到服务"); },
+         close_notice,
+         {},
+         [](Groups& g) { expect_session(g, SessionPhase::Idle, "空闲", ""); }},
+        // One direction failed and the other goes on: what is running is still said as it is.
+        {"acknowledging while a session still runs changes nothing",
+         [](Groups& g) { open_notice(g, true, SessionPhase::Live, "部分翻译不可用，另一方向继续运行", "我听：无法连接到服务"); },
+         close_notice,
+         {},
+         [](Groups& g) { expect_session(g, SessionPhase::Live, "部分翻译不可用，另一方向继续运行", "我听：无法连接到服务"); }},
+        {"acknowledging leaves a stopped session's line as it is",
+         [](Groups& g) { open_notice(g, false, SessionPhase::Stopped, "已停止", "保存失败"); },
+         close_notice,
+         {},
+         [](Groups& g) { expect_session(g, SessionPhase::Stopped, "已停止", "保存失败"); }},
         {"the monitor volume is sent once the drag ends, as it stands then",
          [](Groups& g) { g.devices.set_monitor_volume_dragging(true); },
          [](Groups& g) {

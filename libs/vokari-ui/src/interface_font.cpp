@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QSet>
 
+#include <algorithm>
+
 namespace vokari::ui {
 
 namespace {
@@ -39,6 +41,16 @@ bool latin_only(const QString& family) {
            !QFontDatabase::isPrivateFamily(family);
 }
 
+// A face with a medium cut of its own. Without one, the labels' weight 500 draws the Latin at its
+// regular while the Chinese face's strokes beside it read heavier; with one, the two match.
+bool has_medium(const QString& family) {
+    const QStringList styles = QFontDatabase::styles(family);
+    return std::any_of(styles.begin(), styles.end(), [&family](const QString& style) {
+        const int weight = QFontDatabase::weight(family, style);
+        return weight >= 450 && weight <= 550 && !QFontDatabase::italic(family, style);
+    });
+}
+
 // The installed family a name or an alias ("Sans Serif") resolves to.
 QString resolved(const QString& family) { return QFontInfo(QFont(family)).family(); }
 
@@ -49,9 +61,16 @@ QString latin_lead_family(const QString& interface_family) {
     const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     // Windows' own interface face before whatever a generic name resolves to there (Arial).
     QStringList candidates{system, resolved(system)};
-    candidates << QStringLiteral("Segoe UI") << QStringLiteral("Noto Sans") << QStringLiteral("Cantarell")
-               << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans")
+    candidates << QStringLiteral("Segoe UI") << QStringLiteral("Noto Sans") << QStringLiteral("Inter")
+               << QStringLiteral("Cantarell") << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans")
                << resolved(QStringLiteral("sans-serif")) << QStringLiteral("Arial");
+#ifndef Q_OS_WIN
+    // Windows draws its own interface face beside its Chinese one as a pair; elsewhere the common
+    // system faces (DejaVu Sans) have no medium, and a label at 500 reads lighter than its Han.
+    for (const QString& family : candidates) {
+        if (latin_only(family) && has_medium(family)) return family;
+    }
+#endif
     for (const QString& family : candidates) {
         if (latin_only(family)) return family;
     }

@@ -357,6 +357,20 @@ Item {
             }
         }
 
+        // The note keeps the page's gap from the list (or the empty state) above it.
+        Loader {
+            objectName: "usage_list_note_gap_slot"
+            x: 28
+            width: frame.block_width
+            active: root.usage_view
+            visible: active
+            sourceComponent: Item {
+                objectName: "UsageListNoteGap"
+                height: 16
+                implicitHeight: 16
+            }
+        }
+
         Loader {
             objectName: "usage_list_note_slot"
             x: 28
@@ -435,6 +449,20 @@ Item {
                 busy: root.sign_in_busy
                 onCopy_link: link => root.copy_text(link)
                 onReopen_browser: root.retry_open_link()
+            }
+        }
+
+        // The notice line stands clear of the buttons or the card that ends the tab above it.
+        Loader {
+            objectName: "account_notice_gap_slot"
+            x: 28
+            width: frame.block_width
+            active: root.account_notice !== ""
+            visible: active
+            sourceComponent: Item {
+                objectName: "AccountNoticeGap"
+                height: 16
+                implicitHeight: 16
             }
         }
 

@@ -28,7 +28,8 @@ Item {
     readonly property real cancel_height: page.google_sign_in_pending || page.phone_login_busy ? 44 : 0
     readonly property string message_text: page.phone_login_message_text !== "" ? page.phone_login_message_text
                                                                                 : page.account_notice_text
-    // A refused code or number reads as an error, not in the blue of progress and sent codes.
+    // A refused code or number reads as an error; anything else (progress, a sent code, "signed
+    // out") is a status, in the card's secondary text and not in a link's blue.
     readonly property bool message_failed: page.phone_login_message_text !== "" && page.phone_login_failed
 
     readonly property real card_width: Math.min(page.sign_in_column_width - page.hero_base_x - 1, 400)
@@ -277,7 +278,7 @@ Item {
             visible: card.message_text !== ""
             text: RuntimeTextBridge.translate(card.message_text, RuntimeTextBridge.revision)
             font_size: 14
-            color: card.message_failed ? Theme.danger_text : Theme.landing_text_accent
+            color: card.message_failed ? Theme.danger_text : Theme.landing_text_secondary
             wrap: Text.WordWrap
         }
         LandingButton {

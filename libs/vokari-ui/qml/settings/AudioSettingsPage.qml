@@ -18,6 +18,8 @@ SettingsPageFrame {
     readonly property bool windows: window ? window.general.windows_platform : false
     readonly property bool english: window ? window.general.english_ui : false
     readonly property bool cable_missing: window ? window.devices.virtual_cable_missing : false
+    // A note under a device card stands as far from it as the install button does.
+    readonly property real note_gap: 12
     readonly property string installed_text: cable_missing ? UiText.pick("未安装", "Not installed") : UiText.pick("已安装", "Installed")
 
     // Gives the keyboard focus to the Qwen clone-voice card.
@@ -133,14 +135,20 @@ SettingsPageFrame {
         x: 28
         visible: active
         active: root.windows && root.window.devices.virtual_driver_detail_text !== ""
-        sourceComponent: ParagraphText {
-            objectName: "VirtualDriverDetailNote"
+        sourceComponent: Item {
             width: root.block_width
-            height: preferred_height
-            text: root.window.devices.virtual_driver_detail_text
-            font_size: 12
-            color: Theme.text_muted
-            wrap: Text.WordWrap
+            height: root.note_gap + detail_note.height
+            ParagraphText {
+                id: detail_note
+                objectName: "VirtualDriverDetailNote"
+                y: root.note_gap
+                width: root.block_width
+                height: preferred_height
+                text: root.window.devices.virtual_driver_detail_text
+                font_size: 12
+                color: Theme.text_muted
+                wrap: Text.WordWrap
+            }
         }
     }
 
@@ -190,21 +198,27 @@ SettingsPageFrame {
         x: 28
         visible: active
         active: root.windows
-        sourceComponent: ParagraphText {
-            objectName: "VbAudioTermsNote"
+        sourceComponent: Item {
             width: root.block_width
-            height: preferred_height
-            // Where the sound server carries the cables, none of VB-Audio's drivers or terms is involved.
-            text: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules
-                  ? (root.english
-                     ? "VB-CABLE and Hi-Fi Cable are made here of the sound server's own modules; no VB-Audio driver or licence is involved."
-                     : "VB-CABLE 与 Hi-Fi Cable 在这里由声音服务自带的模块构成，不涉及 VB-Audio 的驱动或许可。")
-                  : root.english
-                  ? "VB-CABLE and Hi-Fi Cable are VB-Audio donationware. Follow the official licensing terms for professional and enterprise use."
-                  : "VB-CABLE 与 Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请根据官方许可要求购买相应许可证。"
-            font_size: 12
-            color: Theme.text_muted
-            wrap: Text.WordWrap
+            height: root.note_gap + terms_note.height
+            ParagraphText {
+                id: terms_note
+                objectName: "VbAudioTermsNote"
+                y: root.note_gap
+                width: root.block_width
+                height: preferred_height
+                // Where the sound server carries the cables, none of VB-Audio's drivers or terms is involved.
+                text: PlatformInfo.cable_installer === PlatformInfo.SoundServerModules
+                      ? (root.english
+                         ? "VB-CABLE and Hi-Fi Cable are made here of the sound server's own modules; no VB-Audio driver or licence is involved."
+                         : "VB-CABLE 与 Hi-Fi Cable 在这里由声音服务自带的模块构成，不涉及 VB-Audio 的驱动或许可。")
+                      : root.english
+                      ? "VB-CABLE and Hi-Fi Cable are VB-Audio donationware. Follow the official licensing terms for professional and enterprise use."
+                      : "VB-CABLE 与 Hi-Fi Cable 为 VB-Audio Donationware；专业及企业使用请根据官方许可要求购买相应许可证。"
+                font_size: 12
+                color: Theme.text_muted
+                wrap: Text.WordWrap
+            }
         }
     }
 

@@ -352,6 +352,12 @@ ModalPopup {
                     visible: active
                     sourceComponent: DriverInstallButton { wizard: context }
                 }
+                // The offer's paragraph keeps the page's gap from the card above it.
+                Loader {
+                    active: root.step === 2 && root.windows
+                    visible: active
+                    sourceComponent: WizardPageSpacer { block_width: root.block_width; height: 16 }
+                }
                 Loader {
                     active: root.step === 2 && root.windows
                     visible: active

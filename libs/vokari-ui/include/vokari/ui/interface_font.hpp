@@ -15,8 +15,9 @@ QString interface_font_family(const QString& system_family);
 // The Latin face the window sets ahead of `interface_family` when that family is a Chinese one: a
 // Chinese face draws the punctuation both scripts share (’ ‘ “ ”) full-width, a gap inside an
 // English word. Latin letters and that punctuation then come from the Latin face and Han from the
-// Chinese one. The system's own Latin face where it has one, else a common Latin interface face;
-// empty when `interface_family` writes no Chinese or no such face is installed.
+// Chinese one. Off Windows the first of the system's own Latin face and the common interface faces
+// that has a medium cut (so that a label at weight 500 is not lighter than its Han), else the first
+// of them; empty when `interface_family` writes no Chinese or no such face is installed.
 QString latin_lead_family(const QString& interface_family);
 
 // The window's family list for `interface_family`: the Latin lead (if any) ahead of it.
