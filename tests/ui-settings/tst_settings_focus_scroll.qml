@@ -71,15 +71,19 @@ Item {
             waitForRendering(win.contentItem)
             let scrolled = false
             let reached = 0
+            let reached_backwards = 0
             let hifi = false
             for (const shift of [false, true]) {
                 for (let i = 0; i < 40; ++i) {
-                    keyClick(Qt.Key_Tab, shift ? Qt.ShiftModifier : Qt.NoModifier)
+                    // Shift+Tab arrives as Backtab, as the platforms deliver it.
+                    keyClick(shift ? Qt.Key_Backtab : Qt.Key_Tab, shift ? Qt.ShiftModifier : Qt.NoModifier)
                     const item = win.activeFocusItem
                     const view = viewport_of(item)
                     if (!view)
                         continue
                     ++reached
+                    if (shift)
+                        ++reached_backwards
                     if (item.objectName === "HifiGuideButton")
                         hifi = true
                     if (view.contentY > 0)
@@ -88,6 +92,7 @@ Item {
                 }
             }
             verify(reached > 0, "Tab reached no control of the page")
+            verify(reached_backwards > 0, "Shift+Tab reached no control of the page")
             // The audio page is taller than its view at this size: the walk down must scroll it.
             if (data.page === 1)
                 verify(scrolled, "the audio page never scrolled")
