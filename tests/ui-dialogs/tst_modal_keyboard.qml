@@ -161,6 +161,40 @@ Item {
                 verify(data.is_open())
         }
 
+        // A click on the dimmed area beside a dialog that stays open leaves the keys on the
+        // control that held them, so Return and Tab go on from there. The postpaid question is the one exception:
+        // such a press gives the keys to its own key scope, and the next Tab reaches "Cancel".
+        function test_a_click_beside_the_dialog_keeps_the_keys_inside_data() {
+            return layers().filter(l => ["voice library", "voice creation", "voice training"].indexOf(l.tag) < 0)
+        }
+        function test_a_click_beside_the_dialog_keeps_the_keys_inside(data) {
+            open(data)
+            const d = dialog(data.name)
+            keyClick(Qt.Key_Tab)
+            const focused = win.activeFocusItem
+            verify(inside(focused, d))
+            mouseClick(win.contentItem, 3, win.height - 3)
+            // These close on a click beside their card, and hand the keys back to the window.
+            if (["ApiKeyDialog", "MeetingAppSetupExample", "SettingsWindow"].indexOf(data.name) >= 0) {
+                verify(!data.is_open(), "a click beside it left " + data.name + " open")
+                compare(win.activeFocusItem.objectName, "main_key_scope")
+                return
+            }
+            mouseClick(win.contentItem, win.width - 3, 3)
+            verify(data.is_open(), "a click beside it closed " + data.name)
+            if (data.name === "PostpaidVoiceConfirmDialog") {
+                compare(win.activeFocusItem.objectName, "key_scope")
+                keyClick(Qt.Key_Return)
+                verify(data.is_open())
+                keyClick(Qt.Key_Tab)
+                compare(win.activeFocusItem.objectName, "cancel_button")
+                return
+            }
+            compare(win.activeFocusItem, focused, "the keys went from " + focused + " to " + win.activeFocusItem)
+            keyClick(Qt.Key_Tab)
+            verify(inside(win.activeFocusItem, d), "Tab after the click left " + data.name + ": " + win.activeFocusItem)
+        }
+
         // "Configure API key" opens the settings beneath the key dialog in one go: the keys stay in
         // the dialog's key field, where the user types next.
         function test_the_key_dialog_keeps_its_field_when_the_settings_open_beneath() {

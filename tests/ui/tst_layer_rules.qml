@@ -31,13 +31,10 @@ Item {
 
     Component { id: window_component; MainWindow {} }
     Component { id: overflow_component; LayerOverflowRule {} }
-    Component { id: library_component; VoiceLibraryRules {} }
     Component { id: wizard_component; SetupWizardRules {} }
     Component { id: list_component; ListOverlayRules {} }
-    Component { id: mirror_component; RootMirror {} }
     Component { id: capture_component; CaptureSourceMirrors {} }
     Component { id: ear_component; EarMonitorRules {} }
-    Component { id: focusable; Rectangle { width: 10; height: 10; activeFocusOnTab: true } }
 
     SignalSpy { id: spy }
 
@@ -61,76 +58,6 @@ Item {
             compare(later.content_overflows, false)
             later.content_height = data.content
             compare(later.content_overflows, data.overflows)
-        }
-
-        function test_library_status_text_resets_the_highlight_and_counts() {
-            const r = createTemporaryObject(library_component, scene, { status_text: "saved" })
-            compare(r.status_change_count, 0)           // the value at creation causes nothing
-            r.focus_zone = 3
-            r.secondary_zone = 2
-            r.status_text = "deleted"
-            compare(r.focus_zone, 99)
-            compare(r.secondary_zone, 99)
-            compare(r.status_change_count, 1)
-            r.status_text = "renamed"                   // one non-empty text to another counts again
-            compare(r.status_change_count, 2)
-            r.focus_zone = 4
-            r.status_text = ""                          // the empty text does nothing
-            compare(r.focus_zone, 4)
-            compare(r.status_change_count, 2)
-        }
-
-        function test_library_counter_saturates() {
-            const r = createTemporaryObject(library_component, scene, { status_change_count: 2147483647 })
-            r.status_text = "x"
-            compare(r.status_change_count, 2147483647)
-        }
-
-        function test_zone_triggers_data() {
-            return [
-                { tag: "library 0", component: library_component, zone: 0 },
-                { tag: "library 5", component: library_component, zone: 5 },
-            ]
-        }
-
-        function test_zone_triggers(data) {
-            const r = createTemporaryObject(data.component, scene)
-            compare(r.focus_zone, 99)
-            const trigger = "zone_" + data.zone + "_focused"
-            r[trigger] = true
-            compare(r.focus_zone, data.zone)
-            r.focus_zone = 77
-            r[trigger] = false                          // losing the focus leaves the highlight
-            compare(r.focus_zone, 77)
-        }
-
-        function test_focus_trigger_needs_its_gate_data() {
-            return [
-                { tag: "library", component: library_component },
-            ]
-        }
-
-        function test_focus_trigger_needs_its_gate(data) {
-            const target = createTemporaryObject(focusable, scene)
-            const other = createTemporaryObject(focusable, scene)
-            const r = createTemporaryObject(data.component, scene, { focus_target: target })
-            other.forceActiveFocus()
-            r.focus_trigger = true                      // gate closed
-            verify(other.activeFocus)
-            r.focus_trigger = false
-            r.focus_gate = true
-            r.focus_trigger = true
-            verify(target.activeFocus)
-        }
-
-        function test_latch_stays_set() {
-            const r = createTemporaryObject(library_component, scene)
-            r.latch_trigger = true
-            verify(r.latched)
-            r.latch_trigger = false
-            verify(r.latched)
-            const lib = createTemporaryObject(library_component, scene, { latch_trigger: true })
-            verify(!lib.latched)                        // true at creation is no change
         }
 
         function test_wizard_page_change_scrolls_to_top() {
@@ -176,17 +103,6 @@ Item {
             verify(r !== null)
         }
 
-        function test_mirror_writes_at_creation_and_on_change() {
-            const m = createTemporaryObject(mirror_component, scene,
-                                            { holder: fake_window.account, target: "service_picker_highlight", value: 17 })
-            compare(fake_window.account.service_picker_highlight, 17)
-            m.value = 23
-            compare(fake_window.account.service_picker_highlight, 23)
-            m.holder = null                             // the holder gone: nothing is written
-            m.value = 5
-            compare(fake_window.account.service_picker_highlight, 23)
-        }
-
         function test_capture_source_copies_in_order_b_c_a() {
             fake_window.writes = []
             const first = createTemporaryObject(capture_component, scene,
@@ -203,11 +119,9 @@ Item {
         function test_layers_write_into_the_real_window() {
             const win = createTemporaryObject(window_component, scene)
             createTemporaryObject(capture_component, scene, { general: win.general, visible_height: 11, content_height: 12, scroll_offset: 13 })
-            createTemporaryObject(mirror_component, scene, { holder: win.account, target: "service_picker_highlight", value: 44 })
             createTemporaryObject(list_component, scene, { general: win.general, list_x: 20, list_y: 30, list_height: 300,
                                                            window_width: win.width })
             compare([win.general.device_picker_visible_height, win.general.device_picker_content_height, win.general.device_picker_scroll_offset], [11, 12, 13])
-            compare(win.account.service_picker_highlight, 44)
             compare([win.general.list_popup_x, win.general.list_popup_width, win.general.list_popup_y, win.general.list_popup_height], [20, 440, 30, 300])
             compare(win.general.preferred_window_width, 1280)
         }

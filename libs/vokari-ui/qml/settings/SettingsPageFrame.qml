@@ -27,6 +27,32 @@ Item {
 
     signal scrolled()
 
+    // Tab and Shift+Tab can reach a control outside the view: the view moves just enough to show
+    // it whole with a margin round it, so the label above a field shows too (its top first, where
+    // it is taller than the view).
+    readonly property Item focused_control: Window.activeFocusItem
+    onFocused_controlChanged: reveal(focused_control)
+    function reveal(item) {
+        let up = item
+        while (up && up !== column)
+            up = up.parent
+        if (!up || item.height <= 0)
+            return
+        const box = item.mapToItem(column, 0, 0, item.width, item.height)
+        const margin = 28
+        let y = viewport.contentY
+        if (box.y + box.height > y + viewport.height)
+            y = box.y + box.height + margin - viewport.height
+        if (box.y < y)
+            y = box.y - margin
+        // Whole pixels, so the page's lines and edges stay sharp.
+        y = Math.round(Math.max(0, Math.min(y, viewport.contentHeight - viewport.height)))
+        if (y !== viewport.contentY) {
+            viewport.contentY = y
+            root.scrolled()
+        }
+    }
+
     function update_content_overflow() {
         content_overflows = viewport_height > visible_height
     }
