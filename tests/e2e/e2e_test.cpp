@@ -110,8 +110,10 @@ protected:
 
     // What every service must leave behind after a two-direction session.
     using Rows = std::vector<std::pair<std::string, std::string>>;
+    // `listen_reversed`: the listen direction's service hears the other language, so its rows hold
+    // the expected pairs the other way round.
     void check_session(const nlohmann::json& s, const std::string& model, double hz, bool personal = true,
-                       const Rows& expected = {{"one", "uno"}, {"two", "dos"}}) {
+                       const Rows& expected = {{"one", "uno"}, {"two", "dos"}}, bool listen_reversed = false) {
         ASSERT_TRUE(s.is_object());
         EXPECT_TRUE(s["translated"].get<bool>());
         EXPECT_TRUE(s["billed"].get<bool>());
@@ -136,8 +138,9 @@ protected:
                 original += squashed(r["original"].get<std::string>());
                 translation += squashed(r["translation"].get<std::string>());
             }
-            EXPECT_EQ(original, want_original) << direction << ": " << s["captions"].dump();
-            EXPECT_EQ(translation, want_translation) << direction << ": " << s["captions"].dump();
+            const bool reversed = listen_reversed && std::string(direction) == "listen";
+            EXPECT_EQ(original, reversed ? want_translation : want_original) << direction << ": " << s["captions"].dump();
+            EXPECT_EQ(translation, reversed ? want_original : want_translation) << direction << ": " << s["captions"].dump();
         }
         const auto& rec = s["recordings"];
         EXPECT_GT(tone_share(read_wav(rec["vb_cable_input.monitor"].get<std::string>()), hz), 0.5)
@@ -444,8 +447,9 @@ TEST_F(EndToEnd, TwoLocalServiceSetsServeSessionsSideBySide) {
         // The later "--ca" wins: this run's CA only.
         check_session(run("doubao", url, "speak,listen", {"--endpoint", url, "--ca", set->env["VOKARI_DEV_TRUST_PEM"]}),
                       "Doubao AST 2.0", 440, true,
-                      {{"你好，欢迎参加今天的会议", "Hello, welcome to today's meeting"},
-                       {"我们先看一下上周的进展", "Let's first look at last week's progress"}});
+                      {{"你好，欢迎参加今天的会议。", "Hello, welcome to today's meeting."},
+                       {"我们先看一下上周的进展。", "Let's first look at last week's progress."}},
+                      true);
     }
     for (auto& set : sets) {
         set->process.terminate();

@@ -19,13 +19,17 @@ Item {
     function focus_new_output() {
         if (focus_after < 0 || row_count <= focus_after)
             return
-        const card = cards.itemAt(row_count - 1)
+        const card = cards.itemAt(row_count - 1) as OutputRouteRow
         const selector = card ? card.language_selector : null
         focus_after = -1
         if (selector)
             selector.forceActiveFocus(Qt.TabFocusReason)
     }
-    onRow_countChanged: Qt.callLater(focus_new_output)
+    onRow_countChanged: {
+        // Through a local: Qt 6.4's qmllint takes a direct Qt.callLater(...) for a property.
+        const call_later = Qt.callLater
+        call_later(focus_new_output)
+    }
 
     Repeater {
         id: cards
