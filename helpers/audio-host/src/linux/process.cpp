@@ -1,12 +1,12 @@
 // Processes through /proc: the parent and start time from /proc/N/stat, the image from
 // /proc/N/exe, liveness through a pidfd.
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -29,9 +29,25 @@ struct StatFields {
 
 // The fields after the command name, which may itself hold spaces and parentheses.
 Result<StatFields, int> read_stat(std::uint32_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    if (!in) return Err(errno != 0 ? errno : ENOENT);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Plain reads: a process that ends between the open and the read fails the read with ESRCH,
+    // which a file stream would throw out of the helper instead of returning.
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Err(errno);
+    std::string text;
+    char buffer[1024];
+    while (true) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            text.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        const int code = n < 0 ? errno : 0;
+        ::close(fd);
+        if (code != 0) return Err(code);
+        break;
+    }
     const auto close = text.rfind(')');
     if (close == std::string::npos) return Err(EINVAL);
     std::istringstream fields(text.substr(close + 1));
