@@ -249,6 +249,29 @@ Item {
             compare(body.text, "401 rejected ***")
         }
 
+        // New captions leave a follow step for later; the stream torn down before it runs (History
+        // chosen right after Start, or the stream rebuilt for a failure) must not run it.
+        function test_a_stream_torn_down_after_new_captions_says_nothing_data() {
+            return [
+                { tag: "history chosen", teardown: () => { win.session.session_mode = 1 } },
+                { tag: "rebuilt for a failure", teardown: () => { win.session.session_phase = WindowEnums.Failed } },
+                { tag: "window closed", teardown: () => { win.destroy() } }
+            ]
+        }
+
+        function test_a_stream_torn_down_after_new_captions_says_nothing(data) {
+            failOnWarning(/bottom_offset|TypeError|Internal error/)
+            win.session.caption_rows = rows(3)
+            settle(stream().list)
+            const old = stream()
+            win.session.caption_rows = rows(40)
+            // Laid out: the list grew, and the follow step waits for the next turn.
+            old.list.forceLayout()
+            data.teardown()
+            wait(50)
+            verify(data.tag === "window closed" || stream() !== old)
+        }
+
         function test_check_service_opens_the_first_settings_page() {
             win.general.settings_page = 4
             win.session.caption_rows = rows(2)

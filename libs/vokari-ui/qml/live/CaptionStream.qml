@@ -201,6 +201,15 @@ Item {
         sourceComponent: CaptionStreamScrollBar { stream: root }
     }
 
+    // The deferred follow step dies with the stream: a stream torn down (the page left, or rebuilt
+    // after a failure) right after new captions never runs it on its destroyed self.
+    Timer {
+        id: follow_later
+        interval: 0
+        onTriggered: root.follow_step()
+    }
+    Component.onDestruction: follow_later.stop()
+
     Component.onCompleted: {
         follow_step()
         viewport_overflows = viewport_height > visible_height
@@ -210,10 +219,8 @@ Item {
         if (!started)
             return
         viewport_overflows = viewport_height > visible_height
-        // Moving the view lays the list out again: not from inside its own change. (Read into a
-        // local first: Qt 6.4's qmllint takes a direct Qt.callLater(...) for a property, not a method.)
-        const call_later = Qt.callLater
-        call_later(follow_step)
+        // Moving the view lays the list out again: not from inside its own change.
+        follow_later.restart()
     }
     onVisible_heightChanged: {
         if (!started)
