@@ -311,6 +311,35 @@ Item {
             compare(field.text, "ws-7")
         }
 
+        // A refusal is about the entry it refused: the settings opened again show the stored id,
+        // so its error line goes with the entry; a save that could not be written still says so.
+        function test_a_reopened_row_shows_only_the_errors_of_what_it_shows_data() {
+            return [
+                { tag: "refused entry", state: WindowEnums.Invalid, error: "" },
+                { tag: "write failed", state: WindowEnums.WriteFailed, error: "业务空间保存失败，请重新保存" },
+            ]
+        }
+        function test_a_reopened_row_shows_only_the_errors_of_what_it_shows(data) {
+            win.account.service_provider = 3
+            win.account.workspace_id_text = "ws-good"
+            wait(0)
+            type_workspace(find("QwenWorkspaceSettingField"), "bad id")
+            win.account.workspace_save_state = data.state
+            compare(find("QwenWorkspaceSettingField").error_text, data.state === WindowEnums.Invalid
+                    ? "业务空间 ID 或北京 API URL 无效" : data.error)
+            mouseClick(find("SettingsCloseButton"))
+            compare(find("QwenWorkspaceSettingRow"), null)
+            win.general.settings_visible = true
+            tryVerify(() => find("QwenWorkspaceSettingField") !== null)
+            const field = find("QwenWorkspaceSettingField")
+            compare(field.text, "ws-good")
+            compare(field.error_text, data.error)
+            // Typing again brings the refusal of the new entry back.
+            type_workspace(field, "bad")
+            win.account.workspace_save_state = WindowEnums.Invalid
+            compare(field.error_text, "业务空间 ID 或北京 API URL 无效")
+        }
+
         function test_the_guide_card_clears_its_error_and_asks_for_the_guide() {
             win.account.service_provider = 3
             win.account.key_guide_error_text = "无法打开系统浏览器"

@@ -5,7 +5,8 @@ import Vokari.Ui
 // application takes the id. Every edit is handed over at once, so nothing typed is lost when the
 // settings close or another page is chosen; the application refuses an entry that is no workspace
 // and keeps the stored id. A refused entry stays as typed under its error line; a saved one shows
-// as the id the application took from it. A new row shows the stored id.
+// as the id the application took from it. A new row shows the stored id, so a refusal of an entry
+// typed before it was made is no longer about what it shows.
 Item {
     id: root
 
@@ -16,7 +17,10 @@ Item {
     readonly property string stored_id: window ? window.account.workspace_id_text : ""
     // The text in the field; it follows the stored id until the user edits.
     property string entered: stored_id
-    readonly property string error_text: window ? window.account.workspace_error_text : ""
+    // Whether the field holds the user's own entry rather than the stored id.
+    property bool own_entry: false
+    readonly property string error_text: !window || (!own_entry && window.account.workspace_save_state === WindowEnums.Invalid)
+                                         ? "" : window.account.workspace_error_text
 
     function focus_input() {
         field.focus_input()
@@ -42,8 +46,10 @@ Item {
             return
         committing = false
         // A saved entry shows as the id the application took from it.
-        if (window.account.workspace_save_state === WindowEnums.Saved)
+        if (window.account.workspace_save_state === WindowEnums.Saved) {
             entered = Qt.binding(() => root.stored_id)
+            own_entry = false
+        }
     }
 
     objectName: "QwenWorkspaceSettingRow"
@@ -110,6 +116,7 @@ Item {
         read_only: !root.window || !root.window.account.signed_in
         onEdited: (value) => {
             root.entered = value
+            root.own_entry = true
             root.hand_over()
         }
     }
