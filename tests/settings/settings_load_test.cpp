@@ -249,3 +249,36 @@ TEST_F(SettingsFile, FileThatCannotBeReadIsReportedNotTakenForMissing) {
     EXPECT_EQ(err.rfind("VOKARI_SETTINGS load failed: ", 0), 0u);
     EXPECT_NE(err.find("keeping a copy failed"), std::string::npos) << err;
 }
+
+// A file may name a service that cannot be chosen (Gemini and OpenAI are not offered yet, or a
+// later version's): the program translates with the default service and says so, and the file
+// keeps every other value, is not set aside and is not written.
+TEST_F(SettingsFile, AServiceThatIsNotOfferedIsNotTheChosenOne) {
+    struct Case {
+        const char* stored;
+        const char* chosen;
+        bool said;
+    };
+    const Case cases[] = {
+        {"openai", "doubao", true}, {"gemini", "doubao", true}, {"deepl", "doubao", true},
+        {"", "doubao", true},       {"qwen", "qwen", false},    {"doubao", "doubao", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const std::string text = std::string("provider = \"") + c.stored + "\"\nspeaker_volume = 42\n";
+        write_file(text);
+        log::Capture capture;
+        std::optional<std::string> note;
+        const Settings s = settings::load_settings(note);
+        EXPECT_EQ(s.provider, c.chosen);
+        EXPECT_EQ(s.speaker_volume, 42u);
+        EXPECT_FALSE(note);
+        EXPECT_EQ(slurp(file), text);
+        EXPECT_FALSE(fs::exists(dir / "settings.toml.bad"));
+        const auto lines = capture.texts(log::Stream::Err);
+        ASSERT_EQ(lines.size(), c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_EQ(lines[0], std::string("VOKARI_SETTINGS provider \"") + c.stored + "\" is not offered; using \"doubao\"");
+        }
+    }
+}

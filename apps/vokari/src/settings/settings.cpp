@@ -214,7 +214,16 @@ Settings load_settings(std::optional<std::string>& note) {
         note = log_load_failure(path, s.error());
         return Settings{};
     }
+    offered_service_only(*s);
     return std::move(s).value();
+}
+
+void offered_service_only(Settings& s) {
+    // Gemini and OpenAI are not offered yet: a file that names one (or a service this version does
+    // not know) keeps every other value and translates with the default service.
+    if (s.provider == "doubao" || s.provider == "qwen") return;
+    log::err(fmt::format("VOKARI_SETTINGS provider \"{}\" is not offered; using \"doubao\"", s.provider));
+    s.provider = "doubao";
 }
 
 Result<void, app_paths::IoError> save_settings(const Settings& s) {

@@ -95,6 +95,10 @@ Settings load_settings();
 // The same, and for a file that had to be set aside, the window's note saying so.
 Settings load_settings(std::optional<std::string>& note);
 
+// A service that cannot be chosen is not the chosen one: a provider other than "doubao" or
+// "qwen" becomes "doubao", said on standard error; `load_settings` applies it.
+void offered_service_only(Settings& s);
+
 // Writes every key of the record to settings.toml through "settings.<pid>.tmp".
 Result<void, app_paths::IoError> save_settings(const Settings& s);
 
