@@ -359,6 +359,50 @@ Item {
             compare(order, ["recharge", "sync"])
         }
 
+        // What a click on Top up or Open again comes to lies at the page's foot: the page scrolls
+        // it into view for the user who clicked, and stops doing so once they scroll themselves.
+        function test_the_outcome_of_a_top_up_comes_into_view_data() {
+            return [
+                { tag: "a failure notice", link: "", notice: "充值链接已过期，请重试", shown: "AccountNoticeLine" },
+                { tag: "the link to copy", link: "https://pay.example/r?t=2", notice: "", shown: "RechargeLinkPanel" },
+                { tag: "both", link: "https://pay.example/r?t=3", notice: "已重新打开浏览器", shown: "AccountNoticeLine" },
+            ]
+        }
+        function test_the_outcome_of_a_top_up_comes_into_view(data) {
+            win.height = 640
+            win.general.settings_page = 3
+            waitForRendering(win.contentItem)
+            const viewport = findChild(page(), "settings_page_viewport")
+            compare(viewport.contentY, 0)
+            const inside = name => {
+                const item = find(name)
+                if (!item)
+                    return false
+                findChild(page(), "settings_page_column").forceLayout()
+                const box = item.mapToItem(viewport, 0, 0, item.width, item.height)
+                return box.y >= 0 && box.y + box.height <= viewport.height
+            }
+            // A notice that comes without a click leaves the page where it is.
+            win.account.account_notice = "正在同步账户与账单…"
+            wait(20)
+            compare(viewport.contentY, 0)
+            verify(!inside("AccountNoticeLine"))
+            findChild(find("BalanceCard"), "top_up_button").activate()
+            win.account_page.recharge_link = data.link
+            win.account.account_notice = data.notice
+            tryVerify(() => inside(data.shown), 5000, data.shown)
+            if (data.link !== "")
+                tryVerify(() => inside("RechargeLinkPanel"))
+            // The reader scrolls back up: a later notice does not pull the page down again.
+            mouseWheel(viewport, viewport.width / 2, viewport.height / 2, 0, 1200)
+            tryVerify(() => viewport.contentY === 0)
+            win.account.account_notice = "登录成功"
+            wait(20)
+            compare(viewport.contentY, 0)
+            win.account_page.recharge_link = ""
+            win.account.account_notice = ""
+        }
+
         function test_view_usage_switches_the_view_and_syncs_only_when_signed_in() {
             const page_before = page()
             const synced = spy("sync_account")

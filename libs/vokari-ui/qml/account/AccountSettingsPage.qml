@@ -52,6 +52,42 @@ Item {
     // The frame's column width, for the tests and the rows.
     readonly property real block_width: frame.block_width
 
+    // What comes of a click on Top up or Open again (the recharge link to copy, or the notice of
+    // a failure) lies at the page's foot: the page scrolls it into view for the user who clicked,
+    // until they scroll the page themselves.
+    property bool outcome_awaited: false
+    property bool revealing: false
+    function await_outcome() {
+        outcome_awaited = true
+        reveal_later.restart()
+    }
+    function reveal_outcome() {
+        if (!outcome_awaited)
+            return
+        revealing = true
+        const panel = recharge_link_slot.item
+        const notice = account_notice_slot.item
+        if (notice)
+            frame.reveal(notice)
+        if (panel)
+            frame.reveal(panel)
+        revealing = false
+    }
+    onAccount_noticeChanged: if (outcome_awaited) reveal_later.restart()
+    onRecharge_linkChanged: if (outcome_awaited) reveal_later.restart()
+    Timer {
+        id: reveal_later
+        interval: 0
+        onTriggered: root.reveal_outcome()
+    }
+    Connections {
+        target: frame
+        function onScrolled() {
+            if (!root.revealing)
+                root.outcome_awaited = false
+        }
+    }
+
     SettingsPageFrame {
         id: frame
         objectName: "account_page_frame"
@@ -173,7 +209,10 @@ Item {
                 breakdown_text: root.balance_breakdown_text
                 insufficient: root.balance_insufficient
                 busy: root.sign_in_busy
-                onTop_up: root.recharge()
+                onTop_up: {
+                    root.await_outcome()
+                    root.recharge()
+                }
             }
         }
 
@@ -435,6 +474,7 @@ Item {
         }
 
         Loader {
+            id: recharge_link_slot
             objectName: "recharge_link_slot"
             x: 28
             width: frame.block_width
@@ -448,7 +488,10 @@ Item {
                 link_label: UiText.pick("充值链接", "Recharge link")
                 busy: root.sign_in_busy
                 onCopy_link: link => root.copy_text(link)
-                onReopen_browser: root.retry_open_link()
+                onReopen_browser: {
+                    root.await_outcome()
+                    root.retry_open_link()
+                }
             }
         }
 
@@ -467,6 +510,7 @@ Item {
         }
 
         Loader {
+            id: account_notice_slot
             objectName: "account_notice_slot"
             x: 28
             width: frame.block_width

@@ -38,6 +38,8 @@ Item {
             up = up.parent
         if (!up || item.height <= 0)
             return
+        // A block just made has its place in the column only once the column is laid out.
+        column.forceLayout()
         const box = item.mapToItem(column, 0, 0, item.width, item.height)
         const margin = 28
         let y = viewport.contentY
