@@ -56,16 +56,23 @@ SettingsPageFrame {
         open_language_field = open_language_field === side ? -1 : side
     }
 
-    // Shift+Tab from the voice field: the key button with Doubao, the workspace with Qwen.
+    // Shift+Tab from the voice field: the key button with Doubao, the workspace with Qwen. Otherwise
+    // Tab and Shift+Tab go on along the window's own order, as from any control of a page (Tab
+    // through the window's end, so that Shift+Tab from the close button retraces it).
     function voice_tab(backward) {
         if (!window)
             return
-        if (backward && signed_in && service === 0)
+        if (backward && signed_in && service === 0) {
             key_row.focus_key_button()
-        else if (backward && workspace_slot.item)
+        } else if (backward && workspace_slot.item) {
             (workspace_slot.item as QwenWorkspaceSettingRow).focus_input()
-        else if (!backward)
-            refocus_requested()
+        } else {
+            const next = focused_control ? focused_control.nextItemInFocusChain(!backward) : null
+            if (next)
+                next.forceActiveFocus(backward ? Qt.BacktabFocusReason : Qt.TabFocusReason)
+            else
+                refocus_requested()
+        }
     }
     function toggle_voice_list() {
         if (!window)

@@ -1,0 +1,94 @@
+import QtQuick
+import QtTest
+import Vokari.Ui
+
+// Shift+Tab retraces Tab on the settings pages: a walk backwards from the close button meets the
+// controls of a walk forwards in the opposite order, each walk passing the window's one invisible
+// stop beside the close button. The one step it leaves out is the voice field's own: Shift+Tab
+// there goes to the key button (Doubao) or the workspace field (Qwen), past the guide card.
+Item {
+    id: scene
+    width: 300
+    height: 100
+
+    Component {
+        id: window_component
+        SettingsTestWindow {
+            general.doubao_voice_options: ["温柔女声", "沉稳男声", "活力女声"]
+            general.qwen_voice_options: ["Tina", "Cindy", "Ethan", "Serena", "Harvey", "Raymond", "Nova"]
+        }
+    }
+
+    TestCase {
+        name: "SettingsTabOrder"
+        when: windowShown
+
+        property var win: null
+
+        function init() {
+            win = createTemporaryObject(window_component, scene)
+            win.show()
+            win.requestActivate()
+            tryCompare(win, "active", true)
+            tryVerify(() => win.activeFocusItem !== null)
+        }
+
+        // A focused control by the names of the items round it; the window's invisible stops by
+        // their own.
+        function name_of(item) {
+            const names = []
+            for (let up = item; up && names.length < 3; up = up.parent) {
+                if (up.objectName)
+                    names.push(up.objectName)
+            }
+            return names.join("/")
+        }
+        function invisible(name) {
+            return name.startsWith("first_anchor") || name.startsWith("last_anchor")
+        }
+        // From the close button round to it again, pressing Tab (or Shift+Tab).
+        function walk(backward) {
+            findChild(win.contentItem, "SettingsCloseButton").forceActiveFocus(Qt.TabFocusReason)
+            const close_name = name_of(win.activeFocusItem)
+            const seen = []
+            for (let i = 0; i < 60; ++i) {
+                keyClick(backward ? Qt.Key_Backtab : Qt.Key_Tab, backward ? Qt.ShiftModifier : Qt.NoModifier)
+                const name = name_of(win.activeFocusItem)
+                if (name === close_name)
+                    return seen
+                seen.push(name)
+            }
+            fail((backward ? "Shift+Tab" : "Tab") + " never came back to the close button: " + seen.join(", "))
+        }
+
+        function test_shift_tab_retraces_tab_data() {
+            return [
+                { tag: "Doubao, signed in", page: 0, service: 0, signed_in: true, skipped: ["OpenGuideButton"] },
+                { tag: "Qwen, signed in", page: 0, service: 3, signed_in: true, skipped: ["OpenGuideButton"] },
+                { tag: "Doubao, signed out", page: 0, service: 0, signed_in: false, skipped: [] },
+                { tag: "general", page: 2, service: 0, signed_in: true, skipped: [] },
+                { tag: "account", page: 3, service: 0, signed_in: true, skipped: [] },
+                { tag: "contact", page: 5, service: 0, signed_in: true, skipped: [] },
+            ]
+        }
+        function test_shift_tab_retraces_tab(data) {
+            win.account.signed_in = data.signed_in
+            win.account.service_provider = data.service
+            win.general.settings_page = data.page
+            waitForRendering(win.contentItem)
+            const forwards = walk(false)
+            const backwards = walk(true)
+            // One invisible stop each way, next to the close button.
+            compare(forwards.filter(invisible).length, 1, forwards.join(", "))
+            verify(invisible(forwards[forwards.length - 1]), forwards.join(", "))
+            compare(backwards.filter(invisible).length, 1, backwards.join(", "))
+            verify(invisible(backwards[0]), backwards.join(", "))
+            const expected = forwards.filter(n => !invisible(n) && !data.skipped.some(s => n.startsWith(s))).reverse()
+            compare(backwards.filter(n => !invisible(n)), expected)
+            for (const s of data.skipped)
+                verify(forwards.some(n => n.startsWith(s)), s + " is not on the page")
+            if (data.page === 0)
+                verify(forwards.some(n => n.indexOf("VoiceChoiceField") >= 0), forwards.join(", "))
+        }
+    }
+}
