@@ -13,7 +13,9 @@
 # holds the program's RTC connections of every run re-connecting for 3 s, S seconds after the run's
 # creation, and VOKARI_LOCAL_RTC_FAULT=S faults the program's RTC connection of each run's first
 # channel S seconds after the run's creation. The node's runs (each with its venue session id and target languages) are listed when
-# the program ends.
+# the program ends. VOKARI_LOCAL_CLIENT_UPDATE=optional (or required) has the account service
+# announce a newer client, which the program offers in its update dialog (or requires before any
+# translation).
 # Release builds (scripts/run.sh) still accept only the official services.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,6 +38,7 @@ fi
 # This run's folder: the services' CA and the environment that points the program at them.
 run_dir=$(mktemp -d /tmp/vokari-local-services.XXXXXX)
 services_args=("$run_dir")
+if [ -n "${VOKARI_LOCAL_CLIENT_UPDATE:-}" ]; then services_args+=(--client-update "$VOKARI_LOCAL_CLIENT_UPDATE"); fi
 if [ "${VOKARI_LOCAL_RTC:-0}" = 1 ]; then
   services_args+=(--rtc)
   if [ -n "${VOKARI_LOCAL_RTC_REFUSE:-}" ]; then services_args+=(--rtc-refuse "$VOKARI_LOCAL_RTC_REFUSE"); fi

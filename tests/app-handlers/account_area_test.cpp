@@ -641,6 +641,25 @@ TEST_F(AccountPagesTest, SignInOptionsAnnounceOnlyARequiredUpdate) {
     EXPECT_EQ(peer.requests_to("/v1/client-update").size(), 2u);
 }
 
+// The signed-in profile carries the notice the client-update query keeps for required updates:
+// an optional one is offered once the account is read.
+TEST_F(AccountPagesTest, TheSignedInProfileOffersAnOptionalUpdate) {
+    const std::string page = "https://" + std::string(api::official_web_hosts().second) + "/download/vokari";
+    peer.set_profile_client_update(nlohmann::json{{"id", "rel-10"},
+                                                  {"latest", {{"version", "99.1.0"}, {"build", 3}}},
+                                                  {"title", "Vokari 99.1"},
+                                                  {"message", "Faster captions"},
+                                                  {"download_url", page},
+                                                  {"required", false}}
+                                       .dump());
+    w().set_update_available(false);
+    sign_in();
+    ASSERT_TRUE(pump_until([] { return w().state_holder("update_available")->property("update_available").toBool(); }));
+    EXPECT_FALSE(w().get_update_required());
+    EXPECT_EQ(text(prop("update_title")), "Vokari 99.1");
+    EXPECT_EQ(text(prop("update_page_url")), page);
+}
+
 TEST_F(AccountPagesTest, KeyAndServiceChangesRewriteTheAreaFromTheSharedChoice) {
     sign_in();
     ctx->personal_key_mode->set(true);

@@ -516,6 +516,9 @@ TEST(LocalServicesStart, FailureIsOneLineAndExitCodeOne) {
         {"a session limit that is no number of seconds",
          {VOKARI_LOCAL_SERVICES, (dir / "no-limit").string(), "--rtc", "--rtc-session-limit", "soon"}},
         {"a refusal without its code", {VOKARI_LOCAL_SERVICES, (dir / "no-code").string(), "--rtc", "--rtc-refuse"}},
+        {"a client update that is neither optional nor required",
+         {VOKARI_LOCAL_SERVICES, (dir / "no-update").string(), "--client-update", "soon"}},
+        {"a client update without its kind", {VOKARI_LOCAL_SERVICES, (dir / "no-kind").string(), "--client-update"}},
     };
     for (const auto& [label, args] : cases) {
         vokari::journey::Process p(args, {}, dir / "out", dir / "err");

@@ -165,6 +165,7 @@ struct AccountPeer::Impl {
     bool client_events = false;
     std::optional<std::size_t> ack_limit;
     std::optional<std::string> client_update;
+    std::optional<Json> profile_update;
     std::int64_t recharge_expiry = 0;
     std::uint64_t* lifetime = nullptr;
     std::string access_token;
@@ -191,7 +192,7 @@ struct AccountPeer::Impl {
 
     Json profile_json_locked() const {
         Json price = {{"version", "p-2026-01"}, {"currency", "CNY"}, {"micro_per_minute_per_stream", 600000}};
-        return Json{{"api_version", 1},
+        Json profile{{"api_version", 1},
                     {"minimum_client_version", "0.1.0"},
                     {"reserve_window_ms", 60000},
                     {"billing_unit", "per_minute"},
@@ -202,6 +203,8 @@ struct AccountPeer::Impl {
                       {"available_micro", 5000000}}},
                     {"service_price", price},
                     {"model_prices", {{"doubao", price}, {"qwen", price}}}};
+        if (profile_update) profile["client_update"] = *profile_update;
+        return profile;
     }
 
     bool bearer_ok_locked(const AccountRequest& r) const {
@@ -494,6 +497,11 @@ void AccountPeer::set_client_event_ack_limit(std::optional<std::size_t> limit) {
 void AccountPeer::set_client_update(std::string body) {
     std::lock_guard lock(impl_->mutex);
     impl_->client_update = std::move(body);
+}
+
+void AccountPeer::set_profile_client_update(const std::string& notice) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->profile_update = Json::parse(notice);
 }
 
 void AccountPeer::set_recharge_expiry(std::int64_t expires_at_ms) {

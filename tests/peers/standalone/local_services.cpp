@@ -19,8 +19,11 @@
 // its run's creation, and --rtc-fault S has the hub fault the program's side of the run's first
 // channel S seconds after its creation. Each created run is told on standard output
 // ("VOKARI_LOCAL_RTC_RUN run=... venue_session_id=... targets=...").
+// With --client-update optional (or required) the account service announces a newer client: in
+// its answer to the client-update query and in the signed-in profile, a release the program must
+// offer (or that it requires before any translation).
 //   vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S] [--rtc-reconnect S]
-//                             [--rtc-fault S]] [--captions-again N]
+//                             [--rtc-fault S]] [--captions-again N] [--client-update optional|required]
 #include <charconv>
 #include <csignal>
 #include <filesystem>
@@ -37,6 +40,7 @@
 
 #include "vokari/api/records.hpp"
 #include "vokari/api/server_message.hpp"
+#include "vokari/api/version.hpp"
 #include "vokari/peers/account_peer.hpp"
 #include "vokari/peers/connect_proxy.hpp"
 #include "vokari/peers/doubao_peer.hpp"
@@ -203,12 +207,33 @@ private:
     std::map<std::string, Seen> created_;
 };
 
-int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t captions_again) {
+// The newer release the account service announces: its download page on the official site (the
+// only place the program sends a user to), and notes long enough to scroll.
+std::string client_update_notice(bool required) {
+    std::string notes = "Vokari 9.9.0 is ready to download.";
+    for (int i = 1; i <= 12; ++i) notes += "\n- Improvement " + std::to_string(i) + " of the local test release.";
+    const nlohmann::json notice{
+        {"id", "local-update-9.9.0"},
+        {"latest", {{"version", "9.9.0"}, {"build", 1}}},
+        {"title", "Vokari 9.9.0"},
+        {"message", notes},
+        {"download_url", "https://" + std::string(vokari::api::official_web_hosts().second) + "/download/vokari"},
+        {"required", required}};
+    return notice.dump();
+}
+
+int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t captions_again,
+          const std::string& client_update) {
     fs::create_directories(dir);
     const fs::path trust = fs::absolute(dir / "trust.pem");
     write_whole(trust, peers::TestCa::shared().cert_pem());
     peers::AccountPeer account;
     account.set_user("local-user", {"sms"});
+    if (!client_update.empty()) {
+        const std::string notice = client_update_notice(client_update == "required");
+        account.set_client_update(notice);
+        account.set_profile_client_update(notice);
+    }
     peers::DoubaoPeer doubao(script<peers::DoubaoPeer>(captions_again));
     peers::OpenAiPeer openai(script<peers::OpenAiPeer>(captions_again));
     peers::QwenPeer qwen(script<peers::QwenPeer>(captions_again));
@@ -265,7 +290,8 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
               << " proxy=" << proxy.address() << " node=" << node.origin() << " doubao=" << doubao.url()
               << " openai=" << openai.url() << " qwen=" << qwen.url() << " gemini=" << gemini.url()
               << (rtc_side ? " rtc_node=" + rtc_side->node->origin() : std::string()) << " sms_code=123456"
-              << " doubao_slots=S_local01,S_local02" << std::endl;
+              << " doubao_slots=S_local01,S_local02"
+              << (client_update.empty() ? std::string() : " client_update=" + client_update) << std::endl;
     RunWatch watch(faults);
     while (!g_stop) {
         if (rtc_side) watch.poll(*rtc_side->node, *rtc_side->hub);
@@ -281,6 +307,7 @@ int main(int argc, char** argv) {
     RtcFaults faults;
     bool usable = argc >= 2 && argv[1][0] != '\0';
     std::size_t captions_again = 0;
+    std::string client_update;
     for (int i = 2; usable && i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--rtc") {
@@ -297,6 +324,9 @@ int main(int argc, char** argv) {
                           : arg == "--rtc-fault"   ? faults.fault_after
                                                    : faults.session_limit;
             after = std::chrono::seconds(seconds);
+        } else if (arg == "--client-update" && i + 1 < argc) {
+            client_update = argv[++i];
+            usable = client_update == "optional" || client_update == "required";
         } else if (arg == "--captions-again" && i + 1 < argc) {
             const std::string_view n = argv[++i];
             const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), captions_again);
@@ -311,11 +341,12 @@ int main(int argc, char** argv) {
     if (!usable) {
         std::cerr << "usage: vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S]"
                      " [--rtc-reconnect S] [--rtc-fault S]] [--captions-again N]"
+                     " [--client-update optional|required]"
                   << std::endl;
         return 1;
     }
     try {
-        return serve(argv[1], rtc, faults, captions_again);
+        return serve(argv[1], rtc, faults, captions_again, client_update);
     } catch (const std::exception& e) {
         std::cerr << "vokari-local-services: cannot start: " << e.what() << std::endl;
         return 1;

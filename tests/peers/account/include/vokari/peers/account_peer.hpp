@@ -101,6 +101,9 @@ public:
 
     // The "/v1/client-update" body; unset, the service announces no update ("null").
     void set_client_update(std::string body);
+    // The "client_update" member of the "/v1/me" profile (a notice as JSON text); unset, the
+    // profile has none.
+    void set_profile_client_update(const std::string& notice);
     // Recharge links ("/v1/auth/recharge-intent") expire at this Unix time in milliseconds; 0,
     // the default, never.
     void set_recharge_expiry(std::int64_t expires_at_ms);
