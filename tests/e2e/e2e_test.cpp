@@ -516,6 +516,10 @@ TEST(LocalServicesStart, FailureIsOneLineAndExitCodeOne) {
         {"a session limit that is no number of seconds",
          {VOKARI_LOCAL_SERVICES, (dir / "no-limit").string(), "--rtc", "--rtc-session-limit", "soon"}},
         {"a refusal without its code", {VOKARI_LOCAL_SERVICES, (dir / "no-code").string(), "--rtc", "--rtc-refuse"}},
+        {"a stall of the SDK without the RTC node",
+         {VOKARI_LOCAL_SERVICES, (dir / "no-rtc-stall").string(), "--rtc-stall", "5"}},
+        {"a stall that is no number of seconds",
+         {VOKARI_LOCAL_SERVICES, (dir / "no-stall").string(), "--rtc", "--rtc-stall", "-5"}},
     };
     for (const auto& [label, args] : cases) {
         vokari::journey::Process p(args, {}, dir / "out", dir / "err");
