@@ -12,10 +12,12 @@
 # run with its error SESSION_LIMIT S seconds after the run's creation, and VOKARI_LOCAL_RTC_RECONNECT=S
 # holds the program's RTC connections of every run re-connecting for 3 s, S seconds after the run's
 # creation, and VOKARI_LOCAL_RTC_FAULT=S faults the program's RTC connection of each run's first
-# channel S seconds after the run's creation. The node's runs (each with its venue session id and target languages) are listed when
-# the program ends. VOKARI_LOCAL_CLIENT_UPDATE=optional (or required) has the account service
-# announce a newer client, which the program offers in its update dialog (or requires before any
-# translation).
+# channel S seconds after the run's creation, and VOKARI_LOCAL_RTC_STALL=S has the simulated SDK hold
+# what each connection receives S seconds after it joined and hand it over at once (the bridge's
+# dropped_blocks lines). The node's runs (each with its venue session id, target languages and
+# voice) and the voice of each Doubao session are listed when the program ends.
+# VOKARI_LOCAL_CLIENT_UPDATE=optional (or required) has the account service announce a newer
+# client, which the program offers in its update dialog (or requires before any translation).
 # Release builds (scripts/run.sh) still accept only the official services.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,14 +49,15 @@ if [ "${VOKARI_LOCAL_RTC:-0}" = 1 ]; then
   fi
   if [ -n "${VOKARI_LOCAL_RTC_RECONNECT:-}" ]; then services_args+=(--rtc-reconnect "$VOKARI_LOCAL_RTC_RECONNECT"); fi
   if [ -n "${VOKARI_LOCAL_RTC_FAULT:-}" ]; then services_args+=(--rtc-fault "$VOKARI_LOCAL_RTC_FAULT"); fi
-elif [ -n "${VOKARI_LOCAL_RTC_REFUSE:-}${VOKARI_LOCAL_RTC_SESSION_LIMIT:-}${VOKARI_LOCAL_RTC_RECONNECT:-}${VOKARI_LOCAL_RTC_FAULT:-}" ]; then
-  echo "VOKARI_LOCAL_RTC_REFUSE, _SESSION_LIMIT, _RECONNECT and _FAULT need VOKARI_LOCAL_RTC=1" >&2
+  if [ -n "${VOKARI_LOCAL_RTC_STALL:-}" ]; then services_args+=(--rtc-stall "$VOKARI_LOCAL_RTC_STALL"); fi
+elif [ -n "${VOKARI_LOCAL_RTC_REFUSE:-}${VOKARI_LOCAL_RTC_SESSION_LIMIT:-}${VOKARI_LOCAL_RTC_RECONNECT:-}${VOKARI_LOCAL_RTC_FAULT:-}${VOKARI_LOCAL_RTC_STALL:-}" ]; then
+  echo "VOKARI_LOCAL_RTC_REFUSE, _SESSION_LIMIT, _RECONNECT, _FAULT and _STALL need VOKARI_LOCAL_RTC=1" >&2
   exit 1
 fi
 "$build/bin/vokari-local-services" "${services_args[@]}" >"$run_dir/services.out" 2>&1 &
 services=$!
 cleanup() {
-  grep '^VOKARI_LOCAL_RTC_' "$run_dir/services.out" 2>/dev/null || true
+  grep -E '^VOKARI_LOCAL_(RTC|DOUBAO)_' "$run_dir/services.out" 2>/dev/null || true
   kill "$services" 2>/dev/null || true
   wait "$services" 2>/dev/null || true
   rm -rf "$run_dir"

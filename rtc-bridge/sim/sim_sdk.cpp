@@ -102,6 +102,9 @@ struct VokariSdkConnection {
     std::condition_variable renew_cv;
     int renew_answer = -1;  // -1 waiting, 0 refused, 1 accepted
     std::uint64_t renew_round = 0;
+    std::chrono::steady_clock::time_point connected_at;
+    std::vector<wire::Audio> stalled;  // reader thread only
+    bool stall_over = false;
 
     void report(std::int32_t s) {
         state.store(s);
@@ -110,6 +113,15 @@ struct VokariSdkConnection {
     bool send(Type type, const std::vector<std::uint8_t>& body) {
         std::lock_guard lock(write_mutex);
         return wire::write_message(socket, type, body);
+    }
+    bool stalling() const {
+        const double after = service->settings.stall_after_s;
+        if (after < 0 || stall_over) return false;
+        return std::chrono::steady_clock::now() - connected_at >= std::chrono::duration<double>(after);
+    }
+    void deliver(const wire::Audio& audio) {
+        service->observer.remote_frame(service->observer.context, tag, audio.uid, audio.pcm.data(), audio.frames,
+                                       audio.channels, audio.rate, audio.timestamp_ms);
     }
     void read_loop() {
         while (auto message = wire::read_message(socket)) {
@@ -132,8 +144,15 @@ struct VokariSdkConnection {
                 auto audio = wire::parse_audio(message->body);
                 const auto wanted = subscribed.load();
                 if (audio && wanted != 0 && audio->uid == wanted && service->observer.remote_frame) {
-                    service->observer.remote_frame(service->observer.context, tag, audio->uid, audio->pcm.data(),
-                                                   audio->frames, audio->channels, audio->rate, audio->timestamp_ms);
+                    if (stalling()) {
+                        stalled.push_back(std::move(*audio));
+                        if (stalled.size() < service->settings.stall_blocks) break;
+                        stall_over = true;
+                        for (const auto& held : stalled) deliver(held);
+                        stalled.clear();
+                    } else {
+                        deliver(*audio);
+                    }
                 }
                 break;
             }
@@ -267,6 +286,7 @@ std::int32_t connection_connect(VokariSdkConnection* c, const char* channel, con
     c->socket.set_option(tcp::no_delay(true), ec);
     if (!c->send(Type::Hello, wire::hello_body(local_uid, channel, token))) return -2;
     c->report(VOKARI_SDK_CONNECTING);
+    c->connected_at = std::chrono::steady_clock::now();
     c->reader = std::thread([c] { c->read_loop(); });
     return 0;
 }

@@ -82,6 +82,13 @@ bool load_settings(SimSettings& settings) {
         }
         if (doc.contains("playout_record")) settings.playout_record = doc.at("playout_record").get<std::string>();
         if (doc.contains("service_init_fails")) settings.service_init_fails = doc.at("service_init_fails").get<bool>();
+        if (doc.contains("remote_stall")) {
+            const auto& stall = doc.at("remote_stall");
+            settings.stall_after_s = stall.at("after_s").get<double>();
+            if (settings.stall_after_s < 0) return false;
+            if (stall.contains("blocks")) settings.stall_blocks = stall.at("blocks").get<std::size_t>();
+            if (settings.stall_blocks == 0) return false;
+        }
     } catch (...) {
         return false;
     }

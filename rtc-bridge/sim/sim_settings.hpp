@@ -25,6 +25,11 @@ struct SimSettings {
     // so that a test can hear the SDK's speakers; empty: pulled frames are dropped.
     std::string playout_record;
     bool service_init_fails = false;
+    // An SDK thread that stalls: this long after a connection joined it holds the next
+    // `stall_blocks` received blocks and then hands them over at once, more than a poll takes.
+    // Negative: never.
+    double stall_after_s = -1;
+    std::size_t stall_blocks = 300;
 };
 
 // False when the named file is unreadable or malformed.

@@ -519,6 +519,10 @@ TEST(LocalServicesStart, FailureIsOneLineAndExitCodeOne) {
         {"a client update that is neither optional nor required",
          {VOKARI_LOCAL_SERVICES, (dir / "no-update").string(), "--client-update", "soon"}},
         {"a client update without its kind", {VOKARI_LOCAL_SERVICES, (dir / "no-kind").string(), "--client-update"}},
+        {"a stall of the SDK without the RTC node",
+         {VOKARI_LOCAL_SERVICES, (dir / "no-rtc-stall").string(), "--rtc-stall", "5"}},
+        {"a stall that is no number of seconds",
+         {VOKARI_LOCAL_SERVICES, (dir / "no-stall").string(), "--rtc", "--rtc-stall", "-5"}},
     };
     for (const auto& [label, args] : cases) {
         vokari::journey::Process p(args, {}, dir / "out", dir / "err");

@@ -34,6 +34,24 @@ protected:
     }
     void TearDown() override { api_.destroy(h_); }
 
+    // A second instance of the bridge: the far side of a slot.
+    void* far_side() {
+        void* far = nullptr;
+        EXPECT_EQ(api_.create(reinterpret_cast<const std::uint16_t*>(api_.sdk_path.c_str()), kAppId.c_str(), &no_pull,
+                              &context_, &far),
+                  0);
+        return far;
+    }
+    // The far side's slot 0 and this instance's `slot` in one room; true once both are up.
+    bool join_both(void* far, std::uint32_t slot, const char* token) {
+        if (api_.join(far, 0, "room", "t", 22, 11) != 0 || api_.join(h_, slot, "room", token, 11, 22) != 0) return false;
+        return eventually([&] {
+            api_.tick(far);
+            api_.tick(h_);
+            return api_.status(far, 0) == 1 && api_.status(h_, slot) == 1;
+        });
+    }
+
     SimWorld world_{{{"playout_devices", {{{"name", std::string(127, 'n')}, {"id", "ok"}},
                                           {{"name", std::string(128, 'n')}, {"id", "too-long"}}}}}};
     int context_ = 0;
@@ -247,18 +265,10 @@ private:
 // of a poll (when their count passes a power of two), a re-connection and its end, and the
 // slot's failure, once per join; the lines name the slot and never its token.
 TEST_F(BridgeInterface, TheBeatWritesEachSlotsQualityAndFaultLines) {
-    void* far = nullptr;
-    ASSERT_EQ(api_.create(reinterpret_cast<const std::uint16_t*>(api_.sdk_path.c_str()), kAppId.c_str(), &no_pull,
-                          &context_, &far),
-              0);
+    void* far = far_side();
+    ASSERT_NE(far, nullptr);
     const std::string token = "secret-token-51c2";
-    ASSERT_EQ(api_.join(far, 0, "room", "t", 22, 11), 0);
-    ASSERT_EQ(api_.join(h_, 3, "room", token.c_str(), 11, 22), 0);
-    ASSERT_TRUE(eventually([&] {
-        api_.tick(far);
-        api_.tick(h_);
-        return api_.status(far, 0) == 1 && api_.status(h_, 3) == 1;
-    }));
+    ASSERT_TRUE(join_both(far, 3, token.c_str()));
     ErrorLines err;
     const auto beat_until = [&](const std::string& line) {
         return eventually([&] {
@@ -308,6 +318,63 @@ TEST_F(BridgeInterface, TheBeatWritesEachSlotsQualityAndFaultLines) {
         EXPECT_EQ(line.find(token), std::string::npos) << line;
         EXPECT_EQ(line.find("slot=0"), std::string::npos) << "the far side's instance is another: " << line;
     }
+    api_.destroy(far);
+}
+
+}  // namespace
+
+namespace {
+
+// The simulated SDK of `VOKARI_LOCAL_RTC_STALL`: right after the join it holds what the slot
+// receives and hands 240 blocks over at once, more than the bridge keeps, so some are lost even
+// though every beat polls; once, so the next 240 all arrive.
+class StalledSdk : public BridgeInterface {
+protected:
+    SimWorld stalled_{{{"remote_stall", {{"after_s", 0}, {"blocks", 240}}}}};
+};
+
+TEST_F(StalledSdk, AStallHandsOverMoreThanThePollKeepsOnce) {
+    void* far = far_side();
+    ASSERT_NE(far, nullptr);
+    ASSERT_TRUE(join_both(far, 3, "t"));
+    ErrorLines err;
+    const std::string prefix = "VOKARI_RTC_NATIVE_QUALITY slot=3 dropped_blocks=";
+    const auto dropped = [&] {
+        std::uint64_t last = 0;
+        for (const auto& line : err.lines())
+            if (line.rfind(prefix, 0) == 0) last = std::stoull(line.substr(prefix.size()));
+        return last;
+    };
+    std::size_t polled = 0;
+    VokariRtcBlock block{};
+    const auto send_polling = [&](int blocks, int from) {
+        std::int16_t pcm[480] = {};
+        for (int i = 0; i < blocks; ++i) {
+            ASSERT_EQ(api_.send(far, 0, pcm, 480, 48000, (from + i) * 10), 0);
+            while (api_.poll(h_, 4, &block) == 1) ++polled;
+            api_.tick(h_);
+        }
+    };
+    send_polling(240, 0);
+    ASSERT_TRUE(eventually([&] {
+        while (api_.poll(h_, 4, &block) == 1) ++polled;
+        api_.tick(h_);
+        return dropped() > 0;
+    })) << polled << " polled; " << ::testing::PrintToString(err.lines());
+    for (int i = 0; i < 3; ++i) {
+        while (api_.poll(h_, 4, &block) == 1) ++polled;
+        api_.tick(h_);
+    }
+    EXPECT_LE(polled + dropped(), 240u) << "a lost block is never polled";
+    const std::uint64_t lost = dropped();
+    polled = 0;
+    send_polling(240, 240);
+    ASSERT_TRUE(eventually([&] {
+        while (api_.poll(h_, 4, &block) == 1) ++polled;
+        return polled >= 240;
+    })) << polled;
+    for (int i = 0; i < 3; ++i) api_.tick(h_);
+    EXPECT_EQ(dropped(), lost) << "the stall comes once per connection";
     api_.destroy(far);
 }
 

@@ -73,6 +73,45 @@ TEST(SessionVoice, GeminiAndOpenAiNeedNoVoice) {
     }
 }
 
+// The chosen saved Doubao voice reaches the session when it can speak; a voice still training, of
+// another model or no longer saved leaves the option's voice.
+TEST(SessionVoice, TheChosenSavedDoubaoVoiceSpeaksWhenItCan) {
+    const auto saved = [](std::string speaker, DoubaoVoiceState state, std::uint32_t model) {
+        SavedDoubaoVoice v;
+        v.name = "Mine";
+        v.voice.slot = DoubaoVoiceSlot{DoubaoVoiceSlot::Prepaid{speaker}};
+        v.voice.speaker_id = std::move(speaker);
+        v.voice.state = state;
+        v.voice.model_type = model;
+        return v;
+    };
+    struct Case {
+        const char* name;
+        const char* selected;
+        SavedDoubaoVoice voice;
+        bool speaks;
+    };
+    const Case cases[] = {
+        {"ready", "S_one", saved("S_one", DoubaoVoiceState::Ready, 5), true},
+        {"active", "S_one", saved("S_one", DoubaoVoiceState::Active, 5), true},
+        {"training", "S_one", saved("S_one", DoubaoVoiceState::Training, 5), false},
+        {"another model", "S_one", saved("S_one", DoubaoVoiceState::Ready, 4), false},
+        {"not saved", "S_gone", saved("S_one", DoubaoVoiceState::Ready, 5), false},
+        {"none chosen", "", saved("S_one", DoubaoVoiceState::Ready, 5), false},
+    };
+    for (const auto& k : cases) {
+        Settings s;
+        s.doubao_voice = "zh_female_vv_uranus_bigtts";
+        s.selected_doubao_clone = k.selected;
+        s.doubao_clones.push_back(k.voice);
+        auto r = session_voice::resolve_session_voice(ProviderKind::Doubao, s, std::nullopt);
+        ASSERT_TRUE(r) << k.name;
+        EXPECT_EQ(r->doubao_saved_voice.has_value(), k.speaks) << k.name;
+        if (k.speaks) EXPECT_EQ(r->doubao_saved_voice->speaker_id, "S_one") << k.name;
+        EXPECT_EQ(r->doubao_voice, "zh_female_vv_uranus_bigtts") << k.name;
+    }
+}
+
 // A start on the product's service leaves a chosen saved voice aside; the user is told only then.
 TEST(SessionVoice, ASavedVoiceIsSetAsideOnlyWhereOneIsChosen) {
     Settings doubao_saved;

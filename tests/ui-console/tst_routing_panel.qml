@@ -101,6 +101,27 @@ Item {
             compare(sent, ["remove 1", "choice 2 4 1", "choice 0 1 0", "add", "multi false", "multi true"])
         }
 
+        // An output without a speaker of its own (none stored, one no longer offered, or no
+        // speaker at all) asks for one in the interface's language; a stored one shows its name.
+        function test_a_speaker_field_without_a_speaker_asks_for_one_data() {
+            return [{ tag: "stored", options: ["A", "B"], index: 1, zh: "B", en: "B" },
+                    { tag: "none stored", options: ["A", "B"], index: -1,
+                      zh: "请选择可用的播报扬声器", en: "Choose an available announcement speaker" },
+                    { tag: "no longer offered", options: ["A"], index: 3,
+                      zh: "请选择可用的播报扬声器", en: "Choose an available announcement speaker" },
+                    { tag: "no speakers", options: [], index: -1,
+                      zh: "请选择可用的播报扬声器", en: "Choose an available announcement speaker" }]
+        }
+        function test_a_speaker_field_without_a_speaker_asks_for_one(data) {
+            win.general.venue_several_outputs = true
+            win.general.venue_voice_rows = [{ device_options: data.options, device_index: data.index, language_index: 0 }]
+            const speaker = findChild(panel, "speaker_selector")
+            verify(speaker)
+            compare(speaker.displayText, data.zh)
+            UiText.english = true
+            compare(speaker.displayText, data.en)
+        }
+
         function test_mode_buttons_follow_the_window() {
             const single = findChild(panel, "single_output_button")
             const multi = findChild(panel, "multi_output_button")

@@ -102,6 +102,41 @@ TEST(VenueEdits, NewOutputsTakeUnusedSpeakersAndLanguages) {
     EXPECT_NE(v.additional_outputs[1].target_language, v.additional_outputs[0].target_language);
 }
 
+// A venue speaks with its own voice choice: the meeting's saved Doubao voice stays the
+// meeting's, and the venue's own saved voice reaches its sessions on the user's key.
+TEST(VenueEdits, TheVenueSpeaksWithItsOwnSavedVoiceNotTheMeetings) {
+    for (const std::string venue_choice : {"", "S_one"}) {
+        VenueParts parts;
+        {
+            auto s = parts.settings->lock();
+            SavedDoubaoVoice saved;
+            saved.name = "Mine";
+            saved.voice.slot = DoubaoVoiceSlot{DoubaoVoiceSlot::Prepaid{"S_one"}};
+            saved.voice.speaker_id = "S_one";
+            saved.voice.state = DoubaoVoiceState::Ready;
+            saved.voice.model_type = 5;
+            s->doubao_clones.push_back(saved);
+            s->selected_doubao_clone = "S_one";
+        }
+        VenueSettings venue;
+        venue.selected_doubao_clone = venue_choice;
+        parts.set_venue(venue);
+        auto deps = parts.deps();
+        providers::ProviderKeys keys;
+        keys.doubao_api_key = "dk-venue";
+        deps.keys->set(keys);
+        std::optional<bool> spoke_saved;
+        deps.adjust_config = [&spoke_saved](providers::ProviderSessionConfig& config) {
+            spoke_saved = config.doubao_saved_voice.has_value();
+        };
+        auto c = controller_for(parts, std::move(deps));
+        (void)c->start(false);
+        ASSERT_TRUE(spoke_saved) << venue_choice;
+        EXPECT_EQ(*spoke_saved, !venue_choice.empty()) << "venue choice \"" << venue_choice << "\"";
+        c->finish_on_exit();
+    }
+}
+
 // A new output interprets into a language the hall does not speak and no output has yet; with
 // the hall's language automatic any language not yet taken will do.
 TEST(VenueEdits, ANewOutputsLanguageIsNotTheHallsOwn) {

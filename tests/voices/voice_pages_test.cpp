@@ -642,6 +642,56 @@ TEST_F(VoicePages, CreationCardAndFileListScrollWithTheWheelAndTheKeys) {
     std::filesystem::remove_all(home);
 }
 
+// The file list shows the folder as it is each time it opens: a file added while it was closed is
+// there, and a folder that went away gives way to the home folder.
+TEST_F(VoicePages, FileListListsItsFolderAgainEachTimeItOpens) {
+    const auto home = std::filesystem::temp_directory_path() / ("vokari-relist-" + std::to_string(::getpid()));
+    const auto sub = home / "takes";
+    std::filesystem::create_directories(sub);
+    const QByteArray old_home = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.string()));
+    open_qwen_creation_page();
+    ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
+    QQuickItem* picker = find(*window, "file_picker");
+    ASSERT_NE(picker, nullptr);
+    const auto names = [&] {
+        std::vector<std::string> out;
+        QQuickItem* list = find(*window, "picker_list");
+        for (const auto& row : list->property("model").toList())
+            out.push_back(row.toMap().value("name").toString().toStdString());
+        return out;
+    };
+    const auto shown = [&](std::vector<std::string> expected) {
+        return wait_for([&] { return picker->isVisible() && names() == expected; });
+    };
+    const auto open = [&] { QMetaObject::invokeMethod(find(*window, "import_button"), "activate"); };
+    const auto cancel = [&] {
+        QMetaObject::invokeMethod(find(*window, "picker_cancel"), "activate");
+        ASSERT_TRUE(wait_for([&] { return !picker->isVisible(); }));
+    };
+    open();
+    EXPECT_TRUE(shown({"..", "takes"})) << ::testing::PrintToString(names());
+    cancel();
+    std::ofstream(home / "added.wav") << "RIFF";
+    std::ofstream(sub / "inside.wav") << "RIFF";
+    open();
+    EXPECT_TRUE(shown({"..", "takes", "added.wav"})) << ::testing::PrintToString(names());
+    // Into the sub-folder, closed there; the next opening lists it as it is now.
+    const QVariantMap takes{{"name", "takes"}, {"path", QString::fromStdString(sub.string())}, {"folder", true}};
+    QMetaObject::invokeMethod(picker, "open_entry", Q_ARG(QVariant, takes));
+    EXPECT_TRUE(shown({"..", "inside.wav"})) << ::testing::PrintToString(names());
+    cancel();
+    std::ofstream(sub / "later.wav") << "RIFF";
+    open();
+    EXPECT_TRUE(shown({"..", "inside.wav", "later.wav"})) << ::testing::PrintToString(names());
+    cancel();
+    std::filesystem::remove_all(sub);
+    open();
+    EXPECT_TRUE(shown({"..", "added.wav"})) << ::testing::PrintToString(names());
+    qputenv("HOME", old_home);
+    std::filesystem::remove_all(home);
+}
+
 // A press and release of the left button on `at`, as the system delivers a click.
 void click_at(const ui::MainWindow& w, QPointF at) {
     const QPointF global = w.window()->mapToGlobal(at);

@@ -11,6 +11,15 @@ Result<providers::ProviderSessionConfig, std::string> resolve_session_voice(
         const bool named = s.doubao_voice == "zh_male_jingqiangkanye_emo_mars_bigtts" ||
                            s.doubao_voice == "zh_female_vv_uranus_bigtts";
         config.doubao_voice = named ? s.doubao_voice : std::string();
+        // The chosen saved voice speaks a session on the user's own key (the product's service
+        // sets it aside); one that cannot speak yet leaves the session its option's voice.
+        if (!s.selected_doubao_clone.empty()) {
+            for (const auto& v : s.doubao_clones) {
+                if (v.voice.speaker_id != s.selected_doubao_clone) continue;
+                if (!providers::voice_enrollment::doubao::clone_speaker(v.voice)) config.doubao_saved_voice = v.voice;
+                break;
+            }
+        }
         return config;
     }
     if (kind != api::ProviderKind::Qwen) return config;

@@ -53,6 +53,10 @@ ScriptedAnswer RtcService::answer(const AccountRequest& request, bool bearer_ok)
                 fresh.venue_session_id = body["venue_session_id"].get<std::string>();
             for (const auto& d : body.value("directions", Json::array()))
                 if (d.is_object()) fresh.target_languages.push_back(d.value("target_language", ""));
+            if (const Json options = body.value("options", Json::object()); options.is_object()) {
+                const Json voice = options.value("voice", Json::object());
+                if (voice.is_object()) fresh.voice = voice.value("name", voice.value("mode", ""));
+            }
             runs_.push_back(fresh);
             run = &runs_.back();
         }

@@ -77,15 +77,18 @@ void walk_fields(const std::string& m, Take take) {
     }
 }
 
-std::uint64_t event_code(const std::string& m) {
-    std::uint64_t code = 0;
-    walk_fields(m, [&code](std::uint64_t field, std::uint64_t wire, std::uint64_t v, std::string_view) {
-        if (wire != 0 || field != 2) return false;
-        code = v;
+// The value of varint field `field` at the top of message `m`.
+std::optional<std::uint64_t> varint_field(const std::string& m, std::uint64_t field) {
+    std::optional<std::uint64_t> value;
+    walk_fields(m, [&value, field](std::uint64_t f, std::uint64_t wire, std::uint64_t v, std::string_view) {
+        if (wire != 0 || f != field) return false;
+        value = v;
         return true;
     });
-    return code;
+    return value;
 }
+
+std::uint64_t event_code(const std::string& m) { return varint_field(m, 2).value_or(0); }
 
 // The payload of length-delimited field `field` at the top of message `m`; empty when absent.
 std::string text_field(const std::string& m, std::uint64_t field) {
@@ -108,6 +111,7 @@ struct DoubaoPeer::Impl {
     DoubaoPeer* owner = nullptr;
     Script script;
     ConnectionStates<Connection> conns;
+    std::vector<SessionVoice> voices;  // under conns.lock
 
     void send_captions(WsConnection& c) {
         const bool swap = script.answer_in_session_languages && conns.of(c).english_source;
@@ -133,6 +137,8 @@ struct DoubaoPeer::Impl {
         switch (event_code(frame.data)) {
             case 100:
                 conns.of(c).english_source = text_field(text_field(frame.data, 6), 2).starts_with("en");
+                voices.push_back({text_field(text_field(frame.data, 6), 4),
+                                  varint_field(text_field(frame.data, 6), 7).value_or(0) == 1});
                 if (script.silent) return;
                 if (script.close_on_start) {
                     c.close(*script.close_on_start, "start refused");
@@ -186,5 +192,10 @@ DoubaoPeer::~DoubaoPeer() { stop(); }
 
 
 std::uint64_t DoubaoPeer::event_of(const std::string& frame) { return event_code(frame); }
+
+std::vector<DoubaoPeer::SessionVoice> DoubaoPeer::session_voices() const {
+    std::lock_guard guard(impl_->conns.lock);
+    return impl_->voices;
+}
 
 }  // namespace vokari::peers

@@ -17,13 +17,17 @@
 // with the service's error SESSION_LIMIT S seconds after its creation, and --rtc-reconnect S has
 // the media hub hold the program's side of every channel re-connecting for 3 s, S seconds after
 // its run's creation, and --rtc-fault S has the hub fault the program's side of the run's first
-// channel S seconds after its creation. Each created run is told on standard output
-// ("VOKARI_LOCAL_RTC_RUN run=... venue_session_id=... targets=...").
+// channel S seconds after its creation, and --rtc-stall S has the simulated SDK hold what each of
+// the program's connections receives S seconds after it joined and hand 3 s of it over at once (more
+// than the bridge keeps between two polls). Each created run is told on standard output
+// ("VOKARI_LOCAL_RTC_RUN run=... venue_session_id=... targets=... voice=..."), and so is the voice
+// each Doubao session asked for ("VOKARI_LOCAL_DOUBAO_SESSION speaker=... cloned=...").
 // With --client-update optional (or required) the account service announces a newer client: in
 // its answer to the client-update query and in the signed-in profile, a release the program must
 // offer (or that it requires before any translation).
 //   vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S] [--rtc-reconnect S]
-//                             [--rtc-fault S]] [--captions-again N] [--client-update optional|required]
+//                             [--rtc-fault S] [--rtc-stall S]] [--captions-again N]
+//                             [--client-update optional|required]
 #include <charconv>
 #include <csignal>
 #include <filesystem>
@@ -105,6 +109,7 @@ struct RtcFaults {
     std::optional<std::chrono::seconds> session_limit;
     std::optional<std::chrono::seconds> reconnect_after;
     std::optional<std::chrono::seconds> fault_after;
+    std::optional<std::chrono::seconds> stall_after;
 };
 
 struct RtcSide {
@@ -121,6 +126,7 @@ RtcSide start_rtc_side(const peers::AccountPeer& account, const fs::path& dir, c
     peers::RtcNodePeer::Options options;
     options.tls = false;
     options.gateway.repeat = true;
+    options.gateway.answer_in_session_languages = true;
     if (!faults.refuse_code.empty()) {
         options.refuse_creations_status = 503;
         options.refuse_creations_code = faults.refuse_code;
@@ -139,10 +145,11 @@ RtcSide start_rtc_side(const peers::AccountPeer& account, const fs::path& dir, c
                                       {"meeting_transport", true},
                                       {"sdk_audio_devices", false}};
     write_whole(side.installation, installation.dump());
-    const nlohmann::json sim{{"hub", side.hub->address()},
-                             {"recording_devices", {{{"name", "Test Microphone"}, {"id", "test_mic"}}}},
-                             {"playout_devices",
-                              {{{"name", "Headset A"}, {"id", "headset_a"}}, {{"name", "Headset B"}, {"id", "headset_b"}}}}};
+    nlohmann::json sim{{"hub", side.hub->address()},
+                       {"recording_devices", {{{"name", "Test Microphone"}, {"id", "test_mic"}}}},
+                       {"playout_devices",
+                        {{{"name", "Headset A"}, {"id", "headset_a"}}, {{"name", "Headset B"}, {"id", "headset_b"}}}}};
+    if (faults.stall_after) sim["remote_stall"] = {{"after_s", faults.stall_after->count()}};
     write_whole(side.sim_settings, sim.dump());
     return side;
 }
@@ -170,7 +177,7 @@ public:
                 for (const auto& t : run.target_languages) targets += (targets.empty() ? "" : ",") + t;
                 std::cout << "VOKARI_LOCAL_RTC_RUN run=" << run.run_id
                           << " venue_session_id=" << run.venue_session_id.value_or("none") << " targets=" << targets
-                          << std::endl;
+                          << " voice=" << (run.voice.empty() ? "none" : run.voice) << std::endl;
             }
             if (!limit_ || it->second.ended || run.stopped || now - it->second.at < *limit_) continue;
             const auto text =
@@ -293,8 +300,16 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
               << " doubao_slots=S_local01,S_local02"
               << (client_update.empty() ? std::string() : " client_update=" + client_update) << std::endl;
     RunWatch watch(faults);
+    std::size_t doubao_sessions = 0;
     while (!g_stop) {
         if (rtc_side) watch.poll(*rtc_side->node, *rtc_side->hub);
+        // Which voice each Doubao session (on the user's key or relayed by the node) asked for.
+        const auto voices = doubao.session_voices();
+        for (; doubao_sessions < voices.size(); ++doubao_sessions) {
+            const auto& v = voices[doubao_sessions];
+            std::cout << "VOKARI_LOCAL_DOUBAO_SESSION speaker=" << (v.speaker.empty() ? "none" : v.speaker)
+                      << " cloned=" << (v.cloned ? "true" : "false") << std::endl;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return 0;
@@ -315,13 +330,16 @@ int main(int argc, char** argv) {
         } else if (arg == "--rtc-refuse" && i + 1 < argc) {
             faults.refuse_code = argv[++i];
             usable = !faults.refuse_code.empty();
-        } else if ((arg == "--rtc-session-limit" || arg == "--rtc-reconnect" || arg == "--rtc-fault") && i + 1 < argc) {
+        } else if ((arg == "--rtc-session-limit" || arg == "--rtc-reconnect" || arg == "--rtc-fault" ||
+                    arg == "--rtc-stall") &&
+                   i + 1 < argc) {
             const std::string_view n = argv[++i];
             unsigned seconds = 0;
             const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), seconds);
             usable = error == std::errc{} && end == n.data() + n.size();
             auto& after = arg == "--rtc-reconnect" ? faults.reconnect_after
                           : arg == "--rtc-fault"   ? faults.fault_after
+                          : arg == "--rtc-stall"   ? faults.stall_after
                                                    : faults.session_limit;
             after = std::chrono::seconds(seconds);
         } else if (arg == "--client-update" && i + 1 < argc) {
@@ -335,12 +353,13 @@ int main(int argc, char** argv) {
             usable = false;
         }
     }
-    if (!rtc && (!faults.refuse_code.empty() || faults.session_limit || faults.reconnect_after || faults.fault_after)) {
+    if (!rtc && (!faults.refuse_code.empty() || faults.session_limit || faults.reconnect_after || faults.fault_after ||
+                 faults.stall_after)) {
         usable = false;
     }
     if (!usable) {
         std::cerr << "usage: vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S]"
-                     " [--rtc-reconnect S] [--rtc-fault S]] [--captions-again N]"
+                     " [--rtc-reconnect S] [--rtc-fault S] [--rtc-stall S]] [--captions-again N]"
                      " [--client-update optional|required]"
                   << std::endl;
         return 1;

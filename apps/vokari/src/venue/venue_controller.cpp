@@ -255,6 +255,8 @@ Result<VenuePlan, std::string> VenueController::plan(const VenueSettings& venue,
     voices.qwen_realtime_clone = venue.qwen_realtime_clone;
     voices.selected_qwen_clone = venue.selected_qwen_clone;
     voices.doubao_voice = venue.doubao_voice;
+    // The meeting's saved Doubao voice is not the venue's.
+    voices.selected_doubao_clone = venue.selected_doubao_clone;
     auto config = session_voice::resolve_session_voice(plan.kind, voices, plan.keys.qwen_workspace_id);
     if (!config) return Err(std::move(config).error());
     plan.config = std::move(config).value();

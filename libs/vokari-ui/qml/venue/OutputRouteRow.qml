@@ -104,7 +104,10 @@ Rectangle {
             model: root.row && root.row.device_options ? root.row.device_options : []
             readonly property int stored_index: root.row && root.row.device_index !== undefined ? root.row.device_index : -1
             currentIndex: stored_index
-            displayText: stored_index >= 0 && stored_index < count ? textAt(stored_index) : ""
+            // No speaker stored, or one no longer offered (every speaker may already play another
+            // output): the field asks for one rather than standing empty.
+            displayText: stored_index >= 0 && stored_index < count ? textAt(stored_index)
+                                                                  : UiText.pick("请选择可用的播报扬声器", "Choose an available announcement speaker")
             enabled: !root.locked
             Accessible.name: root.title + " · " + root.speaker_label
             onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, 1, index) }

@@ -16,7 +16,12 @@ Rectangle {
     color: Theme.input_background
     border.width: 1
     border.color: Theme.border
-    onVisibleChanged: if (visible) list.forceActiveFocus(Qt.OtherFocusReason)
+    onVisibleChanged: {
+        if (!visible)
+            return
+        browser.reload()
+        list.forceActiveFocus(Qt.OtherFocusReason)
+    }
     function open_entry(entry) {
         if (entry.folder)
             browser.open(entry.path)

@@ -30,4 +30,8 @@ bool WavFileBrowser::open(const QString& path) {
     return true;
 }
 
+void WavFileBrowser::reload() {
+    if (!open(folder_)) open(QDir::homePath());
+}
+
 }  // namespace vokari::ui

@@ -23,6 +23,9 @@ public:
 
     // Shows `path` when it is a readable folder; false (and no change) otherwise.
     Q_INVOKABLE bool open(const QString& path);
+    // Lists the shown folder again, as it is now (the home folder when it is gone): the dialog
+    // shows what is on disk each time it opens, not what was there the first time.
+    Q_INVOKABLE void reload();
 
 signals:
     void listing_changed();

@@ -56,6 +56,8 @@ struct RtcRunRecord {
     // What the creation asked for: a venue's outputs share one venue session id.
     std::optional<std::string> venue_session_id;
     std::vector<std::string> target_languages;
+    // The voice it asked the service to speak with: the voice's name, or "input" for the speaker's own.
+    std::string voice;
 };
 
 class AccountPeer {

@@ -54,6 +54,15 @@ public:
     // The event code (field 2) of a frame, as the fake read it; 0 when it has none.
     static std::uint64_t event_of(const std::string& frame);
 
+    // The voice each StartSession asked for, in arrival order: its speaker (empty: none) and
+    // whether it named a cloned voice.
+    struct SessionVoice {
+        std::string speaker;
+        bool cloned = false;
+        bool operator==(const SessionVoice&) const = default;
+    };
+    std::vector<SessionVoice> session_voices() const;
+
     struct Impl;
 
 private:
