@@ -134,8 +134,8 @@ TEST_F(OwnSoundServer, AVirtualMicrophoneWithoutTheCablesCaptureEndIsLostUntilIt
     ASSERT_TRUE(publish_routes(CableRoutes{}).has_value());
 }
 
-// The watch tells of a device that comes and one that goes, of the server going and of its
-// return, and of the devices of the server that came back.
+// The watch tells of a device that comes and one that goes, of another default device, of the
+// server going and of its return, and of the devices of the server that came back.
 TEST_F(OwnSoundServer, TheWatchTellsOfDevicesAndOfTheServerGoingAndComingBack) {
     start();
     std::atomic<int> told{0};
@@ -151,10 +151,12 @@ TEST_F(OwnSoundServer, TheWatchTellsOfDevicesAndOfTheServerGoingAndComingBack) {
         if (load(name.c_str()) != 0) return false;
         return eventually([&] { return told.load() > before; });
     }));
-    for (const char* step : {"a device goes", "the server goes", "the server is back", "a device of the new run"}) {
+    for (const char* step : {"another default", "a device goes", "the server goes", "the server is back", "a device of the new run"}) {
         SCOPED_TRACE(step);
         const int before = told.load();
-        if (std::string(step) == "a device goes") {
+        if (std::string(step) == "another default") {
+            ASSERT_EQ(pactl("set-default-sink headset_b"), 0);
+        } else if (std::string(step) == "a device goes") {
             ASSERT_EQ(pactl("unload-module " + std::to_string(module_naming("hifi_cable_output"))), 0);
         } else if (std::string(step) == "the server goes") {
             stop();

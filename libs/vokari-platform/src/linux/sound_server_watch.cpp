@@ -84,13 +84,15 @@ private:
         pa_context_set_subscribe_callback(
             context,
             [](pa_context*, pa_subscription_event_type_t event, std::uint32_t, void* user) {
-                // A device's own settings (its volume) change often and change nothing found.
-                if ((event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_CHANGE) return;
+                // A device's own settings (its volume) change often and change nothing found; the
+                // server's change is a new default device.
+                const bool server = (event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) == PA_SUBSCRIPTION_EVENT_SERVER;
+                if (!server && (event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) == PA_SUBSCRIPTION_EVENT_CHANGE) return;
                 static_cast<PulseWatch*>(user)->told_();
             },
             this);
         pa_operation* op = pa_context_subscribe(
-            context, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE), nullptr,
+            context, static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER), nullptr,
             nullptr);
         if (!op) return fail();
         // In effect before the server counts as answering: a change right after is not missed.

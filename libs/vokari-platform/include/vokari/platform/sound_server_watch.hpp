@@ -1,8 +1,9 @@
 #pragma once
-// News of the sound server's devices: told when a device comes or goes, and when the server goes
-// away or answers again, so that the program looks at its devices then rather than at its next
-// scan. On Linux a subscription to the sound server that connects again while the server is
-// gone; on Windows there is none (nullptr): the streams' faults and the scans' timers tell there.
+// News of the sound server's devices: told when a device comes or goes or another becomes the
+// default, and when the server goes away or answers again, so that the program looks at its
+// devices then rather than at its next scan. On Linux a subscription to the sound server that
+// connects again while the server is gone; on Windows there is none (nullptr): the streams'
+// faults and the scans' timers tell there.
 #include <functional>
 #include <memory>
 
