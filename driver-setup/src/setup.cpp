@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "vokari/cables/cable_names.hpp"
 #include "vokari/platform/device_tree.hpp"
 
 namespace vokari::driver_setup {
@@ -57,7 +58,8 @@ Result<std::vector<BundleFile>, Error> verify_bundle(const std::filesystem::path
 
 Result<CableState, Error> detect_vbcable() {
     auto tree = platform::open_device_tree();
-    if (!tree) return Err(failure("Cannot enumerate Windows audio driver identities"));
+    // Only the sound server's tree can be missing: the configuration manager always opens.
+    if (!tree) return Err(failure(cables::kSoundServerUnreachable));
     auto found = cables::detect_virtual_cables(*tree, [] { return list_audio_endpoints(); });
     if (!found) return Err(failure(found.error().message));
     return found->vbcable;

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QQuickWindow>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -235,6 +236,57 @@ TEST_F(DeviceTimersTest, TwoScansInARowKeepTheMeetingBusAvailable) {
         }
     }
     ASSERT_TRUE(cables::publish_routes({}).has_value());
+}
+
+// News of the sound server's devices asks for a scan, with nobody at the audio page. A
+// detection's line under the Hi-Fi card tells what that detection found: a later scan that finds
+// the cable otherwise takes the line away; one that finds it the same leaves it.
+TEST_F(DeviceTimersTest, DeviceNewsScansAndADetectionsLineGoesOnceTheHifiCableIsFoundOtherwise) {
+    using Kind = cables::CableState::Kind;
+    struct Case {
+        const char* name;
+        Kind later;
+        bool line_stays;
+    };
+    for (const auto& c : {Case{"the cable came back", Kind::Ready, false}, Case{"still not installed", Kind::NotInstalled, true}}) {
+        SCOPED_TRACE(c.name);
+        auto found = std::make_shared<std::atomic<Kind>>(Kind::NotInstalled);
+        auto sources = fake_devices(false);
+        sources.cables = [found] {
+            cables::CableDetection detection;
+            detection.vbcable = cables::CableState::of(Kind::Ready);
+            detection.hifi = cables::CableState::of(found->load());
+            return Result<cables::CableDetection, Error>(detection);
+        };
+        catalog = *controller::AudioCatalog::spawn(sources);
+        auto d = deps();
+        d.save = [](const Settings&, audio_setup::SaveOutcome then) { then(std::nullopt); };
+        std::function<void()> news;
+        d.watch_devices = [&news](std::function<void()> told) {
+            news = std::move(told);
+            return std::shared_ptr<void>();
+        };
+        controller::DeviceTimers timers(d);
+        ASSERT_TRUE(news);
+
+        // "Detect again" on the audio page, with the cable gone.
+        w().set_audio_refresh_requested(true);
+        catalog->request();
+        ASSERT_TRUE(poll_until(timers, [] { return !w().get_audio_refresh_requested(); }));
+        const QString line = text("audio_refresh_text");
+        EXPECT_TRUE(line.startsWith(QStringLiteral("检测完成 · "))) << line.toStdString();
+        EXPECT_FALSE(w().get_hifi_cable_ready());
+
+        found->store(c.later);
+        const auto serial = catalog->serial();
+        w().set_audio_refreshing(true);  // cleared by the scan's result
+        news();
+        EXPECT_EQ(catalog->serial(), serial + 1);
+        ASSERT_TRUE(poll_until(timers, [] { return !w().get_audio_refreshing(); }));
+        EXPECT_EQ(w().get_hifi_cable_ready(), c.later == Kind::Ready);
+        EXPECT_EQ(text("audio_refresh_text"), c.line_stays ? line : QString());
+        catalog.reset();
+    }
 }
 
 TEST_F(DeviceTimersTest, TheHandlersPickFromTheListsTheCatalogJustBrought) {

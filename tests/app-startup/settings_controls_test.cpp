@@ -4,13 +4,16 @@
 #include "controller/meeting_language_control.hpp"
 #include "controller/settings_controls.hpp"
 #include "voices/voice_library.hpp"
+#include "eventually.hpp"
 #include "window_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
+#include <functional>
 #include <thread>
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include "vokari/ui/main_window.hpp"
@@ -180,6 +183,54 @@ TEST_F(MeetingLanguagesOnWindow, AStoredOutputQwenCannotSpeakIsReplacedAndSaved)
     ASSERT_TRUE(m->refresh(false));
     ASSERT_EQ(writer.saved.size(), 1u);
     EXPECT_EQ(writer.saved[0].qwen_meeting_languages->listen_output, "zh");
+}
+
+// The header's swap button on a pair from the service's catalogue: the window's own chip confirms
+// the other side's language for the user's side, so the two languages change places in the
+// settings and on the chip.
+TEST_F(MeetingLanguagesOnWindow, TheHeadersSwapExchangesACataloguePair) {
+    Settings s;
+    s.direction = "zh-en";
+    settings = make_shared_settings(s);
+    auto m = std::make_shared<controller::MeetingLanguages>(controller::MeetingLanguages::Deps{
+        w().as_weak(), settings, active, writer.saver(), [this] { ++direction_changes; },
+        controller::apply_meeting_language_pickers, controller::tell_settings_changes(*settings)});
+    const auto follow = controller::wire_meeting_languages(w(), m);
+    ASSERT_TRUE(prop("language_catalogue_mode").toBool());
+    // The workspace's header, as a user sees it.
+    w().window()->show();
+    const std::function<QQuickItem*(QQuickItem*)> find_chip = [&find_chip](QQuickItem* item) -> QQuickItem* {
+        if (item->objectName() == QStringLiteral("LanguageSwapChip")) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = find_chip(child)) return found;
+        return nullptr;
+    };
+    QObject* chip = nullptr;
+    ASSERT_TRUE(test::eventually([&] {
+        QCoreApplication::processEvents();
+        return (chip = find_chip(w().window()->contentItem())) != nullptr;
+    }));
+    struct Step {
+        const char* direction;
+        int pair_index;
+        const char* self_name;
+    };
+    for (const Step step : {Step{"en-zh", 1, "English"}, Step{"zh-en", 0, "中文"}}) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(chip, "swap_languages"));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(settings->lock()->direction, step.direction);
+        EXPECT_EQ(prop("language_pair_index").toInt(), step.pair_index);
+        EXPECT_EQ(chip->property("self_name").toString(), QString::fromUtf8(step.self_name));
+    }
+    EXPECT_EQ(writer.saved.size(), 2u);
+    EXPECT_EQ(direction_changes, 2);
+
+    // Nothing changes while a session runs.
+    w().set_session_active(true);
+    ASSERT_TRUE(QMetaObject::invokeMethod(chip, "swap_languages"));
+    EXPECT_EQ(settings->lock()->direction, "zh-en");
+    EXPECT_EQ(writer.saved.size(), 2u);
+    w().window()->hide();
 }
 
 // --- voice choice

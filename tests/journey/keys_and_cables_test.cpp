@@ -178,13 +178,14 @@ TEST_F(KeysAndCables, AStartWithTheMeetingBusGoesThroughItsStagesAndRefusesWhenT
     EXPECT_EQ(screen->state("session_active"), false);
     EXPECT_FALSE(in_order(watched("session_status_text"), {"会话已开始"})) << ::testing::PrintToString(watched("session_status_text"));
     screen->shot("refused");
-    // The same stages on standard error, for one who runs the program by hand.
+    // The same stages on standard error, for one who runs the program by hand, in the interface's
+    // language as the window shows them.
     std::ifstream err(dir / "bus.err");
     std::vector<std::string> lines;
     for (std::string line; std::getline(err, line);)
         if (line.rfind("VOKARI_STATUS ", 0) == 0) lines.push_back(line);
-    EXPECT_TRUE(in_order(lines, {"VOKARI_STATUS text=Preparing audio…", "VOKARI_STATUS text=正在刷新音频设备",
-                                 "VOKARI_STATUS text=会话已开始", "VOKARI_STATUS text=Preparing audio…",
+    EXPECT_TRUE(in_order(lines, {"VOKARI_STATUS text=Preparing audio…", "VOKARI_STATUS text=Refreshing audio devices",
+                                 "VOKARI_STATUS text=Session started", "VOKARI_STATUS text=Preparing audio…",
                                  "VOKARI_STATUS error=" + refused}))
         << ::testing::PrintToString(lines);
 

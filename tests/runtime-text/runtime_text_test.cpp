@@ -42,6 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"所选麦克风不可用，正在重试：设备未连接 · USB Mic", true,
              "The selected microphone is unavailable; retrying: Device disconnected · USB Mic"},
         Case{"音色功能暂不可用", true, "Voice features are unavailable for now"},
+        // a device back during a session, in the status line
+        Case{"虚拟麦克风已恢复", true, "Virtual microphone is back"},
+        Case{"会议音频已恢复", true, "Meeting audio is back"},
+        // a scan that found no sound server answering, in the sound server's own words
+        Case{"刷新音频来源失败，保留原选择：无法连接声音服务（PulseAudio），请确认它正在运行", true,
+             "Could not refresh audio sources. Previous selection retained: Cannot reach the sound server (PulseAudio); "
+             "check that it is running"},
         // a prefix with lower-case letters is no code
         Case{"Err: x", true, "Err: x"},
         // the separator fallback, including empty pieces

@@ -126,17 +126,33 @@ Item {
             compare(swaps.signalArguments[1][0], 0)
         }
 
-        // A pair from the full language list swaps through the meeting languages: the user's side
-        // takes the other side's row, and no pair direction is sent.
-        function test_a_catalogue_pair_swaps_by_confirming_the_other_row() {
+        // A pair from the service's language catalogue swaps through the meeting languages: the
+        // user's side takes the other side's row, the pair index stays, and no pair direction is
+        // sent; by click and by key alike.
+        function test_a_catalogue_pair_swaps_by_confirming_the_other_row_data() {
+            return [
+                { tag: "click", key: 0, pair: 0 },
+                { tag: "space", key: Qt.Key_Space, pair: 0 },
+                { tag: "return, English first", key: Qt.Key_Return, pair: 1 },
+            ]
+        }
+        function test_a_catalogue_pair_swaps_by_confirming_the_other_row(data) {
             const swaps = createTemporaryObject(spy_component, scene, { target: win, signalName: "swap_direction" })
             const confirms = createTemporaryObject(spy_component, scene, { target: win, signalName: "confirm_direction_language" })
-            win.history.custom_language_pair = true
+            win.devices.language_catalogue_mode = true
+            win.devices.language_pair_index = data.pair
+            win.history.target_language_row = 1 - data.pair
             win.devices.confirm_language_row = -5
-            mouseClick(item("swap_button"))
+            if (data.key) {
+                item("swap_focus_scope").forceActiveFocus(Qt.TabFocusReason)
+                keyClick(data.key)
+            } else {
+                mouseClick(item("swap_button"))
+            }
             compare(confirms.count, 1)
             compare(swaps.count, 0)
-            compare(win.devices.confirm_language_row, win.history.target_language_row)
+            compare(win.devices.confirm_language_row, 1 - data.pair)
+            compare(win.devices.language_pair_index, data.pair)
         }
 
         function test_nothing_swaps_while_a_session_runs() {

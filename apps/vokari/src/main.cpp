@@ -26,6 +26,7 @@
 #include "vokari/platform/graphics.hpp"
 #include "vokari/platform/termination.hpp"
 #include "vokari/providers/runtime.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/main_window.hpp"
 #include "vokari/ui/session_phase.hpp"
 #include "vokari/ui/state_watch.hpp"
@@ -119,14 +120,17 @@ int main(int argc, char** argv) {
     std::cout.flush();
     window.invoke_load_sign_in_options();
     controller::start_journey_agent(window);
-    // The status and error lines on standard error as they are set: a start's stages pass too
-    // fast to read on screen.
-    const ui::StateWatch status_lines(window, {"session_status_text"}, ui::StateWatch::Delivery::AtOnce, [&window] {
-        log::err("VOKARI_STATUS text=" + window.get_session_status_text().toStdString());
+    // The status and error lines on standard error as they are set, in the interface language as
+    // the window shows them: a start's stages pass too fast to read on screen.
+    const auto shown = [&window](const QString& text) {
+        return runtime_text::translate_runtime_text(text.toStdString(), window.get_english_ui());
+    };
+    const ui::StateWatch status_lines(window, {"session_status_text"}, ui::StateWatch::Delivery::AtOnce, [&window, shown] {
+        log::err("VOKARI_STATUS text=" + shown(window.get_session_status_text()));
     });
-    const ui::StateWatch error_lines(window, {"session_error_text"}, ui::StateWatch::Delivery::AtOnce, [&window] {
+    const ui::StateWatch error_lines(window, {"session_error_text"}, ui::StateWatch::Delivery::AtOnce, [&window, shown] {
         if (const QString text = window.get_session_error_text(); !text.isEmpty())
-            log::err("VOKARI_STATUS error=" + text.toStdString());
+            log::err("VOKARI_STATUS error=" + shown(text));
     });
     steps.mark("ready");
 

@@ -80,7 +80,7 @@ Result<Snapshot, Error> snapshot(pulse::Connection& c, pulse::Clock::time_point 
                                                  },
                                                  &s),
                                              deadline);
-    if (!sources) return Err(failure("Cannot enumerate Windows audio driver identities"));
+    if (!sources) return Err(failure(cables::kSoundServerUnlisted));
     return s;
 }
 
@@ -140,7 +140,7 @@ Error load_failure(const pulse::Connection& c, const std::string& what) {
 Result<std::vector<audio::AudioDevice>, Error> list_audio_endpoints() {
     const auto deadline = pulse::Clock::now() + kServerLimit;
     auto c = connect(deadline);
-    if (!c) return Err(failure("Cannot list Windows audio endpoints"));
+    if (!c) return Err(failure(cables::kSoundServerUnreachable));
     VOKARI_TRY(const Snapshot s, snapshot(**c, deadline));
     std::vector<audio::AudioDevice> out;
     for (const auto& source : s.sources) {

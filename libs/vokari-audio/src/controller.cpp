@@ -4,6 +4,7 @@
 #include "log_line.hpp"
 #include "vokari/audio/error.hpp"
 #include "vokari/core/poison_mutex.hpp"
+#include "vokari/platform/device_tree.hpp"
 #include "thread_start.hpp"
 #include "vokari/audio/monitor.hpp"
 #include "vokari/audio/playback.hpp"
@@ -172,19 +173,32 @@ Result<AudioController, Error> AudioController::start_with(const CubebFunctions&
 #endif
 
 Result<AudioController, Error> AudioController::shared() {
+    struct Registry {
+        std::optional<AudioController> controller;
+        // The sound server's run the controller was started against.
+        std::optional<std::uint32_t> server_run;
+    };
     // Never destroyed: the controller lives until the process ends, and no static destructor
     // joins its thread.
-    static auto* registry = new PoisonMutex<std::optional<AudioController>>();
+    static auto* registry = new PoisonMutex<Registry>();
+    // Asked outside the lock: it is a question to the sound server.
+    const auto server_run = platform::sound_server_run();
     auto guard = registry->lock();
     if (guard.poisoned()) return Err(error_kind::kControllerClosed, "audio controller registry poisoned");
+    auto& held = guard->controller;
     // A controller whose thread has ended is replaced rather than answering "closed" forever.
-    if (*guard && (*guard)->inner()->requests.is_closed()) guard->reset();
-    if (!*guard) {
+    if (held && held->inner()->requests.is_closed()) held.reset();
+    // A sound server started again since (or gone) leaves the controller's context talking to the
+    // old one: it lists no devices for good. One of the new run replaces it; the old one's
+    // streams keep it until they are released.
+    if (held && guard->server_run != server_run) held.reset();
+    if (!held) {
         auto started = start();
         if (!started) return Err(std::move(started).error());
-        guard->emplace(std::move(started).value());
+        held.emplace(std::move(started).value());
+        guard->server_run = server_run;
     }
-    return **guard;
+    return *held;
 }
 
 const std::string& AudioController::backend() const { return inner_->backend; }

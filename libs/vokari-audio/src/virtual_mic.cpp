@@ -36,10 +36,12 @@ namespace playback {
 
 void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue> queue) {
     std::optional<AudioStream> held;
+    std::function<bool()> whole;
     for (;;) {
         if (context.stop->requested()) break;
-        if (held && held->has_ended()) {
+        if (held && (held->has_ended() || (whole && !whole()))) {
             held.reset();
+            whole = nullptr;
             context.queue->detach_output();
             context.status->publish({"virtual microphone endpoint lost; reconnecting", 0, 0, 0, false}, true);
         }
@@ -51,6 +53,7 @@ void follow_virtual_mic(VirtualMicContext context, std::shared_ptr<PlaybackQueue
             } else {
                 const std::uint32_t rate = opened->rate;
                 held.emplace(std::move(opened->stream));
+                whole = std::move(opened->whole);
                 context.status->publish({std::nullopt, 0, 0, rate, true}, false);
             }
         }

@@ -5,6 +5,7 @@
 #include "vokari/audio/error.hpp"
 #include "vokari/audio/playback.hpp"
 #include "vokari/cables/detection.hpp"
+#include "vokari/platform/device_tree.hpp"
 
 namespace vokari::cables {
 namespace {
@@ -121,7 +122,15 @@ audio::SpeakCableOpener speak_cable_opener() {
         auto stream = open_speak_cable_output(queue);
         if (!stream) return Err(stream.error());
         const std::uint32_t rate = stream->rate();
-        return audio::OpenedOutput{std::move(*stream), rate};
+        // The meeting records the cable's capture end: the cable is whole while the tree still
+        // holds it (a tree that cannot be read says nothing; the stream's own end tells then).
+        auto whole = []() {
+            auto routes = current_routes();
+            if (!routes || routes->speak_capture_id.empty()) return true;
+            auto tree = platform::open_device_tree();
+            return !tree || tree->locate(platform::endpoint_instance_id(routes->speak_capture_id)).has_value();
+        };
+        return audio::OpenedOutput{std::move(*stream), rate, std::move(whole)};
     };
 }
 

@@ -1,5 +1,7 @@
 #include "vokari/cables/detection.hpp"
 
+#include "vokari/cables/cable_names.hpp"
+
 // The detection on the running system: the configuration manager's tree and the shared audio
 // controller's endpoints.
 namespace vokari::cables {
@@ -25,7 +27,8 @@ Result<std::vector<AudioDevice>, Error> list_all_endpoints() {
 
 Result<CableDetection, Error> detect_virtual_cables() {
     auto tree = platform::open_device_tree();
-    if (!tree) return Err(error_kind::kDetect, "Cannot enumerate Windows audio driver identities");
+    // Only the sound server's tree can be missing: the configuration manager always opens.
+    if (!tree) return Err(error_kind::kDetect, kSoundServerUnreachable);
     return detect_virtual_cables(*tree, [] { return list_all_endpoints(); });
 }
 

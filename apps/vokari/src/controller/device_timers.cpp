@@ -101,6 +101,12 @@ DeviceTimers::DeviceTimers(Deps deps) : d_(std::move(deps)) {
     if (d_.microphone) d_.microphone->on_change(tell(follower_news_));
     if (d_.on_virtual_mic_change) d_.on_virtual_mic_change(tell(follower_news_));
     if (d_.settings_changes) followed_.push_back(d_.settings_changes->follow([this] { run_while(*cable_timer_, cable_install_watched()); }));
+    if (d_.watch_devices && d_.catalog) {
+        // Told on the watch's thread; a request only wakes the catalog's.
+        device_watch_ = d_.watch_devices([catalog = std::weak_ptr<AudioCatalog>(d_.catalog)] {
+            if (auto held = catalog.lock()) held->request();
+        });
+    }
     if (auto w = d_.window.upgrade()) follow_window(*w);
     // What landed before the news had a listener.
     catalog_news_->announce();

@@ -49,6 +49,9 @@ public:
         // Sets who the virtual microphone follower tells of its changes (empty: none).
         std::function<void(std::function<void()>)> on_virtual_mic_change;
         std::shared_ptr<ChangeNews> settings_changes;  // may be empty
+        // Starts the news of the sound server's devices coming and going (empty: none); each
+        // piece of news asks for a scan, so the window follows a cable added or removed by hand.
+        std::function<std::shared_ptr<void>(std::function<void()>)> watch_devices;
     };
     // Follows the workers and the window's states as long as this lives.
     explicit DeviceTimers(Deps deps);
@@ -92,6 +95,7 @@ private:
     std::shared_ptr<ChangeNews> follower_news_ = std::make_shared<ChangeNews>();
     std::vector<std::shared_ptr<void>> followed_;
     std::vector<std::unique_ptr<ui::StateWatch>> watches_;
+    std::shared_ptr<void> device_watch_;
 };
 
 }  // namespace vokari::controller

@@ -29,6 +29,7 @@
 #include "vokari/core/log.hpp"
 #include "vokari/platform/fs.hpp"
 #include "vokari/platform/memory.hpp"
+#include "vokari/platform/sound_server_watch.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/line_notices.hpp"
 #include "vokari/ui/runtime_text_bridge.hpp"
@@ -331,7 +332,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     bound->device_timers = std::make_unique<controller::DeviceTimers>(controller::DeviceTimers::Deps{
         window.as_weak(), shared_settings, audio, workers.catalog, workers.output, workers.source,
         {services.virtual_mic_queue, services.listen_queue}, workers.virtual_mic, workers.microphone, posted_save,
-        std::move(on_virtual_mic_change), settings_changes});
+        std::move(on_virtual_mic_change), settings_changes,
+        [](std::function<void()> told) -> std::shared_ptr<void> { return platform::SoundServerWatch::start(std::move(told)); }});
     // Venue interpretation: its controller with its threads and status timer.
     bound->venue = controller::start_venue(window, {shared_settings, posted_save, bound->history, inputs.keys, inputs.personal_mode,
                                                     account_link, services.playback_buffering_ms});

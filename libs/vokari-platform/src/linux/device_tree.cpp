@@ -79,19 +79,28 @@ private:
 // The followers look at the tree every pass: a connection made each time (its handshake, its
 // shared memory pool) costs more than the two lists, so each thread keeps its own, idle between
 // looks. A kept one that fails (the server went) is made again once.
-std::optional<std::pair<std::vector<pulse::SinkInfo>, std::vector<pulse::SourceInfo>>> list_devices() {
+template <class Ask>
+auto ask_sound_server(Ask ask) -> decltype(ask(std::declval<pulse::Session&>())) {
     thread_local std::unique_ptr<pulse::Session> kept;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const bool reused = kept != nullptr;
         if (!kept) kept = pulse::Session::connect("vokari-device-tree");
         if (!kept) return std::nullopt;
-        auto sinks = kept->sinks();
-        auto sources = sinks ? kept->sources() : std::nullopt;
-        if (sinks && sources) return std::pair{std::move(*sinks), std::move(*sources)};
+        if (auto answer = ask(*kept)) return answer;
         kept.reset();
         if (!reused) return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<std::pair<std::vector<pulse::SinkInfo>, std::vector<pulse::SourceInfo>>> list_devices() {
+    return ask_sound_server(
+        [](pulse::Session& session) -> std::optional<std::pair<std::vector<pulse::SinkInfo>, std::vector<pulse::SourceInfo>>> {
+            auto sinks = session.sinks();
+            auto sources = sinks ? session.sources() : std::nullopt;
+            if (sinks && sources) return std::pair{std::move(*sinks), std::move(*sources)};
+            return std::nullopt;
+        });
 }
 
 }  // namespace
@@ -146,6 +155,10 @@ std::unique_ptr<DeviceTree> open_device_tree() {
     for (const auto& s : *sources) link_master(s.name, s.props);
     for (const auto& s : *sinks) link_master(s.name, s.props);
     return std::make_unique<PulseDeviceTree>(std::move(nodes));
+}
+
+std::optional<std::uint32_t> sound_server_run() {
+    return ask_sound_server([](pulse::Session& session) { return session.server_cookie(); });
 }
 
 }  // namespace vokari::platform

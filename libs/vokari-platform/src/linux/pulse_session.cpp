@@ -120,4 +120,13 @@ bool Session::unload_module(std::uint32_t index) {
     return ok != 0;
 }
 
+std::optional<std::uint32_t> Session::server_cookie() {
+    std::optional<std::uint32_t> cookie;
+    auto cb = [](pa_context*, const pa_server_info* i, void* user) {
+        if (i) *static_cast<std::optional<std::uint32_t>*>(user) = i->cookie;
+    };
+    if (!run(pa_context_get_server_info(context_, cb, &cookie))) return std::nullopt;
+    return cookie;
+}
+
 }  // namespace vokari::platform::pulse

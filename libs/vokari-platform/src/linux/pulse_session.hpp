@@ -50,6 +50,8 @@ public:
     std::optional<std::vector<ModuleInfo>> modules();
     std::optional<std::uint32_t> load_module(const std::string& name, const std::string& argument);
     bool unload_module(std::uint32_t index);
+    // The server's cookie, new at every start of the server.
+    std::optional<std::uint32_t> server_cookie();
     // The server's last error text.
     std::string last_error() const;
 

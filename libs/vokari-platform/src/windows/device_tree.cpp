@@ -102,4 +102,6 @@ private:
 
 std::unique_ptr<DeviceTree> open_device_tree() { return std::make_unique<ConfigManagerTree>(); }
 
+std::optional<std::uint32_t> sound_server_run() { return 0; }
+
 }  // namespace vokari::platform

@@ -42,8 +42,8 @@ Item {
         }
         if (w.devices.slot_languages_active)
             return
-        if (w.history.custom_language_pair) {
-            // The user's side takes the other side's language.
+        if (w.devices.language_catalogue_mode) {
+            // The user's side takes the other side's language; the pair index stays as it is.
             w.devices.confirm_language_row = w.history.target_language_row
             w.confirm_direction_language()
             return

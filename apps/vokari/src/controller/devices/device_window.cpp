@@ -128,7 +128,12 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     ui::say(w, "virtual_driver_detail_text", vb_detail ? state_detail(d.vbcable, server) : ui::SaidText("", ""));
     // A failed line test's reason stays while the cable it tested is still there and ready.
     const bool check_failure_shown = hifi == Kind::Ready && ui::said_by(w, "hifi_cable_detail_text") == kCableCheckOrigin;
+    const QString detail_before = w.get_hifi_cable_detail_text();
     if (!check_failure_shown) ui::say(w, "hifi_cable_detail_text", hifi_detail(verified, d.hifi, server));
+    // A detection's line tells what that detection found: once a later scan finds the Hi-Fi
+    // Cable otherwise (it came back, or went), the line is untrue and goes.
+    if (w.get_hifi_cable_detail_text() != detail_before && ui::said_by(w, "audio_refresh_text") == kDetectionLineOrigin)
+        ui::say(w, "audio_refresh_text", ui::SaidText("", ""));
     w.set_virtual_driver_missing(vb == Kind::NotInstalled);
     // The badge's colour comes from the same state as its text.
     w.set_virtual_driver_ready(vb == Kind::Ready);

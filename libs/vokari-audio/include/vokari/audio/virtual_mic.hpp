@@ -103,6 +103,9 @@ private:
 struct OpenedOutput {
     AudioStream stream;
     std::uint32_t rate = 0;
+    // Whether what the stream plays into is still whole: a cable whose other end (the one the
+    // meeting records) went plays into nothing while the stream runs on. Empty: nothing to check.
+    std::function<bool()> whole;
 };
 
 // Opens the speak cable's render endpoint playing the queue. The device code provides the real

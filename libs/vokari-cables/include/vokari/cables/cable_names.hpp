@@ -38,4 +38,10 @@ inline constexpr int kDriverSetupRestartExitStatusLinux = kDriverSetupRestartExi
 // Its exit code for a sound server that runs but refuses to load the cable's modules.
 inline constexpr int kDriverSetupRefusedExitCode = 4;
 
+// Why the cables cannot be looked at on Linux, where they are the sound server's devices: no
+// server answers, or it answered but gave no device list. In the application's Chinese; the
+// window shows them in the interface language.
+inline constexpr const char* kSoundServerUnreachable = "无法连接声音服务（PulseAudio），请确认它正在运行";
+inline constexpr const char* kSoundServerUnlisted = "无法读取声音服务的设备列表";
+
 }  // namespace vokari::cables

@@ -57,4 +57,9 @@ inline std::string endpoint_instance_id(std::string_view endpoint_id) {
 // reached); on Windows live queries.
 std::unique_ptr<DeviceTree> open_device_tree();
 
+// Which run of the sound server answers now: one restarted since is another run, and whatever
+// was connected to the old one (an audio context, its device lists) is stale. None while no
+// server answers. Windows's audio service outlives the session: always the same.
+std::optional<std::uint32_t> sound_server_run();
+
 }  // namespace vokari::platform
