@@ -118,7 +118,7 @@ struct RtcNodePeer::Impl {
             const std::uint8_t direction = c.direction == "listen" ? 1 : 0;
             const std::string run_id = created->run_id;
             gateway.join(run_id, direction, c.name, c.gateway_uid, "gateway-token-" + c.direction,
-                         [this, run_id](std::string text) { send_meeting(run_id, std::move(text)); });
+                         [this, run_id](std::string text) { send_meeting(run_id, std::move(text)); }, c.source_language);
         }
         {
             std::lock_guard lock(mutex);
