@@ -279,7 +279,8 @@ void open_exported_folder(const ui::MainWindow& w,
         if (open_folder(folder)) return;
         (void)ui::post_to_ui([weak, text = qs((english ? "The folder could not be opened: " : "无法打开文件夹：") +
                                               folder.string())] {
-            if (auto sw = weak.upgrade()) sw->set_archive_status_text(text);
+            // A status like any other of the history: it goes after its moment.
+            if (auto sw = weak.upgrade()) show_archive_status(*sw, text);
         });
     });
 }
