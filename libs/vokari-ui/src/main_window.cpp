@@ -7,6 +7,7 @@
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
+#include "vokari/ui/window_math.hpp"
 #include "live/caption_list_model.hpp"
 #include "window_core.hpp"
 #include "window_icon.hpp"
@@ -184,16 +185,13 @@ namespace {
 // Makes the window, with its frame, no larger than the screen's available area, and centres the
 // framed window in it.
 void fit_into(QQuickWindow* w, GeneralState* general, const QRect& area, const QMargins& frame) {
-    const int room_w = area.width() - frame.left() - frame.right();
-    const int room_h = area.height() - frame.top() - frame.bottom();
-    if (room_w <= 0 || room_h <= 0) return;
-    if (general->preferred_window_width() > room_w) general->set_preferred_window_width(room_w);
-    if (general->preferred_window_height() > room_h) general->set_preferred_window_height(room_h);
+    if (area.width() - frame.left() - frame.right() <= 0 || area.height() - frame.top() - frame.bottom() <= 0) return;
     // The size asked for, not the one the platform reports back later.
-    const QSize inner(std::min(w->width(), room_w), std::min(w->height(), room_h));
-    const QSize outer = inner.grownBy(frame);
-    w->setFramePosition(QPoint(area.x() + std::max((area.width() - outer.width()) / 2, 0),
-                               area.y() + std::max((area.height() - outer.height()) / 2, 0)));
+    const QSize wanted(static_cast<int>(general->preferred_window_width()), static_cast<int>(general->preferred_window_height()));
+    const WindowFit fit = fit_window(area, frame, wanted);
+    if (general->preferred_window_width() > fit.size.width()) general->set_preferred_window_width(fit.size.width());
+    if (general->preferred_window_height() > fit.size.height()) general->set_preferred_window_height(fit.size.height());
+    w->setFramePosition(fit.frame_position);
 }
 
 }  // namespace
