@@ -69,8 +69,10 @@ Item {
         transformOrigin: Item.TopLeft
         // Drawn without a GPU, a shrunken card lost the right edge of every field and button (the
         // software renderer clips each rounded box at a fractional edge): there the card is drawn
-        // whole at its own size and shrunk as one picture, with a clear margin round it.
-        layer.enabled: card.card_scale < 1 && GraphicsInfo.api === GraphicsInfo.Software
+        // whole at its own size and shrunk as one picture, with a clear margin round it. Only at
+        // a pixel ratio of 1: at other ratios that renderer misplaces such a picture, and draws
+        // the shrunken boxes whole.
+        layer.enabled: card.card_scale < 1 && GraphicsInfo.api === GraphicsInfo.Software && Screen.devicePixelRatio === 1
         layer.smooth: true
         layer.sourceRect: Qt.rect(-2, -2, width + 4, height + 4)
 
