@@ -132,6 +132,20 @@ TEST_F(AccountStatusTest, SigningOutShowsTheSignedOutTexts) {
     EXPECT_FALSE(w().get_managed_service());
 }
 
+// The signed-out view written again (as a change of language does) keeps the page of a Google
+// sign-in that waits for it; with no sign-in waiting, the page goes.
+TEST_F(AccountStatusTest, TheSignedOutViewKeepsTheUnopenedPageOfAWaitingGoogleSignIn) {
+    const QString page = QStringLiteral("https://127.0.0.1:41234/oauth/authorize?session=s1");
+    for (const bool waiting : {true, false}) {
+        SCOPED_TRACE(waiting);
+        w().set_google_sign_in_pending(waiting);
+        w().set_google_page_link(page);
+        apply(std::nullopt);
+        EXPECT_EQ(text(prop("google_page_link")), waiting ? page.toStdString() : std::string());
+    }
+    w().set_google_sign_in_pending(false);
+}
+
 TEST_F(AccountStatusTest, TheShortfallFollowsTheWalletAndGoesAtSignOut) {
     account::Profile p = funded_profile();
     p.reserve_window_ms = 60000;

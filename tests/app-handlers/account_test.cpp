@@ -59,8 +59,20 @@ protected:
         ASSERT_TRUE(wait_idle());
         ASSERT_TRUE(w().get_signed_in()) << text(prop("phone_login_message"));
     }
+    // No system browser can be started; the page it was asked to open is kept here, and the
+    // window shows it once it is there.
+    void without_a_browser() {
+        flows->open_browser = [this](const std::string& url) -> account::TextStatus {
+            unopened_page = url;
+            return account::Fail("无法打开系统浏览器");
+        };
+    }
+    bool page_shown() {
+        return pump_until([this] { return !unopened_page.empty() && text(prop("google_page_link")) == unopened_page; });
+    }
 
     peers::FakeBrowser browser;
+    std::string unopened_page;
     std::vector<std::optional<account::Profile>> shown;
 };
 
@@ -391,6 +403,20 @@ TEST_F(AccountHandlerTest, GoogleSignInCompletesThroughTheLoopbackCallbackOnce) 
     EXPECT_TRUE(browser.visit().error.empty()) << browser.visit().error;
 }
 
+// As the Google link does: a browser that cannot be started leaves the page to copy, and the
+// sign-in still ends once the page is opened by hand; a cancel takes the page away.
+TEST_F(AccountHandlerTest, GoogleSignInWithoutABrowserShowsItsPageAndStillSignsIn) {
+    without_a_browser();
+    handlers::sign_in_with_google(w(), flows);
+    ASSERT_TRUE(page_shown());
+    EXPECT_TRUE(w().get_google_sign_in_pending());
+    EXPECT_EQ(text(prop("account_notice")), "正在等待系统浏览器授权…");
+    browser.open(unopened_page);
+    ASSERT_TRUE(pump_until([] { return w().get_signed_in(); }));
+    EXPECT_EQ(text(prop("account_notice")), "登录成功");
+    EXPECT_TRUE(text(prop("google_page_link")).empty());
+}
+
 TEST_F(AccountHandlerTest, CancelledGoogleSignInClearsPendingAndStaysSignedOut) {
     // The browser never comes back: only the cancel can end the wait.
     std::vector<std::string> opened;
@@ -578,18 +604,13 @@ TEST_F(AccountHandlerTest, GoogleLinkOpensTheAccountPageAndEndsLinked) {
 // A browser that cannot be started leaves the page to copy; opened by hand, the link still ends.
 TEST_F(AccountHandlerTest, GoogleLinkWithoutABrowserShowsItsPageAndStillLinks) {
     sign_in_by_sms();
-    std::string page;
-    flows->open_browser = [&page](const std::string& url) -> account::TextStatus {
-        page = url;
-        return account::Fail("无法打开系统浏览器");
-    };
+    without_a_browser();
     handlers::bind_google(w(), flows);
-    ASSERT_TRUE(pump_until([this] { return !text(prop("google_page_link")).empty(); }));
-    EXPECT_EQ(text(prop("google_page_link")), page);
+    ASSERT_TRUE(page_shown());
     EXPECT_TRUE(w().get_google_bind_pending());
     EXPECT_EQ(text(prop("account_notice")), "正在等待系统浏览器授权…");
 
-    browser.open(page);
+    browser.open(unopened_page);
     ASSERT_TRUE(pump_until([] { return !w().get_google_bind_pending(); }));
     EXPECT_EQ(text(prop("account_notice")), "已绑定 Google 账号");
     EXPECT_TRUE(text(prop("google_page_link")).empty());
@@ -690,15 +711,16 @@ TEST_F(AccountHandlerTest, ABackgroundRefreshClearsOnlyItsOwnNotice) {
 }
 
 // "Top up" fires a sync right after the recharge: its progress line must not outlive it, nor may
-// its end wipe the browser failure that arrived meanwhile or the notice it covered.
-TEST_F(AccountHandlerTest, ASyncEndsByShowingTheNoticeItCoveredOrANewerOne) {
+// its end wipe the browser failure that arrived meanwhile. The notice it covered is older than the
+// account it brings, and goes with the progress line.
+TEST_F(AccountHandlerTest, ASyncClearsItsProgressAndTheNoticeItCoveredButNotANewerOne) {
     sign_in_by_sms();
     const QString earlier = QStringLiteral("已绑定手机号");
     const QString recharge_failure = QStringLiteral("无法打开系统浏览器；可复制链接或重试打开");
     struct Case {
         QString before, meanwhile, after;
     };
-    for (const auto& c : {Case{earlier, QString(), earlier}, Case{earlier, recharge_failure, recharge_failure},
+    for (const auto& c : {Case{earlier, QString(), QString()}, Case{earlier, recharge_failure, recharge_failure},
                           Case{QString(), recharge_failure, recharge_failure}, Case{QString(), QString(), QString()}}) {
         SCOPED_TRACE(c.before.toStdString() + " / " + c.meanwhile.toStdString());
         w().set_account_notice(c.before);

@@ -245,6 +245,7 @@ TEST_F(ArchivePageOnWindow, AnExportSaysWhereItsFileIsAndOffersItsFolder) {
     click(find("open_folder_button"));
     ASSERT_TRUE(wait_until([&] { return !prop("archive_status_text").isEmpty(); }));
     EXPECT_EQ(text(prop("archive_status_text")), "The folder could not be opened: " + (folder / "Downloads").string());
+    EXPECT_TRUE(wait_until([&] { return prop("archive_status_text").isEmpty(); })) << "it goes as the other statuses do";
 
     // Another session has its own record: no offer for the file of the first.
     click(find("touch_area"));

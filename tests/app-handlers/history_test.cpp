@@ -203,6 +203,8 @@ TEST_F(History, ExportWritesTheSubRipFileIntoDownloads) {
     w().set_english_ui(true);
     w().invoke_export_archive_session(QStringLiteral("no-such-id"));
     EXPECT_EQ(text(prop("archive_status_text")), "Export failed: The session does not exist");
+    // A failure goes after its moment, as the success does.
+    EXPECT_TRUE(pump_until([this] { return text(prop("archive_status_text")).empty(); }));
 }
 
 TEST_F(History, FinishKeepsAVenueRecordOpenButReleasesTheInputs) {

@@ -167,6 +167,39 @@ TEST_F(GatewayTest, AnswersEachTurnWithItsCaptionsAndAVoiceTheClientsSlotHears) 
     EXPECT_EQ(gateway.turns("run-1", 0), 2u) << "a run's counts outlast it";
 }
 
+// The local services' gateway answers each direction in its own languages: the direction that
+// hears English gets the English text as its source; the others keep the script's order.
+TEST_F(GatewayTest, ADirectionAnswersInTheLanguagesItHears) {
+    struct Case {
+        const char* source_language;
+        bool in_direction_languages;
+        std::vector<std::string> texts;
+    };
+    for (const auto& c : {Case{"en", true, {"Hello", "你好"}}, Case{"zh", true, {"你好", "Hello"}},
+                          Case{"en", false, {"你好", "Hello"}}}) {
+        SCOPED_TRACE(std::string(c.source_language) + (c.in_direction_languages ? " by direction" : " as scripted"));
+        auto script = short_script();
+        script.answer_in_direction_languages = c.in_direction_languages;
+        peers::RtcGateway gateway(world_.hub().address(), script);
+        Captions captions;
+        ASSERT_TRUE(gateway.join("run-1", 1, "run-1-listen", kGatewayUid, "gateway-token", captions.sink(),
+                                 c.source_language));
+        auto slot = rtc_test::run(rtc_desktop::join_slot(*owner_, 0, "run-1-listen", "client-token", kClientUid, kGatewayUid));
+        ASSERT_TRUE(slot.has_value());
+        ASSERT_TRUE(eventually([&] {
+            auto up = rtc_test::run(rtc_desktop::status(*owner_, 0));
+            return up && *up;
+        }));
+        gateway.activate("run-1");
+        send_silence(kTurnBlocks);
+        ASSERT_TRUE(eventually([&] { return captions.texts().size() >= 2; }));
+        EXPECT_EQ(captions.texts(), c.texts);
+        gateway.leave("run-1");
+        rtc_test::run(rtc_desktop::leave(std::move(*slot)));
+        ASSERT_TRUE(eventually([&] { return world_.hub().members("run-1-listen") == 0; }));
+    }
+}
+
 TEST_F(GatewayTest, AJoinTheHubRefusesIsReported) {
     world_.hub().set_refused_token("refused");
     peers::RtcGateway gateway(world_.hub().address());

@@ -244,6 +244,27 @@ Item {
             compare(win.general.settings_visible, true)
         }
 
+        // "Setup tips" ends at the card's right edge in both languages, as wide as its title
+        // and a margin; the heading keeps the rest of the row.
+        function test_setup_tips_sit_at_the_cards_right_edge() {
+            for (const english of [false, true]) {
+                UiText.english = english
+                win.general.english_ui = english
+                waitForRendering(page)
+                const tips = findChild(page, "SetupTipsPanel")
+                const card = findChild(page, "SessionSetupCard")
+                const row = findChild(page, "ConsoleHeadingRow")
+                verify(tips.item, "tips shown")
+                compare(tips.x + tips.width, row.width, english)
+                compare(row.mapToItem(card, row.width, 0).x, card.width, english)
+                compare(tips.width, tips.item.preferred_width, english)
+                verify(tips.width <= 110, "no wide cell: " + tips.width)
+                const heading = findChild(page, "ConsoleHeading")
+                compare(heading.width, row.width - tips.width, english)
+            }
+            UiText.english = false
+        }
+
         function test_setup_tips_scroll_the_page() {
             page.height = 300
             const view = findChild(page, "console_view")

@@ -60,14 +60,16 @@ Item {
             win.general.venue_voice_rows = rows(data.n)
             const list = findChild(panel, "MultiOutputRouting")
             compare(list.active, data.several)
+            // The mode buttons stand 16 px under the card above the panel.
+            compare(findChild(panel, "mode_row").y, 16)
             if (!data.several) {
-                compare(panel.height, 40)
+                compare(panel.height, 48)
                 return
             }
             const note = findChild(panel, "MultiOutputNote")
-            compare(note.y, 50)
+            compare(note.y, 58)
             compare(list.height, 120 * data.n + 36)
-            compare(panel.height, 50 + note.height + 10 + list.height)
+            compare(panel.height, 58 + note.height + 10 + list.height)
             const add = findChild(panel, "add_output_button")
             compare(add.y, 120 * data.n)
             compare(add.height, 36)

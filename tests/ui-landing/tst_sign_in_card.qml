@@ -148,6 +148,37 @@ Item {
             compare(item("sign_in_message").visible, false)
         }
 
+        // A Google sign-in whose page no browser opened: the page to copy or to open again, under
+        // the message and above "Cancel sign-in", only while the sign-in waits; it takes no room
+        // once it is gone.
+        function test_unopened_google_page_waits_to_be_copied() {
+            const c = card()
+            const panel = item("GoogleSignInLinkPanel")
+            const link = "https://127.0.0.1:41234/oauth/authorize?session=s12&state=" + "4f2a9c7e1b".repeat(6)
+            win.account_page.google_page_link = link
+            compare(panel.visible, false, "no sign-in waits")
+            compare(c.link_height, 0)
+            const empty_height = c.card_content_height
+            win.account.google_sign_in_pending = true
+            win.account.account_notice = "正在等待系统浏览器授权…"
+            compare(panel.visible, true)
+            compare(findChild(panel, "link_field").text, link)
+            const message = item("sign_in_message")
+            compare(panel.y, message.y + message.height)
+            compare(item("cancel_sign_in_button").y, panel.y + panel.height + 8)
+            verify(c.card_content_height >= item("cancel_sign_in_button").y + item("cancel_sign_in_button").height)
+            const copy = spy("copy_text"), reopen = spy("reopen_page_link")
+            findChild(panel, "copy_link_button").activate()
+            findChild(panel, "reopen_button").activate()
+            compare(copy.signalArguments[0][0], link)
+            compare(reopen.signalArguments[0][0], link)
+            win.account.google_sign_in_pending = false
+            win.account.account_notice = ""
+            win.account_page.google_page_link = ""
+            compare(panel.visible, false)
+            compare(c.card_content_height, empty_height)
+        }
+
         // Settings of an earlier run set aside: said in red before the sign-in leads to the setup,
         // above the account's own message.
         function test_settings_file_notice_is_said_above_the_message_line() {

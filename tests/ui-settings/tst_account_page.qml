@@ -21,10 +21,10 @@ Item {
 
     // The rows of the column, top to bottom.
     readonly property var all_rows: ["IdentityCard", "SignedOutCard", "SignInMethodsHeading", "GoogleLinkCard",
-        "PhoneBindingCard", "BalanceHeading", "BalanceCard", "ServiceModeHeading", "ServiceModeSection",
+        "PhoneBindingCard", "BalanceHeading", "BalanceCard", "RechargeLinkPanel", "ServiceModeHeading", "ServiceModeSection",
         "UsageLinkCard", "ServicesKeysLinkCard", "AccountInfoHeading", "AccountIdRow", "SignOutBlock",
         "UsageHeading", "UsageNote", "AccountUsageSpacer", "UsageEmptyState", "UsageRecordList", "UsageListNoteGap",
-        "UsageListNote", "ManagedUsageHeading", "UsageWebPageRow", "RechargeLinkPanel", "AccountNoticeGap", "AccountNoticeLine"]
+        "UsageListNote", "ManagedUsageHeading", "UsageWebPageRow", "UsageLinkPanel", "AccountNoticeGap", "AccountNoticeLine"]
     readonly property var account_rows: ["IdentityCard", "SignInMethodsHeading", "GoogleLinkCard", "PhoneBindingCard",
         "BalanceHeading", "BalanceCard", "ServiceModeHeading", "ServiceModeSection", "UsageLinkCard",
         "AccountInfoHeading", "AccountIdRow", "SignOutBlock"]
@@ -93,10 +93,12 @@ Item {
             win.account.managed_service = data.managed
             win.general.settings_page = data.page
             compare(shown_rows(), data.rows)
-            // The panel and the notice join any state at the bottom.
+            // The notice joins any state at the bottom; the recharge panel the account view only,
+            // under the balance that "Top up" belongs to.
             win.account_page.recharge_link = "https://pay.example/r?t=1"
             win.account.account_notice = "登录成功"
-            compare(shown_rows(), data.rows.concat(["RechargeLinkPanel", "AccountNoticeGap", "AccountNoticeLine"]))
+            const added = (data.page === 3 ? ["RechargeLinkPanel"] : []).concat(["AccountNoticeGap", "AccountNoticeLine"])
+            compare(shown_rows(), scene.all_rows.filter(name => data.rows.includes(name) || added.includes(name)))
             win.account_page.recharge_link = ""
             win.account.account_notice = ""
             compare(shown_rows(), data.rows)
@@ -453,6 +455,30 @@ Item {
             tryCompare(findChild(row, "repeat_quiet"), "running", false, 5000)
             row.activate()
             compare(fired.count, 2)
+        }
+
+        // The page opens the panel where it can be read, whatever part of the page was in view,
+        // and in the usage view the usage page's own panel is the only one.
+        function test_a_link_panel_opens_in_view() {
+            win.height = 560
+            win.account.signed_in = true
+            for (const view of [3, 4]) {
+                win.general.settings_page = view
+                waitForRendering(win.contentItem)
+                const viewport = find("settings_page_viewport")
+                viewport.contentY = Math.max(0, viewport.contentHeight - viewport.height)
+                if (view === 3)
+                    win.account_page.recharge_link = "https://pay.example/r?t=2"
+                else
+                    win.account_page.usage_page_link = "https://vokari.example/usage"
+                const panel = find(view === 3 ? "RechargeLinkPanel" : "UsageLinkPanel")
+                verify(panel !== null)
+                const box = panel.mapToItem(viewport, 0, 0, panel.width, panel.height)
+                verify(box.y >= 0, "panel top at " + box.y)
+                verify(box.y + box.height <= viewport.height, "panel bottom at " + (box.y + box.height))
+                if (view === 4)
+                    compare(find("RechargeLinkPanel"), null)
+            }
         }
 
         function test_the_recharge_panel_copies_and_retries() {

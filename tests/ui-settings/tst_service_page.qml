@@ -353,7 +353,8 @@ Item {
             compare(find("guide_description").text, "在哪里获取千问、豆包密钥、在哪里填写，以及常见错误的处理")
         }
 
-        // A guide the browser did not open: its address stays on the card, ready to copy.
+        // A guide the browser did not open: its address stays on the card in the shared link
+        // panel, ready to copy or to open again; its sentence says what failed, once.
         function test_the_guide_card_offers_the_unopened_address_data() {
             return [
                 { tag: "chinese", english: false, button: "复制链接" },
@@ -369,25 +370,36 @@ Item {
             win.account.key_guide_error_text = "无法打开系统浏览器"
             wait(0)
             const card = find("ApiKeyGuideCard")
-            const field = find("guide_address_field")
-            verify(field.visible)
+            const panel = find("GuideLinkPanel")
+            const field = findChild(panel, "link_field")
+            verify(panel.visible)
             compare(field.text, address)
             compare(field.read_only, true)
-            const copy = find("copy_guide_address_button")
+            const copy = findChild(panel, "copy_link_button")
             compare(copy.text, data.button)
-            verify(field.y >= find("guide_description").y + find("guide_description").height)
-            verify(field.y + field.height < card.height)
+            const description = find("guide_description")
+            verify(description.text.indexOf(data.english ? "could not" : "无法打开") < 0, "said once, by the panel")
+            const message = findChild(panel, "link_message")
+            verify(message.mapToItem(card, 0, 0).y >= description.y + description.height + 12)
+            verify(panel.y + panel.height <= card.height - 12)
             const copies = spy("copy_text")
             mouseClick(show(copy))
             compare(copies.count, 1)
             compare(copies.signalArguments[0][0], address)
-            // Trying again takes the address away with the error.
-            mouseClick(show(find("OpenGuideButton")))
+            // Opening again asks for the guide again and takes the address away with the error.
+            const opens = spy("open_api_key_guide")
+            mouseClick(show(findChild(panel, "reopen_button")))
+            compare(opens.count, 1)
             compare(win.account.key_guide_address, "")
-            verify(!find("guide_address_field").visible)
+            verify(!find("GuideLinkPanel").visible)
             // An address with no error beside it shows nothing.
             win.account.key_guide_address = address
-            verify(!find("guide_address_field").visible)
+            verify(!find("GuideLinkPanel").visible)
+            // An error with no address stays in place of the description.
+            win.account.key_guide_address = ""
+            win.account.key_guide_error_text = "指南网页地址无效"
+            verify(!find("GuideLinkPanel").visible)
+            compare(description.text, RuntimeTextBridge.translate("指南网页地址无效", RuntimeTextBridge.revision))
         }
 
         function test_the_voice_field_data() {
@@ -712,6 +724,20 @@ Item {
             compare(find("ServiceKeyButton").text, "Set key")
             compare(find("workspace_label").text, "Workspace ID")
             compare(find("personal_api_note").text, "Provider usage is billed separately and does not use your Vokari balance.")
+        }
+
+        // The note reads as the heading's: 12 px under its title, and the cards 12 px under it.
+        function test_the_service_note_follows_its_heading() {
+            for (const english of [false, true]) {
+                UiText.english = english
+                wait(0)
+                const title = findChild(find("TranslationServiceHeading"), "title")
+                const note = find("personal_api_note")
+                const title_bottom = title.mapToItem(page(), 0, title.height).y
+                compare(note.mapToItem(page(), 0, 0).y - title_bottom, 12, english)
+                const block = find("PersonalApiNote")
+                compare(block.mapToItem(page(), 0, block.height).y - note.mapToItem(page(), 0, note.height).y, 12, english)
+            }
         }
     }
 }

@@ -104,7 +104,8 @@ Item {
         }
 
         // Linking Google with no browser to start: the page to copy or to open again, under the
-        // note, while the link waits; the other modes never show it.
+        // note, while the link waits; the sign-in shows it only while a Google sign-in waits, the
+        // phone link never.
         function test_google_link_page_when_no_browser_opens() {
             const link = "https://127.0.0.1:41234/oauth/authorize?session=s12&state=" + "4f2a9c7e1b".repeat(6)
             win.account_page.google_page_link = link
@@ -112,6 +113,12 @@ Item {
                 win.account.login_method = mode
                 verify(!block("GoogleLinkPanel").active, mode)
             }
+            win.account.login_method = 0
+            win.account.google_sign_in_pending = true
+            verify(block("GoogleLinkPanel").active)
+            win.account.login_method = 2
+            verify(!block("GoogleLinkPanel").active)
+            win.account.google_sign_in_pending = false
             win.account.login_method = 1
             settle()
             const slot = block("GoogleLinkPanel")

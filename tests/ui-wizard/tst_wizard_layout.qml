@@ -206,12 +206,12 @@ Item {
             return [
                 { tag: "welcome", step: 0, windows: false, missing: false,
                   blocks: ["WizardLogo", "spacer:30", "step_title", "title_gap", "step_description", "description_gap",
-                           "ManagedServiceNotice", "SetupStepList"] },
+                           "ManagedServiceNotice", "spacer:16", "SetupStepList"] },
                 // Settings of an earlier run set aside: said first, before the welcome's notes.
                 { tag: "welcome, settings reset", step: 0, windows: false, missing: false,
                   notice: "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type",
                   blocks: ["WizardLogo", "spacer:30", "step_title", "title_gap", "step_description", "description_gap",
-                           "settings_file_notice", "ManagedServiceNotice", "SetupStepList"] },
+                           "settings_file_notice", "ManagedServiceNotice", "spacer:16", "SetupStepList"] },
                 { tag: "permissions, settings reset", step: 1, windows: false, missing: false, notice: "设置文件无法读取",
                   blocks: ["step_title", "title_gap", "step_description", "description_gap", "MicPermissionStep",
                            "spacer:16", "PermissionNote"] },

@@ -5,6 +5,8 @@
 
 #include <QScreen>
 
+#include "vokari/ui/window_math.hpp"
+
 #include <algorithm>
 
 namespace vokari::ui {
@@ -61,6 +63,35 @@ TEST_F(WindowFitTest, OpensInsideTheScreenWithStartVisible) {
         const QRect header = on_screen("LiveHeader");
         EXPECT_TRUE(screen.contains(header.topLeft()));
         window_.reset();
+    }
+}
+
+// A window manager's frame counts against the screen: the window fits with its title bar and
+// borders, centred as a whole, and never starts above or left of the free area.
+TEST(WindowFitRule, TheFramedWindowFitsTheFreeArea) {
+    struct Case {
+        const char* name;
+        QRect area;
+        QMargins frame;
+        QSize wanted;
+        QSize size;
+        QPoint position;
+    };
+    const Case cases[] = {
+        {"no frame, too tall", {0, 0, 1280, 720}, {}, {1280, 880}, {1280, 720}, {0, 0}},
+        {"a title bar on a 1280x720 screen", {0, 0, 1280, 720}, {1, 20, 1, 1}, {1280, 880}, {1278, 699}, {0, 0}},
+        {"room to spare", {0, 0, 1920, 1080}, {4, 24, 4, 4}, {1280, 880}, {1280, 880}, {316, 86}},
+        {"a panel above the free area", {0, 32, 1366, 736}, {2, 22, 2, 2}, {1280, 880}, {1280, 712}, {41, 32}},
+        {"a frame larger than the area", {0, 0, 100, 20}, {1, 20, 1, 1}, {1280, 880}, {98, 1}, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowFit fit = fit_window(c.area, c.frame, c.wanted);
+        EXPECT_EQ(fit.size, c.size);
+        EXPECT_EQ(fit.frame_position, c.position);
+        if (fit.size.height() > 1) {
+            EXPECT_TRUE(c.area.contains(QRect(fit.frame_position, fit.size.grownBy(c.frame))));
+        }
     }
 }
 

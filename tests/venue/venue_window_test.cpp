@@ -130,7 +130,7 @@ TEST(VenueWindow, TheRoutingPanelShowsTheControllersOutputsAndEditsThem) {
 
     QQuickItem* panel = find_item(root, QStringLiteral("RoutingPanel"));
     ASSERT_NE(panel, nullptr);
-    EXPECT_DOUBLE_EQ(panel->height(), 40) << "one output: the mode row only";
+    EXPECT_DOUBLE_EQ(panel->height(), 48) << "one output: the mode row only, 16 px under the card";
     EXPECT_TRUE(cards().empty());
 
     press(find_item(root, QStringLiteral("multi_output_button")));
@@ -162,7 +162,7 @@ TEST(VenueWindow, TheRoutingPanelShowsTheControllersOutputsAndEditsThem) {
     press(find_item(cards()[0], QStringLiteral("remove_output_button")));
     EXPECT_FALSE(parts.venue().multi_output) << "removing the last output goes back to one output";
     EXPECT_TRUE(cards().empty());
-    EXPECT_DOUBLE_EQ(panel->height(), 40);
+    EXPECT_DOUBLE_EQ(panel->height(), 48);
 }
 
 // What the venue says of itself reaches the window in its language: the default speaker's row
@@ -220,25 +220,68 @@ TEST(VenueWindow, TheDefaultSpeakerAndTheOutputLimitAreShownInTheInterfaceLangua
     EXPECT_EQ(hint->property("text").toString(), QStringLiteral("现场发言翻译为目标语言，通过所选扬声器播报"));
 }
 
-// On the user's own key a failed run keeps its error on screen, and the session button offers
-// "Start again", enabled, which starts the next run.
-TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
-    auto window = signed_in_window(true);
+// A venue on the user's own Qwen key, in venue mode, whose every run fails: the catalogue names
+// speakers the sound server does not have.
+Result<VenueInstall, std::string> failing_own_key_venue(const ui::MainWindow& window, venue::test::VenueParts& parts) {
     window.set_managed_service(false);
-    venue::test::VenueParts parts;
     VenueSettings v;
     v.provider = "qwen";
     parts.set_venue(v);
     auto deps = parts.deps();
     deps.keys->set(providers::ProviderKeys{.dashscope_api_key = "sk-own"});
-    // The catalogue names speakers the sound server does not have: every run fails to open them.
     deps.scan = [] { return Result<venue::VenueDevices, std::string>(two_speakers()); };
     auto installed = install_venue(window, std::move(deps));
-    ASSERT_TRUE(installed) << installed.error();
+    if (!installed) return installed;
     register_venue_handlers(window, installed->controller);
-    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; }));
+    if (!wait_for([&] { return shown(window, "venue_speak_input_devices").toStringList().size() == 2; })) {
+        return Err(std::string("the venue's devices never came"));
+    }
     window.set_session_mode(ui::SessionMode::Venue);
     settle();
+    return installed;
+}
+
+// The header's status pill, found anew: the header is rebuilt at a change of mode.
+QString pill_tone(const ui::MainWindow& window) {
+    QQuickItem* pill = find_item(window.window()->contentItem(), QStringLiteral("StatusPill"));
+    return pill ? pill->property("tone").toString() : QStringLiteral("no pill");
+}
+
+// A failed run raises the translation-stopped notice once, keyed by the run; closing it ends the
+// failure: the header says "Idle" again and the failure's line goes, as for a meeting translation.
+TEST(VenueWindow, AFailedRunTellsOnceAndIsOverOnceTheUserClosesTheNotice) {
+    auto window = signed_in_window(true);
+    venue::test::VenueParts parts;
+    auto installed = failing_own_key_venue(window, parts);
+    ASSERT_TRUE(installed) << installed.error();
+    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_key_ready").toBool(); }));
+    for (std::uint64_t run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        window.invoke_start_venue();
+        ASSERT_TRUE(wait_for([&] { return shown(window, "session_stopped_visible").toBool(); }));
+        EXPECT_EQ(shown(window, "venue_state").toInt(), 5);
+        EXPECT_EQ(shown(window, "session_stopped_key").toString(), QStringLiteral("venue:%1").arg(run));
+        EXPECT_FALSE(shown(window, "session_stopped_text").toString().isEmpty());
+        settle();
+        EXPECT_EQ(pill_tone(window), QStringLiteral("danger"));
+        // "Got it" (or Escape) closes the notice.
+        window.set_session_stopped_visible(false);
+        ASSERT_TRUE(wait_for([&] { return shown(window, "venue_state").toInt() == 4; }));
+        settle();
+        EXPECT_EQ(installed->controller->snapshot().state, venue::VenueState::Stopped);
+        EXPECT_EQ(pill_tone(window), QStringLiteral("idle"));
+        EXPECT_TRUE(shown(window, "venue_error_text").toString().isEmpty());
+        EXPECT_FALSE(shown(window, "session_stopped_visible").toBool()) << "the same failure is not told twice";
+    }
+}
+
+// On the user's own key a failed run keeps its error on screen, and the session button offers
+// "Start again", enabled, which starts the next run.
+TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
+    auto window = signed_in_window(true);
+    venue::test::VenueParts parts;
+    auto installed = failing_own_key_venue(window, parts);
+    ASSERT_TRUE(installed) << installed.error();
     QQuickItem* root = window.window()->contentItem();
     QQuickItem* button = find_item(root, QStringLiteral("session_touch"));
     QQuickItem* label = find_item(root, QStringLiteral("session_icon_row"));
@@ -262,11 +305,7 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
 
     // The header says the run failed until the user leaves the venue mode; back in it, nothing runs
     // and the header says so. A failed meeting translation is over at the change of mode as well.
-    // Found anew each time: the header is rebuilt at a change of mode.
-    const auto tone = [&] {
-        QQuickItem* pill = find_item(root, QStringLiteral("StatusPill"));
-        return pill ? pill->property("tone").toString() : QStringLiteral("no pill");
-    };
+    const auto tone = [&] { return pill_tone(window); };
     EXPECT_EQ(tone(), QStringLiteral("danger"));
     window.set_session_mode(ui::SessionMode::Meeting);
     venue_mode_changed(window, installed->controller, 0);

@@ -7,6 +7,7 @@
 #include "vokari/ui/theme.hpp"
 #include "vokari/ui/window_actions.hpp"
 #include "vokari/ui/window_reactions.hpp"
+#include "vokari/ui/window_math.hpp"
 #include "live/caption_list_model.hpp"
 #include "window_core.hpp"
 #include "window_icon.hpp"
@@ -26,6 +27,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 
 Q_IMPORT_QML_PLUGIN(Vokari_UiPlugin)
@@ -178,6 +180,22 @@ MainWindowWeak MainWindow::as_weak() const {
     return MainWindowWeak(std::this_thread::get_id(), core_);
 }
 
+namespace {
+
+// Makes the window, with its frame, no larger than the screen's available area, and centres the
+// framed window in it.
+void fit_into(QQuickWindow* w, GeneralState* general, const QRect& area, const QMargins& frame) {
+    if (area.width() - frame.left() - frame.right() <= 0 || area.height() - frame.top() - frame.bottom() <= 0) return;
+    // The size asked for, not the one the platform reports back later.
+    const QSize wanted(static_cast<int>(general->preferred_window_width()), static_cast<int>(general->preferred_window_height()));
+    const WindowFit fit = fit_window(area, frame, wanted);
+    if (general->preferred_window_width() > fit.size.width()) general->set_preferred_window_width(fit.size.width());
+    if (general->preferred_window_height() > fit.size.height()) general->set_preferred_window_height(fit.size.height());
+    w->setFramePosition(fit.frame_position);
+}
+
+}  // namespace
+
 void MainWindow::fit_to_screen() const {
     QQuickWindow* w = core_->window();
     QScreen* screen = w->screen();
@@ -185,16 +203,21 @@ void MainWindow::fit_to_screen() const {
     if (!screen || !general) return;
     // The platform window knows its frame once it exists (a window manager's, only once mapped).
     w->create();
-    const QRect area = screen->availableGeometry();
     const QMargins frame = w->frameMargins();
-    const int room_w = area.width() - frame.left() - frame.right();
-    const int room_h = area.height() - frame.top() - frame.bottom();
-    if (room_w <= 0 || room_h <= 0) return;
-    if (general->preferred_window_width() > room_w) general->set_preferred_window_width(room_w);
-    if (general->preferred_window_height() > room_h) general->set_preferred_window_height(room_h);
-    const QSize outer = w->size().grownBy(frame);
-    w->setFramePosition(QPoint(area.x() + std::max((area.width() - outer.width()) / 2, 0),
-                               area.y() + std::max((area.height() - outer.height()) / 2, 0)));
+    fit_into(w, general, screen->availableGeometry(), frame);
+    if (!frame.isNull()) return;
+    // A window manager frames the window only once it is mapped: at the first frame drawn the
+    // window is fitted again with its title bar and borders, which would otherwise push its
+    // bottom off a screen that it fills.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(
+        w, &QQuickWindow::frameSwapped, w,
+        [w, general, once] {
+            QObject::disconnect(*once);
+            const QMargins framed = w->frameMargins();
+            if (!framed.isNull() && w->screen()) fit_into(w, general, w->screen()->availableGeometry(), framed);
+        },
+        Qt::QueuedConnection);
 }
 
 Status MainWindow::run() const {

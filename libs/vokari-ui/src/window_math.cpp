@@ -1,5 +1,6 @@
 #include "vokari/ui/window_math.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -52,6 +53,14 @@ double scroll_to_show(double top, double row_height, double viewport, double off
 
 int saturating_increment(int value, double by) {
     return to_int(double(value) + by);
+}
+
+WindowFit fit_window(const QRect& area, const QMargins& frame, const QSize& wanted) {
+    const QSize room(area.width() - frame.left() - frame.right(), area.height() - frame.top() - frame.bottom());
+    const QSize size = wanted.boundedTo(room.expandedTo(QSize(1, 1)));
+    const QSize outer = size.grownBy(frame);
+    return {size, QPoint(area.x() + std::max((area.width() - outer.width()) / 2, 0),
+                         area.y() + std::max((area.height() - outer.height()) / 2, 0))};
 }
 
 }  // namespace vokari::ui

@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <boost/asio/io_context.hpp>
 
@@ -50,7 +51,7 @@ struct Member {
 struct Lane {
     std::string run_id;
     std::uint8_t direction = 0;
-    bool chinese_target = false;
+    bool hears_english = false;
     std::shared_ptr<Member> member;
     RtcGateway::MessageSink sink;
     bool active = false;
@@ -158,7 +159,7 @@ struct RtcGateway::Impl {
                 if (lane->answer_at && script.captions.empty()) lane->answer_at.reset();  // the script changed
                 if (lane->answer_at && now >= *lane->answer_at) {
                     auto [source, translation] = script.captions[lane->turns % script.captions.size()];
-                    if (script.answer_in_session_languages && lane->chinese_target) std::swap(source, translation);
+                    if (script.answer_in_direction_languages && lane->hears_english) std::swap(source, translation);
                     ++lane->turns;
                     out.messages.push_back(caption_message(*lane, source, api::CaptionSide::Source));
                     out.messages.push_back(caption_message(*lane, translation, api::CaptionSide::Translation));
@@ -232,7 +233,7 @@ RtcGateway::~RtcGateway() {
 }
 
 bool RtcGateway::join(const std::string& run_id, std::uint8_t direction, const std::string& channel, std::uint32_t uid,
-                      const std::string& token, MessageSink sink, const std::string& target_language) {
+                      const std::string& token, MessageSink sink, const std::string& source_language) {
     auto member = std::make_shared<Member>();
     boost::system::error_code ec;
     const auto address = asio::ip::make_address(impl_->hub_host, ec);
@@ -251,7 +252,7 @@ bool RtcGateway::join(const std::string& run_id, std::uint8_t direction, const s
     auto lane = std::make_shared<Lane>();
     lane->run_id = run_id;
     lane->direction = direction;
-    lane->chinese_target = target_language.starts_with("zh");
+    lane->hears_english = source_language.starts_with("en");
     lane->member = member;
     lane->sink = std::move(sink);
     std::shared_ptr<Lane> replaced;

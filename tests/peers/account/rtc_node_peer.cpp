@@ -114,14 +114,11 @@ struct RtcNodePeer::Impl {
             std::lock_guard lock(mutex);
             if (std::find(joined_runs.begin(), joined_runs.end(), created->run_id) != joined_runs.end()) return;
         }
-        for (std::size_t i = 0; i < created->channels.size(); ++i) {
-            const auto& c = created->channels[i];
+        for (const auto& c : created->channels) {
             const std::uint8_t direction = c.direction == "listen" ? 1 : 0;
             const std::string run_id = created->run_id;
-            // The channels follow the creation's directions, and so do their languages.
-            const std::string target = i < created->target_languages.size() ? created->target_languages[i] : "";
             gateway.join(run_id, direction, c.name, c.gateway_uid, "gateway-token-" + c.direction,
-                         [this, run_id](std::string text) { send_meeting(run_id, std::move(text)); }, target);
+                         [this, run_id](std::string text) { send_meeting(run_id, std::move(text)); }, c.source_language);
         }
         {
             std::lock_guard lock(mutex);

@@ -64,8 +64,8 @@ ScriptedAnswer RtcService::answer(const AccountRequest& request, bool bearer_ok)
             std::uint32_t uid = 1001;
             for (const auto& d : body.value("directions", Json::array())) {
                 const std::string direction = d.value("direction", "speak");
-                run->channels.push_back(
-                    RtcChannelRecord{direction, run->run_id + "-" + direction, "ch-token-" + direction, uid, uid + 1000});
+                run->channels.push_back(RtcChannelRecord{direction, run->run_id + "-" + direction, "ch-token-" + direction,
+                                                         uid, uid + 1000, d.value("source_language", "")});
                 ++uid;
             }
         }

@@ -126,7 +126,8 @@ RtcSide start_rtc_side(const peers::AccountPeer& account, const fs::path& dir, c
     peers::RtcNodePeer::Options options;
     options.tls = false;
     options.gateway.repeat = true;
-    options.gateway.answer_in_session_languages = true;
+    // Each direction's captions in its own languages, as the relay's services answer them.
+    options.gateway.answer_in_direction_languages = true;
     if (!faults.refuse_code.empty()) {
         options.refuse_creations_status = 503;
         options.refuse_creations_code = faults.refuse_code;

@@ -58,7 +58,9 @@ void show_signed_out(const ui::MainWindow& w) {
     w.set_bind_phone_number(QString());
     w.set_recharge_link(QString());
     w.set_usage_page_link(QString());
-    w.set_google_page_link(QString());
+    // The page of a Google sign-in that waits is the sign-in's, not the account's: rewriting the
+    // signed-out view (a change of language does) leaves it to copy.
+    if (!w.get_google_sign_in_pending()) w.set_google_page_link(QString());
     w.set_available_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_text(QStringLiteral("余额待查询"));
     w.set_balance_breakdown_text(QString());

@@ -12,6 +12,7 @@
 #include "vokari/account/admission.hpp"
 #include "controller/account_link.hpp"
 #include "controller/devices/device_window.hpp"
+#include "controller/handlers/handlers.hpp"
 #include "vokari/core/app_paths.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -189,7 +190,7 @@ public:
         window_inputs_ = std::make_unique<ui::StateWatch>(
             window,
             std::initializer_list<std::string_view>{"signed_in", "english_ui", "managed_service", "provider_flags",
-                                                    "workspace_id_text"},
+                                                    "workspace_id_text", "session_stopped_visible"},
             ui::StateWatch::Delivery::NextTurn, [this] {
                 // The panel's texts follow them: the whole venue is written again.
                 changes_->count.fetch_add(1);
@@ -213,6 +214,7 @@ public:
             write_run_state(*w, *c, mark != captions_);
             captions_ = mark;
         }
+        settle_failure(*w, *c);
         // The session view closes when the run stops or fails.
         const bool live = c->live();
         if (was_live_ && !live) w->set_venue_session_active(false);
@@ -225,6 +227,21 @@ public:
     }
 
 private:
+    // A failed run raises the translation-stopped notice once; once the user has closed it the
+    // run is over and the venue says so, as a failed meeting translation does.
+    static void settle_failure(const ui::MainWindow& w, venue::VenueController& c) {
+        const auto s = c.snapshot();
+        if (s.state != VenueState::Failed) return;
+        const std::string key = fmt::format("venue:{}", s.run);
+        if (w.get_session_stopped_key() != qs(key)) {
+            handlers::show_session_error(w, key, s.failure.empty() ? s.error_text : s.failure);
+            return;
+        }
+        if (w.get_session_stopped_visible()) return;
+        c.acknowledge_failure(s.run);
+        write_run_state(w, c, false);
+    }
+
     std::shared_ptr<Changes> changes_;
     ui::MainWindowWeak window_;
     std::weak_ptr<venue::VenueController> controller_;

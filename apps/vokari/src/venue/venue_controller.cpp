@@ -325,10 +325,14 @@ std::optional<StartRefusal> VenueController::start(bool english) {
         state_.live_since.reset();
         state_.mic_level = 0;
         state_.error_text.clear();
+        state_.failure.clear();
         rows_.clear();
         open_rows_.assign(outputs.size(), std::nullopt);
         state_.state = planned ? VenueState::Connecting : VenueState::Failed;
-        if (!planned) state_.error_text = app::session_error_message(planned.error());
+        if (!planned) {
+            state_.error_text = app::session_error_message(planned.error());
+            state_.failure = planned.error();
+        }
     }
     if (!planned) {
         notify();
@@ -394,6 +398,7 @@ std::optional<StartRefusal> VenueController::start(bool english) {
             std::lock_guard lock(mutex_);
             state_.state = VenueState::Failed;
             state_.error_text = started.error();
+            state_.failure = started.error();
         }
         close_archive();
         notify();
@@ -418,6 +423,17 @@ void VenueController::stop() {
         for (auto& o : state_.outputs) o.live = false;
     }
     close_archive();
+    notify();
+}
+
+void VenueController::acknowledge_failure(std::uint64_t run) {
+    {
+        std::lock_guard lock(mutex_);
+        if (state_.run != run || state_.state != VenueState::Failed) return;
+        state_.state = VenueState::Stopped;
+        state_.error_text.clear();
+        state_.failure.clear();
+    }
     notify();
 }
 
@@ -515,6 +531,7 @@ void VenueController::on_output_failed(std::uint64_t run, std::size_t output, co
                                  [](const auto& o) { return !o.error.empty(); });
         if (all_failed) {
             state_.error_text = text;
+            state_.failure = error.coded_text();
             if (session_) session_->stop();
         } else if (state_.state == VenueState::Live) {
             state_.state = VenueState::LivePartial;
@@ -545,6 +562,7 @@ void VenueController::on_start_failed(std::uint64_t run, const std::string& text
         if (state_.run != run || !is_live(state_.state)) return;
         state_.state = VenueState::Failed;
         state_.error_text = app::session_error_message(text);
+        state_.failure = text;
         state_.live_since.reset();
         for (auto& o : state_.outputs) o.live = false;
     }

@@ -86,6 +86,8 @@ public:
     std::optional<StartRefusal> start(bool english);
     // Stops the run and closes its archive session.
     void stop();
+    // The user has read why run `run` failed: the venue no longer says it failed, nor why.
+    void acknowledge_failure(std::uint64_t run);
     // Stops the run, waits for its thread and closes the venue's archive session.
     Result<void, std::string> finish_on_exit();
 

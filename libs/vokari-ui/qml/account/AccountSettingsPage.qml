@@ -216,6 +216,32 @@ Item {
             }
         }
 
+        // Under the card whose "Top up" failed to open the page, brought into view whole: at the
+        // page's foot it opened out of sight, and on the usage page it said its sentence again
+        // beside the usage page's own link.
+        Loader {
+            id: recharge_link_slot
+            objectName: "recharge_link_slot"
+            x: 28
+            width: frame.block_width
+            active: root.recharge_link !== "" && !root.usage_view
+            visible: active
+            onLoaded: frame.show_whole(item)
+            sourceComponent: BrowserLinkPanel {
+                objectName: "RechargeLinkPanel"
+                link: root.recharge_link
+                message: UiText.pick("无法打开系统浏览器。可复制以下充值链接并在浏览器中打开：",
+                                     "The system browser could not be opened. Copy this recharge link and open it in a browser:")
+                link_label: UiText.pick("充值链接", "Recharge link")
+                busy: root.sign_in_busy
+                onCopy_link: link => root.copy_text(link)
+                onReopen_browser: {
+                    root.await_outcome()
+                    root.retry_open_link()
+                }
+            }
+        }
+
         Loader {
             objectName: "service_mode_heading_slot"
             x: 28
@@ -464,34 +490,13 @@ Item {
             width: frame.block_width
             active: root.usage_view && root.usage_page_link !== ""
             visible: active
+            onLoaded: frame.show_whole(item)
             sourceComponent: BrowserLinkPanel {
                 objectName: "UsageLinkPanel"
                 link: root.usage_page_link
                 link_label: UiText.pick("用量网页链接", "Usage page link")
                 onCopy_link: link => root.copy_text(link)
                 onReopen_browser: root.reopen_page_link(root.usage_page_link)
-            }
-        }
-
-        Loader {
-            id: recharge_link_slot
-            objectName: "recharge_link_slot"
-            x: 28
-            width: frame.block_width
-            active: root.recharge_link !== ""
-            visible: active
-            sourceComponent: BrowserLinkPanel {
-                objectName: "RechargeLinkPanel"
-                link: root.recharge_link
-                message: UiText.pick("无法打开系统浏览器。可复制以下充值链接并在浏览器中打开：",
-                                     "The system browser could not be opened. Copy this recharge link and open it in a browser:")
-                link_label: UiText.pick("充值链接", "Recharge link")
-                busy: root.sign_in_busy
-                onCopy_link: link => root.copy_text(link)
-                onReopen_browser: {
-                    root.await_outcome()
-                    root.retry_open_link()
-                }
             }
         }
 

@@ -137,8 +137,11 @@ Item {
                 id: heading_row
                 objectName: "ConsoleHeadingRow"
                 width: root.content_width
+                // The tips take their own width at the right edge; the heading the rest.
+                readonly property real tips_width: tips.item ? (tips.item as SetupTipsButton).preferred_width : 64
                 readonly property var cells: ConsoleLogic.lay_out_row(width, 0, 0, 0, tips.active
-                    ? [[0, heading.preferred_width, -1, 1], [64, 0, -1, 1]] : [[0, heading.preferred_width, -1, 1]])
+                    ? [[0, heading.preferred_width, -1, 1], [tips_width, tips_width, tips_width, 0]]
+                    : [[0, heading.preferred_width, -1, 1]])
                 height: Math.max(heading.preferred_height, tips.active ? 30 : 0)
 
                 ParagraphText {

@@ -26,6 +26,7 @@ Item {
     readonly property string phone_login_message_text: window ? window.general.phone_login_message_display : ""
     readonly property string settings_file_notice_text: window ? window.setup.settings_file_notice : ""
     readonly property bool phone_login_failed: window ? window.general.phone_login_failed : false
+    readonly property string google_page_link: window ? window.account_page.google_page_link : ""
 
     // Demo state; the pause is linked both ways with the window so that it survives a rebuild.
     property bool demo_playing: true
@@ -84,6 +85,12 @@ Item {
     function verify_sms_code() {
         window.account.account_notice = ""
         window.verify_sms_code()
+    }
+    function copy_link(link) {
+        window.copy_text(link)
+    }
+    function reopen_link(link) {
+        window.reopen_page_link(link)
     }
     function cancel_sign_in() {
         window.cancel_sign_in()

@@ -39,8 +39,11 @@ Item {
     // The settings of an earlier run were set aside: said before the sign-in leads to the setup.
     readonly property string settings_notice_text: page.settings_file_notice_text
     readonly property real settings_notice_height: settings_notice_text === "" ? 0 : settings_notice.implicitHeight + 12
+    // The Google page that the browser could not open, to copy or to open again while the sign-in waits.
+    readonly property string unopened_page: page.google_sign_in_pending ? page.google_page_link : ""
+    readonly property real link_height: unopened_page !== "" ? link_panel.implicitHeight : 0
     readonly property real card_content_height: carrier_y + carrier_note.height + 24 + settings_notice_height
-                                                + (message_text !== "" ? message_height + 12 : 0)
+                                                + (message_text !== "" ? message_height + 12 : 0) + link_height
                                                 + (cancel_height > 0 ? cancel_height + 8 : 0)
     readonly property real card_natural_height: card_content_height + 17 + footer_text.height
     readonly property real card_scale: Math.min(page.hero_available_height / card_natural_height, 1)
@@ -64,6 +67,25 @@ Item {
         height: card.card_natural_height
         scale: card.card_scale
         transformOrigin: Item.TopLeft
+        // Drawn without a GPU, a shrunken card lost the right edge of every field and button (the
+        // software renderer clips each rounded box at a fractional edge): there the card is drawn
+        // whole at its own size and shrunk as one picture, with a clear margin round it. Only at
+        // a pixel ratio of 1: at other ratios that renderer misplaces such a picture, and draws
+        // the shrunken boxes whole.
+        layer.enabled: card.card_scale < 1 && GraphicsInfo.api === GraphicsInfo.Software && Screen.devicePixelRatio === 1
+        layer.smooth: true
+        layer.sourceRect: Qt.rect(-2, -2, width + 4, height + 4)
+
+        // The picture's own ground (the renderer's layer has none): the page's, margin included.
+        Rectangle {
+            objectName: "card_layer_ground"
+            visible: transform_item.layer.enabled
+            x: -2
+            y: -2
+            width: transform_item.width + 4
+            height: transform_item.height + 4
+            color: Theme.landing_background
+        }
 
         LandingText {
             objectName: "card_caption"
@@ -281,9 +303,21 @@ Item {
             color: card.message_failed ? Theme.danger_text : Theme.landing_text_secondary
             wrap: Text.WordWrap
         }
+        BrowserLinkPanel {
+            id: link_panel
+            objectName: "GoogleSignInLinkPanel"
+            y: message.y + card.message_height
+            width: card.card_width
+            height: card.link_height
+            visible: card.unopened_page !== ""
+            link: card.unopened_page
+            link_label: card.english ? "Google sign-in page link" : "Google 登录网页链接"
+            onCopy_link: link => card.page.copy_link(link)
+            onReopen_browser: card.page.reopen_link(card.unopened_page)
+        }
         LandingButton {
             objectName: "cancel_sign_in_button"
-            y: message.y + card.message_height + 8
+            y: message.y + card.message_height + card.link_height + 8
             width: card.card_width
             height: card.cancel_height
             visible: card.cancel_height > 0

@@ -1,8 +1,9 @@
 import QtQuick
 import Vokari.Ui
 
-// The row that opens the web guide to API keys in the browser. A failure to open it shows in
-// place of the description until the button is used again.
+// The row that opens the web guide to API keys in the browser. A browser that could not open it
+// leaves the shared link panel under the row (its sentence says what failed); any other failure
+// shows in place of the description. Either stays until the guide is asked for again.
 Item {
     id: root
 
@@ -10,13 +11,16 @@ Item {
 
     readonly property string title: UiText.pick("API 密钥配置指南", "API key setup guide")
     readonly property string error_text: window ? window.account.key_guide_error_text : ""
-    readonly property string guide_description: error_text !== ""
+    // The page the browser did not open, to be copied into one by hand.
+    readonly property string unopened_address: window && error_text !== "" ? window.account.key_guide_address : ""
+    readonly property string guide_description: error_text !== "" && unopened_address === ""
         ? RuntimeTextBridge.translate(error_text, RuntimeTextBridge.revision)
         : UiText.pick("在哪里获取千问、豆包密钥、在哪里填写，以及常见错误的处理",
                       "Where to get Qwen and Doubao keys, where to enter them, and how to fix common errors")
-    // The page the browser did not open, to be copied into one by hand.
-    readonly property string unopened_address: window && error_text !== "" ? window.account.key_guide_address : ""
-    readonly property real address_height: unopened_address !== "" ? 44 : 0
+    // The row above the panel; the panel starts 12 px above its end, so that its own top margin
+    // keeps it clear of the description, and ends 12 px above the divider.
+    readonly property real row_height: guide_description === "" ? 55 : Math.max(description.preferred_height + 23, 30) + 25
+    readonly property real address_height: unopened_address !== "" ? link_panel.implicitHeight : 0
     readonly property real button_width: label_measure.implicitWidth + 26
     readonly property real text_width: width - (button_width > 0 ? button_width + 16 : 0)
 
@@ -29,7 +33,7 @@ Item {
     }
 
     objectName: "ApiKeyGuideCard"
-    height: (guide_description === "" ? 55 : Math.max(description.preferred_height + 23, 30) + 25) + address_height
+    height: row_height + address_height
     implicitHeight: height
 
     Rectangle {
@@ -71,39 +75,18 @@ Item {
         Accessible.name: root.guide_description
     }
 
-    TextField {
-        id: address_field
-        objectName: "guide_address_field"
+    BrowserLinkPanel {
+        id: link_panel
+        objectName: "GuideLinkPanel"
         visible: root.unopened_address !== ""
         x: 0
-        y: root.height - root.address_height - 1
-        width: Math.max(root.width - copy_button.width - 8, 0)
-        height: 38
-        text: root.unopened_address
-        read_only: true
-        accessible_label: UiText.pick("指南链接", "Guide link")
-    }
-
-    Button {
-        id: copy_button
-        objectName: "copy_guide_address_button"
-        visible: root.unopened_address !== ""
-        x: root.width - width
-        y: address_field.y + 4
-        width: copy_measure.implicitWidth + 26
-        height: 30
-        kind: "secondary"
-        text: UiText.pick("复制链接", "Copy link")
-        onClicked: if (root.window) root.window.copy_text(root.unopened_address)
-    }
-
-    Text {
-        id: copy_measure
-        visible: false
-        text: copy_button.text
-        textFormat: Text.PlainText
-        font.pixelSize: 13
-        font.weight: 500
+        y: root.row_height - 12
+        width: root.width
+        height: implicitHeight
+        link: root.unopened_address
+        link_label: UiText.pick("指南链接", "Guide link")
+        onCopy_link: link => { if (root.window) root.window.copy_text(link) }
+        onReopen_browser: root.open_guide()
     }
 
     Text {
@@ -119,7 +102,7 @@ Item {
         id: guide_button
         objectName: "OpenGuideButton"
         x: root.width - root.button_width
-        y: (root.height - root.address_height - 31) / 2
+        y: (root.row_height - 31) / 2
         width: root.button_width
         height: 30
         kind: "secondary"

@@ -55,6 +55,12 @@ Item {
         }
     }
 
+    // A block that has just appeared: placed first, so that it is shown where it now stands.
+    function show_whole(item) {
+        column.forceLayout()
+        reveal(item)
+    }
+
     function update_content_overflow() {
         content_overflows = viewport_height > visible_height
     }

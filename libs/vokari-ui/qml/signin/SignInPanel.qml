@@ -114,8 +114,10 @@ Rectangle {
         }
         SignInBlock {
             objectName: "GoogleLinkPanel"
-            active: root.mode === WindowEnums.LinkGoogle && root.window !== null
-                    && root.window.account_page.google_page_link !== ""
+            // The page of the Google flow that waits: the link, or a sign-in started here.
+            active: root.window !== null && root.window.account_page.google_page_link !== ""
+                    && (root.mode === WindowEnums.LinkGoogle
+                        || (root.mode === WindowEnums.AnyMethod && root.window.account.google_sign_in_pending))
             sourceComponent: BrowserLinkPanel {
                 link: root.window.account_page.google_page_link
                 link_label: UiText.pick("Google 授权网页链接", "Google authorization page link")

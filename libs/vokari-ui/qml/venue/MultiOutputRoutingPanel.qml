@@ -35,12 +35,15 @@ Item {
             window.set_venue_output_choice(output, field, choice)
     }
 
-    implicitHeight: multi_output ? 8 + 32 + 10 + note.height + 10 + outputs.height : 40
+    // 16 px under the setup card, as the console's other blocks stand apart (8 px read as touching it).
+    readonly property real top_gap: 16
+
+    implicitHeight: multi_output ? top_gap + 32 + 10 + note.height + 10 + outputs.height : top_gap + 32
     height: implicitHeight
 
     Item {
         objectName: "mode_row"
-        y: 8
+        y: root.top_gap
         width: root.width
         height: 32
         Button {
@@ -70,7 +73,7 @@ Item {
         objectName: "MultiOutputNote"
         active: root.multi_output
         visible: active
-        y: 50
+        y: root.top_gap + 42
         width: root.width
         height: item ? (item as ParagraphText).preferred_height : 0
         sourceComponent: ParagraphText {
@@ -88,7 +91,7 @@ Item {
         objectName: "MultiOutputRouting"
         active: root.multi_output
         visible: active
-        y: 50 + note.height + 10
+        y: root.top_gap + 42 + note.height + 10
         width: root.width
         height: item ? (item as Item).implicitHeight : 0
         sourceComponent: MultiOutputRouting { panel: root; width: root.width }

@@ -322,6 +322,12 @@ ModalPopup {
                     visible: active
                     sourceComponent: ManagedServiceNotice { block_width: root.block_width }
                 }
+                // The notice is a sentence of its own, not the card's caption: it stands clear of it.
+                Loader {
+                    active: root.step === 0
+                    visible: active
+                    sourceComponent: WizardPageSpacer { block_width: root.block_width; height: 16 }
+                }
                 Loader {
                     active: root.step === 0
                     visible: active

@@ -232,6 +232,25 @@ std::optional<std::string> valid_sms_code(std::string_view field) {
     return std::string(code);
 }
 
+namespace {
+
+// A browser that cannot be started does not end a Google flow: the window shows the page for
+// copying while the flow still waits (`waiting`), and the answer may still come from a browser
+// the user opens by hand.
+account::BrowserOpener showing_unopened_page(const ui::MainWindow& w, account::BrowserOpener open,
+                                             bool (*waiting)(const ui::MainWindow&)) {
+    return [weak = w.as_weak(), open = std::move(open), waiting](const std::string& url) {
+        const bool opened = static_cast<bool>(open(url));
+        const QString shown = opened ? QString() : qs(url);
+        (void)ui::post_to_ui([weak, shown, waiting] {
+            if (auto sw = weak.upgrade(); sw && waiting(*sw)) sw->set_google_page_link(shown);
+        });
+        return account::TextStatus{};
+    };
+}
+
+}  // namespace
+
 void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows) {
     auto client = flows->link->client();
     if (!client) {
@@ -244,11 +263,15 @@ void sign_in_with_google(const ui::MainWindow& w, const std::shared_ptr<AccountF
     auto cancel = flows->google_sign_in.begin();
     w.set_google_sign_in_pending(true);
     w.set_account_notice(QString::fromUtf8(kWaitingForBrowser));
+    w.set_google_page_link(QString());
     const auto generation = flows->generation->load();
+    auto opener = showing_unopened_page(w, flows->open_browser,
+                                        [](const ui::MainWindow& sw) { return sw.get_google_sign_in_pending(); });
     start_account_worker<TextResult<Profile>>(
-        w, *flows, account::google_sign_in_task(*client, std::move(cancel), flows->open_browser),
+        w, *flows, account::google_sign_in_task(*client, std::move(cancel), std::move(opener)),
         [flows, generation, client = *client](const ui::MainWindow& sw, TextResult<Profile> outcome) {
             sw.set_google_sign_in_pending(false);
+            sw.set_google_page_link(QString());
             apply_sign_in(sw, flows, flows->google_sign_in, flows->google_sign_in_cancelled, generation, client, outcome,
                           [&sw](QString text) { sw.set_account_notice(text); });
         });
@@ -271,16 +294,8 @@ void bind_google(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& f
     w.set_account_notice(QString::fromUtf8(kWaitingForBrowser));
     w.set_google_page_link(QString());
     const auto generation = flows->generation->load();
-    // A browser that cannot be started does not end the linking: the dialog shows the page for
-    // copying, and the answer may still come from a browser the user opens by hand.
-    account::BrowserOpener opener = [weak = w.as_weak(), open = flows->open_browser](const std::string& url) {
-        const bool opened = static_cast<bool>(open(url));
-        const QString shown = opened ? QString() : qs(url);
-        (void)ui::post_to_ui([weak, shown] {
-            if (auto sw = weak.upgrade(); sw && sw->get_google_bind_pending()) sw->set_google_page_link(shown);
-        });
-        return account::TextStatus{};
-    };
+    auto opener = showing_unopened_page(w, flows->open_browser,
+                                        [](const ui::MainWindow& sw) { return sw.get_google_bind_pending(); });
     start_account_worker<TextResult<Profile>>(
         w, *flows, account::google_bind_task(*client, std::move(cancel), std::move(opener)),
         [flows, generation, attempt](const ui::MainWindow& sw, TextResult<Profile> outcome) {
@@ -558,12 +573,11 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
     if (flows->sync_busy.exchange(true)) return;
     w.set_account_syncing(true);
     const QString progress = QStringLiteral("正在同步账户与账单…");
-    const QString before = shown_account_notice(w);
     w.set_account_notice(progress);
     const auto generation = flows->generation->load();
     start_account_worker<TextResult<Profile>>(
         w, *flows, sync_job(*client),
-        [flows, generation, progress, before](const ui::MainWindow& sw, TextResult<Profile> outcome) {
+        [flows, generation, progress](const ui::MainWindow& sw, TextResult<Profile> outcome) {
             flows->sync_busy = false;
             sw.set_account_syncing(false);
             if (flows->generation->load() != generation) return;
@@ -572,11 +586,11 @@ void sync_account(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& 
                 return;
             }
             apply_profile(sw, *flows, *outcome);
-            // Done, the progress line gives way to the notice it covered; a notice that came
+            // Done, the progress line goes, and with it the notice it covered: the fresh account
+            // says what stands now ("Signed in" an hour later would not). A notice that came
             // meanwhile (a failed "Top up" fires this sync too) is newer and stays.
             std::optional<QString> settled;
-            if (shown_account_notice(sw) == progress)
-                settled = before == progress || before == flows->refresh_notice ? QString() : before;
+            if (shown_account_notice(sw) == progress) settled = QString();
             show_saved_state(sw, *flows, settled);
         });
 }
@@ -627,7 +641,10 @@ void register_account_handlers(const ui::MainWindow& window, std::shared_ptr<Acc
     window.on_open_phone_bind(with([](const ui::MainWindow& w, const auto& f) { open_phone_bind(w, *f); }));
     window.on_send_bind_sms_code(with([](const ui::MainWindow& w, const auto& f) { send_bind_sms_code(w, f); }));
     window.on_confirm_phone_bind(with([](const ui::MainWindow& w, const auto& f) { confirm_phone_bind(w, f); }));
-    window.on_cancel_sign_in([flows] { cancel_sign_in(*flows); });
+    window.on_cancel_sign_in(with([](const ui::MainWindow& w, const auto& f) {
+        cancel_sign_in(*f);
+        w.set_google_page_link(QString());
+    }));
     window.on_cancel_google_bind(with([](const ui::MainWindow& w, const auto& f) { cancel_google_bind(w, *f); }));
     window.on_load_sign_in_options(with([](const ui::MainWindow& w, const auto& f) { load_sign_in_options(w, f); }));
     window.on_sign_out(with([ctx](const ui::MainWindow& w, const auto& f) { sign_out(w, f, ctx.get()); }));

@@ -259,8 +259,8 @@ void export_archive_session(const ui::MainWindow& w, HandlerContext& ctx, const 
     auto written = archive::session_to_srt(*guard, id, folder);
     if (!written) {
         w.set_archive_exported_file(QString());
-        w.set_archive_status_text(qs((english ? "Export failed: " : "导出失败：") +
-                                     runtime_text::translate_runtime_text(written.error().message, english)));
+        show_archive_status(w, qs((english ? "Export failed: " : "导出失败：") +
+                                  runtime_text::translate_runtime_text(written.error().message, english)));
         return;
     }
     show_archive_status(w, qs((english ? "Exported to " : "已导出到 ") + written.value().string()));
@@ -279,7 +279,8 @@ void open_exported_folder(const ui::MainWindow& w,
         if (open_folder(folder)) return;
         (void)ui::post_to_ui([weak, text = qs((english ? "The folder could not be opened: " : "无法打开文件夹：") +
                                               folder.string())] {
-            if (auto sw = weak.upgrade()) sw->set_archive_status_text(text);
+            // A status like any other of the history: it goes after its moment.
+            if (auto sw = weak.upgrade()) show_archive_status(*sw, text);
         });
     });
 }

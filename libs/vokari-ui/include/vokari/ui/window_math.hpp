@@ -1,7 +1,11 @@
 #pragma once
 // The computations of the window's list functions, for the QML that moves highlights and scrolls
 // lists: plain numbers in, plain numbers out.
+#include <QMargins>
 #include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -24,6 +28,15 @@ double scroll_to_show(double top, double row_height, double viewport, double off
 // Increments a counter of the window as the window counts: in floating point, stored as a 32-bit
 // int, saturating at the int range.
 int saturating_increment(int value, double by = 1.0);
+
+// Where a window that asks for `wanted` goes on a screen whose free area is `area`, with `frame`
+// round it (a window manager's title bar and borders): the window no larger than the area leaves
+// once the frame is taken, and the framed window centred in the area, never above or left of it.
+struct WindowFit {
+    QSize size;
+    QPoint frame_position;
+};
+WindowFit fit_window(const QRect& area, const QMargins& frame, const QSize& wanted);
 
 class WindowMath : public QObject {
     Q_OBJECT

@@ -41,6 +41,7 @@ struct RtcChannelRecord {
     std::string token;
     std::uint32_t uid = 0;
     std::uint32_t gateway_uid = 0;
+    std::string source_language;  // what the creation asked this direction to hear
 };
 
 // A meeting run the service created.

@@ -30,9 +30,9 @@ struct GatewayScript {
     std::vector<std::int16_t> voice_clip;
     // After the last caption, begin again with the first.
     bool repeat = false;
-    // A direction into Chinese gets each caption the other way round, so that each side of it is
-    // in the language the direction names (the captions are written Chinese to English).
-    bool answer_in_session_languages = false;
+    // The captions are (Chinese, English): a direction that hears English answers them the other
+    // way round, so that each direction's texts are in its own languages.
+    bool answer_in_direction_languages = false;
 };
 
 // A user block as the gateway heard it.
@@ -58,7 +58,7 @@ public:
     // Joins `channel` as `uid` for the direction (0 speak, 1 listen) of a run; false when the
     // hub cannot be reached or refused the join.
     bool join(const std::string& run_id, std::uint8_t direction, const std::string& channel, std::uint32_t uid,
-              const std::string& token, MessageSink sink, const std::string& target_language = {});
+              const std::string& token, MessageSink sink, const std::string& source_language = {});
     // The service's "active": the run's directions start counting blocks towards their turns.
     void activate(const std::string& run_id);
     // Leaves the run's channels; what they heard and sent stays readable.
