@@ -13,6 +13,7 @@
 #include "controller/account_area.hpp"
 #include "controller/account_link.hpp"
 #include "controller/account_timers.hpp"
+#include "controller/archive_keeper.hpp"
 #include "controller/audio_catalog.hpp"
 #include "controller/device_timers.hpp"
 #include "controller/meeting_language_control.hpp"
@@ -34,6 +35,7 @@ struct BoundWindow {
     std::unique_ptr<controller::SessionClockTimer> session_clock;
     archive::SharedHistory history;  // empty: no history this run
     std::unique_ptr<archive::CaptionWriter> caption_writer;  // empty with no history or no thread
+    std::unique_ptr<controller::ArchiveKeeper> archive_keeper;
     SharedSettings settings;
     // The handlers' settings saves; flushed at shutdown.
     std::shared_ptr<settings::SettingsWriter> settings_writer;
