@@ -323,6 +323,10 @@ TEST_F(HistoryTest, ARecordWhoseWriteFailedIsWrittenLaterAndAnEndedOneKeepsItsEn
 
     unblock_saves_of(id);
     clock_->advance(60'000ms);
+    // Another write of it lands first (a bill, the caption writer's): the session is still open.
+    ASSERT_TRUE(save_session(h, 0));
+    EXPECT_FALSE(h.unsaved);
+    EXPECT_TRUE(h.end_unsaved());
     ASSERT_TRUE(h.save_unsaved());
     EXPECT_FALSE(h.open_session_id);
     EXPECT_FALSE(h.unsaved);

@@ -191,14 +191,17 @@ bool ArchiveHistory::end_unsaved() const {
 }
 
 Status ArchiveHistory::save_unsaved() {
-    if (!unsaved) return {};
-    const auto i = index_of(sessions, unsaved->id);
+    // An ended session still open had its end refused; its file may hold it by now (the caption
+    // writer's), and only a write that carries it closes it here.
+    const std::optional<std::string> id = unsaved ? std::optional(unsaved->id) : end_unsaved() ? open_session_id : std::nullopt;
+    if (!id) return {};
+    const auto i = index_of(sessions, *id);
     if (!i) {
         unsaved.reset();
         return {};
     }
     // An ended session keeps the end it was given when it stopped, not the time of this write.
-    const bool ending = end_unsaved() && *open_session_id == unsaved->id;
+    const bool ending = end_unsaved() && *open_session_id == *id;
     VOKARI_TRY_STATUS(save_session(*this, *i));
     if (ending) {
         open_session_id.reset();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "controller/handlers/handlers.hpp"
@@ -102,16 +104,25 @@ void ArchiveKeeper::look() {
     }
     auto guard = archive::lock_history(*state_->deps.history);
     archive::ArchiveHistory& history = *guard;
-    if (!history.unsaved) {
+    if (!history.unsaved && !history.end_unsaved()) {
         lift(*w, notice_keys::kSessionRecord, state_->unsaved_said);
         return;
     }
-    const std::string id = history.unsaved->id;
-    if (auto saved = history.save_unsaved(); !saved) {
+    const std::string id = history.unsaved ? history.unsaved->id : *history.open_session_id;
+    // A running session's captions are the caption writer's to write again.
+    const bool writer_retries = history.captions_unsaved && history.wake_caption_writer && !history.end_unsaved() &&
+                                history.open_session_id == id;
+    std::optional<std::string> failed;
+    if (writer_retries && history.unsaved) {
+        failed = history.unsaved->reason;
+    } else if (auto saved = history.save_unsaved(); !saved) {
+        failed = saved.error().message;
+    }
+    if (failed) {
         // While the folder cannot be made, the paused records are what the line says.
         if (state_->opened) {
             hold(*w, notice_keys::kSessionRecord, state_->unsaved_said,
-                 "会话记录暂时无法保存：" + saved.error().message + "。可以写入后自动补存");
+                 "会话记录暂时无法保存：" + *failed + "。可以写入后自动补存");
         }
         return;
     }
