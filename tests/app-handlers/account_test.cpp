@@ -272,7 +272,7 @@ TEST_F(AccountHandlerTest, SignInOptionsRefusedAtStartAreAskedAgainAndSmsSignInT
 
 TEST_F(AccountHandlerTest, SignInOptionsThatGetNoAnswerAreSaidAndAskedAgainAndSmsSignInThenWorks) {
     // The first ask stalls: its (failed) answer comes long after the limit and is dropped.
-    peer.script("/v1/auth/capabilities", peers::ScriptedAnswer{500, {}, "down", 3s});
+    peer.script("/v1/auth/capabilities", peers::ScriptedAnswer{500, {}, "down", 8s});
     flows->options_limit = 50ms;
     flows->options_retry = 100ms;
     w().set_sms_sign_in_available(false);
@@ -283,6 +283,7 @@ TEST_F(AccountHandlerTest, SignInOptionsThatGetNoAnswerAreSaidAndAskedAgainAndSm
               "Can't reach the sign-in service right now. Retrying…");
     flows->options_limit = 20s;  // the next asks get their answers
     ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
+    EXPECT_TRUE(link->busy()) << "the next ask does not wait behind the stalled one";
     EXPECT_EQ(text(prop("account_notice")), "");
     // The stalled ask's late failure neither closes the form nor says the notice again.
     ASSERT_TRUE(pump_until([this] { return !link->busy(); }));
