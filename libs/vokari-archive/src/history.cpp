@@ -191,9 +191,9 @@ bool ArchiveHistory::end_unsaved() const {
 }
 
 Status ArchiveHistory::save_unsaved() {
-    // An ended session still open had its end refused; its file may hold it by now (the caption
-    // writer's), and only a write that carries it closes it here.
-    const std::optional<std::string> id = unsaved ? std::optional(unsaved->id) : end_unsaved() ? open_session_id : std::nullopt;
+    // An ended session still open had its end refused: it goes first. Its file may hold the end
+    // by now (the caption writer's); only a write here closes it.
+    const std::optional<std::string> id = end_unsaved() ? open_session_id : unsaved ? std::optional(unsaved->id) : std::nullopt;
     if (!id) return {};
     const auto i = index_of(sessions, *id);
     if (!i) {

@@ -108,7 +108,7 @@ void ArchiveKeeper::look() {
         lift(*w, notice_keys::kSessionRecord, state_->unsaved_said);
         return;
     }
-    const std::string id = history.unsaved ? history.unsaved->id : *history.open_session_id;
+    const std::string id = history.end_unsaved() ? *history.open_session_id : history.unsaved->id;
     // A running session's captions are the caption writer's to write again.
     const bool writer_retries = history.captions_unsaved && history.wake_caption_writer && !history.end_unsaved() &&
                                 history.open_session_id == id;

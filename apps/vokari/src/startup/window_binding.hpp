@@ -33,7 +33,8 @@ namespace vokari::startup {
 // reverse of the order they were built.
 struct BoundWindow {
     std::unique_ptr<controller::SessionClockTimer> session_clock;
-    archive::SharedHistory history;  // empty: no history this run
+    // Never empty: a folder that cannot be made yet keeps the records in memory until it can.
+    archive::SharedHistory history;
     std::unique_ptr<archive::CaptionWriter> caption_writer;  // empty with no history or no thread
     std::unique_ptr<controller::ArchiveKeeper> archive_keeper;
     SharedSettings settings;
