@@ -22,6 +22,7 @@ namespace {
 
 constexpr auto kResumedShownFor = std::chrono::milliseconds(6000);
 constexpr const char* kResumed = "会话记录已恢复保存";
+constexpr auto kLockWait = std::chrono::milliseconds(50);
 
 }  // namespace
 
@@ -102,8 +103,11 @@ void ArchiveKeeper::look() {
         if (!state_->off_said) hold(*w, notice_keys::kSessionRecordsOff, state_->off_said, records_off(state_->off_reason));
         if (!state_->reading) read_folder(state_);
     }
-    auto guard = archive::lock_history(*state_->deps.history);
-    archive::ArchiveHistory& history = *guard;
+    // A holder writing a long record keeps the history for a while: the window does not wait for
+    // it, the next look comes soon.
+    auto guard = archive::lock_history_until(*state_->deps.history, std::chrono::steady_clock::now() + kLockWait);
+    if (!guard) return;
+    archive::ArchiveHistory& history = **guard;
     if (!history.unsaved && !history.end_unsaved()) {
         lift(*w, notice_keys::kSessionRecord, state_->unsaved_said);
         return;
