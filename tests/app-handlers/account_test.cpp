@@ -11,6 +11,7 @@
 #include "account_fixture.hpp"
 #include "vokari/account/token_store.hpp"
 #include "vokari/peers/account_peer.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 
 namespace handler_test {
 namespace {
@@ -278,6 +279,30 @@ TEST_F(AccountHandlerTest, SignInOptionsRefusedAtStartAreAskedAgainAndSmsSignInT
     EXPECT_EQ(peer.requests_to("/v1/auth/capabilities").size(), 4u);
     EXPECT_EQ(text(prop("account_notice")), "") << "the retry notice goes with the options' arrival";
     EXPECT_EQ(prop("google_sign_in_available"), "true");
+    sign_in_by_sms();
+}
+
+TEST_F(AccountHandlerTest, SignInOptionsThatGetNoAnswerAreSaidAndAskedAgainAndSmsSignInThenWorks) {
+    // The first ask stalls: its (failed) answer comes long after the limit and is dropped.
+    peer.script("/v1/auth/capabilities", peers::ScriptedAnswer{500, {}, "down", 8s});
+    flows->options_limit = 50ms;
+    flows->options_retry = 100ms;
+    w().set_sms_sign_in_available(false);
+    w().set_google_sign_in_available(false);
+    handlers::load_sign_in_options(w(), flows);
+    ASSERT_TRUE(pump_until([this] { return text(prop("account_notice")) == "暂时无法获取登录方式，正在重试…"; }));
+    EXPECT_EQ(runtime_text::translate_runtime_text(text(prop("account_notice")), true),
+              "Can't reach the sign-in service right now. Retrying…");
+    flows->options_limit = 20s;  // the next asks get their answers
+    ASSERT_TRUE(pump_until([] { return w().get_sms_sign_in_available(); }));
+    EXPECT_TRUE(link->busy()) << "the next ask does not wait behind the stalled one";
+    EXPECT_EQ(text(prop("account_notice")), "");
+    // The stalled ask's late failure neither closes the form nor says the notice again.
+    ASSERT_TRUE(pump_until([this] { return !link->busy(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w().get_sms_sign_in_available());
+    EXPECT_EQ(text(prop("account_notice")), "");
+    EXPECT_GE(peer.requests_to("/v1/auth/capabilities").size(), 2u);
     sign_in_by_sms();
 }
 

@@ -2,10 +2,13 @@
 #include "handler_fixture.hpp"
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
+#include "controller/archive_keeper.hpp"
 #include "vokari/archive/history.hpp"
 #include "vokari/archive/rows.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 
 namespace {
 
@@ -258,6 +261,114 @@ TEST_F(History, UsageRecordsReachTheWindowTextByText) {
     EXPECT_EQ(row.value("time_text").toString().toStdString(), expected[0].time_text);
     EXPECT_EQ(row.value("summary_text").toString().toStdString(), expected[0].summary_text);
     EXPECT_EQ(expected[0].total_text, "1834 Token");
+}
+
+namespace fs = std::filesystem;
+
+// Session records through a data folder that cannot be written for a while: a history whose
+// folder could not be made at start, and records whose writes failed, are written once the folder
+// takes them, and the session line says so meanwhile.
+class ArchiveKeeperTest : public HandlerTest {
+protected:
+    void SetUp() override {
+        HandlerTest::SetUp();
+        folder = temp_folder("keeper") / "sessions";
+    }
+    void TearDown() override {
+        ui::forget_notices(w());
+        fs::remove_all(folder.parent_path());
+        HandlerTest::TearDown();
+    }
+    std::string line() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return text(prop("session_error_text"));
+    }
+    // A folder where the session's temporary goes makes every write of it fail.
+    void block(const std::string& id) { fs::create_directories(folder / (id + ".json.tmp") / "x"); }
+    void unblock(const std::string& id) { fs::remove_all(folder / (id + ".json.tmp")); }
+    std::string file_of(const std::string& id) {
+        std::ifstream in(folder / (id + ".json"));
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    fs::path folder;
+};
+
+TEST_F(ArchiveKeeperTest, ARecordTheDiskRefusedIsSaidAndWrittenOnceItCanBe) {
+    auto loaded = archive::ArchiveHistory::load(folder);
+    ASSERT_TRUE(loaded);
+    auto history = archive::make_shared_history(std::move(loaded).value());
+    controller::ArchiveKeeper keeper({w().as_weak(), history, folder, {}, std::chrono::hours(1)});
+    std::string id;
+    {
+        auto h = archive::lock_history(*history);
+        ASSERT_TRUE(archive::begin_meeting_session(*h, "p", "d", "zh", "en"));
+        id = *h->open_session_id;
+        block(id);
+        // The end of the session cannot be written: its file stays "running".
+        ASSERT_FALSE(h->close_open_session());
+    }
+    keeper.look();
+    const std::string said = line();
+    EXPECT_TRUE(said.starts_with("会话记录暂时无法保存：")) << said;
+    EXPECT_TRUE(said.ends_with("。可以写入后自动补存")) << said;
+    EXPECT_TRUE(runtime_text::translate_runtime_text(said, true).starts_with("The session record cannot be saved right now: "))
+        << runtime_text::translate_runtime_text(said, true);
+    EXPECT_NE(file_of(id).find("\"ended_at\": null"), std::string::npos);
+    // Still refused: said again, it waits behind newer words.
+    w().set_session_error_text(QStringLiteral("连接中断"));
+    keeper.look();
+    EXPECT_EQ(line(), "连接中断");
+
+    unblock(id);
+    keeper.look();
+    w().set_session_error_text(QString());
+    EXPECT_EQ(line(), "") << "the condition ended with the write";
+    EXPECT_EQ(text(prop("archive_status_text")), "会话记录已恢复保存");
+    EXPECT_EQ(file_of(id).find("\"ended_at\": null"), std::string::npos) << "the record is finished";
+    auto h = archive::lock_history(*history);
+    EXPECT_FALSE(h->open_session_id);
+    EXPECT_FALSE(h->unsaved);
+}
+
+TEST_F(ArchiveKeeperTest, AHistoryWhoseFolderCouldNotBeMadeKeepsItsRecordsAndReadsTheFolderOnceItCan) {
+    // A file where the data folder should be: nothing can be made under it.
+    fs::create_directories(folder.parent_path());
+    fs::remove_all(folder.parent_path());
+    { std::ofstream(folder.parent_path()) << "x"; }
+    ASSERT_FALSE(archive::ArchiveHistory::open_empty(folder));
+    archive::ArchiveHistory waiting;
+    waiting.folder = folder;
+    auto history = archive::make_shared_history(std::move(waiting));
+    controller::ArchiveKeeper keeper({w().as_weak(), history, folder, "Not a directory (os error 20)", std::chrono::hours(1)});
+    std::string id;
+    {
+        auto h = archive::lock_history(*history);
+        EXPECT_FALSE(archive::begin_meeting_session(*h, "p", "d", "zh", "en"));
+        id = *h->open_session_id;
+    }
+    keeper.look();
+    EXPECT_EQ(line(), "会话记录已暂停：数据文件夹无法写入（Not a directory (os error 20)）。可以写入后自动恢复");
+    EXPECT_EQ(runtime_text::translate_runtime_text(line(), true),
+              "Session records are paused: the data folder cannot be written (Not a directory (os error 20)). They "
+              "resume once it can be written.");
+
+    // The folder can be made again, with a record of an earlier run in it.
+    fs::remove(folder.parent_path());
+    fs::create_directories(folder);
+    archive::Session earlier;
+    earlier.id = "20250301T081502.123Z-0123456789abcdef0123456789abcdef";
+    earlier.started_at = archive::Timestamp::now();
+    { std::ofstream(folder / (earlier.id + ".json")) << earlier.to_json(); }
+    ASSERT_TRUE(pump_until([&] {
+        keeper.look();
+        auto h = archive::lock_history(*history);
+        return h->find(earlier.id) != nullptr && !h->unsaved;
+    }));
+    EXPECT_FALSE(file_of(id).empty()) << "the record begun meanwhile is written";
+    EXPECT_EQ(line(), "");
+    EXPECT_TRUE(ui::held_notices(w()).empty());
 }
 
 }  // namespace

@@ -88,27 +88,32 @@ TEST_F(LineNotices, TheLineShowsTheNewestNewsAndTheHeldConditionsComeBackInTurn)
     }
 }
 
+// The controls whose failed save lasts on the line, and what each says of a full disk.
+struct SavingControl {
+    const char* what;
+    std::function<void()> save;
+    const char* line;
+    const char* english;
+};
+std::vector<SavingControl> saving_controls(const ui::MainWindow& w) {
+    return {
+        {"volume", [&w] { w.invoke_set_speaker_volume(40); }, "音量保存失败：disk full",
+         "Could not save the volume: disk full"},
+        {"direction", [&w] { w.invoke_swap_direction(1); }, "方向设置保存失败：disk full",
+         "Could not save the translation direction: disk full"},
+        {"node", [&w] { w.invoke_select_service_node(1); }, "节点设置保存失败：disk full",
+         "Could not save the node setting: disk full"},
+        {"service mode", [&w] { w.invoke_set_service_mode(true); }, "保存设置失败：disk full",
+         "Could not save settings: disk full"},
+    };
+}
+
 // Each settings save that fails is the one lasting condition: it waits behind a newer text,
 // comes back when the line clears, and ends with the next save that lands.
 TEST_F(LineNotices, EveryFailedSettingsSaveLastsUntilASaveLands) {
     handlers::register_device_handlers(w(), ctx);
     handlers::register_service_handlers(w(), service_ports());
-    const struct {
-        const char* what;
-        std::function<void()> save;
-        const char* line;
-        const char* english;
-    } cases[] = {
-        {"volume", [] { w().invoke_set_speaker_volume(40); }, "音量保存失败：disk full",
-         "Could not save the volume: disk full"},
-        {"direction", [] { w().invoke_swap_direction(1); }, "方向设置保存失败：disk full",
-         "Could not save the translation direction: disk full"},
-        {"node", [] { w().invoke_select_service_node(1); }, "节点设置保存失败：disk full",
-         "Could not save the node setting: disk full"},
-        {"service mode", [] { w().invoke_set_service_mode(true); }, "保存设置失败：disk full",
-         "Could not save settings: disk full"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : saving_controls(w())) {
         SCOPED_TRACE(c.what);
         ui::forget_notices(w());
         write("");
@@ -127,6 +132,46 @@ TEST_F(LineNotices, EveryFailedSettingsSaveLastsUntilASaveLands) {
         write("");
         EXPECT_EQ(line(), "");
     }
+}
+
+// A control's failed save ends when a save lands through any other flow of the one writer (a
+// cable test's, a start's, a voice page's), not only at the controls' own next save.
+TEST_F(LineNotices, ASaveLandingThroughAnotherFlowEndsAControlsFailedSaveLine) {
+    auto writer = std::make_shared<settings::SettingsWriter>([this](const Settings& s) { return record_save(s); });
+    ctx->settings_writer = writer;
+    handlers::end_save_failure_when_saves_land(*writer, w().as_weak());
+    handlers::register_device_handlers(w(), ctx);
+    handlers::register_service_handlers(w(), service_ports());
+    const struct {
+        const char* what;
+        std::function<void()> land;
+    } flows[] = {
+        // The Hi-Fi set-up's and the cable redetection's hand-over.
+        {"a queued save", [this] { handlers::submit_settings_save(*ctx, *ctx->settings->lock(), nullptr); }},
+        // The cable installer's wait for its routes.
+        {"a save waited for", [&] { EXPECT_FALSE(writer->save_and_wait(*ctx->settings->lock())); }},
+    };
+    for (const auto& control : saving_controls(w())) {
+        for (const auto& flow : flows) {
+            SCOPED_TRACE(std::string(control.what) + " then " + flow.what);
+            ui::forget_notices(w());
+            write("");
+            workers.save_error = "disk full";
+            control.save();
+            ASSERT_TRUE(pump_until([&] { return line() == control.line; })) << line();
+            // A failing write of another flow keeps it.
+            handlers::submit_settings_save(*ctx, *ctx->settings->lock(), nullptr);
+            writer->flush();
+            EXPECT_EQ(line(), control.line);
+            workers.save_error.reset();
+            flow.land();
+            EXPECT_TRUE(pump_until([&] { return line().empty(); })) << "still: " << line();
+            write("连接中断");
+            write("");
+            EXPECT_EQ(line(), "") << "it does not come back";
+        }
+    }
+    writer->stop();
 }
 
 // The line's text is what the mode hint shows in the interface language: after a switch it is

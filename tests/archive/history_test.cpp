@@ -295,6 +295,49 @@ TEST_F(HistoryTest, FailedSavesKeepTheOldFileAndTheSessionOpen) {
     EXPECT_EQ(back->ended_at, clock_->utc);
 }
 
+// A record the disk would not take is written once it can be: a begun one stays open, an ended
+// one is finished with the end it was given when it stopped, not the time of the late write.
+TEST_F(HistoryTest, ARecordWhoseWriteFailedIsWrittenLaterAndAnEndedOneKeepsItsEnd) {
+    ArchiveHistory h = load();
+    // Nothing waits: a write of nothing is no error.
+    EXPECT_TRUE(h.save_unsaved());
+    ASSERT_TRUE(begin_meeting_session(h, "p", "d", "zh", "en"));
+    const std::string id = *h.open_session_id;
+    block_saves_of(id);
+    ASSERT_TRUE(h.sync_captions({{"a", "b", true}}));
+    clock_->advance(3000ms);
+    ASSERT_FALSE(h.sync_captions({{"a", "b", true}}));
+    ASSERT_TRUE(h.unsaved);
+    EXPECT_EQ(h.unsaved->id, id);
+    EXPECT_FALSE(h.unsaved->reason.empty());
+    EXPECT_FALSE(h.end_unsaved()) << "still running";
+
+    ASSERT_FALSE(h.close_open_session());
+    EXPECT_TRUE(h.end_unsaved());
+    const auto ended = h.sessions[0].ended_at;
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(h.sync_captions({{"a", "b", true}, {"late", "x", false}}));
+    EXPECT_EQ(h.sessions[0].captions.size(), 1u) << "an ended session takes no more captions";
+    EXPECT_FALSE(h.save_unsaved());
+    EXPECT_TRUE(h.end_unsaved());
+
+    unblock_saves_of(id);
+    clock_->advance(60'000ms);
+    // Another write of it lands first (a bill, the caption writer's): the session is still open.
+    ASSERT_TRUE(save_session(h, 0));
+    EXPECT_FALSE(h.unsaved);
+    EXPECT_TRUE(h.end_unsaved());
+    ASSERT_TRUE(h.save_unsaved());
+    EXPECT_FALSE(h.open_session_id);
+    EXPECT_FALSE(h.unsaved);
+    EXPECT_FALSE(h.end_unsaved());
+    auto back = Session::from_json(file_of(id));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->ended_at, ended);
+    EXPECT_EQ(back->captions.size(), 1u);
+    EXPECT_TRUE(h.save_unsaved()) << "nothing left";
+}
+
 TEST_F(HistoryTest, CaptionSyncWritesAtMostEveryTwoSeconds) {
     ArchiveHistory h = load();
     ASSERT_TRUE(begin_meeting_session(h, "p", "d", "zh", "en"));

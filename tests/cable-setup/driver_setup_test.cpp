@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include <mutex>
+#include <optional>
+#include <vector>
+
 #include "cables/driver_setup.hpp"
+#include "settings/settings_writer.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::audio_setup {
@@ -317,6 +322,62 @@ TEST_F(DriverSetup, InstalledCableIsStoredInTheSharedSettings) {
     const Settings on_disk = settings::load_settings();
     EXPECT_EQ(on_disk.provider, "qwen");
     EXPECT_EQ(on_disk.windows_audio, guard->windows_audio);
+    ASSERT_TRUE(cables::publish_routes({}).has_value());
+}
+
+// The program has one writer of the settings file: the installer's routes take their turn there,
+// and a write it refuses ends the installation with the writer's reason, nothing published.
+TEST_F(DriverSetup, InstalledRoutesAreWrittenByTheProgramsOneWriter) {
+    if (!std::getenv("PULSE_SERVER")) GTEST_SKIP() << "no test sound server";
+    exit_with(0);
+    struct Record {
+        std::mutex m;
+        std::vector<Settings> written;
+        std::optional<std::string> error;
+        settings::SettingsWriter::Outcome take(const Settings& s) {
+            std::lock_guard lock(m);
+            written.push_back(s);
+            return error;
+        }
+    } record;
+    auto writer = std::make_shared<settings::SettingsWriter>([&](const Settings& s) { return record.take(s); });
+    options.save = [writer](const Settings& s, SaveOutcome then) {
+        writer->submit(s, [then = std::move(then)](const settings::SettingsWriter::Outcome& o) { then(o); });
+    };
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused);
+        ASSERT_TRUE(cables::publish_routes({}).has_value());
+        *settings->lock() = Settings{};
+        {
+            std::lock_guard lock(record.m);
+            record.written.clear();
+            if (refused) record.error = "No space left on device (os error 28)";
+        }
+        int calls = 0;
+        options.detect = [&]() -> Result<CableDetection, Error> {
+            if (calls++ == 0) return with_vbcable(CableState::of(Kind::NotInstalled));
+            return cables::detect_virtual_cables();
+        };
+        auto r = launch_driver_setup(settings, options);
+        writer->flush();
+        EXPECT_FALSE(fs::exists(root / "data" / "Vokari" / "settings.toml")) << "no write passes the writer by";
+        {
+            std::lock_guard lock(record.m);
+            ASSERT_FALSE(record.written.empty());
+            EXPECT_EQ(record.written.front().windows_audio.speak_render_id, "vb_cable_input");
+        }
+        if (refused) {
+            ASSERT_FALSE(r.has_value());
+            EXPECT_EQ(r.error(), (Failure{F::Other, 0, "No space left on device (os error 28)"}));
+            EXPECT_FALSE(cables::current_routes().has_value()) << "routes the file does not hold are not published";
+        } else {
+            ASSERT_TRUE(r.has_value()) << r.error().detail;
+            EXPECT_EQ(*r, DriverSetupOutcome::Installed);
+            ASSERT_TRUE(cables::current_routes().has_value());
+            EXPECT_EQ(cables::current_routes()->speak_render_id, "vb_cable_input");
+        }
+    }
+    writer->stop();
     ASSERT_TRUE(cables::publish_routes({}).has_value());
 }
 

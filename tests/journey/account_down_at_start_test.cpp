@@ -46,6 +46,27 @@ TEST_F(AccountDownAtStart, SmsSignInWorksOnceTheServiceAnswersWithoutARestart) {
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
 }
 
+TEST_F(AccountDownAtStart, OptionsThatGetNoAnswerAreSaidWellBeforeTheServiceGivesUpAndSmsSignInThenWorks) {
+    peers::AccountPeer account;
+    account.set_user("stalled-service-user", {"sms"});
+    // The first ask stalls far longer than a user waits for a sign-in form.
+    account.script("/v1/auth/capabilities", peers::ScriptedAnswer{500, {}, "down", 45s});
+    fs::create_directories(data());
+    std::ofstream(data() / "settings.toml") << "ui_language = \"en\"\n";
+
+    auto screen = start_program(account.base_url(), "first", "account-stalled-at-start");
+    ASSERT_TRUE(screen) << "the window never came up; see " << dir / "first.err";
+    ASSERT_TRUE(screen->wait_shown("LandingScreen", 60s)) << screen->dump();
+    ASSERT_TRUE(screen->wait_text(kRetrying, 40s)) << "the stalled ask is not said:\n" << screen->dump();
+    screen->shot("stalled");
+    ASSERT_TRUE(wait_for([&] { return screen->shown_enabled("send_code_button"); }, 60s)) << screen->dump();
+    EXPECT_FALSE(screen->shows_text(kRetrying)) << screen->dump();
+    sign_in_on_landing(*screen, account);
+    ASSERT_TRUE(screen->shown("WorkspacePage")) << screen->dump();
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(60s), std::optional<int>(0));
+}
+
 TEST_F(AccountDownAtStart, ARestoreHeldUpHandsTheCardBackThenSignsIn) {
     peers::AccountPeer account;
     account.set_user("held-up-user", {"sms"});

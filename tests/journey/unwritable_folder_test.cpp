@@ -11,6 +11,8 @@
 #include "journey_fixture.hpp"
 #include "journey_steps.hpp"
 #include "vokari/peers/account_peer.hpp"
+#include "vokari/peers/doubao_peer.hpp"
+#include "vokari/peers/node_relay.hpp"
 
 namespace {
 
@@ -169,6 +171,58 @@ TEST_F(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
         << "the account page does not show a signed-in user:\n" << screen->dump();
     screen->shot("next-start");
     EXPECT_FALSE(screen->shows_text_containing(kCannotWrite)) << screen->dump();
+    EXPECT_EQ(screen->close_window(), "");
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
+}
+
+// A meeting stopped while the disk is full: its record cannot be finished. The window says so on
+// the session line, and once the disk takes it the record is finished with the end it was given,
+// and the words go.
+TEST_F(UnwritableDataFolder, ARecordStoppedOnAFullDiskIsFinishedOnceTheDiskTakesIt) {
+    if (const auto why = mount_small_disk(); !why.empty()) {
+        GTEST_SKIP() << "cannot mount a small tmpfs over the data folder (" << why
+                     << "): the case needs root with the right to mount";
+    }
+    peers::AccountPeer account;
+    account.set_user("unfinished-record-user", {"sms"});
+    peers::DoubaoPeer::Script script;
+    script.captions = {{"Good morning", "早上好"}};
+    peers::DoubaoPeer doubao(script);
+    peers::NodeRelay node;
+    node.route("doubao", doubao.url());
+    account.set_service_nodes(node.service_nodes_body());
+    auto screen = start_signed_in(account, "first", "unfinished-record");
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(screen->shown_enabled("session_touch")) << screen->dump();
+    EXPECT_EQ(screen->click("session_touch"), "");
+    const auto record = [&]() -> std::optional<fs::path> {
+        if (!fs::exists(data() / "sessions")) return std::nullopt;
+        for (const auto& entry : fs::directory_iterator(data() / "sessions"))
+            if (entry.path().extension() == ".json") return entry.path();
+        return std::nullopt;
+    };
+    const auto file_text = [](const fs::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(wait_for([&] { return record().has_value(); }, 60s)) << "the session was never recorded:\n" << screen->dump();
+    ASSERT_TRUE(wait_for([&] { return screen->shows_text_containing("Translating"); }, 60s)) << screen->dump();
+
+    fill();
+    EXPECT_EQ(screen->click("session_touch"), "");
+    EXPECT_TRUE(wait_for(
+        [&] { return screen->shows_whole_text_containing(std::string("The session record cannot be saved right now: ") + kFull); },
+        30s))
+        << screen->dump();
+    screen->shot("record-unfinished");
+    EXPECT_NE(file_text(*record()).find("\"ended_at\": null"), std::string::npos) << "the disk took the end after all";
+
+    fs::remove(data() / "filler");
+    EXPECT_TRUE(wait_for([&] { return file_text(*record()).find("\"ended_at\": null") == std::string::npos; }, 30s))
+        << "the record was never finished";
+    EXPECT_TRUE(wait_for([&] { return !screen->shows_text_containing("The session record cannot be saved"); }, 30s))
+        << screen->dump();
+    screen->shot("record-finished");
     EXPECT_EQ(screen->close_window(), "");
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0));
 }

@@ -163,3 +163,32 @@ TEST_F(SettingsWriterFile, TwoThreadsSavingAtOnceLeaveOneWholeFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whoever follows the landed writes hears each write that lands, whichever submit carried it, and
+// after that write's own reports; a failed write is not heard.
+TEST(SettingsWriterFollowers, HearEveryWriteThatLandsAfterItsOwnReports) {
+    std::mutex m;
+    std::vector<std::string> heard;
+    auto note = [&](std::string what) {
+        std::lock_guard lock(m);
+        heard.push_back(std::move(what));
+    };
+    settings::SettingsWriter writer([](const Settings& s) -> Outcome {
+        if (s.speaker_volume == 13) return std::string("disk full");
+        return std::nullopt;
+    });
+    writer.follow_landed([&] { note("landed"); });
+    writer.submit(with_volume(13), [&](const Outcome& o) { note(o ? "failed" : "written"); });
+    writer.flush();
+    writer.submit(with_volume(40), [&](const Outcome& o) { note(o ? "failed" : "written"); });
+    writer.flush();
+    writer.submit(with_volume(41));
+    writer.flush();
+    EXPECT_FALSE(writer.save_and_wait(with_volume(42)));
+    std::lock_guard lock(m);
+    EXPECT_EQ(heard, (std::vector<std::string>{"failed", "written", "landed", "landed", "landed"}));
+}
+
+}  // namespace

@@ -60,7 +60,12 @@ struct CaptionWriter::State {
             log::err("VOKARI_ARCHIVE update failed: " + written.error().message);
             auto guard = lock_history(*history);
             if (guard->open_session_id == snapshot->id) guard->captions_unsaved = true;
+            guard->unsaved = ArchiveHistory::Unsaved{snapshot->id, written.error().message};
             return MonoTime::duration(kCaptionSaveInterval);
+        }
+        {
+            auto guard = lock_history(*history);
+            if (guard->unsaved && guard->unsaved->id == snapshot->id) guard->unsaved.reset();
         }
         std::lock_guard lock(mutex);
         ++writes;

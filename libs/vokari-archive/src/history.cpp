@@ -185,10 +185,36 @@ Status ArchiveHistory::close_open_session() {
     return {};
 }
 
+bool ArchiveHistory::end_unsaved() const {
+    const Session* open = open_session();
+    return open && open->ended_at.has_value();
+}
+
+Status ArchiveHistory::save_unsaved() {
+    // An ended session still open had its end refused: it goes first. Its file may hold the end
+    // by now (the caption writer's); only a write here closes it.
+    const std::optional<std::string> id = end_unsaved() ? open_session_id : unsaved ? std::optional(unsaved->id) : std::nullopt;
+    if (!id) return {};
+    const auto i = index_of(sessions, *id);
+    if (!i) {
+        unsaved.reset();
+        return {};
+    }
+    // An ended session keeps the end it was given when it stopped, not the time of this write.
+    const bool ending = end_unsaved() && *open_session_id == *id;
+    VOKARI_TRY_STATUS(save_session(*this, *i));
+    if (ending) {
+        open_session_id.reset();
+        open_since.reset();
+    }
+    return {};
+}
+
 std::optional<ArchiveHistory::CaptionTarget> ArchiveHistory::caption_target() {
     if (!open_session_id) return std::nullopt;
     const auto i = index_of(sessions, *open_session_id);
-    if (!i) return std::nullopt;
+    // An ended session waiting for its file takes no more captions.
+    if (!i || sessions[*i].ended_at) return std::nullopt;
     const MonoTime now = clock.mono_now();
     std::uint64_t now_ms = 0;
     if (open_since && now > *open_since) {
@@ -350,7 +376,11 @@ Status delete_session(ArchiveHistory& history, std::string_view id) {
 
 Status save_session(ArchiveHistory& history, std::size_t index) {
     VOKARI_TRY(SessionSnapshot snapshot, snapshot_session(history, index));
-    VOKARI_TRY_STATUS(write_snapshot(snapshot));
+    if (auto written = write_snapshot(snapshot); !written) {
+        history.unsaved = ArchiveHistory::Unsaved{snapshot.id, written.error().message};
+        return written;
+    }
+    if (history.unsaved && history.unsaved->id == snapshot.id) history.unsaved.reset();
     // The open session's file now holds every caption it has.
     if (history.open_session_id && *history.open_session_id == snapshot.id) history.captions_unsaved = false;
     return {};

@@ -595,9 +595,41 @@ TEST_F(CableWindow, AFailedWriteAfterTheCheckLeavesTheCablesUnverifiedAndSaysWhy
     pump_until([&] { return refreshes == 1; });
     EXPECT_FALSE(w.get_start_pending());
     EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
-    EXPECT_EQ(text(w, "session_error_text"), QStringLiteral("disk full"));
+    const QString said = QStringLiteral("线路检测已通过，但结果无法保存：设置无法保存（disk full）。请释放磁盘空间或检查数据文件夹后重试。");
+    EXPECT_EQ(text(w, "session_error_text"), said);
+    EXPECT_EQ(w.get_hifi_cable_detail_text(), said) << "said where the test was started too";
+    w.set_english_ui(true);
+    EXPECT_EQ(text(w, "session_error_text"),
+              QStringLiteral("The cable check passed, but its result could not be saved: the settings could not be saved "
+                             "(disk full). Free up disk space or check the data folder, then retry."));
+    w.set_english_ui(false);
     EXPECT_EQ(saved_copy().windows_cables_verified, "") << "the old value is back";
     EXPECT_FALSE(cables::current_routes().has_value()) << "routes the file does not hold are not published";
+}
+
+TEST_F(CableWindow, ACheckWhoseFirstWriteFailsRunsNoToneAndSaysWhatWasNotWritten) {
+    const auto& w = win();
+    HeldWriter held;
+    held.error = "No space left on device (os error 28)";
+    held.release();
+    auto d = deps();
+    d->save = posted_save(held.writer);
+    d->check.detect = [] { return Result<CableDetection, Error>(ready_pair()); };
+    std::atomic<bool> tone = false;
+    d->check.verify_isolation = [&](const cables::CableRoutes&) -> Result<void, Error> {
+        tone = true;  // a tone would play
+        return {};
+    };
+    run_cable_check(w.as_weak(), d);
+    pump_until([&] { return !w.get_start_pending(); });
+    EXPECT_FALSE(tone);
+    EXPECT_EQ(text(w, "session_error_text"),
+              QStringLiteral("线路检测未开始：设置无法保存（No space left on device (os error 28)）。请释放磁盘空间或检查数据文件夹后重试。"));
+    w.set_english_ui(true);
+    EXPECT_EQ(text(w, "session_error_text"),
+              QStringLiteral("The cable check did not start: the settings could not be saved (No space left on device (os "
+                             "error 28)). Free up disk space or check the data folder, then retry."));
+    w.set_english_ui(false);
 }
 
 TEST_F(CableWindow, APreflightPublishesItsRoutesOnlyOnceTheirWriteEnded) {

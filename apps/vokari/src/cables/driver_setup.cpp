@@ -3,9 +3,10 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <future>
+#include <memory>
 #include <thread>
 
-#include "cables/audio_setup.hpp"
 #include "vokari/cables/cable_names.hpp"
 #include "vokari/cables/resolve.hpp"
 #include "vokari/platform/launch.hpp"
@@ -42,6 +43,28 @@ bool same_hex(std::string_view a, std::string_view b) {
         if (lower(a[i]) != lower(b[i])) return false;
     }
     return true;
+}
+
+// The shared record, under its lock: a private copy saved from here would overwrite whatever the
+// window saved in the meantime. Handed to the writer under the lock, awaited after it, then published.
+Result<void, std::string> store_routes(const SharedSettings& settings, const cables::CableDetection& detection,
+                                       const QueuedSettingsSave& save) {
+    auto written = std::make_shared<std::promise<std::optional<std::string>>>();
+    auto outcome = written->get_future();
+    cables::CableRoutes routes;
+    {
+        auto guard = lock_settings(settings);
+        const bool changed = update_audio_routes(*guard, detection);
+        routes = routes_to_publish(*guard, detection);
+        if (changed) {
+            queue_locked_settings_save(std::move(guard), save,
+                                       [written](const std::optional<std::string>& failed) { written->set_value(failed); });
+        } else {
+            written->set_value(std::nullopt);
+        }
+    }
+    if (auto failed = outcome.get()) return Err(std::move(*failed));
+    return publish_audio_routes(std::move(routes));
 }
 
 }  // namespace
@@ -168,13 +191,7 @@ Result<DriverSetupOutcome, DriverSetupFailure> launch_driver_setup(const SharedS
         }
         auto fresh = options.detect();
         if (!fresh) return Err(other(fresh.error().message));
-        {
-            // The shared record, under its lock: a private copy saved from here would overwrite
-            // whatever the window saved in the meantime.
-            auto guard = lock_settings(settings);
-            auto applied = apply_audio_routes(*guard, *fresh);
-            if (!applied) return Err(other(applied.error()));
-        }
+        if (auto stored = store_routes(settings, *fresh, options.save); !stored) return Err(other(stored.error()));
         auto endpoints = options.list_endpoints();
         if (!endpoints) return Err(other(endpoints.error().message));
         auto routes = cables::vbcable_routes_by_name(*endpoints);

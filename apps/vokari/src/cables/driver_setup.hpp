@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "cables/audio_setup.hpp"
 #include "settings/settings.hpp"
 #include "vokari/cables/detection.hpp"
 
@@ -69,6 +70,9 @@ struct DriverSetupOptions {
     std::function<Result<std::vector<audio::AudioDevice>, Error>()> list_endpoints = [] {
         return cables::list_all_endpoints();
     };
+    // The program's settings writer, so the routes take their turn with every other save; empty:
+    // written at once.
+    QueuedSettingsSave save;
 };
 
 // The installer's file name beside the program.

@@ -8,5 +8,9 @@ inline constexpr std::string_view kUnsavedSignIn = "unsaved-sign-in";
 inline constexpr std::string_view kSettingsSave = "settings-save";
 inline constexpr std::string_view kSettingsFile = "settings-file";
 inline constexpr std::string_view kCredentialsFile = "credentials-file";
+// The session records cannot be kept: the history's folder could not be made, or a record's
+// file lags behind.
+inline constexpr std::string_view kSessionRecordsOff = "session-records-off";
+inline constexpr std::string_view kSessionRecord = "session-record";
 
 }  // namespace vokari::controller::notice_keys

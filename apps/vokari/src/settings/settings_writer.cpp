@@ -38,6 +38,25 @@ void SettingsWriter::submit(Settings snapshot, Done done) {
     }
     const Outcome outcome = write_now(snapshot);
     if (done) done(outcome);
+    tell_landed(outcome);
+}
+
+void SettingsWriter::follow_landed(std::function<void()> landed) {
+    if (!landed) return;
+    std::lock_guard lock(mutex_);
+    landed_.push_back(std::move(landed));
+}
+
+void SettingsWriter::tell_landed(const Outcome& outcome) {
+    if (outcome) return;
+    std::vector<std::function<void()>> followers;
+    {
+        std::lock_guard lock(mutex_);
+        followers = landed_;
+    }
+    for (const auto& f : followers) {
+        if (auto thrown = run_guarded(f)) log::err("VOKARI_SETTINGS save report failed: " + *thrown);
+    }
 }
 
 SettingsWriter::Outcome SettingsWriter::save_and_wait(Settings snapshot) {
@@ -69,6 +88,7 @@ void SettingsWriter::run() {
         for (const auto& d : done) {
             if (auto thrown = run_guarded([&] { d(outcome); })) log::err("VOKARI_SETTINGS save report failed: " + *thrown);
         }
+        tell_landed(outcome);
         lock.lock();
         written_ = carried;
         changed_.notify_all();

@@ -38,16 +38,21 @@ public:
     void flush();
     // Flushes and ends the thread; later saves are written on the caller's thread.
     void stop();
+    // `landed` runs after every write that lands, whichever flow submitted it, on the thread that
+    // wrote it and after that write's own reports.
+    void follow_landed(std::function<void()> landed);
 
 private:
     void run();
     Outcome write_now(const Settings& snapshot);
+    void tell_landed(const Outcome& outcome);
 
     Write write_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::optional<Settings> waiting_;
     std::vector<Done> waiting_done_;
+    std::vector<std::function<void()>> landed_;
     std::uint64_t submitted_ = 0;
     std::uint64_t written_ = 0;
     bool stopping_ = false;

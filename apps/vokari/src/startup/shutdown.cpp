@@ -26,7 +26,9 @@ void finish_archive_on_exit(const archive::SharedHistory& history, std::chrono::
         log::err("VOKARI_ARCHIVE finish on exit failed: the session history is busy");
         return;
     }
-    if (auto closed = (*guard)->close_open_session(); !closed) {
+    // A session that ended while its file could not be written keeps that end.
+    auto& history_now = **guard;
+    if (auto closed = history_now.end_unsaved() ? history_now.save_unsaved() : history_now.close_open_session(); !closed) {
         log::err("VOKARI_ARCHIVE finish on exit failed: " + closed.error().message);
     }
 }

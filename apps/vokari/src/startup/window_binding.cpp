@@ -15,6 +15,7 @@
 #include "controller/handler_workers.hpp"
 #include "controller/handlers/handlers.hpp"
 #include "controller/handlers/account_handlers.hpp"
+#include "controller/handlers/audio_controls.hpp"
 #include "controller/handlers/startup_context.hpp"
 #include "controller/handlers/ui_font.hpp"
 #include "controller/line_notice_keys.hpp"
@@ -57,12 +58,18 @@ void show_history_unavailable(const ui::MainWindow& window, const std::string& r
 
 // The history's folder is opened here; its records are read on a worker, so a long history never
 // holds back the first frame. The lists fill once they are read.
-archive::SharedHistory open_history(const ui::MainWindow& window) {
+// A folder that cannot be made yet (a read-only or full data folder) leaves a history that keeps
+// its records in memory: `unopened` says why, and the keeper reads the folder once it can be made.
+archive::SharedHistory open_history(const ui::MainWindow& window, std::string& unopened) {
     const auto folder = app_paths::data_dir() / "sessions";
     auto opened = archive::ArchiveHistory::open_empty(folder);
     if (!opened) {
-        show_history_unavailable(window, opened.error().message);
-        return {};
+        unopened = opened.error().message;
+        show_history_unavailable(window, unopened);
+        archive::ArchiveHistory waiting;
+        waiting.folder = folder;
+        waiting.last_saved = waiting.clock.mono_now();
+        return archive::make_shared_history(std::move(waiting));
     }
     auto history = archive::make_shared_history(std::move(opened).value());
     controller::start_plain_worker([history, folder, weak = window.as_weak()] {
@@ -137,9 +144,12 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
     controller::device_startup::show_settings_path(window);
 
     // Session history.
-    bound->history = open_history(window);
+    std::string history_unopened;
+    bound->history = open_history(window, history_unopened);
     // A running session's captions reach its file within 2 s, so that a crash keeps them.
     bound->caption_writer = archive::CaptionWriter::start(bound->history);
+    bound->archive_keeper = std::make_unique<controller::ArchiveKeeper>(controller::ArchiveKeeper::Deps{
+        window.as_weak(), bound->history, app_paths::data_dir() / "sessions", history_unopened});
 
     // The one shared settings record; every control below saves through it.
     bound->settings = make_shared_settings(settings);
@@ -153,6 +163,8 @@ std::unique_ptr<BoundWindow> bind_window(const ui::MainWindow& window, Services&
         if (!saved) return saved.error().to_string();
         return std::nullopt;
     });
+    // A failed save said on the line lasts until any save lands, through whichever flow.
+    handlers::end_save_failure_when_saves_land(*bound->settings_writer, window.as_weak());
     // Each control hands its snapshot over and hears the outcome later, on the UI thread.
     const audio_setup::QueuedSettingsSave posted_save = controller::device_window::posted_save(bound->settings_writer);
 

@@ -13,6 +13,7 @@
 #include "controller/account_area.hpp"
 #include "controller/account_link.hpp"
 #include "controller/account_timers.hpp"
+#include "controller/archive_keeper.hpp"
 #include "controller/audio_catalog.hpp"
 #include "controller/device_timers.hpp"
 #include "controller/meeting_language_control.hpp"
@@ -32,8 +33,10 @@ namespace vokari::startup {
 // reverse of the order they were built.
 struct BoundWindow {
     std::unique_ptr<controller::SessionClockTimer> session_clock;
-    archive::SharedHistory history;  // empty: no history this run
+    // Never empty: a folder that cannot be made yet keeps the records in memory until it can.
+    archive::SharedHistory history;
     std::unique_ptr<archive::CaptionWriter> caption_writer;  // empty with no history or no thread
+    std::unique_ptr<controller::ArchiveKeeper> archive_keeper;
     SharedSettings settings;
     // The handlers' settings saves; flushed at shutdown.
     std::shared_ptr<settings::SettingsWriter> settings_writer;

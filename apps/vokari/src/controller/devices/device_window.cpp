@@ -303,9 +303,14 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
     // The tones play once the file no longer calls the cables verified.
     const auto then = [window, deps](const std::optional<std::string>& failed) {
         if (failed) {
+            std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", failed->c_str());
             if (auto w = window.upgrade()) {
                 w->set_start_pending(false);
-                w->set_session_error_text(q(*failed));
+                ui::say(*w, "session_error_text",
+                        ui::SaidText("线路检测未开始：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
+                                     "The cable check did not start: the settings could not be saved ({0}). Free up "
+                                     "disk space or check the data folder, then retry.",
+                                     {q(*failed)}));
             }
             return;
         }
@@ -321,7 +326,9 @@ void run_cable_check(const ui::MainWindowWeak& window, const std::shared_ptr<con
 
 namespace {
 
-void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::string>& result) {
+// `failed`: what the window says of a check that did not pass, or whose result was not kept.
+void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::string>& result,
+                      std::optional<ui::SaidText> failed_text = std::nullopt) {
     auto main = window.upgrade();
     if (!main) return;
     const ui::MainWindow& w = *main;
@@ -336,7 +343,7 @@ void show_cable_check(const ui::MainWindowWeak& window, const Result<void, std::
     } else {
         w.set_hifi_state_unchanged(false);
         // In full where the test was started, and in the console's line; both follow the language.
-        const ui::SaidText failed([error = result.error()](bool english) {
+        const ui::SaidText failed = failed_text ? *failed_text : ui::SaidText([error = result.error()](bool english) {
             return q(audio_setup::cable_error_text(error, english));
         });
         ui::say(w, "hifi_cable_detail_text", failed, kCableCheckOrigin);
@@ -364,7 +371,14 @@ void finish_cable_check(const ui::MainWindowWeak& window, const SharedSettings& 
                     auto s = audio_setup::lock_settings(settings);
                     if (s->windows_cables_verified == fingerprint) s->windows_cables_verified.clear();
                 }
-                return show_cable_check(window, Err(*failed));
+                // The cables passed; the data folder would not keep it.
+                std::fprintf(stderr, "VOKARI_HIFI cable_check_save_failed error=%s\n", failed->c_str());
+                return show_cable_check(
+                    window, Err(*failed),
+                    ui::SaidText("线路检测已通过，但结果无法保存：设置无法保存（{0}）。请释放磁盘空间或检查数据文件夹后重试。",
+                                 "The cable check passed, but its result could not be saved: the settings could not "
+                                 "be saved ({0}). Free up disk space or check the data folder, then retry.",
+                                 {q(*failed)}));
             }
             show_cable_check(window, audio_setup::publish_audio_routes(routes));
         });

@@ -471,17 +471,36 @@ void cancel_google_bind(const ui::MainWindow& w, AccountFlows& flows) {
 
 namespace {
 
-// Asks for the sign-in options; a failure asks again later, so a service that was down at start
-// does not keep the sign-in closed for the whole run.
+void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt);
+
+// The options did not come: the empty card says why, and they are asked for again later.
+void ask_options_later(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt) {
+    if (!flows->options_known && !w.get_signed_in()) {
+        w.set_account_notice(QString::fromUtf8(kOptionsRetrying));
+        flows->options_notice_shown = true;
+    }
+    flows->options_delay = flows->options_delay.count() == 0 ? flows->options_retry
+                                                             : std::min(flows->options_delay * 2, flows->options_retry * 8);
+    QTimer::singleShot(flows->options_delay, [weak = w.as_weak(), flows, attempt] {
+        auto again = weak.upgrade();
+        if (again && flows->options_attempt == attempt) ask_sign_in_options(*again, flows, attempt);
+    });
+}
+
+// Asks for the sign-in options; a failure, or no answer within the limit, asks again later, so a
+// service that was down or stalled at start does not keep the sign-in closed, nor silent.
 void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountFlows>& flows, std::uint64_t attempt) {
     auto client = flows->link->client();
     if (!client) return;
     const auto generation = flows->generation->load();
+    const auto ask = ++flows->options_ask;
     start_account_worker<TextResult<account::AuthCapabilities>>(
         w, *flows, capabilities_job(*client),
-        [flows, generation, attempt](const ui::MainWindow& sw, TextResult<account::AuthCapabilities> caps) {
+        [flows, generation, attempt, ask](const ui::MainWindow& sw, TextResult<account::AuthCapabilities> caps) {
             if (flows->options_attempt != attempt) return;
             if (caps) {
+                // A late answer still counts; what waits for this round has nothing left to do.
+                ++flows->options_attempt;
                 if (std::exchange(flows->options_notice_shown, false)) sw.set_account_notice(QString());
                 if (flows->generation->load() != generation) return;
                 flows->options_known = true;
@@ -489,18 +508,16 @@ void ask_sign_in_options(const ui::MainWindow& w, const std::shared_ptr<AccountF
                 sw.set_sms_sign_in_available(caps->sms);
                 return;
             }
-            // Nothing to sign in with: the empty card says why.
-            if (!flows->options_known && !sw.get_signed_in()) {
-                sw.set_account_notice(QString::fromUtf8(kOptionsRetrying));
-                flows->options_notice_shown = true;
-            }
-            flows->options_delay = flows->options_delay.count() == 0 ? flows->options_retry
-                                                                     : std::min(flows->options_delay * 2, flows->options_retry * 8);
-            QTimer::singleShot(flows->options_delay, [weak = sw.as_weak(), flows, attempt] {
-                auto again = weak.upgrade();
-                if (again && flows->options_attempt == attempt) ask_sign_in_options(*again, flows, attempt);
-            });
+            // Given up on by its time-out, which has asked again already.
+            if (flows->options_ask != ask) return;
+            ask_options_later(sw, flows, attempt);
         });
+    QTimer::singleShot(flows->options_limit, [weak = w.as_weak(), flows, attempt, ask] {
+        auto sw = weak.upgrade();
+        if (!sw || flows->options_attempt != attempt || flows->options_ask != ask) return;
+        ++flows->options_ask;
+        ask_options_later(*sw, flows, attempt);
+    });
 }
 
 }  // namespace

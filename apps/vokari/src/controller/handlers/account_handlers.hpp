@@ -79,11 +79,15 @@ struct AccountFlows {
 
     // A failed ask for the sign-in options is repeated after this, doubling up to 8 times it.
     std::chrono::milliseconds options_retry{5000};
+    // An ask for the options that has no answer after this counts as failed (its answer is still
+    // taken if it comes): the service's own 60 s would leave the card closed without a word.
+    std::chrono::milliseconds options_limit{10000};
     // Sending a sign-in code is given up after this, with a word and the button back.
     std::chrono::milliseconds code_send_limit{20000};
     // UI thread only: the current ask for the options and its retry delay; the code send still
     // waiting (its result or its time-out takes the number on).
     std::uint64_t options_attempt = 0;
+    std::uint64_t options_ask = 0;  // each request of it, so a time-out drops its late failure
     std::chrono::milliseconds options_delay{0};
     bool options_notice_shown = false;
     bool options_known = false;  // the service has answered them once

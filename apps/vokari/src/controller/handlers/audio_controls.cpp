@@ -245,6 +245,16 @@ void hold_save_failure(const ui::MainWindow& w, const QString& text) {
     ui::hold_notice(w, controller::notice_keys::kSettingsSave, text, ui::NoticeNews::News);
 }
 
+void end_save_failure_when_saves_land(settings::SettingsWriter& writer, const ui::MainWindowWeak& window) {
+    writer.follow_landed([window] {
+        // Posted after the reports of the write that landed, so a failure said by an older write
+        // never outlasts it.
+        (void)ui::post_to_ui([window] {
+            if (auto w = window.upgrade()) ui::lift_notice(*w, controller::notice_keys::kSettingsSave);
+        });
+    });
+}
+
 void show_setup_save_failure(const ui::MainWindow& w, const CommandResult& failed) {
     w.set_onboarding_save_error(
         failed ? qs("设置无法保存：数据文件夹无法写入（" + *failed + "）。请释放磁盘空间或检查数据文件夹后重试。") : QString());

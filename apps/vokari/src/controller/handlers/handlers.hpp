@@ -28,6 +28,8 @@ struct MiscPorts {
     std::shared_ptr<const WebPages> web_pages = std::make_shared<NoWebPages>();
     std::shared_ptr<AudioWorkers> audio_workers = std::make_shared<MissingAudioWorkers>();
     std::shared_ptr<AudioSelection> audio;  // may be empty
+    // The one writer of the settings file; none: the cable installer writes at once.
+    std::shared_ptr<settings::SettingsWriter> settings_writer;
 };
 
 // The key screens and the saved preferences, which also rewrite the meeting's pickers and lists.

@@ -27,7 +27,8 @@ namespace {
 
 
 void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settings,
-                           const std::shared_ptr<AudioSelection>& audio) {
+                           const std::shared_ptr<AudioSelection>& audio,
+                           const std::shared_ptr<settings::SettingsWriter>& writer) {
     if (w.get_cable_installing()) return;
     w.set_cable_installing(true);
     w.set_driver_install_dialog_open(false);
@@ -44,9 +45,15 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
     try {
         spawn_guarded(
             "vokari-driver-setup",
-            [settings, finish] {
+            [settings, finish, writer] {
                 audio_setup::DriverSetupOptions options;
                 options.installer_sha256 = audio_setup::built_installer_sha256();
+                if (writer) {
+                    // The outcome is heard on the writer's thread: the installer's thread waits for it.
+                    options.save = [writer](const Settings& s, audio_setup::SaveOutcome then) {
+                        writer->submit(s, [then = std::move(then)](const settings::SettingsWriter::Outcome& o) { then(o); });
+                    };
+                }
                 finish(audio_setup::launch_driver_setup(settings, options));
             },
             [finish](const std::string& text) {
@@ -124,8 +131,8 @@ void register_misc_handlers(const ui::MainWindow& window, MiscPorts ports) {
     window.on_open_api_key_guide([weak, pages = ports.web_pages](int service) {
         if (auto w = weak.upgrade()) open_api_key_guide(*w, *pages, service);
     });
-    window.on_install_virtual_cable([weak, settings = ports.settings, audio = ports.audio] {
-        if (auto w = weak.upgrade()) install_virtual_cable(*w, settings, audio);
+    window.on_install_virtual_cable([weak, settings = ports.settings, audio = ports.audio, writer = ports.settings_writer] {
+        if (auto w = weak.upgrade()) install_virtual_cable(*w, settings, audio, writer);
     });
     window.on_open_microphone_privacy_settings([weak, workers = ports.audio_workers] {
         if (auto w = weak.upgrade()) open_microphone_privacy_settings(*w, *workers);

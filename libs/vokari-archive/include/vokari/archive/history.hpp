@@ -81,6 +81,13 @@ struct ArchiveHistory {
     std::shared_ptr<detail::SaveOrder> save_order = detail::make_save_order();
     // Files the load left aside for their size (kMaxSessionFileBytes).
     std::size_t oversized_skipped = 0;
+    // A session whose file lags behind memory because its last write failed, with the reason;
+    // the next write of it that lands ends it.
+    struct Unsaved {
+        std::string id;
+        std::string reason;
+    };
+    std::optional<Unsaved> unsaved;
 
     // Creates the folder and reads every "<id>.json" in it; unreadable files are skipped with
     // "VOKARI_ARCHIVE skipped unreadable session <path>" on standard error, files above
@@ -95,8 +102,14 @@ struct ArchiveHistory {
     // are listed, so none of the read ones can have been deleted meanwhile.
     void adopt_loaded(std::vector<Session> loaded);
 
-    // Stamps the open session's end, saves it and forgets it; success when none is open.
+    // Stamps the open session's end, saves it and forgets it; success when none is open. A close
+    // whose write failed keeps the session open with its end.
     Status close_open_session();
+    // The open session has ended, but its file does not say so yet.
+    bool end_unsaved() const;
+    // Writes again the session whose last write failed, finishing it with the end it was given
+    // when it had ended.
+    Status save_unsaved();
     // Makes the open session's captions equal to the rows; writes at most every 2 s, itself or
     // through the caption writer. A row that knows when it was spoken is stamped with that,
     // however the rows were cut before.
