@@ -130,6 +130,9 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     const bool check_failure_shown = hifi == Kind::Ready && ui::said_by(w, "hifi_cable_detail_text") == kCableCheckOrigin;
     if (!check_failure_shown) ui::say(w, "hifi_cable_detail_text", hifi_detail(verified, d.hifi, server));
     w.set_virtual_driver_missing(vb == Kind::NotInstalled);
+    // The sidebar and the console's routes row agree with the card: a cable that is there but not
+    // usable as it is is not "ready".
+    w.set_virtual_cable_attention(vb_detail);
     // The badge's colour comes from the same state as its text.
     w.set_virtual_driver_ready(vb == Kind::Ready);
     w.set_hifi_cable_ready(hifi == Kind::Ready);
