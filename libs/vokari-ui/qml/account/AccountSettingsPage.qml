@@ -425,6 +425,8 @@ Item {
             width: frame.block_width
             active: root.usage_view && root.usage_page_link !== ""
             visible: active
+            // Below the row whose button failed to open the page: the user who clicked sees it.
+            onLoaded: frame.reveal_new_block(item)
             sourceComponent: BrowserLinkPanel {
                 objectName: "UsageLinkPanel"
                 link: root.usage_page_link
@@ -440,6 +442,8 @@ Item {
             width: frame.block_width
             active: root.recharge_link !== ""
             visible: active
+            // At the column's foot, far below "Top up": the view moves to it.
+            onLoaded: frame.reveal_new_block(item)
             sourceComponent: BrowserLinkPanel {
                 objectName: "RechargeLinkPanel"
                 link: root.recharge_link

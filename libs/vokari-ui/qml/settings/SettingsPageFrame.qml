@@ -53,6 +53,13 @@ Item {
         }
     }
 
+    // A block that has just appeared in answer to a click (a link the browser could not open): the
+    // column places it first, so the view can move to it at once.
+    function reveal_new_block(item) {
+        column.forceLayout()
+        reveal(item)
+    }
+
     function update_content_overflow() {
         content_overflows = viewport_height > visible_height
     }
