@@ -448,15 +448,19 @@ Item {
         // The panel of a page the browser could not open stands at the column's foot: the view
         // moves to it, in both views and both languages, so the user who clicked sees it.
         function test_a_link_panel_comes_into_view_data() {
-            return [
-                { tag: "recharge zh", page: 3, english: false, panel: "RechargeLinkPanel", set: p => p.recharge_link = "https://pay.example/r?t=1" },
-                { tag: "recharge en", page: 3, english: true, panel: "RechargeLinkPanel", set: p => p.recharge_link = "https://pay.example/r?t=1" },
-                { tag: "usage page en", page: 4, english: true, panel: "UsageLinkPanel", set: p => p.usage_page_link = "https://example.test/usage" },
-                { tag: "usage page zh", page: 4, english: false, panel: "UsageLinkPanel", set: p => p.usage_page_link = "https://example.test/usage" },
-            ]
+            const rows = []
+            for (const windows of [false, true]) {
+                const bar = windows ? ", own scroll bar" : ""
+                rows.push({ tag: "recharge zh" + bar, windows: windows, page: 3, english: false, panel: "RechargeLinkPanel", set: p => p.recharge_link = "https://pay.example/r?t=1" },
+                          { tag: "recharge en" + bar, windows: windows, page: 3, english: true, panel: "RechargeLinkPanel", set: p => p.recharge_link = "https://pay.example/r?t=1" },
+                          { tag: "usage page en" + bar, windows: windows, page: 4, english: true, panel: "UsageLinkPanel", set: p => p.usage_page_link = "https://example.test/usage" },
+                          { tag: "usage page zh" + bar, windows: windows, page: 4, english: false, panel: "UsageLinkPanel", set: p => p.usage_page_link = "https://example.test/usage" })
+            }
+            return rows
         }
         function test_a_link_panel_comes_into_view(data) {
             UiText.english = data.english
+            win.general.windows_platform = data.windows
             win.height = 520
             win.general.settings_page = data.page
             if (data.page === 4)

@@ -53,11 +53,16 @@ Item {
         }
     }
 
-    // A block that has just appeared in answer to a click (a link the browser could not open): the
-    // column places it first, so the view can move to it at once.
+    // A block that has just appeared in answer to a click (a link the browser could not open).
+    // Its slot turns visible only after the block is loaded, so the column places it on the next
+    // turn of the loop; then the view moves to it.
     function reveal_new_block(item) {
-        column.forceLayout()
-        reveal(item)
+        Qt.callLater(() => {
+            if (!item)
+                return
+            column.forceLayout()
+            reveal(item)
+        })
     }
 
     function update_content_overflow() {
