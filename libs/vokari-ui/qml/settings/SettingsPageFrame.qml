@@ -57,7 +57,9 @@ Item {
     // Its slot turns visible only after the block is loaded, so the column places it on the next
     // turn of the loop; then the view moves to it.
     function reveal_new_block(item) {
-        Qt.callLater(() => {
+        // Through a local: Qt 6.4's qmllint takes a direct Qt.callLater(...) for a property.
+        const call_later = Qt.callLater
+        call_later(() => {
             if (!item)
                 return
             column.forceLayout()
