@@ -18,6 +18,12 @@
 # voice) and the voice of each Doubao session are listed when the program ends.
 # VOKARI_LOCAL_CLIENT_UPDATE=optional (or required) has the account service announce a newer
 # client, which the program offers in its update dialog (or requires before any translation).
+# The services' own refusals, with or without RTC: VOKARI_LOCAL_REFUSE_KEYS=1 has the four
+# translation services and the voice pages refuse every key of the user's own, each as the service
+# refuses a wrong key; VOKARI_LOCAL_REJECT_ENROLLMENT=1 turns down every voice creation and
+# training; VOKARI_LOCAL_ACCOUNT_PORT=N keeps the account service on port N, so that the sign-in
+# one run stored is restored at the next run's start; with it VOKARI_LOCAL_REJECT_REFRESH=1 refuses
+# that stored sign-in (every refresh token) as the service refuses a revoked or expired one.
 # Release builds (scripts/run.sh) still accept only the official services.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +60,10 @@ elif [ -n "${VOKARI_LOCAL_RTC_REFUSE:-}${VOKARI_LOCAL_RTC_SESSION_LIMIT:-}${VOKA
   echo "VOKARI_LOCAL_RTC_REFUSE, _SESSION_LIMIT, _RECONNECT, _FAULT and _STALL need VOKARI_LOCAL_RTC=1" >&2
   exit 1
 fi
+if [ "${VOKARI_LOCAL_REFUSE_KEYS:-0}" = 1 ]; then services_args+=(--refuse-keys); fi
+if [ "${VOKARI_LOCAL_REJECT_ENROLLMENT:-0}" = 1 ]; then services_args+=(--reject-enrollment); fi
+if [ -n "${VOKARI_LOCAL_ACCOUNT_PORT:-}" ]; then services_args+=(--account-port "$VOKARI_LOCAL_ACCOUNT_PORT"); fi
+if [ "${VOKARI_LOCAL_REJECT_REFRESH:-0}" = 1 ]; then services_args+=(--reject-refresh); fi
 "$build/bin/vokari-local-services" "${services_args[@]}" >"$run_dir/services.out" 2>&1 &
 services=$!
 cleanup() {

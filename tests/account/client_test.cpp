@@ -102,6 +102,32 @@ TEST_F(AccountFlows, AuthorizationAddressOutsideTheServiceIsNotOpened) {
     EXPECT_FALSE(opened);
 }
 
+// The local stand-in's refresh rules: the service's own (only the token it issued last), any
+// token (a stand-in for a service of an earlier run) and none (every stored sign-in refused with
+// the service's 401).
+TEST_F(AccountFlows, TheStandInTakesTheRefreshTokensItsRuleTakes) {
+    using Rule = peers::AccountPeer::RefreshRule;
+    struct Case {
+        Rule rule;
+        bool issued;  // the stored token is the one the service issued, else one of an earlier run
+        bool taken;
+    };
+    const Case cases[] = {
+        {Rule::IssuedOnly, true, true}, {Rule::IssuedOnly, false, false}, {Rule::AnyToken, false, true},
+        {Rule::AnyToken, true, true},   {Rule::NoToken, true, false},     {Rule::NoToken, false, false},
+    };
+    for (const Case& c : cases) {
+        peer.set_refresh_rule(c.rule);
+        AccountClient fresh = testing::make_client(peer.base_url());
+        const std::string stored = c.issued ? peer.issue_tokens().second : std::string("rt-of-an-earlier-run");
+        ASSERT_TRUE(save_token_store(fresh.base(), stored));
+        auto token = run(refresh_session(fresh));
+        EXPECT_EQ(static_cast<bool>(token), c.taken) << static_cast<int>(c.rule) << " " << c.issued;
+        if (token) EXPECT_EQ(*token, peer.current_access_token());
+        else EXPECT_NE(token.error().find("UNAUTHORIZED"), std::string::npos) << token.error();
+    }
+}
+
 TEST_F(AccountFlows, RefreshResendsWithTheSameKeyUntilTokensArrive) {
     restore_signed_in();
     const std::string stored = peer.current_refresh_token();

@@ -68,7 +68,8 @@ TEST(SessionErrorMessage, UserTexts) {
     const Case cases[] = {
         {"我听：UNAUTHORIZED: token rejected by node", "我听：登录或使用授权已失效，请重新登录后重试"},
         {"RTC_JOIN_TIMEOUT: join took too long", "网络不佳或连接暂时异常，请重试"},
-        {"我说：RTC_OUTPUT_REQUIRES_48K: 44100", "我说：音频设备已变化，请检查设备后重试"},
+        {"我说：RTC_OUTPUT_REQUIRES_48K: 44100", "我说：输出设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试"},
+        {"我听：RTC_OUTPUT_DEVICE_CHANGED", "我听：音频设备已变化，请检查设备后重试"},
         {"INSUFFICIENT_BALANCE", "余额不足，请充值后重试"},
         {"TRANSLATION_DIRECTION_ENDED: closed", "本方向翻译服务已结束，可停止后重新开始"},
         {"会场音频采集已中断", "会场音频采集已中断，请检查麦克风后重新开始"},
@@ -99,7 +100,7 @@ TEST(SessionErrorMessage, UserTexts) {
         {"socket read failed", "网络不佳或连接暂时异常，请重试"},
         {"", "网络不佳或连接暂时异常，请重试"},
         // the RTC side's own codes: the ear monitor's rate, the service's limit, a node that refuses a meeting
-        {"我说：RTC_MONITOR_REQUIRES_48K", "我说：音频设备已变化，请检查设备后重试"},
+        {"我说：RTC_MONITOR_REQUIRES_48K", "我说：耳返设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试"},
         {"SESSION_LIMIT", "本次翻译已达到时长上限，请重新开始"},
         {"SESSION_LIMIT (HTTP 429)", "本次翻译已达到时长上限，请重新开始"},
         {"NODE_DRAINING (HTTP 503)", "所选翻译节点暂不可用，请稍后重试或选择其他节点"},
@@ -126,7 +127,7 @@ TEST(SessionErrorMessage, TheServiceReasonReadsInEnglishToo) {
 TEST(SessionErrorMessage, EveryFixedTextHasAnEnglishForm) {
     for (const char* message :
          {"UNAUTHORIZED", "RTC_DECODE_FORMAT", "RTC_SESSION_LIMIT", "RTC_DECODE_BACKLOG", "INSUFFICIENT_BALANCE",
-          "RTC_MONITOR_REQUIRES_48K", "SESSION_LIMIT", "NODE_DRAINING (HTTP 503)",
+          "RTC_MONITOR_REQUIRES_48K", "RTC_OUTPUT_REQUIRES_48K: 44100", "SESSION_LIMIT", "NODE_DRAINING (HTTP 503)",
           "RTC_LISTEN_UNAVAILABLE", "会场音频采集已中断", "missing api key for x",
           "selected venue speaker is unavailable", "PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized",
           "PROVIDER_REFUSED: Model not found", "QWEN_VOICE_NOT_CONFIRMED: x", "SESSION_LIMIT", "NODE_DRAINING (HTTP 503)",

@@ -106,6 +106,35 @@ TEST_F(RowsTest, DurationsServiceLabelsAndDirection) {
               "Today 09:30 · 12 min · Doubao AST 2.0 · Personal API · 中文 → English / English → 中文");
 }
 
+// A meeting kept with one pair per route has its four codes: the detail names the languages in the
+// interface language of the moment, whatever language the record was begun in.
+TEST_F(RowsTest, PerRouteDirectionFollowsTheInterfaceLanguage) {
+    struct Case {
+        std::string_view mode, source, target, listen_source, listen_target, stored;
+        bool english;
+        std::string_view direction;
+    };
+    const Case cases[] = {
+        {"meeting", "zh", "en", "en", "zh", "Chinese → English / English → Chinese", false, "中文 → 英语 / 英语 → 中文"},
+        {"meeting", "zh", "en", "en", "zh", "中文 → 英语 / 英语 → 中文", true, "Chinese → English / English → Chinese"},
+        {"meeting", "ja", "xx", "xx", "ja", "?", true, "Japanese → xx / xx → Japanese"},  // outside the catalogue: the code
+        // The single-pair form keeps the languages' own names; a venue's direction is codes.
+        {"meeting", "zh", "en", "", "", "中文 ⇄ English", true, "中文 ↔ English"},
+        {"venue", "AUTO", "en / ja", "", "", "AUTO → en / ja", false, "AUTO → en / ja"},
+    };
+    for (const Case& c : cases) {
+        Session s = session_at("2025-03-10T01:30:00Z");
+        s.mode = c.mode;
+        s.source_code = c.source;
+        s.target_code = c.target;
+        s.listen_source_code = c.listen_source;
+        s.listen_target_code = c.listen_target;
+        s.direction = c.stored;
+        const std::string label = session_list_label(s, c.english, true, kNow);
+        EXPECT_TRUE(label.ends_with(std::string(" · ") + std::string(c.direction))) << label;
+    }
+}
+
 TEST_F(RowsTest, DayLabelsFollowTheLocalDate) {
     struct Case {
         const char* tz;

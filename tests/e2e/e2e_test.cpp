@@ -375,11 +375,29 @@ TEST_F(EndToEnd, ManagedRelayRefusalFailsTheStart) {
     EXPECT_LT(tone_share(read_wav(rec["headset_a.monitor"].get<std::string>()), 440), 0.1);
 }
 
+// A voice's reference recording: 3 s of a 24 kHz mono 16-bit tone, as a WAV file.
+std::vector<std::uint8_t> reference_wav() {
+    std::vector<std::uint8_t> wav;
+    const auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const std::uint32_t samples = 3 * 24000;
+    for (char c : std::string_view("RIFF")) wav.push_back(static_cast<std::uint8_t>(c));
+    put(36 + samples * 2, 4);
+    for (char c : std::string_view("WAVEfmt ")) wav.push_back(static_cast<std::uint8_t>(c));
+    put(16, 4), put(1, 2), put(1, 2), put(24000, 4), put(48000, 4), put(2, 2), put(16, 2);
+    for (char c : std::string_view("data")) wav.push_back(static_cast<std::uint8_t>(c));
+    put(samples * 2, 4);
+    for (std::uint32_t i = 0; i < samples; ++i)
+        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / 24000.0))), 2);
+    return wav;
+}
+
 // One run of the local services program (scripts/run-local.sh's), started in a folder of its own.
 struct LocalServices {
-    explicit LocalServices(fs::path folder)
+    explicit LocalServices(fs::path folder, const std::vector<std::string>& switches = {})
         : dir(std::move(folder)),
-          process({VOKARI_LOCAL_SERVICES, dir.string()}, {}, dir.string() + ".out", dir.string() + ".err") {}
+          process(command(dir, switches), {}, dir.string() + ".out", dir.string() + ".err") {}
 
     // Waits for its line of addresses; then reads the environment it wrote for the program.
     bool wait_ready() {
@@ -416,6 +434,11 @@ struct LocalServices {
     std::map<std::string, std::string> env;
 
 private:
+    static std::vector<std::string> command(const fs::path& dir, const std::vector<std::string>& switches) {
+        std::vector<std::string> args{VOKARI_LOCAL_SERVICES, dir.string()};
+        args.insert(args.end(), switches.begin(), switches.end());
+        return args;
+    }
     std::map<std::string, std::string> printed_;
 };
 
@@ -468,20 +491,7 @@ TEST_F(EndToEnd, LocalServicesCreateAQwenVoiceInAWorkspace) {
     vokari::providers::voice_enrollment::TransportOptions transport;
     transport.extra_roots_pem = {std::string{std::istreambuf_iterator<char>(ca_file), std::istreambuf_iterator<char>()}};
     ::setenv("HTTPS_PROXY", set.env["HTTPS_PROXY"].c_str(), 1);
-    // 3 s of a 24 kHz mono 16-bit tone.
-    std::vector<std::uint8_t> wav;
-    const auto put = [&](std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i) wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    const std::uint32_t samples = 3 * 24000;
-    for (char c : std::string_view("RIFF")) wav.push_back(static_cast<std::uint8_t>(c));
-    put(36 + samples * 2, 4);
-    for (char c : std::string_view("WAVEfmt ")) wav.push_back(static_cast<std::uint8_t>(c));
-    put(16, 4), put(1, 2), put(1, 2), put(24000, 4), put(48000, 4), put(2, 2), put(16, 2);
-    for (char c : std::string_view("data")) wav.push_back(static_cast<std::uint8_t>(c));
-    put(samples * 2, 4);
-    for (std::uint32_t i = 0; i < samples; ++i)
-        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * i / 24000.0))), 2);
+    const std::vector<std::uint8_t> wav = reference_wav();
     for (const auto region : {vokari::providers::QwenRegion::Beijing, vokari::providers::QwenRegion::Intl}) {
         auto client = qwen::QwenEnrollmentClient::create("sk-local", {region, "ws-test"}, transport);
         ASSERT_TRUE(client) << client.error().text();
@@ -498,6 +508,55 @@ TEST_F(EndToEnd, LocalServicesCreateAQwenVoiceInAWorkspace) {
     ::unsetenv("HTTPS_PROXY");
     set.process.terminate();
     EXPECT_EQ(set.process.wait_exit(30s), 0) << set.stderr_text();
+}
+
+// The switches of the services' own refusals: a voice creation is turned down with the service's
+// status and code, on the workspace host too, and every key of the user's own is refused, at the
+// voice pages' hosts and by the translation services.
+TEST_F(EndToEnd, LocalServicesRefuseAsTheServicesDo) {
+    namespace qwen = vokari::providers::voice_enrollment::qwen;
+    using Kind = vokari::providers::voice_enrollment::VoiceEnrollmentError::Kind;
+    const std::vector<std::uint8_t> wav = reference_wav();
+    struct Case {
+        const char* name;
+        const char* printed;  // what the services' line says of the switch
+        unsigned status;
+        const char* code;
+    };
+    const Case cases[] = {{"--reject-enrollment", "enrollment", 400, "InvalidParameter"},
+                          {"--refuse-keys", "keys", 401, "InvalidApiKey"}};
+    for (const Case& c : cases) {
+        LocalServices set(dir / (std::string("services") + c.name), {c.name});
+        ASSERT_TRUE(set.wait_ready()) << set.stderr_text();
+        EXPECT_NE(set.printed(c.printed), "") << c.name;
+        std::ifstream ca_file(set.env["VOKARI_DEV_TRUST_PEM"]);
+        vokari::providers::voice_enrollment::TransportOptions transport;
+        transport.extra_roots_pem = {std::string{std::istreambuf_iterator<char>(ca_file), std::istreambuf_iterator<char>()}};
+        ::setenv("HTTPS_PROXY", set.env["HTTPS_PROXY"].c_str(), 1);
+        auto client = qwen::QwenEnrollmentClient::create("sk-local", {vokari::providers::QwenRegion::Beijing, "ws-test"},
+                                                          transport);
+        ASSERT_TRUE(client) << client.error().text();
+        boost::asio::io_context io;
+        auto done = boost::asio::co_spawn(io, client->create_voice("VokariVoice01", wav, "zh", std::nullopt),
+                                          boost::asio::use_future);
+        io.run();
+        auto voice = done.get();
+        ::unsetenv("HTTPS_PROXY");
+        ASSERT_FALSE(voice) << c.name;
+        EXPECT_EQ(voice.error().kind, Kind::ServiceRejected) << voice.error().text();
+        EXPECT_EQ(voice.error().status, c.status) << voice.error().text();
+        EXPECT_EQ(voice.error().code, std::optional<std::string>(c.code)) << voice.error().text();
+        if (std::string_view(c.name) == "--refuse-keys") {
+            // A translation with the user's own key ends on the key, not as network trouble.
+            const std::string url = set.printed("doubao");
+            const auto s = run("doubao", url, "speak", {"--endpoint", url, "--ca", set.env["VOKARI_DEV_TRUST_PEM"]}, -1);
+            ASSERT_TRUE(s.is_object());
+            const std::string failures = s["captions"]["failures"].dump();
+            EXPECT_NE(failures.find("PROVIDER_KEY_REJECTED"), std::string::npos) << failures;
+        }
+        set.process.terminate();
+        EXPECT_EQ(set.process.wait_exit(30s), 0) << set.stderr_text();
+    }
 }
 
 // A start that fails, before its services listen or after, is one line on standard error and exit
@@ -523,6 +582,8 @@ TEST(LocalServicesStart, FailureIsOneLineAndExitCodeOne) {
          {VOKARI_LOCAL_SERVICES, (dir / "no-rtc-stall").string(), "--rtc-stall", "5"}},
         {"a stall that is no number of seconds",
          {VOKARI_LOCAL_SERVICES, (dir / "no-stall").string(), "--rtc", "--rtc-stall", "-5"}},
+        {"an account port of 0", {VOKARI_LOCAL_SERVICES, (dir / "port-0").string(), "--account-port", "0"}},
+        {"an account port that is no number", {VOKARI_LOCAL_SERVICES, (dir / "port-x").string(), "--account-port", "x"}},
     };
     for (const auto& [label, args] : cases) {
         vokari::journey::Process p(args, {}, dir / "out", dir / "err");

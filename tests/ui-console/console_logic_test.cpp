@@ -78,25 +78,34 @@ TEST(EarMonitorPanel, CardPlacement) {
 }
 
 // The routes line names Windows only on Windows; Linux runs the same routes on its sound server.
+// A cable that is there but needs attention is never "ready".
 TEST(AudioRoutesRow, StatusTextByPlatform) {
     struct Case {
-        bool venue, windows, missing, on_linux, english;
+        bool venue, windows, missing, attention, on_linux, english;
         const char* text;
+        bool secondary, ok;
     };
     const Case cases[] = {
-        {false, true, false, false, true, "Two-way Windows audio routes ready"},
-        {false, true, false, true, true, "Two-way audio routes ready"},
-        {false, true, false, true, false, "双向音频路由已就绪"},
-        {false, true, true, true, true, "Bundled audio component is not installed"},
-        {false, false, false, false, true, "VokariVirtualMic · VokariMeetingBus"},
-        {true, true, false, true, true, "中文 → English"},
+        {false, true, false, false, false, true, "Two-way Windows audio routes ready", false, true},
+        {false, true, false, false, true, true, "Two-way audio routes ready", false, true},
+        {false, true, false, false, true, false, "双向音频路由已就绪", false, true},
+        {false, true, true, false, true, true, "Bundled audio component is not installed", true, false},
+        {false, false, false, false, false, true, "VokariVirtualMic · VokariMeetingBus", false, true},
+        {true, true, false, false, true, true, "中文 → English", false, true},
+        {false, true, false, true, true, true, "Virtual devices need attention; see Audio devices settings", true, false},
+        {false, true, false, true, true, false, "虚拟声卡需要检查，请查看音频设备设置", true, false},
+        {false, false, false, true, false, true, "Virtual devices need attention; see Audio devices settings", true, false},
+        {false, true, true, true, true, true, "Bundled audio component is not installed", true, false},
+        {true, true, false, true, true, false, "中文 → English", false, true},  // a venue has no cable
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(cl::routes_status_text(c.venue, c.windows, c.missing, QStringLiteral("中文"), QStringLiteral("English"),
-                                         c.on_linux, c.english)
+        EXPECT_EQ(cl::routes_status_text(c.venue, c.windows, c.missing, c.attention, QStringLiteral("中文"),
+                                         QStringLiteral("English"), c.on_linux, c.english)
                       .toStdString(),
                   c.text)
-            << c.venue << c.windows << c.missing << c.on_linux << c.english;
+            << c.venue << c.windows << c.missing << c.attention << c.on_linux << c.english;
+        EXPECT_EQ(cl::routes_status_secondary(c.venue, c.missing, c.attention), c.secondary) << c.text;
+        EXPECT_EQ(cl::routes_ok(c.venue, true, c.missing, c.attention), c.ok) << c.text;
     }
 }
 

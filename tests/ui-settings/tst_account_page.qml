@@ -515,6 +515,37 @@ Item {
             compare(find("RechargeLinkPanel"), null)
         }
 
+        // The panel of a page the browser could not open stands at the column's foot: the view
+        // moves to it, in both views and both languages, so the user who clicked sees it.
+        function test_a_link_panel_comes_into_view_data() {
+            const rows = []
+            for (const windows of [false, true]) {
+                const bar = windows ? ", own scroll bar" : ""
+                rows.push({ tag: "recharge zh" + bar, windows: windows, page: 3, english: false, panel: "RechargeLinkPanel", set: p => p.recharge_link = "https://pay.example/r?t=1" },
+                          { tag: "recharge en" + bar, windows: windows, page: 3, english: true, panel: "RechargeLinkPanel", set: p => p.recharge_link = "https://pay.example/r?t=1" },
+                          { tag: "usage page en" + bar, windows: windows, page: 4, english: true, panel: "UsageLinkPanel", set: p => p.usage_page_link = "https://example.test/usage" },
+                          { tag: "usage page zh" + bar, windows: windows, page: 4, english: false, panel: "UsageLinkPanel", set: p => p.usage_page_link = "https://example.test/usage" })
+            }
+            return rows
+        }
+        function test_a_link_panel_comes_into_view(data) {
+            UiText.english = data.english
+            win.general.windows_platform = data.windows
+            win.height = 520
+            win.general.settings_page = data.page
+            if (data.page === 4)
+                win.history.usage_rows = [scene.record(1), scene.record(2), scene.record(3), scene.record(4), scene.record(5)]
+            waitForRendering(win.contentItem)
+            const viewport = findChild(page(), "settings_page_viewport")
+            compare(viewport.contentY, 0)
+            verify(viewport.contentHeight > viewport.height, "the page overflows, so the panel starts out of view")
+            data.set(win.account_page)
+            const panel = find(data.panel)
+            verify(panel)
+            const box = panel.mapToItem(viewport, 0, 0, panel.width, panel.height)
+            verify(box.y >= 0 && box.y + box.height <= viewport.height, data.tag + ": " + box.y + " + " + box.height)
+        }
+
         function test_the_balance_shortfall_notice_narrows_the_lines() {
             const card = find("BalanceCard")
             const available = findChild(card, "available_line")

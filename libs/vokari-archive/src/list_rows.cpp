@@ -7,6 +7,7 @@
 
 #include "civil.hpp"
 #include "text.hpp"
+#include "vokari/api/languages.hpp"
 #include "vokari/archive/rows.hpp"
 #include "vokari/archive/search_texts.hpp"
 
@@ -75,6 +76,19 @@ std::string service_label(const std::string& provider, bool english) {
     return provider;
 }
 
+// A meeting recorded with one pair per route names its four languages in the words of its start;
+// its codes are kept too, so the detail reads them in the interface language. The single-pair form
+// names the languages in their own words, and a venue's direction is codes.
+std::string direction_label(const Session& session, bool english) {
+    if (session.mode != "meeting" || session.listen_source_code.empty() || session.listen_target_code.empty()) {
+        return text::replace_all(session.direction, "⇄", "↔");
+    }
+    return fmt::format("{} → {} / {} → {}", api::language_or_code(session.source_code, english),
+                       api::language_or_code(session.target_code, english),
+                       api::language_or_code(session.listen_source_code, english),
+                       api::language_or_code(session.listen_target_code, english));
+}
+
 }  // namespace
 
 std::string session_title(const Session& session, bool english) {
@@ -111,8 +125,7 @@ std::string session_list_label(const Session& session, bool english, bool with_d
                                    shown_minutes(session.started_at, end), pick(english, "分钟", "min"),
                                    service_label(session.provider, english));
     if (!with_day_and_direction) return line;
-    return fmt::format("{} {} · {}", relative_day_label(session, english, now), line,
-                       text::replace_all(session.direction, "⇄", "↔"));
+    return fmt::format("{} {} · {}", relative_day_label(session, english, now), line, direction_label(session, english));
 }
 
 std::vector<SessionListRow> session_list_rows(std::span<const Session> sessions, std::string_view query,

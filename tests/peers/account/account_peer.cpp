@@ -170,6 +170,7 @@ struct AccountPeer::Impl {
     std::uint64_t* lifetime = nullptr;
     std::string access_token;
     std::string refresh_token;
+    AccountPeer::RefreshRule refresh_rule = AccountPeer::RefreshRule::IssuedOnly;
     std::vector<std::string> revoked;
     struct BrowserSession {
         std::string state, challenge, loopback_uri;
@@ -258,9 +259,12 @@ struct AccountPeer::Impl {
             return json_answer(200, tokens_locked());
         }
         if (p == "/v1/auth/refresh" && r.method == "POST") {
-            if (refresh_token.empty() || str("refresh_token") != refresh_token) {
-                return error_answer(401, "UNAUTHORIZED", "refresh token rejected");
-            }
+            const std::string given = str("refresh_token");
+            const bool taken = refresh_rule == AccountPeer::RefreshRule::AnyToken
+                                   ? !given.empty()
+                                   : refresh_rule == AccountPeer::RefreshRule::IssuedOnly && !refresh_token.empty() &&
+                                         given == refresh_token;
+            if (!taken) return error_answer(401, "UNAUTHORIZED", "refresh token rejected");
             return json_answer(200, tokens_locked());
         }
         if (p == "/v1/auth/logout" && r.method == "POST") {
@@ -403,15 +407,17 @@ struct AccountPeer::Impl {
 
 AccountPeer::AccountPeer() : AccountPeer(std::vector<std::string>{}) {}
 
-AccountPeer::AccountPeer(std::vector<std::string> extra_hosts) : impl_(std::make_unique<Impl>()) {
+AccountPeer::AccountPeer(std::vector<std::string> extra_hosts, std::uint16_t port) : impl_(std::make_unique<Impl>()) {
     impl_->lifetime = &access_lifetime_seconds;
     std::vector<std::string> hosts{"localhost", "127.0.0.1"};
     hosts.insert(hosts.end(), extra_hosts.begin(), extra_hosts.end());
     const auto key = TestCa::shared().issue(hosts);
     impl_->tls.use_certificate_chain(asio::buffer(key.cert_pem));
     impl_->tls.use_private_key(asio::buffer(key.key_pem), asio::ssl::context::pem);
-    tcp::endpoint ep(asio::ip::address_v4::loopback(), 0);
+    tcp::endpoint ep(asio::ip::address_v4::loopback(), port);
     impl_->acceptor.open(ep.protocol());
+    // A fixed port is taken again right after an earlier run left it.
+    if (port != 0) impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
     impl_->acceptor.bind(ep);
     impl_->acceptor.listen();
     impl_->accept_thread = std::thread([this] { run_logged("account service", [this] { impl_->accept_loop(); }); });
@@ -482,6 +488,11 @@ void AccountPeer::set_service_nodes(std::string body) {
 void AccountPeer::set_delay(std::string path, std::chrono::milliseconds delay) {
     std::lock_guard lock(impl_->mutex);
     impl_->delays[std::move(path)] = delay;
+}
+
+void AccountPeer::set_refresh_rule(RefreshRule rule) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->refresh_rule = rule;
 }
 
 void AccountPeer::set_client_events(bool on) {

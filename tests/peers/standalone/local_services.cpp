@@ -25,9 +25,17 @@
 // With --client-update optional (or required) the account service announces a newer client: in
 // its answer to the client-update query and in the signed-in profile, a release the program must
 // offer (or that it requires before any translation).
+// Refusals of the services themselves: --refuse-keys has the four translation services and the
+// voice pages' hosts refuse every key as each service refuses a wrong one (the product's own
+// node still reaches services of its own), --reject-enrollment turns down every voice creation
+// and training as the services turn down a reference they cannot use, --account-port N keeps
+// the account service on port N so that a sign-in one run stored is restored by the next (the
+// service then takes any refresh token: it cannot know an earlier run's), and --reject-refresh
+// refuses every refresh token as the service refuses a revoked or expired sign-in.
 //   vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S] [--rtc-reconnect S]
 //                             [--rtc-fault S] [--rtc-stall S]] [--captions-again N]
-//                             [--client-update optional|required]
+//                             [--client-update optional|required] [--refuse-keys]
+//                             [--reject-enrollment] [--account-port N] [--reject-refresh]
 #include <charconv>
 #include <csignal>
 #include <filesystem>
@@ -36,6 +44,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -64,6 +73,22 @@ namespace peers = vokari::peers;
 
 volatile std::sig_atomic_t g_stop = 0;
 extern "C" void stop(int) { g_stop = 1; }
+
+// The services' own refusals, asked for on the command line.
+struct Refusals {
+    bool keys = false;
+    bool enrollment = false;
+    bool refresh = false;
+    std::uint16_t account_port = 0;  // 0: any free port
+};
+
+// A key nobody types: with it as the only one taken, every key is refused.
+std::string unguessable_key() {
+    std::random_device random;
+    std::string key = "refused-";
+    for (int i = 0; i < 4; ++i) key += std::to_string(random());
+    return key;
+}
 
 // Every session gets these captions, one after the other, once its audio has begun, and again
 // every ten seconds for as long as its audio goes on: a session of a hand run may last, and a
@@ -230,32 +255,62 @@ std::string client_update_notice(bool required) {
     return notice.dump();
 }
 
+// The user's own keys reach these; with `only_key` every other key is refused.
+template <class Peer>
+typename Peer::Script personal_script(std::size_t captions_again, const std::optional<std::string>& only_key) {
+    auto s = script<Peer>(captions_again);
+    s.accepted_key = only_key;
+    return s;
+}
+
+// The product's node reaches the services with keys of its own: while the user's keys are
+// refused, it relays to services of its own that take them.
+struct ManagedServices {
+    peers::DoubaoPeer doubao;
+    peers::OpenAiPeer openai;
+    peers::QwenPeer qwen;
+    peers::GeminiPeer gemini;
+    explicit ManagedServices(std::size_t captions_again)
+        : doubao(script<peers::DoubaoPeer>(captions_again)), openai(script<peers::OpenAiPeer>(captions_again)),
+          qwen(script<peers::QwenPeer>(captions_again)), gemini(script<peers::GeminiPeer>(captions_again)) {}
+};
+
 int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t captions_again,
-          const std::string& client_update) {
+          const std::string& client_update, const Refusals& refusals) {
     fs::create_directories(dir);
     const fs::path trust = fs::absolute(dir / "trust.pem");
     write_whole(trust, peers::TestCa::shared().cert_pem());
-    peers::AccountPeer account;
+    peers::AccountPeer account({}, refusals.account_port);
     account.set_user("local-user", {"sms"});
     if (!client_update.empty()) {
         const std::string notice = client_update_notice(client_update == "required");
         account.set_client_update(notice);
         account.set_profile_client_update(notice);
     }
-    peers::DoubaoPeer doubao(script<peers::DoubaoPeer>(captions_again));
-    peers::OpenAiPeer openai(script<peers::OpenAiPeer>(captions_again));
-    peers::QwenPeer qwen(script<peers::QwenPeer>(captions_again));
-    peers::GeminiPeer gemini(script<peers::GeminiPeer>(captions_again));
+    if (refusals.refresh) {
+        account.set_refresh_rule(peers::AccountPeer::RefreshRule::NoToken);
+    } else if (refusals.account_port != 0) {
+        account.set_refresh_rule(peers::AccountPeer::RefreshRule::AnyToken);
+    }
+    const std::optional<std::string> only_key = refusals.keys ? std::optional(unguessable_key()) : std::nullopt;
+    peers::DoubaoPeer doubao(personal_script<peers::DoubaoPeer>(captions_again, only_key));
+    peers::OpenAiPeer openai(personal_script<peers::OpenAiPeer>(captions_again, only_key));
+    peers::QwenPeer qwen(personal_script<peers::QwenPeer>(captions_again, only_key));
+    peers::GeminiPeer gemini(personal_script<peers::GeminiPeer>(captions_again, only_key));
+    std::optional<ManagedServices> managed;
+    if (refusals.keys) managed.emplace(captions_again);
     peers::ConnectProxy proxy;
     proxy.map_host(std::string(peers::kTestHost));
     peers::NodeRelay node;
-    node.route("doubao", doubao.url());
-    node.route("openai", openai.url());
-    node.route("qwen", qwen.url());
-    node.route("gemini", gemini.url());
+    node.route("doubao", managed ? managed->doubao.url() : doubao.url());
+    node.route("openai", managed ? managed->openai.url() : openai.url());
+    node.route("qwen", managed ? managed->qwen.url() : qwen.url());
+    node.route("gemini", managed ? managed->gemini.url() : gemini.url());
     account.set_service_nodes(node.service_nodes_body());
-    peers::QwenClonePeer qwen_clones("");
-    peers::DoubaoClonePeer doubao_clones("");
+    peers::QwenClonePeer qwen_clones(only_key.value_or(""));
+    peers::DoubaoClonePeer doubao_clones(only_key.value_or(""));
+    qwen_clones.reject_creations = refusals.enrollment;
+    doubao_clones.reject_trainings = refusals.enrollment;
     doubao_clones.set_slot("S_local01", {});
     doubao_clones.set_slot("S_local02", {});
     doubao_clones.status_after_training = 2;  // ready at once: a query after the training finds the voice
@@ -299,7 +354,9 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
               << " openai=" << openai.url() << " qwen=" << qwen.url() << " gemini=" << gemini.url()
               << (rtc_side ? " rtc_node=" + rtc_side->node->origin() : std::string()) << " sms_code=123456"
               << " doubao_slots=S_local01,S_local02"
-              << (client_update.empty() ? std::string() : " client_update=" + client_update) << std::endl;
+              << (client_update.empty() ? std::string() : " client_update=" + client_update)
+              << (refusals.keys ? " keys=refused" : "") << (refusals.enrollment ? " enrollment=rejected" : "")
+              << (refusals.refresh ? " refresh=rejected" : "") << std::endl;
     RunWatch watch(faults);
     std::size_t doubao_sessions = 0;
     while (!g_stop) {
@@ -321,6 +378,7 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
 int main(int argc, char** argv) {
     bool rtc = false;
     RtcFaults faults;
+    Refusals refusals;
     bool usable = argc >= 2 && argv[1][0] != '\0';
     std::size_t captions_again = 0;
     std::string client_update;
@@ -350,6 +408,16 @@ int main(int argc, char** argv) {
             const std::string_view n = argv[++i];
             const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), captions_again);
             usable = error == std::errc{} && end == n.data() + n.size();
+        } else if (arg == "--account-port" && i + 1 < argc) {
+            const std::string_view n = argv[++i];
+            const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), refusals.account_port);
+            usable = error == std::errc{} && end == n.data() + n.size() && refusals.account_port != 0;
+        } else if (arg == "--refuse-keys") {
+            refusals.keys = true;
+        } else if (arg == "--reject-enrollment") {
+            refusals.enrollment = true;
+        } else if (arg == "--reject-refresh") {
+            refusals.refresh = true;
         } else {
             usable = false;
         }
@@ -361,12 +429,13 @@ int main(int argc, char** argv) {
     if (!usable) {
         std::cerr << "usage: vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S]"
                      " [--rtc-reconnect S] [--rtc-fault S] [--rtc-stall S]] [--captions-again N]"
-                     " [--client-update optional|required]"
+                     " [--client-update optional|required] [--refuse-keys]"
+                     " [--reject-enrollment] [--account-port N] [--reject-refresh]"
                   << std::endl;
         return 1;
     }
     try {
-        return serve(argv[1], rtc, faults, captions_again, client_update);
+        return serve(argv[1], rtc, faults, captions_again, client_update, refusals);
     } catch (const std::exception& e) {
         std::cerr << "vokari-local-services: cannot start: " << e.what() << std::endl;
         return 1;

@@ -208,6 +208,9 @@ CloneAnswer QwenClonePeer::answer(const CloneRequest& request) {
                              input->contains("preferred_name") && (*input)["preferred_name"].is_string() &&
                              input->contains("target_model") && (*input)["target_model"].is_string();
     if (!well_formed) return json_reply(400, {{"code", "InvalidParameter"}, {"message", "bad request"}});
+    if (reject_creations) {
+        return json_reply(400, {{"code", "InvalidParameter"}, {"message", "The reference audio cannot be used for cloning."}});
+    }
     ++created_;
     const std::string voice = "qwen-tts-vc-" + (*input)["preferred_name"].get<std::string>() + "-voice-" +
                               std::to_string(created_);
@@ -247,6 +250,9 @@ CloneAnswer DoubaoClonePeer::answer(const CloneRequest& request) {
     if (train) {
         if (!body.contains("audio") || !body["audio"].is_object() || body["audio"].value("format", "") != "wav") {
             return json_reply(400, {{"code", 45000001}, {"message", "audio"}});
+        }
+        if (reject_trainings) {
+            return json_reply(400, {{"code", 45000001}, {"message", "the reference audio cannot be used for training"}});
         }
         if (slot.available_training_times && *slot.available_training_times > 0) --*slot.available_training_times;
         slot.status = status_after_training;

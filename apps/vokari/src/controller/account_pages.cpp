@@ -150,6 +150,9 @@ void open_recharge_page(const ui::MainWindow& w, const std::shared_ptr<AccountPa
                         sw.set_recharge_link(QString());
                         return;
                     }
+                    // Shown afresh, also when a panel with this link is there already: the page
+                    // brings a new panel into view for the user who clicked.
+                    sw.set_recharge_link(QString());
                     sw.set_recharge_link(qs(url));
                     // The panel beside the link says that the browser failed: the notice line
                     // would only say it twice.
@@ -224,8 +227,10 @@ void reopen_browser(const ui::MainWindow& w, const std::shared_ptr<AccountPages>
 void open_usage_page(const ui::MainWindow& w, const std::shared_ptr<AccountPages>& pages) {
     const std::string address = usage_page_address(*pages);
     pages->open(w.as_weak(), address, [address](const ui::MainWindow& sw, std::optional<std::string> failed) {
-        // Not opened: the address is shown for copying, with the browser's failure beside it.
-        sw.set_usage_page_link(failed ? qs(address) : QString());
+        // Not opened: the address is shown for copying, with the browser's failure beside it, in
+        // a panel made afresh so that it comes into view.
+        sw.set_usage_page_link(QString());
+        if (failed) sw.set_usage_page_link(qs(address));
     });
 }
 

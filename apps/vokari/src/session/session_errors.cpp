@@ -45,12 +45,16 @@ struct FixedText {
     Advice advice;
 };
 
-const std::array<FixedText, 13> kFixedTexts = {{
+const std::array<FixedText, 15> kFixedTexts = {{
     {{"MISSING_API_KEY"}, "未配置 API Key，请检查服务与密钥", Advice::ServiceSettings},
     {{"UNAUTHORIZED", "SESSION_REVOKED", "ACCOUNT_DISABLED"}, "登录或使用授权已失效，请重新登录后重试", Advice::Account},
-    {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_REQUIRES_48K",
-      "RTC_OUTPUT_DEVICE_CHANGED", "RTC_MONITOR_REQUIRES_48K"},
+    {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_DEVICE_CHANGED"},
      "音频设备已变化，请检查设备后重试", Advice::Devices},
+    // A device at another rate did not change: the user has to know what RTC needs of it.
+    {{"RTC_OUTPUT_REQUIRES_48K"}, "输出设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
+     Advice::Devices},
+    {{"RTC_MONITOR_REQUIRES_48K"}, "耳返设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
+     Advice::Devices},
     // The RTC service's own limit, from its error message or its refusal of a creation.
     {{"RTC_SESSION_LIMIT", "SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始", Advice::Service},
     // A node that refuses a meeting's creation while it drains or is full, as the relay's does.

@@ -16,7 +16,9 @@ Item {
     readonly property bool venue: session ? session.session_mode === 2 : false
     readonly property bool windows: general ? general.windows_platform : false
     readonly property bool cable_missing: devices ? devices.virtual_cable_missing : false
-    readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, general ? general.venue_routes_ready : false, cable_missing)
+    readonly property bool cable_attention: devices ? devices.virtual_cable_attention : false
+    readonly property bool routes_ok: ConsoleLogic.routes_ok(venue, general ? general.venue_routes_ready : false, cable_missing,
+                                                             cable_attention)
     readonly property bool button_shown: !venue && cable_missing
     readonly property var cells: {
         const c = [[18, 18, 18, 0], [112, 112, 112, 0], [0, status.implicitWidth, -1, 1]]
@@ -51,13 +53,14 @@ Item {
         x: root.cells[4]
         width: root.cells[5]
         height: 51
-        text: ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing,
+        text: ConsoleLogic.routes_status_text(root.venue, root.windows, root.cable_missing, root.cable_attention,
                                               root.history ? root.history.source_language_label : "",
                                               root.history ? root.history.target_language_label : "",
                                               root.general ? root.general.linux_platform : false, UiText.english)
         textFormat: Text.PlainText
         font.pixelSize: 14
-        color: ConsoleLogic.routes_status_secondary(root.venue, root.cable_missing) ? root.secondary : root.primary
+        color: ConsoleLogic.routes_status_secondary(root.venue, root.cable_missing, root.cable_attention) ? root.secondary
+                                                                                                         : root.primary
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
         Accessible.role: Accessible.StaticText

@@ -142,6 +142,8 @@ Item {
                 width: 232
                 height: 36
                 readonly property bool missing: root.window ? root.window.devices.virtual_cable_missing : false
+                // There, but its detection found it unusable as it is (the devices page says why).
+                readonly property bool attention: !missing && (root.window ? root.window.devices.virtual_cable_attention : false)
                 readonly property bool windows: root.window ? root.window.general.windows_platform : false
                 // Linux runs the Windows routes on its own sound server: the line names no system.
                 readonly property bool on_linux: root.window ? root.window.general.linux_platform : false
@@ -152,7 +154,7 @@ Item {
                     width: 7
                     height: 7
                     radius: 4
-                    color: parent.missing ? (Theme.warning) : (Theme.success)
+                    color: parent.missing || parent.attention ? (Theme.warning) : (Theme.success)
                 }
                 Text {
                     id: status_text
@@ -161,7 +163,11 @@ Item {
                     width: 207
                     height: 36
                     textFormat: Text.PlainText
-                    text: parent.windows && parent.on_linux
+                    text: parent.attention
+                          ? (parent.windows && parent.on_linux ? UiText.pick("音频路由需要检查", "Audio routes need attention")
+                             : parent.windows ? UiText.pick("Windows 音频路由需要检查", "Windows audio routes need attention")
+                             : UiText.pick("虚拟声卡需要检查", "Virtual devices need attention"))
+                          : parent.windows && parent.on_linux
                           ? (parent.missing ? UiText.pick("音频路由未配置", "Audio routes not configured")
                                             : UiText.pick("音频路由已就绪", "Audio routes ready"))
                           : parent.windows

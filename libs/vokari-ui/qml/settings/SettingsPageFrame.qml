@@ -55,10 +55,20 @@ Item {
         }
     }
 
-    // A block that has just appeared: placed first, so that it is shown where it now stands.
+    // A block that has just appeared in answer to a click (a link the browser could not open).
+    // Its slot may turn visible only after the block is loaded, so it is placed and shown now and
+    // again on the next turn of the loop.
     function show_whole(item) {
         column.forceLayout()
         reveal(item)
+        // Through a local: Qt 6.4's qmllint takes a direct Qt.callLater(...) for a property.
+        const call_later = Qt.callLater
+        call_later(() => {
+            if (!item)
+                return
+            column.forceLayout()
+            reveal(item)
+        })
     }
 
     function update_content_overflow() {

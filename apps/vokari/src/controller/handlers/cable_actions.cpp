@@ -7,6 +7,7 @@
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 #include <future>
@@ -116,7 +117,12 @@ void run_hifi_setup(const ui::MainWindow& w, const std::shared_ptr<HandlerContex
             if (!win) return;
             win->set_start_pending(false);
             win->set_audio_setup_running(false);
-            if (error) win->set_audio_status_text(qs(audio_setup::cable_error_text(*error, win->get_english_ui())));
+            // Said, so that a language switch writes it again in the new language.
+            if (error) {
+                ui::say(*win, "audio_status_text", ui::SaidText([text = *error](bool english) {
+                            return qs(audio_setup::cable_error_text(text, english));
+                        }));
+            }
             // The next detection shows the cable's new state.
             win->invoke_refresh_audio_devices();
         });

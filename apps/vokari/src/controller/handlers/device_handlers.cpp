@@ -9,6 +9,7 @@
 #include "controller/handlers/handlers.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
 // Qt last: its keyword macros would break the engine headers.
@@ -168,9 +169,10 @@ namespace {
 // The meeting bus once the re-detection has ended (UI thread).
 void take_detected_meeting_bus(const ui::MainWindow& w, HandlerContext& ctx, const CommandResult& error) {
     if (error) {
-        const QString text = qs(audio_setup::cable_error_text(*error, w.get_english_ui()));
-        w.set_audio_status_text(text);
-        w.set_session_error_text(text);
+        // Said, so that a language switch writes it again in the new language.
+        const ui::SaidText text([reason = *error](bool english) { return qs(audio_setup::cable_error_text(reason, english)); });
+        ui::say(w, "audio_status_text", text);
+        ui::say(w, "session_error_text", text);
         return;
     }
     auto& audio = *ctx.audio;

@@ -64,8 +64,9 @@ struct RtcRunRecord {
 class AccountPeer {
 public:
     AccountPeer();
-    // Also certified for these host names (the official hosts a test resolves to this peer).
-    explicit AccountPeer(std::vector<std::string> extra_hosts);
+    // Also certified for these host names (the official hosts a test resolves to this peer), on
+    // `port` (0: any free one).
+    explicit AccountPeer(std::vector<std::string> extra_hosts, std::uint16_t port = 0);
     ~AccountPeer();
     AccountPeer(const AccountPeer&) = delete;
     AccountPeer& operator=(const AccountPeer&) = delete;
@@ -113,6 +114,13 @@ public:
 
     // The runs the RTC routes ("/v1/rtc/...") created, in order.
     std::vector<RtcRunRecord> rtc_runs() const;
+
+    // Which refresh tokens "/v1/auth/refresh" takes: only the one it issued last (the service's
+    // own rule), any non-empty one (a run that stands in for a service of an earlier run, whose
+    // tokens it never knew), or none (every stored sign-in revoked or expired); a refused one gets
+    // the service's 401 "UNAUTHORIZED".
+    enum class RefreshRule : std::uint8_t { IssuedOnly, AnyToken, NoToken };
+    void set_refresh_rule(RefreshRule rule);
 
     // The tokens the service accepts now.
     std::string current_refresh_token() const;

@@ -70,6 +70,10 @@ public:
         : VoiceClonePeer(hosts), api_key_(std::move(api_key)) {}
     ~QwenClonePeer() override { stop(); }
 
+    // Every well-formed creation is turned down as the service turns down a reference it cannot
+    // use: HTTP 400 with its code "InvalidParameter". Set before the first request.
+    bool reject_creations = false;
+
 protected:
     CloneAnswer answer(const CloneRequest& request) override;
 
@@ -96,6 +100,9 @@ public:
     void set_slot(std::string id, Slot slot);
     // A trained slot answers with this status (1 training by default).
     int status_after_training = 1;
+    // Every well-formed training is turned down as the service turns down a reference it cannot
+    // use: HTTP 400 with its code 45000001; the slot is left as it was. Set before the first request.
+    bool reject_trainings = false;
 
 protected:
     CloneAnswer answer(const CloneRequest& request) override;
