@@ -170,6 +170,9 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         flickableDirection: Flickable.VerticalFlick
         cacheBuffer: 400
+        // The list has no highlight to show, but the view still moves its empty stand-in after the
+        // current row at every frame while rows come and go: a frame drawn for nothing each time.
+        highlightFollowsCurrentItem: false
         Toolkit.ScrollBar.vertical: Toolkit.ScrollBar {
             id: vertical_bar
             onPressedChanged: if (!pressed) root.note_reader_position()
