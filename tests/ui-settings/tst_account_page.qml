@@ -361,13 +361,14 @@ Item {
             compare(order, ["recharge", "sync"])
         }
 
-        // What a click on Top up or Open again comes to lies at the page's foot: the page scrolls
-        // it into view for the user who clicked, and stops doing so once they scroll themselves.
+        // What a click on Top up or Open again comes to (the link under the balance, or a notice at
+        // the page's foot): the page scrolls it into view for the user who clicked, and stops
+        // doing so once they scroll themselves or the link shows.
         function test_the_outcome_of_a_top_up_comes_into_view_data() {
             return [
                 { tag: "a failure notice", link: "", notice: "充值链接已过期，请重试", shown: "AccountNoticeLine" },
                 { tag: "the link to copy", link: "https://pay.example/r?t=2", notice: "", shown: "RechargeLinkPanel" },
-                { tag: "both", link: "https://pay.example/r?t=3", notice: "已重新打开浏览器", shown: "AccountNoticeLine" },
+                { tag: "both", link: "https://pay.example/r?t=3", notice: "已重新打开浏览器", shown: "RechargeLinkPanel" },
             ]
         }
         function test_the_outcome_of_a_top_up_comes_into_view(data) {

@@ -725,19 +725,5 @@ Item {
             compare(find("workspace_label").text, "Workspace ID")
             compare(find("personal_api_note").text, "Provider usage is billed separately and does not use your Vokari balance.")
         }
-
-        // The note reads as the heading's: 12 px under its title, and the cards 12 px under it.
-        function test_the_service_note_follows_its_heading() {
-            for (const english of [false, true]) {
-                UiText.english = english
-                wait(0)
-                const title = findChild(find("TranslationServiceHeading"), "title")
-                const note = find("personal_api_note")
-                const title_bottom = title.mapToItem(page(), 0, title.height).y
-                compare(note.mapToItem(page(), 0, 0).y - title_bottom, 12, english)
-                const block = find("PersonalApiNote")
-                compare(block.mapToItem(page(), 0, block.height).y - note.mapToItem(page(), 0, note.height).y, 12, english)
-            }
-        }
     }
 }

@@ -52,9 +52,9 @@ Item {
     // The frame's column width, for the tests and the rows.
     readonly property real block_width: frame.block_width
 
-    // What comes of a click on Top up or Open again (the recharge link to copy, or the notice of
-    // a failure) lies at the page's foot: the page scrolls it into view for the user who clicked,
-    // until they scroll the page themselves.
+    // What comes of a click on Top up or Open again (the recharge link to copy under the balance,
+    // or the notice of a failure at the page's foot): the page scrolls it into view for the user
+    // who clicked, until they scroll the page themselves.
     property bool outcome_awaited: false
     property bool revealing: false
     function await_outcome() {
@@ -67,10 +67,14 @@ Item {
         revealing = true
         const panel = recharge_link_slot.item
         const notice = account_notice_slot.item
-        if (notice)
-            frame.reveal(notice)
-        if (panel)
+        // The link to copy, under the balance, is the outcome itself: once it shows, a later
+        // notice at the page's foot does not pull the page away from it.
+        if (panel) {
             frame.reveal(panel)
+            outcome_awaited = false
+        } else if (notice) {
+            frame.reveal(notice)
+        }
         revealing = false
     }
     onAccount_noticeChanged: if (outcome_awaited) reveal_later.restart()
@@ -226,7 +230,8 @@ Item {
             width: frame.block_width
             active: root.recharge_link !== "" && !root.usage_view
             visible: active
-            onLoaded: frame.show_whole(item)
+            // After a click the page's own reveal shows it (and stops once the user scrolls).
+            onLoaded: if (!root.outcome_awaited) frame.show_whole(item)
             sourceComponent: BrowserLinkPanel {
                 objectName: "RechargeLinkPanel"
                 link: root.recharge_link
