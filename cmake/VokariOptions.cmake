@@ -156,6 +156,7 @@ set(VOKARI_PCH_vokari_archive ${VOKARI_PCH_JSON})
 set(VOKARI_PCH_vokari_audio ${VOKARI_PCH_ASIO})
 set(VOKARI_PCH_vokari_providers ${VOKARI_PCH_ASIO})
 set(VOKARI_PCH_vokari_engine ${VOKARI_PCH_ASIO})
+set(VOKARI_PCH_vokari_account ${VOKARI_PCH_ASIO})
 
 # The test programs' own sources leave UBSan out (see above) unless VOKARI_UBSAN_IN_TESTS is on;
 # their shared precompiled headers are built the same way, or the compiler could not use them.

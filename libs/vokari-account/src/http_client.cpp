@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/experimental/awaitable_operators.hpp>
@@ -74,6 +75,58 @@ bool is_loopback(std::string_view host) {
     return addr.is_loopback();
 }
 
+// The exchange's connection, plain TCP or TLS behind one type, so that Beast's HTTP write and
+// reads (most of this file's compile time) are instantiated once, not per layer.
+class ExchangeStream {
+public:
+    using executor_type = asio::any_io_executor;
+    using IoHandler = asio::any_completion_handler<void(error_code, std::size_t)>;
+
+    template <class Stream>
+    explicit ExchangeStream(Stream& stream) : layer_(std::make_unique<Of<Stream>>(stream)) {}
+
+    executor_type get_executor() noexcept { return layer_->executor(); }
+
+    template <class MutableBuffers, class Token>
+    auto async_read_some(const MutableBuffers& buffers, Token&& token) {
+        // Reading into the first buffer alone is a valid partial read.
+        asio::mutable_buffer first = *asio::buffer_sequence_begin(buffers);
+        return asio::async_initiate<Token, void(error_code, std::size_t)>(
+            [this](auto handler, asio::mutable_buffer into) { layer_->read_some(into, IoHandler(std::move(handler))); },
+            token, first);
+    }
+    template <class ConstBuffers, class Token>
+    auto async_write_some(const ConstBuffers& buffers, Token&& token) {
+        std::vector<asio::const_buffer> out(asio::buffer_sequence_begin(buffers), asio::buffer_sequence_end(buffers));
+        return asio::async_initiate<Token, void(error_code, std::size_t)>(
+            [this](auto handler, std::vector<asio::const_buffer> from) {
+                layer_->write_some(std::move(from), IoHandler(std::move(handler)));
+            },
+            token, std::move(out));
+    }
+
+private:
+    struct Layer {
+        virtual ~Layer() = default;
+        virtual executor_type executor() = 0;
+        virtual void read_some(asio::mutable_buffer into, IoHandler handler) = 0;
+        virtual void write_some(std::vector<asio::const_buffer> from, IoHandler handler) = 0;
+    };
+    template <class Stream>
+    struct Of final : Layer {
+        explicit Of(Stream& s) : stream(s) {}
+        executor_type executor() override { return stream.get_executor(); }
+        void read_some(asio::mutable_buffer into, IoHandler handler) override {
+            stream.async_read_some(into, std::move(handler));
+        }
+        void write_some(std::vector<asio::const_buffer> from, IoHandler handler) override {
+            stream.async_write_some(from, std::move(handler));
+        }
+        Stream& stream;
+    };
+    std::unique_ptr<Layer> layer_;
+};
+
 }  // namespace
 
 struct HttpClient::Impl {
@@ -132,8 +185,7 @@ struct HttpClient::Impl {
     static TransportFailure in_request(std::string detail) { return {std::move(detail), {false, false, true, false}}; }
     static TransportFailure reaching(std::string detail) { return {std::move(detail), {false, true, true, false}}; }
 
-    template <class Stream>
-    asio::awaitable<Result<HttpResponse, TransportFailure>> exchange(Stream& stream, const HttpRequest& request,
+    asio::awaitable<Result<HttpResponse, TransportFailure>> exchange(ExchangeStream& stream, const HttpRequest& request,
                                                                      const std::string& host_header) const {
         http::request<http::string_body> req;
         req.method_string(request.method);
@@ -205,7 +257,8 @@ struct HttpClient::Impl {
         if (url.port) host_header += ":" + std::to_string(*url.port);
         if (url.scheme == "http") {
             tcp::socket plain = std::move(*socket);
-            co_return co_await exchange(plain, request, host_header);
+            ExchangeStream erased(plain);
+            co_return co_await exchange(erased, request, host_header);
         }
         asio::ssl::stream<tcp::socket> stream(std::move(*socket), const_cast<asio::ssl::context&>(tls));
         SSL* ssl = stream.native_handle();
@@ -217,7 +270,8 @@ struct HttpClient::Impl {
         }
         auto [hec] = co_await stream.async_handshake(asio::ssl::stream_base::client, use_tuple);
         if (hec) co_return Err(reaching("TLS handshake failed: " + hec.message()));
-        co_return co_await exchange(stream, request, host_header);
+        ExchangeStream erased(stream);
+        co_return co_await exchange(erased, request, host_header);
     }
 };
 

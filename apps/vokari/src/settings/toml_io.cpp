@@ -48,7 +48,7 @@ bool bare_key(std::string_view k) {
     return true;
 }
 
-Result<std::string, std::string> quoted(std::string_view s) {
+Result<std::string, std::string> toml_string(std::string_view s) {
     if (utf8_error(s)) return Err(std::string("a text to be written is not valid UTF-8"));
     std::string out = "\"";
     for (char ch : s) {
@@ -72,7 +72,7 @@ Result<std::string, std::string> quoted(std::string_view s) {
 
 Result<std::string, std::string> key_text(std::string_view k) {
     if (bare_key(k)) return std::string(k);
-    return quoted(k);
+    return toml_string(k);
 }
 
 bool is_table_list(const Value& v) {
@@ -86,7 +86,7 @@ bool is_plain(const Value& v) { return v.kind() != Value::Kind::Table && !is_tab
 
 Result<std::string, std::string> inline_value(const Value& v) {
     switch (v.kind()) {
-        case Value::Kind::String: return quoted(v.text());
+        case Value::Kind::String: return toml_string(v.text());
         case Value::Kind::Bool: return std::string(v.flag() ? "true" : "false");
         case Value::Kind::Int: return std::to_string(v.int_value());
         case Value::Kind::UInt:

@@ -8,7 +8,6 @@
 #include <boost/asio.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
@@ -79,7 +78,7 @@ public:
         ws_ = std::make_unique<Ws>(io_, ssl_);
         beast::error_code ec;
         tcp::endpoint at(asio::ip::make_address("127.0.0.1"), upstream.port);
-        beast::get_lowest_layer(*ws_).socket().connect(at, ec);
+        beast::get_lowest_layer(*ws_).connect(at, ec);
         if (!ec) ws_->next_layer().handshake(asio::ssl::stream_base::client, ec);
         if (!ec) ws_->handshake("127.0.0.1:" + std::to_string(upstream.port), upstream.target, ec);
         if (ec) {
@@ -103,7 +102,7 @@ public:
     }
 
 private:
-    using Ws = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
+    using Ws = websocket::stream<asio::ssl::stream<tcp::socket>>;
 
     void write_next() {
         if (out_.empty()) {

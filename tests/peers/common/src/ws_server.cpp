@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <boost/asio.hpp>
+#include <boost/asio/any_completion_handler.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -39,6 +40,113 @@ struct SessionBase {
     virtual void close_and_drop(std::uint16_t code, std::string reason) = 0;
     virtual void pause(bool paused) = 0;
 };
+
+// The connection under the websocket, plain TCP or TLS behind one type: the websocket and HTTP
+// operations, most of this file's compile time, are then instantiated once, not per layer.
+class PeerStream {
+public:
+    using executor_type = asio::any_io_executor;
+    using Tls = asio::ssl::stream<tcp::socket>;
+    using IoHandler = asio::any_completion_handler<void(error_code, std::size_t)>;
+    using DoneHandler = asio::any_completion_handler<void(error_code)>;
+
+    struct Layer {
+        virtual ~Layer() = default;
+        virtual Tls* tls() = 0;
+        virtual tcp::socket& socket() = 0;
+        virtual void read_some(asio::mutable_buffer into, IoHandler handler) = 0;
+        virtual void write_some(std::vector<asio::const_buffer> from, IoHandler handler) = 0;
+        virtual void teardown(beast::role_type role, error_code& ec) = 0;
+        virtual void async_teardown(beast::role_type role, DoneHandler handler) = 0;
+    };
+
+    static PeerStream plain(tcp::socket socket);
+    static PeerStream tls(tcp::socket socket, asio::ssl::context& ssl);
+
+    executor_type get_executor() noexcept { return layer_->socket().get_executor(); }
+    // The TLS stream, for its handshake; null on plain TCP.
+    Tls* tls_stream() noexcept { return layer_->tls(); }
+    tcp::socket& socket() noexcept { return layer_->socket(); }
+
+    template <class MutableBuffers, class Token>
+    auto async_read_some(const MutableBuffers& buffers, Token&& token) {
+        // Reading into the first buffer alone is a valid partial read.
+        asio::mutable_buffer first = *asio::buffer_sequence_begin(buffers);
+        return asio::async_initiate<Token, void(error_code, std::size_t)>(
+            [this](auto handler, asio::mutable_buffer into) { layer_->read_some(into, IoHandler(std::move(handler))); },
+            token, first);
+    }
+    template <class ConstBuffers, class Token>
+    auto async_write_some(const ConstBuffers& buffers, Token&& token) {
+        std::vector<asio::const_buffer> out(asio::buffer_sequence_begin(buffers), asio::buffer_sequence_end(buffers));
+        return asio::async_initiate<Token, void(error_code, std::size_t)>(
+            [this](auto handler, std::vector<asio::const_buffer> from) {
+                layer_->write_some(std::move(from), IoHandler(std::move(handler)));
+            },
+            token, std::move(out));
+    }
+
+    friend void teardown(beast::role_type role, PeerStream& stream, error_code& ec) { stream.layer_->teardown(role, ec); }
+    template <class Handler>
+    friend void async_teardown(beast::role_type role, PeerStream& stream, Handler&& handler) {
+        stream.layer_->async_teardown(role, DoneHandler(std::forward<Handler>(handler)));
+    }
+    friend void beast_close_socket(PeerStream& stream) {
+        error_code ec;
+        stream.socket().close(ec);
+    }
+
+private:
+    explicit PeerStream(std::unique_ptr<Layer> layer) : layer_(std::move(layer)) {}
+    std::unique_ptr<Layer> layer_;
+};
+
+class PlainLayer final : public PeerStream::Layer {
+public:
+    explicit PlainLayer(tcp::socket socket) : socket_(std::move(socket)) {}
+    PeerStream::Tls* tls() override { return nullptr; }
+    tcp::socket& socket() override { return socket_; }
+    void read_some(asio::mutable_buffer into, PeerStream::IoHandler handler) override {
+        socket_.async_read_some(into, std::move(handler));
+    }
+    void write_some(std::vector<asio::const_buffer> from, PeerStream::IoHandler handler) override {
+        socket_.async_write_some(from, std::move(handler));
+    }
+    void teardown(beast::role_type role, error_code& ec) override { websocket::teardown(role, socket_, ec); }
+    void async_teardown(beast::role_type role, PeerStream::DoneHandler handler) override {
+        websocket::async_teardown(role, socket_, asio::bind_executor(socket_.get_executor(), std::move(handler)));
+    }
+
+private:
+    tcp::socket socket_;
+};
+
+class TlsLayer final : public PeerStream::Layer {
+public:
+    TlsLayer(tcp::socket socket, asio::ssl::context& ssl) : stream_(std::move(socket), ssl) {}
+    PeerStream::Tls* tls() override { return &stream_; }
+    tcp::socket& socket() override { return stream_.next_layer(); }
+    void read_some(asio::mutable_buffer into, PeerStream::IoHandler handler) override {
+        stream_.async_read_some(into, std::move(handler));
+    }
+    void write_some(std::vector<asio::const_buffer> from, PeerStream::IoHandler handler) override {
+        stream_.async_write_some(from, std::move(handler));
+    }
+    void teardown(beast::role_type role, error_code& ec) override { beast::teardown(role, stream_, ec); }
+    void async_teardown(beast::role_type role, PeerStream::DoneHandler handler) override {
+        beast::async_teardown(role, stream_, asio::bind_executor(stream_.get_executor(), std::move(handler)));
+    }
+
+private:
+    PeerStream::Tls stream_;
+};
+
+PeerStream PeerStream::plain(tcp::socket socket) { return PeerStream(std::make_unique<PlainLayer>(std::move(socket))); }
+PeerStream PeerStream::tls(tcp::socket socket, asio::ssl::context& ssl) {
+    return PeerStream(std::make_unique<TlsLayer>(std::move(socket), ssl));
+}
+
+using Ws = websocket::stream<PeerStream>;
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -170,14 +278,12 @@ struct WsServer::Impl {
     std::function<std::optional<HttpReply>(const UpgradeRequest&)> upgrade_hook;
 
     asio::awaitable<void> accept_loop();
-    template <class Ws>
     asio::awaitable<void> serve(std::shared_ptr<Ws> ws, std::shared_ptr<WsConnection::State> state);
 };
 
 namespace {
 
-template <class Ws>
-struct Session : SessionBase, std::enable_shared_from_this<Session<Ws>> {
+struct Session : SessionBase, std::enable_shared_from_this<Session> {
     explicit Session(std::shared_ptr<Ws> w) : ws(std::move(w)), resume(ws->get_executor()), sent_check(ws->get_executor()) {}
     std::shared_ptr<Ws> ws;
     std::deque<std::pair<std::string, bool>> out;
@@ -215,7 +321,7 @@ struct Session : SessionBase, std::enable_shared_from_this<Session<Ws>> {
     }
     void drop() override {
         error_code ec;
-        beast::get_lowest_layer(*ws).close(ec);
+        ws->next_layer().socket().close(ec);
     }
     // The close frame is written past the websocket layer (which would wait for the reply) and the
     // socket shut as soon as it is out, as a relay that drops its side at once does.
@@ -245,7 +351,7 @@ struct Session : SessionBase, std::enable_shared_from_this<Session<Ws>> {
     // not sent yet: the close frame would never reach a client that reads slowly. So the drop
     // waits until the client's side has taken in everything sent (its writes still fail after).
     void drop_once_sent(std::chrono::steady_clock::time_point until) {
-        auto& socket = beast::get_lowest_layer(*ws);
+        auto& socket = ws->next_layer().socket();
         int unacknowledged = 0;
         if (socket.is_open() && ::ioctl(socket.native_handle(), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged > 0 &&
             std::chrono::steady_clock::now() < until) {
@@ -263,8 +369,7 @@ struct Session : SessionBase, std::enable_shared_from_this<Session<Ws>> {
     }
 };
 
-template <class Stream>
-asio::awaitable<void> write_refusal(Stream& stream, unsigned status, const std::string& body, const std::string& type) {
+asio::awaitable<void> write_refusal(PeerStream& stream, unsigned status, const std::string& body, const std::string& type) {
     http::response<http::string_body> res{static_cast<http::status>(status), 11};
     res.set(http::field::content_type, type);
     res.set(http::field::connection, "close");
@@ -275,7 +380,6 @@ asio::awaitable<void> write_refusal(Stream& stream, unsigned status, const std::
 
 }  // namespace
 
-template <class Ws>
 asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_ptr<WsConnection::State> state) {
     auto conn = std::make_shared<WsConnection>(state);
     struct EndGuard {
@@ -287,8 +391,8 @@ asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_
         }
     } guard{state};
 
-    if constexpr (!std::is_same_v<Ws, websocket::stream<tcp::socket>>) {
-        auto [ec] = co_await ws->next_layer().async_handshake(asio::ssl::stream_base::server, asio::as_tuple(asio::use_awaitable));
+    if (auto* tls = ws->next_layer().tls_stream()) {
+        auto [ec] = co_await tls->async_handshake(asio::ssl::stream_base::server, asio::as_tuple(asio::use_awaitable));
         if (ec) co_return;
     }
     beast::flat_buffer buffer;
@@ -331,7 +435,7 @@ asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_
             req = std::move(next);
         }
         error_code ec;
-        beast::get_lowest_layer(*ws).close(ec);
+        ws->next_layer().socket().close(ec);
         co_return;
     }
     std::optional<std::tuple<unsigned, std::string, std::string>> refusal;
@@ -368,7 +472,7 @@ asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_
         auto& stream = ws->next_layer();
         co_await write_refusal(stream, status, body, type);
         error_code ec;
-        beast::get_lowest_layer(*ws).close(ec);
+        ws->next_layer().socket().close(ec);
         co_return;
     }
     ws->set_option(websocket::stream_base::decorator([extra](websocket::response_type& res) {
@@ -376,7 +480,7 @@ asio::awaitable<void> WsServer::Impl::serve(std::shared_ptr<Ws> ws, std::shared_
     }));
     auto [aec] = co_await ws->async_accept(req, asio::as_tuple(asio::use_awaitable));
     if (aec) co_return;
-    auto session = std::make_shared<Session<Ws>>(ws);
+    auto session = std::make_shared<Session>(ws);
     {
         std::lock_guard lock(state->mu);
         state->upgraded = true;
@@ -423,15 +527,8 @@ asio::awaitable<void> WsServer::Impl::accept_loop() {
         auto state = std::make_shared<WsConnection::State>();
         state->ex = io.get_executor();
         state->server_alive = alive;
-        if (opt.tls) {
-            using Ws = websocket::stream<asio::ssl::stream<tcp::socket>>;
-            auto ws = std::make_shared<Ws>(std::move(socket), ssl);
-            asio::co_spawn(io, serve(ws, state), asio::detached);
-        } else {
-            using Ws = websocket::stream<tcp::socket>;
-            auto ws = std::make_shared<Ws>(std::move(socket));
-            asio::co_spawn(io, serve(ws, state), asio::detached);
-        }
+        auto stream = opt.tls ? PeerStream::tls(std::move(socket), ssl) : PeerStream::plain(std::move(socket));
+        asio::co_spawn(io, serve(std::make_shared<Ws>(std::move(stream)), state), asio::detached);
     }
 }
 
