@@ -79,8 +79,9 @@ Result<Outcome, Error> install_cable_driver(const std::vector<std::string>& args
         case CableState::Kind::Ready:
             return Outcome{false};
         case CableState::Kind::RestartRequired:
-        case CableState::Kind::NotReady:
             return Outcome{true};
+        case CableState::Kind::NotReady:
+            return complete_vbcable(bundle);
         case CableState::Kind::NeedsAttention:
             return Err(failure(state.message));
         case CableState::Kind::NotInstalled:

@@ -1,6 +1,7 @@
 // Picker labels, microphone readiness, meeting-app hints, the copy toast and the key guide.
 #include "handler_fixture.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -114,7 +115,7 @@ TEST(Labels, EndpointLabels) {
 }
 
 // A follower's fault reaches the window by its code: a missing device by the name it had, in the
-// window's words; any other fault as it came.
+// window's words; a reconnect in the window's words; a library's text inside a line of the window's.
 TEST(Labels, DeviceFaultLines) {
     const handlers::DeviceNames seen{{"hifi_cable_input", "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"}};
     struct Case {
@@ -123,11 +124,21 @@ TEST(Labels, DeviceFaultLines) {
     } cases[] = {
         {"DEVICE_MISSING: hifi_cable_input", "设备未连接 · Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)"},
         {"DEVICE_MISSING: never_seen", "设备未连接"},
-        {"DEVICE_MISSINGhifi_cable_input", "DEVICE_MISSINGhifi_cable_input"},
-        {"meeting bus endpoint lost; reconnecting", "meeting bus endpoint lost; reconnecting"},
+        {"DEVICE_MISSINGhifi_cable_input", "音频设备出错（DEVICE_MISSINGhifi_cable_input）"},
+        {"meeting bus endpoint lost; reconnecting", "连接中断，正在重新连接"},
+        {"virtual microphone endpoint lost; reconnecting", "连接中断，正在重新连接"},
+        {"selected microphone interrupted; reconnecting", "连接中断，正在重新连接"},
+        {"cubeb stream start: Error", "音频设备出错（cubeb stream start: Error）"},
+        {"声音服务中还没有虚拟线缆", "声音服务中还没有虚拟线缆"},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(handlers::device_fault_line(c.fault, seen), c.line) << c.fault;
+    // Every line the window shows has its English: nothing of the Chinese is left in it.
+    for (const auto& c : cases) {
+        if (std::string_view(c.line) == "声音服务中还没有虚拟线缆") continue;
+        const QString english = QString::fromStdString(vokari::runtime_text::translate_runtime_text(c.line, true));
+        EXPECT_TRUE(std::ranges::all_of(english, [](QChar ch) { return ch.unicode() < 0x2E80; })) << english.toStdString();
+    }
 }
 
 class WindowLabels : public HandlerTest {};

@@ -89,7 +89,12 @@ TEST_F(PlatformTexts, TheHifiGuideSaysWhatIsTrueOnItsPlatform) {
         {"Linux, English, detect", linux_facts, true, 1,
          {QStringLiteral("Add the devices, then detect them"), QStringLiteral("no computer restart is needed"),
           QStringLiteral("Detect installed devices")},
-         {QStringLiteral("Windows"), QStringLiteral("restart Windows"), QStringLiteral("Install and restart"), QStringLiteral("donationware")}},
+         {QStringLiteral("Windows"), QStringLiteral("restart Windows"), QStringLiteral("Install and restart"), QStringLiteral("donationware"),
+          QStringLiteral("Auto configure")}},
+        // The step names only the buttons this platform shows.
+        {"Linux, Chinese, detect", linux_facts, false, 1,
+         {QStringLiteral("添加后重新检测"), QStringLiteral("“重新检测已安装设备”"), QStringLiteral("系统默认设备")},
+         {QStringLiteral("Windows"), QStringLiteral("自动配置"), QStringLiteral("重启电脑后")}},
         {"Windows, English, install", F{}, true, 1,
          {QStringLiteral("Install, then restart Windows"), QStringLiteral("HiFiCableAsioBridgeSetup.exe")},
          {QStringLiteral("pactl")}},

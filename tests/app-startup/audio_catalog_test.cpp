@@ -75,7 +75,8 @@ TEST(AudioCatalog, AFailedProcessListIsTheWholeResult) {
     fake.processes_fail = true;
     const auto r = controller::build_audio_catalog(fake.sources());
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error(), "audio host exited with status 3");
+    // In the window's words, the host's own text only as the detail.
+    EXPECT_EQ(r.error(), "无法读取正在播放声音的应用（audio host exited with status 3）");
 }
 
 TEST(AudioCatalog, AMissingDefaultOutputStillGivesACatalog) {

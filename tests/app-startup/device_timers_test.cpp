@@ -107,18 +107,72 @@ controller::CatalogSources fake_devices(bool processes_fail) {
     return s;
 }
 
+// The reason is the window's own, the library's text only its detail; the log line is in the
+// interface language too.
 TEST_F(DeviceTimersTest, AFailedCatalogKeepsTheListsAndSaysWhy) {
-    catalog = *controller::AudioCatalog::spawn(fake_devices(true));
-    selection->microphones = {devices::DeviceChoice::off(), devices::DeviceChoice::device("old", "Old mic")};
+    const struct {
+        bool english;
+        const char* line;
+    } cases[] = {
+        {false, "VOKARI_CATALOG failed request=1 error=无法读取正在播放声音的应用（audio host exited with status 3）"},
+        {true, "VOKARI_CATALOG failed request=1 error=Cannot read the apps playing sound (audio host exited with status 3)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        w().set_english_ui(c.english);
+        w().set_session_error_text(QString());
+        catalog = *controller::AudioCatalog::spawn(fake_devices(true));
+        selection->microphones = {devices::DeviceChoice::off(), devices::DeviceChoice::device("old", "Old mic")};
+        controller::DeviceTimers timers(deps());
+        catalog->request();
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(poll_until(timers, [] { return !text("session_error_text").isEmpty(); }));
+        const auto err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(text("session_error_text"),
+                  QStringLiteral("刷新音频来源失败，保留原选择：无法读取正在播放声音的应用（audio host exited with status 3）"));
+        EXPECT_NE(err.find(c.line), std::string::npos) << err;
+        ASSERT_EQ(selection->microphones.size(), 2u);
+        EXPECT_EQ(selection->microphones[1].id, "old");
+        catalog.reset();
+    }
+    w().set_english_ui(false);
+}
+
+// A detection the user asked for fails; once a scan works again, its lines go without another
+// request.
+TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
+    auto failing = std::make_shared<std::atomic<bool>>(true);
+    auto sources = fake_devices(false);
+    sources.cables = [failing]() -> Result<cables::CableDetection, Error> {
+        if (*failing) return Err(Error("detect", "无法连接声音服务（PulseAudio），请确认它正在运行"));
+        return cables::CableDetection{};
+    };
+    catalog = *controller::AudioCatalog::spawn(sources);
     controller::DeviceTimers timers(deps());
+    w().set_audio_refresh_requested(true);
+    w().set_audio_refreshing(true);
     catalog->request();
-    testing::internal::CaptureStderr();
-    ASSERT_TRUE(poll_until(timers, [] { return !text("session_error_text").isEmpty(); }));
-    const auto err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(text("session_error_text"), QStringLiteral("刷新音频来源失败，保留原选择：audio host exited with status 3"));
-    EXPECT_NE(err.find("VOKARI_CATALOG failed request=1 error=audio host exited with status 3"), std::string::npos);
-    ASSERT_EQ(selection->microphones.size(), 2u);
-    EXPECT_EQ(selection->microphones[1].id, "old");
+    ASSERT_TRUE(poll_until(timers, [] { return !text("audio_refresh_text").isEmpty(); }));
+    EXPECT_EQ(text("audio_refresh_text"), QStringLiteral("检测失败：无法连接声音服务（PulseAudio），请确认它正在运行"));
+    EXPECT_EQ(text("audio_status_text"), QStringLiteral("无法连接声音服务（PulseAudio），请确认它正在运行"));
+    // Neither cable can be called ready while nothing could be asked.
+    for (const char* name : {"virtual_driver_status_text", "hifi_cable_status_text"}) EXPECT_EQ(text(name), QStringLiteral("待就绪")) << name;
+    EXPECT_EQ(text("hifi_cable_detail_text"), QStringLiteral("无法连接声音服务（PulseAudio），请确认它正在运行"));
+    EXPECT_FALSE(w().state_holder("virtual_driver_ready")->property("virtual_driver_ready").toBool());
+    EXPECT_FALSE(w().get_hifi_cable_ready());
+    w().set_english_ui(true);
+    EXPECT_EQ(text("audio_refresh_text"),
+              QStringLiteral("Detection failed: Cannot reach the sound server (PulseAudio); check that it is running"));
+    EXPECT_EQ(text("hifi_cable_status_text"), QStringLiteral("Not ready"));
+    EXPECT_EQ(text("virtual_driver_detail_text"), QStringLiteral("Cannot reach the sound server (PulseAudio); check that it is running"));
+    w().set_english_ui(false);
+
+    *failing = false;
+    const auto serial = catalog->request();
+    ASSERT_TRUE(poll_until(timers, [&] { return catalog->serial() == serial && text("audio_refresh_text").isEmpty(); }));
+    EXPECT_EQ(text("audio_status_text"), QString());
+    EXPECT_EQ(text("session_error_text"), QString());
+    EXPECT_EQ(text("hifi_cable_status_text"), QStringLiteral("未安装")) << "what the scan found";
 }
 
 // The failed scan's line goes with the next scan that works; a line of something else stays.
@@ -415,7 +469,7 @@ TEST_F(DeviceTimersTest, AListenSourceErrorEndsASessionUnlessItIsTheMeetingBus) 
         controller::DeviceTimers timers(deps());
         timers.poll_audio_followers();
         EXPECT_EQ(stops, c.stops);
-        EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：device busy"));
+        EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：音频设备出错（device busy）"));
         EXPECT_FALSE(selection->listen_source_ready);
         source.reset();
         w().set_session_active(false);
@@ -434,7 +488,7 @@ TEST_F(DeviceTimersTest, AListenSourceThatRecoversDuringASessionSaysSo) {
     EXPECT_NE(w().get_session_status_text(), QStringLiteral("会议音频已恢复")) << "ready from the start is no recovery";
     ASSERT_TRUE(report(std::string("stream lost"), false));
     timers.poll_audio_followers();
-    EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：stream lost"));
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("对方音频来源不可用：音频设备出错（stream lost）"));
     EXPECT_EQ(stops, 0) << "the meeting bus keeps the session";
     ASSERT_TRUE(report(std::nullopt, true));
     timers.poll_audio_followers();
@@ -514,7 +568,7 @@ TEST_F(DeviceTimersTest, TheVirtualMicrophoneIsFollowedByItsStatusVersion) {
     controller::DeviceTimers timers(d);
     status = {std::string("device gone"), 0, 1, 0, false};
     timers.poll_audio_followers();
-    EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：device gone"));
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：音频设备出错（device gone）"));
     EXPECT_TRUE(w().get_virtual_cable_missing());
 
     status = {std::nullopt, 1, 2, 48000, true};  // reconnected
@@ -616,7 +670,7 @@ TEST_F(DeviceTimersTest, AFailedInstallsLineGoesOnceTheCableIsThere) {
     selection->cable_install_failed = true;
     w().set_session_error_text(QStringLiteral("虚拟声卡安装失败：驱动安装失败（1），请查看系统提示"));
     timers.poll_audio_followers();
-    EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：no cable")) << "the follower's own line";
+    EXPECT_EQ(text("session_error_text"), QStringLiteral("虚拟麦克风不可用：音频设备出错（no cable）")) << "the follower's own line";
     w().set_session_error_text(QStringLiteral("虚拟声卡安装失败：驱动安装失败（1），请查看系统提示"));
     status = {std::nullopt, 0, 2, 48000, true};
     timers.poll_audio_followers();

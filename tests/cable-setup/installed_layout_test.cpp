@@ -101,6 +101,30 @@ TEST_F(InstalledLayout, TheInstalledProgramsCableInstallAddsTheRemovedCable) {
     EXPECT_EQ(settings->lock()->windows_audio.speak_capture_id, "vb_cable_output");
 }
 
+// Only the cable's capture end removed: on the sound server the install puts that end back on the
+// cable that is there and succeeds; where a restart brings endpoints back, nothing is run.
+TEST_F(InstalledLayout, TheInstallPutsBackTheMissingCableEnd) {
+    remove_device("vb_cable_output");
+    ASSERT_EQ(modules_naming("vb_cable_input").size(), 1u);
+    const std::string sink_module = modules_naming("vb_cable_input").front();
+    DriverSetupOptions options;
+    options.program_dir = bin;
+    options.installer_sha256 = built_installer_sha256();
+    auto refused = launch_driver_setup(make_shared_settings(Settings{}), options);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, DriverSetupFailure::Kind::RegisteredNotReady);
+    EXPECT_TRUE(modules_naming("vb_cable_output").empty());
+
+    options.sound_server = true;
+    auto settings = make_shared_settings(Settings{});
+    auto outcome = launch_driver_setup(settings, options);
+    ASSERT_TRUE(outcome.has_value()) << outcome.error().detail;
+    EXPECT_EQ(*outcome, DriverSetupOutcome::Installed);
+    EXPECT_EQ(modules_naming("vb_cable_input"), std::vector<std::string>{sink_module}) << "the sink is never replaced";
+    EXPECT_EQ(modules_naming("vb_cable_output").size(), 1u);
+    EXPECT_EQ(settings->lock()->windows_audio.speak_capture_id, "vb_cable_output");
+}
+
 TEST_F(InstalledLayout, AnInstallerChangedAfterTheBuildIsRefused) {
     std::ofstream(bin / driver_installer_name(), std::ios::app | std::ios::binary) << '\0';
     remove_device("vb_cable_output");

@@ -184,13 +184,16 @@ TEST_F(DriverSetup, InstallsOnceAndJudgesWhatItFinds) {
     EXPECT_EQ(modules_naming("vb_cable_input").size(), 1u);
     EXPECT_EQ(modules_naming("vb_cable_output").size(), 1u);
 
-    // Half of it gone: installed but not usable, and never installed a second time.
+    // Half of it gone: the missing end is put back on the sink that is there, which is never
+    // installed a second time.
+    const std::vector<std::string> sink_module = modules_naming("vb_cable_input");
     remove_device("vb_cable_output");
     const auto half = setup();
-    EXPECT_EQ(half.code, cables::kDriverSetupRestartExitStatusLinux) << half.err;
+    EXPECT_EQ(half.code, 0) << half.err;
     EXPECT_EQ(half.err, "");
-    EXPECT_TRUE(modules_naming("vb_cable_output").empty());
-    EXPECT_EQ(modules_naming("vb_cable_input").size(), 1u);
+    EXPECT_EQ(modules_naming("vb_cable_output").size(), 1u);
+    EXPECT_EQ(modules_naming("vb_cable_input"), sink_module);
+    EXPECT_NE(pactl({"list", "sources"}).find("device.master_device = \"vb_cable_input.monitor\""), std::string::npos);
 
     // A second device with the cable's hardware id.
     pactl({"load-module", "module-null-sink", "sink_name=other_cable",

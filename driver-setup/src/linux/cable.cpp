@@ -133,6 +133,14 @@ Error load_failure(const pulse::Connection& c, const std::string& what) {
     return refused ? Error(kRefusedKind, what + ": " + c.error_text()) : failure(what + ": " + c.error_text());
 }
 
+// The cable's capture end: a remap source on the monitor of the sink `master`.
+bool load_capture_end(pulse::Connection& c, std::string_view master, pulse::Clock::time_point deadline) {
+    const std::string source_args = "source_name=" + std::string(kVbCable.source_name) + " master=" +
+                                    std::string(master) + ".monitor source_properties=" +
+                                    properties(kVbCable.source_description, "microphone");
+    return load_module(c, "module-remap-source", source_args, deadline).has_value();
+}
+
 }  // namespace
 
 // Sinks are render endpoints; sources are capture endpoints except the sinks' monitors, which
@@ -166,15 +174,30 @@ Result<Outcome, Error> install_vbcable(const std::filesystem::path&) {
                                   properties(kVbCable.sink_description, "speaker");
     const auto sink = load_module(*c, "module-null-sink", sink_args, deadline);
     if (!sink) return Err(load_failure(*c, "register cable device"));
-    const std::string source_args = "source_name=" + std::string(kVbCable.source_name) + " master=" +
-                                    std::string(kVbCable.sink_name) + ".monitor source_properties=" +
-                                    properties(kVbCable.source_description, "microphone");
-    if (!load_module(*c, "module-remap-source", source_args, deadline)) {
+    if (!load_capture_end(*c, kVbCable.sink_name, deadline)) {
         Error why = load_failure(*c, "install signed cable");
         // Undo the half that was made, as a failed driver update removes its new device.
         (void)c->complete(pa_context_unload_module(c->context(), *sink, nullptr, nullptr), deadline);
         return Err(std::move(why));
     }
+    return Outcome{false};
+}
+
+// The cable's device (its sink) is there without its capture end: the module that was unloaded is
+// loaded again, on the sink that is there; the sink itself is never replaced.
+Result<Outcome, Error> complete_vbcable(const std::filesystem::path&) {
+    const auto deadline = pulse::Clock::now() + kServerLimit;
+    VOKARI_TRY(auto c, connect(deadline));
+    VOKARI_TRY(const Snapshot s, snapshot(*c, deadline));
+    const auto nodes = cable_nodes(s);
+    if (nodes.size() != 1) return Outcome{true};
+    const Device& node = *nodes.front();
+    const bool capture_there = std::any_of(s.sources.begin(), s.sources.end(), [&](const Device& source) {
+        return source.monitor_of_sink == PA_INVALID_INDEX &&
+               equal_ignoring_ascii_case(source.prop(cables::kHardwareIdProperty), kVbCable.hardware_id);
+    });
+    if (capture_there) return Outcome{true};
+    if (!load_capture_end(*c, node.name, deadline)) return Err(load_failure(*c, "install signed cable"));
     return Outcome{false};
 }
 

@@ -205,4 +205,7 @@ Result<Outcome, Error> install_vbcable(const std::filesystem::path& bundle_dir) 
     return Outcome{reboot != FALSE};
 }
 
+// The driver creates its endpoints when Windows starts it again.
+Result<Outcome, Error> complete_vbcable(const std::filesystem::path&) { return Outcome{true}; }
+
 }  // namespace vokari::driver_setup

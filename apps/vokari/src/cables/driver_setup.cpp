@@ -145,6 +145,8 @@ Result<DriverSetupOutcome, DriverSetupFailure> launch_driver_setup(const SharedS
     switch (detection->vbcable.kind) {
         case Kind::Ready: return DriverSetupOutcome::NothingToDo;
         case Kind::NotReady:
+            if (options.sound_server) break;
+            return Err(Failure{Failure::Kind::RegisteredNotReady});
         case Kind::RestartRequired:
             return Err(Failure{Failure::Kind::RegisteredNotReady});
         case Kind::NeedsAttention:

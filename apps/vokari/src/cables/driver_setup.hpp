@@ -64,6 +64,9 @@ struct DriverSetupOptions {
     std::string installer_sha256;
     // How long the installer may run before the window stops waiting for it.
     std::chrono::milliseconds installer_wait{std::chrono::minutes(10)};
+    // The cables are the sound server's modules: a cable that is there without all its endpoints
+    // is completed by the installer, where Windows needs a restart.
+    bool sound_server = false;
     std::chrono::milliseconds endpoint_wait{15000};
     std::chrono::milliseconds poll_interval{300};
     std::function<Result<cables::CableDetection, Error>()> detect = [] { return cables::detect_virtual_cables(); };

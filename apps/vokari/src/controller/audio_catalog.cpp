@@ -1,5 +1,6 @@
 #include "controller/audio_catalog.hpp"
 
+#include <algorithm>
 #include <system_error>
 
 #include "devices/process_list.hpp"
@@ -25,20 +26,32 @@ CatalogSources CatalogSources::devices(std::filesystem::path audio_host, std::ui
     return s;
 }
 
+namespace {
+
+// A list that could not be read, in the window's words (Chinese; the run-time table gives the
+// English): a library's own text (cubeb's, the audio host's) stays only as the detail.
+std::string listing_failure(const std::string& raw, bool apps) {
+    const bool library_text = std::ranges::all_of(raw, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!library_text) return raw;
+    return (apps ? "无法读取正在播放声音的应用（" : "无法读取音频设备列表（") + raw + "）";
+}
+
+}  // namespace
+
 Result<AudioCatalogData, std::string> build_audio_catalog(const CatalogSources& sources) {
     AudioCatalogData c;
     auto cables = sources.cables();
-    if (!cables) return Err(cables.error().message);
+    if (!cables) return Err(listing_failure(cables.error().message, false));
     c.cables = std::move(cables).value();
     auto microphones = sources.microphones();
-    if (!microphones) return Err(microphones.error().message);
+    if (!microphones) return Err(listing_failure(microphones.error().message, false));
     c.microphones = std::move(microphones).value();
     c.default_capture = sources.default_capture();
     auto processes = sources.processes();
-    if (!processes) return Err(processes.error().message);
+    if (!processes) return Err(listing_failure(processes.error().message, true));
     c.processes = std::move(processes).value();
     auto outputs = sources.outputs();
-    if (!outputs) return Err(outputs.error().message);
+    if (!outputs) return Err(listing_failure(outputs.error().message, false));
     c.outputs = std::move(outputs).value();
     c.default_output = sources.default_output();
     return c;

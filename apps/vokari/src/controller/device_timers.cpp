@@ -14,8 +14,10 @@
 #include "controller/devices/device_window.hpp"
 #include "controller/handlers/audio_controls.hpp"
 #include "session/session_texts.hpp"
+#include "vokari/cables/cable_names.hpp"
 #include "vokari/cables/resolve.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -24,6 +26,9 @@ namespace vokari::controller {
 namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// Who wrote a failed scan's lines, which the next scan that works takes away.
+constexpr std::string_view kCatalogFailureOrigin = "catalog failure";
 
 // Whether a published source state describes the chosen option.
 bool describes(const devices::ListenSource& a, const devices::ListenSource& b) {
@@ -208,14 +213,24 @@ void DeviceTimers::poll_audio_catalog() {
     if (!taken) return;
     if (!taken->result) {
         const std::string& error = taken->result.error();
-        log::err(fmt::format("VOKARI_CATALOG failed request={} error={}", taken->serial, error));
-        if (w->get_audio_refreshing() && !w->get_audio_setup_running()) w->set_audio_status_text(q(error));
+        // In the interface language, as the window says it.
+        log::err(fmt::format("VOKARI_CATALOG failed request={} error={}", taken->serial,
+                             runtime_text::translate_runtime_text(error, w->get_english_ui())));
+        const ui::SaidText reason([error](bool english) { return q(runtime_text::translate_runtime_text(error, english)); });
+        if (w->get_audio_refreshing() && !w->get_audio_setup_running())
+            ui::say(*w, "audio_status_text", reason, kCatalogFailureOrigin);
         w->set_audio_refreshing(false);
         if (w->get_audio_refresh_requested()) {
             w->set_audio_refresh_requested(false);
-            ui::say(*w, "audio_refresh_text", ui::SaidText("检测失败: {0}", "Detection failed: {0}", {q(error)}));
+            ui::say(*w, "audio_refresh_text", ui::SaidText([reason](bool english) {
+                        return (english ? QStringLiteral("Detection failed: ") : QStringLiteral("检测失败：")) + reason.in(english);
+                    }),
+                    kCatalogFailureOrigin);
             d_.selection->refresh_completed_shown = false;
         }
+        // No sound server to ask: what the last scan found of the cables is not known now.
+        if (error == cables::kSoundServerUnreachable || error == cables::kSoundServerUnlisted)
+            device_window::show_cables_unchecked(*w, error);
         w->set_session_error_text(q("刷新音频来源失败，保留原选择：" + error));
         w->invoke_cancel_audio_preparation();
         return;
@@ -225,8 +240,11 @@ void DeviceTimers::poll_audio_catalog() {
 
 void DeviceTimers::apply_catalog(const ui::MainWindow& w, std::uint64_t serial, AudioCatalogData catalog) {
     w.set_audio_refreshing(false);
-    // A scan that worked makes the failed one's line untrue.
+    // A scan that worked makes the failed one's lines untrue.
     clear_stale_error(w, QStringLiteral("刷新音频来源失败，保留原选择："));
+    for (const char* name : {"audio_status_text", "audio_refresh_text"}) {
+        if (ui::said_by(w, name) == kCatalogFailureOrigin) ui::say(w, name, ui::SaidText("", ""));
+    }
     Settings settings;
     {
         auto s = audio_setup::lock_settings(d_.settings);

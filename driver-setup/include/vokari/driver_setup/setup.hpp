@@ -70,6 +70,10 @@ Result<std::filesystem::path, Error> own_executable_path();
 Result<std::vector<audio::AudioDevice>, Error> list_audio_endpoints();
 // Installs VB-CABLE from the checked bundle (only called when detection found none).
 Result<Outcome, Error> install_vbcable(const std::filesystem::path& bundle_dir);
+// A VB-CABLE device that is there with its endpoints incomplete: where the system brings them back
+// itself (Windows, at a restart) a restart is required; where they are the sound server's modules,
+// the missing one is loaded again.
+Result<Outcome, Error> complete_vbcable(const std::filesystem::path& bundle_dir);
 // Once at start: libraries load from the system folder only (nothing on Linux).
 void restrict_library_search();
 // The program's arguments after its name, as UTF-8.

@@ -137,8 +137,8 @@ Item {
                         width: step_column.width
                         height: preferred_height
                         text: root.sound_server
-                              ? root.pick("使用 Hi-Fi 线路时，Vokari 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和系统默认设备会保持不变。",
-                                          "When you use the Hi-Fi route, Vokari checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and the system's default devices are preserved.")
+                              ? root.pick("使用 Hi-Fi 线路时，Vokari 会在每次开始翻译前检查并准备音频格式；点击“重新检测已安装设备”后无需其他设置。你的设备选择和系统默认设备会保持不变。",
+                                          "When you use the Hi-Fi route, Vokari checks and prepares its audio format before translation starts. After Detect installed devices, nothing else needs setting up. Your selected devices and the system's default devices are preserved.")
                               : root.pick("使用 Hi-Fi 线路时，Vokari 会在每次开始翻译前检查并准备音频格式，无需单独点击“自动配置”。你的设备选择和 Windows 默认设备会保持不变。",
                                           "When you use the Hi-Fi route, Vokari checks and prepares its audio format before translation starts. No separate Auto configure step is needed. Your selected devices and Windows defaults are preserved.")
                         font_size: 14

@@ -21,6 +21,7 @@
 #include "cables/preflight.hpp"
 #include "session_voice.hpp"
 #include "vokari/core/guarded_thread.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -147,6 +148,18 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     w.set_hifi_state_unchanged(verified);
     w.set_hifi_recommendation_dismissed(s.hifi_recommendation_dismissed);
     w.set_meeting_bus_selected(s.listen_source == "meeting-bus");
+}
+
+void show_cables_unchecked(const ui::MainWindow& w, const std::string& reason) {
+    const ui::SaidText not_ready = state_label(cables::CableState::of(Kind::NotReady));
+    const ui::SaidText why([reason](bool english) { return q(runtime_text::translate_runtime_text(reason, english)); });
+    ui::say(w, "virtual_driver_status_text", not_ready);
+    ui::say(w, "virtual_driver_detail_text", why);
+    w.set_virtual_driver_ready(false);
+    ui::say(w, "hifi_cable_status_text", not_ready);
+    ui::say(w, "hifi_cable_detail_text", why);
+    w.set_hifi_cable_ready(false);
+    if (!w.get_audio_setup_running()) w.set_hifi_cable_busy(false);
 }
 
 void show_detection_complete(const ui::MainWindow& w) {

@@ -57,6 +57,9 @@ void show_driver_status(const ui::MainWindow& window, const Settings& settings,
 // The refresh line of a finished detection: "检测完成 · " and the Hi-Fi Cable's detail as shown
 // now; said with kDetectionLineOrigin.
 void show_detection_complete(const ui::MainWindow& window);
+// The cables could not be checked (no sound server to ask): neither is shown ready, and each says
+// why (`reason`, in the table's Chinese) until a detection finds them again.
+void show_cables_unchecked(const ui::MainWindow& window, const std::string& reason);
 inline constexpr std::string_view kDetectionLineOrigin = "detection line";
 
 void dismiss_hifi_recommendation(const ui::MainWindowWeak& window, const SharedSettings& settings,

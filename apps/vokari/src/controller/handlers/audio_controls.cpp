@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "vokari/audio/error.hpp"
 #include "vokari/core/log.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
@@ -122,8 +125,19 @@ void remember_device_names(DeviceNames& known, const Endpoints& endpoints) {
 
 std::string device_fault_line(std::string_view fault, const DeviceNames& known) {
     const std::string_view code = audio::kDeviceMissingCode;
-    if (!fault.starts_with(code) || fault.substr(code.size(), 2) != ": ") return std::string(fault);
-    return endpoint_label(fault.substr(code.size() + 2), {}, false, known);
+    if (fault.starts_with(code) && fault.substr(code.size(), 2) == ": ")
+        return endpoint_label(fault.substr(code.size() + 2), {}, false, known);
+    // The followers' own reconnect faults, in the window's words (the line names the device).
+    static constexpr std::string_view kReconnecting[] = {
+        "virtual microphone endpoint lost; reconnecting",
+        "meeting bus endpoint lost; reconnecting",
+        "selected microphone interrupted; reconnecting",
+    };
+    if (std::ranges::find(kReconnecting, fault) != std::end(kReconnecting)) return "连接中断，正在重新连接";
+    // A sound library's own text (English, a code) is only the detail of the window's line.
+    const bool library_text = std::ranges::all_of(fault, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (fault.empty() || !library_text) return std::string(fault);
+    return "音频设备出错（" + std::string(fault) + "）";
 }
 
 void set_idle_status_text(const ui::MainWindow& window, const QString& text) {

@@ -55,8 +55,8 @@ std::string endpoint_label(std::string_view id, const Endpoints& endpoints, bool
 void remember_device_names(DeviceNames& known, const Endpoints& endpoints);
 
 // A device follower's fault in the user's words (stored in Chinese; the screens translate it): a
-// missing device by its code, named as it was seen ("设备未连接 · CABLE Input (...)"); other
-// faults as they came.
+// missing device by its code, named as it was seen ("设备未连接 · CABLE Input (...)"); a reconnect
+// in the window's words; a sound library's own text inside a line of the window's; others as they came.
 std::string device_fault_line(std::string_view fault, const DeviceNames& known);
 
 // Shows a notice in the status line unless a session runs or it shows a stopped or failed result.

@@ -7,6 +7,7 @@
 #include "vokari/cables/hifi_format.hpp"
 #include "vokari/core/guarded_thread.hpp"
 #include "vokari/core/log.hpp"
+#include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/said_text.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -74,7 +75,7 @@ void finish_driver_install(const ui::MainWindow& w,
     if (audio) audio->cable_install_failed = !outcome;
     if (!outcome) {
         const std::string reason = audio_setup::driver_setup_failure_text(outcome.error(), sound_server);
-        log::err("VOKARI_DRIVERS install unavailable: " + reason);
+        log::err("VOKARI_DRIVERS install unavailable: " + runtime_text::translate_runtime_text(reason, w.get_english_ui()));
         w.set_virtual_cable_missing(true);
         const QString failed = qs("虚拟声卡安装失败：" + reason);
         w.set_session_error_text(failed);

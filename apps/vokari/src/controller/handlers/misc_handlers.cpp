@@ -45,9 +45,10 @@ void install_virtual_cable(const ui::MainWindow& w, const SharedSettings& settin
     try {
         spawn_guarded(
             "vokari-driver-setup",
-            [settings, finish, writer] {
+            [settings, finish, writer, sound_server] {
                 audio_setup::DriverSetupOptions options;
                 options.installer_sha256 = audio_setup::built_installer_sha256();
+                options.sound_server = sound_server;
                 if (writer) {
                     // The outcome is heard on the writer's thread: the installer's thread waits for it.
                     options.save = [writer](const Settings& s, audio_setup::SaveOutcome then) {
