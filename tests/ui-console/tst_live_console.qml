@@ -307,6 +307,28 @@ Item {
             compare(win.history.devices_card_rect.height, 211)
         }
 
+        // At the window's smallest width (980 px less the 252 px sidebar) the meeting-speaker row
+        // reads whole in both languages, with the Hi-Fi Cable and with the headphones route.
+        function test_meeting_speaker_row_reads_whole_at_the_smallest_window_data() {
+            return [
+                { tag: "headphones en", english: true, hifi: false },
+                { tag: "headphones zh", english: false, hifi: false },
+                { tag: "hifi en", english: true, hifi: true },
+            ]
+        }
+        function test_meeting_speaker_row_reads_whole_at_the_smallest_window(data) {
+            page.width = 728
+            set_state({ windows_platform: true, english_ui: data.english, hifi_cable_ready: data.hifi,
+                        meeting_bus_selected: data.hifi })
+            const row = findChild(findChild(page, "HifiCableRow"), "row")
+            verify(row)
+            const label = findChild(row, "label")
+            tryVerify(() => label.text !== "")
+            compare(label.text, data.hifi ? "Hi-Fi Cable" : win.devices.headphones_capture_label)
+            verify(!label.truncated, label.text + " " + label.width)
+            compare(row.Accessible.name, label.text)
+        }
+
         function test_meeting_card_texts() {
             set_state({ windows_platform: true, speak_input_label: "VokariVirtualMic" })
             compare(findChild(page, "meeting_mic_title").text, "会议麦克风")
