@@ -436,6 +436,20 @@ TEST_F(Devices, DriverInstallOutcomeReachesTheWindow) {
         EXPECT_EQ(text(prop("session_status_text")), c.status);
         EXPECT_EQ(refreshes, c.refreshes);
     }
+    // The failure's log line is in the interface language too.
+    for (const bool english : {false, true}) {
+        w().set_english_ui(english);
+        w().set_platform_facts(server);
+        handlers::AudioSelection audio;
+        testing::internal::CaptureStderr();
+        handlers::finish_driver_install(w(), Err(Failure{Failure::Kind::Failed, 1}), &audio);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(english ? "VOKARI_DRIVERS install unavailable: The virtual devices could not be added"
+                                   : "VOKARI_DRIVERS install unavailable: 虚拟设备未能加入声音服务（1）"),
+                  std::string::npos)
+            << err;
+    }
+    w().set_english_ui(false);
     w().set_platform_facts(windows);
 }
 
