@@ -24,6 +24,9 @@
 # training; VOKARI_LOCAL_ACCOUNT_PORT=N keeps the account service on port N, so that the sign-in
 # one run stored is restored at the next run's start; with it VOKARI_LOCAL_REJECT_REFRESH=1 refuses
 # that stored sign-in (every refresh token) as the service refuses a revoked or expired one.
+# VOKARI_LOCAL_ACCOUNT_FAULT=refuse has the account service refuse every connection from the
+# program's start, =500 answer every request with HTTP 500; VOKARI_LOCAL_ACCOUNT_FAULT_SECONDS=S
+# has it answer again S seconds after the services started (else never).
 # Release builds (scripts/run.sh) still accept only the official services.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,10 +67,19 @@ if [ "${VOKARI_LOCAL_REFUSE_KEYS:-0}" = 1 ]; then services_args+=(--refuse-keys)
 if [ "${VOKARI_LOCAL_REJECT_ENROLLMENT:-0}" = 1 ]; then services_args+=(--reject-enrollment); fi
 if [ -n "${VOKARI_LOCAL_ACCOUNT_PORT:-}" ]; then services_args+=(--account-port "$VOKARI_LOCAL_ACCOUNT_PORT"); fi
 if [ "${VOKARI_LOCAL_REJECT_REFRESH:-0}" = 1 ]; then services_args+=(--reject-refresh); fi
+if [ -n "${VOKARI_LOCAL_ACCOUNT_FAULT:-}" ]; then
+  services_args+=(--account-fault "$VOKARI_LOCAL_ACCOUNT_FAULT")
+  if [ -n "${VOKARI_LOCAL_ACCOUNT_FAULT_SECONDS:-}" ]; then
+    services_args+=(--account-fault-for "$VOKARI_LOCAL_ACCOUNT_FAULT_SECONDS")
+  fi
+elif [ -n "${VOKARI_LOCAL_ACCOUNT_FAULT_SECONDS:-}" ]; then
+  echo "VOKARI_LOCAL_ACCOUNT_FAULT_SECONDS needs VOKARI_LOCAL_ACCOUNT_FAULT" >&2
+  exit 1
+fi
 "$build/bin/vokari-local-services" "${services_args[@]}" >"$run_dir/services.out" 2>&1 &
 services=$!
 cleanup() {
-  grep -E '^VOKARI_LOCAL_(RTC|DOUBAO)_' "$run_dir/services.out" 2>/dev/null || true
+  grep -E '^VOKARI_LOCAL_(RTC|DOUBAO|ACCOUNT)_' "$run_dir/services.out" 2>/dev/null || true
   kill "$services" 2>/dev/null || true
   wait "$services" 2>/dev/null || true
   rm -rf "$run_dir"

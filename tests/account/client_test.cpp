@@ -315,6 +315,28 @@ TEST_F(AccountFlows, ErrorAnswers) {
     EXPECT_EQ(run(sms_verify(client, "c", "000123", c)).error(), "IDENTITY_CONFLICT: taken");
 }
 
+// A service that is down (nothing listens on its port) or failing (HTTP 500 with an error page)
+// is said in the client's words, and answers again on the same address once it is back.
+TEST_F(AccountFlows, AServiceDownOrFailingIsSaidSoUntilItAnswersAgain) {
+    const std::string address = peer.base_url();
+    peer.set_listening(false);
+    EXPECT_EQ(run(fetch_capabilities(client)).error(), "Vokari 服务端不可达");
+    auto [s1, c1] = make_cancel_cell();
+    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c1)).error(), "Vokari 服务端不可达");
+    peer.set_listening(true);
+    EXPECT_EQ(peer.base_url(), address);
+    EXPECT_TRUE(run(fetch_capabilities(client)));
+    peer.set_failure_status(500);
+    EXPECT_EQ(run(fetch_capabilities(client)).error(), "服务请求失败：500 Internal Server Error");
+    auto [s2, c2] = make_cancel_cell();
+    EXPECT_EQ(run(sms_send_code(client, "+8613800001234", c2)).error(), "服务请求失败：500 Internal Server Error");
+    peer.set_failure_status(std::nullopt);
+    auto [s3, c3] = make_cancel_cell();
+    EXPECT_TRUE(run(sms_send_code(client, "+8613800001234", c3)));
+    // Stopped again and left so: the peer still ends cleanly.
+    peer.set_listening(false);
+}
+
 TEST_F(AccountFlows, UntrustedCertificateIsAnUnreachableService) {
     AccountClientOptions options;
     options.base_url = peer.base_url();

@@ -222,8 +222,9 @@ TEST_F(AccountHandlerTest, AnUnwritableDataFolderKeepsTheSignInAndSaysSo) {
 }
 
 
-// On a full disk the sign-in warning is said again at every sync; a newer notice (a language
-// switch whose save failed, a refused start) stays on the line, and the warning returns when it goes.
+// On a full disk the sign-in warning is said again at every sync; a newer notice stays on the line
+// (a language switch whose save failed, above the warning; a refused start in its place), and the
+// warning alone returns when it goes.
 TEST_F(AccountHandlerTest, TheUnsavedSignInWarningNeverCoversANewerNoticeAndComesBackAfterIt) {
     const auto synced = [this] {
         return pump_until([this] { return prop("account_syncing") == QStringLiteral("false") && !link->busy(); });
@@ -237,13 +238,15 @@ TEST_F(AccountHandlerTest, TheUnsavedSignInWarningNeverCoversANewerNoticeAndCome
 
     workers.save_error = "No space left on device (os error 28)";
     const std::string save_failed = "保存设置失败：No space left on device (os error 28)";
+    // Both hold: the newer failure above the warning, which stays in view.
+    const std::string both = save_failed + "\n" + warning;
     w().invoke_set_ui_language(true);
-    ASSERT_TRUE(pump_until([&] { return text(prop("session_error_text")) == save_failed; }))
+    ASSERT_TRUE(pump_until([&] { return text(prop("session_error_text")) == both; }))
         << text(prop("session_error_text"));
     handlers::sync_account(w(), flows);
     ASSERT_TRUE(synced());
     QCoreApplication::processEvents();
-    EXPECT_EQ(text(prop("session_error_text")), save_failed) << "the sync's warning is older news";
+    EXPECT_EQ(text(prop("session_error_text")), both) << "the sync's warning is older news";
 
     // The disk takes the next save: the failure ends and the warning that still holds is back.
     workers.save_error = std::nullopt;

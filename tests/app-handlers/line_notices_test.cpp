@@ -1,10 +1,14 @@
-// The session line under the live controls holds one text: lasting conditions wait behind newer
-// texts and come back when the line clears, and a condition said again never covers news.
+// The session line under the live controls: lasting conditions show together, one per line, wait
+// behind newer texts and come back when the line clears, and a condition said again never covers
+// news.
 #include "controller/handlers/service_handlers.hpp"
 #include "handler_fixture.hpp"
 
 #include "vokari/runtime_text/runtime_text.hpp"
 #include "vokari/ui/line_notices.hpp"
+#include "vokari/ui/runtime_text_bridge.hpp"
+
+#include <QQmlEngine>
 
 #include <functional>
 #include <vector>
@@ -52,12 +56,19 @@ TEST_F(LineNotices, TheLineShowsTheNewestNewsAndTheHeldConditionsComeBackInTurn)
           {[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "数据文件夹无法写入：full"},
           {[] { write("无法开始：full"); }, "无法开始：full"},
           {[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "无法开始：full"}}},
-        {"news covers an older condition; lifted, the older one shows again",
+        {"news goes above an older condition, which stays; lifted, the older one is left",
          {{[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "数据文件夹无法写入：full"},
-          {[] { hold("save", "保存设置失败：full", NoticeNews::News); }, "保存设置失败：full"},
-          {[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "保存设置失败：full"},
+          {[] { hold("save", "保存设置失败：full", NoticeNews::News); }, "保存设置失败：full\n数据文件夹无法写入：full"},
+          {[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); },
+           "保存设置失败：full\n数据文件夹无法写入：full"},
           {[] { ui::lift_notice(w(), "save"); }, "数据文件夹无法写入：full"},
           {[] { ui::lift_notice(w(), "sign-in"); }, ""}}},
+        {"conditions held behind a newer text all come back when it clears, and a lifted one goes",
+         {{[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "数据文件夹无法写入：full"},
+          {[] { hold("records", "会话记录已暂停：full", NoticeNews::News); }, "会话记录已暂停：full\n数据文件夹无法写入：full"},
+          {[] { write("连接中断"); }, "连接中断"},
+          {[] { write(""); }, "会话记录已暂停：full\n数据文件夹无法写入：full"},
+          {[] { ui::lift_notice(w(), "sign-in"); }, "会话记录已暂停：full"}}},
         {"a changed condition waits behind a newer text too",
          {{[] { hold("sign-in", "数据文件夹无法写入：full", NoticeNews::Restated); }, "数据文件夹无法写入：full"},
           {[] { write("连接中断"); }, "连接中断"},
@@ -174,17 +185,35 @@ TEST_F(LineNotices, ASaveLandingThroughAnotherFlowEndsAControlsFailedSaveLine) {
     writer->stop();
 }
 
-// The line's text is what the mode hint shows in the interface language: after a switch it is
-// the newest notice, never an older one said again.
-TEST_F(LineNotices, ALanguageSwitchShowsTheNewestNotice) {
-    hold("sign-in", "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限",
-         NoticeNews::Restated);
-    hold("save", "保存设置失败：No space left on device (os error 28)", NoticeNews::News);
+// The line's text is what the mode hint shows in the interface language, line by line: after a
+// language switch that could not be saved on a full disk, the sign-in and the session records
+// that cannot be kept are still said, below the failed save.
+TEST_F(LineNotices, ALanguageSwitchKeepsEveryConditionOnTheLine) {
+    handlers::register_preference_handlers(w(), preference_ports());
+    const char* sign_in =
+        "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限";
+    hold("sign-in", sign_in, NoticeNews::Restated);
+    hold("records", "会话记录已暂停：数据文件夹无法写入（No space left on device (os error 28)）。可以写入后自动恢复",
+         NoticeNews::News);
+    workers.save_error = "No space left on device (os error 28)";
     w().set_english_ui(true);
-    hold("sign-in", "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限",
-         NoticeNews::Restated);
-    EXPECT_EQ(runtime_text::translate_runtime_text(line(), true),
-              "Could not save settings: No space left on device (os error 28)");
+    w().invoke_set_ui_language(true);
+    ASSERT_TRUE(pump_until([&] { return line().starts_with("保存设置失败"); })) << line();
+    hold("sign-in", sign_in, NoticeNews::Restated);
+    // The window's bridge, as start-up installs it: the display follows the interface language.
+    auto* bridge = ui::RuntimeTextBridge::instance(qmlEngine(w().window()));
+    bridge->set_translate_text([](const QString& t, bool english) {
+        return QString::fromStdString(runtime_text::translate_runtime_text(t.toStdString(), english));
+    });
+    bridge->set_enabled(true);
+    const std::string shown = text(prop("session_error_display"));
+    bridge->set_enabled(false);
+    EXPECT_EQ(shown,
+              "Could not save settings: No space left on device (os error 28)\n"
+              "Session records are paused: the data folder cannot be written (No space left on device (os error 28)). "
+              "They resume once it can be written.\n"
+              "The data folder cannot be written: No space left on device (os error 28). You stay signed in only "
+              "until Vokari closes; free up disk space or check the folder's permissions.");
 }
 
 }  // namespace

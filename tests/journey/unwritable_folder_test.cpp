@@ -120,14 +120,17 @@ TEST_F(UnwritableDataFolder, FullThenReadOnlyThenWritableStaysSignedIn) {
                                                                      << screen->dump();
 
     // A language switch on the full disk: its failed save is the newest word, in the new
-    // language, and so on the way back.
+    // language, and so on the way back; the warning that still holds stays in view below it.
     EXPECT_EQ(screen->click("LanguageToggle"), "");
     EXPECT_TRUE(wait_for([&] { return screen->shows_whole_text_containing(std::string("保存设置失败：") + kFull); }, 30s))
         << screen->dump();
+    // The sign-in that cannot be saved is still said, under the newer failure.
+    EXPECT_TRUE(screen->shows_whole_text_containing(std::string("数据文件夹无法写入：") + kFull)) << screen->dump();
     screen->shot("full-language-switch");
     EXPECT_EQ(screen->click("LanguageToggle"), "");
     EXPECT_TRUE(wait_for([&] { return screen->shows_whole_text_containing(std::string("Could not save settings: ") + kFull); }, 30s))
         << screen->dump();
+    EXPECT_TRUE(screen->shows_whole_text_containing(std::string(kCannotWrite) + kFull)) << screen->dump();
 
     // Read-only: the account page refreshes and the service rotates the token; the failure of the
     // full disk is told for its 30 s, then the read-only folder's.

@@ -42,6 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"所选麦克风不可用，正在重试：设备未连接 · USB Mic", true,
              "The selected microphone is unavailable; retrying: Device disconnected · USB Mic"},
         Case{"音色功能暂不可用", true, "Voice features are unavailable for now"},
+        // What the account service's failures say at start, in the account Parts' words.
+        Case{"Vokari 服务端不可达", true, "Unable to reach the Vokari server"},
+        Case{"服务请求失败：500 Internal Server Error", true, "Service request failed: 500 Internal Server Error"},
         // a device back during a session, in the status line
         Case{"虚拟麦克风已恢复", true, "Virtual microphone is back"},
         Case{"会议音频已恢复", true, "Meeting audio is back"},

@@ -18,6 +18,19 @@ Item {
         Item { width: 1000; height: 100 }
     }
     Component {
+        id: probe_component
+        Text {
+            // How wide the last line is, as the hint lays it out.
+            property real last_line_width: 0
+            onLineLaidOut: line => { if (line.isLast) last_line_width = line.implicitWidth }
+            font.pixelSize: 12
+            lineHeight: 18
+            lineHeightMode: Text.FixedHeight
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+    Component {
         id: bar_component
         ControlBar { width: 1000 }
     }
@@ -219,7 +232,8 @@ Item {
                     win.general.english_ui = english
                     TestHooks.set_english(english)
                     const where = row.tag + (dark ? " dark" : " light") + (english ? " en" : " zh")
-                    compare(hint.text, english ? row.en : row.zh, where)
+                    // The joiner that keeps a wrapped line's last characters together is not read.
+                    compare(hint.text.replace(/\u2060/g, ""), english ? row.en : row.zh, where)
                     const colour = row.red ? (dark ? "#f06363" : "#dc2626") : (dark ? "#a1a1a1" : "#6b6b6b")
                     compare(hint.color.toString(), colour, where)
                 }
@@ -260,6 +274,31 @@ Item {
             win.session.session_error_text = ""
             compare(hint.lineCount, 1)
             compare(bar.height, 100.5)
+        }
+
+        // A wrapped Chinese failure never leaves its last character alone on a line ("试。", two
+        // characters of 12 px), at any bar width; without the joiner some widths would.
+        function test_a_wrapped_failure_keeps_its_last_characters_together() {
+            TestHooks.install_translator()
+            const failure = "无法开始：设置无法保存（No space left on device (os error 28)）。请释放磁盘空间或检查数据文件夹后重试。"
+            set_state({ speak_input_ready: true, listen_source_ready: true, session_error_text: failure })
+            const hint = item("mode_hint")
+            const probe = createTemporaryObject(probe_component, scene)
+            probe.font.family = hint.font.family
+            let wrapped = 0, orphans_without = 0
+            for (let width = 500; width <= 1200; width += 2) {
+                bar.width = width
+                compare(hint.text.replace(/\u2060/g, ""), failure)
+                probe.width = hint.width
+                probe.text = hint.text
+                compare(probe.lineCount, hint.lineCount)
+                if (hint.lineCount > 1) ++wrapped
+                verify(probe.lineCount === 1 || probe.last_line_width > 30, "bar " + width + ": \"试。\" alone on the last line")
+                probe.text = failure
+                if (probe.lineCount > 1 && probe.last_line_width < 30) ++orphans_without
+            }
+            verify(wrapped > 0)
+            verify(orphans_without > 0)
         }
 
         function test_bar_geometry_and_phases() {

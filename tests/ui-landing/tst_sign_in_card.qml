@@ -76,6 +76,7 @@ Item {
             for (const f of ["country_code_field", "phone_number_field", "code_field"]) {
                 compare(item(f).editable, data.fields, f)
                 compare(item(f).input.readOnly, !data.fields, f)
+                compare(item(f).opacity, data.fields ? 1 : 0.55, f)
             }
             compare(item("send_code_button").enabled, data.send)
             compare(item("sign_in_button").enabled, data.sign_in)
@@ -84,6 +85,29 @@ Item {
             compare(cancel.visible, data.cancel > 0 && data.shown)
             compare(cancel.opacity, 1)
             compare(item("sign_in_button").label, data.phone ? "Verifying…" : "Sign in")
+        }
+
+        // Until the service says which sign-ins it offers, the phone fields take no typing and
+        // look it; the answer makes them editable again.
+        function test_fields_wait_for_the_sign_in_options() {
+            win.account.sms_sign_in_available = false
+            const number = item("phone_number_field")
+            for (const f of ["country_code_field", "phone_number_field", "code_field"]) {
+                compare(item(f).input.readOnly, true, f)
+                compare(item(f).opacity, 0.55, f)
+            }
+            compare(item("send_code_button").enabled, false)
+            mouseClick(number.input)
+            keyClick(Qt.Key_5)
+            compare(win.account.phone_number, "")
+            win.account.sms_sign_in_available = true
+            for (const f of ["country_code_field", "phone_number_field", "code_field"]) {
+                compare(item(f).input.readOnly, false, f)
+                compare(item(f).opacity, 1, f)
+            }
+            mouseClick(number.input)
+            keyClick(Qt.Key_5)
+            compare(win.account.phone_number, "5")
         }
 
         // Texts as written: the middle dot, the ellipsis, the space before Vokari.

@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
         log::err("VOKARI_STATUS text=" + shown(window.get_session_status_text()));
     });
     const ui::StateWatch error_lines(window, {"session_error_text"}, ui::StateWatch::Delivery::AtOnce, [&window, shown] {
-        if (const QString text = window.get_session_error_text(); !text.isEmpty())
+        // The line may hold several conditions, one per line: each is a line of the log too.
+        for (const QString& text : window.get_session_error_text().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             log::err("VOKARI_STATUS error=" + shown(text));
     });
     steps.mark("ready");

@@ -147,6 +147,10 @@ struct AccountPeer::Impl {
     tcp::acceptor acceptor{io};
     std::thread accept_thread;
     std::atomic<bool> stopping{false};
+    // Not listening: connections to the port are refused until listening resumes.
+    std::atomic<bool> pausing{false};
+    std::uint16_t bound_port = 0;
+    std::optional<unsigned> failure_status;
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::vector<std::thread> connections;
@@ -182,7 +186,7 @@ struct AccountPeer::Impl {
     std::map<std::string, int> challenges;           // sms challenge id -> wrong codes it still takes
     int counter = 0;
 
-    std::string base() const { return "https://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port()); }
+    std::string base() const { return "https://127.0.0.1:" + std::to_string(bound_port); }
 
     Json tokens_locked() {
         access_token = "at-" + random_code();
@@ -368,7 +372,16 @@ struct AccountPeer::Impl {
             for (const auto& f : req) r.headers.emplace_back(detail::lower(std::string(f.name_string())), std::string(f.value()));
             r.body = req.body();
             std::optional<ScriptedAnswer> scripted = requests.record(r);
-            ScriptedAnswer answer = scripted ? std::move(*scripted) : route(r);
+            std::optional<unsigned> failing;
+            {
+                std::lock_guard lock(mutex);
+                failing = failure_status;
+            }
+            // As a failing server in front of the service answers: a page, not the service's error.
+            ScriptedAnswer answer = failing    ? ScriptedAnswer{*failing, {{"content-type", "text/html"}},
+                                                             "<html><body><h1>Server Error</h1></body></html>"}
+                                    : scripted ? std::move(*scripted)
+                                               : route(r);
             {
                 std::lock_guard lock(mutex);
                 if (auto it = delays.find(r.path); it != delays.end() && answer.delay.count() == 0) answer.delay = it->second;
@@ -391,11 +404,32 @@ struct AccountPeer::Impl {
         }
     }
 
+    void listen_on(std::uint16_t port) {
+        tcp::endpoint ep(asio::ip::address_v4::loopback(), port);
+        acceptor.open(ep.protocol());
+        // A fixed port is taken again right after an earlier run left it.
+        if (port != 0) acceptor.set_option(tcp::acceptor::reuse_address(true));
+        acceptor.bind(ep);
+        acceptor.listen();
+        bound_port = acceptor.local_endpoint().port();
+    }
+
+    // Wakes the acceptor with a connection of our own.
+    void poke() {
+        beast::error_code ec;
+        tcp::socket poke(io);
+        poke.connect(tcp::endpoint(asio::ip::address_v4::loopback(), bound_port), ec);
+    }
+
     void accept_loop() {
         for (;;) {
             beast::error_code ec;
             tcp::socket socket(io);
             acceptor.accept(socket, ec);
+            if (pausing && !stopping) {
+                acceptor.close(ec);
+                return;
+            }
             if (stopping || ec) return;
             auto stream = std::make_shared<asio::ssl::stream<tcp::socket>>(std::move(socket), tls);
             std::lock_guard lock(mutex);
@@ -414,24 +448,15 @@ AccountPeer::AccountPeer(std::vector<std::string> extra_hosts, std::uint16_t por
     const auto key = TestCa::shared().issue(hosts);
     impl_->tls.use_certificate_chain(asio::buffer(key.cert_pem));
     impl_->tls.use_private_key(asio::buffer(key.key_pem), asio::ssl::context::pem);
-    tcp::endpoint ep(asio::ip::address_v4::loopback(), port);
-    impl_->acceptor.open(ep.protocol());
-    // A fixed port is taken again right after an earlier run left it.
-    if (port != 0) impl_->acceptor.set_option(tcp::acceptor::reuse_address(true));
-    impl_->acceptor.bind(ep);
-    impl_->acceptor.listen();
+    impl_->listen_on(port);
     impl_->accept_thread = std::thread([this] { run_logged("account service", [this] { impl_->accept_loop(); }); });
 }
 
 AccountPeer::~AccountPeer() {
     impl_->stopping = true;
     beast::error_code ec;
-    {
-        // Wake the acceptor with a connection of our own.
-        tcp::socket poke(impl_->io);
-        poke.connect(impl_->acceptor.local_endpoint(), ec);
-    }
-    impl_->accept_thread.join();
+    if (!impl_->pausing) impl_->poke();
+    if (impl_->accept_thread.joinable()) impl_->accept_thread.join();
     std::vector<std::thread> threads;
     {
         std::lock_guard lock(impl_->mutex);
@@ -441,7 +466,26 @@ AccountPeer::~AccountPeer() {
     for (auto& t : threads) t.join();
 }
 
-std::uint16_t AccountPeer::port() const { return impl_->acceptor.local_endpoint().port(); }
+std::uint16_t AccountPeer::port() const { return impl_->bound_port; }
+
+void AccountPeer::set_listening(bool on) {
+    if (on == !impl_->pausing) return;
+    if (!on) {
+        impl_->pausing = true;
+        impl_->poke();
+        impl_->accept_thread.join();
+        return;
+    }
+    // The same port again: the program keeps the address it was given.
+    impl_->listen_on(impl_->bound_port);
+    impl_->pausing = false;
+    impl_->accept_thread = std::thread([this] { run_logged("account service", [this] { impl_->accept_loop(); }); });
+}
+
+void AccountPeer::set_failure_status(std::optional<unsigned> status) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->failure_status = status;
+}
 std::string AccountPeer::base_url() const { return impl_->base(); }
 const std::string& AccountPeer::ca_pem() { return TestCa::shared().cert_pem(); }
 

@@ -32,10 +32,15 @@
 // the account service on port N so that a sign-in one run stored is restored by the next (the
 // service then takes any refresh token: it cannot know an earlier run's), and --reject-refresh
 // refuses every refresh token as the service refuses a revoked or expired sign-in.
+// The account service down or failing from the start: --account-fault refuse refuses every
+// connection to its port, --account-fault 500 answers every request with HTTP 500 and an error
+// page; with --account-fault-for S the service answers again S seconds after the start (else it
+// stays so for the whole run). Each change is told ("VOKARI_LOCAL_ACCOUNT_FAULT ...").
 //   vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S] [--rtc-reconnect S]
 //                             [--rtc-fault S] [--rtc-stall S]] [--captions-again N]
 //                             [--client-update optional|required] [--refuse-keys]
 //                             [--reject-enrollment] [--account-port N] [--reject-refresh]
+//                             [--account-fault refuse|500 [--account-fault-for S]]
 #include <charconv>
 #include <csignal>
 #include <filesystem>
@@ -80,6 +85,8 @@ struct Refusals {
     bool enrollment = false;
     bool refresh = false;
     std::uint16_t account_port = 0;  // 0: any free port
+    std::string account_fault;       // "refuse", "500" or none
+    std::optional<std::chrono::seconds> account_fault_for;
 };
 
 // A key nobody types: with it as the only one taken, every key is refused.
@@ -292,6 +299,8 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
     } else if (refusals.account_port != 0) {
         account.set_refresh_rule(peers::AccountPeer::RefreshRule::AnyToken);
     }
+    if (refusals.account_fault == "refuse") account.set_listening(false);
+    if (refusals.account_fault == "500") account.set_failure_status(500);
     const std::optional<std::string> only_key = refusals.keys ? std::optional(unguessable_key()) : std::nullopt;
     peers::DoubaoPeer doubao(personal_script<peers::DoubaoPeer>(captions_again, only_key));
     peers::OpenAiPeer openai(personal_script<peers::OpenAiPeer>(captions_again, only_key));
@@ -356,11 +365,22 @@ int serve(const fs::path& dir, bool rtc, const RtcFaults& faults, std::size_t ca
               << " doubao_slots=S_local01,S_local02"
               << (client_update.empty() ? std::string() : " client_update=" + client_update)
               << (refusals.keys ? " keys=refused" : "") << (refusals.enrollment ? " enrollment=rejected" : "")
-              << (refusals.refresh ? " refresh=rejected" : "") << std::endl;
+              << (refusals.refresh ? " refresh=rejected" : "")
+              << (refusals.account_fault.empty() ? std::string() : " account_fault=" + refusals.account_fault)
+              << std::endl;
     RunWatch watch(faults);
+    const auto started = std::chrono::steady_clock::now();
+    bool account_faulty = !refusals.account_fault.empty();
     std::size_t doubao_sessions = 0;
     while (!g_stop) {
         if (rtc_side) watch.poll(*rtc_side->node, *rtc_side->hub);
+        if (account_faulty && refusals.account_fault_for &&
+            std::chrono::steady_clock::now() - started >= *refusals.account_fault_for) {
+            account_faulty = false;
+            account.set_listening(true);
+            account.set_failure_status(std::nullopt);
+            std::cout << "VOKARI_LOCAL_ACCOUNT_FAULT ended=" << refusals.account_fault << std::endl;
+        }
         // Which voice each Doubao session (on the user's key or relayed by the node) asked for.
         const auto voices = doubao.session_voices();
         for (; doubao_sessions < voices.size(); ++doubao_sessions) {
@@ -418,6 +438,15 @@ int main(int argc, char** argv) {
             refusals.enrollment = true;
         } else if (arg == "--reject-refresh") {
             refusals.refresh = true;
+        } else if (arg == "--account-fault" && i + 1 < argc) {
+            refusals.account_fault = argv[++i];
+            usable = refusals.account_fault == "refuse" || refusals.account_fault == "500";
+        } else if (arg == "--account-fault-for" && i + 1 < argc) {
+            const std::string_view n = argv[++i];
+            unsigned seconds = 0;
+            const auto [end, error] = std::from_chars(n.data(), n.data() + n.size(), seconds);
+            usable = error == std::errc{} && end == n.data() + n.size();
+            refusals.account_fault_for = std::chrono::seconds(seconds);
         } else {
             usable = false;
         }
@@ -426,11 +455,13 @@ int main(int argc, char** argv) {
                  faults.stall_after)) {
         usable = false;
     }
+    if (refusals.account_fault_for && refusals.account_fault.empty()) usable = false;
     if (!usable) {
         std::cerr << "usage: vokari-local-services DIR [--rtc [--rtc-refuse CODE] [--rtc-session-limit S]"
                      " [--rtc-reconnect S] [--rtc-fault S] [--rtc-stall S]] [--captions-again N]"
                      " [--client-update optional|required] [--refuse-keys]"
                      " [--reject-enrollment] [--account-port N] [--reject-refresh]"
+                     " [--account-fault refuse|500 [--account-fault-for S]]"
                   << std::endl;
         return 1;
     }

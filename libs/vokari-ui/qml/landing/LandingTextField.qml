@@ -22,6 +22,9 @@ Item {
     signal edited()
 
     height: 48
+    // Drawn as the card's disabled buttons are, so that a field that takes no typing does not
+    // look as if it did.
+    opacity: root.editable ? 1 : 0.55
 
     Rectangle {
         objectName: "box"

@@ -1,5 +1,6 @@
 #include "vokari/ui/console_logic.hpp"
 
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,35 @@ namespace {
 
 QString pick(bool english, const char* zh, const char* en) {
     return english ? QString::fromUtf8(en) : QString::fromUtf8(zh);
+}
+
+// Chinese breaks between any two characters, so a wrapped line could end with its last character
+// alone on a line ("试。"): the last two are joined (an invisible word joiner), the punctuation
+// after them already keeps to them. Each line of the text on its own.
+bool breaks_anywhere(QChar c) {
+    const auto script = c.script();
+    return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana;
+}
+bool closes(QChar c) {
+    switch (c.category()) {
+        case QChar::Punctuation_Close:
+        case QChar::Punctuation_FinalQuote:
+        case QChar::Punctuation_Other:
+            return true;
+        default:
+            return false;
+    }
+}
+QString keep_last_characters_together(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        qsizetype last = line.size() - 1;
+        while (last > 0 && closes(line[last])) --last;
+        if (last < 1 || !breaks_anywhere(line[last]) || line[last - 1].isSpace() || line[last - 1] == QChar(0x2060))
+            continue;
+        line.insert(last, QChar(0x2060));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // Hands `amount` (> 0 grows, < 0 shrinks) to the cells that can still move, by their weights,
@@ -112,12 +142,12 @@ QString mode_hint_text(bool venue, const QString& venue_notice_raw, const QStrin
                        const QString& venue_status, const QString& error_raw, const QString& error_shown,
                        bool input_ready, bool listen_ready, bool english) {
     if (venue) {
-        if (!venue_notice_raw.isEmpty()) return venue_notice_shown;
+        if (!venue_notice_raw.isEmpty()) return keep_last_characters_together(venue_notice_shown);
         if (!venue_status.isEmpty()) return venue_status;
         return pick(english, "现场发言翻译为目标语言，通过所选扬声器播报",
                     "Translate venue speech into the target language and play it through your speaker");
     }
-    if (!error_raw.isEmpty()) return error_shown;
+    if (!error_raw.isEmpty()) return keep_last_characters_together(error_shown);
     if (input_ready && listen_ready) return pick(english, "一个服务，同时翻译我说与我听", "One service translating both directions");
     if (input_ready) return pick(english, "仅翻译我的语音", "Translating my voice only");
     if (listen_ready) return pick(english, "仅翻译对方音频", "Translating their audio only");

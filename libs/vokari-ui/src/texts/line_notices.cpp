@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QQuickWindow>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdint>
@@ -45,15 +46,16 @@ public:
         const bool changed = entry.text != text;
         if (changed || news == NoticeNews::News) entry = Held{text, ++order_};
         if (news == NoticeNews::News || fresh || (line_free && (changed || shown.isEmpty())))
-            window.set_session_error_text(text);
+            window.set_session_error_text(all_held());
     }
 
     void lift(const MainWindow& window, std::string_view key) {
         const auto it = held_.find(std::string(key));
         if (it == held_.end()) return;
-        const bool shown = window.get_session_error_text() == it->second.text;
+        const QString shown = window.get_session_error_text();
+        const bool ours = shown == it->second.text || shown == all_held();
         held_.erase(it);
-        if (shown) window.set_session_error_text(newest());
+        if (ours) window.set_session_error_text(all_held());
     }
 
     void retire(std::string_view key) { held_.erase(std::string(key)); }
@@ -75,16 +77,18 @@ private:
     };
 
     bool holds(const QString& text) const {
-        return std::any_of(held_.begin(), held_.end(), [&](const auto& entry) { return entry.second.text == text; });
+        return text == all_held() ||
+               std::any_of(held_.begin(), held_.end(), [&](const auto& entry) { return entry.second.text == text; });
     }
-    QString newest() const {
+    // Every condition that holds, the newest first, each on a line of its own: none hides another.
+    QString all_held() const {
         const auto list = texts();
-        return list.empty() ? QString() : list.front();
+        return QStringList(list.begin(), list.end()).join(QLatin1Char('\n'));
     }
     void refill() {
         auto window = window_.upgrade();
         if (!window || !window->get_session_error_text().isEmpty()) return;
-        if (const QString next = newest(); !next.isEmpty()) window->set_session_error_text(next);
+        if (const QString next = all_held(); !next.isEmpty()) window->set_session_error_text(next);
     }
 
     MainWindowWeak window_;

@@ -5,6 +5,7 @@
 
 #include <QJSValue>
 #include <QRectF>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -35,6 +36,13 @@ QVariant empty_anchor() {
 
 QString translated(const RuntimeTextBridge* texts, const QString& text) {
     return texts ? texts->translate(text) : text;
+}
+
+QString translated_lines(const RuntimeTextBridge* texts, const QString& text) {
+    if (!text.contains(QLatin1Char('\n'))) return translated(texts, text);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) line = translated(texts, line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 QString live_error_text(const RuntimeTextBridge* texts, SessionMode mode, const QString& venue_error,

@@ -35,6 +35,8 @@ inline bool both(bool a, bool b) { return a && b; }
 
 // A text the application built in Chinese, in the interface language (unchanged without a bridge).
 QString translated(const RuntimeTextBridge* texts, const QString& text);
+// The same for a text of several lines, each a text of its own (the session line's conditions).
+QString translated_lines(const RuntimeTextBridge* texts, const QString& text);
 
 using window_logic::current_connection_failed;
 using window_logic::live_connected;

@@ -1,8 +1,9 @@
 #pragma once
 // Conditions that last (a sign-in that cannot be saved, settings that cannot be saved, a settings
-// file that was set aside), told on the session line while they hold. The line shows one text at
-// a time: the newest news takes it, and when the line is cleared the newest condition still
-// holding shows again, so none is lost under another. UI thread only.
+// file that was set aside), told on the session line while they hold. The line shows every
+// condition that holds, the newest first, one per line; news takes the line over another text,
+// and when the line is cleared the conditions still holding show again, so none is lost under
+// another. UI thread only.
 #include <QString>
 
 #include <string_view>

@@ -122,6 +122,13 @@ public:
     enum class RefreshRule : std::uint8_t { IssuedOnly, AnyToken, NoToken };
     void set_refresh_rule(RefreshRule rule);
 
+    // A service that is down or failing: while not listening every connection to its port is
+    // refused (the port stays the same and is taken again); with a failure status every request
+    // gets that status with a page that is no service error, as a failing server in front of it
+    // answers (none: the service answers again).
+    void set_listening(bool on);
+    void set_failure_status(std::optional<unsigned> status);
+
     // The tokens the service accepts now.
     std::string current_refresh_token() const;
     std::string current_access_token() const;
