@@ -301,6 +301,10 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
         EXPECT_EQ(label->property("text").toString(), QStringLiteral("Start again"));
         EXPECT_TRUE(button->isEnabled()) << "a failed run can be started again";
         EXPECT_TRUE(shown(window, "venue_own_key_start_ready").toBool());
+        // The captions' badges name the hall's language and output 1's, never a count of outputs.
+        const auto venue = installed->controller->venue_settings();
+        EXPECT_EQ(shown(window, "venue_speak_language_code").toString().toStdString(), venue.source_language);
+        EXPECT_EQ(shown(window, "venue_listen_language_code").toString().toStdString(), venue.target_language);
     }
 
     // The header says the run failed until the user leaves the venue mode; back in it, nothing runs
