@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "controller/settings_controls.hpp"
 #include "venue_support.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -112,6 +113,32 @@ void settle() {
 
 // The routing panel of the console, in venue mode, against the controller: its cards are the
 // controller's additional outputs, and its buttons and selectors edit them.
+// A voice saved while the venue panel is shown joins its voice list as it joins the meeting's,
+// without any edit of the venue.
+TEST(VenueWindow, ANewSavedVoiceJoinsTheVenuesVoiceList) {
+    auto created = ui::MainWindow::create();
+    ASSERT_TRUE(created) << created.error().message;
+    auto window = std::move(created).value();
+    window.set_english_ui(true);
+    venue::test::VenueParts parts;
+    const auto install = install_two_speaker_venue(window, parts, false);
+    ASSERT_TRUE(install);
+    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_voice_options").toStringList().size() == 7; }));
+    Settings saved;
+    {
+        auto s = parts.settings->lock();
+        SavedQwenVoice voice;
+        voice.name = "Hall voice";
+        voice.voice.voice_id = "qwen-tts-vc-hall";
+        s->qwen_clones.push_back(voice);
+        saved = *s;
+    }
+    refresh_voice_picker(window, saved);
+    EXPECT_TRUE(wait_for([&] {
+        return shown(window, "venue_voice_options").toStringList().contains(QStringLiteral("My saved voice · Hall voice"));
+    })) << shown(window, "venue_voice_options").toStringList().join('|').toStdString();
+}
+
 TEST(VenueWindow, TheRoutingPanelShowsTheControllersOutputsAndEditsThem) {
     auto window = signed_in_window(false);
     venue::test::VenueParts parts;

@@ -186,13 +186,14 @@ public:
     void attach(const ui::MainWindow& window, std::weak_ptr<venue::VenueController> controller) {
         window_ = window.as_weak();
         controller_ = std::move(controller);
-        // What the venue panel shows of the window's own states; the voice pickers' lists change
-        // with the saved voices, which the venue's voice list holds too.
+        // What the venue panel shows of the window's own states; the voice pickers' lists and the
+        // library's rows change with the saved voices and whether they can speak, which decide
+        // the venue's voice list too.
         window_inputs_ = std::make_unique<ui::StateWatch>(
             window,
             std::initializer_list<std::string_view>{"signed_in", "english_ui", "managed_service", "provider_flags",
                                                     "workspace_id_text", "session_stopped_visible",
-                                                    "qwen_voice_options", "doubao_voice_options"},
+                                                    "qwen_voice_options", "doubao_voice_options", "voice_library_rows"},
             ui::StateWatch::Delivery::NextTurn, [this] {
                 // The panel's texts follow them: the whole venue is written again.
                 changes_->count.fetch_add(1);
