@@ -116,10 +116,7 @@ void settle() {
 // A voice saved while the venue panel is shown joins its voice list as it joins the meeting's,
 // without any edit of the venue.
 TEST(VenueWindow, ANewSavedVoiceJoinsTheVenuesVoiceList) {
-    auto created = ui::MainWindow::create();
-    ASSERT_TRUE(created) << created.error().message;
-    auto window = std::move(created).value();
-    window.set_english_ui(true);
+    auto window = signed_in_window(true);
     venue::test::VenueParts parts;
     const auto install = install_two_speaker_venue(window, parts, false);
     ASSERT_TRUE(install);
