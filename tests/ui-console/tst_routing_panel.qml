@@ -124,6 +124,33 @@ Item {
             compare(speaker.displayText, data.en)
         }
 
+        // The request for a speaker is read whole however narrow the field, in both languages;
+        // a speaker's name keeps to one line.
+        function test_a_speaker_request_is_read_whole_data() {
+            // The panel of the smallest window the program allows, and of a wide one.
+            return [{ tag: "narrowest window", width: 648 }, { tag: "wide window", width: 900 }]
+        }
+        function test_a_speaker_request_is_read_whole(data) {
+            panel.width = data.width
+            win.general.venue_several_outputs = true
+            win.general.venue_voice_rows = [{ device_options: ["A"], device_index: -1, language_index: 0 }]
+            const value = findChild(panel, "speaker_value")
+            verify(value)
+            for (const english of [false, true]) {
+                UiText.english = english
+                compare(value.text, english ? "Choose an available announcement speaker" : "请选择可用的播报扬声器")
+                tryVerify(() => !value.truncated, 1000, "cut at " + data.width + (english ? " in English" : ""))
+                verify(value.lineCount <= 2)
+                verify(value.contentHeight <= value.height - value.topPadding - value.bottomPadding + 1,
+                       value.contentHeight + " > " + value.height)
+                verify(value.contentWidth <= value.width - value.leftPadding - value.rightPadding + 1,
+                       value.contentWidth + " > " + value.width)
+            }
+            win.general.venue_voice_rows = [{ device_options: ["Hi-Fi Cable Input (VB-Audio Hi-Fi Cable) with a long name"],
+                                              device_index: 0, language_index: 0 }]
+            tryVerify(() => findChild(panel, "speaker_value") && findChild(panel, "speaker_value").lineCount === 1)
+        }
+
         function test_mode_buttons_follow_the_window() {
             const single = findChild(panel, "single_output_button")
             const multi = findChild(panel, "multi_output_button")

@@ -137,6 +137,77 @@ TEST(VenueEdits, TheVenueSpeaksWithItsOwnSavedVoiceNotTheMeetings) {
     }
 }
 
+SavedDoubaoVoice doubao_voice(std::string name, DoubaoVoiceSlot slot, std::string speaker, DoubaoVoiceState state,
+                              bool approved = false) {
+    SavedDoubaoVoice v;
+    v.name = std::move(name);
+    v.voice.slot = std::move(slot);
+    v.voice.speaker_id = std::move(speaker);
+    v.voice.state = state;
+    v.voice.model_type = 5;
+    v.usage_approved = approved;
+    return v;
+}
+
+// The venue's voice list holds the user's saved voices as the meeting's does; a Doubao one only
+// once it can speak, since the venue asks no first-use question. A saved row chosen is the
+// venue's own voice, and a system row chosen after it leaves it.
+TEST(VenueEdits, SavedVoicesAreOfferedAndChosenAsTheVenuesVoice) {
+    using Slot = DoubaoVoiceSlot;
+    VenueParts parts;
+    {
+        auto s = parts.settings->lock();
+        s->doubao_clones = {
+            doubao_voice("Ready", Slot{Slot::Prepaid{"S_ready"}}, "S_ready", DoubaoVoiceState::Ready),
+            doubao_voice("Training", Slot{Slot::Prepaid{"S_training"}}, "S_training", DoubaoVoiceState::Training),
+            doubao_voice("Unasked", Slot{Slot::Postpaid{"MyUnasked01"}}, "MyUnasked01", DoubaoVoiceState::Ready),
+            doubao_voice("Approved", Slot{Slot::Postpaid{"MyApproved01"}}, "MyApproved01", DoubaoVoiceState::Active, true),
+        };
+        SavedQwenVoice q;
+        q.name = "Qwen mine";
+        q.voice.voice_id = "qwen-tts-vc-mine";
+        s->qwen_clones = {q};
+    }
+    auto c = controller_for(parts, parts.deps());
+    const auto labels = [](const std::vector<VenueOption>& options) {
+        std::vector<std::string> out;
+        for (const auto& o : options) out.push_back(o.label);
+        return out;
+    };
+    const auto current_row = [&](bool english) {
+        return option_row(c->voice_options(english), current_code(VenueField::Voice, parts.venue()));
+    };
+    // Newest saved first, as the meeting's list has them.
+    EXPECT_EQ(labels(c->voice_options(true)),
+              (std::vector<std::string>{"Clone input voice in real time", "System · VV · Female",
+                                        "System · Jingqiangkanye · Male", "My saved voice · Approved",
+                                        "My saved voice · Ready"}));
+    ASSERT_EQ(c->voice_options(false).size(), 5u);
+    EXPECT_EQ(c->voice_options(false)[4].label, "我的预先音色 · Ready");
+
+    ASSERT_TRUE(c->save_setting(5, 4, true));
+    EXPECT_EQ(parts.venue().selected_doubao_clone, "S_ready");
+    EXPECT_EQ(current_row(true), 4);
+    ASSERT_TRUE(c->save_setting(5, 1, true));
+    EXPECT_EQ(parts.venue().selected_doubao_clone, "");
+    EXPECT_EQ(parts.venue().doubao_voice, "zh_female_vv_uranus_bigtts");
+    EXPECT_EQ(current_row(true), 1);
+    EXPECT_FALSE(c->save_setting(5, 5, true)) << "a row beyond the list";
+
+    ASSERT_TRUE(c->save_setting(2, 3, true));  // Qwen
+    const auto qwen = c->voice_options(true);
+    ASSERT_EQ(qwen.size(), 8u);
+    EXPECT_EQ(qwen[7].label, "My saved voice · Qwen mine");
+    ASSERT_TRUE(c->save_setting(5, 7, true));
+    EXPECT_EQ(parts.venue().selected_qwen_clone, "qwen-tts-vc-mine");
+    EXPECT_FALSE(parts.venue().qwen_realtime_clone);
+    EXPECT_EQ(current_row(true), 7);
+    ASSERT_TRUE(c->save_setting(5, 6, true));
+    EXPECT_EQ(parts.venue().selected_qwen_clone, "");
+    EXPECT_TRUE(parts.venue().qwen_realtime_clone);
+    EXPECT_EQ(current_row(true), 6);
+}
+
 // A new output interprets into a language the hall does not speak and no output has yet; with
 // the hall's language automatic any language not yet taken will do.
 TEST(VenueEdits, ANewOutputsLanguageIsNotTheHallsOwn) {

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "controller/settings_controls.hpp"
 #include "venue_support.hpp"
 #include "vokari/ui/session_phase.hpp"
 
@@ -112,6 +113,29 @@ void settle() {
 
 // The routing panel of the console, in venue mode, against the controller: its cards are the
 // controller's additional outputs, and its buttons and selectors edit them.
+// A voice saved while the venue panel is shown joins its voice list as it joins the meeting's,
+// without any edit of the venue.
+TEST(VenueWindow, ANewSavedVoiceJoinsTheVenuesVoiceList) {
+    auto window = signed_in_window(true);
+    venue::test::VenueParts parts;
+    const auto install = install_two_speaker_venue(window, parts, false);
+    ASSERT_TRUE(install);
+    ASSERT_TRUE(wait_for([&] { return shown(window, "venue_voice_options").toStringList().size() == 7; }));
+    Settings saved;
+    {
+        auto s = parts.settings->lock();
+        SavedQwenVoice voice;
+        voice.name = "Hall voice";
+        voice.voice.voice_id = "qwen-tts-vc-hall";
+        s->qwen_clones.push_back(voice);
+        saved = *s;
+    }
+    refresh_voice_picker(window, saved);
+    EXPECT_TRUE(wait_for([&] {
+        return shown(window, "venue_voice_options").toStringList().contains(QStringLiteral("My saved voice · Hall voice"));
+    })) << shown(window, "venue_voice_options").toStringList().join('|').toStdString();
+}
+
 TEST(VenueWindow, TheRoutingPanelShowsTheControllersOutputsAndEditsThem) {
     auto window = signed_in_window(false);
     venue::test::VenueParts parts;
@@ -301,6 +325,10 @@ TEST(VenueWindow, AFailedRunOnTheUsersOwnKeyCanBeStartedAgain) {
         EXPECT_EQ(label->property("text").toString(), QStringLiteral("Start again"));
         EXPECT_TRUE(button->isEnabled()) << "a failed run can be started again";
         EXPECT_TRUE(shown(window, "venue_own_key_start_ready").toBool());
+        // The captions' badges name the hall's language and output 1's, never a count of outputs.
+        const auto venue = installed->controller->venue_settings();
+        EXPECT_EQ(shown(window, "venue_speak_language_code").toString().toStdString(), venue.source_language);
+        EXPECT_EQ(shown(window, "venue_listen_language_code").toString().toStdString(), venue.target_language);
     }
 
     // The header says the run failed until the user leaves the venue mode; back in it, nothing runs

@@ -311,6 +311,44 @@ TEST_F(VoicePages, CreationPageTextsTabOrderAndTheStatusRoute) {
     EXPECT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
 }
 
+// Real Tab and Shift+Tab presses on the creation card, in the states that leave few buttons able
+// to act: while a recording runs, Tab from the copy button goes round to the close button and
+// Shift+Tab from it reaches the stop button; while a translation runs only the close and copy
+// buttons take the focus, and Shift+Tab from the close button stays on it. Ctrl+Tab is a Tab.
+TEST_F(VoicePages, CreationCardTabRingSkipsTheButtonsThatCannotAct) {
+    open_qwen_creation_page();
+    ASSERT_NE(find(*window, "VoiceCreationPage"), nullptr);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "view_library_button")->hasActiveFocus(); }));
+    struct Press {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* focused;
+    };
+    const auto walk_keys = [&](std::initializer_list<Press> presses) {
+        for (const auto& p : presses) {
+            press(*window, p.key, p.modifiers);
+            ASSERT_TRUE(wait_for([&] { return find(*window, p.focused)->hasActiveFocus(); })) << p.focused;
+        }
+    };
+    window->set_reference_capture_open(true);
+    ASSERT_TRUE(wait_for([&] { return !find(*window, "import_button")->isEnabled(); }));
+    walk_keys({{Qt::Key_Tab, Qt::NoModifier, "copy_script_button"},
+               {Qt::Key_Tab, Qt::NoModifier, "view_library_button"},
+               {Qt::Key_Backtab, Qt::ShiftModifier, "record_button"},
+               {Qt::Key_Backtab, Qt::ShiftModifier, "view_library_button"},
+               {Qt::Key_Tab, Qt::ControlModifier, "copy_script_button"}});
+    window->set_reference_capture_open(false);
+    window->set_session_active(true);
+    ASSERT_TRUE(wait_for([&] { return !find(*window, "continue_button")->isEnabled(); }));
+    walk_keys({{Qt::Key_Tab, Qt::NoModifier, "view_library_button"},
+               {Qt::Key_Backtab, Qt::ShiftModifier, "view_library_button"},
+               {Qt::Key_Tab, Qt::NoModifier, "copy_script_button"},
+               {Qt::Key_Backtab, Qt::ShiftModifier, "view_library_button"}});
+    window->set_session_active(false);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "continue_button")->isEnabled(); }));
+    walk_keys({{Qt::Key_Backtab, Qt::ShiftModifier, "continue_button"}});
+}
+
 // The creation page hands the focus back to its continue button only after the training page
 // has been open, and only while that button can act; before that nothing moves it.
 TEST_F(VoicePages, CreationPageTakesTheFocusBackOnlyOnceTheTrainingPageWasOpenAndClosed) {

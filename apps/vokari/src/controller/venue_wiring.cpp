@@ -140,7 +140,7 @@ void write_venue_window(const ui::MainWindow& w, const venue::VenueController& c
     w.set_venue_target_language_index(target_row);
     if (w.get_venue_target_language_options() != target_labels) w.set_venue_target_language_options(target_labels);
     w.set_venue_target_language_index(target_row);
-    const auto voices = options(VenueField::Voice);
+    const auto voices = c.voice_options(english);
     w.set_venue_voice_options(labels(voices));
     w.set_venue_voice_index(row(VenueField::Voice, voices));
 
@@ -186,11 +186,14 @@ public:
     void attach(const ui::MainWindow& window, std::weak_ptr<venue::VenueController> controller) {
         window_ = window.as_weak();
         controller_ = std::move(controller);
-        // What the venue panel shows of the window's own states.
+        // What the venue panel shows of the window's own states; the voice pickers' lists and the
+        // library's rows change with the saved voices and whether they can speak, which decide
+        // the venue's voice list too.
         window_inputs_ = std::make_unique<ui::StateWatch>(
             window,
             std::initializer_list<std::string_view>{"signed_in", "english_ui", "managed_service", "provider_flags",
-                                                    "workspace_id_text", "session_stopped_visible"},
+                                                    "workspace_id_text", "session_stopped_visible",
+                                                    "qwen_voice_options", "doubao_voice_options", "voice_library_rows"},
             ui::StateWatch::Delivery::NextTurn, [this] {
                 // The panel's texts follow them: the whole venue is written again.
                 changes_->count.fetch_add(1);
@@ -359,8 +362,9 @@ void register_venue_handlers(const ui::MainWindow& window, std::shared_ptr<venue
             w.set_venue_session_active(true);
             w.set_venue_caption_rows({});
             w.set_venue_service_name(qs(v.provider));
-            w.set_venue_speak_language_code(qs(venue_settings::language_label(v.source_language, w.get_english_ui())));
-            w.set_venue_listen_language_code(QString::number(static_cast<qulonglong>(venue::run_outputs(v).size())));
+            // The captions' language badges: the hall's language and output 1's.
+            w.set_venue_speak_language_code(qs(v.source_language));
+            w.set_venue_listen_language_code(qs(v.target_language));
             return;
         }
         w.set_venue_error_text(qs(refused->text));

@@ -103,6 +103,11 @@ VenueSnapshot VenueController::snapshot() const {
 
 VenueSettings VenueController::venue_settings() const { return deps_.settings->lock()->venue; }
 
+std::vector<VenueOption> VenueController::voice_options(bool english) const {
+    const Settings settings = *deps_.settings->lock();
+    return venue::voice_options(settings, settings.venue, english);
+}
+
 VenueDevices VenueController::devices() const { return catalog_ ? catalog_->devices() : VenueDevices{}; }
 
 void VenueController::refresh_catalog() {
@@ -151,7 +156,8 @@ bool VenueController::save_setting(int field, int index, bool english) {
         venue.provider = provider_name(index);
         venue_settings::valid_venue_target(venue);
     } else {
-        const auto options = field_options(which, venue, devices(), english);
+        const auto options = which == VenueField::Voice ? venue::voice_options(*deps_.settings->lock(), venue, english)
+                                                        : field_options(which, venue, devices(), english);
         if (static_cast<std::size_t>(index) >= options.size()) return false;
         apply_option(which, options[static_cast<std::size_t>(index)], venue);
     }

@@ -65,6 +65,8 @@ public:
 
     VenueSnapshot snapshot() const;
     VenueSettings venue_settings() const;
+    // The voices the venue may speak with, its current one by its code.
+    std::vector<VenueOption> voice_options(bool english) const;
     VenueDevices devices() const;
     bool live() const { return is_live(snapshot().state); }
     // The venue may start without asking for a key: it runs on the managed service, or the user's

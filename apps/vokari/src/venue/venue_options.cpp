@@ -7,6 +7,7 @@
 #include "devices/choices.hpp"
 #include "settings/settings.hpp"
 #include "settings/voice_options.hpp"
+#include "voices/voice_library.hpp"
 #include "vokari/runtime_text/runtime_text.hpp"
 
 namespace vokari::venue {
@@ -16,6 +17,8 @@ namespace {
 constexpr std::array<std::string_view, 4> kVenueProviders{"doubao", "gemini", "openai", "qwen"};
 // The Qwen row after the system voices: the service clones the speaker's voice as it goes.
 constexpr std::string_view kQwenRealtime = "@realtime";
+// Doubao's real-time cloning and its two system voices come before the saved voices.
+constexpr std::size_t kDoubaoOptionRows = 3;
 
 std::vector<VenueOption> language_options(const std::vector<std::string>& codes, bool english) {
     std::vector<VenueOption> out;
@@ -78,20 +81,32 @@ std::vector<VenueOption> field_options(VenueField field, const VenueSettings& ve
         case VenueField::SourceLanguage: return language_options(source_codes(venue), english);
         case VenueField::TargetLanguage:
             return language_options(venue_settings::provider_language_table(venue), english);
-        case VenueField::Voice: {
-            // The voice pickers' own rows, for a record holding the venue's voice fields.
-            Settings voices;
-            voices.qwen_voice = venue.qwen_voice;
-            voices.qwen_realtime_clone = venue.qwen_realtime_clone;
-            voices.doubao_voice = venue.doubao_voice;
-            const auto o = voice_settings::voice_options(voices, english);
-            const auto kind = venue_provider_kind(venue);
-            if (kind == api::ProviderKind::Qwen) {
-                for (std::size_t i = 0; i < o.qwen_ids.size(); ++i) out.push_back({o.qwen_ids[i], o.qwen_labels[i]});
-            } else if (kind == api::ProviderKind::Doubao) {
-                for (std::size_t i = 0; i < o.doubao_ids.size(); ++i) out.push_back({o.doubao_ids[i], o.doubao_labels[i]});
-            }
-            return out;
+        case VenueField::Voice: break;
+    }
+    return out;
+}
+
+std::vector<VenueOption> voice_options(const Settings& settings, const VenueSettings& venue, bool english) {
+    // The pickers' rows for the settings as the venue speaks.
+    Settings voices = settings;
+    voices.qwen_voice = venue.qwen_voice;
+    voices.qwen_realtime_clone = venue.qwen_realtime_clone;
+    voices.selected_qwen_clone = venue.selected_qwen_clone;
+    voices.doubao_voice = venue.doubao_voice;
+    voices.selected_doubao_clone = venue.selected_doubao_clone;
+    const auto o = voice_settings::voice_options(voices, english);
+    std::vector<VenueOption> out;
+    const auto kind = venue_provider_kind(venue);
+    if (kind == api::ProviderKind::Qwen) {
+        for (std::size_t i = 0; i < o.qwen_ids.size(); ++i) {
+            out.push_back({o.qwen_ids[i], o.qwen_labels[i], i > static_cast<std::size_t>(voice_settings::kQwenRealtimeRow)});
+        }
+    } else if (kind == api::ProviderKind::Doubao) {
+        for (std::size_t i = 0; i < o.doubao_ids.size(); ++i) {
+            const bool saved = i >= kDoubaoOptionRows;
+            // No first-use question is asked here: a voice that cannot speak yet is not offered.
+            if (saved && !voices::doubao_clone_for_use(voices, o.doubao_ids[i])) continue;
+            out.push_back({o.doubao_ids[i], o.doubao_labels[i], saved});
         }
     }
     return out;
@@ -106,9 +121,10 @@ std::string current_code(VenueField field, const VenueSettings& venue) {
         case VenueField::TargetLanguage: return venue.target_language;
         case VenueField::Voice:
             if (venue_provider_kind(venue) == api::ProviderKind::Qwen) {
+                if (!venue.selected_qwen_clone.empty()) return venue.selected_qwen_clone;
                 return venue.qwen_realtime_clone ? std::string(kQwenRealtime) : venue.qwen_voice;
             }
-            return venue.doubao_voice;
+            return venue.selected_doubao_clone.empty() ? venue.doubao_voice : venue.selected_doubao_clone;
     }
     return {};
 }
@@ -132,9 +148,17 @@ bool apply_option(VenueField field, const VenueOption& option, VenueSettings& ve
         case VenueField::TargetLanguage: venue.target_language = option.code; return true;
         case VenueField::Voice:
             if (venue_provider_kind(venue) == api::ProviderKind::Qwen) {
+                if (option.saved_voice) {
+                    venue.qwen_realtime_clone = false;
+                    venue.selected_qwen_clone = option.code;
+                    return true;
+                }
                 venue.qwen_realtime_clone = option.code == kQwenRealtime;
                 if (!venue.qwen_realtime_clone) venue.qwen_voice = option.code;
                 venue.selected_qwen_clone.clear();
+            } else if (option.saved_voice) {
+                // The option's voice stays for when the saved one is gone.
+                venue.selected_doubao_clone = option.code;
             } else {
                 venue.doubao_voice = option.code;
                 venue.selected_doubao_clone.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "devices/audio_devices.hpp"
+#include "settings/settings.hpp"
 #include "settings/venue_settings.hpp"
 #include "vokari/api/languages.hpp"
 
@@ -14,6 +15,8 @@ namespace vokari::venue {
 struct VenueOption {
     std::string code;
     std::string label;
+    // A saved voice of the user's own: its code is the voice's id.
+    bool saved_voice = false;
     bool operator==(const VenueOption&) const = default;
 };
 
@@ -36,9 +39,14 @@ int venue_provider_index(const VenueSettings& venue);
 // The settings' name of a service by its window number ("doubao" for any other number).
 std::string provider_name(int index);
 
-// The list a field chooses from; the current row is the code's position.
+// The list a field chooses from; the current row is the code's position. The voice field's list
+// needs the saved voices: voice_options gives it, this gives none.
 std::vector<VenueOption> field_options(VenueField field, const VenueSettings& venue, const VenueDevices& devices,
                                        bool english);
+// The voices the venue may speak with: the voice pickers' rows for the settings with the venue's
+// voice values in place of their own, saved voices among them (a Doubao one only once it can
+// speak: trained, and a postpaid one's first-use charge approved).
+std::vector<VenueOption> voice_options(const Settings& settings, const VenueSettings& venue, bool english);
 // The code the record holds for a field.
 std::string current_code(VenueField field, const VenueSettings& venue);
 // Row of `code` in `options`, or -1.

@@ -98,16 +98,36 @@ Rectangle {
             color: Theme.text_muted
         }
         ThemedComboBox {
+            id: speaker_selector
             objectName: "speaker_selector"
             width: root.selector_space * 2 / 3
             height: Math.max(34, implicitHeight)
             model: root.row && root.row.device_options ? root.row.device_options : []
             readonly property int stored_index: root.row && root.row.device_index !== undefined ? root.row.device_index : -1
+            readonly property bool asking: stored_index < 0 || stored_index >= count
             currentIndex: stored_index
             // No speaker stored, or one no longer offered (every speaker may already play another
             // output): the field asks for one rather than standing empty.
-            displayText: stored_index >= 0 && stored_index < count ? textAt(stored_index)
-                                                                  : UiText.pick("请选择可用的播报扬声器", "Choose an available announcement speaker")
+            displayText: !asking ? textAt(stored_index)
+                                 : UiText.pick("请选择可用的播报扬声器", "Choose an available announcement speaker")
+            // The request is read whole in the narrowest field: it wraps to a second line and,
+            // where two lines are still too narrow, takes a smaller size. A speaker's name keeps
+            // one line and ends in an ellipsis.
+            contentItem: Text {
+                objectName: "speaker_value"
+                leftPadding: 12
+                rightPadding: 1
+                text: speaker_selector.displayText
+                textFormat: Text.PlainText
+                font: speaker_selector.font
+                color: Theme.text
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: speaker_selector.asking ? Text.WordWrap : Text.NoWrap
+                maximumLineCount: speaker_selector.asking ? 2 : 1
+                fontSizeMode: speaker_selector.asking ? Text.Fit : Text.FixedSize
+                minimumPixelSize: 8
+                elide: speaker_selector.asking ? Text.ElideNone : Text.ElideRight
+            }
             enabled: !root.locked
             Accessible.name: root.title + " · " + root.speaker_label
             onActivated: (index) => { if (root.panel) root.panel.set_output_choice(root.row_index, 1, index) }
