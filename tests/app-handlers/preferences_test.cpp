@@ -157,6 +157,8 @@ TEST_F(Preferences, ASwitchWritesTheCableAndAccountTextsAgain) {
     detection.hifi = cables::CableState::of(cables::CableState::Kind::NotInstalled);
     ctx->audio->shown_cables = detection;
     ctx->audio->refresh_completed_shown = true;
+    controller::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
+    controller::device_window::show_detection_complete(w());
     const int account_texts = stand_ins->status_refreshes;
     for (const bool english : {true, false, true}) {
         SCOPED_TRACE(english ? "to English" : "to Chinese");
@@ -169,9 +171,8 @@ TEST_F(Preferences, ASwitchWritesTheCableAndAccountTextsAgain) {
     EXPECT_EQ(stand_ins->status_refreshes, account_texts + 3);
 }
 
-// A line test that passed after the detection changes the Hi-Fi detail, not the line the
-// detection wrote: a switch, either way and again, writes that same line in the new language.
-TEST_F(Preferences, ASwitchWritesTheSameDetectionLineAfterALineTest) {
+// Both cables found ready, with their four endpoints.
+cables::CableDetection both_cables_ready() {
     cables::CableDetection detection;
     detection.vbcable = cables::CableState::of(cables::CableState::Kind::Ready);
     detection.hifi = cables::CableState::of(cables::CableState::Kind::Ready);
@@ -179,6 +180,13 @@ TEST_F(Preferences, ASwitchWritesTheSameDetectionLineAfterALineTest) {
     for (const char* id : {"vb_in", "vb_out", "hifi_in", "hifi_out"}) {
         detection.endpoints.push_back(audio::AudioDevice{id, id, 48000, 2});
     }
+    return detection;
+}
+
+// A line test that passed after the detection changes the Hi-Fi detail, not the line the
+// detection wrote: a switch, either way and again, writes that same line in the new language.
+TEST_F(Preferences, ASwitchWritesTheSameDetectionLineAfterALineTest) {
+    const cables::CableDetection detection = both_cables_ready();
     ctx->audio->shown_cables = detection;
     ctx->audio->refresh_completed_shown = true;
     w().set_english_ui(false);
@@ -207,6 +215,35 @@ TEST_F(Preferences, ASwitchWritesTheSameDetectionLineAfterALineTest) {
             ui::SaidText("已安装 · 线路信号与隔离检测通过", "Installed · cable signal and isolation check passed"));
     controller::device_window::show_detection_complete(w());
     EXPECT_EQ(text(prop("audio_refresh_text")), "检测完成 · 已安装 · 线路信号与隔离检测通过");
+}
+
+// The line test asks for a new scan; that scan finds the Hi-Fi detail changed and takes the
+// detection line away. A switch, either way and again, writes the texts that show and never
+// brings the line back.
+TEST_F(Preferences, ASwitchLeavesAClearedDetectionLineCleared) {
+    const cables::CableDetection detection = both_cables_ready();
+    ctx->audio->shown_cables = detection;
+    ctx->audio->refresh_completed_shown = true;
+    w().set_english_ui(true);
+    controller::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
+    controller::device_window::show_detection_complete(w());
+    ASSERT_EQ(text(prop("audio_refresh_text")), "Detection complete · Installed · endpoints ready");
+    {
+        auto s = ctx->settings->lock();
+        s->windows_audio = audio_setup::to_settings_routes(detection.routes);
+        s->windows_cables_verified = cables::cable_fingerprint(detection);
+    }
+    controller::device_window::show_driver_status(w(), *ctx->settings->lock(), detection);
+    ASSERT_EQ(text(prop("hifi_cable_detail_text")), "Installed · cable signal and isolation check passed");
+    ASSERT_EQ(text(prop("audio_refresh_text")), "") << "the scan after the test takes the line away";
+    for (const bool english : {false, true, false}) {
+        SCOPED_TRACE(english ? "to English" : "to Chinese");
+        w().set_english_ui(english);
+        w().invoke_set_ui_language(english);
+        EXPECT_EQ(text(prop("audio_refresh_text")), "");
+        EXPECT_EQ(text(prop("hifi_cable_detail_text")),
+                  english ? "Installed · cable signal and isolation check passed" : "已安装 · 线路信号与隔离检测通过");
+    }
 }
 
 }  // namespace

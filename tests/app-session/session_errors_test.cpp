@@ -26,7 +26,10 @@ TEST(SessionErrorMessage, EachFailureAsksForWhatItsCauseNeeds) {
         {"我听：UNAUTHORIZED: token rejected by node", A::Account},
         {"INSUFFICIENT_BALANCE", A::Account},
         {"我说：余额不足，请前往网页充值", A::Account},
-        {"我听：SESSION_LIMIT", A::Service},
+        {"我听：SESSION_LIMIT", A::SessionLimit},
+        {"RTC_SESSION_LIMIT: deadline", A::SessionLimit},
+        {"AUDIO_DEVICE_FAILED: selected venue speaker is unavailable", A::Devices},
+        {"AUDIO_DEVICE_FAILED: cubeb stream could not be opened", A::Devices},
         {"NODE_DRAINING (HTTP 503)", A::Service},
         {"TRANSLATION_DIRECTION_ENDED: closed", A::Service},
         {"我听：PROVIDER_NO_RESPONSE", A::Service},
@@ -76,6 +79,11 @@ TEST(SessionErrorMessage, UserTexts) {
         {"我听：PROVIDER_NO_RESPONSE", "我听：翻译服务长时间没有回应，请停止后重新开始"},
         {"我说：missing api key for QwenLiveTranslate", "我说：未配置 API Key，请检查服务与密钥"},
         {"selected venue speaker is unavailable", "所选会场扬声器不可用，请重新选择"},
+        // a venue device that failed is told by its code and named, never the network
+        {"AUDIO_DEVICE_FAILED: selected venue speaker is unavailable", "所选会场扬声器不可用，请重新选择"},
+        {"AUDIO_DEVICE_FAILED: 所选会场麦克风不可用，请重新选择", "所选会场麦克风不可用，请重新选择"},
+        {"AUDIO_DEVICE_FAILED: each venue output requires a different physical speaker", "每路会场输出需要不同的物理扬声器，请重新选择"},
+        {"AUDIO_DEVICE_FAILED: stream init failed", "无法打开所选会场音频设备，请检查会场麦克风和扬声器后重试"},
         // each service turning the key away, by the code its failure carries
         {"我说：PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized", "我说：API Key 被服务拒绝，请检查服务与密钥"},
         {"我听：PROVIDER_KEY_REJECTED: API key not valid. Please pass a valid API key.",
@@ -131,7 +139,8 @@ TEST(SessionErrorMessage, EveryFixedTextHasAnEnglishForm) {
           "RTC_LISTEN_UNAVAILABLE", "会场音频采集已中断", "missing api key for x",
           "selected venue speaker is unavailable", "PROVIDER_KEY_REJECTED: HTTP error: 401 Unauthorized",
           "PROVIDER_REFUSED: Model not found", "QWEN_VOICE_NOT_CONFIRMED: x", "SESSION_LIMIT", "NODE_DRAINING (HTTP 503)",
-          "other"}) {
+          "AUDIO_DEVICE_FAILED: each venue output requires a different physical speaker",
+          "AUDIO_DEVICE_FAILED: stream init failed", "other"}) {
         const auto english =
             vokari::runtime_text::translate_runtime_text("我听：" + session_error_message(message), true);
         EXPECT_TRUE(english.starts_with("Listening: ")) << english;

@@ -153,7 +153,7 @@ TEST_F(DeviceTimersTest, AFailedDetectionsLinesGoWithTheNextScanThatWorks) {
     w().set_audio_refreshing(true);
     catalog->request();
     ASSERT_TRUE(poll_until(timers, [] { return !text("audio_refresh_text").isEmpty(); }));
-    EXPECT_EQ(text("audio_refresh_text"), QStringLiteral("检测失败：无法连接声音服务（PulseAudio），请确认它正在运行"));
+    EXPECT_EQ(text("audio_refresh_text"), QStringLiteral("检测失败: 无法连接声音服务（PulseAudio），请确认它正在运行"));
     EXPECT_EQ(text("audio_status_text"), QStringLiteral("无法连接声音服务（PulseAudio），请确认它正在运行"));
     // Neither cable can be called ready while nothing could be asked.
     for (const char* name : {"virtual_driver_status_text", "hifi_cable_status_text"}) EXPECT_EQ(text(name), QStringLiteral("待就绪")) << name;

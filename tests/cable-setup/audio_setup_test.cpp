@@ -252,7 +252,7 @@ TEST(AudioPreferences, CompactJsonInOrder) {
 
 TEST(CableTexts, DetailsAndLabels) {
     const auto attention = CableState::attention("Ambiguous cable endpoints; check Device Manager");
-    EXPECT_EQ(cable_state_detail(false, attention), "需要检查: Ambiguous cable endpoints; check Device Manager");
+    EXPECT_EQ(cable_state_detail(false, attention), "需要检查：Ambiguous cable endpoints; check Device Manager");
     EXPECT_EQ(cable_state_detail(true, attention), "Needs attention: Ambiguous cable endpoints; check Device Manager");
     EXPECT_EQ(cable_state_label(false, attention), "异常");
     EXPECT_EQ(cable_state_label(true, CableState::of(Kind::RestartRequired)), "Restart required");
@@ -297,7 +297,7 @@ TEST(CableTexts, FaultsInTheWordsOfTheSystemTheyLiveOn) {
             }
         }
         EXPECT_EQ(cable_state_detail(true, c.state, true), std::string("Needs attention: ") + c.server_en);
-        EXPECT_EQ(cable_state_detail(false, c.state, true), std::string("需要检查: ") + c.server_zh);
+        EXPECT_EQ(cable_state_detail(false, c.state, true), std::string("需要检查：") + c.server_zh);
     }
 }
 

@@ -250,6 +250,10 @@ Item {
                 { tag: "data folder, wide", width: 1028, text: "数据文件夹无法写入：No space left on device (os error 28)。登录状态只保留到 Vokari 关闭，请释放磁盘空间或检查文件夹权限" },
                 { tag: "settings file, narrow", width: 728, text: "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type for ui_language: expected a string" },
                 { tag: "settings file, wide", width: 1028, text: "设置文件无法读取，已改用默认设置；原文件保存为 settings.toml.bad：invalid type for ui_language: expected a string" },
+                // An RTC failure, as long in both languages, and one without a space to break at.
+                { tag: "rtc failure, narrow", width: 728, may_fit: true, text: "我说：输出设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试" },
+                { tag: "rtc failure, wide", width: 1028, text: "我说：输出设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试" },
+                { tag: "rtc code, narrow", width: 728, text: "我听：RTC_MEDIA_CONNECT:wss://node-shanghai-01.example.invalid/rtc/media/v1/session/0123456789abcdef0123456789abcdef" },
             ]
         }
         function test_long_notice_wraps_and_the_bar_grows(row) {
@@ -261,14 +265,15 @@ Item {
                 win.general.english_ui = english
                 TestHooks.set_english(english)
                 const where = row.tag + (english ? " en" : " zh")
-                verify(hint.text.length > 60, where)
+                verify(hint.text.length > 50, where)
                 verify(!hint.truncated, where + ": nothing is cut")
                 compare(hint.height, 18 * hint.lineCount, where)
                 compare(bar.height, 100.5 + 18 * (hint.lineCount - 1), where)
-                compare(hint.x + hint.width <= item("hotkey_slot").x, true, where + ": beside the shortcut hint")
+                compare(hint.x + hint.width + 8 <= item("hotkey_slot").x, true, where + ": beside the shortcut hint, apart from it")
+                verify(hint.contentWidth <= hint.width, where + ": no line runs past its cell")
                 compare(item("hotkey_slot").y, 0, where + ": the hint keeps the first line")
                 // Longer than a line of the narrow bar in both languages.
-                if (row.width === 728)
+                if (row.width === 728 && row.may_fit !== true)
                     verify(hint.lineCount > 1, where)
             }
             win.session.session_error_text = ""

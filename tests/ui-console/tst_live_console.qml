@@ -247,6 +247,49 @@ Item {
             compare(win.general.settings_visible, true)
         }
 
+        // The failure's kind frames the notice: its title, its second button and where that
+        // leads; only a failed connection reads as one.
+        function test_the_notice_says_what_kind_of_failure_it_was_data() {
+            return [
+                { tag: "connection", kind: "connection", zh: "无法连接到 {}", en: "Couldn't connect to {}",
+                  button: "Check service and key", page: WindowEnums.ServicePage },
+                { tag: "unknown", kind: "", zh: "无法连接到 {}", en: "Couldn't connect to {}",
+                  button: "Check service and key", page: WindowEnums.ServicePage },
+                { tag: "devices", kind: "devices", zh: "音频设备不可用", en: "An audio device isn't available",
+                  button: "Check audio devices", page: WindowEnums.AudioDevicesPage },
+                { tag: "account", kind: "account", zh: "账号暂时无法继续翻译", en: "Your account can't continue translating",
+                  button: "View account", page: WindowEnums.AccountPage },
+                { tag: "service", kind: "service", zh: "{} 结束了本场翻译", en: "{} ended this session",
+                  button: "Check service and key", page: WindowEnums.ServicePage },
+                { tag: "settings", kind: "service_settings", zh: "{} 未接受当前设置", en: "{} didn't accept your settings",
+                  button: "Check service and key", page: WindowEnums.ServicePage },
+                { tag: "limit", kind: "session_limit", zh: "本场翻译已结束", en: "This session has ended", button: "" },
+            ]
+        }
+        function test_the_notice_says_what_kind_of_failure_it_was(data) {
+            set_state({ session_phase: WindowEnums.Failed, session_status_text: "连接失败", settings_page: 2 })
+            win.session.session_stopped_advice = data.kind
+            const notice = findChild(page, "ConnectionLostNoticeHost").item
+            for (const english of [false, true]) {
+                UiText.english = english
+                win.general.english_ui = english
+                const name = win.history.active_service_name
+                compare(findChild(notice, "title").text, (english ? data.en : data.zh).replace("{}", name))
+            }
+            const button = findChild(notice, "service_button")
+            compare(button.visible, data.button !== "")
+            if (data.button === "") {
+                UiText.english = false
+                return
+            }
+            compare(button.label, data.button)
+            UiText.english = false
+            win.general.english_ui = false
+            mouseClick(button)
+            compare(win.general.settings_page, data.page)
+            compare(win.general.settings_visible, true)
+        }
+
         // "Setup tips" ends at the card's right edge in both languages, as wide as its title
         // and a margin; the heading keeps the rest of the row.
         function test_setup_tips_sit_at_the_cards_right_edge() {

@@ -34,8 +34,9 @@ Item {
         function cleanup() { Theme.dark_mode = false }
         function dialog() { return findChild(win.contentItem, "MeetingAppSetupExample") }
         function part(name) { return findChild(dialog(), name) }
-        function open(windows) {
+        function open(windows, on_linux) {
             win.general.windows_platform = windows
+            win.general.linux_platform = on_linux === true
             win.general.other_platform = !windows
             win.general.meeting_app_example_open = true
             verify(dialog())
@@ -64,15 +65,29 @@ Item {
 
         function test_texts_follow_the_platform_data() {
             return [
-                { tag: "windows", windows: true, step2: "2. 麦克风选择 CABLE Output", step3: "3. 扬声器选择 Hi-Fi Cable Input" },
-                { tag: "other", windows: false, step2: "2. 麦克风选择 VokariVirtualMic", step3: "3. 扬声器选择 VokariMeetingBus" },
+                { tag: "windows", windows: true, step2: "2. 麦克风选择 CABLE Output", step3: "3. 扬声器选择 Hi-Fi Cable Input",
+                  platform: "Windows", picture: "zh_windows" },
+                { tag: "other", windows: false, step2: "2. 麦克风选择 VokariVirtualMic", step3: "3. 扬声器选择 VokariMeetingBus",
+                  platform: "macOS", picture: "zh_other" },
+                // Linux keeps the Windows steps and device names; what names the platform says Linux.
+                { tag: "linux", windows: true, linux: true, step2: "2. 麦克风选择 CABLE Output",
+                  step3: "3. 扬声器选择 Hi-Fi Cable Input", platform: "Linux", picture: "zh_linux",
+                  note: "图中为已安装 Hi-Fi Cable 的 Linux 示例。若使用系统或应用音频捕获，会议软件的扬声器应选择实际耳机。不同软件的菜单布局可能不同。" },
+                { tag: "linux, English", windows: true, linux: true, english: true, step2: "2. Select CABLE Output as microphone",
+                  step3: "3. Select Hi-Fi Cable Input as speaker", platform: "Linux", picture: "en_linux",
+                  note: "This Linux example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary." },
             ]
         }
         function test_texts_follow_the_platform(data) {
-            open(data.windows)
+            win.general.english_ui = data.english === true
+            open(data.windows, data.linux)
             compare(part("step_2_title").text, data.step2)
             compare(part("step_3_title").text, data.step3)
-            verify(part("picture").Accessible.name.startsWith(data.windows ? "Windows" : "macOS"))
+            verify(part("picture").Accessible.name.startsWith(data.platform))
+            verify(String(part("picture").source).endsWith("meeting_setup_" + data.picture + ".png"))
+            if (data.note !== undefined)
+                compare(part("note").text, data.note)
+            verify(!part("note").text.includes(data.linux ? "Windows" : "Linux"))
         }
 
         // The light picture is dimmed in the dark theme only, over the whole picture.

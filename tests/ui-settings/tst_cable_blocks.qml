@@ -67,7 +67,7 @@ Item {
                   detail: "驱动已注册，端点尚未就绪。请重新检测或重启 Windows；仍可使用系统采集。", guide: "查看配置引导", test_block: false },
                 { tag: "restart", absent: false, ready: false, status: "待重启",
                   detail: "已安装，Windows 提示需要重启后才能使用此驱动。请保存工作并重启电脑。", guide: "查看配置引导", test_block: false },
-                { tag: "failed", absent: false, ready: false, status: "异常", detail: "需要检查: driver error",
+                { tag: "failed", absent: false, ready: false, status: "异常", detail: "需要检查：driver error",
                   guide: "查看配置引导", test_block: false },
                 { tag: "ready", absent: false, ready: true, status: "已就绪", detail: "已安装 · 端点就绪",
                   guide: "查看配置引导", test_block: true },

@@ -212,6 +212,26 @@ Item {
             compare(find("step_description").text, data.text)
         }
 
+        // The permissions note names the place where the platform's user checks the microphone.
+        function test_the_permission_note_names_the_platforms_place_data() {
+            return [
+                { tag: "linux", windows: true, linux: true, english: false,
+                  text: "麦克风请在声音设置（pavucontrol 的“输入设备”页）中确认；此页面不会自动检测设置结果。" },
+                { tag: "linux en", windows: true, linux: true, english: true,
+                  text: "Check your microphone in the sound settings (pavucontrol, Input Devices tab); this page does not automatically detect the result." },
+                { tag: "windows", windows: true, linux: false, english: true,
+                  text: "Confirm permissions in System Settings; this page does not automatically detect authorization." },
+            ]
+        }
+        function test_the_permission_note_names_the_platforms_place(data) {
+            win.general.windows_platform = data.windows
+            win.general.linux_platform = data.linux
+            win.general.english_ui = data.english
+            UiText.english = data.english
+            win.setup.onboarding_step = 1
+            compare(find("PermissionNote").text, data.text)
+        }
+
         function test_back_steps_down_and_recreates_the_page() {
             win.setup.onboarding_step = 2
             const first = find("MeetingMicStep")

@@ -256,11 +256,15 @@ TEST(WindowLogicSetupTips, StepsPlatformsAndRoutes) {
     EXPECT_TRUE(wl::setup_tips_body(1, true, true, true).contains("Hi-Fi Cable Input"));
     EXPECT_TRUE(wl::setup_tips_body(1, false, true, false).contains("扬声器选择耳机"));
     EXPECT_TRUE(wl::setup_tips_body(1, true, false, true).contains("VokariMeetingBus"));
-    // Four pictures, one per language and platform.
+    // Six pictures, one per language and platform: Linux keeps the Windows steps with its own
+    // device names; off the Windows layout the Linux flag changes nothing.
     QSet<QUrl> pictures;
     for (bool en : {false, true})
-        for (bool win : {false, true}) pictures.insert(wl::meeting_setup_picture(en, win));
-    EXPECT_EQ(pictures.size(), 4);
+        for (bool win : {false, true})
+            for (bool on_linux : {false, true}) pictures.insert(wl::meeting_setup_picture(en, win, on_linux));
+    EXPECT_EQ(pictures.size(), 6);
+    EXPECT_EQ(wl::meeting_setup_picture(true, false, true), wl::meeting_setup_picture(true, false, false));
+    EXPECT_TRUE(wl::meeting_setup_picture(false, true, true).toString().contains("_linux"));
 }
 
 TEST(WindowLogicChrome, KeyDialogProviderAndCentres) {

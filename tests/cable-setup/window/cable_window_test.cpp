@@ -130,7 +130,7 @@ TEST_F(CableWindow, DriverStatusShowsStatesAndDetails) {
     w.set_hifi_cable_busy(true);
     show_driver_status(w, s, d);
     EXPECT_EQ(text(w, "virtual_driver_status_text"), QStringLiteral("异常"));
-    EXPECT_EQ(text(w, "virtual_driver_detail_text"), QStringLiteral("需要检查: Duplicate driver devices"));
+    EXPECT_EQ(text(w, "virtual_driver_detail_text"), QStringLiteral("需要检查：Duplicate driver devices"));
     EXPECT_EQ(text(w, "hifi_cable_status_text"), QStringLiteral("未安装"));
     EXPECT_TRUE(flag(w, "hifi_cable_absent"));
     EXPECT_FALSE(w.get_hifi_cable_ready());
@@ -150,6 +150,35 @@ TEST_F(CableWindow, DriverStatusShowsStatesAndDetails) {
     EXPECT_EQ(text(w, "virtual_driver_status_text"), QStringLiteral("Restart required"));
     EXPECT_EQ(w.get_hifi_cable_detail_text(), QStringLiteral("Installed · endpoints ready"));
     EXPECT_FALSE(flag(w, "hifi_state_unchanged"));
+}
+
+// The sidebar's and the routes row's "ready" reads the same flag: it holds only while neither
+// cable's badge says that the cable is there but unusable.
+TEST_F(CableWindow, TheRoutesAreNotReadyWhileEitherCableNeedsAttention) {
+    const auto& w = win();
+    Settings s;
+    const struct {
+        const char* name;
+        CableState vb;
+        CableState hifi;
+        bool attention;
+    } cases[] = {
+        {"both ready", CableState::of(Kind::Ready), CableState::of(Kind::Ready), false},
+        {"no Hi-Fi Cable", CableState::of(Kind::Ready), CableState::of(Kind::NotInstalled), false},
+        {"no VB-CABLE", CableState::of(Kind::NotInstalled), CableState::of(Kind::Ready), false},
+        {"VB-CABLE faulty", CableState::attention("Duplicate driver devices"), CableState::of(Kind::Ready), true},
+        {"Hi-Fi faulty", CableState::of(Kind::Ready), CableState::attention("different sample rates"), true},
+        {"Hi-Fi not ready", CableState::of(Kind::Ready), CableState::of(Kind::NotReady), true},
+        {"Hi-Fi waits for a restart", CableState::of(Kind::Ready), CableState::of(Kind::RestartRequired), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CableDetection d = detection(Kind::Ready, Kind::Ready);
+        d.vbcable = c.vb;
+        d.hifi = c.hifi;
+        show_driver_status(w, s, d);
+        EXPECT_EQ(flag(w, "virtual_cable_attention"), c.attention);
+    }
 }
 
 TEST_F(CableWindow, VerifiedCablesShowTheCheckAndABusyCableStaysBusyWhileSetupRuns) {

@@ -189,7 +189,7 @@ std::string cable_state_detail(bool english, const cables::CableState& state, bo
             return english ? "Installed. Windows requires a restart before this driver can be used."
                            : "已安装，Windows 提示需要重启后才能使用此驱动。请保存工作并重启电脑。";
         case Kind::NeedsAttention:
-            return (english ? "Needs attention: " : "需要检查: ") + cable_fault_text(english, state, sound_server);
+            return (english ? "Needs attention: " : "需要检查：") + cable_fault_text(english, state, sound_server);
         case Kind::Ready: return english ? "Installed · endpoints ready" : "已安装 · 端点就绪";
     }
     return {};

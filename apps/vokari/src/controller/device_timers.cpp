@@ -223,7 +223,7 @@ void DeviceTimers::poll_audio_catalog() {
         if (w->get_audio_refresh_requested()) {
             w->set_audio_refresh_requested(false);
             ui::say(*w, "audio_refresh_text", ui::SaidText([reason](bool english) {
-                        return (english ? QStringLiteral("Detection failed: ") : QStringLiteral("检测失败：")) + reason.in(english);
+                        return (english ? QStringLiteral("Detection failed: ") : QStringLiteral("检测失败: ")) + reason.in(english);
                     }),
                     kCatalogFailureOrigin);
             d_.selection->refresh_completed_shown = false;

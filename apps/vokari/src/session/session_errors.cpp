@@ -30,7 +30,7 @@ const std::array<CodeGroup, 9> kGeneralCodes = {{
     {{"RTC_INPUT_CLOSED", "RTC_CONTROL_CLOSED", "RTC_SERVER_STOPPED"}, Reason::PeerClosed},
     {{"RTC_MEDIA_CONNECT"}, Reason::Network},
     {{"RTC_INPUT_FORMAT", "RTC_DECODE_FORMAT", "RTC_OUTPUT_UNAVAILABLE", "RTC_OUTPUT_REQUIRES_48K",
-      "RTC_OUTPUT_DEVICE_CHANGED", "RTC_MONITOR_REQUIRES_48K"},
+      "RTC_OUTPUT_DEVICE_CHANGED", "RTC_MONITOR_REQUIRES_48K", "AUDIO_DEVICE_FAILED"},
      Reason::Device},
     {{"RTC_INPUT_REVOKED", "RTC_OUTPUT_REVOKED", "RTC_PERMISSION_EXPIRED", "INSUFFICIENT_BALANCE"}, Reason::Permission},
     {{"RTC_DECODE_BACKLOG", "RTC_INPUT_BACKPRESSURE"}, Reason::Buffer},
@@ -56,7 +56,7 @@ const std::array<FixedText, 15> kFixedTexts = {{
     {{"RTC_MONITOR_REQUIRES_48K"}, "耳返设备的采样率不是 48 kHz（RTC 翻译需要 48 kHz），请把它设为 48 kHz 后重试",
      Advice::Devices},
     // The RTC service's own limit, from its error message or its refusal of a creation.
-    {{"RTC_SESSION_LIMIT", "SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始", Advice::Service},
+    {{"RTC_SESSION_LIMIT", "SESSION_LIMIT"}, "本次翻译已达到时长上限，请重新开始", Advice::SessionLimit},
     // A node that refuses a meeting's creation while it drains or is full, as the relay's does.
     {{"NODE_CAPACITY", "NODE_DRAINING", "NODE_NOT_READY"}, "所选翻译节点暂不可用，请稍后重试或选择其他节点",
      Advice::Service},
@@ -96,6 +96,15 @@ constexpr std::array<UserPhrase, 15> kUserPhrases = {{
 }};
 
 constexpr std::string_view kNetworkText = "网络不佳或连接暂时异常，请重试";
+
+// A venue device failure's words for the user: the check's own sentences name the device, and
+// a device that would not open is named by its role.
+std::string venue_device_text(std::string_view detail) {
+    if (detail == "selected venue speaker is unavailable") return "所选会场扬声器不可用，请重新选择";
+    if (detail == "each venue output requires a different physical speaker") return "每路会场输出需要不同的物理扬声器，请重新选择";
+    if (detail.find("会场") != std::string_view::npos) return std::string(detail);
+    return "无法打开所选会场音频设备，请检查会场麦克风和扬声器后重试";
+}
 
 bool contains(std::initializer_list<std::string_view> list, std::string_view value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -188,7 +197,10 @@ SessionErrorText describe_session_error(std::string_view message) {
     Advice advice = Advice::Connection;
     const auto fixed = std::find_if(kFixedTexts.begin(), kFixedTexts.end(),
                                     [&](const FixedText& entry) { return contains(entry.codes, code); });
-    if (fixed != kFixedTexts.end()) {
+    if (code == kAudioDeviceFailedCode) {
+        text = venue_device_text(detail);
+        advice = Advice::Devices;
+    } else if (fixed != kFixedTexts.end()) {
         // The service's own reason, in its own words, goes where the text has room for it.
         text = fmt::format(fmt::runtime(fixed->text), detail);
         advice = fixed->advice;
@@ -218,6 +230,7 @@ std::string_view advice_name(FailureAdvice advice) {
         case Advice::ServiceSettings: return "service_settings";
         case Advice::Account: return "account";
         case Advice::Service: return "service";
+        case Advice::SessionLimit: return "session_limit";
     }
     return "connection";
 }

@@ -50,14 +50,20 @@ enum class FailureAdvice {
     ServiceSettings,  // the chosen service, its key or voice
     Account,          // the sign-in or the balance
     Service,          // the service ended or could not take the session
+    SessionLimit,     // the service ended the session at its duration limit
 };
 struct SessionErrorText {
     std::string text;
     FailureAdvice advice = FailureAdvice::Connection;
 };
 SessionErrorText describe_session_error(std::string_view message);
-// "connection", "devices", "service_settings", "account", "service": the dialog's names.
+// "connection", "devices", "service_settings", "account", "service", "session_limit": the
+// window's names.
 std::string_view advice_name(FailureAdvice advice);
+
+// The code in front of a venue's device failure: the microphone or a speaker could not be found
+// or opened. What follows names the device.
+inline constexpr std::string_view kAudioDeviceFailedCode = "AUDIO_DEVICE_FAILED";
 
 // The code part of a message: the text before the first ": ", or the whole text without one.
 std::string_view message_code_part(std::string_view message);

@@ -20,6 +20,7 @@
 #include "vokari/engine/venue_gate.hpp"
 #include "vokari/providers/runtime.hpp"
 #include "meeting/stop_jobs.hpp"
+#include "session/session_errors.hpp"
 
 namespace vokari::venue {
 
@@ -189,7 +190,12 @@ void run_outputs(VenuePlan plan, const VenueRunEvents& events, const std::shared
         request.rtc_owner = [owner]() -> Result<std::shared_ptr<devices::RtcAudioOwner>, Error> { return owner; };
     }
     auto streams = devices::venue_session::open_devices(std::move(request));
-    if (!streams) return fail_start(streams.error().message);
+    // Told by its code as a device failure, whatever its words: the venue's microphone or a
+    // speaker, never the connection.
+    if (!streams) {
+        const std::string& why = streams.error().message;
+        return fail_start(app::is_error_code(why) ? why : std::string(app::kAudioDeviceFailedCode) + ": " + why);
+    }
 
     auto gate = engine::venue::VenueInputGate::create(plan.outputs.size());
     if (!gate) return fail_start(gate.error());

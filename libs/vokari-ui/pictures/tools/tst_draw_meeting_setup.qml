@@ -10,12 +10,17 @@ Item {
     width: 1100
     height: 1540
 
-    // Device names per platform; the menu marks the two the example asks for.
+    // Device names per platform (on Linux as the sound server names them); the menu marks the two
+    // the example asks for.
     readonly property var pictures: [
         { file: "meeting_setup_en_windows.png", w: 1094, h: 1437, en: true, mic: "CABLE Output (VB-Audio Virtual Cable)",
           speaker: "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)", own_mic: "Microphone (Realtek(R) Audio)", own_speaker: "Speakers (Realtek(R) Audio)" },
         { file: "meeting_setup_zh_windows.png", w: 376, h: 494, en: false, mic: "CABLE Output (VB-Audio Virtual Cable)",
           speaker: "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)", own_mic: "麦克风 (Realtek(R) Audio)", own_speaker: "扬声器 (Realtek(R) Audio)" },
+        { file: "meeting_setup_en_linux.png", w: 1094, h: 1437, en: true, mic: "CABLE Output (VB-Audio Virtual Cable)",
+          speaker: "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)", own_mic: "Built-in Audio Analog Stereo", own_speaker: "Built-in Audio Analog Stereo" },
+        { file: "meeting_setup_zh_linux.png", w: 376, h: 494, en: false, mic: "CABLE Output (VB-Audio Virtual Cable)",
+          speaker: "Hi-Fi Cable Input (VB-Audio Hi-Fi Cable)", own_mic: "内置音频 模拟立体声", own_speaker: "内置音频 模拟立体声" },
         { file: "meeting_setup_en_other.png", w: 1024, h: 1536, en: true, mic: "VokariVirtualMic",
           speaker: "VokariMeetingBus", own_mic: "MacBook Pro Microphone", own_speaker: "MacBook Pro Speakers" },
         { file: "meeting_setup_zh_other.png", w: 536, h: 1176, en: false, mic: "VokariVirtualMic",

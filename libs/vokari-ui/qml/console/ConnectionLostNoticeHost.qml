@@ -21,11 +21,11 @@ Item {
             w.session.session_active = false
         WindowFunctions.toggle_translation(w)
     }
-    function check_service() {
+    function check_service(page) {
         const w = window
         if (!w)
             return
-        w.general.settings_page = WindowEnums.ServicePage
+        w.general.settings_page = page === undefined ? WindowEnums.ServicePage : page
         w.general.settings_visible = true
     }
 
@@ -43,6 +43,12 @@ Item {
     Binding {
         target: notice.item
         when: notice.item !== null
+        property: "kind"
+        value: root.window ? root.window.session.session_stopped_advice : ""
+    }
+    Binding {
+        target: notice.item
+        when: notice.item !== null
         property: "service_name"
         value: root.window ? root.window.history.active_service_name : ""
     }
@@ -50,6 +56,6 @@ Item {
         target: notice.item
         ignoreUnknownSignals: true
         function onRetry() { root.retry() }
-        function onCheck_service_and_key() { root.check_service() }
+        function onCheck_service_and_key() { root.check_service((notice.item as ConnectionLostNotice).settings_page) }
     }
 }

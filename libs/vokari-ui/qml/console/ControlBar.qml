@@ -60,7 +60,9 @@ Rectangle {
         : [[110, 210, 210, 1], [110, 210, 210, 1], [0, 0, -1, 1],
            [session_button_width, session_button_width, session_button_width, 1]])
     readonly property var hint_tail: voice_loader.item ? voice_loader.item : hotkey_loader.item
-    readonly property var hint_layout: ConsoleLogic.lay_out_row(bar_width, 8, 8, 0, hint_tail
+    // A gap between the hint and the row after it: a long notice wraps before it, never under it.
+    readonly property real hint_gap: 12
+    readonly property var hint_layout: ConsoleLogic.lay_out_row(bar_width, 8, 8, hint_tail ? hint_gap : 0, hint_tail
         ? [[0, mode_hint.implicitWidth, -1, 1], [hint_tail.implicitWidth, hint_tail.implicitWidth, hint_tail.implicitWidth, 0]]
         : [[0, mode_hint.implicitWidth, -1, 1]])
 

@@ -155,6 +155,7 @@ ModalPopup {
                             width: scroll_view.contentWidth
                             height: scroll_view.contentHeight
                             windows_platform: root.windows_platform
+                            linux_platform: root.window.general.linux_platform
                             example_image: root.window.setup.meeting_setup_picture
                             visible_width: scroll_view.width - (root.own_scroll_bar ? 15 : 0)
                         }

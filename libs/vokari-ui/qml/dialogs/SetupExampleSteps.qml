@@ -9,6 +9,8 @@ Item {
     objectName: "SetupExampleSteps"
 
     property bool windows_platform: false
+    // Linux keeps the Windows steps; the picture and the texts that name the platform say Linux.
+    property bool linux_platform: false
     property url example_image
     // The scroll view's visible width, less the own scroll bar while it is shown.
     property real visible_width: 0
@@ -19,6 +21,11 @@ Item {
 
     function variant(windows_zh, windows_en, other_zh, other_en) {
         return windows_platform ? UiText.pick(windows_zh, windows_en) : UiText.pick(other_zh, other_en)
+    }
+    // For the texts that name the platform itself.
+    function platform_variant(windows_zh, windows_en, linux_zh, linux_en, other_zh, other_en) {
+        return windows_platform && linux_platform ? UiText.pick(linux_zh, linux_en)
+                                                  : variant(windows_zh, windows_en, other_zh, other_en)
     }
 
     Image {
@@ -31,8 +38,10 @@ Item {
         fillMode: Image.PreserveAspectFit
         source: root.example_image
         Accessible.role: Accessible.Graphic
-        Accessible.name: root.variant("Windows 会议软件音频菜单：麦克风已选 CABLE Output，扬声器已选 Hi-Fi Cable Input",
+        Accessible.name: root.platform_variant("Windows 会议软件音频菜单：麦克风已选 CABLE Output，扬声器已选 Hi-Fi Cable Input",
                                       "Windows meeting audio menu: CABLE Output selected as microphone and Hi-Fi Cable Input as speaker",
+                                      "Linux 会议软件音频菜单：麦克风已选 CABLE Output，扬声器已选 Hi-Fi Cable Input",
+                                      "Linux meeting audio menu: CABLE Output selected as microphone and Hi-Fi Cable Input as speaker",
                                       "macOS 会议软件音频菜单：麦克风已选 VokariVirtualMic，扬声器已选 VokariMeetingBus",
                                       "macOS meeting app audio menu: VokariVirtualMic selected as microphone and VokariMeetingBus selected as speaker")
     }
@@ -100,8 +109,10 @@ Item {
         SetupExampleParagraph {
             objectName: "note"
             font_size: 12
-            text: root.variant("图中为已安装 Hi-Fi Cable 的 Windows 示例。若使用系统或应用音频捕获，会议软件的扬声器应选择实际耳机。不同软件的菜单布局可能不同。",
+            text: root.platform_variant("图中为已安装 Hi-Fi Cable 的 Windows 示例。若使用系统或应用音频捕获，会议软件的扬声器应选择实际耳机。不同软件的菜单布局可能不同。",
                                "This Windows example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary.",
+                               "图中为已安装 Hi-Fi Cable 的 Linux 示例。若使用系统或应用音频捕获，会议软件的扬声器应选择实际耳机。不同软件的菜单布局可能不同。",
+                               "This Linux example uses Hi-Fi Cable. For system or app audio capture, select your headphones as the meeting speaker instead. Menu layouts may vary.",
                                "图中为 macOS 示例，不同会议软件的菜单布局可能不同，但设备名称要保持一致。向下滚动可查看完整截图。",
                                "This is a macOS example. Menu layouts vary between meeting apps, but the device names must match. Scroll down to see the full screenshot.")
         }

@@ -18,6 +18,7 @@ Item {
     readonly property int language_pair_index: window ? window.devices.language_pair_index : 0
     readonly property string failure_message: window ? LiveText.redact(window.session.live_error_text, window.account.api_key_input, window.account.api_key_extra_input) : ""
     readonly property string service_name: window ? window.history.active_service_name : ""
+    readonly property string failure_kind: window ? window.session.session_stopped_advice : ""
     readonly property var tags: window ? window.devices.route_field_codes : []
     readonly property bool meeting_language_mode: window !== null && window.session.active_service_provider === 3
     readonly property string listen_source_code: !venue && meeting_language_mode && tags.length > 2 ? String(tags[2]) : ""
@@ -142,10 +143,10 @@ Item {
         WindowFunctions.toggle_translation(w)
     }
 
-    function check_service_and_key() {
+    function check_service_and_key(page) {
         if (!window)
             return
-        window.general.settings_page = WindowEnums.ServicePage
+        window.general.settings_page = page === undefined ? WindowEnums.ServicePage : page
         window.general.settings_visible = true
     }
 

@@ -1,19 +1,37 @@
 import QtQuick
 import Vokari.Ui
 
-// The red card that says the service could not be reached and translation stopped, with Retry and
-// "检查服务与密钥". The host sets the width and forwards the two callbacks.
+// The red card that says why translation stopped, with Retry and a way to what needs checking:
+// "检查服务与密钥" for a connection that failed. The failure's kind frames it, so that a device or
+// a reached limit never reads as a connection that failed. The host sets the width and forwards
+// the two callbacks; the second one opens `settings_page`.
 Rectangle {
     id: root
     objectName: "ConnectionLostNotice"
 
     property string service_name: ""
     property string message: ""
+    // The failure's kind as the window names it (session_stopped_advice): "devices",
+    // "service_settings", "account", "service", "session_limit"; anything else is the connection.
+    property string kind: ""
 
     signal retry()
     signal check_service_and_key()
 
-    readonly property string title_text: UiText.pick("无法连接到 {}", "Couldn't connect to {}").replace("{}", service_name)
+    readonly property string title_text: {
+        switch (kind) {
+        case "devices": return UiText.pick("音频设备不可用", "An audio device isn't available")
+        case "service_settings": return UiText.pick("{} 未接受当前设置", "{} didn't accept your settings").replace("{}", service_name)
+        case "account": return UiText.pick("账号暂时无法继续翻译", "Your account can't continue translating")
+        case "service": return UiText.pick("{} 结束了本场翻译", "{} ended this session").replace("{}", service_name)
+        case "session_limit": return UiText.pick("本场翻译已结束", "This session has ended")
+        default: return UiText.pick("无法连接到 {}", "Couldn't connect to {}").replace("{}", service_name)
+        }
+    }
+    // Where the second button leads; a reached limit needs nothing but a new start.
+    readonly property int settings_page: kind === "devices" ? WindowEnums.AudioDevicesPage
+                                         : kind === "account" ? WindowEnums.AccountPage : WindowEnums.ServicePage
+    readonly property bool settings_button_shown: kind !== "session_limit"
     readonly property string body_text: message !== "" ? message
         : UiText.pick("网络中断或服务暂时不可用，翻译已停止，已出现的字幕会保留。",
                       "The network dropped or the service is unavailable. Translation stopped; captions so far are kept.")
@@ -37,7 +55,9 @@ Rectangle {
     Text {
         id: service_measure
         visible: false
-        text: UiText.pick("检查服务与密钥", "Check service and key")
+        text: root.kind === "devices" ? UiText.pick("检查音频设备", "Check audio devices")
+              : root.kind === "account" ? UiText.pick("查看账号", "View account")
+              : UiText.pick("检查服务与密钥", "Check service and key")
         font.pixelSize: 13
         font.weight: 500
         Accessible.role: Accessible.StaticText
@@ -99,6 +119,7 @@ Rectangle {
             }
             ConnectionLostNoticeButton {
                 objectName: "service_button"
+                visible: root.settings_button_shown
                 label: service_measure.text
                 width: service_measure.implicitWidth + 26
                 onActivated: root.check_service_and_key()

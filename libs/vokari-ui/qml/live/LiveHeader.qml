@@ -292,7 +292,12 @@ Rectangle {
                     radius: 15
                     width: preferred_width
                     tone: failed ? "danger" : connecting ? "connecting" : root.running ? "live" : "idle"
-                    label: failed ? UiText.pick("连接失败", "Connection failed")
+                    // A failure says what kind it is: only a failed connection reads as one.
+                    readonly property string failure_kind: root.window !== null ? root.window.session.session_stopped_advice : ""
+                    label: failed ? (failure_kind === "devices" ? UiText.pick("设备异常", "Device error")
+                                     : failure_kind === "session_limit" ? UiText.pick("已结束", "Ended")
+                                     : failure_kind === "" || failure_kind === "connection" ? UiText.pick("连接失败", "Connection failed")
+                                     : UiText.pick("已停止", "Stopped"))
                          : !root.running ? UiText.pick("未开始", "Idle")
                          : connecting ? UiText.pick("正在连接", "Connecting")
                          : root.venue ? UiText.pick("口译中", "Interpreting") : UiText.pick("翻译中", "Translating")

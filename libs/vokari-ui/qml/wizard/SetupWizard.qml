@@ -346,7 +346,7 @@ ModalPopup {
                 Loader {
                     active: root.step === 1
                     visible: active
-                    sourceComponent: PermissionNote { block_width: root.block_width }
+                    sourceComponent: PermissionNote { block_width: root.block_width; on_linux: root.on_linux }
                 }
                 Loader {
                     active: root.step === 2

@@ -168,8 +168,8 @@ double measured_centred_offset(double outer, double preferred, double minimum) {
     return window_logic::centred_offset(outer, std::max(preferred, minimum));
 }
 
-QString meeting_setup_picture(bool english, bool windows_platform) {
-    return window_logic::meeting_setup_picture(english, windows_platform).toString();
+QString meeting_setup_picture(bool english, bool windows_platform, bool linux_platform) {
+    return window_logic::meeting_setup_picture(english, windows_platform, linux_platform).toString();
 }
 
 ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_provider, ServiceProvider provider) {

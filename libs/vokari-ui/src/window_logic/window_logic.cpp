@@ -304,10 +304,13 @@ QString setup_tips_body(int step, bool english, bool windows_platform, bool meet
                 "meeting still receives the translation. Use headphones.");
 }
 
-QUrl meeting_setup_picture(bool english, bool windows_platform) {
+QUrl meeting_setup_picture(bool english, bool windows_platform, bool linux_platform) {
+    // Linux keeps the Windows steps, with the names its own sound server gives the devices.
+    const QString platform = windows_platform && linux_platform ? QStringLiteral("linux")
+                             : windows_platform                 ? QStringLiteral("windows")
+                                                                : QStringLiteral("other");
     return QUrl(QStringLiteral("qrc:/vokari/ui/pictures/meeting_setup_%1_%2.png")
-                    .arg(english ? QStringLiteral("en") : QStringLiteral("zh"),
-                         windows_platform ? QStringLiteral("windows") : QStringLiteral("other")));
+                    .arg(english ? QStringLiteral("en") : QStringLiteral("zh"), platform));
 }
 
 double centred_offset(double outer, double inner) { return (outer - inner) * 0.5; }

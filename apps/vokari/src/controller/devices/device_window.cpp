@@ -136,9 +136,10 @@ void show_driver_status(const ui::MainWindow& w, const Settings& s, const cables
     if (w.get_hifi_cable_detail_text() != detail_before && ui::said_by(w, "audio_refresh_text") == kDetectionLineOrigin)
         ui::say(w, "audio_refresh_text", ui::SaidText("", ""));
     w.set_virtual_driver_missing(vb == Kind::NotInstalled);
-    // The sidebar and the console's routes row agree with the card: a cable that is there but not
-    // usable as it is is not "ready".
-    w.set_virtual_cable_attention(vb_detail);
+    // The sidebar and the console's routes row agree with the cards' badges: a cable, either of
+    // the two, that is there but not usable as it is is not "ready".
+    const bool hifi_unusable = hifi == Kind::NotReady || hifi == Kind::RestartRequired || hifi == Kind::NeedsAttention;
+    w.set_virtual_cable_attention(vb_detail || hifi_unusable);
     // The badge's colour comes from the same state as its text.
     w.set_virtual_driver_ready(vb == Kind::Ready);
     w.set_hifi_cable_ready(hifi == Kind::Ready);

@@ -95,10 +95,13 @@ void set_ui_language(const ui::MainWindow& w, HandlerContext& ctx, bool english)
                               ctx.audio->device_names);
     controller::refresh_voice_picker(w, *s);
     if (ctx.audio->shown_cables) {
+        // Only a detection line that shows now is written again: one that a later scan or line
+        // test took away stays away.
+        const bool line_shown =
+            ui::said_by(w, "audio_refresh_text") == controller::device_window::kDetectionLineOrigin;
         controller::device_window::show_driver_status(w, *s, *ctx.audio->shown_cables);
         // A line still said follows the switch by itself, the same line in the new language.
-        if (ctx.audio->refresh_completed_shown &&
-            ui::said_by(w, "audio_refresh_text") != controller::device_window::kDetectionLineOrigin) {
+        if (line_shown && ui::said_by(w, "audio_refresh_text") != controller::device_window::kDetectionLineOrigin) {
             controller::device_window::show_detection_complete(w);
         }
     }

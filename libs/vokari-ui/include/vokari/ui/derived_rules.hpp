@@ -108,7 +108,7 @@ double measured_centred_offset(double outer, double preferred, double minimum);
 
 using window_logic::setup_tips_body;
 using window_logic::setup_tips_title;
-QString meeting_setup_picture(bool english, bool windows_platform);
+QString meeting_setup_picture(bool english, bool windows_platform, bool linux_platform);
 
 ServiceProvider key_dialog_provider(bool key_dialog_venue, ServiceProvider venue_provider, ServiceProvider provider);
 QVariantList service_row_order();

@@ -113,7 +113,7 @@ double language_picker_x(int side, double chip_offset, double source_chip_width)
 // Setup tips
 QString setup_tips_title(int step, bool english);
 QString setup_tips_body(int step, bool english, bool windows_platform, bool meeting_bus_selected);
-QUrl meeting_setup_picture(bool english, bool windows_platform);
+QUrl meeting_setup_picture(bool english, bool windows_platform, bool linux_platform = false);
 
 // Window chrome
 double centred_offset(double outer, double inner);

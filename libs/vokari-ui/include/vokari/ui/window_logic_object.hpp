@@ -124,8 +124,8 @@ public:
     Q_INVOKABLE QString setup_tips_body(int step, bool en, bool windows, bool bus) const {
         return window_logic::setup_tips_body(step, en, windows, bus);
     }
-    Q_INVOKABLE QUrl meeting_setup_picture(bool en, bool windows) const {
-        return window_logic::meeting_setup_picture(en, windows);
+    Q_INVOKABLE QUrl meeting_setup_picture(bool en, bool windows, bool on_linux = false) const {
+        return window_logic::meeting_setup_picture(en, windows, on_linux);
     }
 
     Q_INVOKABLE double centred_offset(double outer, double inner) const {
