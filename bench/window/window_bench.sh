@@ -12,7 +12,8 @@
 # with its history, a two-direction session against the local services of
 # VOKARI_BENCH_SESSION_MINUTES minutes (20 unless said; 0 leaves it out), captions coming all the
 # while and a tone played into every device it records, with the CPU of each minute and the
-# resident memory (once, not a median). Each
+# resident memory; VOKARI_BENCH_SESSION_RUNS such sessions run side by side (1 unless said), each
+# in its own copy of the profile, and the figures are their median. Each
 # figure is printed beside its goal; it always exits 0 (a benchmark, never a test). Median of three
 # starts unless VOKARI_BENCH_RUNS says otherwise.
 #   bench/window/window_bench.sh [PROGRAM] [PROGRAM ARGUMENTS...]
@@ -119,6 +120,14 @@ while True:
 ' 2>/dev/null | pacat --playback --device="$1" --format=s16le --rate=48000 --channels=2 --raw 2>/dev/null
 }
 
+# Whether something plays into the sink already (another session's tone, when sessions run side
+# by side on one sound server): one tone a sink is enough.
+sink_busy() {
+  local index
+  index=$(pactl list short sinks 2>/dev/null | awk -v n="$1" '$2 == n {print $1}')
+  [ -n "$index" ] && pactl list short sink-inputs 2>/dev/null | awk -v i="$index" '$2 == i {found = 1} END {exit !found}'
+}
+
 # The sink that feeds a source the program records: a monitor's own sink, or the sink a remapped
 # source reads.
 feeding_sink() {
@@ -130,12 +139,14 @@ feeding_sink() {
   esac
 }
 
-# A session in profile 1 (signed in, set up, with its history): "<rss MB at the end>", with one
-# line per minute on standard error.
+# A session in profile TAG (a copy of profile 1: signed in, set up, with its history): "<rss MB at
+# the end>", with one line per minute on standard error.
 session_run() {
-  local home="$VOKARI_BENCH_WORK/home-1" out="$VOKARI_BENCH_WORK/session.out" program=$1 minutes=$2
-  shift 2
-  export VOKARI_JOURNEY_SOCKET="$VOKARI_BENCH_WORK/agent-session.sock"
+  local tag=$1 program=$2 minutes=$3
+  local home="$VOKARI_BENCH_WORK/home-$tag" out="$VOKARI_BENCH_WORK/session-$tag.out"
+  local threads="$VOKARI_BENCH_WORK/session-threads-$tag"
+  shift 3
+  export VOKARI_JOURNEY_SOCKET="$VOKARI_BENCH_WORK/agent-$tag.sock"
   HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" QT_QPA_PLATFORM=xcb "$program" "$@" >"$out" 2>&1 &
   local pid=$!
@@ -149,9 +160,11 @@ session_run() {
     echo "session: no workspace" >&2; finish; echo n/a; return
   fi
   # The tone starts on the microphone first: a session waits for speech before it has captions.
-  set -m
-  play_tone test_mic_feed & tones+=($!)
-  set +m
+  if ! sink_busy test_mic_feed; then
+    set -m
+    play_tone test_mic_feed & tones+=($!)
+    set +m
+  fi
   if ! python3 "$(dirname "$self")/to_workspace.py" "$VOKARI_JOURNEY_SOCKET" --start-session >>"$out" 2>&1; then
     echo "session: no captions ($(tail -1 "$out"))" >&2; finish; echo n/a; return
   fi
@@ -160,7 +173,7 @@ session_run() {
   for source in $(pactl list source-outputs 2>/dev/null | sed -n 's/^\s*Source: //p' | sort -u); do
     source=$(pactl list short sources | awk -v i="$source" '$1 == i {print $2}')
     sink=$(feeding_sink "$source")
-    if [ -n "$sink" ] && [ "$sink" != test_mic_feed ]; then
+    if [ -n "$sink" ] && [ "$sink" != test_mic_feed ] && ! sink_busy "$sink"; then
       set -m
       play_tone "$sink" & tones+=($!)
       set +m
@@ -169,10 +182,10 @@ session_run() {
   local m before after rss_kb
   for m in $(seq 1 "$minutes"); do
     before=$(cpu_ticks "$pid")
-    thread_ticks "$pid" >"$VOKARI_BENCH_WORK/session-threads-before"
+    thread_ticks "$pid" >"$threads-before"
     sleep 60
     after=$(cpu_ticks "$pid")
-    thread_ticks "$pid" >"$VOKARI_BENCH_WORK/session-threads-after"
+    thread_ticks "$pid" >"$threads-after"
     if [ -z "$after" ]; then echo "session: the program ended in minute $m" >&2; break; fi
     rss_kb=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")
     awk -v m="$m" -v c0="$before" -v c1="$after" -v t="$ticks" -v r="$rss_kb" \
@@ -181,7 +194,7 @@ session_run() {
   # The threads that cost most in the last minute.
   awk -F'\t' -v t="$ticks" 'NR == FNR {b[$1] = $2; next}
     {d = $2 - b[$1]; if (d > 0) printf "  %6.2f%%  thread %s\n", 100 * d / t / 60, $1}' \
-    "$VOKARI_BENCH_WORK/session-threads-before" "$VOKARI_BENCH_WORK/session-threads-after" | sort -rn | head -8 >&2
+    "$threads-before" "$threads-after" | sort -rn | head -8 >&2
   echo "session: resident MB by holder: $(memory_holders "$pid" "$program")" >&2
   finish
   awk -v r="${rss_kb:-0}" 'BEGIN {printf "%.1f\n", r / 1024}'
@@ -238,6 +251,7 @@ export VOKARI_AUDIO_DIR="$work/audio"
 mkdir -p "$VOKARI_AUDIO_DIR"
 cleanup() {
   if [ -n "${services:-}" ]; then kill "$services" 2>/dev/null; wait "$services" 2>/dev/null; fi
+  for f in "$work"/services-s*.pid; do [ -f "$f" ] && kill "$(cat "$f")" 2>/dev/null; done
   bash scripts/stop-test-audio.sh >/dev/null 2>&1 || true
   if [ "${VOKARI_BENCH_KEEP:-0}" = 1 ]; then echo "kept $work"; else rm -rf "$work"; fi
 }
@@ -251,19 +265,27 @@ build_dir=$(dirname "$(dirname "$(dirname "$program")")")
 # VOKARI_BENCH_SERVICES names other local services (another build's, to measure an older program).
 services=""
 services_program=${VOKARI_BENCH_SERVICES:-$build_dir/bin/vokari-local-services}
-if [ "${VOKARI_BENCH_SCREEN:-}" != landing ] && [ -x "$services_program" ]; then
-  # Captions again every 30 audio messages of a session (a few seconds), for the long session.
-  "$services_program" "$work/services" --captions-again 30 >"$work/services.out" 2>&1 &
-  services=$!
-  line=""
+# Starts the local services in folder DIR (their output in DIR.out) and takes their environment;
+# the process is services_pid. Captions come again every 30 audio messages of a session (a few
+# seconds), for the long session.
+start_services() {
+  "$services_program" "$1" --captions-again 30 >"$1.out" 2>&1 &
+  services_pid=$!
+  local line=""
   for _ in $(seq 1 100); do
-    line=$(grep -m1 '^VOKARI_LOCAL_SERVICES ' "$work/services.out" || true)
-    if [ -n "$line" ] || ! kill -0 "$services" 2>/dev/null; then break; fi
+    line=$(grep -m1 '^VOKARI_LOCAL_SERVICES ' "$1.out" || true)
+    if [ -n "$line" ] || ! kill -0 "$services_pid" 2>/dev/null; then break; fi
     sleep 0.1
   done
-  if [ -n "$line" ]; then
-    # shellcheck disable=SC1091
-    source "$work/services/env"
+  [ -n "$line" ] || return 1
+  # shellcheck disable=SC1091
+  source "$1/env"
+}
+if [ "${VOKARI_BENCH_SCREEN:-}" != landing ] && [ -x "$services_program" ]; then
+  start_services "$work/services"
+  started=$?
+  services=$services_pid
+  if [ "$started" = 0 ]; then
     case "$build_dir" in
       /*) export VOKARI_AUDIO_HOST="$build_dir/bin/vokari-audio-host" ;;
       *) export VOKARI_AUDIO_HOST="$PWD/$build_dir/bin/vokari-audio-host" ;;
@@ -295,14 +317,30 @@ if [ "$history_sessions" -gt 0 ] && [ -d "$work/home-1" ]; then
     echo "history run $n: first_frame_ms with $history_sessions saved sessions = ${history_first[-1]}"
   done
 fi
-# A long two-direction session in the first profile, its history in place.
+# Long two-direction sessions in copies of the first profile, its history in place: as many as
+# VOKARI_BENCH_SESSION_RUNS (1 unless said) side by side on one sound server, each signed in on
+# local services of its own, which hold one running session an account (pin the script with
+# taskset to keep them off other work).
 session_minutes=${VOKARI_BENCH_SESSION_MINUTES:-20}
-session_rss=""
+session_runs=${VOKARI_BENCH_SESSION_RUNS:-1}
+session_tags=()
 if [ "$session_minutes" -gt 0 ] && [ -d "$work/home-1" ] && [ -n "${VOKARI_SERVER_URL:-}" ]; then
-  VOKARI_BENCH_WORK="$work" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --session-run "$program" "$session_minutes" "$@" \
-    >"$work/session-rss" 2>"$work/session-minutes"
-  cat "$work/session-minutes"
-  session_rss=$(tail -1 "$work/session-rss")
+  session_pids=()
+  for n in $(seq 1 "$session_runs"); do
+    cp -a "$work/home-1" "$work/home-s$n"
+    # The copy signs in again, on its own services: the sign-in it holds is the first services'.
+    rm -f "$work/home-s$n"/.config/Vokari/auth-*
+    session_tags+=("s$n")
+    (
+      start_services "$work/services-s$n" || { echo "session: no local services" >&2; exit 0; }
+      echo "$services_pid" >"$work/services-s$n.pid"
+      VOKARI_BENCH_WORK="$work" xvfb-run -a -s "-screen 0 1600x1000x24" bash "$self" --session-run "s$n" "$program" "$session_minutes" "$@"
+      kill "$services_pid" 2>/dev/null
+    ) >"$work/session-rss-s$n" 2>"$work/session-minutes-s$n" &
+    session_pids+=($!)
+  done
+  wait "${session_pids[@]}"
+  for tag in "${session_tags[@]}"; do sed "s/^/$tag: /" "$work/session-minutes-$tag"; done
 fi
 first=$(printf '%s\n' "${results[@]}" | awk '{print $1}' | grep -v n/a | median)
 rss=$(printf '%s\n' "${results[@]}" | awk '{print $2}' | grep -v n/a | median)
@@ -317,16 +355,25 @@ fi
 shown=$(printf '%s\n' "${results[@]}" | awk '{print $4}' | sort | uniq -c | sort -rn | awk 'NR == 1 {print $2}')
 echo "window_rss_mb=$rss goal_mb=150 on the ${shown:-n/a} (median of $runs)"
 echo "window_idle_cpu_percent=$idle goal_percent=1 over ${idle_seconds} s on the ${shown:-n/a} (median of $runs)"
-if [ -s "$work/session-minutes" ]; then
-  minutes_cpu=$(sed -n 's/^session minute [0-9]*: cpu_percent=\([0-9.]*\).*/\1/p' "$work/session-minutes")
-  if [ -n "$minutes_cpu" ]; then
-    whole=$(echo "$minutes_cpu" | awk '{s += $1} END {printf "%.2f", s / NR}')
-    spread=$(echo "$minutes_cpu" | sort -n | awk '{v[NR] = $1} END {printf "%.2f-%.2f", v[1], v[NR]}')
-    n=$(echo "$minutes_cpu" | wc -l)
-    first_fifth=$(echo "$minutes_cpu" | awk -v n="$n" 'NR <= (n + 4) / 5 {s += $1; k++} END {printf "%.2f", s / k}')
-    last_fifth=$(echo "$minutes_cpu" | awk -v n="$n" 'NR > n - (n + 4) / 5 {s += $1; k++} END {printf "%.2f", s / k}')
-    echo "window_session_cpu_percent=$whole goal_percent=5 (a two-direction session of $n min, per minute $spread; first fifth $first_fifth, last fifth $last_fifth)"
-  fi
-  echo "window_session_rss_mb=${session_rss:-n/a} goal_mb=120 at the session's end, with $history_sessions saved sessions"
+# Each session's figures, then the median of the sessions beside the goals.
+session_lines=()
+for tag in "${session_tags[@]}"; do
+  minutes_cpu=$(sed -n 's/^session minute [0-9]*: cpu_percent=\([0-9.]*\).*/\1/p' "$work/session-minutes-$tag")
+  [ -n "$minutes_cpu" ] || continue
+  whole=$(echo "$minutes_cpu" | awk '{s += $1} END {printf "%.2f", s / NR}')
+  spread=$(echo "$minutes_cpu" | sort -n | awk '{v[NR] = $1} END {printf "%.2f-%.2f", v[1], v[NR]}')
+  n=$(echo "$minutes_cpu" | wc -l)
+  first_fifth=$(echo "$minutes_cpu" | awk -v n="$n" 'NR <= (n + 4) / 5 {s += $1; k++} END {printf "%.2f", s / k}')
+  last_fifth=$(echo "$minutes_cpu" | awk -v n="$n" 'NR > n - (n + 4) / 5 {s += $1; k++} END {printf "%.2f", s / k}')
+  rss_end=$(tail -1 "$work/session-rss-$tag")
+  rss_top=$(sed -n 's/^session minute [0-9]*: .*rss_mb=\([0-9.]*\).*/\1/p' "$work/session-minutes-$tag" | sort -n | tail -1)
+  echo "session $tag: cpu_percent=$whole over $n min (per minute $spread; first fifth $first_fifth, last fifth $last_fifth) rss_mb_end=$rss_end rss_mb_top=$rss_top"
+  session_lines+=("$whole $first_fifth $last_fifth $rss_end $rss_top $n")
+done
+if [ "${#session_lines[@]}" -gt 0 ]; then
+  k=${#session_lines[@]}
+  col() { printf '%s\n' "${session_lines[@]}" | awk -v c="$1" '{print $c}' | median; }
+  echo "window_session_cpu_percent=$(col 1) goal_percent=5 (two-direction sessions of $(col 6) min, median of $k; first fifth $(col 2), last fifth $(col 3): flat when these agree)"
+  echo "window_session_rss_mb=$(col 4) goal_mb=120 at the session's end, the highest minute $(col 5), with $history_sessions saved sessions (median of $k)"
 fi
 exit 0

@@ -1,6 +1,9 @@
 // The live screens on the window made through its facade, as the application drives them.
 #include "window_test.hpp"
 
+#include <QAbstractItemModel>
+
+#include <algorithm>
 #include <functional>
 #include "vokari/ui/language_pickers.hpp"
 #include "vokari/ui/session_phase.hpp"
@@ -111,6 +114,50 @@ TEST_F(LiveWindowTest, AMeetingsCaptionChangesReachTheListInPlace) {
     const QRectF list_area = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
     const QRectF header_area = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
     EXPECT_GE(list_area.top(), header_area.bottom() - 0.5);
+}
+
+// Past the list's 200 rows every new caption pushes the oldest out. Each caption comes as the
+// meeting's captions come: its original first, its translation in a later change. The list keeps
+// following the newest one, and every entry in sight shows its own row's caption: none stands
+// past the end as an empty "Them / Translating" row.
+TEST_F(LiveWindowTest, PastTheRowLimitTheListFollowsTheNewestCaption) {
+    win().set_session_active(true);
+    vokari::ui::show_session_phase(win(), vokari::ui::SessionPhase::Live);
+    win().clear_live_captions();
+    auto caption = [](std::size_t row, bool translated) {
+        const QString time = QStringLiteral("10:%1:00").arg(row % 60, 2, 10, QChar('0'));
+        return CaptionChanges{{{row, QStringLiteral("caption %1 as said").arg(row),
+                                translated ? QStringLiteral("译文 %1").arg(row) : QString(), time, row % 3 == 0, !translated}},
+                              row + 1, 7002};
+    };
+    for (std::size_t row = 0; row < 215; ++row) {
+        win().apply_caption_changes(caption(row, false));
+        if (row >= 195) settle();
+        win().apply_caption_changes(caption(row, true));
+        if (row < 195) continue;
+        settle();
+        QQuickItem* list = find("caption_list");
+        ASSERT_NE(list, nullptr);
+        QAbstractItemModel* model = qobject_cast<QAbstractItemModel*>(list->property("model").value<QObject*>());
+        ASSERT_NE(model, nullptr);
+        const int count = model->rowCount();
+        ASSERT_EQ(count, static_cast<int>(std::min<std::size_t>(row + 1, 200)));
+        const double top = list->property("contentY").toDouble();
+        const double bottom = list->property("originY").toDouble() + list->property("contentHeight").toDouble();
+        EXPECT_NEAR(top + list->height(), bottom, 1.0) << "the list stopped following at row " << row;
+        int newest_shown = -1;
+        for (QQuickItem* item : list->property("contentItem").value<QQuickItem*>()->childItems()) {
+            if (item->objectName() != QStringLiteral("CaptionEntry") || !item->isVisible()) continue;
+            if (item->y() + item->height() <= top || item->y() >= top + list->height()) continue;
+            const int index = item->property("row_index").toInt();
+            ASSERT_LT(index, count) << "an entry past the end at row " << row;
+            const std::size_t said = row + 1 - static_cast<std::size_t>(count - index);
+            EXPECT_EQ(item->property("row_original").toString(), QStringLiteral("caption %1 as said").arg(said));
+            EXPECT_EQ(item->property("row_translation").toString(), QStringLiteral("译文 %1").arg(said));
+            newest_shown = std::max(newest_shown, index);
+        }
+        EXPECT_EQ(newest_shown, count - 1) << "the newest caption is out of sight at row " << row;
+    }
 }
 
 // The header at the smallest window: every chip inside the column, none under another, and the

@@ -77,19 +77,22 @@ bool LiveRows::apply(const CaptionChanges& changes, LiveRowsObserver& observer) 
         LiveCaption caption{change.original, change.translation, change.mine};
         if (change.added) {
             if (change.row != end()) start_over(change.row);
-            const int at = static_cast<int>(rows.size());
-            observer.about_to_insert(at, at);
-            rows.push_back(std::move(caption));
-            times.push_back(change.time);
-            observer.insert_done();
-            times_changed = true;
-            if (rows.size() > kLimit) {
+            // The oldest row goes before the new one comes: a list view told of a row added past
+            // the limit and then of the first one gone makes the new row's item at the old count,
+            // past the end, where it stays empty and the view stops following.
+            if (rows.size() >= kLimit) {
                 observer.about_to_remove(0, 0);
                 rows.erase(rows.begin());
                 times.removeFirst();
                 ++base;
                 observer.remove_done();
             }
+            const int at = static_cast<int>(rows.size());
+            observer.about_to_insert(at, at);
+            rows.push_back(std::move(caption));
+            times.push_back(change.time);
+            observer.insert_done();
+            times_changed = true;
             continue;
         }
         if (change.row < base || change.row >= end()) continue;
