@@ -209,7 +209,9 @@ QtObject {
             w.account.low_balance = false
             w.account.api_key_input = ""
             break
-        case WindowEnums.DriverInstallPrompt: w.devices.driver_install_dialog_open = false; break
+        // Only its buttons close the install prompt; Escape goes no further than it, as with a
+        // required update.
+        case WindowEnums.DriverInstallPrompt: break
         case WindowEnums.VoicePicker: w.general.list_overlay_open = false; break
         case WindowEnums.DevicePicker: w.general.device_picker_open = false; break
         case WindowEnums.LanguagePicker: w.general.language_picker_open = false; break
