@@ -130,6 +130,7 @@ ModalPopup {
                 window: root.window
                 settings_state: root.settings_state
                 onRefocus_requested: root.refocus()
+                onFocus_left_with_page: navigation.focus_current_entry()
             }
         }
 
