@@ -100,6 +100,9 @@ Item {
                 { tag: "general to account", from: 2, tabs: 8, to: 3 },
                 { tag: "account to API usage", from: 3, tabs: 8, to: 4 },
                 { tag: "audio to translation", from: 1, tabs: 11, to: 0 },
+                // The keys on the header's refresh button, which goes with the page.
+                { tag: "API usage to contact", from: 4, tabs: 7, to: 5 },
+                { tag: "audio to general, refresh button", from: 1, tabs: 7, to: 2 },
             ]
         }
         function test_keys_after_a_page_chosen_with_the_mouse(data) {

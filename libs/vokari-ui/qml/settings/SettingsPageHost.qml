@@ -12,29 +12,8 @@ Item {
 
     // A page asks for the keyboard focus to go back to the window's close button.
     signal refocus_requested()
-    // The page (or the row of the shared account page) that went held the keyboard: its empty
-    // slot, which no Tab order knows, holds it now, and the window hands it to a control the user
-    // can see.
-    signal focus_left_with_page()
 
     readonly property int page: window ? window.general.settings_page : -1
-
-    // Looked at once the switch is done: the old page is gone and the new one made by then.
-    onPageChanged: {
-        const settle = Qt.callLater
-        settle(root.settle_focus)
-    }
-    function settle_focus() {
-        const focused = root.Window.activeFocusItem
-        let inside = false
-        for (let up = focused; up && !inside; up = up.parent)
-            inside = up === root
-        if (!inside)
-            return
-        const slot = focused as Loader
-        if ((slot && !slot.item) || !focused.visible || focused.width <= 0)
-            root.focus_left_with_page()
-    }
 
     Loader {
         objectName: "service_page_slot"
