@@ -458,8 +458,13 @@ TEST_F(AccountPagesTest, BrowserFailureShowsTheLinkForCopyingUntilItExpires) {
     controller::open_recharge(w(), pages);
     ASSERT_TRUE(pump_until([this] { return !shown("recharge_link").empty(); }));
     EXPECT_EQ(text(prop("recharge_link")), recharge_page());
-    // The panel beside the link says that the browser failed; the notice line does not repeat it.
-    EXPECT_EQ(text(prop("account_notice")), "");
+    // The browser's reason is the notice at the page's foot, and a background refresh of the
+    // account leaves it there.
+    EXPECT_EQ(text(prop("account_notice")), "无法打开系统浏览器；可复制链接或重试打开");
+    handlers::refresh_account_profile(w(), flows);
+    ASSERT_TRUE(pump_until([this] { return !flows->profile_refresh_busy.load(); }));
+    settle();
+    EXPECT_EQ(text(prop("account_notice")), "无法打开系统浏览器；可复制链接或重试打开");
 
     controller::reopen_browser(w(), pages);
     EXPECT_EQ(text(prop("account_notice")), "无法打开系统浏览器；可复制链接后手动打开");

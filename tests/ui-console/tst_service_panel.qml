@@ -120,7 +120,7 @@ Item {
             // Signed out, the function refuses even when called directly.
             win.account.signed_in = false
             compare(findChild(page, "ServicePanel").active, false)
-            WindowFunctions.choose_service_mode(win, true)
+            WindowActions.choose_service_mode(win, true)
             compare(modes, [false, false, false])
         }
 

@@ -76,9 +76,9 @@ Item {
                   is_open: () => win.general.update_available },
                 { tag: "translation stopped", name: "TranslationStoppedDialog", escape_closes: true, on_control: false,
                   open: () => win.session.session_stopped_visible = true, is_open: () => win.session.session_stopped_visible },
-                { tag: "driver install", name: "DriverInstallDialog", escape_closes: true, on_control: false,
+                { tag: "driver install", name: "DriverInstallDialog", escape_closes: false, on_control: false,
                   open: () => win.devices.driver_install_dialog_open = true, is_open: () => win.devices.driver_install_dialog_open },
-                { tag: "delete record", name: "DeleteRecordDialog", escape_closes: true, on_control: true,
+                { tag: "delete record", name: "DeleteRecordDialog", escape_closes: true, on_control: false,
                   open: () => win.general.delete_record_dialog_open = true, is_open: () => win.general.delete_record_dialog_open },
                 { tag: "api key", name: "ApiKeyDialog", escape_closes: true, own: "low_balance",
                   open: () => win.account.low_balance = true, is_open: () => win.account.low_balance },
@@ -212,6 +212,40 @@ Item {
             verify(findChild(d, "key_field").has_focus)
             keyClick("k")
             compare(win.account.api_key_input, "k")
+        }
+
+        // Shift+Tab walks the update dialog's controls backwards, as the test's key and as X11
+        // delivers it: one press that matches two of the shortcut's sequences, which the toolkit
+        // hands over as an ambiguous activation.
+        function test_shift_tab_walks_the_update_dialog_backwards_data() {
+            return [
+                { tag: "optional, shift tab", required: false, key: Qt.Key_Tab },
+                { tag: "required, backtab", required: true, key: Qt.Key_Backtab },
+                { tag: "optional, ambiguous", required: false, key: null },
+                { tag: "required, ambiguous", required: true, key: null },
+            ]
+        }
+        function test_shift_tab_walks_the_update_dialog_backwards(data) {
+            win.general.update_required = data.required
+            open({ name: "ClientUpdateDialog", open: () => win.general.update_available = true })
+            const d = dialog("ClientUpdateDialog")
+            compare(win.activeFocusItem.objectName, "download_button")
+            const backward = findChild(d, "backward_tab_shortcut")
+            verify(backward)
+            const press = () => {
+                if (data.key === null)
+                    backward.activatedAmbiguously()
+                else
+                    keyClick(data.key, Qt.ShiftModifier)
+            }
+            for (const expected of ["dismiss_button", "download_button", "dismiss_button"]) {
+                press()
+                compare(win.activeFocusItem.objectName, expected)
+                verify(inside(win.activeFocusItem, dialog("ClientUpdateDialog")))
+            }
+            keyClick(Qt.Key_Tab)
+            compare(win.activeFocusItem.objectName, "download_button")
+            compare(win.general.update_available, true)
         }
 
         // A request for the window's own keys while a modal dialog is up (the application's

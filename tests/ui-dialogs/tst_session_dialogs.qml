@@ -86,10 +86,10 @@ Item {
                   cycle: ["modal_frame", "acknowledge_button", "acknowledge_button"], escape_closes: true },
                 { tag: "delete", open: () => win.general.delete_record_dialog_open = true,
                   is_open: () => win.general.delete_record_dialog_open, name: "DeleteRecordDialog",
-                  cycle: ["cancel_button", "delete_button", "cancel_button"], escape_closes: true },
+                  cycle: ["modal_frame", "cancel_button", "delete_button", "cancel_button"], escape_closes: true },
                 { tag: "driver install", open: () => win.devices.driver_install_dialog_open = true,
                   is_open: () => win.devices.driver_install_dialog_open, name: "DriverInstallDialog",
-                  cycle: ["modal_frame", "later_button", "install_button", "later_button"], escape_closes: true },
+                  cycle: ["modal_frame", "later_button", "install_button", "later_button"], escape_closes: false },
                 { tag: "optional update", open: () => { win.general.update_required = false; win.general.update_available = true },
                   is_open: () => win.general.update_available, name: "ClientUpdateDialog",
                   cycle: ["download_button", "dismiss_button", "download_button"], escape_closes: true },
@@ -108,14 +108,20 @@ Item {
             }
             keyClick(Qt.Key_Tab, Qt.ShiftModifier)
             compare(focused_name(), data.cycle[data.cycle.length - 2])
+            if (!data.escape_closes) {
+                keyClick(Qt.Key_Escape)
+                verify(data.is_open())
+                verify(dialog(data.name))
+            }
             // Control+Return never starts a session through a dialog.
             keyClick(Qt.Key_Return, Qt.ControlModifier)
             compare(starts, 0)
-            keyClick(Qt.Key_Escape)
-            compare(data.is_open(), !data.escape_closes)
-            compare(!!dialog(data.name), !data.escape_closes)
-            if (data.escape_closes)
+            if (data.escape_closes) {
+                keyClick(Qt.Key_Escape)
+                verify(!data.is_open())
+                verify(!dialog(data.name))
                 compare(focused_name(), "main_key_scope")
+            }
         }
 
         function test_the_scrim_takes_clicks_wheel_and_hover() {
@@ -168,7 +174,8 @@ Item {
         // dialog's again, on the control that had it, and Tab stays inside it.
         function test_closing_a_dialog_hands_the_keyboard_to_the_one_beneath() {
             win.general.delete_record_dialog_open = true
-            tryVerify(() => focused_name() === "cancel_button")
+            tryVerify(() => focused_name() === "modal_frame")
+            keyClick(Qt.Key_Tab)
             keyClick(Qt.Key_Tab)
             compare(focused_name(), "delete_button")
             win.session.session_stopped_visible = true
@@ -189,7 +196,7 @@ Item {
         // neither the keyboard, the pointer nor the dialog's Escape.
         function test_toast_over_the_delete_dialog() {
             win.general.delete_record_dialog_open = true
-            tryVerify(() => focused_name() === "cancel_button")
+            tryVerify(() => focused_name() === "modal_frame")
             win.general.toast_text = "已复制"
             const layer = findChild(win.contentItem, "layer_20")
             tryVerify(() => layer.item)
@@ -258,9 +265,10 @@ Item {
             return [
                 { tag: "cancel", button: "cancel_button", deleted: [] },
                 { tag: "delete", button: "delete_button", deleted: ["s1"] },
-                { tag: "delete by Return", key: Qt.Key_Return, deleted: ["s1"] },
+                { tag: "delete by Return", key: Qt.Key_Return, tabs: 2, deleted: ["s1"] },
                 { tag: "cancel by Space", key: Qt.Key_Space, tabs: 1, deleted: [] },
-                { tag: "escape never deletes", key: Qt.Key_Escape, deleted: [] },
+                { tag: "a stray Return deletes nothing", key: Qt.Key_Return, tabs: 0, deleted: [], stays: true },
+                { tag: "escape never deletes", key: Qt.Key_Escape, tabs: 0, deleted: [] },
             ]
         }
         function test_delete_dialog_results(data) {
@@ -270,13 +278,13 @@ Item {
                 const b = part("DeleteRecordDialog", data.button)
                 mouseClick(b, b.width / 2, b.height / 2)
             } else {
-                // Focus starts on Cancel; Tab reaches Delete.
-                if (data.key === Qt.Key_Return)
+                // No button has the focus when the dialog opens; Tab reaches Cancel, then Delete.
+                for (let i = 0; i < data.tabs; ++i)
                     keyClick(Qt.Key_Tab)
                 keyClick(data.key)
             }
             compare(deleted, data.deleted)
-            compare(win.general.delete_record_dialog_open, false)
+            compare(win.general.delete_record_dialog_open, !!data.stays)
         }
 
         function test_delete_dialog_follows_language_in_button_widths() {

@@ -406,6 +406,43 @@ Item {
             win.account.account_notice = ""
         }
 
+        // Open again answers in the notice at the page's foot, out of sight under the link panel
+        // the click came from: the page brings the notice into view, also when it says the same
+        // as before, and when the page opened and the panel went.
+        function test_the_notice_of_open_again_comes_into_view_data() {
+            const failed = "无法打开系统浏览器；可复制链接后手动打开"
+            return [
+                { tag: "a new reason", before: "正在同步账户与账单…", after: failed, link_after: "https://pay.example/r?t=4" },
+                { tag: "the same reason again", before: failed, after: failed, link_after: "https://pay.example/r?t=4" },
+                { tag: "opened", before: failed, after: "已重新打开浏览器", link_after: "" },
+            ]
+        }
+        function test_the_notice_of_open_again_comes_into_view(data) {
+            win.height = 640
+            win.general.settings_page = 3
+            waitForRendering(win.contentItem)
+            const viewport = findChild(page(), "settings_page_viewport")
+            const inside = name => {
+                const item = find(name)
+                if (!item)
+                    return false
+                findChild(page(), "settings_page_column").forceLayout()
+                const box = item.mapToItem(viewport, 0, 0, item.width, item.height)
+                return box.y >= 0 && box.y + box.height <= viewport.height
+            }
+            win.account_page.recharge_link = "https://pay.example/r?t=4"
+            win.account.account_notice = data.before
+            tryVerify(() => inside("RechargeLinkPanel"))
+            wait(20)
+            verify(!inside("AccountNoticeLine"), "the notice starts out of view")
+            findChild(find("RechargeLinkPanel"), "reopen_button").activate()
+            win.account_page.recharge_link = data.link_after
+            win.account.account_notice = data.after
+            tryVerify(() => inside("AccountNoticeLine"), 5000)
+            win.account_page.recharge_link = ""
+            win.account.account_notice = ""
+        }
+
         function test_view_usage_switches_the_view_and_syncs_only_when_signed_in() {
             const page_before = page()
             const synced = spy("sync_account")

@@ -311,33 +311,53 @@ Item {
             compare(field.text, "ws-7")
         }
 
-        // A refusal is about the entry it refused: the settings opened again show the stored id,
-        // so its error line goes with the entry; a save that could not be written still says so.
-        function test_a_reopened_row_shows_only_the_errors_of_what_it_shows_data() {
+        // The entry lives in the window, not in the row: a row made afresh (the settings opened
+        // again, the page chosen again) shows what was typed with its refusal or its failed save;
+        // once an entry is saved, from here or from the key dialog, the row shows the stored id.
+        function test_a_row_made_afresh_keeps_the_entry_and_its_error_data() {
+            const refused = "业务空间 ID 或北京 API URL 无效"
+            const unsaved = "业务空间保存失败，请重新保存"
             return [
-                { tag: "refused entry", state: WindowEnums.Invalid, error: "" },
-                { tag: "write failed", state: WindowEnums.WriteFailed, error: "业务空间保存失败，请重新保存" },
+                { tag: "refused, settings reopened", state: WindowEnums.Invalid, again: "reopen", text: "bad id", error: refused },
+                { tag: "refused, page chosen again", state: WindowEnums.Invalid, again: "page", text: "bad id", error: refused },
+                { tag: "not written, settings reopened", state: WindowEnums.WriteFailed, again: "reopen", text: "bad id", error: unsaved },
+                { tag: "saved meanwhile", state: WindowEnums.Invalid, again: "reopen", saved_meanwhile: "ws-key", text: "ws-key", error: "" },
             ]
         }
-        function test_a_reopened_row_shows_only_the_errors_of_what_it_shows(data) {
+        function test_a_row_made_afresh_keeps_the_entry_and_its_error(data) {
             win.account.service_provider = 3
             win.account.workspace_id_text = "ws-good"
             wait(0)
             type_workspace(find("QwenWorkspaceSettingField"), "bad id")
             win.account.workspace_save_state = data.state
-            compare(find("QwenWorkspaceSettingField").error_text, data.state === WindowEnums.Invalid
-                    ? "业务空间 ID 或北京 API URL 无效" : data.error)
-            mouseClick(find("SettingsCloseButton"))
-            compare(find("QwenWorkspaceSettingRow"), null)
-            win.general.settings_visible = true
+            if (data.again === "reopen") {
+                mouseClick(find("SettingsCloseButton"))
+                compare(find("QwenWorkspaceSettingRow"), null)
+            } else {
+                mouseClick(find("SettingsNavItem2"))
+                tryVerify(() => find("QwenWorkspaceSettingRow") === null)
+            }
+            if (data.saved_meanwhile) {
+                win.account.workspace_id_text = data.saved_meanwhile
+                win.account.workspace_save_state = WindowEnums.Saved
+            }
+            if (data.again === "reopen")
+                win.general.settings_visible = true
+            else
+                win.general.settings_page = WindowEnums.ServicePage
             tryVerify(() => find("QwenWorkspaceSettingField") !== null)
             const field = find("QwenWorkspaceSettingField")
-            compare(field.text, "ws-good")
+            compare(field.text, data.text)
             compare(field.error_text, data.error)
-            // Typing again brings the refusal of the new entry back.
-            type_workspace(field, "bad")
-            win.account.workspace_save_state = WindowEnums.Invalid
-            compare(field.error_text, "业务空间 ID 或北京 API URL 无效")
+            // Typing on from there hands the new entry over, and its save shows the id taken.
+            const saves = spy("save_workspace_id")
+            type_workspace(field, "ws-9")
+            compare(saves.signalArguments[saves.count - 1][0], "ws-9")
+            win.account.workspace_id_text = "ws-9"
+            win.account.workspace_save_state = WindowEnums.Saved
+            compare(field.text, "ws-9")
+            compare(field.error_text, "")
+            compare(win.service_page.workspace_entry_text, "")
         }
 
         function test_the_guide_card_clears_its_error_and_asks_for_the_guide() {

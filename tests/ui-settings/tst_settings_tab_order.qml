@@ -90,5 +90,46 @@ Item {
             if (data.page === 0)
                 verify(forwards.some(n => n.indexOf("VoiceChoiceField") >= 0), forwards.join(", "))
         }
+
+        // A page chosen with the mouse while a control of the page before held the keyboard: the
+        // keys go to the entry of the page chosen, and each Tab from there reaches a control one
+        // can see, never the page's empty slot or the window's anchors.
+        function test_keys_after_a_page_chosen_with_the_mouse_data() {
+            return [
+                { tag: "audio to general", from: 1, tabs: 9, to: 2 },
+                { tag: "general to account", from: 2, tabs: 8, to: 3 },
+                { tag: "account to API usage", from: 3, tabs: 8, to: 4 },
+                { tag: "audio to translation", from: 1, tabs: 11, to: 0 },
+                // The keys on the header's refresh button, which goes with the page.
+                { tag: "API usage to contact", from: 4, tabs: 7, to: 5 },
+                { tag: "audio to general, refresh button", from: 1, tabs: 7, to: 2 },
+            ]
+        }
+        function test_keys_after_a_page_chosen_with_the_mouse(data) {
+            win.account.signed_in = true
+            win.general.settings_page = data.from
+            waitForRendering(win.contentItem)
+            findChild(win.contentItem, "SettingsCloseButton").forceActiveFocus(Qt.TabFocusReason)
+            for (let i = 0; i < data.tabs; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(name_of(win.activeFocusItem).indexOf("SettingsNavItem") < 0, "no page control had the keys: "
+                   + name_of(win.activeFocusItem))
+            mouseClick(findChild(win.contentItem, "SettingsNavItem" + data.to))
+            tryVerify(() => win.activeFocusItem && win.activeFocusItem.objectName === "SettingsNavItem" + data.to,
+                      1000, "the keys are on " + name_of(win.activeFocusItem))
+            // The window's own stop at the wrap, beside the close button, is the only other one.
+            for (let i = 0; i < 4; ++i) {
+                keyClick(Qt.Key_Tab)
+                let item = win.activeFocusItem
+                if (name_of(item).startsWith("first_anchor")) {
+                    keyClick(Qt.Key_Tab)
+                    item = win.activeFocusItem
+                    compare(item.objectName, "SettingsCloseButton")
+                }
+                const name = name_of(item)
+                verify(!invisible(name) && item.visible && item.width > 0 && item.height > 0,
+                       "Tab " + (i + 1) + " reached " + name)
+            }
+        }
     }
 }

@@ -223,7 +223,11 @@ Item {
             win.devices.driver_install_dialog_open = true
             wait(0)
             compare(entry.activeFocus, false)
+            // Escape leaves the install prompt up; Tab and Return on "Later" close it.
             keyClick(Qt.Key_Escape)
+            compare(win.devices.driver_install_dialog_open, true)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Return)
             compare(win.devices.driver_install_dialog_open, false)
             compare(win.general.settings_visible, true)
             wait(0)

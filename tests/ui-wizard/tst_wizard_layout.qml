@@ -109,7 +109,11 @@ Item {
             keyClick(Qt.Key_Space)
             verify(win.devices.driver_install_dialog_open)
             verify(!install.activeFocus)
+            // Escape leaves the prompt up; "Later", reached by Tab, closes it.
             keyClick(Qt.Key_Escape)
+            verify(win.devices.driver_install_dialog_open)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Return)
             verify(!win.devices.driver_install_dialog_open)
             wait(0)
             verify(!install.activeFocus)

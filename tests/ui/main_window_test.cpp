@@ -10,11 +10,31 @@
 #include <QTextLayout>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace vokari::ui {
 namespace {
 
 using test::MainWindowTest;
+
+// The type loader finds no cycle while it loads the window's QML: two QML singletons of the module
+// that import it wait on each other, and the warning would be printed on every start.
+TEST(MainWindowLoading, FindsNoCycleBetweenTheModulesSingletons) {
+    static std::vector<std::string>* seen = nullptr;
+    std::vector<std::string> messages;
+    seen = &messages;
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtDebugMsg && type != QtInfoMsg && seen) seen->push_back(text.toStdString());
+    });
+    {
+        auto made = MainWindow::create();
+        ASSERT_TRUE(made.has_value()) << made.error().message;
+    }
+    qInstallMessageHandler(before);
+    seen = nullptr;
+    for (const auto& m : messages) EXPECT_EQ(m.find("Cyclic dependency"), std::string::npos) << m;
+}
 
 TEST_F(MainWindowTest, StartsWithTheChromeAndTheStartValues) {
     EXPECT_EQ(root()->width(), 1280);

@@ -153,7 +153,7 @@ Item {
 
         function test_toggle_cancels_a_preparation(row) {
             const w = make({ session_mode: row.mode, audio_preparing: true, start_pending: true, audio_setup_running: row.setup })
-            WindowFunctions.toggle_translation(w)
+            WindowActions.toggle_translation(w)
             compare(w.session.audio_prepare_seq, 8)
             compare(w.session.audio_preparing, false)
             compare(w.session.start_pending, row.pending_after)
@@ -171,7 +171,7 @@ Item {
 
         function test_toggle_refused_while_busy(row) {
             const w = make(row.props)
-            WindowFunctions.toggle_translation(w)
+            WindowActions.toggle_translation(w)
             compare(w.calls, [])
             compare(overlays(w), [true, true, true, false, true])
             compare(w.session.session_active, false)
@@ -179,7 +179,7 @@ Item {
 
         function test_toggle_starts_and_stops_a_meeting() {
             const w = make({ device_picker_open: true })
-            WindowFunctions.toggle_translation(w)
+            WindowActions.toggle_translation(w)
             compare(overlays(w), [false, false, false, false, false])
             compare(w.session.session_active, true)
             compare(w.session.session_status_text, "正在连接")
@@ -187,7 +187,7 @@ Item {
             compare(w.session.session_error_text, "")
             compare(w.calls, ["start_clicked"])
             w.session.session_error_text = "失败"
-            WindowFunctions.toggle_translation(w)
+            WindowActions.toggle_translation(w)
             compare(w.session.session_active, false)
             compare(w.session.session_error_text, "")
             compare(w.calls, ["start_clicked", "stop_translation"])
@@ -202,7 +202,7 @@ Item {
 
         function test_toggle_in_a_meeting_that_may_not_start(row) {
             const w = make({ service_ready: false, signed_in: row.signed_in })
-            WindowFunctions.toggle_translation(w)
+            WindowActions.toggle_translation(w)
             compare(w.session.session_active, false)
             compare(w.calls, row.calls)
             compare(w.account.low_balance, row.dialog)
@@ -220,7 +220,7 @@ Item {
 
         function test_toggle_in_venue_mode(row) {
             const w = make(Object.assign({ session_mode: 2 }, row.props))
-            WindowFunctions.toggle_translation(w)
+            WindowActions.toggle_translation(w)
             compare(overlays(w), [false, false, false, false, false])
             compare(w.calls, row.calls)
             compare(w.account.low_balance, row.dialog)
@@ -232,7 +232,7 @@ Item {
         // The status line's start binding goes for good, as a script's write made it go.
         function test_session_phase_replaces_the_start_binding() {
             const w = make({})
-            WindowFunctions.show_session_phase(w, WindowEnums.Connecting)
+            WindowActions.show_session_phase(w, WindowEnums.Connecting)
             w.ready_text = "Ready"
             compare(w.session.session_status_text, "正在连接")
             compare(w.session.session_phase, WindowEnums.Connecting)
@@ -240,12 +240,12 @@ Item {
 
         function test_request_start() {
             const out = make({ signed_in: false })
-            WindowFunctions.request_start(out)
+            WindowActions.request_start(out)
             compare([out.account.login_method, out.account.sign_in_dialog_open, out.account.low_balance], [0, true, false])
             compare(out.calls, ["load_sign_in_options"])
 
             const signed = make({ session_mode: 0 })
-            WindowFunctions.request_start(signed)
+            WindowActions.request_start(signed)
             compare([signed.account.low_balance, signed.account.service_notice_for_venue, signed.account.key_dialog_workspace_text], [true, false, "ws-1"])
             compare([signed.account.sign_in_dialog_open, signed.account.login_method], [false, WindowEnums.LinkPhone])
             compare(signed.calls, [])
@@ -261,7 +261,7 @@ Item {
 
         function test_open_hifi_guide(row) {
             const w = make(Object.assign({ device_picker_open: true }, row.props))
-            WindowFunctions.open_hifi_guide(w, 3)
+            WindowActions.open_hifi_guide(w, 3)
             compare(w.setup.hifi_guide_open, row.open)
             compare(w.setup.hifi_guide_step, row.step)
             compare(w.setup.hifi_guide_entry, row.open ? 3 : -1)
@@ -280,7 +280,7 @@ Item {
 
         function test_cancel_audio_preparation(row) {
             const w = make(Object.assign({ start_pending: true }, row.props))
-            WindowFunctions.cancel_audio_preparation(w)
+            WindowActions.cancel_audio_preparation(w)
             compare(w.session.audio_prepare_seq, row.seq)
             compare([w.session.audio_preparing, w.session.audio_retry_pending], [false, false])
             compare(w.session.start_pending, row.pending)
@@ -303,7 +303,7 @@ Item {
 
         function test_select_translation_service(row) {
             const w = make(row.props)
-            WindowFunctions.select_translation_service(w, row.index)
+            WindowActions.select_translation_service(w, row.index)
             compare(w.account.service_provider, row.provider)
             compare(w.calls, row.calls)
             compare(w.general.service_picker_open, !row.closed)
@@ -357,7 +357,7 @@ Item {
 
         function test_open_device_picker_refusals(row) {
             const w = make(row.props)
-            WindowFunctions.open_device_picker(w, false, row.role)
+            WindowActions.open_device_picker(w, false, row.role)
             compare(w.general.device_picker_open, false)
             compare(w.calls, [])
             compare(w.devices.device_picker_scroll_y, 33)
@@ -376,7 +376,7 @@ Item {
 
         function test_open_device_picker_opens(row) {
             const w = make({ session_active: row.running })
-            WindowFunctions.open_device_picker(w, row.input, row.role)
+            WindowActions.open_device_picker(w, row.input, row.role)
             compare(w.general.device_picker_open, true)
             compare([w.devices.device_picker_role, w.general.device_picker_capture, w.devices.device_picker_output_list, w.devices.device_picker_has_role],
                     [row.role, row.input, row.output_list, true])
@@ -389,14 +389,14 @@ Item {
 
         function test_open_device_picker_second_click_closes() {
             const w = make({})
-            WindowFunctions.open_device_picker(w, false, 2)
-            WindowFunctions.open_device_picker(w, false, 2)
+            WindowActions.open_device_picker(w, false, 2)
+            WindowActions.open_device_picker(w, false, 2)
             compare(w.general.device_picker_open, false)
             compare(w.calls, ["refresh_audio_devices"])
             // Another role while open switches without closing, and refreshes again.
-            WindowFunctions.open_device_picker(w, false, 2)
+            WindowActions.open_device_picker(w, false, 2)
             w.devices.device_picker_selected_row = 1
-            WindowFunctions.open_device_picker(w, false, 4)
+            WindowActions.open_device_picker(w, false, 4)
             compare([w.general.device_picker_open, w.devices.device_picker_role], [true, 4])
             compare(w.devices.device_picker_highlight, 1)
             compare(w.calls, ["refresh_audio_devices", "refresh_audio_devices", "refresh_audio_devices"])
@@ -404,9 +404,9 @@ Item {
 
         function test_open_device_picker_in_venue_mode() {
             const w = make({ session_mode: 2 })
-            WindowFunctions.open_device_picker(w, false, 5)
+            WindowActions.open_device_picker(w, false, 5)
             compare([w.general.device_picker_open, w.devices.device_picker_venue, w.devices.device_picker_output_list], [true, true, false])
-            WindowFunctions.open_device_picker(w, false, 2)
+            WindowActions.open_device_picker(w, false, 2)
             compare(w.devices.device_picker_output_list, true)
             compare(w.calls, ["refresh_venue_devices", "refresh_venue_devices"])
         }

@@ -450,7 +450,8 @@ TEST_F(WindowKeysTest, EscapeTakesEachThingBeforeTheNextInThePriorityList) {
         {"settings_active_row", 2, -1},
         {"delete_record_dialog_open", true, false},
         {"low_balance", true, false},
-        {"driver_install_dialog_open", true, false},
+        // Only its buttons close the install prompt: Escape stops there and closes nothing.
+        {"driver_install_dialog_open", true, true},
         {"list_overlay_open", true, false},
         {"device_picker_open", true, false},
         {"language_picker_open", true, false},
@@ -471,6 +472,7 @@ TEST_F(WindowKeysTest, EscapeTakesEachThingBeforeTheNextInThePriorityList) {
         EXPECT_EQ(prop(first.name), first.closed) << first.name;
         EXPECT_EQ(prop(next.name), next.open) << next.name << " after " << first.name;
         screen_sets(next.name, next.closed);
+        if (first.closed == first.open) screen_sets(first.name, false);
         if (needs_enabler) screen_sets("driver_install_dialog_open", false);
         settle();
     }

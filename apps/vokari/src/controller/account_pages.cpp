@@ -154,9 +154,9 @@ void open_recharge_page(const ui::MainWindow& w, const std::shared_ptr<AccountPa
                     // brings a new panel into view for the user who clicked.
                     sw.set_recharge_link(QString());
                     sw.set_recharge_link(qs(url));
-                    // The panel beside the link says that the browser failed: the notice line
-                    // would only say it twice.
-                    sw.set_account_notice(QString());
+                    // The reason stays at the page's foot, as account notices do, until another
+                    // notice replaces it.
+                    sw.set_account_notice(qs(fmt::format("{}；可复制链接或重试打开", *failed)));
                 });
 }
 

@@ -53,22 +53,25 @@ Item {
     readonly property real block_width: frame.block_width
 
     // What comes of a click on Top up or Open again (the recharge link to copy under the balance,
-    // or the notice of a failure at the page's foot): the page scrolls it into view for the user
-    // who clicked, until they scroll the page themselves.
+    // or the notice at the page's foot): the page scrolls it into view for the user who clicked,
+    // until they scroll the page themselves.
     property bool outcome_awaited: false
+    // Open again answers only in the notice: the link panel it was clicked in is in view already.
+    property bool notice_awaited: false
     property bool revealing: false
-    function await_outcome() {
+    function await_outcome(notice_only) {
         outcome_awaited = true
+        notice_awaited = notice_only === true
         reveal_later.restart()
     }
     function reveal_outcome() {
         if (!outcome_awaited)
             return
         revealing = true
-        const panel = recharge_link_slot.item
+        const panel = notice_awaited ? null : recharge_link_slot.item
         const notice = account_notice_slot.item
-        // The link to copy, under the balance, is the outcome itself: once it shows, a later
-        // notice at the page's foot does not pull the page away from it.
+        // The link to copy, under the balance, is the outcome of Top up itself: once it shows, a
+        // later notice at the page's foot does not pull the page away from it.
         if (panel) {
             frame.reveal(panel)
             outcome_awaited = false
@@ -241,7 +244,7 @@ Item {
                 busy: root.sign_in_busy
                 onCopy_link: link => root.copy_text(link)
                 onReopen_browser: {
-                    root.await_outcome()
+                    root.await_outcome(true)
                     root.retry_open_link()
                 }
             }

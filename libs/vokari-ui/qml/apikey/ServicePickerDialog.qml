@@ -103,7 +103,7 @@ ModalPopup {
                     account: root.account
                     general: root.general
                     service: modelData
-                    onChosen: WindowFunctions.select_translation_service(root.w, service)
+                    onChosen: WindowActions.select_translation_service(root.w, service)
                     width: root.panel_width - 14
                     onImplicitWidthChanged: root.measure()
                     Component.onCompleted: root.measure()

@@ -19,7 +19,7 @@ Item {
         // A failed session may still be marked active: clear the mark so the action starts.
         if (w.session.session_active)
             w.session.session_active = false
-        WindowFunctions.toggle_translation(w)
+        WindowActions.toggle_translation(w)
     }
     function check_service(page) {
         const w = window

@@ -85,7 +85,7 @@ Rectangle {
         const was_active = w.session.session_active, phase = w.session.session_phase, status = w.session.session_status_text
         const error = w.session.session_error_text
         const connecting = WindowEnums.Connecting
-        WindowFunctions.toggle_translation(w)
+        WindowActions.toggle_translation(w)
         if (!was_active && w.session.session_active && w.session.start_blocked) {
             w.session.session_active = false
             w.session.session_phase = phase
@@ -99,7 +99,7 @@ Rectangle {
 
     function open_picker(input, role) {
         if (window)
-            WindowFunctions.open_device_picker(window, input, role)
+            WindowActions.open_device_picker(window, input, role)
     }
     function store_anchor(name, x, y, w, h) {
         if (window)

@@ -43,20 +43,20 @@ Rectangle {
     }
     function picker(input, role) {
         if (window)
-            WindowFunctions.open_device_picker(window, input, role)
+            WindowActions.open_device_picker(window, input, role)
     }
     // The service card's answers: the key dialog, the billing mode, the missing key's way to a key.
     function request_start() {
         if (window)
-            WindowFunctions.request_start(window)
+            WindowActions.request_start(window)
     }
     function choose_service_mode(managed) {
         if (window)
-            WindowFunctions.choose_service_mode(window, managed)
+            WindowActions.choose_service_mode(window, managed)
     }
     function configure_api_key() {
         if (window)
-            WindowFunctions.configure_api_key(window)
+            WindowActions.configure_api_key(window)
     }
     function store(name, rect) {
         if (window)

@@ -5,14 +5,16 @@ import Vokari.Ui
 // Asks before the archived session shown in the history's detail view is deleted from this
 // machine. The session's id and title are taken when the dialog opens, and the frame blocks the
 // page beneath, so nothing done behind the dialog can change which record Delete removes. Its
-// popup stands below the toast's and the stopped notice's; Escape runs the window's order.
+// popup stands below the toast's and the stopped notice's; Escape runs the window's order. It
+// opens with neither button focused: a stray Return or Space does nothing, and Tab reaches
+// "Cancel" first.
 ModalPopup {
     id: root
     objectName: "DeleteRecordDialog"
 
     required property MainWindowInterface window
     focus_chain: [cancel_button, delete_button]
-    initial_focus: cancel_button
+    opens_on_control: false
     stacking: 19
 
     // The record as it stood when the dialog opened.

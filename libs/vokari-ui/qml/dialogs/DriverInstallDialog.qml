@@ -5,9 +5,9 @@ import Vokari.Ui
 // Asks the user to install the virtual audio devices: on Windows VB-Audio's VB-CABLE through the
 // administrator prompt, elsewhere the program's own two devices. "Install" closes it and asks the
 // application to install; the progress is the window's, not this dialog's. Its popup stands
-// below the installation overlay's; Escape runs the window's order. It opens holding the
-// keyboard with neither button focused, so a stray Return never starts the elevated install;
-// Tab reaches "Later" first.
+// below the installation overlay's. No key closes it: while it is up, Escape closes nothing (the
+// window's order stops at it). It opens holding the keyboard with neither button focused, so a
+// stray Return never starts the elevated install; Tab reaches "Later" first.
 ModalPopup {
     id: root
     objectName: "DriverInstallDialog"

@@ -68,11 +68,15 @@ FocusScope {
         sequences: ["Tab"]
         onActivated: frame.cycle_focus(1)
     }
+    // X11 reports Shift+Tab as both "Shift+Tab" and "Backtab", which match two sequences of this
+    // one shortcut: the toolkit then calls the press ambiguous and sends no activation.
     Shortcut {
+        objectName: "backward_tab_shortcut"
         context: Qt.WindowShortcut
         enabled: frame.activeFocus && frame.focus_chain.length > 0
         sequences: ["Backtab", "Shift+Tab", "Shift+Backtab"]
         onActivated: frame.cycle_focus(-1)
+        onActivatedAmbiguously: frame.cycle_focus(-1)
     }
 
     Rectangle {

@@ -116,6 +116,8 @@ ModalPopup {
                 enabled: card_keys.activeFocus
                 sequences: ["Backtab", "Shift+Tab", "Shift+Backtab"]
                 onActivated: root.step_focus(true)
+                // X11's Shift+Tab matches two of these sequences at once (see ModalFrame).
+                onActivatedAmbiguously: root.step_focus(true)
             }
             Shortcut {
                 context: Qt.WindowShortcut

@@ -140,7 +140,7 @@ Item {
             w.session.session_active = false
             w.stop_translation()
         }
-        WindowFunctions.toggle_translation(w)
+        WindowActions.toggle_translation(w)
     }
 
     function check_service_and_key(page) {

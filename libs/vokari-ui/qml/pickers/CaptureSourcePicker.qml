@@ -88,7 +88,7 @@ ModalPopup {
     // A selector's hotspot opens the picker for its role, or closes it on the role already open.
     function open_device_picker(capture, role) {
         if (w)
-            WindowFunctions.open_device_picker(w, capture, role)
+            WindowActions.open_device_picker(w, capture, role)
     }
 
     // The list's three measurements, copied to the window for the layers that place by them.

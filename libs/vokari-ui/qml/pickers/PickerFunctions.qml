@@ -4,7 +4,8 @@ import Vokari.Ui
 
 // The root functions of the language and device pickers: opening, keeping the highlight in view
 // and committing a choice. The window wraps each as its own function. A refused call is silent
-// and leaves everything as it was.
+// and leaves everything as it was. It is the one QML singleton of the module that imports the
+// module (for its C++ helpers): a second one would be loaded with it and wait on it.
 QtObject {
     function count(list) {
         return WindowLogic.list_count(list)

@@ -17,7 +17,7 @@ ColumnLayout {
     // in the refresh line; one at a time, never during a start.
     function start_cable_detection() {
         if (can_detect)
-            WindowFunctions.start_cable_detection(window)
+            WindowActions.start_cable_detection(window)
     }
 
     objectName: "HifiCableSection"
@@ -66,7 +66,7 @@ ColumnLayout {
             kind: "secondary"
             text: root.window && root.window.setup.hifi_cable_absent ? (root.english ? "Install Hi-Fi Cable" : "安装 Hi-Fi Cable")
                                                                 : (root.english ? "Setup guide" : "查看配置引导")
-            onClicked: if (root.window) WindowFunctions.open_hifi_guide(root.window, 2)
+            onClicked: if (root.window) WindowActions.open_hifi_guide(root.window, 2)
             // Entry 2 of the guide's highlight targets: where this button stands in the window.
             WindowPlacement {
                 target: guide_button

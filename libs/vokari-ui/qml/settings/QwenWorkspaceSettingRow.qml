@@ -5,8 +5,8 @@ import Vokari.Ui
 // application takes the id. Every edit is handed over at once, so nothing typed is lost when the
 // settings close or another page is chosen; the application refuses an entry that is no workspace
 // and keeps the stored id. A refused entry stays as typed under its error line; a saved one shows
-// as the id the application took from it. A new row shows the stored id, so a refusal of an entry
-// typed before it was made is no longer about what it shows.
+// as the id the application took from it. The window keeps an entry not taken yet, so a row made
+// afresh (the settings opened again, the page chosen again) shows it with its error.
 Item {
     id: root
 
@@ -15,10 +15,13 @@ Item {
     readonly property string label: UiText.pick("空间 ID", "Workspace ID")
     readonly property string hint: UiText.pick("可粘贴完整 API URL，自动提取 ID", "Paste a complete API URL to extract its workspace ID")
     readonly property string stored_id: window ? window.account.workspace_id_text : ""
+    // An entry of an earlier row that the application has not taken.
+    readonly property bool entry_kept: !!window && window.service_page.workspace_entry_text !== ""
+                                       && window.account.workspace_save_state !== WindowEnums.Saved
     // The text in the field; it follows the stored id until the user edits.
-    property string entered: stored_id
+    property string entered: entry_kept ? window.service_page.workspace_entry_text : stored_id
     // Whether the field holds the user's own entry rather than the stored id.
-    property bool own_entry: false
+    property bool own_entry: entry_kept
     readonly property string error_text: !window || (!own_entry && window.account.workspace_save_state === WindowEnums.Invalid)
                                          ? "" : window.account.workspace_error_text
 
@@ -49,6 +52,7 @@ Item {
         if (window.account.workspace_save_state === WindowEnums.Saved) {
             entered = Qt.binding(() => root.stored_id)
             own_entry = false
+            window.service_page.workspace_entry_text = ""
         }
     }
 
@@ -61,6 +65,8 @@ Item {
                 root.take_outcome()
         }
     }
+    // An earlier row's entry still being saved: this row takes its outcome.
+    Component.onCompleted: committing = entry_kept && window.account.workspace_save_state === WindowEnums.SavePending
     height: Math.max(hint_text.preferred_height + 23, field.height) + 25
     implicitHeight: height
 
@@ -117,6 +123,8 @@ Item {
         onEdited: (value) => {
             root.entered = value
             root.own_entry = true
+            if (root.window)
+                root.window.service_page.workspace_entry_text = value
             root.hand_over()
         }
     }

@@ -29,7 +29,7 @@ Item {
 
     function select() {
         if (window)
-            WindowFunctions.select_translation_service(window, service_index)
+            WindowActions.select_translation_service(window, service_index)
     }
     function activate() {
         if (card_enabled)

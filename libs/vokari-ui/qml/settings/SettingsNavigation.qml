@@ -35,6 +35,15 @@ Rectangle {
             window.sync_account()
     }
 
+    // Gives the keyboard to the entry of the page shown.
+    function focus_current_entry() {
+        const entry = entry_repeater.itemAt(page)
+        if (entry)
+            entry.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            close_button.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     objectName: "settings_navigation"
     width: 200
     radius: 16
@@ -62,6 +71,7 @@ Rectangle {
     }
 
     Repeater {
+        id: entry_repeater
         model: root.entries
 
         NavIcon {

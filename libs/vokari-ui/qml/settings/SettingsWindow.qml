@@ -40,6 +40,26 @@ ModalPopup {
         navigation.close_button.forceActiveFocus(Qt.OtherFocusReason)
     }
 
+    // A page left with the keyboard on one of its controls, or on the header's refresh button
+    // that goes with it, leaves the keys on its empty slot, which no Tab order knows: they go to
+    // the chosen page's entry instead. Looked at once the switch is done.
+    onPageChanged: {
+        const settle = Qt.callLater
+        settle(root.settle_focus)
+    }
+    function settle_focus() {
+        const focused = navigation.Window.activeFocusItem
+        const popup_item = root.dialog_popup.contentItem
+        let inside = false
+        for (let up = focused; up && !inside; up = up.parent)
+            inside = up === popup_item
+        if (!inside)
+            return
+        const slot = focused as Loader
+        if ((slot && !slot.item) || !focused.visible)
+            navigation.focus_current_entry()
+    }
+
     Rectangle {
         objectName: "SettingsBackdrop"
         anchors.fill: parent

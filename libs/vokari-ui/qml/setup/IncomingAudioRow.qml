@@ -65,7 +65,7 @@ Item {
             label: root.source_label
             enabled: !!root.window && !root.window.session.session_active && !root.window.general.venue_live && !root.window.session.start_pending
             expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 5
-            onClicked: if (root.window) WindowFunctions.open_device_picker(root.window, false, 5)
+            onClicked: if (root.window) WindowActions.open_device_picker(root.window, false, 5)
             onGeometry_changed: (x, y, width, height) => {
                 if (root.window)
                     root.window.devices.incoming_audio_chip_rect = { x: x, y: y, width: width, height: height }

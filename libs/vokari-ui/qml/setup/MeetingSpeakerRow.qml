@@ -25,7 +25,7 @@ Item {
                                                                                 : (root.window ? root.window.devices.headphones_capture_label : "")
         enabled: !!root.window && !root.window.session.session_active && !root.window.general.venue_live && !root.window.session.start_pending
         expanded: !!root.window && root.window.general.device_picker_open && root.window.devices.device_picker_has_role && root.window.devices.device_picker_role === 6
-        onClicked: if (root.window) WindowFunctions.open_device_picker(root.window, false, 6)
+        onClicked: if (root.window) WindowActions.open_device_picker(root.window, false, 6)
         onGeometry_changed: (x, y, width, height) => {
             if (root.window)
                 root.window.devices.meeting_speaker_chip_rect = { x: x, y: y, width: width, height: height }

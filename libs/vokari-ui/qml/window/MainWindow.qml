@@ -74,7 +74,7 @@ MainWindowInterface {
     function open_language_picker_secondary(slot) { PickerFunctions.open_language_picker_secondary(root, slot) }
     function choose_language(index) { PickerFunctions.choose_language(root, index) }
     function open_device_picker(capture, role) {
-        WindowFunctions.open_device_picker(root, capture, role)
+        WindowActions.open_device_picker(root, capture, role)
     }
     function open_settings_device_picker(capture, output) {
         PickerFunctions.open_settings_device_picker(root, capture, output)
@@ -91,15 +91,15 @@ MainWindowInterface {
     }
 
     function open_hifi_guide(entry_mode) {
-        WindowFunctions.open_hifi_guide(root, entry_mode)
+        WindowActions.open_hifi_guide(root, entry_mode)
     }
 
     function start_cable_detection() {
-        WindowFunctions.start_cable_detection(root)
+        WindowActions.start_cable_detection(root)
     }
 
     function cancel_audio_preparation() {
-        WindowFunctions.cancel_audio_preparation(root)
+        WindowActions.cancel_audio_preparation(root)
     }
 
     // Keyboard focus to the settings window's fixed element.
@@ -108,7 +108,7 @@ MainWindowInterface {
     }
 
     function offer_setup_tips() {
-        WindowFunctions.offer_setup_tips(root)
+        WindowActions.offer_setup_tips(root)
     }
 
     // ---- the fixed element tree

@@ -1,24 +1,11 @@
 pragma Singleton
 import QtQuick
-import Vokari.Ui
 
-// The actions that several screens share, each on the main window `win` (its state groups and
-// callbacks), doing nothing when a guard fails, and the language lists' scrolling.
-// The main window wraps them as its own functions (`function cancel_audio_preparation() { ... }`).
+// The language lists' scrolling, on the main window `win`. The actions that several screens share
+// are WindowActions' (C++). This singleton imports nothing of its own module: the module's QML
+// singletons are loaded with every file that imports it, so two of them importing it would wait
+// on each other.
 QtObject {
-    // The shared actions live in C++ (WindowActions); these keep the screens' calls as they were.
-    function toggle_translation(win) { WindowActions.toggle_translation(win) }
-    function show_session_phase(win, phase) { WindowActions.show_session_phase(win, phase) }
-    function request_start(win) { WindowActions.request_start(win) }
-    function choose_service_mode(win, managed) { WindowActions.choose_service_mode(win, managed) }
-    function configure_api_key(win) { WindowActions.configure_api_key(win) }
-    function open_hifi_guide(win, entry_mode) { WindowActions.open_hifi_guide(win, entry_mode) }
-    function cancel_audio_preparation(win) { WindowActions.cancel_audio_preparation(win) }
-    function select_translation_service(win, index) { WindowActions.select_translation_service(win, index) }
-    function open_device_picker(win, input, role) { WindowActions.open_device_picker(win, input, role) }
-    function start_cable_detection(win) { WindowActions.start_cable_detection(win) }
-    function offer_setup_tips(win) { WindowActions.offer_setup_tips(win) }
-
     // Keeps the selected row of the language list (rows of 40 px) in view, 14 px clear of the
     // bottom edge.
     function scroll_row_into_view(win) {

@@ -35,7 +35,7 @@ QtObject {
                 w.general.settings_visible = true
                 w.general.service_picker_open = false
             } else if (h !== WindowEnums.Unset) {
-                WindowFunctions.select_translation_service(w, h)
+                WindowActions.select_translation_service(w, h)
                 w.general.service_picker_open = false
             }
         } else {
@@ -123,7 +123,7 @@ QtObject {
         switch (WindowLogic.start_stop_action(w.session.session_mode, w.session.audio_preparing, w.session.session_active,
                                               w.session.live_routes_ready, w.session.service_ready)) {
         case WindowEnums.Toggle:
-            WindowFunctions.toggle_translation(w)
+            WindowActions.toggle_translation(w)
             break
         case WindowEnums.Stop:
             w.session.session_active = false
@@ -134,11 +134,11 @@ QtObject {
             w.session.session_error_text = UiText.pick("请检查音频设备", "Check audio devices")
             break
         case WindowEnums.RequestStart:
-            WindowFunctions.request_start(w)
+            WindowActions.request_start(w)
             break
         case WindowEnums.Start:
             w.session.session_active = true
-            WindowFunctions.show_session_phase(w, WindowEnums.Connecting)
+            WindowActions.show_session_phase(w, WindowEnums.Connecting)
             w.session.session_error_text = ""
             w.start_clicked()
             break
@@ -209,7 +209,9 @@ QtObject {
             w.account.low_balance = false
             w.account.api_key_input = ""
             break
-        case WindowEnums.DriverInstallPrompt: w.devices.driver_install_dialog_open = false; break
+        // Only its buttons close the install prompt; Escape goes no further than it, as with a
+        // required update.
+        case WindowEnums.DriverInstallPrompt: break
         case WindowEnums.VoicePicker: w.general.list_overlay_open = false; break
         case WindowEnums.DevicePicker: w.general.device_picker_open = false; break
         case WindowEnums.LanguagePicker: w.general.language_picker_open = false; break
