@@ -107,6 +107,8 @@ Item {
                 verify(label.width >= 112)
                 compare(find("device_name", row).x, label.x + label.width + 12)
             }
+            // The names stand in one column, under the widest label's.
+            compare(find("device_name", find("speaker_row", table)).x, find("device_name", find("microphone_row", table)).x)
         }
 
         function test_meeting_microphone_step_by_state_data() {

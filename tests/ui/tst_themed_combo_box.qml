@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vokari.Ui
+import "../ui-support/Layout.js" as Layout
 
 // The themed drop-down's list: every row, the current one included, is drawn in the theme's text
 // colour on a background it can be read on, in both themes.
@@ -43,15 +44,7 @@ Item {
             }
             return null
         }
-        // Relative luminance contrast of two colours, as the accessibility guidelines measure it.
-        function contrast(a, b) {
-            const lum = c => {
-                const ch = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
-                return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b)
-            }
-            const la = lum(a), lb = lum(b)
-            return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
-        }
+        function contrast(a, b) { return Layout.contrast(a, b) }
 
         function test_every_row_can_be_read() {
             for (const dark of [false, true]) {
