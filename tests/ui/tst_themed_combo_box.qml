@@ -76,5 +76,22 @@ Item {
             }
             Theme.dark_mode = false
         }
+
+        // The field shows it opens a list below: a down chevron at its right end, in a colour that
+        // stands out from the field, and the value's text clear of it.
+        function test_the_field_marks_a_list_below() {
+            for (const dark of [false, true]) {
+                Theme.dark_mode = dark
+                const combo = createTemporaryObject(combo_component, scene)
+                const mark = combo.indicator
+                compare(mark.objectName, "combo_chevron")
+                compare(mark.path, IconPaths.chevron_down)
+                compare(mark.x + mark.width, combo.width - 12)
+                compare(mark.y + mark.height / 2, combo.height / 2)
+                verify(contrast(mark.stroke_color, combo.background.color) >= 3, mark.stroke_color + " on " + combo.background.color)
+                verify(combo.contentItem.x + combo.contentItem.width <= mark.x)
+            }
+            Theme.dark_mode = false
+        }
     }
 }
