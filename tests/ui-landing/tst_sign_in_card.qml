@@ -202,6 +202,12 @@ Item {
             const first = findChild(item("country_code_field"), "input")
             first.forceActiveFocus(Qt.BacktabFocusReason)
             tryVerify(() => seen(first), 1000, "the first field scrolled back into view")
+            // Scrolled to its end, a card that grows shorter stays within its bounds.
+            findChild(item("cancel_sign_in_button"), "focus_target").forceActiveFocus(Qt.TabFocusReason)
+            tryVerify(() => view.contentY > 0)
+            win.account.google_sign_in_pending = false
+            win.account.account_notice = ""
+            tryVerify(() => view.contentY <= Math.max(0, view.contentHeight - view.height))
         }
 
         // Settings of an earlier run set aside: said in red before the sign-in leads to the setup,

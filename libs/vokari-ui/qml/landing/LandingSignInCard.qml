@@ -98,6 +98,8 @@ Item {
         interactive: card.card_scrolls
         clip: card.card_scrolls
         boundsBehavior: Flickable.StopAtBounds
+        // A card that grew shorter (the link panel gone) stays within its bounds.
+        onContentHeightChanged: contentY = Math.max(0, Math.min(contentY, contentHeight - height))
         WheelStep { view: card_view }
 
         Item {
