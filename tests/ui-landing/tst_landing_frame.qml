@@ -139,8 +139,11 @@ Item {
             verify(p.hero_y > p.top_bar_height + 8)
             const card = findChild(p, "LandingSignInCard")
             compare(card.card_scale, 1)
+            verify(!findChild(card, "card_view").interactive)
             resize(1280, 560)
-            verify(card.card_scale < 1)
+            // The card is not shrunk with the hero: it keeps its type sizes and scrolls.
+            compare(card.card_scale, 1)
+            verify(findChild(card, "card_view").interactive)
             fuzzyCompare(card.card_y, 0, 1e-6)
             // The card keeps the x of its unscaled width.
             fuzzyCompare(card.card_x, (card.width - p.hero_base_x - 1 - card.card_width) * 0.5 + p.hero_base_x + 1, 1e-9)

@@ -203,6 +203,37 @@ Item {
             compare(c.card_content_height, empty_height)
         }
 
+        // On a 1280 × 720 screen the card with the link panel is taller than its column: it keeps
+        // its type sizes and scrolls, and the control the keyboard reaches comes into view.
+        function test_a_card_taller_than_its_column_scrolls_to_the_focused_control() {
+            win.width = 1280
+            win.height = 720 - 48
+            win.account_page.google_page_link = "https://127.0.0.1:41234/oauth/authorize?session=s12"
+            win.account.google_sign_in_pending = true
+            win.account.account_notice = "正在等待系统浏览器授权…"
+            const c = card()
+            const view = item("card_view")
+            tryVerify(() => c.card_scrolls)
+            compare(c.card_scale, 1)
+            verify(view.interactive)
+            const seen = (control) => {
+                const top = control.mapToItem(view, 0, 0).y
+                return top >= 0 && top + control.height <= view.height
+            }
+            const cancel = item("cancel_sign_in_button")
+            findChild(cancel, "focus_target").forceActiveFocus(Qt.TabFocusReason)
+            tryVerify(() => seen(cancel), 1000, "the cancel button scrolled into view")
+            const first = findChild(item("country_code_field"), "input")
+            first.forceActiveFocus(Qt.BacktabFocusReason)
+            tryVerify(() => seen(first), 1000, "the first field scrolled back into view")
+            // Scrolled to its end, a card that grows shorter stays within its bounds.
+            findChild(item("cancel_sign_in_button"), "focus_target").forceActiveFocus(Qt.TabFocusReason)
+            tryVerify(() => view.contentY > 0)
+            win.account.google_sign_in_pending = false
+            win.account.account_notice = ""
+            tryVerify(() => view.contentY <= Math.max(0, view.contentHeight - view.height))
+        }
+
         // Settings of an earlier run set aside: said in red before the sign-in leads to the setup,
         // above the account's own message.
         function test_settings_file_notice_is_said_above_the_message_line() {

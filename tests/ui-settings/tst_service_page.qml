@@ -422,6 +422,33 @@ Item {
             compare(description.text, RuntimeTextBridge.translate("指南网页地址无效", RuntimeTextBridge.revision))
         }
 
+        // The unopened guide's panel belongs to the card: it goes when the card goes and when the
+        // interface switches language, and does not come back with the card.
+        function test_the_guide_panel_goes_with_its_screen_data() {
+            return [
+                { tag: "sign-out", leave: () => { win.account.signed_in = false }, back: () => { win.account.signed_in = true } },
+                { tag: "settings closed", leave: () => { win.general.settings_visible = false }, back: () => { win.general.settings_visible = true } },
+                { tag: "another page", leave: () => { win.general.settings_page = WindowEnums.GeneralPage },
+                  back: () => { win.general.settings_page = WindowEnums.ServicePage } },
+                { tag: "language switch", leave: () => { UiText.english = true; win.general.english_ui = true }, back: () => {} },
+            ]
+        }
+        function test_the_guide_panel_goes_with_its_screen(data) {
+            win.account.service_provider = 3
+            win.account.key_guide_address = "https://vokari.example/guides/api-keys?lang=zh"
+            win.account.key_guide_error_text = "无法打开系统浏览器"
+            wait(0)
+            verify(find("GuideLinkPanel").visible)
+            data.leave()
+            wait(0)
+            compare(win.account.key_guide_error_text, "")
+            compare(win.account.key_guide_address, "")
+            data.back()
+            wait(0)
+            verify(find("ApiKeyGuideCard"), "the card is back")
+            verify(!find("GuideLinkPanel").visible)
+        }
+
         function test_the_voice_field_data() {
             return [
                 { tag: "doubao row", service: 0, doubao: 1, qwen: 0, text: "沉稳男声" },
@@ -744,6 +771,20 @@ Item {
             compare(find("ServiceKeyButton").text, "Set key")
             compare(find("workspace_label").text, "Workspace ID")
             compare(find("personal_api_note").text, "Provider usage is billed separately and does not use your Vokari balance.")
+        }
+
+        // The note reads as the heading's: 12 px under its title, and the cards 12 px under it.
+        function test_the_service_note_follows_its_heading() {
+            for (const english of [false, true]) {
+                UiText.english = english
+                wait(0)
+                const title = findChild(find("TranslationServiceHeading"), "title")
+                const note = find("personal_api_note")
+                const title_bottom = title.mapToItem(page(), 0, title.height).y
+                compare(note.mapToItem(page(), 0, 0).y - title_bottom, 12, english)
+                const block = find("PersonalApiNote")
+                compare(block.mapToItem(page(), 0, block.height).y - note.mapToItem(page(), 0, note.height).y, 12, english)
+            }
         }
     }
 }

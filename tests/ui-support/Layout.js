@@ -15,3 +15,13 @@ function laid_out(test, item) {
     }, 5000, "laid out: " + item)
     return item
 }
+
+// Relative luminance contrast of two colours, as the accessibility guidelines measure it.
+function contrast(a, b) {
+    const lum = c => {
+        const ch = v => v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+        return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b)
+    }
+    const la = lum(a), lb = lum(b)
+    return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
+}

@@ -247,9 +247,15 @@ void check_marks(const Painted& scene, QStringList& out) {
             const QColor under = scene.backdrop(item, p);
             fail(item, QStringLiteral("icon"), {over(colour, colour.alphaF() * opacity_of(item), under), under});
         } else if (const QQuickItem* box = field_box(item)) {
-            // A field's edge or fill is all that shows where to type while it is empty.
+            // A field's edge or fill is all that shows where to type while it is empty. The edge
+            // is read on the first side that shows: a field scrolled half under its viewport's
+            // top keeps its lower edge, and only the page would lie under a cut-away top.
             const QRectF r = scene_rect(box);
-            const auto edge = mark_at(scene, box, QPointF(r.center().x(), r.top() + 0.5));
+            std::optional<std::pair<QColor, QColor>> edge;
+            for (const QPointF p : {QPointF(r.center().x(), r.top() + 0.5), QPointF(r.center().x(), r.bottom() - 0.5),
+                                    QPointF(r.left() + 0.5, r.center().y()), QPointF(r.right() - 0.5, r.center().y())}) {
+                if ((edge = mark_at(scene, box, p))) break;
+            }
             const auto fill = mark_at(scene, box, r.center());
             const double best = std::max(edge ? contrast_ratio(edge->first, edge->second) : 0.0,
                                          fill ? contrast_ratio(fill->first, fill->second) : 0.0);

@@ -107,6 +107,8 @@ Item {
                 verify(label.width >= 112)
                 compare(find("device_name", row).x, label.x + label.width + 12)
             }
+            // The names stand in one column, under the widest label's.
+            compare(find("device_name", find("speaker_row", table)).x, find("device_name", find("microphone_row", table)).x)
         }
 
         function test_meeting_microphone_step_by_state_data() {
@@ -255,6 +257,19 @@ Item {
             compare(find("name", find("SetupStepListRow0", list)).text, "Permissions")
             compare(find("number", find("SetupStepListRow2", list)).text, "3")
             compare(find("divider", find("SetupStepListRow2", list)).visible, false)
+        }
+
+        // Each step's circle shares the card's fill, so its edge stands 3:1 against it in both themes.
+        function test_welcome_list_circles_show_by_their_edge() {
+            go(0)
+            for (const dark of [false, true]) {
+                Theme.dark_mode = dark
+                for (let i = 0; i < 3; ++i) {
+                    const badge = find("badge", find("SetupStepListRow" + i, find("SetupStepList")))
+                    verify(Layout.contrast(badge.border.color, badge.color) >= 3, (dark ? "dark " : "light ") + i + ": " + badge.border.color)
+                }
+            }
+            Theme.dark_mode = false
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vokari.Ui
+import "../ui-support/Layout.js" as Layout
 
 // The wizard's geometry on the real window: sidebar and rail, page column and its stacking, the
 // footer, the overflow rule and its own scroll bar.
@@ -166,6 +167,13 @@ Item {
                         const current = i === data.current
                         compare(number.color, current ? Qt.color(dark ? "#1F1F1F" : "#FAFAFA") : Qt.color(dark ? "#A1A1A1" : "#6B6B6B"))
                         compare(badge.border.width, current ? 0 : 1)
+                        if (!current) {
+                            // An upcoming step's circle shows by its edge: 3:1 against what it
+                            // encloses, and in the dark theme against the rail as well.
+                            verify(Layout.contrast(badge.border.color, badge.color) >= 3, "edge on fill " + badge.border.color)
+                            if (dark)
+                                verify(Layout.contrast(badge.border.color, find("sidebar").color) >= 3, "edge on rail " + badge.border.color)
+                        }
                     }
                     compare(name.font.weight, i === data.current ? 500 : 400)
                 }

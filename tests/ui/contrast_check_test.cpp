@@ -74,6 +74,20 @@ Window {
             border.width: 1; border.color: "#363636"
             TextInput { objectName: "read_only_field"; anchors.fill: parent; readOnly: true }
         }
+        // A viewport scrolled so that its fields' tops are cut away: their lower edges show.
+        Item {
+            objectName: "viewport"; x: 460; y: 100; width: 130; height: 100; clip: true
+            Rectangle {
+                objectName: "cut_strong_box"; y: -10; width: 60; height: 30; color: "#1F1F1F"
+                border.width: 1; border.color: "#8C8C8C"
+                TextInput { objectName: "cut_outlined_field"; anchors.fill: parent }
+            }
+            Rectangle {
+                objectName: "cut_weak_box"; x: 65; y: -10; width: 60; height: 30; color: "#1F1F1F"
+                border.width: 1; border.color: "#363636"
+                TextInput { objectName: "cut_hairline_field"; anchors.fill: parent }
+            }
+        }
         Rectangle {
             objectName: "tray"; x: 300; y: 0; width: 200; height: 36; color: "#343434"
             Item {
@@ -156,6 +170,9 @@ TEST_F(ContrastCheck, FindsWhatReadsOrShowsTooFaintlyAndNothingElse) {
         {"hairline_field", true},
         {"outlined_field", false},
         {"read_only_field", false},
+        // Measured on a side that shows, not over the page where a clip cut its top away.
+        {"cut_outlined_field", false},
+        {"cut_hairline_field", true},
         {"flat_segment", true},
         {"outlined_segment", false},
     };

@@ -2,6 +2,7 @@ import QtQuick
 import QtTest
 import Vokari.Ui
 import "Pixels.js" as Px
+import "../ui-support/Layout.js" as Layout
 
 Item {
     width: 400
@@ -218,6 +219,26 @@ Item {
             const image = grabImage(stage)
             const out = Px.at(image, 20 + 60, 20 - 2)
             verify(!Px.near(out, Theme.window_background, 2), "ring above the body")
+        }
+
+        // The ring stands apart from a body of its own hue: a gap of the card's colour lies
+        // between them, 3:1 against the fill of every filled kind, in both themes.
+        function test_focus_ring_stands_apart_from_a_filled_body() {
+            for (const dark of [false, true]) {
+                Theme.dark_mode = dark
+                for (const kind of ["primary", "danger", "dark", "secondary"]) {
+                    const b = make({ kind: kind })
+                    b.forceActiveFocus(Qt.TabFocusReason)
+                    verify(b.activeFocus)
+                    const ring = findChild(b, "focus_ring")
+                    const gap = findChild(b, "ring_gap")
+                    verify(ring.visible && gap.visible)
+                    compare([gap.mapToItem(b, 0, 0).x, gap.mapToItem(b, 0, 0).y, gap.width - gap.border.width * 2], [-1, -1, b.width])
+                    const where = kind + (dark ? " dark" : " light")
+                    verify(Layout.contrast(gap.border.color, b.fill) >= 3 || Layout.contrast(ring.border.color, b.fill) >= 3,
+                           where + ": ring " + ring.border.color + ", gap " + gap.border.color + " on " + b.fill)
+                }
+            }
         }
 
         function test_keys_data() {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Vokari.Ui
+import "../ui-support/Layout.js" as Layout
 
 // The themed drop-down's list: every row, the current one included, is drawn in the theme's text
 // colour on a background it can be read on, in both themes.
@@ -43,15 +44,7 @@ Item {
             }
             return null
         }
-        // Relative luminance contrast of two colours, as the accessibility guidelines measure it.
-        function contrast(a, b) {
-            const lum = c => {
-                const ch = v => v <= 0.03928 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
-                return 0.2126 * ch(c.r) + 0.7152 * ch(c.g) + 0.0722 * ch(c.b)
-            }
-            const la = lum(a), lb = lum(b)
-            return (Math.max(la, lb) + 0.05) / (Math.min(la, lb) + 0.05)
-        }
+        function contrast(a, b) { return Layout.contrast(a, b) }
 
         function test_every_row_can_be_read() {
             for (const dark of [false, true]) {
@@ -80,6 +73,23 @@ Item {
                 verify(current.highlighted, "the current entry is the one marked when the list opens")
                 compare(current.font.weight, Font.DemiBold)
                 combo.popup.close()
+            }
+            Theme.dark_mode = false
+        }
+
+        // The field shows it opens a list below: a down chevron at its right end, in a colour that
+        // stands out from the field, and the value's text clear of it.
+        function test_the_field_marks_a_list_below() {
+            for (const dark of [false, true]) {
+                Theme.dark_mode = dark
+                const combo = createTemporaryObject(combo_component, scene)
+                const mark = combo.indicator
+                compare(mark.objectName, "combo_chevron")
+                compare(mark.path, IconPaths.chevron_down)
+                compare(mark.x + mark.width, combo.width - 12)
+                compare(mark.y + mark.height / 2, combo.height / 2)
+                verify(contrast(mark.stroke_color, combo.background.color) >= 3, mark.stroke_color + " on " + combo.background.color)
+                verify(combo.contentItem.x + combo.contentItem.width <= mark.x)
             }
             Theme.dark_mode = false
         }

@@ -3,7 +3,9 @@ import Vokari.Ui
 
 // The row that opens the web guide to API keys in the browser. A browser that could not open it
 // leaves the shared link panel under the row (its sentence says what failed); any other failure
-// shows in place of the description. Either stays until the guide is asked for again.
+// shows in place of the description. Either stays until the guide is asked for again, or until
+// the card itself goes (the page or the settings window closes, or the account signs out) or the
+// interface switches language (the address is the guide of the other language).
 Item {
     id: root
 
@@ -24,15 +26,27 @@ Item {
     readonly property real button_width: label_measure.implicitWidth + 26
     readonly property real text_width: width - (button_width > 0 ? button_width + 16 : 0)
 
-    function open_guide() {
-        if (!window)
+    function forget_failure() {
+        if (!window || !window.account)
             return
         window.account.key_guide_error_text = ""
         window.account.key_guide_address = ""
+    }
+
+    function open_guide() {
+        if (!window)
+            return
+        forget_failure()
         window.open_api_key_guide(window.account.service_provider)
     }
 
     objectName: "ApiKeyGuideCard"
+    Component.onDestruction: forget_failure()
+
+    Connections {
+        target: UiText
+        function onEnglishChanged() { root.forget_failure() }
+    }
     height: row_height + address_height
     implicitHeight: height
 

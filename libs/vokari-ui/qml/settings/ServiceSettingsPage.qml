@@ -175,19 +175,20 @@ SettingsPageFrame {
         title: UiText.pick("翻译服务", "Translation service")
     }
 
-    // 35 px above the note, 12 below it.
+    // 4 px above the note, 12 below it: the heading's own band keeps it 12 px under the title
+    // (35 px above it left a 43 px gap that read as a missing row).
     Item {
         objectName: "PersonalApiNote"
         x: 28
         width: root.block_width
-        height: note_text.text === "" ? 54 : Math.max(note_text.preferred_height + 23, 30) + 24
+        height: note_text.text === "" ? 23 : note_text.preferred_height + 16
 
         ParagraphText {
             id: note_text
             objectName: "personal_api_note"
             visible: text !== ""
             x: 0
-            y: 35
+            y: 4
             width: parent.width
             height: preferred_height
             text: UiText.pick("个人 API 调用费用由对应服务商收取，与 Vokari 服务余额独立。",

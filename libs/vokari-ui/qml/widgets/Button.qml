@@ -129,6 +129,20 @@ Item {
             border.width: 3
             border.color: Theme.focus_ring
             visible: root.focused
+
+            // A 1 px gap between the ring and the body: on a filled button of the ring's own hue
+            // (primary, danger) the ring read as the button grown by 3 px, not as focus.
+            Rectangle {
+                objectName: "ring_gap"
+                x: 2
+                y: 2
+                width: parent.width - 4
+                height: parent.height - 4
+                radius: 10
+                color: "transparent"
+                border.width: 1
+                border.color: Theme.input_background
+            }
         }
 
         Text {

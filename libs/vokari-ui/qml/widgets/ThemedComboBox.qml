@@ -20,6 +20,18 @@ Toolkit.ComboBox {
         border.color: control.visualFocus ? Theme.accent : Theme.control_outline
         opacity: control.enabled ? 1 : 0.6
     }
+    // A down chevron, as the window's other drop-downs have: the toolkit's own double arrow
+    // reads as a spin box's up and down buttons.
+    indicator: ChevronDownIcon {
+        objectName: "combo_chevron"
+        x: control.mirrored ? 12 : control.width - width - 12
+        y: (control.height - height) / 2
+        stroke_color: Theme.text_muted
+        opacity: control.enabled ? 1 : 0.6
+    }
+    // The value stops 8 px before the chevron.
+    leftPadding: mirrored ? 30 : padding
+    rightPadding: mirrored ? padding : 30
     palette.button: Theme.input_background
     palette.buttonText: Theme.text
     palette.text: Theme.text

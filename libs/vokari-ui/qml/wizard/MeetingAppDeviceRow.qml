@@ -15,8 +15,10 @@ Item {
     signal copy_clicked()
 
     readonly property real button_width: copy_measure.implicitWidth + 50
-    // The role column is 112 wide, wider when a label needs it ("Meeting microphone").
-    readonly property real label_width: Math.max(112, Math.ceil(label_measure.implicitWidth))
+    // The role column is 112 wide, wider when a label needs it ("Meeting microphone"); the table
+    // gives every row the widest row's column, so that the names line up.
+    readonly property real label_needed: Math.max(112, Math.ceil(label_measure.implicitWidth))
+    property real label_width: label_needed
     readonly property real name_x: 16 + label_width + 12
     readonly property real name_width: row_width - name_x - 16 - (show_copy_button ? button_width + 12 : 0)
 

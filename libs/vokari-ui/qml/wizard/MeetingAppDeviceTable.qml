@@ -14,20 +14,25 @@ WizardStepFrame {
     readonly property bool copyable: !windows || (w ? w.general.linux_platform : false)
     readonly property string microphone_name: w ? w.devices.meeting_microphone_label : ""
     readonly property string speaker_name: w ? w.devices.listen_source_label : ""
+    readonly property real label_column: Math.max(microphone_row.label_needed, speaker_row.label_needed)
 
     objectName: "MeetingAppDeviceTable"
 
     MeetingAppDeviceRow {
+        id: microphone_row
         objectName: "microphone_row"
         row_width: root.card_width
+        label_width: root.label_column
         label: root.windows ? (root.english ? "Meeting microphone" : "会议麦克风") : UiText.pick("麦克风", "Microphone")
         device_name: root.microphone_name
         show_copy_button: root.copyable
         onCopy_clicked: if (root.w) root.w.copy_text(root.microphone_name)
     }
     MeetingAppDeviceRow {
+        id: speaker_row
         objectName: "speaker_row"
         row_width: root.card_width
+        label_width: root.label_column
         label: root.windows ? (root.english ? "Meeting speaker" : "会议扬声器") : UiText.pick("扬声器", "Speaker")
         device_name: root.speaker_name
         show_divider: false

@@ -28,7 +28,8 @@ Item {
         radius: 11
         color: Theme.input_background
         border.width: 1
-        border.color: Theme.border
+        // The control outline: the circle's fill is the card's own, so only its edge shows it.
+        border.color: Theme.control_outline
 
         ParagraphText {
             objectName: "number"

@@ -30,7 +30,9 @@ Item {
         radius: 11
         color: root.active ? Theme.text : root.done ? Theme.success_tint : Theme.input_background
         border.width: root.active || root.done ? 0 : 1
-        border.color: Theme.border
+        // The control outline, not the hairline border: an upcoming step's circle has only its
+        // edge to stand out from the rail by.
+        border.color: Theme.control_outline
 
         Loader {
             active: root.done
