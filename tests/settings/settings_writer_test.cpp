@@ -187,6 +187,8 @@ TEST(SettingsWriterFollowers, HearEveryWriteThatLandsAfterItsOwnReports) {
     writer.submit(with_volume(41));
     writer.flush();
     EXPECT_FALSE(writer.save_and_wait(with_volume(42)));
+    // The wait ends with the write's own report; its followers are heard after that.
+    writer.flush();
     std::lock_guard lock(m);
     EXPECT_EQ(heard, (std::vector<std::string>{"failed", "written", "landed", "landed", "landed"}));
 }
