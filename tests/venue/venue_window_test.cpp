@@ -63,12 +63,19 @@ TEST(VenueWindow, TheCallbacksEditTheVenueAndARefusedStartIsShown) {
     EXPECT_EQ(shown(window, "venue_speak_input_devices").toStringList().at(1), "Desk Microphone");
     EXPECT_EQ(shown(window, "venue_service_provider").toInt(), 3);
     EXPECT_FALSE(shown(window, "venue_several_outputs").toBool());
+    const QStringList voices = shown(window, "venue_voice_options").toStringList();
+    const int voice = shown(window, "venue_voice_index").toInt();
+    ASSERT_FALSE(voices.isEmpty());
 
     window.invoke_set_venue_multi_output(true);
     EXPECT_TRUE(parts.venue().multi_output);
     ASSERT_EQ(parts.venue().additional_outputs.size(), 1u);
     EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk1") << "the speaker the main output leaves free";
     EXPECT_TRUE(shown(window, "venue_several_outputs").toBool());
+    // The venue has one voice for all its outputs: its list and choice stay with several.
+    EXPECT_EQ(shown(window, "venue_voice_options").toStringList(), voices);
+    EXPECT_EQ(shown(window, "venue_voice_index").toInt(), voice);
+    EXPECT_FALSE(shown(window, "venue_single_output_has_voices").toBool());
     window.invoke_set_venue_output_choice(0, 1, 0);
     EXPECT_EQ(parts.venue().additional_outputs[0].output, "uid:spk0");
     window.invoke_remove_venue_output(0);

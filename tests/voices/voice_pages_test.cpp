@@ -1083,4 +1083,69 @@ TEST_F(VoicePages, VoicePagesOverTheSettingsScrollWithTheWheel) {
     EXPECT_DOUBLE_EQ(settings->property("contentY").toDouble(), settings_y) << "the settings page moved beneath";
 }
 
+// Two Doubao voices in one run, each from its own take: the second form names another slot and
+// trains it without asking for the retraining consent; naming the first slot again asks for it,
+// since that slot already holds a voice.
+TEST_F(VoicePages, SecondDoubaoVoiceOfARunTrainsItsOwnSlot) {
+    make(Settings{});
+    set_keys("dk-doubao", nullptr);
+    doubao.status_after_training = 2;
+    doubao.set_slot("S_local01", {});
+    doubao.set_slot("S_local02", {});
+    window->invoke_open_doubao_voice_library();
+    ASSERT_TRUE(wait_for([&] { return find(*window, "reference_button") != nullptr; }));
+    const auto trains = [&](const char* name, const char* slot) {
+        // The creation page stays open under the training page: the next take is made on it.
+        if (!find(*window, "VoiceCreationPage")) QMetaObject::invokeMethod(find(*window, "reference_button"), "activate");
+        ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceCreationPage") && !text_of(*window, "reading_script").isEmpty(); }));
+        const auto take = tone_file(slot, 24000, 5);
+        window->invoke_import_reference_audio(QString::fromStdString(take.string()));
+        ASSERT_TRUE(wait_for([&] { return state(*window, "reference_clip_held").toBool() &&
+                                          text_of(*window, "clip_summary").startsWith(QString::fromStdString(take.filename().string())); }));
+        QMetaObject::invokeMethod(find(*window, "continue_button"), "activate");
+        ASSERT_TRUE(wait_for([&] { QQuickItem* b = find(*window, "retrain_button"); return b && b->isVisible(); }));
+        window->settle_reactions();
+        window->set_voice_form_display_name(QString::fromUtf8(name));
+        window->set_voice_query_postpaid(false);
+        // As typed: each edit of the voice id shows what is known of the slot it names.
+        QMetaObject::invokeMethod(find(*window, "voice_id_field"), "edited", Q_ARG(QString, QString::fromUtf8(slot)));
+        ASSERT_EQ(window->get_voice_form_voice_name(), QString::fromUtf8(slot));
+        EXPECT_TRUE(wait_for([&] { return !find(*window, "training_state")->isVisible(); })) << slot;
+        ASSERT_TRUE(wait_for([&] { return find(*window, "train_button")->isEnabled(); }));
+        QMetaObject::invokeMethod(find(*window, "train_button"), "activate");
+        ASSERT_TRUE(wait_for([&] { return state(*window, "voice_creation_busy").toBool(); }) ||
+                    state(*window, "voice_creation_code").toInt() != 0);
+        ASSERT_TRUE(wait_for([&] { return !state(*window, "voice_creation_busy").toBool(); }, 60));
+    };
+    trains("First voice", "S_local01");
+    EXPECT_EQ(state(*window, "voice_creation_result").toInt(), static_cast<int>(ui::VoiceCreationResult::VoiceReady))
+        << "code " << state(*window, "voice_creation_code").toInt();
+    window->set_voice_training_open(false);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") == nullptr; }));
+
+    // The form of the run comes back as it was left, with what is known of the slot it names; that
+    // slot holds a voice now, so training it again asks for the consent and uploads nothing.
+    const auto asked = doubao.requests().size();
+    window->set_voice_training_open(true);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") != nullptr; }));
+    window->settle_reactions();
+    EXPECT_EQ(window->get_voice_form_display_name(), QStringLiteral("First voice"));
+    EXPECT_EQ(window->get_voice_form_voice_name(), QStringLiteral("S_local01"));
+    EXPECT_TRUE(wait_for([&] { return text_of(*window, "training_state") == QStringLiteral("音色已就绪并保存，请到音色库选择使用"); }));
+    QMetaObject::invokeMethod(find(*window, "train_button"), "activate");
+    EXPECT_TRUE(wait_for([&] { return state(*window, "voice_creation_code").toInt() == 8; }));
+    EXPECT_EQ(text_of(*window, "training_status"), QStringLiteral("已有未启用音色；请确认重新训练会消耗训练次数"));
+    ASSERT_TRUE(wait_for([&] { return !state(*window, "voice_creation_busy").toBool(); }));
+    EXPECT_EQ(doubao.requests().size(), asked + 1) << "only the slot's status was asked";
+    window->set_voice_training_open(false);
+    ASSERT_TRUE(wait_for([&] { return find(*window, "VoiceTrainingPage") == nullptr; }));
+
+    // Another slot named: nothing is known of it, so its line goes, and it trains without the consent.
+    trains("Second voice", "S_local02");
+    EXPECT_EQ(state(*window, "voice_creation_code").toInt(), 0) << text_of(*window, "training_status").toStdString();
+    EXPECT_EQ(state(*window, "voice_creation_result").toInt(), static_cast<int>(ui::VoiceCreationResult::VoiceReady));
+    ASSERT_EQ(settings->lock()->doubao_clones.size(), 2u);
+    EXPECT_EQ(settings->lock()->doubao_clones[1].name, "Second voice");
+}
+
 }  // namespace vokari::controller::page_cases
